@@ -1,0 +1,17 @@
+# SQL compiled into the program. Schema scripts run in the order of their
+# names; each area keeps its tables in its own script.
+qt_add_resources(kvr_core "kvr_sql"
+  PREFIX "/sql"
+  BASE "${PROJECT_SOURCE_DIR}/resources/sql"
+  FILES
+    ${PROJECT_SOURCE_DIR}/resources/sql/schema/10_verein.sql
+    ${PROJECT_SOURCE_DIR}/resources/sql/schema/20_referenz.sql
+    ${PROJECT_SOURCE_DIR}/resources/sql/schema/30_buchhaltung.sql
+)
+
+# What the installation lays out: the start-up data folder next to the
+# executables (report templates, copied into the data folder once per
+# program version) and the help documents of the data folder.
+set(KVR_STARTUP_FILES
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Empty.fr3
+)

@@ -1,0 +1,72 @@
+#pragma once
+
+// Program-wide state of one run and the plain routines every area uses.
+
+#include "platform/Money.h"
+#include "platform/text/Formats.h"
+
+#include <QBrush>
+#include <QDate>
+#include <QString>
+
+extern QBrush AkzentPinsel;
+extern quint32 GridKopfFarbe;
+extern int Programmversion;
+extern qint64 AktFinanzkontoID;
+extern QString Datenpfad;
+extern QString ProgrammPfad;
+extern QString Edition;
+extern bool MacVersion;
+extern bool Protokoll_an;
+extern QString PfadTrenner;
+extern qint64 AktVereinsstammID;
+extern int Vereinsart;
+extern QDate BeginnWJ;
+extern QDate EndeWJ;
+extern QDate DatMaxBuchung;
+extern QDate UStVonDatum;
+extern QDate UStBisDatum;
+extern QString AktNutzer;
+extern int NurLesen;
+extern int OnlineModus;
+extern bool UStAktiv;
+extern int AnzahlVerBereiche;
+extern FormatSettings FormatISO;
+extern FormatSettings FormatDE;
+extern int BuchungsErfassungsArt;
+extern int SortFinkto;
+extern Money FinKontoSaldo;
+extern bool EnterAlsTab;
+extern bool EnterUnterdruecken;
+extern bool BelegnrAutomatisch;
+extern qint64 AktAnlageID;
+extern bool HilfeAn;
+extern QString Befehlsname;
+extern int KstGridZeile;
+extern int FehlversucheMitglieder;
+extern int FehlversuchePasswort;
+extern bool AusSeitenmenue;
+extern int ServerZugangArt;
+extern QString AktVereinsnummer;
+extern QString AktPasswort;
+extern bool LayoutSperre;
+extern bool SKR42Angeboten;
+
+// Shown by the CSV export screens before they write a file.
+extern const QString CSVHinweis;
+
+void AkzentPinselSetzen();
+bool ProgrammLaeuftBereits();
+void FormatEinstellungenSetzen();
+void ProtokollSchreiben(const QString& text);
+QString DatumKurzeingabe(const QString& text);
+Money DezimalRunden(Money value, int places);
+QString BetragFormatieren(const QString& text);
+int MonateZwischen(const QDate& first, const QDate& second);
+
+// Every variable above back to its start value (zero, empty, false) and the
+// format settings back to the locale's; used when a test starts a new run.
+void resetProgramWideState();
+
+// The file name of the running executable, without folder.
+QString executableName();

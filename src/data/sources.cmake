@@ -1,0 +1,7 @@
+target_sources(kvr_core PRIVATE
+  data/Schema.cpp
+  data/Unit_DataVar.cpp
+  data/Unit_DataCon.cpp
+  data/Unit_DataCon_Abfragen.cpp
+  data/Unit_DataCon_Konvertieren.cpp
+)

@@ -1,0 +1,375 @@
+#include "platform/sql/Database.h"
+
+#include "platform/AppError.h"
+#include "platform/Money.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace database_detail {
+
+struct Stmt {
+    sqlite3_stmt* s = nullptr;
+    ~Stmt() { sqlite3_finalize(s); }
+};
+
+} // namespace database_detail
+
+Database::~Database()
+{
+    close();
+}
+
+void Database::open(const QString& fileName, OpenMode mode)
+{
+    close();
+    if (mode == OpenMode::ExistingFile && !QFileInfo(fileName).isFile())
+        throw AppError(QStringLiteral("Die Datenbank \"%1\" wurde nicht gefunden. "
+                                      "Bitte installieren Sie das Programm erneut.")
+                           .arg(fileName));
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    if (mode == OpenMode::CreateIfMissing)
+        flags |= SQLITE_OPEN_CREATE;
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::number(rc);
+        sqlite3_close(db);
+        throw AppError(QStringLiteral("Die Datenbank \"%1\" konnte nicht geöffnet werden (%2).")
+                           .arg(fileName, msg));
+    }
+    m_db = db;
+    m_fileName = fileName;
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, 5000);
+    // A file that is not a database shows itself at the first read.
+    try {
+        scalar(QStringLiteral("select count(*) from sqlite_master"));
+        exec(QStringLiteral("pragma foreign_keys = on"));
+    } catch (const SqlError& e) {
+        close();
+        throw AppError(QStringLiteral("Die Datenbank \"%1\" konnte nicht geöffnet werden (%2).")
+                           .arg(fileName, e.engineMessage()));
+    }
+}
+
+void Database::close()
+{
+    finalizeCachedStatements();
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    m_depth = 0;
+}
+
+void Database::raise(const QString& sql) const
+{
+    raise(m_db, sql);
+}
+
+void Database::raise(sqlite3* db, const QString& sql)
+{
+    const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("keine Verbindung");
+    const int code = db ? sqlite3_extended_errcode(db) : SQLITE_MISUSE;
+    throw SqlError(msg, sql, code);
+}
+
+void Database::bindOne(sqlite3_stmt* stmt, int index, const QVariant& v, const QString& sql)
+{
+    int rc = SQLITE_OK;
+    if (!v.isValid() || v.isNull()) {
+        rc = sqlite3_bind_null(stmt, index);
+    } else {
+        switch (v.metaType().id()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(stmt, index, v.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            rc = sqlite3_bind_int64(stmt, index, v.toLongLong());
+            break;
+        case QMetaType::ULong:
+        case QMetaType::ULongLong: {
+            const qulonglong u = v.toULongLong();
+            if (u > static_cast<qulonglong>(std::numeric_limits<qint64>::max()))
+                throw AppError(QStringLiteral("Die Zahl %1 ist zu groß für die Datenbank.").arg(u));
+            rc = sqlite3_bind_int64(stmt, index, static_cast<sqlite3_int64>(u));
+            break;
+        }
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt, index, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob64(stmt, index, b.constData(), static_cast<sqlite3_uint64>(b.size()),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDate:
+            rc = sqlite3_bind_text(stmt, index,
+                                   v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8().constData(),
+                                   -1, SQLITE_TRANSIENT);
+            break;
+        case QMetaType::QDateTime:
+            rc = sqlite3_bind_text(
+                stmt, index,
+                v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8().constData(), -1,
+                SQLITE_TRANSIENT);
+            break;
+        default:
+            if (v.metaType() == QMetaType::fromType<Money>()) {
+                rc = sqlite3_bind_double(stmt, index, v.value<Money>().toDouble());
+            } else {
+                const QByteArray t = v.toString().toUtf8();
+                rc = sqlite3_bind_text64(stmt, index, t.constData(), static_cast<sqlite3_uint64>(t.size()),
+                                         SQLITE_TRANSIENT, SQLITE_UTF8);
+            }
+            break;
+        }
+    }
+    if (rc != SQLITE_OK)
+        raise(sqlite3_db_handle(stmt), sql);
+}
+
+void Database::bindAll(sqlite3_stmt* stmt, const QVariantList& params, const QString& sql)
+{
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != params.size())
+        throw SqlError(QStringLiteral("%1 Parameter erwartet, %2 übergeben").arg(expected).arg(params.size()),
+                       sql, SQLITE_RANGE);
+    for (int i = 0; i < params.size(); ++i)
+        bindOne(stmt, i + 1, params[i], sql);
+}
+
+QVariant Database::columnValue(sqlite3_stmt* stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qint64>(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                                          sqlite3_column_bytes(stmt, column)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
+                                   sqlite3_column_bytes(stmt, column)));
+    default:
+        return QVariant();
+    }
+}
+
+sqlite3_stmt* Database::cachedStatement(const QString& sql)
+{
+    if (!m_db)
+        raise(sql);
+    auto it = m_cache.find(sql);
+    if (it != m_cache.end()) {
+        sqlite3_reset(it.value());
+        sqlite3_clear_bindings(it.value());
+        return it.value();
+    }
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr) != SQLITE_OK)
+        raise(sql);
+    if (!stmt)
+        throw SqlError(QStringLiteral("leere Anweisung"), sql, SQLITE_MISUSE);
+    if (m_cache.size() > 64)
+        finalizeCachedStatements();
+    m_cache.insert(sql, stmt);
+    return stmt;
+}
+
+void Database::finalizeCachedStatements()
+{
+    for (sqlite3_stmt* s : std::as_const(m_cache))
+        sqlite3_finalize(s);
+    m_cache.clear();
+}
+
+int Database::exec(const QString& sql, const QVariantList& params)
+{
+    sqlite3_stmt* stmt = cachedStatement(sql);
+    bindAll(stmt, params, sql);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+        const int code = sqlite3_extended_errcode(m_db);
+        sqlite3_reset(stmt);
+        throw SqlError(msg, sql, code);
+    }
+    sqlite3_reset(stmt);
+    return sqlite3_changes(m_db);
+}
+
+void Database::execScript(const QString& sql)
+{
+    if (!m_db)
+        raise(sql);
+    const QByteArray utf8 = sql.toUtf8();
+    const char* tail = utf8.constData();
+    const char* end = tail + utf8.size();
+    while (tail < end) {
+        database_detail::Stmt st;
+        const char* next = nullptr;
+        if (sqlite3_prepare_v2(m_db, tail, static_cast<int>(end - tail), &st.s, &next) != SQLITE_OK)
+            raise(QString::fromUtf8(tail, static_cast<qsizetype>(std::min<std::ptrdiff_t>(end - tail, 400))));
+        tail = next;
+        if (!st.s)
+            continue; // blank text or a comment
+        int rc;
+        while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE)
+            raise(QString::fromUtf8(sqlite3_sql(st.s)));
+    }
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& params)
+{
+    sqlite3_stmt* stmt = cachedStatement(sql);
+    bindAll(stmt, params, sql);
+    const int rc = sqlite3_step(stmt);
+    QVariant v;
+    if (rc == SQLITE_ROW) {
+        v = columnValue(stmt, 0);
+    } else if (rc != SQLITE_DONE) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+        const int code = sqlite3_extended_errcode(m_db);
+        sqlite3_reset(stmt);
+        throw SqlError(msg, sql, code);
+    }
+    sqlite3_reset(stmt);
+    return v;
+}
+
+qint64 Database::lastInsertRowId() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+bool Database::hasTable(const QString& table)
+{
+    return scalar(QStringLiteral("select count(*) from sqlite_master where type = 'table' and lower(name) = lower(?)"),
+                  {table})
+               .toLongLong()
+        > 0;
+}
+
+QStringList Database::columnNames(const QString& table)
+{
+    QStringList names;
+    const QString sql = QStringLiteral("select name from pragma_table_info(?)");
+    sqlite3_stmt* stmt = cachedStatement(sql);
+    bindAll(stmt, {table}, sql);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        names << columnValue(stmt, 0).toString();
+    sqlite3_reset(stmt);
+    return names;
+}
+
+QString Database::quoted(const QString& identifier)
+{
+    QString q = identifier;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+bool Database::foreignKeysOn()
+{
+    return scalar(QStringLiteral("pragma foreign_keys")).toLongLong() == 1;
+}
+
+void Database::setForeignKeys(bool on)
+{
+    if (m_depth > 0 || (m_db && !sqlite3_get_autocommit(m_db)))
+        throw AppError(QStringLiteral(
+            "Interner Fehler: Fremdschlüsselprüfung kann in einer Transaktion nicht umgeschaltet werden."));
+    exec(on ? QStringLiteral("pragma foreign_keys = on") : QStringLiteral("pragma foreign_keys = off"));
+}
+
+QStringList Database::foreignKeyViolations()
+{
+    QStringList rows;
+    database_detail::Stmt st;
+    const QString sql = QStringLiteral("pragma foreign_key_check");
+    if (sqlite3_prepare_v2(m_db, "pragma foreign_key_check", -1, &st.s, nullptr) != SQLITE_OK)
+        raise(sql);
+    int rc;
+    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW)
+        rows << QStringLiteral("%1 %2 %3")
+                    .arg(columnValue(st.s, 0).toString(), columnValue(st.s, 1).toString(),
+                         columnValue(st.s, 2).toString());
+    if (rc != SQLITE_DONE)
+        raise(sql);
+    return rows;
+}
+
+Transaction::Transaction(Database& db) : m_db(db)
+{
+    if (m_db.m_depth == 0) {
+        m_db.exec(QStringLiteral("begin"));
+    } else {
+        m_savepoint = QStringLiteral("sp%1").arg(++m_db.m_savepointCounter);
+        m_db.exec(QStringLiteral("savepoint ") + m_savepoint);
+    }
+    ++m_db.m_depth;
+}
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    --m_db.m_depth;
+    // A rollback that fails can only leave the connection already rolled
+    // back by the engine; nothing more can be done in a destructor.
+    try {
+        if (m_savepoint.isEmpty()) {
+            if (m_db.isOpen() && !sqlite3_get_autocommit(m_db.handle()))
+                m_db.exec(QStringLiteral("rollback"));
+        } else {
+            m_db.exec(QStringLiteral("rollback to ") + m_savepoint);
+            m_db.exec(QStringLiteral("release ") + m_savepoint);
+        }
+    } catch (...) {
+    }
+}
+
+void Transaction::commit()
+{
+    if (m_done)
+        return;
+    if (m_savepoint.isEmpty())
+        m_db.exec(QStringLiteral("commit"));
+    else
+        m_db.exec(QStringLiteral("release ") + m_savepoint);
+    m_done = true;
+    --m_db.m_depth;
+}
+
+ForeignKeysOff::ForeignKeysOff(Database& db) : m_db(db)
+{
+    m_db.setForeignKeys(false);
+}
+
+ForeignKeysOff::~ForeignKeysOff()
+{
+    try {
+        m_db.setForeignKeys(true);
+    } catch (...) {
+    }
+}

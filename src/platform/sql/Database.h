@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One connection to an SQLite database file.
+//
+// Values reach SQL only as bound parameters (QVariant: null, bool, integers,
+// double, QString, QByteArray, QDate as "yyyy-mm-dd", QDateTime as
+// "yyyy-mm-dd hh:mm:ss", Money as a decimal number). Every failure raises an
+// SqlError that carries the engine's text.
+class Database {
+public:
+    enum class OpenMode {
+        ExistingFile,   // the file must exist; it is never created
+        CreateIfMissing,
+    };
+
+    Database() = default;
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    void open(const QString& fileName, OpenMode mode);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    QString fileName() const { return m_fileName; }
+    sqlite3* handle() const { return m_db; }
+
+    // One statement with bound values; returns the number of changed rows.
+    int exec(const QString& sql, const QVariantList& params = {});
+    // Several statements separated by ";", without parameters.
+    void execScript(const QString& sql);
+    // First column of the first row, or an invalid QVariant without rows.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+    qint64 lastInsertRowId() const;
+
+    bool hasTable(const QString& table);
+    QStringList columnNames(const QString& table);
+    // Quotes a table or column name as an SQL identifier.
+    static QString quoted(const QString& identifier);
+
+    bool foreignKeysOn();
+    void setForeignKeys(bool on); // refused inside a transaction
+    // Rows reported by "pragma foreign_key_check" (table, rowid, parent).
+    QStringList foreignKeyViolations();
+
+    int transactionDepth() const { return m_depth; }
+
+    // Prepared statements kept for reuse by SQL text (reset before use).
+    sqlite3_stmt* cachedStatement(const QString& sql);
+    void finalizeCachedStatements();
+
+    // Binding and reading shared with the dataset class.
+    static void bindAll(sqlite3_stmt* stmt, const QVariantList& params, const QString& sql);
+    static void bindOne(sqlite3_stmt* stmt, int index, const QVariant& value, const QString& sql);
+    static QVariant columnValue(sqlite3_stmt* stmt, int column);
+    [[noreturn]] void raise(const QString& sql) const;
+    [[noreturn]] static void raise(sqlite3* db, const QString& sql);
+
+private:
+    friend class Transaction;
+    sqlite3* m_db = nullptr;
+    QString m_fileName;
+    int m_depth = 0;
+    int m_savepointCounter = 0;
+    QHash<QString, sqlite3_stmt*> m_cache;
+};
+
+// All-or-nothing writes. The outermost guard begins a transaction, inner
+// guards are savepoints. Without commit() the destructor rolls back.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Database& m_db;
+    QString m_savepoint; // empty for the outermost transaction
+    bool m_done = false;
+};
+
+// Switches "pragma foreign_keys" off (outside any transaction) and always
+// back on when it ends.
+class ForeignKeysOff {
+public:
+    explicit ForeignKeysOff(Database& db);
+    ~ForeignKeysOff();
+    ForeignKeysOff(const ForeignKeysOff&) = delete;
+    ForeignKeysOff& operator=(const ForeignKeysOff&) = delete;
+
+private:
+    Database& m_db;
+};

@@ -1,0 +1,625 @@
+#include "platform/sql/Dataset.h"
+
+#include "platform/AppError.h"
+#include "platform/sql/Database.h"
+#include "platform/text/Formats.h"
+
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace dataset_detail {
+
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    const int ta = a.metaType().id(), tb = b.metaType().id();
+    const bool na = ta == QMetaType::LongLong || ta == QMetaType::Double || ta == QMetaType::Int;
+    const bool nb = tb == QMetaType::LongLong || tb == QMetaType::Double || tb == QMetaType::Int;
+    if (na && nb) {
+        if (ta == QMetaType::Double || tb == QMetaType::Double)
+            return a.toDouble() == b.toDouble();
+        return a.toLongLong() == b.toLongLong();
+    }
+    return a.toString() == b.toString();
+}
+
+QString numberText(double d)
+{
+    return QString::number(d, 'g', 15);
+}
+
+} // namespace dataset_detail
+
+// ---------------------------------------------------------------- Field
+
+QString Field::name() const
+{
+    return m_ds->m_columns.value(m_index);
+}
+
+QVariant Field::value() const
+{
+    if (m_ds->m_state == Dataset::State::Edit || m_ds->m_state == Dataset::State::Insert)
+        return m_ds->m_editRow.values.value(m_index);
+    const Dataset::Row* r = m_ds->currentRow();
+    return r ? r->value(m_index) : QVariant();
+}
+
+bool Field::isNull() const
+{
+    return value().isNull();
+}
+
+qint64 Field::toInt64() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return 0;
+    switch (v.metaType().id()) {
+    case QMetaType::LongLong:
+        return v.toLongLong();
+    case QMetaType::Double:
+        return static_cast<qint64>(v.toDouble());
+    default: {
+        bool ok = false;
+        const QString t = v.toString().trimmed();
+        const qint64 n = t.toLongLong(&ok);
+        if (ok)
+            return n;
+        const double d = t.toDouble(&ok);
+        if (ok)
+            return static_cast<qint64>(d);
+        throw AppError(QStringLiteral("Der Wert \"%1\" im Feld \"%2\" ist keine gültige Zahl.").arg(t, name()));
+    }
+    }
+}
+
+int Field::toInt() const
+{
+    return static_cast<int>(toInt64());
+}
+
+double Field::toDouble() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return 0.0;
+    if (v.metaType().id() == QMetaType::LongLong || v.metaType().id() == QMetaType::Double)
+        return v.toDouble();
+    bool ok = false;
+    const QString t = v.toString().trimmed();
+    const double d = t.toDouble(&ok);
+    if (!ok)
+        throw AppError(QStringLiteral("Der Wert \"%1\" im Feld \"%2\" ist keine gültige Zahl.").arg(t, name()));
+    return d;
+}
+
+Money Field::toMoney() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return Money();
+    switch (v.metaType().id()) {
+    case QMetaType::LongLong:
+        return Money::fromUnits(v.toLongLong());
+    case QMetaType::Double:
+        return Money::fromDouble(v.toDouble(), Rounding::HalfAwayFromZero);
+    default:
+        if (v.metaType() == QMetaType::fromType<Money>())
+            return v.value<Money>();
+        return Money::fromSql(v.toString(), Rounding::HalfAwayFromZero);
+    }
+}
+
+QString Field::toString() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return QString();
+    switch (v.metaType().id()) {
+    case QMetaType::Double:
+        return dataset_detail::numberText(v.toDouble());
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    default:
+        if (v.metaType() == QMetaType::fromType<Money>())
+            return v.value<Money>().toSql();
+        return v.toString();
+    }
+}
+
+QDate Field::toDate() const
+{
+    const QVariant v = value();
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate();
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    const auto d = parseIsoDate(v.toString());
+    return d ? *d : QDate();
+}
+
+QDateTime Field::toDateTime() const
+{
+    const QVariant v = value();
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.metaType().id() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0));
+    const auto d = parseIsoDateTime(v.toString());
+    return d ? *d : QDateTime();
+}
+
+void Field::setValue(const QVariant& v) const
+{
+    if (m_ds->m_state != Dataset::State::Edit && m_ds->m_state != Dataset::State::Insert)
+        m_ds->fail(QStringLiteral("Feld \"%1\" kann nur beim Bearbeiten gesetzt werden").arg(name()));
+    QVariant stored = v;
+    if (v.metaType() == QMetaType::fromType<Money>())
+        stored = v.value<Money>().toDouble();
+    else if (v.metaType().id() == QMetaType::Int || v.metaType().id() == QMetaType::Bool)
+        stored = v.toLongLong();
+    m_ds->m_editRow.values[m_index] = stored;
+    m_ds->m_editRow.assigned[static_cast<size_t>(m_index)] = true;
+}
+
+// ---------------------------------------------------------------- Dataset
+
+Dataset::Dataset(Database& db, QString name) : m_db(db), m_name(std::move(name)) {}
+
+Dataset::~Dataset()
+{
+    finalize();
+}
+
+void Dataset::fail(const QString& what) const
+{
+    throw SqlError(what, m_sql, SQLITE_MISUSE);
+}
+
+void Dataset::setSql(const QString& sql)
+{
+    if (isOpen())
+        close();
+    m_sql = sql;
+}
+
+void Dataset::clearSql()
+{
+    setSql(QString());
+    m_params.clear();
+}
+
+void Dataset::addSql(const QString& line)
+{
+    if (isOpen())
+        close();
+    if (!m_sql.isEmpty())
+        m_sql += u'\n';
+    m_sql += line;
+}
+
+void Dataset::finalize()
+{
+    if (m_stmt) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+    }
+    m_preparedSql.clear();
+}
+
+void Dataset::prepare()
+{
+    if (!m_db.isOpen())
+        fail(QStringLiteral("keine Verbindung zur Datenbank"));
+    if (m_stmt && m_preparedSql == m_sql) {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    } else {
+        finalize();
+        const QByteArray utf8 = m_sql.toUtf8();
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(m_db.handle(), utf8.constData(), static_cast<int>(utf8.size()), &m_stmt, &tail)
+            != SQLITE_OK)
+            m_db.raise(m_sql);
+        if (!m_stmt)
+            fail(QStringLiteral("leere Anweisung"));
+        m_preparedSql = m_sql;
+    }
+    Database::bindAll(m_stmt, m_params, m_sql);
+}
+
+bool Dataset::stepRow(Row& into)
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_DONE)
+        return false;
+    if (rc != SQLITE_ROW) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db.handle()));
+        const int code = sqlite3_extended_errcode(m_db.handle());
+        sqlite3_reset(m_stmt);
+        throw SqlError(msg, m_sql, code);
+    }
+    const int n = sqlite3_column_count(m_stmt);
+    into.clear();
+    into.reserve(n);
+    for (int i = 0; i < n; ++i)
+        into.append(Database::columnValue(m_stmt, i));
+    return true;
+}
+
+void Dataset::checkFieldDefs() const
+{
+    for (const FieldDef& d : m_fieldDefs)
+        if (fieldIndex(d.name) < 0)
+            throw SqlError(QStringLiteral("Feld \"%1\" nicht gefunden").arg(d.name), m_sql, SQLITE_ERROR);
+}
+
+void Dataset::open()
+{
+    if (isOpen())
+        close();
+    prepare();
+    m_columns.clear();
+    const int n = sqlite3_column_count(m_stmt);
+    m_columnIndex.clear();
+    for (int i = 0; i < n; ++i) {
+        m_columns << QString::fromUtf8(sqlite3_column_name(m_stmt, i));
+        // The first of two equal names wins, as with a lookup by name.
+        if (!m_columnIndex.contains(m_columns.back().toLower()))
+            m_columnIndex.insert(m_columns.back().toLower(), i);
+    }
+    checkFieldDefs();
+    m_rows.clear();
+    m_state = State::Browse;
+    if (m_unidirectional) {
+        Row r;
+        if (stepRow(r))
+            m_rows.append(r);
+    } else {
+        Row r;
+        while (stepRow(r))
+            m_rows.append(std::move(r));
+        sqlite3_reset(m_stmt);
+    }
+    first();
+}
+
+int Dataset::exec()
+{
+    if (isOpen())
+        close();
+    if (m_params.isEmpty() && !m_sql.trimmed().isEmpty()) {
+        // Text without parameters may hold several statements.
+        const int before = sqlite3_total_changes(m_db.handle());
+        m_db.execScript(m_sql);
+        return sqlite3_total_changes(m_db.handle()) - before;
+    }
+    prepare();
+    Row scratch;
+    while (stepRow(scratch)) {
+    }
+    sqlite3_reset(m_stmt);
+    return sqlite3_changes(m_db.handle());
+}
+
+void Dataset::close()
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        post();
+    if (m_stmt)
+        sqlite3_reset(m_stmt);
+    m_state = State::Inactive;
+    m_rows.clear();
+    m_columns.clear();
+    m_columnIndex.clear();
+    m_pos = -1;
+    m_eof = m_bof = true;
+}
+
+const Dataset::Row* Dataset::currentRow() const
+{
+    if (m_pos < 0 || m_rows.isEmpty())
+        return nullptr;
+    const int idx = m_unidirectional ? 0 : m_pos;
+    return idx < m_rows.size() ? &m_rows[idx] : nullptr;
+}
+
+Dataset::Row* Dataset::currentRowMutable()
+{
+    return const_cast<Row*>(currentRow());
+}
+
+void Dataset::autoPost()
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        post();
+}
+
+void Dataset::first()
+{
+    if (!isOpen())
+        fail(QStringLiteral("Abfrage ist nicht geöffnet"));
+    autoPost();
+    if (m_unidirectional && m_pos > 0)
+        fail(QStringLiteral("eine Abfrage in einer Richtung kann nicht zurückgehen"));
+    m_bof = true;
+    m_pos = m_rows.isEmpty() ? -1 : 0;
+    m_eof = m_rows.isEmpty();
+}
+
+void Dataset::next()
+{
+    if (!isOpen())
+        fail(QStringLiteral("Abfrage ist nicht geöffnet"));
+    autoPost();
+    if (m_eof)
+        return;
+    m_bof = false;
+    if (m_unidirectional) {
+        Row r;
+        if (stepRow(r)) {
+            m_rows[0] = std::move(r);
+            ++m_pos;
+        } else {
+            m_eof = true;
+            sqlite3_reset(m_stmt);
+        }
+        return;
+    }
+    if (m_pos + 1 < m_rows.size())
+        ++m_pos;
+    else
+        m_eof = true;
+}
+
+void Dataset::prior()
+{
+    if (m_unidirectional)
+        fail(QStringLiteral("eine Abfrage in einer Richtung kann nicht zurückgehen"));
+    autoPost();
+    m_eof = false;
+    if (m_pos > 0)
+        --m_pos;
+    else
+        m_bof = true;
+}
+
+void Dataset::last()
+{
+    if (m_unidirectional)
+        fail(QStringLiteral("eine Abfrage in einer Richtung kann nicht springen"));
+    autoPost();
+    m_pos = static_cast<int>(m_rows.size()) - 1;
+    m_eof = m_rows.isEmpty();
+    m_bof = m_rows.isEmpty();
+}
+
+bool Dataset::isEmpty() const
+{
+    return m_rows.isEmpty();
+}
+
+int Dataset::recordCount() const
+{
+    return m_unidirectional ? -1 : static_cast<int>(m_rows.size());
+}
+
+bool Dataset::locate(const QString& fieldName, const QVariant& value)
+{
+    if (m_unidirectional)
+        fail(QStringLiteral("Suche in einer Abfrage in einer Richtung"));
+    autoPost();
+    const int idx = fieldIndex(fieldName);
+    if (idx < 0)
+        fail(QStringLiteral("Feld \"%1\" nicht gefunden").arg(fieldName));
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (dataset_detail::sameValue(m_rows[i][idx], value)) {
+            m_pos = i;
+            m_eof = m_bof = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+int Dataset::fieldIndex(const QString& name) const
+{
+    const auto it = m_columnIndex.constFind(name);
+    if (it != m_columnIndex.constEnd())
+        return it.value();
+    return m_columnIndex.value(name.toLower(), -1);
+}
+
+Field Dataset::fieldByName(const QString& name)
+{
+    const int idx = fieldIndex(name);
+    if (idx < 0)
+        throw SqlError(QStringLiteral("Feld \"%1\" nicht gefunden").arg(name), m_sql, SQLITE_ERROR);
+    return Field(this, idx);
+}
+
+QString Dataset::updateTable() const
+{
+    if (!m_updateTable.isEmpty())
+        return m_updateTable;
+    static const QRegularExpression from(QStringLiteral("\\bfrom\\s+([A-Za-z_][A-Za-z0-9_]*)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const auto m = from.match(m_sql);
+    if (!m.hasMatch())
+        fail(QStringLiteral("keine Tabelle zum Schreiben"));
+    return m.captured(1);
+}
+
+QStringList Dataset::keyFields() const
+{
+    if (!m_keyFields.isEmpty())
+        return m_keyFields;
+    // Tables without an id column are addressed by the engine's rowid.
+    if (fieldIndex(QStringLiteral("id")) < 0 && fieldIndex(QStringLiteral("rowid")) >= 0)
+        return {QStringLiteral("rowid")};
+    return {QStringLiteral("id")};
+}
+
+void Dataset::append()
+{
+    if (!isOpen())
+        fail(QStringLiteral("Abfrage ist nicht geöffnet"));
+    autoPost();
+    const int n = fieldCount();
+    m_editRow = EditRow();
+    m_editRow.values = Row(n);
+    m_editRow.original = m_editRow.values;
+    m_editRow.assigned.assign(static_cast<size_t>(n), false);
+    m_state = State::Insert;
+}
+
+void Dataset::edit()
+{
+    if (!isOpen())
+        fail(QStringLiteral("Abfrage ist nicht geöffnet"));
+    if (m_state == State::Edit || m_state == State::Insert)
+        return;
+    const Row* r = currentRow();
+    if (!r || m_eof)
+        fail(QStringLiteral("keine Zeile zum Bearbeiten"));
+    m_editRow.values = *r;
+    m_editRow.original = *r;
+    m_editRow.assigned.assign(static_cast<size_t>(fieldCount()), false);
+    m_state = State::Edit;
+}
+
+void Dataset::cancel()
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        m_state = State::Browse;
+}
+
+void Dataset::write(const QString& sql, const QVariantList& params)
+{
+    if (m_cachedUpdates)
+        m_pending.push_back({sql, params});
+    else
+        m_db.exec(sql, params);
+}
+
+void Dataset::post()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    for (const FieldDef& d : m_fieldDefs) {
+        if (!d.required)
+            continue;
+        const int idx = fieldIndex(d.name);
+        if (idx >= 0 && m_editRow.values[idx].isNull())
+            throw AppError(QStringLiteral("Das Feld \"%1\" muss einen Wert haben.").arg(d.name));
+    }
+    const QString table = updateTable();
+    const QStringList tableColumns = m_db.columnNames(table);
+    auto inTable = [&](const QString& c) {
+        for (const QString& t : tableColumns)
+            if (t.compare(c, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+
+    QStringList cols;
+    QVariantList vals;
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (!m_editRow.assigned[static_cast<size_t>(i)])
+            continue;
+        if (!inTable(m_columns[i]))
+            fail(QStringLiteral("Feld \"%1\" gehört nicht zur Tabelle \"%2\"").arg(m_columns[i], table));
+        cols << Database::quoted(m_columns[i]);
+        vals << m_editRow.values[i];
+    }
+
+    if (m_state == State::Insert) {
+        if (!cols.isEmpty()) {
+            QStringList marks;
+            for (qsizetype i = 0; i < cols.size(); ++i)
+                marks << QStringLiteral("?");
+            write(QStringLiteral("insert into %1 (%2) values (%3)")
+                      .arg(Database::quoted(table), cols.join(u','), marks.join(u',')),
+                  vals);
+        }
+        if (!m_unidirectional) {
+            // The new row becomes the current one, as after a posted append.
+            const int at = m_eof || m_pos < 0 ? static_cast<int>(m_rows.size()) : m_pos + 1;
+            m_rows.insert(at, m_editRow.values);
+            m_pos = at;
+            m_eof = m_bof = false;
+        }
+    } else {
+        if (!cols.isEmpty()) {
+            QStringList sets;
+            for (const QString& c : cols)
+                sets << c + QStringLiteral(" = ?");
+            QStringList where;
+            for (const QString& k : keyFields()) {
+                const int idx = fieldIndex(k);
+                if (idx < 0)
+                    fail(QStringLiteral("Schlüsselfeld \"%1\" fehlt in der Abfrage").arg(k));
+                const QVariant key = m_editRow.original[idx];
+                if (key.isNull()) {
+                    where << Database::quoted(k) + QStringLiteral(" is null");
+                } else {
+                    where << Database::quoted(k) + QStringLiteral(" = ?");
+                    vals << key;
+                }
+            }
+            write(QStringLiteral("update %1 set %2 where %3")
+                      .arg(Database::quoted(table), sets.join(u','), where.join(QStringLiteral(" and "))),
+                  vals);
+        }
+        if (Row* r = currentRowMutable())
+            *r = m_editRow.values;
+    }
+    m_state = State::Browse;
+}
+
+void Dataset::deleteRow()
+{
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    cancel();
+    const Row* r = currentRow();
+    if (!r || m_eof)
+        fail(QStringLiteral("keine Zeile zum Löschen"));
+    QStringList where;
+    QVariantList vals;
+    for (const QString& k : keyFields()) {
+        const int idx = fieldIndex(k);
+        if (idx < 0)
+            fail(QStringLiteral("Schlüsselfeld \"%1\" fehlt in der Abfrage").arg(k));
+        where << Database::quoted(k) + QStringLiteral(" = ?");
+        vals << (*r)[idx];
+    }
+    write(QStringLiteral("delete from %1 where %2")
+              .arg(Database::quoted(updateTable()), where.join(QStringLiteral(" and "))),
+          vals);
+    if (!m_unidirectional) {
+        m_rows.removeAt(m_pos);
+        if (m_pos >= m_rows.size()) {
+            m_pos = static_cast<int>(m_rows.size()) - 1;
+            m_eof = m_rows.isEmpty();
+        }
+    }
+}
+
+void Dataset::applyUpdates()
+{
+    autoPost();
+    if (m_pending.empty())
+        return;
+    Transaction t(m_db);
+    for (const PendingWrite& w : m_pending)
+        m_db.exec(w.sql, w.params);
+    t.commit();
+    m_pending.clear();
+}

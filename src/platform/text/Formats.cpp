@@ -1,0 +1,323 @@
+#include "platform/text/Formats.h"
+
+#include "platform/Seams.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace formats_detail {
+
+// Translates our date/time pattern into pieces: tokens and literal text.
+QString render(const QDateTime& dt, const QString& pattern, const FormatSettings& fs)
+{
+    QString out;
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    bool lastWasHour = false;
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar c = pattern[i].toLower();
+        qsizetype n = 1;
+        while (i + n < pattern.size() && pattern[i + n].toLower() == c)
+            ++n;
+        auto two = [](int v) { return QString::number(v).rightJustified(2, u'0'); };
+        if (c == u'd') {
+            out += n >= 2 ? two(d.day()) : QString::number(d.day());
+            lastWasHour = false;
+        } else if (c == u'm') {
+            // "m" after an hour is the minute, as in the classic patterns.
+            if (lastWasHour)
+                out += n >= 2 ? two(t.minute()) : QString::number(t.minute());
+            else
+                out += n >= 2 ? two(d.month()) : QString::number(d.month());
+            lastWasHour = false;
+        } else if (c == u'y') {
+            out += n <= 2 ? two(d.year() % 100) : QString::number(d.year()).rightJustified(4, u'0');
+            lastWasHour = false;
+        } else if (c == u'h') {
+            out += n >= 2 ? two(t.hour()) : QString::number(t.hour());
+            lastWasHour = true;
+        } else if (c == u'n') {
+            out += n >= 2 ? two(t.minute()) : QString::number(t.minute());
+            lastWasHour = false;
+        } else if (c == u's') {
+            out += n >= 2 ? two(t.second()) : QString::number(t.second());
+            lastWasHour = false;
+        } else if (c == u'z') {
+            out += n >= 3 ? QString::number(t.msec()).rightJustified(3, u'0') : QString::number(t.msec());
+            lastWasHour = false;
+        } else {
+            for (qsizetype k = 0; k < n; ++k) {
+                const QChar lit = pattern[i + k];
+                if (lit == u'/')
+                    out += fs.dateSeparator.isNull() ? QChar(u'/') : fs.dateSeparator;
+                else if (lit == u':')
+                    out += fs.timeSeparator.isNull() ? QChar(u':') : fs.timeSeparator;
+                else
+                    out += lit;
+            }
+        }
+        i += n;
+    }
+    return out;
+}
+
+struct Section {
+    QString prefix;
+    QString suffix;
+    int minInt = 0;
+    int minDec = 0;
+    int maxDec = 0;
+    bool grouping = false;
+};
+
+Section parseSection(const QString& s)
+{
+    Section sec;
+    bool seenDigit = false;
+    bool afterPoint = false;
+    QString literalAfter;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == u'"' || c == u'\'') {
+            const qsizetype end = s.indexOf(c, i + 1);
+            const QString lit = s.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            (seenDigit ? literalAfter : sec.prefix) += lit;
+            i = end < 0 ? s.size() : end;
+            continue;
+        }
+        if (c == u'0' || c == u'#') {
+            if (!literalAfter.isEmpty() && !afterPoint) {
+                // Literal text between digit placeholders is dropped.
+                literalAfter.clear();
+            }
+            seenDigit = true;
+            if (afterPoint) {
+                ++sec.maxDec;
+                if (c == u'0')
+                    sec.minDec = sec.maxDec;
+            } else if (c == u'0') {
+                ++sec.minInt;
+            }
+            continue;
+        }
+        if (c == u'.' && !afterPoint) {
+            afterPoint = true;
+            seenDigit = true;
+            continue;
+        }
+        if (c == u',' && !afterPoint) {
+            sec.grouping = true;
+            continue;
+        }
+        (seenDigit ? literalAfter : sec.prefix) += c;
+    }
+    sec.suffix = literalAfter;
+    return sec;
+}
+
+QString renderSection(const Section& sec, Money absValue, const FormatSettings& fs)
+{
+    const Money r = absValue.rounded(sec.maxDec, Rounding::HalfAwayFromZero);
+    const QString plain = r.toSql(); // digits with "." and no sign
+    QString intPart = plain.section(u'.', 0, 0);
+    QString decPart = plain.section(u'.', 1, 1);
+    while (decPart.size() < sec.minDec)
+        decPart += u'0';
+    while (decPart.size() > sec.minDec && decPart.endsWith(u'0'))
+        decPart.chop(1);
+    if (intPart == QLatin1String("0") && sec.minInt == 0)
+        intPart.clear();
+    while (intPart.size() < sec.minInt)
+        intPart.prepend(u'0');
+    if (sec.grouping && intPart.size() > 3 && !fs.thousandSeparator.isNull()) {
+        QString g;
+        const qsizetype n = intPart.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            g += intPart[i];
+            const qsizetype left = n - i - 1;
+            if (left > 0 && left % 3 == 0)
+                g += fs.thousandSeparator;
+        }
+        intPart = g;
+    }
+    QString out = sec.prefix + intPart;
+    if (!decPart.isEmpty())
+        out += (fs.decimalSeparator.isNull() ? QChar(u'.') : fs.decimalSeparator) + decPart;
+    return out + sec.suffix;
+}
+
+} // namespace formats_detail
+
+FormatSettings localeFormatDefaults()
+{
+    FormatSettings fs;
+    fs.decimalSeparator = u',';
+    fs.thousandSeparator = u'.';
+    fs.dateSeparator = u'.';
+    fs.timeSeparator = u':';
+    fs.shortDateFormat = QStringLiteral("dd.mm.yyyy");
+    fs.longDateFormat = QStringLiteral("dddd, d. mmmm yyyy");
+    fs.shortTimeFormat = QStringLiteral("hh:nn");
+    fs.longTimeFormat = QStringLiteral("hh:nn:ss");
+    fs.currencyString = QStringLiteral("€");
+    fs.currencyFormat = 3;
+    fs.negCurrFormat = 8;
+    return fs;
+}
+
+FormatSettings& processFormat()
+{
+    static FormatSettings fs = localeFormatDefaults();
+    return fs;
+}
+
+QString formatDate(const QDate& date, const FormatSettings& fs)
+{
+    if (!date.isValid())
+        return QString();
+    return formats_detail::render(QDateTime(date, QTime(0, 0)), fs.shortDateFormat, fs);
+}
+
+QString formatTime(const QTime& time, const FormatSettings& fs)
+{
+    if (!time.isValid())
+        return QString();
+    return formats_detail::render(QDateTime(QDate(2000, 1, 1), time), fs.longTimeFormat, fs);
+}
+
+QString formatDateTime(const QDateTime& dt, const FormatSettings& fs)
+{
+    return formatDate(dt.date(), fs) + u' ' + formatTime(dt.time(), fs);
+}
+
+QString formatDatePattern(const QDateTime& dt, const QString& pattern, const FormatSettings& fs)
+{
+    return formats_detail::render(dt, pattern, fs);
+}
+
+std::optional<QDate> parseDate(QStringView text, const FormatSettings& fs)
+{
+    const QStringView t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    const QChar sep = fs.dateSeparator.isNull() ? QChar(u'.') : fs.dateSeparator;
+    const QList<QStringView> parts = t.split(sep);
+    if (parts.size() < 2 || parts.size() > 3)
+        return std::nullopt;
+
+    // Order of day, month and year as the short date format gives it.
+    const QString f = fs.shortDateFormat.toLower();
+    const qsizetype pd = f.indexOf(u'd'), pm = f.indexOf(u'm'), py = f.indexOf(u'y');
+    QList<QChar> order;
+    QList<QPair<qsizetype, QChar>> pos = {{pd, u'd'}, {pm, u'm'}, {py, u'y'}};
+    std::sort(pos.begin(), pos.end());
+    for (const auto& p : pos)
+        order << p.second;
+
+    int day = -1, month = -1, year = -1;
+    int idx = 0;
+    for (const QChar which : order) {
+        if (which == u'y' && parts.size() == 2)
+            continue; // year left out
+        if (idx >= parts.size())
+            return std::nullopt;
+        const QStringView p = parts[idx++];
+        if (p.isEmpty() || p.size() > (which == u'y' ? 4 : 2))
+            return std::nullopt;
+        for (const QChar c : p)
+            if (!(c.isDigit() && c.unicode() < 128))
+                return std::nullopt;
+        const int v = p.toInt();
+        if (which == u'd')
+            day = v;
+        else if (which == u'm')
+            month = v;
+        else {
+            year = v;
+            if (p.size() <= 2) {
+                const int current = currentDate().year();
+                const int century = current - 50;
+                year += century / 100 * 100;
+                if (year < century)
+                    year += 100;
+            }
+        }
+    }
+    if (year < 0)
+        year = currentDate().year();
+    const QDate d(year, month, day);
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+std::optional<QDate> parseIsoDate(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    if (t.size() < 10)
+        return std::nullopt;
+    const QDate d = QDate::fromString(t.left(10).toString(), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+std::optional<QDateTime> parseIsoDateTime(QStringView text)
+{
+    const QString t = text.trimmed().toString();
+    QDateTime dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid())
+        dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    if (!dt.isValid()) {
+        const auto d = parseIsoDate(t);
+        if (!d || t.size() != 10)
+            return std::nullopt;
+        dt = QDateTime(*d, QTime(0, 0));
+    }
+    return dt;
+}
+
+QString formatFloat(const QString& mask, Money value, const FormatSettings& fs)
+{
+    using namespace formats_detail;
+    QStringList sections;
+    {
+        QString cur;
+        QChar quote;
+        for (const QChar c : mask) {
+            if (!quote.isNull()) {
+                cur += c;
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == u'"' || c == u'\'') {
+                quote = c;
+                cur += c;
+            } else if (c == u';') {
+                sections << cur;
+                cur.clear();
+            } else {
+                cur += c;
+            }
+        }
+        sections << cur;
+    }
+    const Section pos = parseSection(sections.value(0));
+    const Money absValue = value.isNegative() ? -value : value;
+    if (absValue.rounded(pos.maxDec, Rounding::HalfAwayFromZero).isZero()) {
+        if (sections.size() >= 3 && !sections[2].isEmpty())
+            return renderSection(parseSection(sections[2]), Money(), fs);
+        return renderSection(pos, Money(), fs);
+    }
+    if (value.isNegative()) {
+        if (sections.size() >= 2 && !sections[1].isEmpty())
+            return renderSection(parseSection(sections[1]), absValue, fs);
+        return u'-' + renderSection(pos, absValue, fs);
+    }
+    return renderSection(pos, value, fs);
+}
+
+QString formatAmount(Money value, const FormatSettings& fs)
+{
+    return formatFloat(QStringLiteral("#,##0.00"), value, fs);
+}

@@ -1,0 +1,107 @@
+#include "platform/ui/MessageService.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QUrl>
+
+namespace message_service_detail {
+
+std::unique_ptr<MessageService>& current()
+{
+    static std::unique_ptr<MessageService> s = std::make_unique<QtMessageService>();
+    return s;
+}
+
+QMessageBox::Icon iconFor(MessageService::Kind kind)
+{
+    switch (kind) {
+    case MessageService::Kind::Information: return QMessageBox::Information;
+    case MessageService::Kind::Question: return QMessageBox::Question;
+    case MessageService::Kind::Warning: return QMessageBox::Warning;
+    case MessageService::Kind::Error: return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// German captions for the standard buttons.
+void translateButtons(QMessageBox& box)
+{
+    const struct { QMessageBox::StandardButton b; const char* text; } names[] = {
+        {QMessageBox::Yes, "Ja"}, {QMessageBox::No, "Nein"}, {QMessageBox::Ok, "OK"},
+        {QMessageBox::Cancel, "Abbrechen"}, {QMessageBox::Abort, "Abbrechen"},
+        {QMessageBox::Retry, "Wiederholen"}, {QMessageBox::Ignore, "Ignorieren"},
+        {QMessageBox::YesToAll, "Ja, alle"}, {QMessageBox::NoToAll, "Nein, keine"},
+        {QMessageBox::Help, "Hilfe"}, {QMessageBox::Close, "Schließen"},
+    };
+    for (const auto& n : names)
+        if (QAbstractButton* b = box.button(n.b))
+            b->setText(QString::fromUtf8(n.text));
+}
+
+// Texts keep the carriage returns of the program's messages; the dialog
+// breaks lines on them.
+QString display(const QString& text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+    return t;
+}
+
+} // namespace message_service_detail
+
+MessageService& messages()
+{
+    return *message_service_detail::current();
+}
+
+std::unique_ptr<MessageService> setMessageService(std::unique_ptr<MessageService> service)
+{
+    auto old = std::move(message_service_detail::current());
+    message_service_detail::current() = std::move(service);
+    return old;
+}
+
+void QtMessageService::showMessage(const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
+                    message_service_detail::display(text), QMessageBox::Ok, QApplication::activeWindow());
+    message_service_detail::translateButtons(box);
+    box.exec();
+}
+
+MessageService::Button QtMessageService::ask(const QString& text, Kind kind, Buttons buttons,
+                                             Button defaultButton)
+{
+    QMessageBox box(message_service_detail::iconFor(kind), QApplication::applicationDisplayName(),
+                    message_service_detail::display(text), buttons, QApplication::activeWindow());
+    box.setDefaultButton(defaultButton);
+    message_service_detail::translateButtons(box);
+    const int r = box.exec();
+    const auto pressed = static_cast<Button>(r);
+    return buttons.testFlag(pressed) ? pressed : defaultButton;
+}
+
+std::optional<QString> QtMessageService::askText(const QString& caption, const QString& prompt,
+                                                 const QString& value, bool password)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt,
+                                               password ? QLineEdit::Password : QLineEdit::Normal,
+                                               value, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+bool QtMessageService::openDocument(const QString& pathOrUrl)
+{
+    const QUrl url = pathOrUrl.contains(QStringLiteral("://"))
+        ? QUrl(pathOrUrl)
+        : QUrl::fromLocalFile(QFileInfo(pathOrUrl).absoluteFilePath());
+    return QDesktopServices::openUrl(url);
+}

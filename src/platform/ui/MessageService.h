@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+// Every message, question and "open" of the program goes through this one
+// service. The program installs the modal Qt implementation; tests install
+// a recording one that keeps every text and answers from a script.
+class MessageService {
+public:
+    enum class Kind { Information, Question, Warning, Error };
+    using Button = QMessageBox::StandardButton;
+    using Buttons = QMessageBox::StandardButtons;
+
+    virtual ~MessageService() = default;
+
+    // A message with one OK button.
+    virtual void showMessage(const QString& text) = 0;
+    // A question; returns the button pressed (the default button when the
+    // dialog is closed otherwise).
+    virtual Button ask(const QString& text, Kind kind, Buttons buttons, Button defaultButton) = 0;
+    // Asks for one line of text; no value when cancelled. A password field
+    // does not show what is typed.
+    virtual std::optional<QString> askText(const QString& caption, const QString& prompt,
+                                           const QString& value, bool password) = 0;
+    // Opens a document, folder or web address with the desktop's program
+    // for it; never through a shell. False when nothing could open it.
+    virtual bool openDocument(const QString& pathOrUrl) = 0;
+};
+
+MessageService& messages();
+// Installs a service and returns the one it replaces.
+std::unique_ptr<MessageService> setMessageService(std::unique_ptr<MessageService> service);
+
+// Modal dialogs over the active window.
+class QtMessageService : public MessageService {
+public:
+    void showMessage(const QString& text) override;
+    Button ask(const QString& text, Kind kind, Buttons buttons, Button defaultButton) override;
+    std::optional<QString> askText(const QString& caption, const QString& prompt,
+                                   const QString& value, bool password) override;
+    bool openDocument(const QString& pathOrUrl) override;
+};
+
+// Short forms used all over the program.
+inline void showMessage(const QString& text) { messages().showMessage(text); }

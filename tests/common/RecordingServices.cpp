@@ -1,0 +1,80 @@
+#include "RecordingServices.h"
+
+namespace recording_detail {
+
+std::optional<QString> take(std::deque<std::optional<QString>>& answers)
+{
+    if (answers.empty())
+        return std::nullopt;
+    const bool cancelled = !answers.front().has_value();
+    const QString value = answers.front().value_or(QString());
+    answers.pop_front();
+    if (cancelled)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace recording_detail
+
+void RecordingMessageService::showMessage(const QString& text)
+{
+    texts << text;
+    messagesShown << text;
+    if (onMessage)
+        onMessage(text);
+}
+
+MessageService::Button RecordingMessageService::ask(const QString& text, Kind kind, Buttons buttons,
+                                                    Button defaultButton)
+{
+    texts << text;
+    questions.push_back({text, kind, buttons, defaultButton});
+    if (answers.empty())
+        return defaultButton;
+    const Button b = answers.front();
+    answers.pop_front();
+    return b;
+}
+
+std::optional<QString> RecordingMessageService::askText(const QString& caption, const QString& prompt,
+                                                        const QString& value, bool password)
+{
+    (void)caption;
+    (void)value;
+    (void)password;
+    texts << prompt;
+    prompts << prompt;
+    return recording_detail::take(textAnswers);
+}
+
+bool RecordingMessageService::openDocument(const QString& pathOrUrl)
+{
+    opened << pathOrUrl;
+    return openSucceeds;
+}
+
+
+std::optional<QString> RecordingDialogService::saveFileName(const QString& caption, const QString& proposedPath,
+                                                            const QString& filter)
+{
+    (void)filter;
+    captions << caption;
+    proposals << proposedPath;
+    return recording_detail::take(answers);
+}
+
+std::optional<QString> RecordingDialogService::openFileName(const QString& caption, const QString& folder,
+                                                            const QString& filter)
+{
+    (void)filter;
+    captions << caption;
+    proposals << folder;
+    return recording_detail::take(answers);
+}
+
+std::optional<QString> RecordingDialogService::existingFolder(const QString& caption, const QString& folder)
+{
+    captions << caption;
+    proposals << folder;
+    return recording_detail::take(answers);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/ui/DialogService.h"
+#include "platform/ui/MessageService.h"
+
+#include <QStringList>
+#include <deque>
+
+// Keeps every text the program shows or asks, exactly as given, and answers
+// questions from a script. Without a scripted answer a question takes its
+// default button and a text prompt is cancelled.
+class RecordingMessageService : public MessageService {
+public:
+    struct Question {
+        QString text;
+        Kind kind;
+        Buttons buttons;
+        Button defaultButton;
+    };
+
+    void showMessage(const QString& text) override;
+    Button ask(const QString& text, Kind kind, Buttons buttons, Button defaultButton) override;
+    std::optional<QString> askText(const QString& caption, const QString& prompt, const QString& value,
+                                   bool password) override;
+    bool openDocument(const QString& pathOrUrl) override;
+
+    QStringList texts;              // every message and question, in order
+    QStringList messagesShown;      // showMessage only
+    std::vector<Question> questions;
+    QStringList prompts;
+    QStringList opened;
+    std::deque<Button> answers;                 // for ask()
+    std::deque<std::optional<QString>> textAnswers; // for askText()
+    bool openSucceeds = true;
+    // Runs on every shown message, e.g. to fail a test on an unexpected one.
+    std::function<void(const QString&)> onMessage;
+};
+
+class RecordingDialogService : public DialogService {
+public:
+    std::optional<QString> saveFileName(const QString& caption, const QString& proposedPath,
+                                        const QString& filter) override;
+    std::optional<QString> openFileName(const QString& caption, const QString& folder,
+                                        const QString& filter) override;
+    std::optional<QString> existingFolder(const QString& caption, const QString& folder) override;
+
+    QStringList captions;
+    QStringList proposals;
+    std::deque<std::optional<QString>> answers; // the chosen path, or cancel
+};

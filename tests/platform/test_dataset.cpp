@@ -1,0 +1,237 @@
+#include "platform/AppError.h"
+#include "platform/sql/Database.h"
+#include "platform/sql/Dataset.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DatasetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        db.open(dir.filePath(QStringLiteral("t.db")), Database::OpenMode::CreateIfMissing);
+        db.execScript(QStringLiteral(
+            "create table parent (id integer not null primary key, name text);"
+            "create table t (id integer not null primary key, name text not null, betrag real, "
+            "  parent_id integer references parent(id));"
+            "create table kv (k text, v text);"
+            "insert into parent values (1, 'eins');"));
+    }
+
+    int count(const char* table)
+    {
+        return static_cast<int>(
+            db.scalar(QStringLiteral("select count(*) from ") + QString::fromLatin1(table)).toLongLong());
+    }
+
+    QTemporaryDir dir;
+    Database db;
+};
+
+} // namespace
+
+TEST_F(DatasetTest, BindsHostileTextVerbatim)
+{
+    const QStringList texts = {
+        QStringLiteral("O'Brien"), QStringLiteral("a; drop table t; --"), QStringLiteral("\"quoted\""),
+        QStringLiteral("' or '1'='1"), QStringLiteral("Ümlaut ß €"), QStringLiteral(""),
+    };
+    qint64 id = 1;
+    for (const QString& s : texts)
+        db.exec(QStringLiteral("insert into t (id, name) values (?, ?)"), {id++, s});
+
+    Dataset q(db);
+    q.setSql(QStringLiteral("select name from t where name = ?"));
+    for (const QString& s : texts) {
+        q.setParams({s});
+        q.open();
+        ASSERT_EQ(q.recordCount(), 1) << s.toStdString();
+        EXPECT_EQ(q.fieldByName(QStringLiteral("name")).toString(), s);
+    }
+    EXPECT_EQ(count("t"), texts.size());
+}
+
+TEST_F(DatasetTest, FailingStatementInTransactionLeavesDatabaseUnchanged)
+{
+    db.exec(QStringLiteral("insert into t (id, name) values (1, 'alt')"));
+    try {
+        Transaction tr(db);
+        db.exec(QStringLiteral("insert into t (id, name) values (2, 'neu')"));
+        db.exec(QStringLiteral("update t set name = 'geändert' where id = 1"));
+        db.exec(QStringLiteral("insert into t (id, name) values (1, 'doppelt')")); // key taken
+        tr.commit();
+        FAIL() << "duplicate key was accepted";
+    } catch (const SqlError& e) {
+        EXPECT_FALSE(e.engineMessage().isEmpty());
+    }
+    EXPECT_EQ(count("t"), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("select name from t where id = 1")).toString(), QStringLiteral("alt"));
+    EXPECT_EQ(db.transactionDepth(), 0);
+}
+
+TEST_F(DatasetTest, SavepointsNest)
+{
+    Transaction outer(db);
+    db.exec(QStringLiteral("insert into t (id, name) values (1, 'außen')"));
+    {
+        Transaction inner(db);
+        db.exec(QStringLiteral("insert into t (id, name) values (2, 'innen')"));
+        // no commit: only the inner work is undone
+    }
+    {
+        Transaction inner(db);
+        db.exec(QStringLiteral("insert into t (id, name) values (3, 'bleibt')"));
+        inner.commit();
+    }
+    outer.commit();
+    EXPECT_EQ(db.scalar(QStringLiteral("select group_concat(id) from t")).toString(), QStringLiteral("1,3"));
+}
+
+TEST_F(DatasetTest, EmptyResultIsOpenAtEndOfData)
+{
+    Dataset q(db);
+    q.setSql(QStringLiteral("select * from t"));
+    q.open();
+    EXPECT_TRUE(q.isOpen());
+    EXPECT_TRUE(q.eof());
+    EXPECT_EQ(q.recordCount(), 0);
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("name")).isNull());
+    EXPECT_THROW(q.fieldByName(QStringLiteral("gibtsnicht")), SqlError);
+}
+
+TEST_F(DatasetTest, ReadsFieldsAsTheirKinds)
+{
+    db.exec(QStringLiteral("insert into t values (?, ?, ?, ?)"),
+            {Q_INT64_C(2401000004711000001), QStringLiteral("2024-03-31"), 0.1 + 0.2, QVariant()});
+    Dataset q(db);
+    q.setSql(QStringLiteral("select * from t"));
+    q.open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("id")).toInt64(), Q_INT64_C(2401000004711000001));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("name")).toDate(), QDate(2024, 3, 31));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("betrag")).toMoney(),
+              Money::fromSql(u"0.3", Rounding::HalfAwayFromZero));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("betrag")).toString(), QStringLiteral("0.3"));
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("parent_id")).isNull());
+    EXPECT_EQ(q.fieldByName(QStringLiteral("parent_id")).toInt64(), 0);
+}
+
+TEST_F(DatasetTest, AppendEditDeleteWriteThroughTheKey)
+{
+    Dataset q(db);
+    q.setSql(QStringLiteral("select * from t order by id"));
+    q.setFieldDefs({{QStringLiteral("id"), FieldType::Int64, true},
+                    {QStringLiteral("name"), FieldType::Text, true}});
+    q.open();
+    q.append();
+    q.fieldByName(QStringLiteral("id")).setValue(7);
+    q.fieldByName(QStringLiteral("name")).setValue(QStringLiteral("sieben"));
+    q.fieldByName(QStringLiteral("betrag")).setValue(QVariant::fromValue(
+        Money::fromSql(u"12.34", Rounding::HalfAwayFromZero)));
+    q.post();
+    q.append();
+    q.fieldByName(QStringLiteral("id")).setValue(8);
+    EXPECT_THROW(q.post(), AppError); // name is required
+    q.cancel();
+    EXPECT_EQ(count("t"), 1);
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select betrag from t where id = 7")).toDouble(), 12.34);
+
+    q.open();
+    q.edit();
+    q.fieldByName(QStringLiteral("name")).setValue(QStringLiteral("neu"));
+    q.next(); // moving on posts the change
+    EXPECT_EQ(db.scalar(QStringLiteral("select name from t where id = 7")).toString(), QStringLiteral("neu"));
+
+    q.first();
+    q.deleteRow();
+    EXPECT_EQ(count("t"), 0);
+    EXPECT_TRUE(q.eof());
+}
+
+TEST_F(DatasetTest, RowidAddressesTablesWithoutId)
+{
+    db.exec(QStringLiteral("insert into kv values ('a', '1'), ('a', '2'), ('b', '3')"));
+    Dataset q(db);
+    q.setSql(QStringLiteral("select rowid, * from kv where k = ?"));
+    q.setParams({QStringLiteral("a")});
+    q.open();
+    while (!q.eof())
+        q.deleteRow();
+    EXPECT_EQ(count("kv"), 1);
+}
+
+TEST_F(DatasetTest, CachedUpdatesWaitForApply)
+{
+    Dataset q(db);
+    q.setCachedUpdates(true);
+    q.setSql(QStringLiteral("select * from t"));
+    q.open();
+    for (int i = 1; i <= 3; ++i) {
+        q.append();
+        q.fieldByName(QStringLiteral("id")).setValue(i);
+        q.fieldByName(QStringLiteral("name")).setValue(QStringLiteral("x"));
+        q.post();
+    }
+    EXPECT_EQ(count("t"), 0);
+    EXPECT_EQ(q.pendingUpdates(), 3);
+    q.applyUpdates();
+    EXPECT_EQ(count("t"), 3);
+}
+
+TEST_F(DatasetTest, UnidirectionalReadsOneRowAtATime)
+{
+    Transaction tr(db);
+    for (int i = 1; i <= 1000; ++i)
+        db.exec(QStringLiteral("insert into t (id, name) values (?, 'x')"), {i});
+    tr.commit();
+    Dataset q(db);
+    q.setUnidirectional(true);
+    q.setSql(QStringLiteral("select id from t order by id"));
+    q.open();
+    qint64 sum = 0;
+    int n = 0;
+    for (; !q.eof(); q.next(), ++n)
+        sum += q.fieldByName(QStringLiteral("id")).toInt64();
+    EXPECT_EQ(n, 1000);
+    EXPECT_EQ(sum, 500500);
+    EXPECT_EQ(q.recordCount(), -1);
+}
+
+TEST_F(DatasetTest, ForeignKeysSwitchOnlyOutsideTransactions)
+{
+    EXPECT_TRUE(db.foreignKeysOn());
+    EXPECT_THROW(db.exec(QStringLiteral("insert into t values (1, 'x', 0, 99)")), SqlError);
+    {
+        ForeignKeysOff off(db);
+        EXPECT_FALSE(db.foreignKeysOn());
+        db.exec(QStringLiteral("insert into t values (1, 'x', 0, 99)"));
+        EXPECT_EQ(db.foreignKeyViolations().size(), 1);
+    }
+    EXPECT_TRUE(db.foreignKeysOn());
+    Transaction tr(db);
+    EXPECT_THROW(db.setForeignKeys(false), AppError);
+}
+
+TEST(Database, MissingFileIsNeverCreated)
+{
+    QTemporaryDir dir;
+    Database db;
+    const QString path = dir.filePath(QStringLiteral("fehlt.db"));
+    try {
+        db.open(path, Database::OpenMode::ExistingFile);
+        FAIL();
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("wurde nicht gefunden")));
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    // A file that is no database is refused at open.
+    QFile f(dir.filePath(QStringLiteral("kaputt.db")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    EXPECT_THROW(db.open(f.fileName(), Database::OpenMode::ExistingFile), AppError);
+    EXPECT_FALSE(db.isOpen());
+}

@@ -1,0 +1,73 @@
+#include "ProgramEnvironment.h"
+#include "platform/text/Formats.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Money m(const char* sql)
+{
+    return Money::fromSql(QString::fromLatin1(sql), Rounding::HalfAwayFromZero);
+}
+
+} // namespace
+
+TEST(Formats, NumberMasksWithGermanSeparators)
+{
+    struct Case { const char* mask; const char* value; const char* expected; };
+    const Case cases[] = {
+        {"#,##0.00", "1234567.891", "1.234.567,89"},
+        {"#,##0.00", "-1234.5", "-1.234,50"},
+        {"#,##0.00", "0", "0,00"},
+        {"#,##0.00", "-0.004", "0,00"},
+        {"#,##0.00", "999.995", "1.000,00"},
+        {"+####0.00;-####0.00", "1234.5", "+1234,50"},
+        {"+####0.00;-####0.00", "-12.3", "-12,30"},
+        {"+####0.00;-####0.00", "0", "+0,00"},
+        {"0.##", "2.5", "2,5"},
+        {"0", "2.5", "3"},
+        {"#,##0.00 €", "12", "12,00 €"},
+        {"#,##0.00;(#,##0.00);\"null\"", "-5", "(5,00)"},
+        {"#,##0.00;(#,##0.00);\"null\"", "0", "null"},
+    };
+    const FormatSettings fs = localeFormatDefaults();
+    for (const Case& c : cases)
+        EXPECT_EQ(formatFloat(QString::fromUtf8(c.mask), m(c.value), fs), QString::fromUtf8(c.expected))
+            << c.mask << " " << c.value;
+}
+
+TEST(Formats, DatesAndTimesByDescription)
+{
+    FormatSettings iso;
+    iso.shortDateFormat = QStringLiteral("yyyy-mm-dd");
+    iso.longTimeFormat = QStringLiteral("hh:nn:ss");
+    iso.dateSeparator = u'-';
+    iso.timeSeparator = u':';
+    const QDateTime t(QDate(2024, 4, 5), QTime(9, 5, 7));
+    EXPECT_EQ(formatDate(t.date(), iso), QStringLiteral("2024-04-05"));
+    EXPECT_EQ(formatDateTime(t, iso), QStringLiteral("2024-04-05 09:05:07"));
+    const FormatSettings de = localeFormatDefaults();
+    EXPECT_EQ(formatDate(t.date(), de), QStringLiteral("05.04.2024"));
+    EXPECT_EQ(formatDatePattern(t, QStringLiteral("hh:nn"), de), QStringLiteral("09:05"));
+}
+
+TEST(Formats, ReadsGermanDates)
+{
+    ProgramEnvironment env; // fixes today at 15.06.2024
+    struct Case { const char* text; QDate expected; };
+    const Case cases[] = {
+        {"05.04.2024", QDate(2024, 4, 5)}, {"5.4.2024", QDate(2024, 4, 5)},
+        {"05.04", QDate(2024, 4, 5)},      {"5.4.21", QDate(2021, 4, 5)},
+        {"1.1.80", QDate(1980, 1, 1)},     {" 29.02.2024 ", QDate(2024, 2, 29)},
+        {"31.02.2024", QDate()},           {"0504", QDate()},
+        {"", QDate()},                     {"05.04.2024.1", QDate()},
+        {"a5.04.2024", QDate()},           {"05-04-2024", QDate()},
+    };
+    const FormatSettings de = localeFormatDefaults();
+    for (const Case& c : cases) {
+        const auto d = parseDate(QString::fromLatin1(c.text), de);
+        EXPECT_EQ(d.value_or(QDate()), c.expected) << c.text;
+    }
+    EXPECT_EQ(parseIsoDate(u"2024-12-31 10:00:00").value_or(QDate()), QDate(2024, 12, 31));
+    EXPECT_FALSE(parseIsoDate(u"31.12.2024").has_value());
+}
