@@ -36,6 +36,23 @@ public:
 
     // ---- schema upgrade (Unit_DataCon_Konvertieren.cpp)
     void DatenbankKonvertieren();
+    bool SwitschOnForeignKeyAndCheck();
+
+    // ---- text, notice and rights helpers (Unit_DataCon_Hilfen.cpp)
+
+    // ---- club period context (Unit_DataCon_Periode.cpp)
+    bool VariablenSetzen(qint64 UebergInt64VereinsStammID, bool Bo_VereinNeuEinrichten);
+    void DatMaxBuch_lesen();
+
+    // ---- row ids and counters (Unit_DataCon_IDs.cpp)
+
+    // ---- lookups and entry checks (Unit_DataCon_Pruefungen.cpp)
+
+    // ---- financial-account running balance (Unit_DataCon_Saldo.cpp)
+
+    // ---- per-period settings and workstation id (Unit_DataCon_Einstellungen.cpp)
+
+    // ---- grid helpers and text cleaning (Unit_DataCon_Grid.cpp)
 
     // ---- components
     Database FDConnection;
@@ -69,5 +86,7 @@ extern QWidget* HilfeButton;
 extern bool BefehlsverteilerAktiv;
 
 void ProzessSignalSenden(const QString& name);
+// False, with its message, when the user has read rights only.
+bool SchreibrechtePruefen();
 void RechteckSignalSenden(QWidget* panel, double deckkraft);
 void HilfeUmschalten(QWidget* button);

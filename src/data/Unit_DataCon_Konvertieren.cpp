@@ -4,3 +4,8 @@ void TForm_DataCon::DatenbankKonvertieren()
 {
     KonvertierungFehlgeschlagen = false;
 }
+
+bool TForm_DataCon::SwitschOnForeignKeyAndCheck()
+{
+    return true;
+}

@@ -1,0 +1,6 @@
+#include "assets/Unit_Anlage_Berechnung.h"
+
+void AlleAnlagenNeuBerechnen(qint64 vereinsstammId)
+{
+    (void)vereinsstammId;
+}

@@ -1,0 +1,3 @@
+target_sources(kvr_core PRIVATE
+  assets/Unit_Anlage_Berechnung.cpp
+)

@@ -1,0 +1,6 @@
+#include "data/Unit_DataCon.h"
+
+bool SchreibrechtePruefen()
+{
+    return true;
+}

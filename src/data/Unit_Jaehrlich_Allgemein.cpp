@@ -1,0 +1,5 @@
+#include "data/Unit_Jaehrlich_Allgemein.h"
+
+void ReferenzdatenAktualisieren()
+{
+}

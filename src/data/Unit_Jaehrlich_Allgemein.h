@@ -1,0 +1,4 @@
+#pragma once
+
+// Reload of the yearly reference data into the club database.
+void ReferenzdatenAktualisieren();

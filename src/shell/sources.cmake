@@ -1,0 +1,3 @@
+target_sources(kvr_core PRIVATE
+  shell/Unit_Sys_Drucken_1.cpp
+)
