@@ -1,0 +1,185 @@
+#include "platform/crypto/Crypto.h"
+
+#include "platform/AppError.h"
+
+#include <QStringDecoder>
+#include <memory>
+#include <openssl/crypto.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+namespace crypto_detail {
+
+[[noreturn]] void libraryFailure(const char* what)
+{
+    const unsigned long code = ERR_get_error();
+    ERR_clear_error();
+    throw AppError(QStringLiteral("Die Verschlüsselungsbibliothek meldet einen Fehler (%1, Code %2).")
+                       .arg(QString::fromLatin1(what))
+                       .arg(code));
+}
+
+struct CipherCtxFree {
+    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
+};
+using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
+
+CipherCtx newCipherCtx()
+{
+    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    if (!ctx)
+        libraryFailure("EVP_CIPHER_CTX_new");
+    return ctx;
+}
+
+const unsigned char* bytes(QByteArrayView v)
+{
+    return reinterpret_cast<const unsigned char*>(v.data());
+}
+
+int hexDigit(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    return -1;
+}
+
+} // namespace crypto_detail
+
+namespace crypto {
+
+QByteArray sha3(QByteArrayView data, Sha3Bits bits)
+{
+    const EVP_MD* md = bits == Sha3Bits::Bits256 ? EVP_sha3_256() : EVP_sha3_512();
+    QByteArray out(EVP_MAX_MD_SIZE, Qt::Uninitialized);
+    unsigned int len = 0;
+    if (EVP_Digest(data.data(), static_cast<size_t>(data.size()),
+                   reinterpret_cast<unsigned char*>(out.data()), &len, md, nullptr) != 1)
+        crypto_detail::libraryFailure("EVP_Digest");
+    out.truncate(static_cast<qsizetype>(len));
+    return out;
+}
+
+QByteArray randomBytes(int count)
+{
+    QByteArray out(count, Qt::Uninitialized);
+    if (count > 0 && RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), count) != 1)
+        crypto_detail::libraryFailure("RAND_bytes");
+    return out;
+}
+
+QByteArray aes256CbcEncrypt(QByteArrayView key, QByteArrayView iv, QByteArrayView plain)
+{
+    Q_ASSERT(key.size() == kAesKeyBytes && iv.size() == kAesBlockBytes);
+    auto ctx = crypto_detail::newCipherCtx();
+    if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, crypto_detail::bytes(key),
+                           crypto_detail::bytes(iv))
+        != 1)
+        crypto_detail::libraryFailure("EVP_EncryptInit_ex");
+    QByteArray out(plain.size() + kAesBlockBytes, Qt::Uninitialized);
+    auto* o = reinterpret_cast<unsigned char*>(out.data());
+    int n1 = 0;
+    int n2 = 0;
+    if (EVP_EncryptUpdate(ctx.get(), o, &n1, crypto_detail::bytes(plain), static_cast<int>(plain.size()))
+            != 1
+        || EVP_EncryptFinal_ex(ctx.get(), o + n1, &n2) != 1)
+        crypto_detail::libraryFailure("EVP_Encrypt");
+    out.truncate(n1 + n2);
+    return out;
+}
+
+std::optional<QByteArray> aes256CbcDecrypt(QByteArrayView key, QByteArrayView iv, QByteArrayView cipher)
+{
+    Q_ASSERT(key.size() == kAesKeyBytes && iv.size() == kAesBlockBytes);
+    if (cipher.isEmpty() || cipher.size() % kAesBlockBytes != 0)
+        return std::nullopt;
+    auto ctx = crypto_detail::newCipherCtx();
+    if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, crypto_detail::bytes(key),
+                           crypto_detail::bytes(iv))
+        != 1)
+        crypto_detail::libraryFailure("EVP_DecryptInit_ex");
+    QByteArray out(cipher.size() + kAesBlockBytes, Qt::Uninitialized);
+    auto* o = reinterpret_cast<unsigned char*>(out.data());
+    int n1 = 0;
+    int n2 = 0;
+    if (EVP_DecryptUpdate(ctx.get(), o, &n1, crypto_detail::bytes(cipher), static_cast<int>(cipher.size()))
+        != 1)
+        crypto_detail::libraryFailure("EVP_DecryptUpdate");
+    if (EVP_DecryptFinal_ex(ctx.get(), o + n1, &n2) != 1) {
+        // Bad padding: the library queues an error we do not report.
+        ERR_clear_error();
+        wipe(out);
+        return std::nullopt;
+    }
+    out.truncate(n1 + n2);
+    return out;
+}
+
+QString toUpperHex(QByteArrayView bytes)
+{
+    static const char16_t digits[] = u"0123456789ABCDEF";
+    QString out(bytes.size() * 2, Qt::Uninitialized);
+    QChar* o = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        *o++ = QChar(digits[b >> 4]);
+        *o++ = QChar(digits[b & 0x0F]);
+    }
+    return out;
+}
+
+std::optional<QByteArray> fromHex(QStringView text)
+{
+    if (text.size() % 2 != 0)
+        return std::nullopt;
+    QByteArray out(text.size() / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const int hi = crypto_detail::hexDigit(text[2 * i].unicode());
+        const int lo = crypto_detail::hexDigit(text[2 * i + 1].unicode());
+        if (hi < 0 || lo < 0)
+            return std::nullopt;
+        out[i] = static_cast<char>((hi << 4) | lo);
+    }
+    return out;
+}
+
+std::optional<QString> fromUtf8Strict(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        wipe(text);
+        return std::nullopt;
+    }
+    return text;
+}
+
+void wipe(QByteArray& bytes)
+{
+    if (!bytes.isEmpty())
+        OPENSSL_cleanse(bytes.data(), static_cast<size_t>(bytes.size()));
+    bytes.clear();
+}
+
+void wipe(QString& text)
+{
+    if (!text.isEmpty())
+        OPENSSL_cleanse(text.data(), static_cast<size_t>(text.size()) * sizeof(QChar));
+    text.clear();
+}
+
+SecretWipe::~SecretWipe()
+{
+    for (QString* t : m_texts)
+        wipe(*t);
+    for (QByteArray* b : m_bytes)
+        wipe(*b);
+}
+
+} // namespace crypto
