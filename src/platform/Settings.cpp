@@ -1,8 +1,8 @@
 #include "platform/Settings.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QHash>
-#include <QSettings>
+#include <QTextStream>
 
 namespace settings_detail {
 
@@ -21,16 +21,38 @@ QString fileName()
     return QStringLiteral("KVR_Einstellungen.ini");
 }
 
+// Read as plain text rather than through QSettings: values are taken
+// literally (a "," does not make a list), and a file rewritten within the
+// same second is never served from a cache.
 void load(const QString& dataFolder)
 {
     clear();
-    const QString path = dataFolder + fileName();
-    if (!QFileInfo::exists(path))
+    QFile f(dataFolder + fileName());
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
-    QSettings ini(path, QSettings::IniFormat);
-    const QStringList keys = ini.allKeys();
-    for (const QString& k : keys)
-        settings_detail::values().insert(k, ini.value(k).toString());
+    QTextStream in(&f);
+    in.setEncoding(QStringConverter::Utf8);
+    QString group;
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
+            continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            group = line.mid(1, line.size() - 2).trimmed();
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        QString value = line.mid(eq + 1).trimmed();
+        // A value may stand in double quotes, to keep blanks at its ends.
+        if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+            value = value.mid(1, value.size() - 2);
+        settings_detail::values().insert(group.isEmpty() || group == QLatin1String("General") ? key
+                                                                                                : group + u'/' + key,
+                                         value);
+    }
 }
 
 void clear()

@@ -3,6 +3,8 @@ target_sources(kvr_core PRIVATE
   platform/Money.cpp
   platform/Seams.cpp
   platform/Settings.cpp
+  platform/crypto/Components.cpp
+  platform/crypto/Crypto.cpp
   platform/sql/Database.cpp
   platform/sql/Dataset.cpp
   platform/text/Formats.cpp

@@ -48,10 +48,6 @@ inline void verschluesselungsEinstellungen(const QString& dataFolder, const QMap
     for (auto it = werte.cbegin(); it != werte.cend(); ++it)
         out << it.key() << "=\"" << it.value() << "\"\n";
     out.flush();
-    // QSettings keeps a parsed file while name, size and modification time
-    // stay the same; two quick writes of equal size would look unchanged.
-    static int schritt = 0;
-    f.setFileTime(QDateTime::currentDateTime().addSecs(++schritt), QFileDevice::FileModificationTime);
     f.close();
     Settings::load(dataFolder);
 }
