@@ -10,6 +10,7 @@
 #include "platform/sql/Dataset.h"
 #include "platform/ui/SignalRectangle.h"
 
+#include <QDate>
 #include <QString>
 #include <QVariantList>
 
@@ -41,14 +42,102 @@ public:
     // ---- text, notice and rights helpers (Unit_DataCon_Hilfen.cpp)
 
     // ---- club period context (Unit_DataCon_Periode.cpp)
+    // Makes the period current; a full load also resets the chosen
+    // financial account and sets the screens up. Raises when the period
+    // does not exist, leaving the current period as it was.
     bool VariablenSetzen(qint64 UebergInt64VereinsStammID, bool Bo_VereinNeuEinrichten);
+    // "yymm" of the period's first month and the club number with 9 digits.
+    qint64 GetVereinsStammID(qint64 UebergVereinsNummer, int UebergPerID);
+    // -1 when the club has no earlier (later) period.
+    qint64 GetVorperioden_ID_Vereinstamm(qint64 uebergabeAktuelleVereinsstammid);
+    qint64 GetNachperioden_ID_Vereinstamm(qint64 uebergabeAktuelleVereinsstammid);
+    int GetPeriode(qint64 uebergabeVereinsstammid);
+    qint64 GetVereinsNummer(qint64 UeberVereinsart_id);
+    QString GetVereinsName(qint64 UeberVereinsart_id);
+    // The name in the club's latest booking year.
+    QString GetVereinsNameUeberNUmmer(qint64 UeberVereinsnummer);
     void DatMaxBuch_lesen();
 
     // ---- row ids and counters (Unit_DataCon_IDs.cpp)
+    // Ids are decimal digits read as a 64-bit integer. More than 19 digits,
+    // or a value above the 64-bit maximum, raises an AppError: such an id
+    // cannot be stored.
+    static qint64 idFromDigits(const QString& digits);
+    qint64 GetKtoPlanID(qint64 uebergKtonummer);
+    qint64 GetBuchungenID(qint64 ueberZaehler);
+    qint64 GetSpendenID(qint64 ueberZaehler);
+    qint64 GetAnlagenID(qint64 ueberAnlNummer, qint64 UeberVereinsStammId);
+    qint64 GetKstID(qint64 uebergKst);
+    qint64 GetSpenderID(qint64 ueberZaehler);
+    qint64 GetNutzerID(qint64 UeberVereinsnummer, qint64 ueberzahler);
+    qint64 GetTMPBuchungenID(qint64 ueberZaehler);
+    qint64 GetSplittID();
+    void SplittInfobereinigen();
+    // Counters: the greatest stored value plus 1 (deleted rows count), 1
+    // when there is none. Nothing is reserved.
+    qint64 GetZaehlerBuchung();
+    qint64 GetZaehlerSpenden();
+    qint64 GetZaehlerAnlagenManuellBuchung();
+    qint64 GetAnlagenUmbuchungsID();
+    qint64 GetZaehlerBankdaten();
+    qint64 GetZaehlerSpender();
+    qint64 GetZaehlerNutzer(const QString& ueber_Vereinsnummer);
+    // At least 100000, above every asset number of the club.
+    qint64 GetNeueAnlagennummer();
 
     // ---- lookups and entry checks (Unit_DataCon_Pruefungen.cpp)
+    // Get...: a missing row or value raises an AppError with the German
+    // text. Check...: show their message and return -1 or false.
+    bool CheckKtoExistiertundEroeffnet(qint64 ueberIntKtonummer);
+    qint64 CheckUstSchluessel(qint64 ueberIUntSchluessel, const QDate& UeberDat, bool BoMeldung);
+    qint64 CheckEURSchluessel(qint64 ueberIntEUERSchluessel, bool BoSKR04NichtSteuerBeruecksichtigt);
+    qint64 CheckMWSTKZ(qint64 ueberIntkennzahl, const QDate& DatUeberDatum);
+    qint64 CheckKontonummer(qint64 ueberIntKtonummer, bool BoManuellNichtBebuchbarAusschliessen);
+    bool CheckSachKtoExistiert(qint64 ueberIntKtonummer);
+    bool CheckObFinanzkonto(qint64 UeberKontoNumer);
+    qint64 CheckKst(qint64 ueberIntKstnummer);
+    qint64 CheckAnlageKlasse(qint64 ueberIntKlassenNummer);
+    qint64 CheckAnlage(qint64 ueberIntAnlagenummer);
+    // No message: whether the class's asset-schedule line allows it.
+    bool CheckAfaAufAnlageklasseZulaessig(qint64 ueberint64Anlageklasse);
+    bool CheckSonderAfaAufAnlageklasseZulaessig(qint64 ueberint64Anlageklasse);
+    bool CheckAbgangZulaessig(qint64 ueberint64Anlageklasse, qint64 ueberin64AnlagenID);
+
+    qint64 GetMWSTSchluessel(qint64 uebergID);
+    qint64 GetEUEReuer_num_lang(qint64 uebergID);
+    qint64 GetMWSTKennz(qint64 uebergID, const QString& Ueber_Date_DBFormat);
+    QString GetMWSTBezeichnung(qint64 uebergID);
+    QString GetEUERbezeichnung(qint64 uebergID);
+    QString GetMWSTKennzahlBezeichnung(qint64 uebergID);
+    QString GetKtoBezeichnung(qint64 uebergID);
+    qint64 GetKtoNummer(qint64 uebergID);
+    // Empty when the account has none; never raises.
+    QString GetKtoPlanSonderfunktion(qint64 uebergID);
+    qint64 GetEroeffnungsKto();
+    qint64 GetUStManuellkonto();
+    qint64 GetSonderkontoUeberSonderfunktionsbezeichnung(const QString& UeberSonderfunktion);
+    qint64 GetSonderkontoUeberSonderfunktionsAfaKonten(const QString& UeberSonderfunktionAfa,
+                                                       const QString& UeberIVWZBereich);
+    // 0 when no class of the chart type holds the number; never raises.
+    int GetIVWZAenderbar(qint64 UeberKtoNummer);
+    QString GetKstbezeichnung(qint64 uebergID);
+    qint64 GetKstNum(qint64 uebergID);
+    qint64 GetAnlageklasse(qint64 uebergID);
+    QString GetAnlageKlassenbezeichnungbezeichnung(qint64 uebergID);
+    qint64 GetAnlagenNummer(qint64 ueberID);
+    qint64 GetAnlagenklasseAusAnlage(qint64 UeberANlagenIDID);
+    QString GetAnlagenBezeichnung(qint64 ueberID);
 
     // ---- financial-account running balance (Unit_DataCon_Saldo.cpp)
+    // Running balance of one account in the period's list order; with the
+    // check flag only when the last line does not already end at
+    // FinKontoSaldo. FinKontoSaldo holds the account's balance afterwards.
+    void FloatFinKoTotBerechnenSetzen(qint64 Int64FinKtoId, bool Bo_CheckBefore);
+    // The same over the generated asset bookings too, always in date order.
+    void FloatFinKoTotBerechnenSetzenNachDatum(qint64 Int64FinKtoId);
+    void FloatFinKoTotBerechnenSetzenGesamt();
+    void StatusFinanzKonto_nachtragen();
+    void EigenerKtoPlanNachtragen();
 
     // ---- per-period settings and workstation id (Unit_DataCon_Einstellungen.cpp)
 

@@ -6,5 +6,8 @@ target_sources(kvr_core PRIVATE
   data/Unit_DataCon_Hilfen.cpp
   data/Unit_DataCon_Konvertieren.cpp
   data/Unit_DataCon_Periode.cpp
+  data/Unit_DataCon_IDs.cpp
+  data/Unit_DataCon_Pruefungen.cpp
+  data/Unit_DataCon_Saldo.cpp
   data/Unit_Jaehrlich_Allgemein.cpp
 )

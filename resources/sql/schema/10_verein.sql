@@ -21,3 +21,24 @@ CREATE TABLE vereinsstamm (
   CONSTRAINT pk_vereinsstamm PRIMARY KEY (id)
 );
 CREATE INDEX ix_vereinsstamm_vereinsnummer ON vereinsstamm (vereinsnummer, periode);
+
+-- One row per club: where its data are kept and the version of its donors.
+CREATE TABLE vereine (
+  vereinsnummer integer NOT NULL,
+  offline_online text,
+  schluessel text,
+  version_spender integer,
+  CONSTRAINT pk_vereine PRIMARY KEY (vereinsnummer)
+);
+
+-- Local users of a club. No key to vereine: the users of a new club are
+-- written before its club row.
+CREATE TABLE nutzer (
+  id integer NOT NULL,
+  zaehler integer NOT NULL,
+  vereinsnummer integer NOT NULL,
+  nutzer text NOT NULL,
+  passwort text,
+  CONSTRAINT pk_nutzer PRIMARY KEY (id)
+);
+CREATE INDEX ix_nutzer_verein ON nutzer (vereinsnummer, zaehler);

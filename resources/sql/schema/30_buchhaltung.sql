@@ -143,3 +143,24 @@ CREATE TABLE sonstige_angaben (
   CONSTRAINT fk_sonstige_angaben_verein FOREIGN KEY (vereinsstamm_id) REFERENCES vereinsstamm (id) ON DELETE NO ACTION ON UPDATE NO ACTION
 );
 CREATE INDEX ix_sonstige_angaben ON sonstige_angaben (vereinsstamm_id, referenz);
+
+-- Imported bank statement lines; the import copies the table positionally,
+-- so the column order is part of the format.
+CREATE TABLE bankdaten (
+  id integer NOT NULL,
+  zaehler_verein_per integer NOT NULL,
+  vereinsstamm_id integer NOT NULL,
+  fin_kto_id integer,
+  datum text,
+  betrag real,
+  auftraggeber text,
+  empfaenger text,
+  verwendungszweck text,
+  status text,
+  buchungen_id integer,
+  belegnummer integer,
+  CONSTRAINT pk_bankdaten PRIMARY KEY (id),
+  CONSTRAINT fk_bankdaten_verein FOREIGN KEY (vereinsstamm_id) REFERENCES vereinsstamm (id) ON DELETE NO ACTION ON UPDATE NO ACTION,
+  CONSTRAINT fk_bankdaten_finkto FOREIGN KEY (fin_kto_id) REFERENCES ktoplan (id) ON DELETE NO ACTION ON UPDATE NO ACTION
+);
+CREATE INDEX ix_bankdaten_periode ON bankdaten (vereinsstamm_id, zaehler_verein_per);

@@ -1,0 +1,123 @@
+#include "data/Unit_DataCon.h"
+
+#include "data/Unit_DataVar.h"
+
+#include <utility>
+#include <vector>
+
+namespace datacon_saldo_detail {
+
+const QString kAuswahl = QStringLiteral("select rowid as zeilennr, betrag_eingabe, betrag_gesamt_linie from buchungen "
+                                        "where finkto_ktoplan_id = ? and geloescht = 2 and ");
+
+// The kinds a treasurer enters on the booking screen.
+const QString kErfassteArten = QStringLiteral(
+    "(art = 'Finanzkonteneröffnung' or art = 'Finanzkontenumbuchung' or art = 'Sachkontenbuchung' or "
+    "art = 'Anlagenkauf')");
+
+// The same and the bookings generated from the assets.
+const QString kAlleArten = QStringLiteral(
+    "(art = 'Finanzkonteneröffnung' or art = 'Finanzkontenumbuchung' or art = 'Sachkontenbuchung' or "
+    "art = 'Anlagenkauf' or art = 'Abschreibungen' or art = 'Analgenperiodeneroeffnung' or "
+    "art = 'Anlagenzugang')");
+
+const QString kNachDatum = QStringLiteral(" order by haupt_sort_kennz, datum, belegnummer, id");
+const QString kNachBeleg = QStringLiteral(" order by haupt_sort_kennz, belegnummer, datum, id");
+
+// Adds up the lines of the open query from the first one and writes every
+// running balance that differs from the stored one, all in one transaction
+// with one prepared statement. FinKontoSaldo takes the final balance once
+// the balances are written.
+void saldenSchreiben(TForm_DataCon& dc)
+{
+    Dataset& q = dc.Qu_Help;
+    std::vector<std::pair<qint64, Money>> aenderungen;
+    Money saldo;
+    for (q.first(); !q.eof(); q.next()) {
+        saldo += q.fieldByName(QStringLiteral("betrag_eingabe")).toMoney();
+        const Field gespeichert = q.fieldByName(QStringLiteral("betrag_gesamt_linie"));
+        if (gespeichert.isNull() || gespeichert.toMoney() != saldo)
+            aenderungen.emplace_back(q.fieldByName(QStringLiteral("zeilennr")).toInt64(), saldo);
+    }
+    dc.Tabschreiben(q, true);
+    if (!aenderungen.empty()) {
+        Transaction t(dc.FDConnection);
+        const QString sql = QStringLiteral("update buchungen set betrag_gesamt_linie = ? where rowid = ?");
+        for (const auto& [zeile, betrag] : aenderungen)
+            dc.FDConnection.exec(sql, {QVariant::fromValue(betrag), zeile});
+        t.commit();
+    }
+    FinKontoSaldo = saldo;
+}
+
+} // namespace datacon_saldo_detail
+
+void TForm_DataCon::FloatFinKoTotBerechnenSetzen(qint64 Int64FinKtoId, bool Bo_CheckBefore)
+{
+    namespace d = datacon_saldo_detail;
+    TabOeffnen(Qu_Help, d::kAuswahl + d::kErfassteArten + (SortFinkto == 2 ? d::kNachBeleg : d::kNachDatum),
+               {Int64FinKtoId});
+    Qu_Help.last();
+    if (Bo_CheckBefore && !Qu_Help.eof()
+        && Qu_Help.fieldByName(QStringLiteral("betrag_gesamt_linie")).toMoney() == FinKontoSaldo) {
+        // The stored balances already end where the booking screen expects.
+        Qu_Help.close();
+        return;
+    }
+    d::saldenSchreiben(*this);
+}
+
+void TForm_DataCon::FloatFinKoTotBerechnenSetzenNachDatum(qint64 Int64FinKtoId)
+{
+    namespace d = datacon_saldo_detail;
+    FinKontoSaldo = Money();
+    TabOeffnen(Qu_Help, d::kAuswahl + d::kAlleArten + d::kNachDatum, {Int64FinKtoId});
+    d::saldenSchreiben(*this);
+}
+
+void TForm_DataCon::FloatFinKoTotBerechnenSetzenGesamt()
+{
+    // The ids are read first: the per-account method reopens Qu_Help.
+    TabOeffnen(Qu_Help,
+               QStringLiteral("select distinct ktoplan.id, ktoplan.ktonummer, ktoplan.ktobezeichnung from ktoplan "
+                              "inner join buchungen on ktoplan.id = buchungen.finkto_ktoplan_id "
+                              "where buchungen.vereinsstamm_id = ? order by ktoplan.ktonummer"),
+               {AktVereinsstammID});
+    QList<qint64> konten;
+    for (; !Qu_Help.eof(); Qu_Help.next())
+        konten << Qu_Help.fieldByName(QStringLiteral("id")).toInt64();
+    Qu_Help.close();
+
+    Transaction t(FDConnection);
+    for (const qint64 konto : konten)
+        FloatFinKoTotBerechnenSetzenNachDatum(konto);
+    t.commit();
+}
+
+void TForm_DataCon::StatusFinanzKonto_nachtragen()
+{
+    // A financial account counts as opened once any booking of the period
+    // names it, deleted ones included.
+    Transaction t(FDConnection);
+    FDConnection.exec(QStringLiteral("update ktoplan set status_finkto = '' where vereinsstamm_id = ?"),
+                      {AktVereinsstammID});
+    FDConnection.exec(
+        QStringLiteral("update ktoplan set status_finkto = case when exists (select 1 from buchungen "
+                       "where buchungen.vereinsstamm_id = ? and buchungen.finkto_ktoplan_id = ktoplan.id) "
+                       "then 'eröffnet' else 'nicht eröffnet' end "
+                       "where ktoplan.vereinsstamm_id = ? and exists (select 1 from kontenklassen "
+                       "where kontenklassen.id = ktoplan.kontenklassen_id and kontenklassen.finanzkto = 1)"),
+        {AktVereinsstammID, AktVereinsstammID});
+    t.commit();
+}
+
+void TForm_DataCon::EigenerKtoPlanNachtragen()
+{
+    // Both sides of every booking of the period, deleted ones included; a
+    // marker once set stays.
+    FDConnection.exec(QStringLiteral("update ktoplan set eigener_plan = 1 "
+                                     "where (eigener_plan is null or eigener_plan <> 1) and "
+                                     "(id in (select finkto_ktoplan_id from buchungen where vereinsstamm_id = ?) or "
+                                     "id in (select gegenkto_ktoplan_id from buchungen where vereinsstamm_id = ?))"),
+                      {AktVereinsstammID, AktVereinsstammID});
+}
