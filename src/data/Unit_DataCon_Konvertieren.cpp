@@ -4,13 +4,14 @@
 #include "platform/ui/MessageService.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace datacon_konvertieren_detail {
 
 struct Spalte {
     bool vorhanden = false;
-    QString typ; // declared type as written in the table's definition
+    QString typ;
 };
 
 // Table and column names below are program constants; the table name of the
@@ -25,6 +26,80 @@ Spalte spalteSuchen(Dataset& q, const QString& tabelle, const QString& spalte)
     for (q.first(); !q.eof(); q.next()) {
         if (q.fieldByName(QStringLiteral("name")).toString() == spalte)
             return {true, q.fieldByName(QStringLiteral("type")).toString()};
+    }
+    return {};
+}
+
+// The type of a column as written in the table's CREATE text. The
+// table-info pragma cannot tell "integer" from "INTEGER": it reports the
+// standard type names in upper case.
+QString deklarierterTyp(const QString& createSql, const QString& spalte)
+{
+    const qsizetype auf = createSql.indexOf(u'(');
+    if (auf < 0)
+        return {};
+    QStringList definitionen;
+    QString aktuell;
+    int tiefe = 0;
+    QChar ende; // closing quote while inside a quoted name or text
+    for (qsizetype i = auf + 1; i < createSql.size(); ++i) {
+        const QChar c = createSql[i];
+        const QChar folgt = i + 1 < createSql.size() ? createSql[i + 1] : QChar();
+        if (!ende.isNull()) {
+            aktuell += c;
+            if (c == ende)
+                ende = QChar();
+            continue;
+        }
+        if (c == u'-' && folgt == u'-') {
+            const qsizetype zeilenende = createSql.indexOf(u'\n', i);
+            i = zeilenende < 0 ? createSql.size() : zeilenende;
+            aktuell += u' ';
+            continue;
+        }
+        if (c == u'/' && folgt == u'*') {
+            const qsizetype kommentarende = createSql.indexOf(QStringLiteral("*/"), i + 2);
+            i = kommentarende < 0 ? createSql.size() : kommentarende + 1;
+            aktuell += u' ';
+            continue;
+        }
+        if (c == u'"' || c == u'\'' || c == u'`')
+            ende = c;
+        else if (c == u'[')
+            ende = u']';
+        else if (c == u'(')
+            ++tiefe;
+        else if (c == u')' && tiefe == 0) {
+            definitionen << aktuell;
+            break;
+        } else if (c == u')')
+            --tiefe;
+        else if (c == u',' && tiefe == 0) {
+            definitionen << aktuell;
+            aktuell.clear();
+            continue;
+        }
+        aktuell += c;
+    }
+
+    static const QRegularExpression nameUndRest(
+        QStringLiteral("^\\s*(?:\"([^\"]*)\"|\\[([^\\]]*)\\]|`([^`]*)`|'([^']*)'|(\\S+))(.*)$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression einschraenkung(
+        QStringLiteral("\\b(CONSTRAINT|PRIMARY|NOT|NULL|UNIQUE|CHECK|DEFAULT|COLLATE|REFERENCES|GENERATED|AS)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const QString& definition : std::as_const(definitionen)) {
+        const QRegularExpressionMatch m = nameUndRest.match(definition);
+        if (!m.hasMatch())
+            continue;
+        QString name;
+        for (int g = 1; g <= 5 && name.isEmpty(); ++g)
+            name = m.captured(g);
+        if (name.compare(spalte, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString rest = m.captured(6);
+        const QRegularExpressionMatch e = einschraenkung.match(rest);
+        return (e.hasMatch() ? rest.left(e.capturedStart()) : rest).simplified();
     }
     return {};
 }
@@ -183,9 +258,14 @@ void TForm_DataCon::DatenbankKonvertieren()
     d::spaltenErgaenzen(Qu_Help, QStringLiteral("euerschluessel_av"),
                         {"reihenfolge", "anlage_l1", "anlage_l2", "anlage_l3", "sum"}, QStringLiteral("TEXT"));
 
-    const d::Spalte prozentI = d::spalteSuchen(Qu_Help, QStringLiteral("ktoplan"), QStringLiteral("prozent_i"));
-    if (prozentI.vorhanden && prozentI.typ == QLatin1String("integer"))
-        d::ktoplanUmbauen(*this);
+    if (d::spalteSuchen(Qu_Help, QStringLiteral("ktoplan"), QStringLiteral("prozent_i")).vorhanden) {
+        TabOeffnen(Qu_Help, QStringLiteral("select sql from sqlite_master where type = 'table' and name = ?"),
+                   {QStringLiteral("ktoplan")});
+        const QString ktoplan = Qu_Help.eof() ? QString() : Qu_Help.fieldByName(QStringLiteral("sql")).toString();
+        Qu_Help.close();
+        if (d::deklarierterTyp(ktoplan, QStringLiteral("prozent_i")) == QLatin1String("integer"))
+            d::ktoplanUmbauen(*this);
+    }
 
     d::spaltenErgaenzen(Qu_Help, QStringLiteral("buchungen_statistik"),
                         {"buch_betr_s", "buch_betr_ein_s", "buch_betr_aus_s", "ust_bemess_wert_s",
