@@ -29,24 +29,31 @@ void TForm_DataCon::Schreiben_sonstige_angaben(qint64 ueber_int64Vereinsstammid,
 {
     // Removing the old rows and adding the new one belong together: a key
     // must never be left without its value.
+    Dataset& q = Qu_Help_kurzoeffnen;
     Transaction t(FDConnection);
-    TabOeffnen(Qu_Help_kurzoeffnen,
-               QStringLiteral("select rowid, * from sonstige_angaben where vereinsstamm_id = ? and referenz = ?"),
-               {ueber_int64Vereinsstammid, ueber_referenz});
-    while (!Qu_Help_kurzoeffnen.isEmpty()) {
-        Qu_Help_kurzoeffnen.first();
-        Qu_Help_kurzoeffnen.deleteRow();
+    try {
+        TabOeffnen(q, QStringLiteral("select rowid, * from sonstige_angaben where vereinsstamm_id = ? and referenz = ?"),
+                   {ueber_int64Vereinsstammid, ueber_referenz});
+        while (!q.isEmpty()) {
+            q.first();
+            q.deleteRow();
+        }
+        q.append();
+        q.fieldByName(QStringLiteral("vereinsstamm_id")).setValue(ueber_int64Vereinsstammid);
+        q.fieldByName(QStringLiteral("referenz")).setValue(ueber_referenz);
+        // Empty texts are stored as empty texts, not as null.
+        q.fieldByName(QStringLiteral("beschreibung"))
+            .setValue(ueber_beschreibung.isNull() ? QStringLiteral("") : ueber_beschreibung);
+        q.fieldByName(QStringLiteral("inhalt")).setValue(ueber_inhalt.isNull() ? QStringLiteral("") : ueber_inhalt);
+        q.post();
+        Tabschreiben(q, true);
+    } catch (...) {
+        // A row the database refused is dropped with the rest, not posted
+        // again when the query closes.
+        q.cancel();
+        q.close();
+        throw;
     }
-    Qu_Help_kurzoeffnen.append();
-    Qu_Help_kurzoeffnen.fieldByName(QStringLiteral("vereinsstamm_id")).setValue(ueber_int64Vereinsstammid);
-    Qu_Help_kurzoeffnen.fieldByName(QStringLiteral("referenz")).setValue(ueber_referenz);
-    // Empty texts are stored as empty texts, not as null.
-    Qu_Help_kurzoeffnen.fieldByName(QStringLiteral("beschreibung"))
-        .setValue(ueber_beschreibung.isNull() ? QStringLiteral("") : ueber_beschreibung);
-    Qu_Help_kurzoeffnen.fieldByName(QStringLiteral("inhalt"))
-        .setValue(ueber_inhalt.isNull() ? QStringLiteral("") : ueber_inhalt);
-    Qu_Help_kurzoeffnen.post();
-    Tabschreiben(Qu_Help_kurzoeffnen, true);
     t.commit();
 }
 
