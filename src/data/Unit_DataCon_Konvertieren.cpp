@@ -9,25 +9,20 @@
 
 namespace datacon_konvertieren_detail {
 
-struct Spalte {
-    bool vorhanden = false;
-    QString typ;
-};
-
 // Table and column names below are program constants; the table name of the
-// column test still travels as a bound value.
-Spalte spalteSuchen(Dataset& q, const QString& tabelle, const QString& spalte)
+// column test still travels as a bound value. Names are compared exactly.
+bool spalteVorhanden(Dataset& q, const QString& tabelle, const QString& spalte)
 {
     q.close();
     q.clearSql();
-    q.setSql(QStringLiteral("select name, type from pragma_table_info(?)"));
+    q.setSql(QStringLiteral("select name from pragma_table_info(?)"));
     q.setParams({tabelle});
     q.open();
     for (q.first(); !q.eof(); q.next()) {
         if (q.fieldByName(QStringLiteral("name")).toString() == spalte)
-            return {true, q.fieldByName(QStringLiteral("type")).toString()};
+            return true;
     }
-    return {};
+    return false;
 }
 
 // The type of a column as written in the table's CREATE text. The
@@ -117,7 +112,7 @@ void spaltenErgaenzen(Dataset& q, const QString& tabelle, std::initializer_list<
 {
     for (const char* s : spalten) {
         const QString spalte = QString::fromLatin1(s);
-        if (!spalteSuchen(q, tabelle, spalte).vorhanden)
+        if (!spalteVorhanden(q, tabelle, spalte))
             ausfuehren(q, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(tabelle, spalte, typ));
     }
 }
@@ -258,7 +253,7 @@ void TForm_DataCon::DatenbankKonvertieren()
     d::spaltenErgaenzen(Qu_Help, QStringLiteral("euerschluessel_av"),
                         {"reihenfolge", "anlage_l1", "anlage_l2", "anlage_l3", "sum"}, QStringLiteral("TEXT"));
 
-    if (d::spalteSuchen(Qu_Help, QStringLiteral("ktoplan"), QStringLiteral("prozent_i")).vorhanden) {
+    if (d::spalteVorhanden(Qu_Help, QStringLiteral("ktoplan"), QStringLiteral("prozent_i"))) {
         TabOeffnen(Qu_Help, QStringLiteral("select sql from sqlite_master where type = 'table' and name = ?"),
                    {QStringLiteral("ktoplan")});
         const QString ktoplan = Qu_Help.eof() ? QString() : Qu_Help.fieldByName(QStringLiteral("sql")).toString();
@@ -373,7 +368,7 @@ bool TForm_DataCon::TabellenkopieVergleichen(const QString& tabelle)
 bool TForm_DataCon::DokumenteTabelleKonvertieren()
 {
     namespace d = datacon_konvertieren_detail;
-    if (d::spalteSuchen(Qu_Help, QStringLiteral("dokumente"), QStringLiteral("ftp_dateigroesse")).vorhanden)
+    if (d::spalteVorhanden(Qu_Help, QStringLiteral("dokumente"), QStringLiteral("ftp_dateigroesse")))
         return true;
 
     TabOeffnen(Qu_Help, QStringLiteral("select * from dokumente limit 1"));
