@@ -7,9 +7,11 @@ qt_add_resources(kvr_core "kvr_sql"
     ${PROJECT_SOURCE_DIR}/resources/sql/schema/10_verein.sql
     ${PROJECT_SOURCE_DIR}/resources/sql/schema/20_referenz.sql
     ${PROJECT_SOURCE_DIR}/resources/sql/schema/30_buchhaltung.sql
+    ${PROJECT_SOURCE_DIR}/resources/sql/schema/40_statistik.sql
     ${PROJECT_SOURCE_DIR}/resources/sql/schema/50_anlagen.sql
     ${PROJECT_SOURCE_DIR}/resources/sql/schema/60_kosten.sql
     ${PROJECT_SOURCE_DIR}/resources/sql/schema/80_spenden.sql
+    ${PROJECT_SOURCE_DIR}/resources/sql/schema/90_dokumente.sql
 )
 
 # What the installation lays out: the start-up data folder next to the

@@ -114,14 +114,14 @@ TForm_DataCon::TForm_DataCon()
 
 TForm_DataCon::~TForm_DataCon()
 {
-    // Queries first: they hold statements of the connection.
-    Qu_Help.close();
-    Qu_Help2.close();
-    Qu_Help_kurzoeffnen.close();
-    Qu_Help_Top.close();
-    Qu_ktoplan.close();
-    Qu_buchungen.close();
-    Qu_ab.close();
+    // Queries first: they hold statements of the connection. A row still
+    // pending in a query at the end of the run cannot be reported any more.
+    for (Dataset* q : {&Qu_Help, &Qu_Help2, &Qu_Help_kurzoeffnen, &Qu_Help_Top, &Qu_ktoplan, &Qu_buchungen, &Qu_ab}) {
+        try {
+            q->close();
+        } catch (const std::exception&) {
+        }
+    }
 }
 
 void TForm_DataCon::FormCreate()

@@ -11,9 +11,11 @@
 #include "platform/ui/SignalRectangle.h"
 
 #include <QDate>
+#include <QByteArray>
 #include <QString>
 #include <QVariantList>
 
+class QTableWidget;
 class QWidget;
 
 class TForm_DataCon {
@@ -36,10 +38,25 @@ public:
     void CallSubroutine(int code);
 
     // ---- schema upgrade (Unit_DataCon_Konvertieren.cpp)
+    // Brings an older database to the current tables; sets
+    // KonvertierungFehlgeschlagen when the program must not go on.
     void DatenbankKonvertieren();
     bool SwitschOnForeignKeyAndCheck();
+    // Appends the CREATE TABLE text of tmp_ktoplan to Qu_Help (not run).
+    void TmpKtoplanAnlegen();
+    // True when the table and its copy tmp_<tabelle> hold the same values in
+    // rowid order; shows why not otherwise.
+    bool TabellenkopieVergleichen(const QString& tabelle);
+    bool DokumenteTabelleKonvertieren();
 
     // ---- text, notice and rights helpers (Unit_DataCon_Hilfen.cpp)
+    QString ApostrophEntfernen(const QString& text);
+    QString AlleSonderzeichenEntfernen(const QString& text);
+    int Checkivwz_aenderbarAenderbar(int konto);
+    int Check1Brutto2Netto(qint64 schluesselId);
+    bool CheckKontoExistiertOhneMeldung(int konto);
+    qint64 CheckKstOhneMeldung(int kstNummer);
+    int GetServerNummer(const QString& text);
 
     // ---- club period context (Unit_DataCon_Periode.cpp)
     // Makes the period current; a full load also resets the chosen
@@ -140,8 +157,35 @@ public:
     void EigenerKtoPlanNachtragen();
 
     // ---- per-period settings and workstation id (Unit_DataCon_Einstellungen.cpp)
+    void Schreiben_sonstige_angaben(qint64 ueber_int64Vereinsstammid, const QString& ueber_referenz,
+                                    const QString& ueber_beschreibung, const QString& ueber_inhalt);
+    QString lesen_inhalt_sonstige_angaben(qint64 ueber_int64Vereinsstammid, const QString& ueber_referenz);
+    QString lesen_beschreibung_sonstige_angaben(qint64 ueber_int64Vereinsstammid, const QString& ueber_referenz);
+    QString GetKVRComputername();
 
     // ---- grid helpers and text cleaning (Unit_DataCon_Grid.cpp)
+    // Columns 0 to 6: a triple with an empty field name leaves its column hidden.
+    void FillGrid(QTableWidget* UeberGrid, Dataset& UeberQuery, const QString& UeberHeader1,
+                  const QString& UeberRowField1, int UeberWith1, const QString& UeberHeader2,
+                  const QString& UeberRowField2, int UeberWith2, const QString& UeberHeader3,
+                  const QString& UeberRowField3, int UeberWith3, const QString& UeberHeader4,
+                  const QString& UeberRowField4, int UeberWith4, const QString& UeberHeader5,
+                  const QString& UeberRowField5, int UeberWith5, const QString& UeberHeader6,
+                  const QString& UeberRowField6, int UeberWith6, const QString& UeberHeader7,
+                  const QString& UeberRowField7, int UeberWith7);
+    void ClearGrid(QTableWidget* UeberGrid);
+    // Selects the next cell of the flagged columns that contains the text,
+    // from GridsucheStartzeile on, wrapping once to the first row.
+    void Gridsuche(QTableWidget* UeberGrid, const QString& UeberSuchtext, bool UeberBoSpalte0, bool UeberBoSpalte1,
+                   bool UeberBoSpalte2, bool UeberBoSpalte3, bool UeberBoSpalte4, bool UeberBoSpalte5,
+                   bool UeberBoSpalte6, bool UeberBoSpalte7, bool UeberBoSpalte8, bool UeberBoSpalte9,
+                   bool UeberBoSpalte10, bool UeberBoSpalte11, bool UeberBoSpalte12, bool UeberBoSpalte13,
+                   bool UeberBoSpalte14, bool UeberBoSpalte15, bool UeberBoSpalte16, bool UeberBoSpalte17);
+    QString BetragInWortenErmitteln(double FloatBetrag);
+    // Only ASCII characters remain.
+    QByteArray SonderzeichenmitLeerentfernen(const QString& MitSonder);
+    // Shared by every grid: the row where the next search begins.
+    int GridsucheStartzeile = 0;
 
     // ---- components
     Database FDConnection;
@@ -177,5 +221,11 @@ extern bool BefehlsverteilerAktiv;
 void ProzessSignalSenden(const QString& name);
 // False, with its message, when the user has read rights only.
 bool SchreibrechtePruefen();
+// Caption of an area code of chart mode 5 ("1" to "4", "9"); empty otherwise.
+QString BereichsBezeichnungen(const QString& code);
+// The notice shown instead of an ELSTER transmission (1 VAT return, 2 special
+// prepayment, 3 Anlage EÜR).
+void ElsterNurWindowsMeldung(int art);
+bool Elster32BitMeldung(int art);
 void RechteckSignalSenden(QWidget* panel, double deckkraft);
 void HilfeUmschalten(QWidget* button);

@@ -3,6 +3,8 @@ target_sources(kvr_core PRIVATE
   data/Unit_DataVar.cpp
   data/Unit_DataCon.cpp
   data/Unit_DataCon_Abfragen.cpp
+  data/Unit_DataCon_Einstellungen.cpp
+  data/Unit_DataCon_Grid.cpp
   data/Unit_DataCon_Hilfen.cpp
   data/Unit_DataCon_Konvertieren.cpp
   data/Unit_DataCon_Periode.cpp

@@ -235,3 +235,18 @@ TEST(Database, MissingFileIsNeverCreated)
     EXPECT_THROW(db.open(f.fileName(), Database::OpenMode::ExistingFile), AppError);
     EXPECT_FALSE(db.isOpen());
 }
+
+TEST_F(DatasetTest, ARefusedPendingRowDoesNotBlockClosing)
+{
+    db.exec(QStringLiteral("insert into t (id, name) values (1, 'eins')"));
+    Dataset q(db);
+    q.setSql(QStringLiteral("select * from t"));
+    q.open();
+    q.append();
+    q.fieldByName(QStringLiteral("id")).setValue(1); // key taken
+    q.fieldByName(QStringLiteral("name")).setValue(QStringLiteral("doppelt"));
+    EXPECT_THROW(q.close(), SqlError);
+    EXPECT_FALSE(q.isOpen());
+    EXPECT_NO_THROW(q.close());
+    EXPECT_EQ(count("t"), 1);
+}

@@ -172,6 +172,9 @@ Dataset::Dataset(Database& db, QString name) : m_db(db), m_name(std::move(name))
 
 Dataset::~Dataset()
 {
+    // A pending row was either posted by its owner or is given up here:
+    // a destructor cannot report a refused write.
+    cancel();
     finalize();
 }
 
@@ -308,8 +311,22 @@ int Dataset::exec()
 
 void Dataset::close()
 {
-    if (m_state == State::Edit || m_state == State::Insert)
-        post();
+    // A pending row is written, not lost; a row the database refuses is
+    // dropped so that the query can still close, and the error goes on.
+    if (m_state == State::Edit || m_state == State::Insert) {
+        try {
+            post();
+        } catch (...) {
+            cancel();
+            closeCursor();
+            throw;
+        }
+    }
+    closeCursor();
+}
+
+void Dataset::closeCursor()
+{
     if (m_stmt)
         sqlite3_reset(m_stmt);
     m_state = State::Inactive;

@@ -148,6 +148,7 @@ private:
 
     void prepare();
     void finalize();
+    void closeCursor();
     bool stepRow(Row& into);
     void checkFieldDefs() const;
     void autoPost();

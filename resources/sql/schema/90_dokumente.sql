@@ -1,0 +1,46 @@
+-- Document archive: one row per file kept in the online document store.
+-- The schema upgrade creates the same table when it finds the older layout
+-- empty; both must stay alike.
+
+CREATE TABLE dokumente (
+  id INTEGER NOT NULL,
+  actionflag TEXT NOT NULL,
+  vereinsstamm_id INTEGER NOT NULL,
+  zaehler INTEGER NOT NULL,
+  version INTEGER,
+  dateiname TEXT NOT NULL,
+  dateiname_server TEXT NOT NULL,
+  modul TEXT,
+  modul_id TEXT,
+  geschaeftspartner TEXT,
+  belegdatum TEXT,
+  zahlungsdatum TEXT,
+  iban1 TEXT,
+  iban2 TEXT,
+  gesamtbetrag REAL,
+  rechnungsnummer TEXT,
+  beschreibung1 TEXT,
+  beschreibung2 TEXT,
+  beschreibung3 TEXT,
+  beschreibung4 TEXT,
+  beschreibung5 TEXT,
+  belegart TEXT,
+  link1 TEXT,
+  link2 TEXT,
+  datei_kontrollwert TEXT,
+  name TEXT,
+  kathegorie1 TEXT,
+  kathegorie2 TEXT,
+  kathegorie_system TEXT,
+  erstell_datum TEXT,
+  aender_datum TEXT,
+  loesch_datum TEXT,
+  dateierstell_datum TEXT,
+  dateiaender_datum TEXT,
+  ftp_dateigroesse INTEGER,
+  ftp_zeitstempel_aender TEXT,
+  ftp_zeitstempel_zugriff TIME,
+  FOREIGN KEY (vereinsstamm_id) REFERENCES vereinsstamm (id) ON DELETE NO ACTION,
+  PRIMARY KEY (id)
+);
+CREATE INDEX ix_dokumente_periode ON dokumente (vereinsstamm_id, zaehler);
