@@ -7,4 +7,7 @@ target_sources(kvr_core PRIVATE
   data/Unit_DataCon_Konvertieren.cpp
   data/Unit_DataCon_Periode.cpp
   data/Unit_Jaehrlich_Allgemein.cpp
+  data/Unit_Jaehrlich_Anzupassen.cpp
+  data/Unit_Jaehrlich_BleibtGleich.cpp
+  data/Unit_Jaehrlich_SKR42.cpp
 )
