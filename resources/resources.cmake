@@ -14,6 +14,28 @@ qt_add_resources(kvr_core "kvr_sql"
     ${PROJECT_SOURCE_DIR}/resources/sql/schema/90_dokumente.sql
 )
 
+# The yearly reference rows, one script (one statement) per table and chart
+# group. ktoplan_vorlage*.sql are generated from ktoplan_vorlage.txt by
+# scripts/ktoplan_vorlage_erweitern.py.
+qt_add_resources(kvr_core "kvr_referenz"
+  PREFIX "/sql"
+  BASE "${PROJECT_SOURCE_DIR}/resources/sql"
+  FILES
+    ${PROJECT_SOURCE_DIR}/resources/sql/reference/anlagenklassen.sql
+    ${PROJECT_SOURCE_DIR}/resources/sql/reference/euerschluessel.sql
+    ${PROJECT_SOURCE_DIR}/resources/sql/reference/euerschluessel_av.sql
+    ${PROJECT_SOURCE_DIR}/resources/sql/reference/kontenklassen.sql
+    ${PROJECT_SOURCE_DIR}/resources/sql/reference/kontenklassen_skr42.sql
+    ${PROJECT_SOURCE_DIR}/resources/sql/reference/ktoplan_vorlage.sql
+    ${PROJECT_SOURCE_DIR}/resources/sql/reference/ktoplan_vorlage_skr42.sql
+    ${PROJECT_SOURCE_DIR}/resources/sql/reference/mwstkennzahlen.sql
+    ${PROJECT_SOURCE_DIR}/resources/sql/reference/mwstschluessel.sql
+    ${PROJECT_SOURCE_DIR}/resources/sql/reference/mwstschluessel_skr42.sql
+    ${PROJECT_SOURCE_DIR}/resources/sql/reference/mwstsperrungen.sql
+    ${PROJECT_SOURCE_DIR}/resources/sql/reference/mwstsperrungen_skr42.sql
+    ${PROJECT_SOURCE_DIR}/resources/sql/reference/vereinsart_skr42.sql
+)
+
 # What the installation lays out: the start-up data folder next to the
 # executables (report templates, copied into the data folder once per
 # program version) and the help documents of the data folder.

@@ -12,4 +12,7 @@ target_sources(kvr_core PRIVATE
   data/Unit_DataCon_Pruefungen.cpp
   data/Unit_DataCon_Saldo.cpp
   data/Unit_Jaehrlich_Allgemein.cpp
+  data/Unit_Jaehrlich_Anzupassen.cpp
+  data/Unit_Jaehrlich_BleibtGleich.cpp
+  data/Unit_Jaehrlich_SKR42.cpp
 )

@@ -1,0 +1,52 @@
+#include "data/Unit_Jaehrlich_BleibtGleich.h"
+
+#include "data/Unit_DataCon.h"
+#include "data/Unit_Jaehrlich_Allgemein.h"
+#include "data/Unit_Jaehrlich_SKR42.h"
+#include "platform/sql/Database.h"
+
+void KontenklassenLaden()
+{
+    Transaction t(Form_DataCon->FDConnection);
+    jaehrlich_detail::Ausfuehren(QStringLiteral("delete from kontenklassen"));
+    jaehrlich_detail::Ausfuehren(jaehrlich_detail::ReferenzSql(QStringLiteral("kontenklassen")));
+    KontenklassenSKR42Laden();
+    t.commit();
+}
+
+void AnlagenklassenLaden()
+{
+    Transaction t(Form_DataCon->FDConnection);
+    jaehrlich_detail::Ausfuehren(QStringLiteral("delete from anlagenklassen"));
+    jaehrlich_detail::Ausfuehren(jaehrlich_detail::ReferenzSql(QStringLiteral("anlagenklassen")),
+                                 {jaehrlich_detail::ReferenzJahr()});
+    t.commit();
+}
+
+void EuerSchluesselAVLaden()
+{
+    Transaction t(Form_DataCon->FDConnection);
+    jaehrlich_detail::Ausfuehren(QStringLiteral("delete from euerschluessel_av"));
+    jaehrlich_detail::Ausfuehren(jaehrlich_detail::ReferenzSql(QStringLiteral("euerschluessel_av")),
+                                 {jaehrlich_detail::ReferenzJahr()});
+    t.commit();
+}
+
+void EuerSchluesselLaden()
+{
+    Transaction t(Form_DataCon->FDConnection);
+    jaehrlich_detail::Ausfuehren(QStringLiteral("delete from euerschluessel"));
+    jaehrlich_detail::Ausfuehren(jaehrlich_detail::ReferenzSql(QStringLiteral("euerschluessel")),
+                                 {jaehrlich_detail::ReferenzJahr()});
+    t.commit();
+}
+
+void KtoplanVorlageLaden()
+{
+    // A failed write must not leave a new chart without its template rows.
+    Transaction t(Form_DataCon->FDConnection);
+    jaehrlich_detail::Ausfuehren(QStringLiteral("delete from ktoplan_vorlage"));
+    jaehrlich_detail::Ausfuehren(jaehrlich_detail::ReferenzSql(QStringLiteral("ktoplan_vorlage")));
+    KtoplanVorlageSKR42Laden();
+    t.commit();
+}
