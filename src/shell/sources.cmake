@@ -1,3 +1,4 @@
 target_sources(kvr_core PRIVATE
+  shell/Unit_Sys_Bericht_Exportieren.cpp
   shell/Unit_Sys_Drucken_1.cpp
 )
