@@ -3,6 +3,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace prepared_report_detail {
@@ -82,6 +83,11 @@ void paintPreparedPage(QPainter& painter, const PreparedReport& report, int page
     };
     // Fonts are made once per style and page.
     std::vector<std::optional<QFont>> fonts(report.styles.size());
+    // Per style: the widest glyph and the line height, to skip clipping where a text surely fits.
+    struct Extent {
+        double widest = -1, height = 0;
+    };
+    std::vector<Extent> extents(report.styles.size());
     quint32 currentFont = UINT32_MAX;
     QColor currentColor;
     for (const DrawnObject& o : page.objects) {
@@ -121,10 +127,21 @@ void paintPreparedPage(QPainter& painter, const PreparedReport& report, int page
                     currentColor = s.color;
                 }
                 const QRectF inner = box.adjusted(kGapX * pxPerMm, kGapY * pxPerMm, -kGapX * pxPerMm, -kGapY * pxPerMm);
-                painter.save();
-                painter.setClipRect(box, Qt::IntersectClip);
-                painter.drawText(inner, alignmentFlags(s), o.text);
-                painter.restore();
+                Extent& e = extents[o.style];
+                if (e.widest < 0) {
+                    const QFontMetricsF fm(*fonts[o.style], painter.device());
+                    e = {fm.maxWidth(), fm.height()};
+                }
+                const bool fits = !o.text.contains(u'\n') && e.height <= inner.height() + 0.5
+                    && e.widest * static_cast<double>(o.text.size()) <= inner.width();
+                if (fits) {
+                    painter.drawText(inner, alignmentFlags(s), o.text);
+                } else {
+                    painter.save();
+                    painter.setClipRect(box, Qt::IntersectClip);
+                    painter.drawText(inner, alignmentFlags(s), o.text);
+                    painter.restore();
+                }
             }
             if (s.hasFrame()) {
                 painter.setPen(penFor(s.frameColor, s.frameWidth, pxPerMm));
