@@ -231,7 +231,7 @@ void TFrame_Sys_Drucken_1::buildToolBar()
                              QLabel** captionLabel = nullptr) {
         auto* b = new QToolButton(this);
         b->setObjectName(QLatin1String(name));
-        b->setFixedSize(78, 60);
+        b->setFixedSize(90, 60);
         b->setAutoRaise(true);
         b->setToolTip(QString(caption).replace(QStringLiteral("-\n"), QString()));
         auto* col = new QVBoxLayout(b);

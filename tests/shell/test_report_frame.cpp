@@ -4,6 +4,7 @@
 #include "ProgramEnvironment.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "platform/AppError.h"
 #include "platform/Settings.h"
 #include "platform/report/ReportDesigner.h"
 #include "shell/Unit_Sys_Bericht_Exportieren.h"
@@ -443,4 +444,45 @@ TEST_F(ReportFrameTest, EditingTheLayoutSavesItAndShowsTheReportAgain)
     Report again;
     ASSERT_TRUE(again.loadFromFile(env->dataFolder() + QStringLiteral("Reports/Liste.fr3")));
     EXPECT_EQ(again.findObject(QStringLiteral("Memo_info"))->text, QStringLiteral("Zugangsdaten für [Vereinsdaten.vereinsname]"));
+}
+
+TEST_F(ReportFrameTest, TheAreaBookingDatasetsKeepTheirOlderFieldList)
+{
+    env->db().exec(QStringLiteral("insert into kontenklassen (id) values (1)"));
+    env->db().exec(QStringLiteral("insert into ktoplan (vereinsstamm_id, ktonummer, id, ktobezeichnung, kontenklassen_id, "
+                                  "eigener_plan, gesperrt, aenderbar, manuel_bebuchbar, erstell_zeit, erstell_user) "
+                                  "values (?, 1200, 1, 'Bank', 1, 2, 2, 1, 1, '2024-01-01 10:00:00', 'test')"),
+                   {kPeriode});
+    env->db().exec(QStringLiteral("insert into buchungen (vereinsstamm_id, zaehler_verein_per, id, datum, betrag_eingabe, "
+                                  "finkto_ktoplan_id, gegenkto_ktoplan_id, bemerkung, bank_man_uebern, erstell_zeit, "
+                                  "erstell_user, geloescht, art) values (?, 1, 7, '2024-03-01', 12.5, 1, 1, 'Beitrag', 1, "
+                                  "'2024-03-01 10:00:00', 'test', 2, 'Buchung')"),
+                   {kPeriode});
+    struct Case {
+        const char* dataset;
+        const char* field;
+        const char* printed; // nullptr: refused
+    };
+    const std::vector<Case> cases = {
+        {"buchungen_i", "bemerkung", "Beitrag"}, {"buchungen_i", "bank_iban", ""}, {"buchungen_i", "art", nullptr},
+        {"buchungen_w", "haupt_sort_kennz", nullptr}, {"buchungen", "art", "Buchung"}, {"buchungen", "bank_iban", nullptr},
+    };
+    for (const Case& c : cases) {
+        for (Dataset* q : {&frame->Qu_buchungen, &frame->Qu_buchungen_I, &frame->Qu_buchungen_W})
+            Form_DataCon->TabOeffnen(*q, QStringLiteral("select * from buchungen"));
+        frame->frxReport_Main.setTemplate(readReportTemplate(
+            QStringLiteral("<report><page><masterdata dataset='%1' height='5'><text name='F' width='50' height='5'>"
+                           "[%1.%2]</text></masterdata></page></report>")
+                .arg(QLatin1String(c.dataset), QLatin1String(c.field))
+                .toUtf8(),
+            QStringLiteral("t.fr3"), QString()));
+        try {
+            frame->frxReport_Main.prepareReport();
+            ASSERT_TRUE(c.printed) << c.dataset << "." << c.field << " was read";
+            const auto& objects = frame->frxReport_Main.prepared()->pages[0].objects;
+            EXPECT_EQ(objects.empty() ? QString() : objects.front().text, QString::fromUtf8(c.printed));
+        } catch (const AppError& e) {
+            EXPECT_FALSE(c.printed) << e.text().toStdString();
+        }
+    }
 }

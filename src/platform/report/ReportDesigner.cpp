@@ -267,8 +267,7 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent)
     m_view->setBackgroundBrush(QColor(0xF5, 0xF5, 0xF5));
     m_view->setRenderHint(QPainter::Antialiasing);
     m_view->setDragMode(QGraphicsView::NoDrag);
-    const double scale = logicalDpiX() / 25.4 * 1.2;
-    m_view->setTransform(QTransform::fromScale(scale, scale));
+    m_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto* props = new QFormLayout;
     m_name = new QLineEdit;
@@ -386,7 +385,22 @@ void ReportDesigner::rebuildScene()
         y += band->height + 2;
     }
     m_scene->setSceneRect(QRectF(-5, -5, width + 10, y + 10));
+    fitWidth();
     selectionChanged();
+}
+
+void ReportDesigner::fitWidth()
+{
+    // The page's width fills the view; never smaller than the paper on screen.
+    const double available = std::max(100, m_view->viewport()->width() - 24);
+    const double scale = std::max(logicalDpiX() / 25.4, available / m_scene->sceneRect().width());
+    m_view->setTransform(QTransform::fromScale(scale, scale));
+}
+
+void ReportDesigner::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    fitWidth();
 }
 
 ObjectItem* ReportDesigner::selectedItem() const

@@ -48,10 +48,12 @@ public:
 
 protected:
     void reject() override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void showPage(int index);
     void rebuildScene();
+    void fitWidth();
     void selectionChanged();
     void fillProperties();
     void applyProperties();
