@@ -23,6 +23,8 @@ QFont fontFor(const ReportStyle& s, double pxPerMm, const QPaintDevice* device)
     f.setUnderline(s.underline);
     // The same text width on screen, paper and image.
     f.setHintingPreference(QFont::PreferNoHinting);
+    // Latin text needs no shaping; leaving it out makes long lists much faster.
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 

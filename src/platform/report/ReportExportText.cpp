@@ -230,25 +230,25 @@ void toXml(const PreparedReport& report, const QString& fileName)
     w.writeStartDocument();
     w.writeProcessingInstruction(QStringLiteral("mso-application"), QStringLiteral("progid=\"Excel.Sheet\""));
     const QString ns = QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet");
+    w.writeStartElement(QStringLiteral("Workbook"));
     w.writeDefaultNamespace(ns);
     w.writeNamespace(ns, QStringLiteral("ss"));
-    w.writeStartElement(ns, QStringLiteral("Workbook"));
-    w.writeStartElement(ns, QStringLiteral("Worksheet"));
+    w.writeStartElement(QStringLiteral("Worksheet"));
     w.writeAttribute(ns, QStringLiteral("Name"), QStringLiteral("Bericht"));
-    w.writeStartElement(ns, QStringLiteral("Table"));
+    w.writeStartElement(QStringLiteral("Table"));
     for (const QStringList& row : tableRows(report)) {
-        w.writeStartElement(ns, QStringLiteral("Row"));
+        w.writeStartElement(QStringLiteral("Row"));
         bool skipped = false;
         for (qsizetype i = 0; i < row.size(); ++i) {
             if (row[i].isEmpty()) {
                 skipped = true;
                 continue;
             }
-            w.writeStartElement(ns, QStringLiteral("Cell"));
+            w.writeStartElement(QStringLiteral("Cell"));
             if (skipped)
                 w.writeAttribute(ns, QStringLiteral("Index"), QString::number(i + 1));
             skipped = false;
-            w.writeStartElement(ns, QStringLiteral("Data"));
+            w.writeStartElement(QStringLiteral("Data"));
             if (const auto number = numberValue(row[i])) {
                 w.writeAttribute(ns, QStringLiteral("Type"), QStringLiteral("Number"));
                 w.writeCharacters(*number);
@@ -313,8 +313,6 @@ void toRtf(const PreparedReport& report, const QString& fileName)
             rtf += QStringLiteral("\\pard\\plain\\sb%1\\sa0\\sl-%2\\slmult0")
                        .arg(twips(before))
                        .arg(std::max(1, twips(line.height / rows)));
-            if (li + 1 < lines.size())
-                rtf += QStringLiteral("\\keepn");
             QString content;
             bool first = true;
             for (const DrawnObject* o : line.cells) {
