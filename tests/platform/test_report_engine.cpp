@@ -7,7 +7,9 @@
 #include "platform/report/ReportExpression.h"
 #include "platform/sql/Dataset.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
@@ -421,4 +423,45 @@ TEST_F(ReportEngineTest, SumsStandOnlyWhereTheyCanBeComplete)
     } catch (const AppError& e) {
         EXPECT_TRUE(e.text().contains(QStringLiteral("„Vorab“"))) << e.text().toStdString();
     }
+}
+
+TEST_F(ReportEngineTest, PicturesBesideTheTemplateAndEmbeddedOnesArePrinted)
+{
+    QTemporaryDir dir;
+    QImage red(20, 10, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(dir.filePath(QStringLiteral("logo.png"))));
+    QImage blue(10, 10, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    blue.save(&buf, "PNG");
+    const QString xml = QStringLiteral(
+        "<report><page marginleft='0' margintop='0'><reporttitle height='40'>"
+        "<image name='Logo' left='10' top='10' width='40' height='20' src='logo.png'/>"
+        "<image name='Siegel' left='100' top='10' width='20' height='20' data='%1'/>"
+        "<image name='Fehlt' left='150' top='10' width='20' height='20' src='fehlt.png'/>"
+        "</reporttitle></page></report>").arg(QString::fromLatin1(png.toBase64()));
+    QFile f(dir.filePath(QStringLiteral("Bild.fr3")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(xml.toUtf8());
+    f.close();
+    ASSERT_TRUE(report.loadFromFile(f.fileName()));
+    report.prepareReport();
+    const PreparedPage& page = report.prepared()->pages.at(0);
+    ASSERT_EQ(page.objects.size(), 2u); // a missing picture prints nothing
+    const double pxPerMm = 4;
+    QImage shot(qRound(page.width * pxPerMm), qRound(page.height * pxPerMm), QImage::Format_RGB32);
+    shot.fill(Qt::white);
+    {
+        QPainter p(&shot);
+        paintPreparedPage(p, *report.prepared(), 0, pxPerMm);
+    }
+    EXPECT_EQ(shot.pixelColor(qRound(30 * pxPerMm), qRound(20 * pxPerMm)), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(qRound(110 * pxPerMm), qRound(20 * pxPerMm)), QColor(Qt::blue));
+    EXPECT_EQ(shot.pixelColor(qRound(160 * pxPerMm), qRound(20 * pxPerMm)), QColor(Qt::white));
+    // Saved and read again, the embedded picture stays in the template.
+    ReportTemplate again = readReportTemplate(writeReportTemplate(report.reportTemplate()), QStringLiteral("x.fr3"), QString());
+    EXPECT_FALSE(again.findObject(QStringLiteral("Siegel"))->image.isNull());
 }
