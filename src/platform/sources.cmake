@@ -12,3 +12,15 @@ target_sources(kvr_core PRIVATE
   platform/ui/DialogService.cpp
   platform/ui/MessageService.cpp
 )
+# The report engine: templates, preparing, preview, exports, layout editor.
+target_sources(kvr_core PRIVATE
+  platform/report/PreparedReport.cpp
+  platform/report/Report.cpp
+  platform/report/ReportDesigner.cpp
+  platform/report/ReportExport.cpp
+  platform/report/ReportExportText.cpp
+  platform/report/ReportExpression.cpp
+  platform/report/ReportPrepare.cpp
+  platform/report/ReportPreview.cpp
+  platform/report/ReportTemplate.cpp
+)

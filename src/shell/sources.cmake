@@ -1,4 +1,5 @@
 target_sources(kvr_core PRIVATE
+  shell/Unit_Sys_Bericht_Exportieren.cpp
   shell/Unit_Sys_Drucken_1.cpp
   shell/Unit_Tools.cpp
 )
