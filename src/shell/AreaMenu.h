@@ -1,0 +1,25 @@
+#pragma once
+
+// Common parts of the four area menus and the preview emptying they share
+// with the main form.
+
+#include "platform/ui/Controls.h"
+
+#include <utility>
+#include <vector>
+
+struct AreaMenuParts {
+    TRectangle* back;
+    TSpeedButton* menu;
+    TTabControl* tabs;
+    std::vector<TTabItem*> items;
+    TRectangle* bottom;
+};
+
+// The back rectangle with the menu button "Menü" and the row of tabs (name,
+// caption), and the bottom bar that the drawer hides while it is open.
+AreaMenuParts buildAreaMenu(TFrame* frame, const std::vector<std::pair<const char*, QString>>& tabs);
+
+// Empties the preview of the report frame (a shown report stays out of the
+// next screen).
+void clearReportPreview();
