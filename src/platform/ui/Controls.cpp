@@ -750,8 +750,15 @@ void TMultiView::hideMaster()
     hide();
     m_catcher->hide();
     m_showed = false;
-    if (onHidden)
-        onHidden();
+    // The drawer reports itself hidden once it has slid out, after the
+    // action that closed it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_showed && onHidden)
+                onHidden();
+        },
+        Qt::QueuedConnection);
 }
 
 // ---- file chooser ---------------------------------------------------------------------

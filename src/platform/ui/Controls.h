@@ -302,7 +302,8 @@ private:
 // ---- drawer ---------------------------------------------------------------------
 
 // A panel that slides in over the left side of its parent when its master
-// button is pressed and goes away on a click beside it.
+// button is pressed and goes away on a click beside it. It reports itself
+// shown at once and hidden when the action that closed it has finished.
 class TMultiView : public QWidget {
 public:
     explicit TMultiView(QWidget* parent);
