@@ -10,7 +10,8 @@ namespace buch_master_detail {
 TEdit* feld(QWidget* parent, const char* name, const QString& beschriftung, int x, int y, int breite)
 {
     auto* label = makeControl<TText>(parent, "Text_Beschriftung", beschriftung);
-    label->setGeometry(x, y, breite, 20);
+    label->setWordWrap(false);
+    label->setGeometry(x, y, std::max(breite, label->sizeHint().width()), 20);
     auto* e = makeControl<TEdit>(parent, name);
     e->setGeometry(x, y + 22, breite, 28);
     return e;
@@ -32,25 +33,32 @@ TFrame_Buch_Master::TFrame_Buch_Master(QWidget* parent) : TFrame(parent)
     setObjectName(QStringLiteral("Frame_Buch_Master"));
     makeFrameTitle(this, QStringLiteral("Buchungen durchführen"));
 
+    // Entry on the first row, the list and the bank lines on the second.
     Layout_Buttons = makeControl<TLayout>(this, "Layout_Buttons");
-    Layout_Buttons->resize(100, 40);
+    Layout_Buttons->resize(100, 76);
     setMargins(Layout_Buttons, QMargins(16, 0, 16, 0));
     setAlign(Layout_Buttons, TAlignLayout::Top);
-    SB_Buch_Man = knopf(Layout_Buttons, "SB_Buch_Man", QStringLiteral("Buchung manuell erfassen"));
-    SB_Buch_Bank = knopf(Layout_Buttons, "SB_Buch_Bank", QStringLiteral("Buchen mit Bankumsätzen"));
-    SB_Buch_Speichern = knopf(Layout_Buttons, "SB_Buch_Speichern", QStringLiteral("Buchung speichern"));
-    SB_Erfass_Beenden = knopf(Layout_Buttons, "SB_Erfass_Beenden", QStringLiteral("Erfassung beenden"));
+    auto* erfassung = makeControl<TLayout>(Layout_Buttons, "Layout_Erfassung");
+    erfassung->resize(100, 38);
+    setAlign(erfassung, TAlignLayout::Top);
+    auto* liste = makeControl<TLayout>(Layout_Buttons, "Layout_Liste");
+    liste->resize(100, 38);
+    setAlign(liste, TAlignLayout::Top);
+    SB_Buch_Man = knopf(erfassung, "SB_Buch_Man", QStringLiteral("Buchung manuell erfassen"));
+    SB_Buch_Bank = knopf(erfassung, "SB_Buch_Bank", QStringLiteral("Buchen mit Bankumsätzen"));
+    SB_Buch_Speichern = knopf(erfassung, "SB_Buch_Speichern", QStringLiteral("Buchung speichern"));
+    SB_Erfass_Beenden = knopf(erfassung, "SB_Erfass_Beenden", QStringLiteral("Erfassung beenden"));
     SB_Erfass_Beenden->hide();
-    SB_Betrag_Splitten = knopf(Layout_Buttons, "SB_Betrag_Splitten", QStringLiteral("Betrag splitten"));
-    SB_Bankpos_manuell = knopf(Layout_Buttons, "SB_Bankpos_manuell", QStringLiteral("Bankposition manuell"));
-    SB_Bank_Umsatz = knopf(Layout_Buttons, "SB_Bank_Umsatz", QStringLiteral("Bankumsätze"));
-    SB_Bank_loeschen = knopf(Layout_Buttons, "SB_Bank_loeschen", QStringLiteral("Bankumsätze löschen"));
-    SB_Konten_Anpassen = knopf(Layout_Buttons, "SB_Konten_Anpassen", QStringLiteral("Kontenplan anpassen"));
-    SB_Buch_aender = knopf(Layout_Buttons, "SB_Buch_aender", QStringLiteral("Ändern"));
-    SB_Verteilung = knopf(Layout_Buttons, "SB_Verteilung", QStringLiteral("Verteilung"));
-    SB_Buch_kopieren = knopf(Layout_Buttons, "SB_Buch_kopieren", QStringLiteral("Kopieren"));
-    SB_Sortieren = knopf(Layout_Buttons, "SB_Sortieren", QStringLiteral("Sortieren"));
-    SB_Buch_loeschen = knopf(Layout_Buttons, "SB_Buch_loeschen", QStringLiteral("Löschen"));
+    SB_Betrag_Splitten = knopf(erfassung, "SB_Betrag_Splitten", QStringLiteral("Betrag splitten"));
+    SB_Bankpos_manuell = knopf(erfassung, "SB_Bankpos_manuell", QStringLiteral("Bankposition manuell"));
+    SB_Bank_Umsatz = knopf(liste, "SB_Bank_Umsatz", QStringLiteral("Bankumsätze"));
+    SB_Bank_loeschen = knopf(liste, "SB_Bank_loeschen", QStringLiteral("Bankumsätze löschen"));
+    SB_Konten_Anpassen = knopf(liste, "SB_Konten_Anpassen", QStringLiteral("Kontenplan anpassen"));
+    SB_Buch_aender = knopf(liste, "SB_Buch_aender", QStringLiteral("Ändern"));
+    SB_Verteilung = knopf(liste, "SB_Verteilung", QStringLiteral("Verteilung"));
+    SB_Buch_kopieren = knopf(liste, "SB_Buch_kopieren", QStringLiteral("Kopieren"));
+    SB_Sortieren = knopf(liste, "SB_Sortieren", QStringLiteral("Sortieren"));
+    SB_Buch_loeschen = knopf(liste, "SB_Buch_loeschen", QStringLiteral("Löschen"));
 
     RectBuchungen = makeControl<TRectangle>(this, "RectBuchungen");
     RectBuchungen->setFillColor(Farbe::Schneeweiss);
@@ -60,19 +68,19 @@ TFrame_Buch_Master::TFrame_Buch_Master(QWidget* parent) : TFrame(parent)
     EditGegenkonto = feld(RectBuchungen, "EditGegenkonto", QStringLiteral("Gegenkonto"), 16, 8, 110);
     Text_Gegenkonto = makeControl<TText>(RectBuchungen, "Text_Gegenkonto");
     Text_Gegenkonto->setGeometry(136, 34, 260, 24);
-    Edit_UStSchluessel = feld(RectBuchungen, "Edit_UStSchluessel", QStringLiteral("USt-Schlüssel"), 410, 8, 90);
-    Edit_UStSatz = feld(RectBuchungen, "Edit_UStSatz", QStringLiteral("USt-Satz"), 510, 8, 80);
-    EditKst = feld(RectBuchungen, "EditKst", QStringLiteral("Kostenstelle"), 600, 8, 110);
-    Edit_Bereich = feld(RectBuchungen, "Edit_Bereich", QStringLiteral("Bereich"), 720, 8, 60);
+    Edit_UStSchluessel = feld(RectBuchungen, "Edit_UStSchluessel", QStringLiteral("USt-Schlüssel"), 406, 8, 100);
+    Edit_UStSatz = feld(RectBuchungen, "Edit_UStSatz", QStringLiteral("USt-Satz"), 516, 8, 80);
+    EditKst = feld(RectBuchungen, "EditKst", QStringLiteral("Kostenstelle"), 606, 8, 100);
+    Edit_Bereich = feld(RectBuchungen, "Edit_Bereich", QStringLiteral("Bereich"), 716, 8, 60);
     Text_Bereich = makeControl<TText>(RectBuchungen, "Text_Bereich");
-    Text_Bereich->setGeometry(790, 34, 90, 24);
-    Edit_MWSTBemUstKZ = feld(RectBuchungen, "Edit_MWSTBemUstKZ", QStringLiteral("Kennzahl Bemessung"), 16, 66, 140);
-    Edit_MWSTVstKZ = feld(RectBuchungen, "Edit_MWSTVstKZ", QStringLiteral("Kennzahl Vorsteuer"), 166, 66, 140);
+    Text_Bereich->setGeometry(786, 34, 94, 24);
+    Edit_MWSTBemUstKZ = feld(RectBuchungen, "Edit_MWSTBemUstKZ", QStringLiteral("Kennzahl Bemessung"), 16, 66, 160);
+    Edit_MWSTVstKZ = feld(RectBuchungen, "Edit_MWSTVstKZ", QStringLiteral("Kennzahl Vorsteuer"), 186, 66, 160);
     Layout_Bemerkung = makeControl<TLayout>(RectBuchungen, "Layout_Bemerkung");
-    Layout_Bemerkung->setGeometry(316, 66, 464, 54);
-    feld(Layout_Bemerkung, "Edit_Bemerkung", QStringLiteral("Bemerkung"), 0, 0, 464);
+    Layout_Bemerkung->setGeometry(356, 66, 504, 54);
+    feld(Layout_Bemerkung, "Edit_Bemerkung", QStringLiteral("Bemerkung"), 0, 0, 504);
     Rec_Bankinfos = makeControl<TRectangle>(RectBuchungen, "Rec_Bankinfos");
-    Rec_Bankinfos->setGeometry(16, 66, 290, 54);
+    Rec_Bankinfos->setGeometry(16, 66, 330, 54);
     Rec_Bankinfos->hide();
 
     Layout_Suche = makeControl<TLayout>(this, "Layout_Suche");

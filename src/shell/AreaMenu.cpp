@@ -1,5 +1,6 @@
 #include "shell/AreaMenu.h"
 
+#include <QColor>
 #include <QTabBar>
 
 AreaMenuParts buildAreaMenu(TFrame* frame, const std::vector<std::pair<const char*, QString>>& tabs)
@@ -21,9 +22,22 @@ AreaMenuParts buildAreaMenu(TFrame* frame, const std::vector<std::pair<const cha
     p.tabs->resize(800, 60);
     setMargins(p.tabs, QMargins(0, 4, 0, 0));
     setAlign(p.tabs, TAlignLayout::Left);
+    p.tabs->setCaptionWidth(146, 10);
+    p.tabs->tabBar()->setStyleSheet(areaMenuTabStyle(Farbe::KVRRot));
     for (const auto& [name, caption] : tabs)
         p.items.push_back(p.tabs->addTab(QString::fromLatin1(name), caption));
     return p;
+}
+
+QString areaMenuTabStyle(quint32 accent)
+{
+    // Five tabs fill the 800 of the tab row: 146 + 2 * 5 padding + 2 * 2 margin.
+    return QStringLiteral("QTabBar::tab { width: 146px; height: 48px; padding: 2px 5px; margin: 0 2px; "
+                          "font-size: 10pt; color: #505050; background: #f4f4f4; border: none; "
+                          "border-bottom: 3px solid transparent; }"
+                          "QTabBar::tab:selected { background: white; color: %1; border-bottom: 3px solid %1; }"
+                          "QTabBar::tab:hover { color: %1; }")
+        .arg(QColor::fromRgba(accent).name());
 }
 
 void clearReportPreview()

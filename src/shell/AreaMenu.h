@@ -20,6 +20,9 @@ struct AreaMenuParts {
 // caption), and the bottom bar that the drawer hides while it is open.
 AreaMenuParts buildAreaMenu(TFrame* frame, const std::vector<std::pair<const char*, QString>>& tabs);
 
+// The look of the tabs in the accent colour of the edition's style book.
+QString areaMenuTabStyle(quint32 accent);
+
 // Empties the preview of the report frame (a shown report stays out of the
 // next screen).
 void clearReportPreview();

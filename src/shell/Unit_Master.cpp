@@ -392,13 +392,7 @@ void TForm_Master::EditionEinrichten()
 void TForm_Master::setStyleBook(const QString& name)
 {
     m_styleBook = name;
-    const QColor akzent = QColor::fromRgba(name == QLatin1String("StyleBookKVRLM") ? 0xFF396C97 : 0xFFBB3B3B);
-    const QString tabs = QStringLiteral(
-                             "QTabBar::tab { padding: 4px 14px; margin: 0 2px; min-height: 44px; color: #505050; "
-                             "background: #f4f4f4; border: none; border-bottom: 3px solid transparent; }"
-                             "QTabBar::tab:selected { background: white; color: %1; border-bottom: 3px solid %1; }"
-                             "QTabBar::tab:hover { color: %1; }")
-                             .arg(akzent.name());
+    const QString tabs = areaMenuTabStyle(name == QLatin1String("StyleBookKVRLM") ? 0xFF396C97 : 0xFFBB3B3B);
     for (TTabControl* tc : {Frame_Buch_Menu->TabControl, Frame_Anlage_Menu->TabControl, Frame_Kosten_Menu->TabControl,
                             Frame_Spenden_Menu->TabControl})
         tc->tabBar()->setStyleSheet(tabs);

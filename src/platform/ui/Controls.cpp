@@ -20,6 +20,7 @@ const char* const marginsKey = "kvrMargins";
 const char* const busyKey = "kvrRealigning";
 const char* const watchedKey = "kvrWatched";
 const char* const oldParentKey = "kvrOldParent";
+const char* const offsetKey = "kvrOffset";
 
 // Keeps aligned children in place: their parent is laid out again when it is
 // resized, when one of them is shown, hidden or resized, and when one moves
@@ -98,8 +99,13 @@ TAlignLayout alignOf(const QWidget* w)
 void setMargins(QWidget* w, const QMargins& m)
 {
     w->setProperty(controls_detail::marginsKey, QVariant::fromValue(m));
-    if (QWidget* p = w->parentWidget())
-        realign(p);
+    QWidget* p = w->parentWidget();
+    if (!p)
+        return;
+    // A layout widens itself for children that stick out to the left.
+    if (dynamic_cast<TLayout*>(p) && p->parentWidget())
+        realign(p->parentWidget());
+    realign(p);
 }
 
 QMargins marginsOf(const QWidget* w)
@@ -115,13 +121,39 @@ void setLeftMargin(QWidget* w, int left)
     setMargins(w, m);
 }
 
+namespace controls_detail {
+
+// How far the aligned children of a layout stick out to its left.
+int ueberhang(const QWidget* w)
+{
+    if (!dynamic_cast<const TLayout*>(w))
+        return 0;
+    int o = 0;
+    for (const QObject* c : w->children())
+        if (c->isWidgetType() && alignOf(static_cast<const QWidget*>(c)) != TAlignLayout::None
+            && !static_cast<const QWidget*>(c)->isHidden())
+            o = std::max(o, -marginsOf(static_cast<const QWidget*>(c)).left());
+    return o;
+}
+
+void platzieren(QWidget* w, int x, int y, int breite, int hoehe)
+{
+    const int o = ueberhang(w);
+    w->setProperty(offsetKey, o);
+    w->setGeometry(x - o, y, std::max(0, breite) + o, std::max(0, hoehe));
+}
+
+} // namespace controls_detail
+
 void realign(QWidget* parent)
 {
     using controls_detail::busyKey;
+    using controls_detail::platzieren;
     if (!parent || parent->property(busyKey).toBool())
         return;
     parent->setProperty(busyKey, true);
-    const QRect whole = parent->rect();
+    // A layout that widened itself keeps its children where they belong.
+    const QRect whole = parent->rect().adjusted(parent->property(controls_detail::offsetKey).toInt(), 0, 0, 0);
     QRect r = whole;
     QList<QWidget*> later;
     for (QObject* o : parent->children()) {
@@ -134,22 +166,19 @@ void realign(QWidget* parent)
         switch (alignOf(w)) {
         case TAlignLayout::Top: {
             const int h = w->height();
-            w->setGeometry(r.left() + m.left(), r.top() + m.top(),
-                           std::max(0, r.width() - m.left() - m.right()), h);
+            platzieren(w, r.left() + m.left(), r.top() + m.top(), r.width() - m.left() - m.right(), h);
             r.setTop(r.top() + m.top() + h + m.bottom());
             break;
         }
         case TAlignLayout::Bottom: {
             const int h = w->height();
-            w->setGeometry(r.left() + m.left(), r.bottom() + 1 - m.bottom() - h,
-                           std::max(0, r.width() - m.left() - m.right()), h);
+            platzieren(w, r.left() + m.left(), r.bottom() + 1 - m.bottom() - h, r.width() - m.left() - m.right(), h);
             r.setBottom(r.bottom() - m.bottom() - h - m.top());
             break;
         }
         case TAlignLayout::Left: {
-            const int wd = w->width();
-            w->setGeometry(r.left() + m.left(), r.top() + m.top(), wd,
-                           std::max(0, r.height() - m.top() - m.bottom()));
+            const int wd = w->width() - w->property(controls_detail::offsetKey).toInt();
+            platzieren(w, r.left() + m.left(), r.top() + m.top(), wd, r.height() - m.top() - m.bottom());
             r.setLeft(r.left() + m.left() + wd + m.right());
             break;
         }
@@ -174,12 +203,12 @@ void realign(QWidget* parent)
         switch (alignOf(w)) {
         case TAlignLayout::Client: {
             QRect c = r.adjusted(m.left(), m.top(), -m.right(), -m.bottom());
-            w->setGeometry(c.left(), c.top(), std::max(0, c.width()), std::max(0, c.height()));
+            platzieren(w, c.left(), c.top(), c.width(), c.height());
             break;
         }
         case TAlignLayout::Contents: {
             QRect c = whole.adjusted(m.left(), m.top(), -m.right(), -m.bottom());
-            w->setGeometry(c.left(), c.top(), std::max(0, c.width()), std::max(0, c.height()));
+            platzieren(w, c.left(), c.top(), c.width(), c.height());
             break;
         }
         case TAlignLayout::Center:
@@ -616,10 +645,8 @@ TTabItem* TTabControl::addTab(const QString& name, const QString& text)
     auto* item = new TTabItem(this, name, text);
     m_items << item;
     if (m_bar) {
-        QString shown = text;
-        shown.replace(u'\r', u'\n');
         const QSignalBlocker block(m_bar);
-        m_bar->addTab(shown);
+        m_bar->addTab(shownCaption(text));
         m_bar->setCurrentIndex(std::max(0, m_active));
     }
     if (m_active < 0)
@@ -671,6 +698,53 @@ void TTabControl::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     layoutPages();
+}
+
+bool TTabControl::event(QEvent* e)
+{
+    // The tab row asks for another height when its style changes.
+    if (e->type() == QEvent::LayoutRequest)
+        layoutPages();
+    return QWidget::event(e);
+}
+
+void TTabControl::setCaptionWidth(int width, int pointSize)
+{
+    m_captionWidth = width;
+    m_captionPointSize = pointSize;
+    if (!m_bar)
+        return;
+    const QSignalBlocker block(m_bar);
+    for (int i = 0; i < m_items.size(); ++i)
+        m_bar->setTabText(i, shownCaption(m_items[i]->text()));
+}
+
+QString TTabControl::shownCaption(const QString& text) const
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+    if (m_captionWidth <= 0)
+        return t;
+    QFont f = font();
+    if (m_captionPointSize > 0)
+        f.setPointSize(m_captionPointSize);
+    const QFontMetrics fm(f);
+    QStringList zeilen;
+    for (const QString& absatz : t.split(u'\n')) {
+        QString zeile;
+        for (const QString& wort : absatz.split(u' ', Qt::SkipEmptyParts)) {
+            const QString laenger = zeile.isEmpty() ? wort : zeile + u' ' + wort;
+            if (!zeile.isEmpty() && fm.horizontalAdvance(laenger) > m_captionWidth) {
+                zeilen << zeile;
+                zeile = wort;
+            } else {
+                zeile = laenger;
+            }
+        }
+        zeilen << zeile;
+    }
+    return zeilen.join(u'\n');
 }
 
 void TTabControl::layoutPages()

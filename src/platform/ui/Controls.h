@@ -284,19 +284,26 @@ public:
     void setTabVisible(TTabItem* item, bool visible);
     bool isTabVisible(TTabItem* item) const;
     QTabBar* tabBar() const { return m_bar; }
+    // Tabs of a fixed width: their captions are broken into lines that fit
+    // (at carriage returns first, then at blanks), in a font of that size.
+    void setCaptionWidth(int width, int pointSize);
 
     std::function<void()> onChange;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    bool event(QEvent* e) override;
 
 private:
     void layoutPages();
     void showActive();
+    QString shownCaption(const QString& text) const;
 
     QTabBar* m_bar = nullptr;
     QList<TTabItem*> m_items;
     int m_active = -1;
+    int m_captionWidth = 0;
+    int m_captionPointSize = 0;
 };
 
 // ---- drawer ---------------------------------------------------------------------
