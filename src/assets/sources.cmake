@@ -1,3 +1,7 @@
 target_sources(kvr_core PRIVATE
+  assets/Unit_Anlage_Auswertungen.cpp
   assets/Unit_Anlage_Berechnung.cpp
+  assets/Unit_Anlage_Buchungen.cpp
+  assets/Unit_Anlage_Master.cpp
+  assets/Unit_Anlage_Uebersicht.cpp
 )

@@ -1,2 +1,7 @@
 target_sources(kvr_core PRIVATE
+  costs/Unit_Kosten_Auswahl.cpp
+  costs/Unit_Kosten_Auswertungen.cpp
+  costs/Unit_Kosten_Budget.cpp
+  costs/Unit_Kosten_FinBuchung.cpp
+  costs/Unit_Kosten_Manuell.cpp
 )

@@ -1,2 +1,8 @@
 target_sources(kvr_core PRIVATE
+  documents/Unit_Doku_Bearbeiten.cpp
+  documents/Unit_Doku_Datacon.cpp
+  documents/Unit_Doku_Einstellungen.cpp
+  documents/Unit_Doku_Master.cpp
+  documents/Unit_Doku_Systemfunktionen.cpp
+  documents/Unit_WebDAVClient.cpp
 )

@@ -1,2 +1,5 @@
 target_sources(kvr_core PRIVATE
+  evaluation/Unit_Buch_Bank.cpp
+  evaluation/Unit_Buch_Berechnung.cpp
+  evaluation/Unit_Buch_Journale.cpp
 )

@@ -9,6 +9,7 @@ target_sources(kvr_core PRIVATE
   platform/sql/Dataset.cpp
   platform/text/Formats.cpp
   platform/ui/Application.cpp
+  platform/ui/Controls.cpp
   platform/ui/DialogService.cpp
   platform/ui/MessageService.cpp
 )

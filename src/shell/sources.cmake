@@ -1,5 +1,33 @@
 target_sources(kvr_core PRIVATE
+  shell/AreaMenu.cpp
+  shell/Herstellerkontakt.cpp
+  shell/MenuIcons.cpp
+  shell/Placeholders.cpp
+  shell/ShellLookups.cpp
+  shell/Unit_Anlage_Menu.cpp
+  shell/Unit_Buch_Menu.cpp
+  shell/Unit_Kosten_Menu.cpp
+  shell/Unit_Master.cpp
+  shell/Unit_Master_Frames.cpp
+  shell/Unit_Master_Routinen.cpp
+  shell/Unit_Menu.cpp
+  shell/Unit_Spenden_Menu.cpp
+  shell/Unit_Sub_Routinen.cpp
+  shell/Unit_Sub_Routinen_Befehle.cpp
   shell/Unit_Sys_Bericht_Exportieren.cpp
+  shell/Unit_Sys_ChangeFonts.cpp
+  shell/Unit_Sys_Connect_TV.cpp
   shell/Unit_Sys_Drucken_1.cpp
+  shell/Unit_Sys_Hilfe.cpp
+  shell/Unit_Sys_Meldung_Form.cpp
+  shell/Unit_Sys_Meldungen.cpp
+  shell/Unit_Sys_Nutzer.cpp
+  shell/Unit_Sys_Servicetool.cpp
+  shell/Unit_Sys_Start.cpp
+  shell/Unit_Sys_Start_Programm.cpp
+  shell/Unit_Sys_Starten_anzeigen.cpp
+  shell/Unit_Sys_Starten_routine.cpp
+  shell/Unit_Sys_Verein_anlegen.cpp
+  shell/Unit_Sys_Vereine_Verwalten.cpp
   shell/Unit_Tools.cpp
 )

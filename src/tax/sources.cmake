@@ -1,2 +1,5 @@
 target_sources(kvr_core PRIVATE
+  tax/Unit_Buch_EUER.cpp
+  tax/Unit_Buch_Elster_Stammdaten.cpp
+  tax/Unit_Buch_USt.cpp
 )

@@ -1,0 +1,36 @@
+#pragma once
+
+// Cost-centre picker, plan maintenance, distribution and cost-booking entry.
+
+#include "platform/ui/Controls.h"
+
+class TFrame_Kosten_Auswahl : public TFrame {
+public:
+    explicit TFrame_Kosten_Auswahl(QWidget* parent = nullptr);
+
+    // The shell already calls these; they do their work once the cost-centre
+    // picker is built.
+    void BildschirmKStAuswahl(int mitVerteilung);
+    void KStBetrag_Beenden();
+    void EB_2BClick(QObject* sender);
+
+    TRectangle* Rect_Kst_Auswaehlen;
+    TStringGrid* StringGridKostenstelle;
+    TCornerButton* CB_KSt_bearbeiten;
+    TRectangle* Rect_Kst_bearb;
+    TStringGrid* StringGridKstbearbeiten;
+    TRectangle* Rect_Kst_Anpassen;
+    TRectangle* Rect_Kst_Verteilen;
+    TRectangle* Rect_Kst_Budget_Erfassen;
+    TEdit* Edit_Kst_Man_Kto;
+    TText* Text_Kst_Man_Kto;
+};
+
+extern TFrame_Kosten_Auswahl* Frame_Kosten_Auswahl;
+
+// What the picker is opened for ("Aufruf Kostenstellenrechnung" and others).
+extern QString KstAuswahlModus;
+// kstplan id of the cost centre the ledger works on; 0 = none chosen.
+extern qint64 AktKstID;
+// Row of kstbuchungen being changed; 999999 while a new row is entered.
+extern int KstBuchungRowID;

@@ -1,0 +1,12 @@
+#pragma once
+
+// Budgets of the cost centres.
+
+#include "platform/ui/Controls.h"
+
+class TFrame_Kosten_Budget : public TFrame {
+public:
+    explicit TFrame_Kosten_Budget(QWidget* parent = nullptr);
+};
+
+extern TFrame_Kosten_Budget* Frame_Kosten_Budget;

@@ -1,0 +1,10 @@
+#pragma once
+
+// The client of a WebDAV document store.
+
+class TKVR_WebDAVClient {
+public:
+    TKVR_WebDAVClient() = default;
+};
+
+extern TKVR_WebDAVClient* KVR_WebDAVClient;

@@ -1,0 +1,12 @@
+#pragma once
+
+// Help page of the donations area.
+
+#include "platform/ui/Controls.h"
+
+class TFrame_Spenden_Hilfe : public TFrame {
+public:
+    explicit TFrame_Spenden_Hilfe(QWidget* parent = nullptr);
+};
+
+extern TFrame_Spenden_Hilfe* Frame_Spenden_Hilfe;

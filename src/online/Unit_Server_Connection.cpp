@@ -1,0 +1,3 @@
+#include "online/Unit_Server_Connection.h"
+
+TDServer* DServer = nullptr;

@@ -1,0 +1,877 @@
+#include "platform/ui/Controls.h"
+
+#include "platform/ui/DialogService.h"
+
+#include <QApplication>
+#include <QChildEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QTabBar>
+
+namespace controls_detail {
+
+const char* const alignKey = "kvrAlign";
+const char* const marginsKey = "kvrMargins";
+const char* const busyKey = "kvrRealigning";
+const char* const watchedKey = "kvrWatched";
+const char* const oldParentKey = "kvrOldParent";
+const char* const offsetKey = "kvrOffset";
+
+// Keeps aligned children in place: their parent is laid out again when it is
+// resized, when one of them is shown, hidden or resized, and when one moves
+// to another parent.
+class AlignWatcher : public QObject {
+public:
+    static AlignWatcher* instance()
+    {
+        static AlignWatcher* w = new AlignWatcher(); // lives for the whole run
+        return w;
+    }
+
+    void watch(QWidget* w)
+    {
+        if (!w || w->property(watchedKey).toBool())
+            return;
+        w->setProperty(watchedKey, true);
+        w->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        auto* w = static_cast<QWidget*>(o);
+        switch (e->type()) {
+        case QEvent::Resize:
+            realign(w);
+            if (w->parentWidget() && alignOf(w) != TAlignLayout::None
+                && !w->parentWidget()->property(busyKey).toBool())
+                realign(w->parentWidget());
+            break;
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+            if (w->parentWidget() && alignOf(w) != TAlignLayout::None)
+                realign(w->parentWidget());
+            break;
+        case QEvent::ParentAboutToChange:
+            w->setProperty(oldParentKey, QVariant::fromValue(QPointer<QObject>(w->parent())));
+            break;
+        case QEvent::ParentChange: {
+            const auto old = w->property(oldParentKey).value<QPointer<QObject>>();
+            if (old && old->isWidgetType())
+                realign(static_cast<QWidget*>(old.data()));
+            if (w->parentWidget()) {
+                watch(w->parentWidget());
+                realign(w->parentWidget());
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+} // namespace controls_detail
+
+// ---- alignment ----------------------------------------------------------------
+
+void setAlign(QWidget* w, TAlignLayout align)
+{
+    w->setProperty(controls_detail::alignKey, static_cast<int>(align));
+    controls_detail::AlignWatcher::instance()->watch(w);
+    if (QWidget* p = w->parentWidget()) {
+        controls_detail::AlignWatcher::instance()->watch(p);
+        realign(p);
+    }
+}
+
+TAlignLayout alignOf(const QWidget* w)
+{
+    const QVariant v = w->property(controls_detail::alignKey);
+    return v.isValid() ? static_cast<TAlignLayout>(v.toInt()) : TAlignLayout::None;
+}
+
+void setMargins(QWidget* w, const QMargins& m)
+{
+    w->setProperty(controls_detail::marginsKey, QVariant::fromValue(m));
+    QWidget* p = w->parentWidget();
+    if (!p)
+        return;
+    // A layout widens itself for children that stick out to the left.
+    if (dynamic_cast<TLayout*>(p) && p->parentWidget())
+        realign(p->parentWidget());
+    realign(p);
+}
+
+QMargins marginsOf(const QWidget* w)
+{
+    const QVariant v = w->property(controls_detail::marginsKey);
+    return v.isValid() ? v.value<QMargins>() : QMargins();
+}
+
+void setLeftMargin(QWidget* w, int left)
+{
+    QMargins m = marginsOf(w);
+    m.setLeft(left);
+    setMargins(w, m);
+}
+
+namespace controls_detail {
+
+// How far the aligned children of a layout stick out to its left.
+int ueberhang(const QWidget* w)
+{
+    if (!dynamic_cast<const TLayout*>(w))
+        return 0;
+    int o = 0;
+    for (const QObject* c : w->children())
+        if (c->isWidgetType() && alignOf(static_cast<const QWidget*>(c)) != TAlignLayout::None
+            && !static_cast<const QWidget*>(c)->isHidden())
+            o = std::max(o, -marginsOf(static_cast<const QWidget*>(c)).left());
+    return o;
+}
+
+void platzieren(QWidget* w, int x, int y, int breite, int hoehe)
+{
+    const int o = ueberhang(w);
+    w->setProperty(offsetKey, o);
+    w->setGeometry(x - o, y, std::max(0, breite) + o, std::max(0, hoehe));
+}
+
+} // namespace controls_detail
+
+void realign(QWidget* parent)
+{
+    using controls_detail::busyKey;
+    using controls_detail::platzieren;
+    if (!parent || parent->property(busyKey).toBool())
+        return;
+    parent->setProperty(busyKey, true);
+    // A layout that widened itself keeps its children where they belong.
+    const QRect whole = parent->rect().adjusted(parent->property(controls_detail::offsetKey).toInt(), 0, 0, 0);
+    QRect r = whole;
+    QList<QWidget*> later;
+    for (QObject* o : parent->children()) {
+        if (!o->isWidgetType())
+            continue;
+        auto* w = static_cast<QWidget*>(o);
+        if (w->isWindow() || w->isHidden())
+            continue;
+        const QMargins m = marginsOf(w);
+        switch (alignOf(w)) {
+        case TAlignLayout::Top: {
+            const int h = w->height();
+            platzieren(w, r.left() + m.left(), r.top() + m.top(), r.width() - m.left() - m.right(), h);
+            r.setTop(r.top() + m.top() + h + m.bottom());
+            break;
+        }
+        case TAlignLayout::Bottom: {
+            const int h = w->height();
+            platzieren(w, r.left() + m.left(), r.bottom() + 1 - m.bottom() - h, r.width() - m.left() - m.right(), h);
+            r.setBottom(r.bottom() - m.bottom() - h - m.top());
+            break;
+        }
+        case TAlignLayout::Left: {
+            const int wd = w->width() - w->property(controls_detail::offsetKey).toInt();
+            platzieren(w, r.left() + m.left(), r.top() + m.top(), wd, r.height() - m.top() - m.bottom());
+            r.setLeft(r.left() + m.left() + wd + m.right());
+            break;
+        }
+        case TAlignLayout::Right: {
+            const int wd = w->width();
+            w->setGeometry(r.right() + 1 - m.right() - wd, r.top() + m.top(), wd,
+                           std::max(0, r.height() - m.top() - m.bottom()));
+            r.setRight(r.right() - m.right() - wd - m.left());
+            break;
+        }
+        case TAlignLayout::Client:
+        case TAlignLayout::Center:
+        case TAlignLayout::Contents:
+            later << w;
+            break;
+        case TAlignLayout::None:
+            break;
+        }
+    }
+    for (QWidget* w : later) {
+        const QMargins m = marginsOf(w);
+        switch (alignOf(w)) {
+        case TAlignLayout::Client: {
+            QRect c = r.adjusted(m.left(), m.top(), -m.right(), -m.bottom());
+            platzieren(w, c.left(), c.top(), c.width(), c.height());
+            break;
+        }
+        case TAlignLayout::Contents: {
+            QRect c = whole.adjusted(m.left(), m.top(), -m.right(), -m.bottom());
+            platzieren(w, c.left(), c.top(), c.width(), c.height());
+            break;
+        }
+        case TAlignLayout::Center:
+            w->move(r.left() + (r.width() - w->width()) / 2, r.top() + (r.height() - w->height()) / 2);
+            break;
+        default:
+            break;
+        }
+    }
+    parent->setProperty(busyKey, false);
+}
+
+QColor argb(quint32 c)
+{
+    return QColor::fromRgba(c);
+}
+
+// ---- frames and containers --------------------------------------------------
+
+TFrame::TFrame(QWidget* parent) : QWidget(parent)
+{
+    controls_detail::AlignWatcher::instance()->watch(this);
+}
+
+QList<QWidget*> TFrame::ownComponents() const
+{
+    return ::ownComponents(this);
+}
+
+QList<QWidget*> ownComponents(const QWidget* root)
+{
+    QList<QWidget*> result;
+    std::function<void(const QWidget*)> walk = [&](const QWidget* p) {
+        for (QObject* o : p->children()) {
+            if (!o->isWidgetType())
+                continue;
+            auto* w = static_cast<QWidget*>(o);
+            if (w->isWindow() || dynamic_cast<TFrame*>(w))
+                continue; // a nested frame colours its own components
+            result << w;
+            walk(w);
+        }
+    };
+    walk(root);
+    return result;
+}
+
+TLayout::TLayout(QWidget* parent) : QWidget(parent)
+{
+    controls_detail::AlignWatcher::instance()->watch(this);
+}
+
+void TLayout::setScale(double scale)
+{
+    if (m_baseFontSize == 0)
+        m_baseFontSize = font().pointSize() > 0 ? font().pointSize() : 12;
+    m_scale = scale;
+    QFont f = font();
+    f.setPointSizeF(m_baseFontSize * scale);
+    setFont(f);
+}
+
+TRectangle::TRectangle(QWidget* parent) : QWidget(parent)
+{
+    controls_detail::AlignWatcher::instance()->watch(this);
+}
+
+void TRectangle::setFillColor(quint32 c)
+{
+    m_fill = c;
+    update();
+}
+
+void TRectangle::setStrokeColor(quint32 c)
+{
+    m_stroke = c;
+    update();
+}
+
+void TRectangle::setStrokeVisible(bool on)
+{
+    m_strokeVisible = on;
+    update();
+}
+
+void TRectangle::setCornerRadius(double r)
+{
+    m_radius = r;
+    update();
+}
+
+void TRectangle::setShadow(bool on)
+{
+    m_shadow = on;
+    update();
+}
+
+void TRectangle::setOpacity(double o)
+{
+    m_opacity = o;
+    update();
+}
+
+void TRectangle::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(m_opacity);
+    QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (m_shadow) {
+        for (int i = 3; i >= 1; --i) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0, 0, 0, 18));
+            p.drawRoundedRect(r.adjusted(i, i, 0, 0), m_radius + i, m_radius + i);
+        }
+        r.adjust(0, 0, -3, -3);
+    }
+    p.setBrush(argb(m_fill));
+    p.setPen(m_strokeVisible ? QPen(argb(m_stroke), 1) : QPen(Qt::NoPen));
+    if (m_radius > 0)
+        p.drawRoundedRect(r, m_radius, m_radius);
+    else
+        p.drawRect(r);
+}
+
+void TRectangle::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (onClick && rect().contains(e->position().toPoint()))
+        onClick();
+    QWidget::mouseReleaseEvent(e);
+}
+
+// ---- texts -----------------------------------------------------------------------
+
+TText::TText(QWidget* parent, const QString& text) : QLabel(parent)
+{
+    controls_detail::AlignWatcher::instance()->watch(this);
+    setWordWrap(true);
+    setTextCR(text);
+    setFontColor(Farbe::Schwarz);
+}
+
+void TText::setFontColor(quint32 c)
+{
+    m_color = c;
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, argb(c));
+    setPalette(pal);
+}
+
+void TText::setTextCR(const QString& text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+    setText(t);
+}
+
+void TText::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (onDoubleClick)
+        onDoubleClick();
+    QLabel::mouseDoubleClickEvent(e);
+}
+
+void TText::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (onClick && rect().contains(e->position().toPoint()))
+        onClick();
+    QLabel::mouseReleaseEvent(e);
+}
+
+TImage::TImage(QWidget* parent) : QLabel(parent)
+{
+    setAlignment(Qt::AlignCenter);
+}
+
+// ---- buttons ----------------------------------------------------------------------
+
+TCustomButton::TCustomButton(QWidget* parent, const QString& text) : QAbstractButton(parent)
+{
+    controls_detail::AlignWatcher::instance()->watch(this);
+    setText(text);
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+}
+
+QSize TCustomButton::sizeHint() const
+{
+    const QSize t = fontMetrics().size(0, text());
+    return {t.width() + 24, std::max(32, t.height() + 12)};
+}
+
+bool TCustomButton::event(QEvent* e)
+{
+    if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave)
+        update();
+    return QAbstractButton::event(e);
+}
+
+void TCustomButton::childEvent(QChildEvent* e)
+{
+    // Captions and icons laid on the button must not swallow its clicks.
+    if (e->added() && e->child()->isWidgetType())
+        static_cast<QWidget*>(e->child())->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QAbstractButton::childEvent(e);
+}
+
+void TCustomButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QColor face = framed() ? QColor(255, 255, 255) : QColor(0, 0, 0, 0);
+    if (isEnabled() && isDown())
+        face = QColor(0, 0, 0, 40);
+    else if (isEnabled() && underMouse())
+        face = QColor(0, 0, 0, 18);
+    p.setBrush(face);
+    p.setPen(framed() ? QPen(QColor(0xB4, 0xB4, 0xB4), 1) : QPen(Qt::NoPen));
+    p.drawRoundedRect(r, cornerRadius(), cornerRadius());
+    if (hasFocus()) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+        p.drawRoundedRect(r.adjusted(2, 2, -2, -2), cornerRadius(), cornerRadius());
+    }
+    // A caption of its own on the button replaces the button text.
+    for (QObject* o : children())
+        if (o->isWidgetType() && dynamic_cast<QLabel*>(o) && !static_cast<QWidget*>(o)->isHidden()
+            && !dynamic_cast<TImage*>(o))
+            return;
+    p.setPen(isEnabled() ? palette().color(QPalette::ButtonText) : QColor(0xA0, 0xA0, 0xA0));
+    p.drawText(rect().adjusted(6, 2, -6, -2), Qt::AlignCenter | Qt::TextWordWrap, text());
+}
+
+// ---- entry fields --------------------------------------------------------------------
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
+{
+    controls_detail::AlignWatcher::instance()->watch(this);
+}
+
+TDateEdit::TDateEdit(QWidget* parent) : QDateEdit(parent)
+{
+    setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    setCalendarPopup(true);
+}
+
+TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
+{
+    controls_detail::AlignWatcher::instance()->watch(this);
+}
+
+int TMemo::lineCount() const
+{
+    if (document()->isEmpty())
+        return 0;
+    return document()->blockCount();
+}
+
+void TMemo::addLine(const QString& line)
+{
+    if (lineCount() == 0)
+        setPlainText(line);
+    else
+        appendPlainText(line);
+}
+
+QStringList TMemo::lines() const
+{
+    if (lineCount() == 0)
+        return {};
+    return toPlainText().split(u'\n');
+}
+
+TRadioButton::TRadioButton(QWidget* parent, const QString& text) : QRadioButton(text, parent) {}
+
+TCheckBox::TCheckBox(QWidget* parent, const QString& text) : QCheckBox(text, parent) {}
+
+TGroupBox::TGroupBox(QWidget* parent, const QString& title) : QGroupBox(title, parent)
+{
+    controls_detail::AlignWatcher::instance()->watch(this);
+}
+
+TTrackBar::TTrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent)
+{
+    QSlider::setRange(0, 1000);
+    connect(this, &QSlider::valueChanged, this, [this] {
+        if (onChange)
+            onChange();
+    });
+}
+
+void TTrackBar::setRange(double min, double max)
+{
+    const double v = value();
+    m_min = min;
+    m_max = max;
+    setValue(v);
+}
+
+double TTrackBar::value() const
+{
+    return m_min + (m_max - m_min) * QSlider::value() / 1000.0;
+}
+
+void TTrackBar::setValue(double v)
+{
+    const double span = m_max - m_min;
+    const double clamped = std::clamp(v, m_min, m_max);
+    QSlider::setValue(span > 0 ? qRound((clamped - m_min) / span * 1000.0) : 0);
+}
+
+// ---- grids and lists --------------------------------------------------------------
+
+TStringGrid::TStringGrid(QWidget* parent, int columns) : QTableWidget(0, columns, parent)
+{
+    controls_detail::AlignWatcher::instance()->watch(this);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAlternatingRowColors(true);
+    verticalHeader()->setVisible(false);
+}
+
+QString TStringGrid::cells(int col, int row) const
+{
+    const QTableWidgetItem* it = item(row, col);
+    return it ? it->text() : QString();
+}
+
+void TStringGrid::setCells(int col, int row, const QString& text)
+{
+    if (row >= rowCount())
+        setRowCount(row + 1);
+    if (col >= columnCount())
+        setColumnCount(col + 1);
+    if (QTableWidgetItem* it = item(row, col))
+        it->setText(text);
+    else
+        setItem(row, col, new QTableWidgetItem(text));
+}
+
+int TStringGrid::selectedRow() const
+{
+    return currentRow();
+}
+
+void TStringGrid::selectRow(int row)
+{
+    setCurrentCell(row, std::max(0, currentColumn()));
+}
+
+TSearchBox::TSearchBox(QWidget* parent) : QLineEdit(parent)
+{
+    setPlaceholderText(QStringLiteral("Suchen"));
+    setClearButtonEnabled(true);
+}
+
+TListView::TListView(QWidget* parent, bool withSearchBox) : QListWidget(parent)
+{
+    controls_detail::AlignWatcher::instance()->watch(this);
+    if (withSearchBox) {
+        m_search = new TSearchBox(this);
+        m_search->setObjectName(QStringLiteral("SearchBox"));
+        const int h = m_search->sizeHint().height();
+        setViewportMargins(0, h, 0, 0);
+        m_search->setGeometry(0, 0, width(), h);
+        connect(m_search, &QLineEdit::textChanged, this, [this](const QString& t) { setFilter(t); });
+    }
+}
+
+QListWidgetItem* TListView::addItemWithTag(const QString& text, const QString& tagString)
+{
+    auto* it = new QListWidgetItem(text, this);
+    it->setData(Qt::UserRole, tagString);
+    return it;
+}
+
+QString TListView::tagString(const QListWidgetItem* item)
+{
+    return item ? item->data(Qt::UserRole).toString() : QString();
+}
+
+void TListView::setFilter(const QString& text)
+{
+    for (int i = 0; i < count(); ++i)
+        item(i)->setHidden(!text.isEmpty() && !item(i)->text().contains(text, Qt::CaseInsensitive));
+    if (m_search && m_search->text() != text) {
+        const QSignalBlocker block(m_search);
+        m_search->setText(text);
+    }
+}
+
+QListWidgetItem* TListView::visibleItem(int index) const
+{
+    int n = 0;
+    for (int i = 0; i < count(); ++i) {
+        if (item(i)->isHidden())
+            continue;
+        if (n++ == index)
+            return item(i);
+    }
+    return nullptr;
+}
+
+// ---- tab control ------------------------------------------------------------------------
+
+TTabItem::TTabItem(TTabControl* owner, const QString& name, const QString& text)
+    : QWidget(owner), m_owner(owner), m_text(text)
+{
+    setObjectName(name);
+    controls_detail::AlignWatcher::instance()->watch(this);
+}
+
+TTabControl::TTabControl(QWidget* parent, bool tabsVisible) : QWidget(parent)
+{
+    controls_detail::AlignWatcher::instance()->watch(this);
+    if (tabsVisible) {
+        m_bar = new QTabBar(this);
+        m_bar->setObjectName(QStringLiteral("TabBar"));
+        m_bar->setExpanding(false);
+        m_bar->setDrawBase(false);
+        m_bar->setUsesScrollButtons(true);
+        connect(m_bar, &QTabBar::currentChanged, this, [this](int index) {
+            if (index >= 0 && index < m_items.size())
+                setActiveTab(m_items[index]);
+        });
+    }
+}
+
+TTabItem* TTabControl::addTab(const QString& name, const QString& text)
+{
+    auto* item = new TTabItem(this, name, text);
+    m_items << item;
+    if (m_bar) {
+        const QSignalBlocker block(m_bar);
+        m_bar->addTab(shownCaption(text));
+        m_bar->setCurrentIndex(std::max(0, m_active));
+    }
+    if (m_active < 0)
+        m_active = 0;
+    layoutPages();
+    showActive();
+    return item;
+}
+
+TTabItem* TTabControl::activeTab() const
+{
+    return m_active >= 0 && m_active < m_items.size() ? m_items[m_active] : nullptr;
+}
+
+void TTabControl::setActiveTab(TTabItem* item)
+{
+    const int index = m_items.indexOf(item);
+    if (index < 0 || index == m_active)
+        return;
+    m_active = index;
+    if (m_bar) {
+        const QSignalBlocker block(m_bar);
+        m_bar->setCurrentIndex(index);
+    }
+    showActive();
+    if (onChange)
+        onChange();
+}
+
+void TTabControl::setTabVisible(TTabItem* item, bool visible)
+{
+    const int index = m_items.indexOf(item);
+    if (index >= 0 && m_bar) {
+        const QSignalBlocker block(m_bar);
+        m_bar->setTabVisible(index, visible);
+        m_bar->setCurrentIndex(m_active);
+    }
+    if (item)
+        item->setProperty("kvrTabVisible", visible);
+}
+
+bool TTabControl::isTabVisible(TTabItem* item) const
+{
+    const QVariant v = item ? item->property("kvrTabVisible") : QVariant();
+    return !v.isValid() || v.toBool();
+}
+
+void TTabControl::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    layoutPages();
+}
+
+bool TTabControl::event(QEvent* e)
+{
+    // The tab row asks for another height when its style changes.
+    if (e->type() == QEvent::LayoutRequest)
+        layoutPages();
+    return QWidget::event(e);
+}
+
+void TTabControl::setCaptionWidth(int width, int pointSize)
+{
+    m_captionWidth = width;
+    m_captionPointSize = pointSize;
+    if (!m_bar)
+        return;
+    const QSignalBlocker block(m_bar);
+    for (int i = 0; i < m_items.size(); ++i)
+        m_bar->setTabText(i, shownCaption(m_items[i]->text()));
+}
+
+QString TTabControl::shownCaption(const QString& text) const
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+    if (m_captionWidth <= 0)
+        return t;
+    QFont f = font();
+    if (m_captionPointSize > 0)
+        f.setPointSize(m_captionPointSize);
+    const QFontMetrics fm(f);
+    QStringList zeilen;
+    for (const QString& absatz : t.split(u'\n')) {
+        QString zeile;
+        for (const QString& wort : absatz.split(u' ', Qt::SkipEmptyParts)) {
+            const QString laenger = zeile.isEmpty() ? wort : zeile + u' ' + wort;
+            if (!zeile.isEmpty() && fm.horizontalAdvance(laenger) > m_captionWidth) {
+                zeilen << zeile;
+                zeile = wort;
+            } else {
+                zeile = laenger;
+            }
+        }
+        zeilen << zeile;
+    }
+    return zeilen.join(u'\n');
+}
+
+void TTabControl::layoutPages()
+{
+    int top = 0;
+    if (m_bar) {
+        const int h = m_bar->sizeHint().height();
+        m_bar->setGeometry(0, 0, width(), h);
+        top = h;
+    }
+    for (TTabItem* item : m_items)
+        item->setGeometry(0, top, width(), std::max(0, height() - top));
+}
+
+void TTabControl::showActive()
+{
+    for (int i = 0; i < m_items.size(); ++i)
+        m_items[i]->setVisible(i == m_active);
+}
+
+// ---- drawer ----------------------------------------------------------------------------
+
+TMultiView::TMultiView(QWidget* parent) : QWidget(parent)
+{
+    m_catcher = new QWidget(parent);
+    m_catcher->setObjectName(QStringLiteral("MultiViewCatcher"));
+    m_catcher->hide();
+    m_catcher->installEventFilter(this);
+    setAutoFillBackground(true);
+    hide();
+    resize(260, 400);
+}
+
+void TMultiView::setMasterButton(QAbstractButton* button)
+{
+    if (m_masterConnection)
+        disconnect(m_masterConnection);
+    m_master = button;
+    if (button)
+        m_masterConnection = connect(button, &QAbstractButton::clicked, this, [this] {
+            if (m_showed)
+                hideMaster();
+            else
+                showMaster();
+        });
+}
+
+void TMultiView::showMaster()
+{
+    QWidget* p = parentWidget();
+    if (!p || m_showed)
+        return;
+    m_catcher->setGeometry(p->rect());
+    m_catcher->show();
+    m_catcher->raise();
+    setGeometry(0, 0, width(), p->height());
+    show();
+    raise();
+    m_showed = true;
+    if (onShown)
+        onShown();
+}
+
+bool TMultiView::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == m_catcher && e->type() == QEvent::MouseButtonPress) {
+        hideMaster();
+        return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void TMultiView::hideMaster()
+{
+    if (!m_showed)
+        return;
+    hide();
+    m_catcher->hide();
+    m_showed = false;
+    // The drawer reports itself hidden once it has slid out, after the
+    // action that closed it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_showed && onHidden)
+                onHidden();
+        },
+        Qt::QueuedConnection);
+}
+
+// ---- file chooser ---------------------------------------------------------------------
+
+bool TSaveDialog::Execute()
+{
+    const std::optional<QString> chosen = dialogs().saveFileName(Title, FileName, Filter);
+    if (!chosen)
+        return false;
+    FileName = *chosen;
+    if (!DefaultExt.isEmpty() && QFileInfo(FileName).suffix().isEmpty())
+        FileName += u'.' + DefaultExt;
+    return true;
+}
+
+// ---- building screens ---------------------------------------------------------------------
+
+TRectangle* makePanel(QWidget* parent, const char* name, int width, int height)
+{
+    auto* r = makeControl<TRectangle>(parent, name);
+    r->setFillColor(Farbe::Weiss);
+    r->setStrokeColor(0xFFB4B4B4);
+    r->setStrokeVisible(true);
+    r->setCornerRadius(4);
+    r->setShadow(true);
+    r->resize(width, height);
+    setAlign(r, TAlignLayout::Center);
+    return r;
+}
+
+TText* makeHeading(QWidget* parent, const char* name, const QString& text, int pointSize)
+{
+    auto* t = makeControl<TText>(parent, name, text);
+    QFont f = t->font();
+    f.setPointSize(pointSize);
+    f.setBold(true);
+    t->setFont(f);
+    t->setFontColor(Farbe::Dunkelrot);
+    t->setWordWrap(false);
+    t->resize(t->sizeHint().width() + 20, t->sizeHint().height() + 8);
+    return t;
+}

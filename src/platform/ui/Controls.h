@@ -1,0 +1,365 @@
+#pragma once
+
+// The screen components the program's frames are built from. They keep the
+// habits the screens rely on: a control is aligned inside its parent (top,
+// client area, centre ...) with margins, rectangles carry a fill and a border
+// colour that the edition colouring reads and rewrites, texts carry a font
+// colour, tab controls announce a change of the active tab also when it is
+// set from code, and a drawer panel slides in from the left.
+
+#include <QAbstractButton>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QCheckBox>
+#include <QSlider>
+#include <QTableWidget>
+#include <QWidget>
+#include <functional>
+
+class QTabBar;
+
+// ---- alignment inside the parent -------------------------------------------
+
+enum class TAlignLayout { None, Top, Bottom, Left, Right, Client, Center, Contents };
+
+// Alignment and margins are kept on the widget itself, so that any widget
+// (also one of another unit) follows them once its parent is resized, a
+// sibling is shown or hidden, or it is moved to another parent.
+void setAlign(QWidget* w, TAlignLayout align);
+TAlignLayout alignOf(const QWidget* w);
+void setMargins(QWidget* w, const QMargins& m);
+QMargins marginsOf(const QWidget* w);
+// Left margin only (the one the width rules change).
+void setLeftMargin(QWidget* w, int left);
+// Lays out the aligned children of the parent now.
+void realign(QWidget* parent);
+
+// ---- colours ----------------------------------------------------------------
+
+// 32-bit ARGB colours as the screens name them.
+namespace Farbe {
+constexpr quint32 Dunkelrot = 0xFF8B0000;
+constexpr quint32 KVRRot = 0xFFBB3B3B;
+constexpr quint32 Weiss = 0xFFFFFFFF;
+constexpr quint32 Schwarz = 0xFF000000;
+constexpr quint32 Schneeweiss = 0xFFFFFAFA;
+constexpr quint32 Rauchweiss = 0xFFF5F5F5;
+constexpr quint32 Transparent = 0x00FFFFFF;
+} // namespace Farbe
+
+QColor argb(quint32 c);
+
+// ---- base of every screen frame ---------------------------------------------
+
+// A screen that lives for the whole run and is only shown and hidden.
+// Components inside a nested frame belong to that frame, not to this one.
+class TFrame : public QWidget {
+public:
+    explicit TFrame(QWidget* parent = nullptr);
+    // The frame's own components (descendants not inside a nested frame),
+    // in creation order.
+    QList<QWidget*> ownComponents() const;
+};
+
+// The components of a frame or form: its descendants that are neither
+// inside a nested frame nor windows of their own, in creation order.
+QList<QWidget*> ownComponents(const QWidget* root);
+
+// ---- plain containers ---------------------------------------------------------
+
+class TLayout : public QWidget {
+public:
+    explicit TLayout(QWidget* parent = nullptr);
+    // Scale of everything inside: fonts follow it (1.0 = as designed).
+    void setScale(double scale);
+    double scale() const { return m_scale; }
+
+private:
+    double m_scale = 1.0;
+    int m_baseFontSize = 0;
+};
+
+class TRectangle : public QWidget {
+public:
+    explicit TRectangle(QWidget* parent = nullptr);
+
+    quint32 fillColor() const { return m_fill; }
+    void setFillColor(quint32 c);
+    quint32 strokeColor() const { return m_stroke; }
+    void setStrokeColor(quint32 c);
+    bool hasStroke() const { return m_strokeVisible; }
+    void setStrokeVisible(bool on);
+    void setCornerRadius(double r);
+    void setShadow(bool on);
+    // Opacity of the rectangle's own painting (a dimming layer).
+    double opacity() const { return m_opacity; }
+    void setOpacity(double o);
+
+    std::function<void()> onClick;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    quint32 m_fill = Farbe::Weiss;
+    quint32 m_stroke = Farbe::Schwarz;
+    bool m_strokeVisible = false;
+    double m_radius = 0;
+    bool m_shadow = false;
+    double m_opacity = 1.0;
+};
+
+// ---- texts and images ------------------------------------------------------
+
+class TText : public QLabel {
+public:
+    explicit TText(QWidget* parent = nullptr, const QString& text = QString());
+    quint32 fontColor() const { return m_color; }
+    void setFontColor(quint32 c);
+    // The program's texts break lines at carriage returns.
+    void setTextCR(const QString& text);
+
+    std::function<void()> onDoubleClick;
+    std::function<void()> onClick;
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    quint32 m_color = Farbe::Schwarz;
+};
+
+class TImage : public QLabel {
+public:
+    explicit TImage(QWidget* parent = nullptr);
+};
+
+// ---- buttons --------------------------------------------------------------------
+
+// A button with a flat face; texts and images placed on it pass clicks on.
+class TCustomButton : public QAbstractButton {
+public:
+    explicit TCustomButton(QWidget* parent = nullptr, const QString& text = QString());
+    QSize sizeHint() const override;
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent*) override;
+    void childEvent(QChildEvent* e) override;
+    virtual double cornerRadius() const { return 0; }
+    virtual bool framed() const { return false; }
+};
+
+class TSpeedButton : public TCustomButton {
+public:
+    using TCustomButton::TCustomButton;
+};
+
+class TCornerButton : public TCustomButton {
+public:
+    using TCustomButton::TCustomButton;
+
+protected:
+    double cornerRadius() const override { return 4; }
+    bool framed() const override { return true; }
+};
+
+// ---- entry fields ----------------------------------------------------------------
+
+class TEdit : public QLineEdit {
+public:
+    explicit TEdit(QWidget* parent = nullptr);
+};
+
+class TDateEdit : public QDateEdit {
+public:
+    explicit TDateEdit(QWidget* parent = nullptr);
+};
+
+class TMemo : public QPlainTextEdit {
+public:
+    explicit TMemo(QWidget* parent = nullptr);
+    int lineCount() const;
+    void addLine(const QString& line);
+    QStringList lines() const;
+};
+
+class TRadioButton : public QRadioButton {
+public:
+    explicit TRadioButton(QWidget* parent = nullptr, const QString& text = QString());
+};
+
+class TCheckBox : public QCheckBox {
+public:
+    explicit TCheckBox(QWidget* parent = nullptr, const QString& text = QString());
+};
+
+class TGroupBox : public QGroupBox {
+public:
+    explicit TGroupBox(QWidget* parent = nullptr, const QString& title = QString());
+};
+
+// A slider with a fractional value.
+class TTrackBar : public QSlider {
+public:
+    explicit TTrackBar(QWidget* parent = nullptr);
+    void setRange(double min, double max);
+    double value() const;
+    void setValue(double v);
+    std::function<void()> onChange;
+
+private:
+    double m_min = 0;
+    double m_max = 1;
+};
+
+// ---- grids and lists ---------------------------------------------------------------
+
+class TStringGrid : public QTableWidget {
+public:
+    explicit TStringGrid(QWidget* parent = nullptr, int columns = 7);
+    // Cell text of column col, row row (empty outside the grid).
+    QString cells(int col, int row) const;
+    void setCells(int col, int row, const QString& text);
+    // The selected row (-1 = none).
+    int selectedRow() const;
+    void selectRow(int row);
+};
+
+// A search box inside a list view filters its items by their text.
+class TSearchBox : public QLineEdit {
+public:
+    explicit TSearchBox(QWidget* parent = nullptr);
+};
+
+class TListView : public QListWidget {
+public:
+    explicit TListView(QWidget* parent = nullptr, bool withSearchBox = false);
+    // Adds an item carrying a record key.
+    QListWidgetItem* addItemWithTag(const QString& text, const QString& tagString);
+    static QString tagString(const QListWidgetItem* item);
+    TSearchBox* searchBox() const { return m_search; }
+    // Filter text (empty = every item).
+    void setFilter(const QString& text);
+    // The index-th item that the filter lets through, or none.
+    QListWidgetItem* visibleItem(int index) const;
+
+private:
+    TSearchBox* m_search = nullptr;
+};
+
+// ---- tab control ----------------------------------------------------------------
+
+class TTabControl;
+
+class TTabItem : public QWidget {
+public:
+    TTabItem(TTabControl* owner, const QString& name, const QString& text);
+    QString text() const { return m_text; }
+    TTabControl* tabControl() const { return m_owner; }
+
+private:
+    TTabControl* m_owner;
+    QString m_text;
+};
+
+// Pages of which one is active. Setting the active page, by a click on its
+// tab or from code, runs the change handler when the page really changes.
+class TTabControl : public QWidget {
+public:
+    explicit TTabControl(QWidget* parent = nullptr, bool tabsVisible = false);
+
+    TTabItem* addTab(const QString& name, const QString& text = QString());
+    const QList<TTabItem*>& tabs() const { return m_items; }
+    TTabItem* activeTab() const;
+    void setActiveTab(TTabItem* item);
+    int tabIndex() const { return m_active; }
+    void setTabVisible(TTabItem* item, bool visible);
+    bool isTabVisible(TTabItem* item) const;
+    QTabBar* tabBar() const { return m_bar; }
+    // Tabs of a fixed width: their captions are broken into lines that fit
+    // (at carriage returns first, then at blanks), in a font of that size.
+    void setCaptionWidth(int width, int pointSize);
+
+    std::function<void()> onChange;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    bool event(QEvent* e) override;
+
+private:
+    void layoutPages();
+    void showActive();
+    QString shownCaption(const QString& text) const;
+
+    QTabBar* m_bar = nullptr;
+    QList<TTabItem*> m_items;
+    int m_active = -1;
+    int m_captionWidth = 0;
+    int m_captionPointSize = 0;
+};
+
+// ---- drawer ---------------------------------------------------------------------
+
+// A panel that slides in over the left side of its parent when its master
+// button is pressed and goes away on a click beside it. It reports itself
+// shown at once and hidden when the action that closed it has finished.
+class TMultiView : public QWidget {
+public:
+    explicit TMultiView(QWidget* parent);
+    void setMasterButton(QAbstractButton* button);
+    QAbstractButton* masterButton() const { return m_master; }
+    bool isShowed() const { return m_showed; }
+    void showMaster();
+    void hideMaster();
+
+    std::function<void()> onShown;
+    std::function<void()> onHidden;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    QAbstractButton* m_master = nullptr;
+    QMetaObject::Connection m_masterConnection;
+    QWidget* m_catcher = nullptr;
+    bool m_showed = false;
+};
+
+// ---- file chooser ----------------------------------------------------------------
+
+// A save-file chooser as a component: the caller sets the proposed file
+// name, runs it and reads the chosen one.
+class TSaveDialog {
+public:
+    QString FileName;
+    QString DefaultExt;   // without the dot
+    QString Filter;       // Qt's form, e.g. "Datensicherung (*.kvrb)"
+    QString Title;
+    // True when the user chose a file; FileName then holds it (with the
+    // default extension when none was typed).
+    bool Execute();
+};
+
+// ---- building screens ------------------------------------------------------------
+
+// Creates a component with its name; alignment and size are optional.
+template <class T, class... Args>
+T* makeControl(QWidget* parent, const char* name, Args&&... args)
+{
+    T* c = new T(parent, std::forward<Args>(args)...);
+    c->setObjectName(QString::fromLatin1(name));
+    return c;
+}
+
+// A white panel with a border, centred when it is shown over the window.
+TRectangle* makePanel(QWidget* parent, const char* name, int width, int height);
+// A heading text in the designed dark red.
+TText* makeHeading(QWidget* parent, const char* name, const QString& text, int pointSize = 16);

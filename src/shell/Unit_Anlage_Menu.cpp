@@ -1,0 +1,58 @@
+#include "shell/Unit_Anlage_Menu.h"
+
+#include "assets/Unit_Anlage_Auswertungen.h"
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "evaluation/Unit_Buch_Berechnung.h"
+#include "platform/ui/MessageService.h"
+#include "shell/AreaMenu.h"
+
+TFrame_Anlage_Menu* Frame_Anlage_Menu = nullptr;
+
+TFrame_Anlage_Menu::TFrame_Anlage_Menu(QWidget* parent) : TFrame(parent)
+{
+    setObjectName(QStringLiteral("Frame_Anlage_Menu"));
+    AreaMenuParts p = buildAreaMenu(this, {{"TI_1", QStringLiteral("Anlagen anlegen\rund verwalten")},
+                                           {"TI_2", QStringLiteral("Anlagespiegel und Auswertungen")},
+                                           {"TI_4", QStringLiteral("Beenden /\rHauptmenü")}});
+    Recht_Menu_Back = p.back;
+    SB_Menu = p.menu;
+    TabControl = p.tabs;
+    TI_1 = p.items[0];
+    TI_2 = p.items[1];
+    TI_4 = p.items[2];
+    Rec_MenuBot = p.bottom;
+    TabControl->onChange = [this] { TabControlChange(TabControl); };
+}
+
+void TFrame_Anlage_Menu::TabControlChange(QObject*)
+{
+    // The pooled-asset classes are assigned by the reference-data reload
+    // (SammelpostenKlassenZuordnen), which offers no call for it yet.
+    TTabItem* aktiv = TabControl->activeTab();
+    if (aktiv == TI_1) {
+        Form_DataCon->CallSubroutine(1201);
+    } else if (aktiv == TI_2) {
+        clearReportPreview();
+        if (AnzahlVerBereiche == 5)
+            Form_Buch_Berechnung->AnlagenbuchungenIVWZErgaenzen_SKR42();
+        else
+            Form_Buch_Berechnung->AnlagenbuchungenIVWZErgaenzen();
+        Form_Buch_Berechnung->AnlagenbuchungenAbgaengeZugaengeMitUmbuchungenErgaenzen();
+        if (!AnlageklassenEuerCheck(AktVereinsstammID))
+            return; // the check has told the user; the reports stay closed
+        if (AnlagenPeriodenCheck()) {
+            showMessage(QStringLiteral("Die Jahresanfangswerte Ihres Anlagevermögens stimmen nicht mit den "
+                                       "Schlussbeständen des Vorjahres überein. Nähere Details können Sie dem "
+                                       "folgenden Report entnehmen."));
+            Frame_Anlage_Auswertungen->VereinsdatenLaden();
+            // The report Anlagen_Perioden_Fehler is shown once the report
+            // frame offers loading a template by name.
+        } else {
+            Frame_Anlage_Auswertungen->SB_Spiegel_UebersichtClick(nullptr);
+        }
+        Form_DataCon->CallSubroutine(1202);
+    } else if (aktiv == TI_4) {
+        Form_DataCon->CallSubroutine(1901);
+    }
+}

@@ -1,0 +1,89 @@
+#include "shell/Unit_Buch_Menu.h"
+
+#include "assets/Unit_Anlage_Auswertungen.h"
+#include "bookkeeping/Unit_Buch_Master.h"
+#include "bookkeeping/Unit_Buch_Pruefungen.h"
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "evaluation/Unit_Buch_Berechnung.h"
+#include "platform/ui/MessageService.h"
+#include "shell/AreaMenu.h"
+#include "shell/Herstellerkontakt.h"
+#include "shell/Unit_Master.h"
+#include "shell/Unit_Sys_Drucken_1.h"
+#include "shell/Unit_Sys_Meldung_Form.h"
+
+TFrame_Buch_Menu* Frame_Buch_Menu = nullptr;
+
+QString Meldung145()
+{
+    const Kontaktdaten k = Herstellerkontakt();
+    return QStringLiteral("Bei den Plausibilitätsprüfungen Ihrer Buchhaltung wurden Abweichungen festgestellt "
+                          "(Fehlercode: 145).\r\rBitte kontaktieren Sie die Hotline der KVR Software. \r(Telefon: ")
+        + k.telefon + QStringLiteral(" oder E-Mail: ") + k.email + QStringLiteral(")");
+}
+
+TFrame_Buch_Menu::TFrame_Buch_Menu(QWidget* parent) : TFrame(parent)
+{
+    setObjectName(QStringLiteral("Frame_Buch_Menu"));
+    AreaMenuParts p = buildAreaMenu(this, {{"TI_1", QStringLiteral("Buchungen\rdurchführen")},
+                                           {"TI_2", QStringLiteral("Journale / Berichte\rund Datenexport")},
+                                           {"TI_3", QStringLiteral("Umsatzsteuer / Voranmeldung")},
+                                           {"TI_4", QStringLiteral("Anlage EÜR\r(nur wirtschaftl. Bereich)")},
+                                           {"TI_6", QStringLiteral("Beenden /\rHauptmenü")}});
+    Recht_Menu_Back = p.back;
+    SB_Menu = p.menu;
+    TabControl = p.tabs;
+    TI_1 = p.items[0];
+    TI_2 = p.items[1];
+    TI_3 = p.items[2];
+    TI_4 = p.items[3];
+    TI_6 = p.items[4];
+    Rec_MenuBot = p.bottom;
+    TabControl->onChange = [this] { TabControlChange(TabControl); };
+}
+
+void TFrame_Buch_Menu::TabControlChange(QObject*)
+{
+    if (Frame_Sys_Drucken_1 && !Frame_Sys_Drucken_1->isHidden())
+        clearReportPreview();
+    if (!Frame_Buch_Master->isHidden() && !Frame_Buch_Master->SB_Erfass_Beenden->isHidden())
+        Frame_Buch_Master->SB_Erfass_BeendenClick(nullptr);
+
+    TTabItem* aktiv = TabControl->activeTab();
+    if (aktiv == TI_1) {
+        Form_DataCon->CallSubroutine(1101);
+    } else if (aktiv == TI_2) {
+        Form_DataCon->CallSubroutine(10001);
+        Form_DataCon->CallSubroutine(21000);
+        Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
+        if (Form_Buch_Berechnung->differenzen_pruefen(0))
+            showMessage(Meldung145());
+        if (Form_Buch_Pruefungen->GetPruefungAn(1) && Form_Buch_Pruefungen->PruefObAfaZuteilungsProblemVorhanden())
+            Form_Sys_Meldungen->ShowModal(Form_Sys_Meldungen->TabItem_195);
+        Form_DataCon->CallSubroutine(1102);
+    } else if (aktiv == TI_3) {
+        Form_DataCon->CallSubroutine(10001);
+        Form_DataCon->CallSubroutine(21000);
+        Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
+        if (Form_Buch_Berechnung->differenzen_pruefen(0))
+            showMessage(Meldung145());
+        Form_DataCon->CallSubroutine(1103);
+    } else if (aktiv == TI_4) {
+        Form_DataCon->CallSubroutine(10001);
+        Form_Sys_Meldungen->ShowModal(Form_Sys_Meldungen->TabItem_Hiweis_EUER);
+        Form_DataCon->CallSubroutine(21000);
+        Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
+        // The pooled-asset classes are assigned by the reference-data reload
+        // (SammelpostenKlassenZuordnen), which offers no call for it yet.
+        if (AnzahlVerBereiche == 5)
+            Form_Buch_Berechnung->AnlagenbuchungenIVWZErgaenzen_SKR42();
+        else
+            Form_Buch_Berechnung->AnlagenbuchungenIVWZErgaenzen();
+        Form_Buch_Berechnung->AnlagenbuchungenAbgaengeZugaengeMitUmbuchungenErgaenzen();
+        AnlageklassenEuerCheck(AktVereinsstammID);
+        Form_DataCon->CallSubroutine(1104);
+    } else if (aktiv == TI_6) {
+        Form_DataCon->CallSubroutine(1901);
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// Area menu of the bookkeeping: bookings, journals, VAT return, Anlage EÜR.
+
+#include "platform/ui/Controls.h"
+
+class TFrame_Buch_Menu : public TFrame {
+public:
+    explicit TFrame_Buch_Menu(QWidget* parent = nullptr);
+    void TabControlChange(QObject* sender);
+
+    TRectangle* Recht_Menu_Back;
+    TSpeedButton* SB_Menu;
+    TTabControl* TabControl;
+    TTabItem* TI_1;
+    TTabItem* TI_2;
+    TTabItem* TI_3;
+    TTabItem* TI_4;
+    TTabItem* TI_6;
+    TRectangle* Rec_MenuBot;
+};
+
+extern TFrame_Buch_Menu* Frame_Buch_Menu;
+
+// Message 145: the plausibility checks found differences.
+QString Meldung145();

@@ -1,0 +1,469 @@
+#include "shell/Unit_Master.h"
+
+#include "assets/Unit_Anlage_Master.h"
+#include "assets/Unit_Anlage_Uebersicht.h"
+#include "bookkeeping/Unit_Buch_Ktoplan.h"
+#include "bookkeeping/Unit_Buch_Master.h"
+#include "costs/Unit_Kosten_Auswahl.h"
+#include "costs/Unit_Kosten_FinBuchung.h"
+#include "costs/Unit_Kosten_Manuell.h"
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "data/Unit_Jaehrlich_Allgemein.h"
+#include "donations/Unit_Spenden_Drucken.h"
+#include "donations/Unit_Spenden_Master.h"
+#include "donations/Unit_Spenden_Stammdaten.h"
+#include "online/Unit_Sys_Datensicherung.h"
+#include "platform/ui/MessageService.h"
+#include "shell/AreaMenu.h"
+#include "shell/Herstellerkontakt.h"
+#include "shell/MenuIcons.h"
+#include "shell/Unit_Anlage_Menu.h"
+#include "shell/Unit_Buch_Menu.h"
+#include "shell/Unit_Kosten_Menu.h"
+#include "shell/Unit_Menu.h"
+#include "shell/Unit_Spenden_Menu.h"
+#include "shell/Unit_Sys_Drucken_1.h"
+#include "shell/Unit_Sys_Hilfe.h"
+#include "shell/Unit_Sys_Meldung_Form.h"
+#include "shell/Unit_Sys_Start.h"
+#include "shell/Unit_Sys_Starten_anzeigen.h"
+#include "shell/Unit_Sys_Verein_anlegen.h"
+#include "shell/Unit_Sys_Vereine_Verwalten.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QTabBar>
+
+TForm_Master* Form_Master = nullptr;
+
+QString EditionAusProgrammname()
+{
+    const QString name = executableName();
+    return name == QLatin1String("KVRLumeno.exe") || name == QLatin1String("KVRLumeno") ? QStringLiteral("E")
+                                                                                        : QStringLiteral("V");
+}
+
+namespace master_detail {
+
+TSpeedButton* schubladenKnopf(QWidget* parent, const char* name, const QString& text, Bereichssymbol symbol,
+                              const char* iv, const char* ie, const char* textName)
+{
+    auto* b = makeControl<TSpeedButton>(parent, name, text);
+    b->resize(240, 56);
+    setAlign(b, TAlignLayout::Top);
+    auto* rot = makeControl<TImage>(b, iv);
+    rot->setPixmap(bereichsSymbol(symbol, Farbe::KVRRot, 32));
+    rot->setGeometry(14, 12, 32, 32);
+    auto* blau = makeControl<TImage>(b, ie);
+    blau->setPixmap(bereichsSymbol(symbol, 0xFF396C97, 32));
+    blau->setGeometry(14, 12, 32, 32);
+    blau->hide();
+    auto* t = makeControl<TText>(b, textName, text);
+    t->setFontColor(Farbe::Dunkelrot);
+    t->setGeometry(58, 0, 180, 56);
+    return b;
+}
+
+TRectangle* abstand(QWidget* parent, const char* name, int hoehe, TAlignLayout align)
+{
+    auto* r = makeControl<TRectangle>(parent, name);
+    r->setFillColor(Farbe::Transparent);
+    r->resize(240, hoehe);
+    setAlign(r, align);
+    return r;
+}
+
+bool bedienbar(const QWidget* w)
+{
+    const auto* e = qobject_cast<const QLineEdit*>(w);
+    return w->isEnabled() && !w->isHidden() && !(e && e->isReadOnly());
+}
+
+} // namespace master_detail
+
+TForm_Master::TForm_Master() : QWidget(nullptr)
+{
+    setObjectName(QStringLiteral("Form_Master"));
+    setWindowTitle(QStringLiteral("KVR Software"));
+    buildComponents();
+    // Enter works on every field of the window, so the window sees each key
+    // before the field does.
+    qApp->installEventFilter(this);
+    FormCreate(this);
+}
+
+TForm_Master::~TForm_Master()
+{
+    qApp->removeEventFilter(this);
+    releaseFrames();
+    if (Form_Master == this)
+        Form_Master = nullptr;
+}
+
+void TForm_Master::buildComponents()
+{
+    using namespace master_detail;
+    Layout1 = makeControl<TLayout>(this, "Layout1");
+    setAlign(Layout1, TAlignLayout::Client);
+    TabControl = makeControl<TTabControl>(Layout1, "TabControl", false);
+    setAlign(TabControl, TAlignLayout::Client);
+    TI_Menu = TabControl->addTab(QStringLiteral("TI_Menu"));
+    Rect_Appl_Base = makeControl<TRectangle>(TI_Menu, "Rect_Appl_Base");
+    setAlign(Rect_Appl_Base, TAlignLayout::Client);
+
+    MultiView_Menu = makeControl<TMultiView>(Rect_Appl_Base, "MultiView_Menu");
+    MultiView_Menu->resize(260, 400);
+    Rec_Menu_Left = makeControl<TRectangle>(MultiView_Menu, "Rec_Menu_Left");
+    Rec_Menu_Left->setFillColor(Farbe::Schneeweiss);
+    Rec_Menu_Left->setStrokeColor(0xFFD8D8D8);
+    Rec_Menu_Left->setStrokeVisible(true);
+    setAlign(Rec_Menu_Left, TAlignLayout::Client);
+    Rectangle1 = abstand(Rec_Menu_Left, "Rectangle1", 24, TAlignLayout::Top);
+    SB_Buchhaltung = schubladenKnopf(Rec_Menu_Left, "SB_Buchhaltung", QStringLiteral("Buchhaltung"),
+                                     Bereichssymbol::Buchhaltung, "IV10", "IE10", "Text1");
+    SB_Anlagen = schubladenKnopf(Rec_Menu_Left, "SB_Anlagen", QStringLiteral("Anlagenverwaltung"),
+                                 Bereichssymbol::Anlagen, "IV11", "IE11", "Text2");
+    Rectangle2 = abstand(Rec_Menu_Left, "Rectangle2", 8, TAlignLayout::Top);
+    SK_Kosten = schubladenKnopf(Rec_Menu_Left, "SK_Kosten", QStringLiteral("Kostenrechnung"), Bereichssymbol::Kosten,
+                                "IV12", "IE12", "Text3");
+    SB_Spenden = schubladenKnopf(Rec_Menu_Left, "SB_Spenden", QStringLiteral("Spendenverwaltung"),
+                                 Bereichssymbol::Spenden, "IV13", "IE13", "Text4");
+    Rectangle3 = abstand(Rec_Menu_Left, "Rectangle3", 8, TAlignLayout::Client);
+    MultiView_Menu->onShown = [this] { MultiView_MenuShown(MultiView_Menu); };
+    MultiView_Menu->onHidden = [this] { MultiView_MenuHidden(MultiView_Menu); };
+    connect(SB_Buchhaltung, &QAbstractButton::clicked, this, [this] { SB_BuchhaltungClick(SB_Buchhaltung); });
+    connect(SB_Anlagen, &QAbstractButton::clicked, this, [this] { SB_AnlagenClick(SB_Anlagen); });
+    connect(SK_Kosten, &QAbstractButton::clicked, this, [this] { SK_KostenClick(SK_Kosten); });
+    connect(SB_Spenden, &QAbstractButton::clicked, this, [this] { SB_SpendenClick(SB_Spenden); });
+
+    Rect_Menu_Base = makeControl<TRectangle>(TI_Menu, "Rect_Menu_Base");
+    Rect_Menu_Base->resize(1020, 67);
+    setAlign(Rect_Menu_Base, TAlignLayout::Top);
+    TI_Leer = TabControl->addTab(QStringLiteral("TI_Leer"));
+
+    Rect_Meldung_back = makeControl<TRectangle>(Layout1, "Rect_Meldung_back");
+    Rect_Meldung_back->setFillColor(Farbe::Rauchweiss);
+    Rect_Meldung_back->hide();
+    Rect_Meldung_Anzeigen = makeControl<TRectangle>(Layout1, "Rect_Meldung_Anzeigen");
+    Rect_Meldung_Anzeigen->setFillColor(Farbe::Transparent);
+    Rect_Meldung_Anzeigen->hide();
+
+    Rect_Bitte_Geduld = makeControl<TRectangle>(this, "Rect_Bitte_Geduld");
+    Rect_Bitte_Geduld->setFillColor(Farbe::Weiss);
+    Rect_Bitte_Geduld->setOpacity(0.6);
+    Rect_Bitte_Geduld->hide();
+    setAlign(Rect_Bitte_Geduld, TAlignLayout::Contents);
+    Rect_Geduld2 = makeControl<TRectangle>(this, "Rect_Geduld2");
+    Rect_Geduld2->setFillColor(Farbe::Weiss);
+    Rect_Geduld2->setStrokeColor(0xFFD8D8D8);
+    Rect_Geduld2->setStrokeVisible(true);
+    Rect_Geduld2->setCornerRadius(8);
+    Rect_Geduld2->setShadow(true);
+    Rect_Geduld2->resize(560, 96);
+    Rect_Geduld2->hide();
+    setAlign(Rect_Geduld2, TAlignLayout::Center);
+    TextGeduld = makeControl<TText>(Rect_Geduld2, "TextGeduld",
+                                    QStringLiteral("Daten werden verarbeitet, bitte haben Sie Geduld,.."));
+    TextGeduld->setFontColor(Farbe::Dunkelrot);
+    TextGeduld->setAlignment(Qt::AlignCenter);
+    QFont f = TextGeduld->font();
+    f.setPointSize(15);
+    TextGeduld->setFont(f);
+    setAlign(TextGeduld, TAlignLayout::Client);
+}
+
+void TForm_Master::FormCreate(QObject*)
+{
+    resize(1020, 620);
+    AktPasswort.clear();
+    FramesErzeugen();
+}
+
+void TForm_Master::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!e->spontaneous())
+        FormShow(this);
+}
+
+void TForm_Master::closeEvent(QCloseEvent* e)
+{
+    FormClose(this);
+    e->accept();
+}
+
+void TForm_Master::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    FormResize(this);
+}
+
+bool TForm_Master::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress || !o->isWidgetType())
+        return false;
+    auto* w = static_cast<QWidget*>(o);
+    if (w->window() != this)
+        return false;
+    // A key goes to the focused field first and then up to its parents;
+    // the window handles it once, where it starts.
+    QWidget* fokus = QApplication::focusWidget();
+    if (fokus ? w != fokus : w != this)
+        return false;
+    auto* ke = static_cast<QKeyEvent*>(e);
+    int key = (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) ? 13 : ke->key();
+    const QChar zeichen = ke->text().isEmpty() ? QChar() : ke->text().front();
+    return FormKeyDown(o, key, zeichen, ke->modifiers());
+}
+
+bool TForm_Master::FormKeyDown(QObject*, int& key, QChar, Qt::KeyboardModifiers)
+{
+    using master_detail::bedienbar;
+    TFrame_Buch_Master* b = Frame_Buch_Master;
+    const bool imUStSchluessel = b && bedienbar(b->Edit_UStSchluessel) && b->Edit_UStSchluessel->hasFocus();
+    bool weiter = false;
+    if (!EnterUnterdruecken && EnterAlsTab && key == 13) {
+        key = 9;
+        focusNextChild();
+        weiter = true;
+        if (imUStSchluessel) {
+            if (bedienbar(b->Edit_UStSatz))
+                b->Edit_UStSatz->setFocus(Qt::TabFocusReason);
+            else if (bedienbar(b->EditKst))
+                b->EditKst->setFocus(Qt::TabFocusReason);
+        }
+    }
+    EnterUnterdruecken = false;
+    return weiter;
+}
+
+void TForm_Master::FormShow(QObject*)
+{
+    BefehlsverteilerAktiv = true;
+    ProzessSignalSenden(QStringLiteral("AlleFramesAusblenden"));
+    if (Form_DataCon->KonvertierungFehlgeschlagen) {
+        close();
+        return;
+    }
+    if (ProgrammLaeuftBereits()) {
+        Frame_Sys_Vereine_Verwalten->TabControl_Back->hide();
+        showMessage(QStringLiteral("Das Programm wird bereits auf Ihrem Rechner ausgeführt."));
+        close();
+    } else {
+        EditionEinrichten();
+        AkzentPinselSetzen();
+        ProzessSignalSenden(QStringLiteral("AlleDatenbankenSchliessen_True"));
+        if (Form_DataCon->VorlageUebernommen)
+            ReferenzdatenAktualisieren();
+        Form_DataCon->Rec_SubRoutinen.setResizeHandler([this] { MasterRoutinenResize(nullptr); });
+        Form_DataCon->Rec_Call_Rectangle.setResizeHandler([this] { Rec_Call_RectangleResize(nullptr); });
+        // The report frame's engine option for other threads has no
+        // counterpart: reports are prepared on the main thread only.
+        Frame_Sys_Start->StringGrid_Vereine->show();
+        Frame_Sys_Start->Text_Liste_Vereine->show();
+        Frame_Sys_Start->Text_StartMac->hide();
+        Frame_Sys_Start->Gridbereiten();
+        TabControl->setActiveTab(TI_Leer);
+        Frame_Sys_Start->show();
+        FehlversucheMitglieder = 0;
+        FehlversuchePasswort = 0;
+        EnterUnterdruecken = false;
+        const QString v = QString::number(Programmversion);
+        const QString version = v.left(2) + QStringLiteral(" . ") + v.mid(2, 3);
+        if (Edition == QLatin1String("V")) {
+            setWindowTitle(QStringLiteral("KVR Software   /   Kasimo   /   Version: ") + version);
+            setStyleBook(QStringLiteral("StyleBookKVR"));
+        } else if (Edition == QLatin1String("E")) {
+            setWindowTitle(QStringLiteral("KVR Software   /   Lumeno   /   Version: ") + version);
+            setStyleBook(QStringLiteral("StyleBookKVRLM"));
+        }
+        // The report language file German.frc belongs to the report engine,
+        // which carries its German texts itself.
+        if (maximizeOnShow)
+            setWindowState(windowState() | Qt::WindowMaximized);
+        Form_Sys_Meldungen->Betriebssystemmeldung_aufrufen();
+        Frame_Sys_Start->Edit_Start_Anwednungspasswort->setFocus();
+    }
+    delete Form_Sys_Starten_anzeigen;
+    Form_Sys_Starten_anzeigen = nullptr;
+}
+
+void TForm_Master::FormClose(QObject*)
+{
+    if (AktVereinsstammID >= 2) {
+        Offline_Und_Backup_sicherung();
+        // The online-mode save of the club runs here once the online mode
+        // offers it (OnlineSIcherungSpeichern).
+    }
+    Form_DataCon->Qu_Help.close();
+    Form_DataCon->Qu_Help.clearSql();
+    if (!ProgrammLaeuftBereits() && Form_DataCon->FDConnection.isOpen())
+        Form_DataCon->FDConnection.exec(QStringLiteral("update vereinsstamm set hilfe_an_aus = ? where id = ?"),
+                                        {HilfeAn ? 1 : 2, AktVereinsstammID});
+}
+
+void TForm_Master::Offline_Und_Backup_sicherung()
+{
+    // Writes the safety backup of the open club; the backup writer it uses
+    // is not there yet, so nothing is written.
+}
+
+void TForm_Master::SchreibenLesenSetzen()
+{
+    const bool schreiben = NurLesen != 1;
+    const QList<QWidget*> knoepfe = {
+        Frame_Anlage_Master->SB_Abgang, Frame_Anlage_Master->SB_Sonder_Afa, Frame_Anlage_Master->SB_Manuel_Afa,
+        Frame_Anlage_Master->SB_Umbuchen, Frame_Anlage_Master->SB_Buch_loesch, Frame_Anlage_Master->SB_Anlage_Anlegen,
+        Frame_Anlage_Master->SB_Anlage_Aendern, Frame_Anlage_Master->SB_loeschen,
+        Frame_Anlage_Master->SB_Eroeffnung_Korreg,
+        Frame_Anlage_Uebersicht->CB_AlteAnlage,
+        Frame_Buch_Master->SB_Buch_Speichern, Frame_Buch_Master->SB_Bankpos_manuell,
+        Frame_Buch_Master->SB_Erfass_Beenden, Frame_Buch_Master->SB_Betrag_Splitten,
+        Frame_Buch_Master->SB_Bank_Umsatz, Frame_Buch_Master->SB_Bank_loeschen, Frame_Buch_Master->SB_Buch_Man,
+        Frame_Buch_Master->SB_Buch_Bank, Frame_Buch_Master->SB_Konten_Anpassen, Frame_Buch_Master->SB_Buch_aender,
+        Frame_Buch_Master->SB_Verteilung, Frame_Buch_Master->SB_Buch_kopieren, Frame_Buch_Master->SB_Sortieren,
+        Frame_Buch_Master->SB_Buch_loeschen,
+        Frame_Buch_Ktoplan->CB_Finkto_Eroeffnen, Frame_Buch_Ktoplan->CB_Finkto_Anapssen,
+        Frame_Kosten_Auswahl->CB_KSt_bearbeiten,
+        Frame_Kosten_FinBuchung->SB_KstBuch_aendern,
+        Frame_Kosten_Manuell->SB_Kst_Manuell, Frame_Kosten_Manuell->SB_Kst_Budget,
+        Frame_Kosten_Manuell->SB_KstBuch_aendern, Frame_Kosten_Manuell->SB_KstBuch_loeschen,
+        Frame_Kosten_Manuell->SB_Kst_Verwalten,
+        Frame_Spenden_Master->BT_Konto, Frame_Spenden_Master->BT_Insert, Frame_Spenden_Master->BT_Delete,
+        Frame_Spenden_Master->BT_Update, Frame_Spenden_Master->SB_Spender_verwalten,
+        Frame_Spenden_Master->SB_STammdaten,
+        Frame_Spenden_Drucken->SB_Layout_bearbeiten, Frame_Spenden_Drucken->SB_Standard_Layout,
+        Frame_Sys_Vereine_Verwalten->CB_Neues_Jahr, Frame_Sys_Vereine_Verwalten->CB_aktualisieren,
+        Frame_Sys_Vereine_Verwalten->CB_loeschen,
+        Frame_Sys_Datensicherung->CornerButtonHerstellen,
+    };
+    for (QWidget* k : knoepfe)
+        k->setEnabled(schreiben);
+    Frame_Buch_Master->Layout_Bemerkung->setVisible(schreiben);
+}
+
+void TForm_Master::EditionEinrichten()
+{
+    const QString name = executableName();
+    QString edition;
+    if (name == QLatin1String("KVRKasimo.exe") || name == QLatin1String("KVRKasimo"))
+        edition = QStringLiteral("V");
+    else if (name == QLatin1String("KVRLumeno.exe") || name == QLatin1String("KVRLumeno"))
+        edition = QStringLiteral("E");
+    else
+        return;
+    Edition = edition;
+    if (edition == QLatin1String("V")) {
+        QApplication::setApplicationDisplayName(QStringLiteral("KVR Kasimo"));
+        Frame_Menu->TextProgrammName->setText(QStringLiteral("KVR KASIMO"));
+        Frame_Menu->Text_Programmwerbung->setTextCR(QStringLiteral("Die Buchhaltungslösung für Vereine"));
+        Frame_Sys_Start->TextAchtung->setText(QStringLiteral("Willkommen im KVR Kasimo"));
+        Frame_Sys_Verein_anlegen->Text_Anlegen->setText(QStringLiteral("Neuen Verein registrieren"));
+        for (TRectangle* r : {Frame_Menu->Rec_Menu_Left, Rec_Menu_Left, Frame_Sys_Hilfe->Rect_Help_Menu})
+            r->setFillColor(0xFFFAF3F3);
+        SpendenkontoIndex = 9999998;
+    } else {
+        QApplication::setApplicationDisplayName(QStringLiteral("Lumeno"));
+        Frame_Menu->TextProgrammName->setText(QStringLiteral("Lumeno"));
+        Frame_Menu->Text_Programmwerbung->setTextCR(QStringLiteral("Die Buchhaltungslösung zur Erstellung von ")
+                                                    + QStringLiteral("\r")
+                                                    + QStringLiteral("Einnahme- Überschussrechnungen"));
+        Frame_Sys_Start->TextAchtung->setText(QStringLiteral("Willkommen im Lumeno"));
+        Frame_Sys_Verein_anlegen->Text_Anlegen->setText(QStringLiteral("Neuen Betrieb registrieren"));
+        for (TRectangle* r : {Frame_Menu->Rec_Menu_Left, Rec_Menu_Left, Frame_Sys_Hilfe->Rect_Help_Menu})
+            r->setFillColor(0xFFF3F6F9);
+        const Kontaktdaten k = LumenoKontakt();
+        QString start = QStringLiteral("Für weitere Fragen,... ") + QStringLiteral("\r") + QStringLiteral("\r")
+            + QStringLiteral("Internet: ") + k.internet + QStringLiteral("\r") + QStringLiteral("Email: ") + k.email;
+        if (!k.telefon.isEmpty())
+            start += QStringLiteral("\r") + QStringLiteral("Telefon: ") + k.telefon;
+        Frame_Sys_Start->Text_start->setTextCR(start);
+        Frame_Menu->ImageKVR->hide();
+        Frame_Menu->Text_menu_1->hide();
+        Frame_Menu->Text_menu_2->setText(QStringLiteral("Internet: ") + k.internet);
+        Frame_Menu->Text_menu_3->setText(QStringLiteral("E- Mail: ") + k.email);
+        // The online-mode form is recoloured for this edition too, once it
+        // exists (FixColorFOrm on Form_Sys_Update_Anmeld).
+    }
+}
+
+void TForm_Master::setStyleBook(const QString& name)
+{
+    m_styleBook = name;
+    const QString tabs = areaMenuTabStyle(name == QLatin1String("StyleBookKVRLM") ? 0xFF396C97 : 0xFFBB3B3B);
+    for (TTabControl* tc : {Frame_Buch_Menu->TabControl, Frame_Anlage_Menu->TabControl, Frame_Kosten_Menu->TabControl,
+                            Frame_Spenden_Menu->TabControl})
+        tc->tabBar()->setStyleSheet(tabs);
+}
+
+void TForm_Master::SB_BuchhaltungClick(QObject*)
+{
+    if (Frame_Sys_Drucken_1 && !Frame_Sys_Drucken_1->isHidden())
+        clearReportPreview();
+    if (!Frame_Buch_Master->isHidden()) {
+        MultiView_Menu->hideMaster();
+        return;
+    }
+    Frame_Buch_Ktoplan->BildschirmFinKtoBereiten();
+    RechteckSignalSenden(Frame_Buch_Ktoplan->Rect_FinktoAUswahl, 0.5);
+}
+
+void TForm_Master::SB_AnlagenClick(QObject*)
+{
+    if (Frame_Sys_Drucken_1 && !Frame_Sys_Drucken_1->isHidden())
+        clearReportPreview();
+    if (!Frame_Buch_Master->isHidden() && !Frame_Buch_Master->SB_Erfass_Beenden->isHidden())
+        Frame_Buch_Master->SB_Erfass_BeendenClick(nullptr);
+    UebersichtModus = QStringLiteral("Auswahl");
+    if (Frame_Anlage_Uebersicht->BildschirmBereitenUebersicht())
+        RechteckSignalSenden(Frame_Anlage_Uebersicht->Rect_Anlagenliste, 1.0);
+    else
+        RechteckSignalSenden(Frame_Anlage_Uebersicht->Rect_NochKeineAnlageVorhanden, 1.0);
+}
+
+void TForm_Master::SK_KostenClick(QObject*)
+{
+    if (Frame_Sys_Drucken_1 && !Frame_Sys_Drucken_1->isHidden())
+        clearReportPreview();
+    if (!Frame_Buch_Master->isHidden() && !Frame_Buch_Master->SB_Erfass_Beenden->isHidden())
+        Frame_Buch_Master->SB_Erfass_BeendenClick(nullptr);
+    if (!Frame_Kosten_Manuell->isHidden()) {
+        MultiView_Menu->hideMaster();
+        return;
+    }
+    KstAuswahlModus = QStringLiteral("Aufruf Kostenstellenrechnung");
+    AktKstID = 0;
+    Frame_Kosten_Auswahl->BildschirmKStAuswahl(0);
+    RechteckSignalSenden(Frame_Kosten_Auswahl->Rect_Kst_Auswaehlen, 0.5);
+}
+
+void TForm_Master::SB_SpendenClick(QObject*)
+{
+    if (Frame_Sys_Drucken_1 && !Frame_Sys_Drucken_1->isHidden())
+        clearReportPreview();
+    if (!Frame_Buch_Master->isHidden() && !Frame_Buch_Master->SB_Erfass_Beenden->isHidden())
+        Frame_Buch_Master->SB_Erfass_BeendenClick(nullptr);
+    Form_DataCon->CallSubroutine(1401);
+}
+
+void TForm_Master::MultiView_MenuShown(QObject*)
+{
+    for (TRectangle* bar : bereichsmenueLeisten())
+        if (!bar->parentWidget()->isHidden())
+            bar->hide();
+}
+
+void TForm_Master::MultiView_MenuHidden(QObject*)
+{
+    for (TRectangle* bar : bereichsmenueLeisten())
+        if (!bar->parentWidget()->isHidden())
+            bar->show();
+}
+
+QList<TRectangle*> TForm_Master::bereichsmenueLeisten() const
+{
+    return {Frame_Buch_Menu->Rec_MenuBot, Frame_Anlage_Menu->Rec_MenuBot, Frame_Kosten_Menu->Rec_MenuBot,
+            Frame_Spenden_Menu->Rec_MenuBot};
+}

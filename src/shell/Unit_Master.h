@@ -1,0 +1,100 @@
+#pragma once
+
+// The program's one window: every screen lives in it as a frame that is
+// only shown and hidden, with a drawer of the four work areas, the layers
+// for panels over the dimmed window and the busy layer.
+
+#include "platform/ui/Controls.h"
+
+#include <memory>
+#include <vector>
+
+class TFrame_Sys_Drucken_1;
+
+class TForm_Master : public QWidget {
+public:
+    TForm_Master();
+    ~TForm_Master() override;
+
+    // ---- window and editions (Unit_Master.cpp)
+    void FormCreate(QObject* sender);
+    void FormShow(QObject* sender);
+    void FormClose(QObject* sender);
+    // key: in/out; returns true when the key was turned into a field move.
+    bool FormKeyDown(QObject* sender, int& key, QChar keyChar, Qt::KeyboardModifiers shift);
+    void SchreibenLesenSetzen();
+    void EditionEinrichten();
+    void SB_BuchhaltungClick(QObject* sender);
+    void SB_AnlagenClick(QObject* sender);
+    void SK_KostenClick(QObject* sender);
+    void SB_SpendenClick(QObject* sender);
+    void MultiView_MenuShown(QObject* sender);
+    void MultiView_MenuHidden(QObject* sender);
+    // The safety backup when the window closes with a period open.
+    void Offline_Und_Backup_sicherung();
+
+    // ---- frames and their colours (Unit_Master_Frames.cpp)
+    void FramesErzeugen();
+    void FixColor(QWidget* frame, const QString& edition);
+    void FixColorFOrm(QWidget* form, const QString& edition);
+    void FixColor_NachtraeglicheFrameUndForms();
+
+    // ---- routine codes, area opening, overlay, layout (Unit_Master_Routinen.cpp)
+    void MasterRoutinenResize(QObject* sender);
+    void BereichOeffnen(int code);
+    void Rec_Call_RectangleResize(QObject* sender);
+    void FormResize(QObject* sender);
+    // The title line with club and period.
+    void TitelzeileSetzen();
+    // Every panel that is ever shown over the window; the overlay hides them.
+    std::vector<QWidget*> overlayPanels() const;
+
+    // The style book of the edition ("StyleBookKVR", "StyleBookKVRLM").
+    QString StyleBook() const { return m_styleBook; }
+    // The window is maximised when first shown (tests keep its size).
+    bool maximizeOnShow = true;
+
+    TLayout* Layout1;
+    TTabControl* TabControl;
+    TTabItem* TI_Menu;
+    TRectangle* Rect_Appl_Base;
+    TMultiView* MultiView_Menu;
+    TRectangle* Rec_Menu_Left;
+    TSpeedButton* SB_Buchhaltung;
+    TSpeedButton* SB_Anlagen;
+    TSpeedButton* SK_Kosten;
+    TSpeedButton* SB_Spenden;
+    TRectangle* Rectangle1;
+    TRectangle* Rectangle2;
+    TRectangle* Rectangle3;
+    TRectangle* Rect_Menu_Base;
+    TTabItem* TI_Leer;
+    TRectangle* Rect_Meldung_back;
+    TRectangle* Rect_Meldung_Anzeigen;
+    TRectangle* Rect_Bitte_Geduld;
+    TRectangle* Rect_Geduld2;
+    TText* TextGeduld;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void buildComponents();
+    void setStyleBook(const QString& name);
+    void releaseFrames();
+    QList<TRectangle*> bereichsmenueLeisten() const;
+
+    QString m_styleBook = QStringLiteral("StyleBookKVR");
+    // Frames without a parent belong to the form all the same.
+    std::vector<std::unique_ptr<QWidget>> m_parentlessFrames;
+};
+
+extern TForm_Master* Form_Master;
+// The one report frame, shared by every report screen.
+extern TFrame_Sys_Drucken_1* Frame_Sys_Drucken_1;
+
+// The edition letter from the executable's name: "E" for KVRLumeno, else "V".
+QString EditionAusProgrammname();

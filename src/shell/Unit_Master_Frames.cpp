@@ -1,0 +1,302 @@
+#include "shell/Unit_Master.h"
+
+#include "assets/Unit_Anlage_Auswertungen.h"
+#include "assets/Unit_Anlage_Buchungen.h"
+#include "assets/Unit_Anlage_Master.h"
+#include "assets/Unit_Anlage_Uebersicht.h"
+#include "bookkeeping/Unit_Buch_Ktoplan.h"
+#include "bookkeeping/Unit_Buch_Master.h"
+#include "bookkeeping/Unit_Buch_Sortierung.h"
+#include "bookkeeping/Unit_Buch_Verteilung.h"
+#include "costs/Unit_Kosten_Auswahl.h"
+#include "costs/Unit_Kosten_Auswertungen.h"
+#include "costs/Unit_Kosten_Budget.h"
+#include "costs/Unit_Kosten_FinBuchung.h"
+#include "costs/Unit_Kosten_Manuell.h"
+#include "data/Unit_DataVar.h"
+#include "documents/Unit_Doku_Bearbeiten.h"
+#include "documents/Unit_Doku_Einstellungen.h"
+#include "documents/Unit_Doku_Master.h"
+#include "documents/Unit_Doku_Systemfunktionen.h"
+#include "donations/Unit_Spenden_Drucken.h"
+#include "donations/Unit_Spenden_Hilfe.h"
+#include "donations/Unit_Spenden_Master.h"
+#include "donations/Unit_Spenden_Spender.h"
+#include "donations/Unit_Spenden_Stammdaten.h"
+#include "evaluation/Unit_Buch_Bank.h"
+#include "evaluation/Unit_Buch_Journale.h"
+#include "online/Unit_Sys_Datensicherung.h"
+#include "shell/Unit_Anlage_Menu.h"
+#include "shell/Unit_Buch_Menu.h"
+#include "shell/Unit_Kosten_Menu.h"
+#include "shell/Unit_Menu.h"
+#include "shell/Unit_Spenden_Menu.h"
+#include "shell/Unit_Sys_Drucken_1.h"
+#include "shell/Unit_Sys_Hilfe.h"
+#include "shell/Unit_Sys_Meldungen.h"
+#include "shell/Unit_Sys_Nutzer.h"
+#include "shell/Unit_Sys_Start.h"
+#include "shell/Unit_Sys_Verein_anlegen.h"
+#include "shell/Unit_Sys_Vereine_Verwalten.h"
+#include "tax/Unit_Buch_EUER.h"
+#include "tax/Unit_Buch_Elster_Stammdaten.h"
+#include "tax/Unit_Buch_USt.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+
+TFrame_Sys_Drucken_1* Frame_Sys_Drucken_1 = nullptr;
+
+namespace master_frames_detail {
+
+const QString datumsHinweis =
+    QStringLiteral("Innerhalb des Datumfeldes können Sie mit den Pfeiltasten zwischen Tag, Monat und Jahr springen");
+
+// Scroll bars stay where they are and cell texts start at the top.
+void gridEinstellen(TStringGrid* g)
+{
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    g->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* muster = new QTableWidgetItem();
+    muster->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
+    g->setItemPrototype(muster);
+}
+
+void bilderNachEdition(QWidget* c)
+{
+    if (!dynamic_cast<QLabel*>(c) || dynamic_cast<TText*>(c))
+        return;
+    if (c->objectName().startsWith(QLatin1String("IE")))
+        c->show();
+    else if (c->objectName().startsWith(QLatin1String("IV")))
+        c->hide();
+}
+
+} // namespace master_frames_detail
+
+void TForm_Master::FramesErzeugen()
+{
+    GridKopfFarbe = 0xFF396C97;
+    const QString ed = EditionAusProgrammname();
+    FixColorFOrm(this, ed);
+
+    auto ohneEltern = [this](QWidget* frame) { m_parentlessFrames.emplace_back(frame); };
+
+    Frame_Buch_Menu = new TFrame_Buch_Menu(Rect_Menu_Base);
+    FixColor(Frame_Buch_Menu, ed);
+    Frame_Buch_Master = new TFrame_Buch_Master(Rect_Appl_Base);
+    FixColor(Frame_Buch_Master, ed);
+    Frame_Buch_Journale = new TFrame_Buch_Journale(Rect_Appl_Base);
+    FixColor(Frame_Buch_Journale, ed);
+    Frame_Buch_USt = new TFrame_Buch_USt(Rect_Appl_Base);
+    FixColor(Frame_Buch_USt, ed);
+    Frame_Buch_Elster_Stammdaten = new TFrame_Buch_Elster_Stammdaten(Rect_Appl_Base);
+    FixColor(Frame_Buch_Elster_Stammdaten, ed);
+    Frame_Buch_EUER = new TFrame_Buch_EUER(Rect_Appl_Base);
+    FixColor(Frame_Buch_EUER, ed);
+    Frame_Buch_Ktoplan = new TFrame_Buch_Ktoplan(Rect_Appl_Base);
+    FixColor(Frame_Buch_Ktoplan, ed);
+    Frame_Buch_Verteilung = new TFrame_Buch_Verteilung();
+    ohneEltern(Frame_Buch_Verteilung);
+    FixColor(Frame_Buch_Verteilung, ed);
+    Frame_Buch_Sortierung = new TFrame_Buch_Sortierung();
+    ohneEltern(Frame_Buch_Sortierung);
+    FixColor(Frame_Buch_Sortierung, ed);
+    Frame_Buch_Bank = new TFrame_Buch_Bank();
+    ohneEltern(Frame_Buch_Bank);
+    FixColor(Frame_Buch_Bank, ed);
+
+    Frame_Anlage_Menu = new TFrame_Anlage_Menu(Rect_Menu_Base);
+    FixColor(Frame_Anlage_Menu, ed);
+    Frame_Anlage_Master = new TFrame_Anlage_Master(Rect_Appl_Base);
+    FixColor(Frame_Anlage_Master, ed);
+    Frame_Anlage_Auswertungen = new TFrame_Anlage_Auswertungen(Rect_Appl_Base);
+    FixColor(Frame_Anlage_Auswertungen, ed);
+    Frame_Anlage_Buchungen = new TFrame_Anlage_Buchungen();
+    ohneEltern(Frame_Anlage_Buchungen);
+    FixColor(Frame_Anlage_Buchungen, ed);
+    Frame_Anlage_Uebersicht = new TFrame_Anlage_Uebersicht();
+    ohneEltern(Frame_Anlage_Uebersicht);
+    FixColor(Frame_Anlage_Uebersicht, ed);
+
+    Frame_Kosten_Menu = new TFrame_Kosten_Menu(Rect_Menu_Base);
+    FixColor(Frame_Kosten_Menu, ed);
+    Frame_Kosten_FinBuchung = new TFrame_Kosten_FinBuchung(Rect_Appl_Base);
+    FixColor(Frame_Kosten_FinBuchung, ed);
+    Frame_Kosten_Manuell = new TFrame_Kosten_Manuell(Rect_Appl_Base);
+    FixColor(Frame_Kosten_Manuell, ed);
+    Frame_Kosten_Budget = new TFrame_Kosten_Budget(Rect_Appl_Base);
+    FixColor(Frame_Kosten_Budget, ed);
+    Frame_Kosten_Auswertungen = new TFrame_Kosten_Auswertungen(Rect_Appl_Base);
+    FixColor(Frame_Kosten_Auswertungen, ed);
+    Frame_Kosten_Auswahl = new TFrame_Kosten_Auswahl();
+    ohneEltern(Frame_Kosten_Auswahl);
+    setAlign(Frame_Kosten_Auswahl, TAlignLayout::Client);
+    FixColor(Frame_Kosten_Auswahl, ed);
+
+    Frame_Spenden_Menu = new TFrame_Spenden_Menu(Rect_Menu_Base);
+    FixColor(Frame_Spenden_Menu, ed);
+    Frame_Spenden_Master = new TFrame_Spenden_Master(Rect_Appl_Base);
+    FixColor(Frame_Spenden_Master, ed);
+    Frame_Spenden_Drucken = new TFrame_Spenden_Drucken(Rect_Appl_Base);
+    FixColor(Frame_Spenden_Drucken, ed);
+    Frame_Spenden_Hilfe = new TFrame_Spenden_Hilfe(Rect_Appl_Base);
+    FixColor(Frame_Spenden_Hilfe, ed);
+    Frame_Spenden_Spender = new TFrame_Spenden_Spender();
+    ohneEltern(Frame_Spenden_Spender);
+    FixColor(Frame_Spenden_Spender, ed);
+    Frame_Spenden_Stammdaten = new TFrame_Spenden_Stammdaten(Rect_Appl_Base);
+    FixColor(Frame_Spenden_Stammdaten, ed);
+
+    Frame_Sys_Datensicherung = new TFrame_Sys_Datensicherung(TI_Leer);
+    Frame_Sys_Datensicherung->hide();
+    FixColor(Frame_Sys_Datensicherung, ed);
+    Frame_Sys_Nutzer = new TFrame_Sys_Nutzer(TI_Leer);
+    FixColor(Frame_Sys_Nutzer, ed);
+    Frame_Menu = new TFrame_Menu(TI_Leer);
+    FixColor(Frame_Menu, ed);
+    Frame_Sys_Verein_anlegen = new TFrame_Sys_Verein_anlegen(TI_Leer);
+    FixColor(Frame_Sys_Verein_anlegen, ed);
+    Frame_Sys_Vereine_Verwalten = new TFrame_Sys_Vereine_Verwalten(TI_Leer);
+    FixColor(Frame_Sys_Vereine_Verwalten, ed);
+    Frame_Sys_Start = new TFrame_Sys_Start(TI_Leer);
+    FixColor(Frame_Sys_Start, ed);
+    Frame_Sys_Drucken_1 = new TFrame_Sys_Drucken_1(TI_Leer);
+    FixColor(Frame_Sys_Drucken_1, ed);
+    Frame_Sys_Hilfe = new TFrame_Sys_Hilfe();
+    ohneEltern(Frame_Sys_Hilfe);
+    FixColor(Frame_Sys_Hilfe, ed);
+    // The export-format picker of the report frame takes its place here
+    // once its unit is in the program (TFrame_Sys_Bericht_Exportieren).
+    Frame_Sys_Meldungen = new TFrame_Sys_Meldungen(Rect_Appl_Base);
+    FixColor(Frame_Sys_Meldungen, ed);
+}
+
+void TForm_Master::releaseFrames()
+{
+    // Panels of parentless frames may sit in the overlay by now; they go
+    // with the form, the frames themselves here.
+    m_parentlessFrames.clear();
+    Frame_Buch_Menu = nullptr;
+    Frame_Buch_Master = nullptr;
+    Frame_Buch_Journale = nullptr;
+    Frame_Buch_USt = nullptr;
+    Frame_Buch_Elster_Stammdaten = nullptr;
+    Frame_Buch_EUER = nullptr;
+    Frame_Buch_Ktoplan = nullptr;
+    Frame_Buch_Verteilung = nullptr;
+    Frame_Buch_Sortierung = nullptr;
+    Frame_Buch_Bank = nullptr;
+    Frame_Anlage_Menu = nullptr;
+    Frame_Anlage_Master = nullptr;
+    Frame_Anlage_Auswertungen = nullptr;
+    Frame_Anlage_Buchungen = nullptr;
+    Frame_Anlage_Uebersicht = nullptr;
+    Frame_Kosten_Menu = nullptr;
+    Frame_Kosten_FinBuchung = nullptr;
+    Frame_Kosten_Manuell = nullptr;
+    Frame_Kosten_Budget = nullptr;
+    Frame_Kosten_Auswertungen = nullptr;
+    Frame_Kosten_Auswahl = nullptr;
+    Frame_Spenden_Menu = nullptr;
+    Frame_Spenden_Master = nullptr;
+    Frame_Spenden_Drucken = nullptr;
+    Frame_Spenden_Hilfe = nullptr;
+    Frame_Spenden_Spender = nullptr;
+    Frame_Spenden_Stammdaten = nullptr;
+    Frame_Sys_Datensicherung = nullptr;
+    Frame_Sys_Nutzer = nullptr;
+    Frame_Menu = nullptr;
+    Frame_Sys_Verein_anlegen = nullptr;
+    Frame_Sys_Vereine_Verwalten = nullptr;
+    Frame_Sys_Start = nullptr;
+    Frame_Sys_Drucken_1 = nullptr;
+    Frame_Sys_Hilfe = nullptr;
+    Frame_Sys_Meldungen = nullptr;
+}
+
+void TForm_Master::FixColor(QWidget* frame, const QString& edition)
+{
+    using namespace master_frames_detail;
+    const bool e = edition == QLatin1String("E");
+    const bool v = edition == QLatin1String("V");
+    if (!e && !v)
+        return;
+    setAlign(frame, TAlignLayout::Client);
+    for (QWidget* c : ownComponents(frame)) {
+        if (auto* r = dynamic_cast<TRectangle*>(c)) {
+            if (e) {
+                if (r->fillColor() == Farbe::Dunkelrot || r->fillColor() == Farbe::KVRRot)
+                    r->setFillColor(GridKopfFarbe);
+                if (r->fillColor() == 0xFFFFF5F3)
+                    r->setFillColor(GridKopfFarbe);
+                if (r->fillColor() == Farbe::Schneeweiss)
+                    r->setFillColor(0xFFF6F9FC);
+            } else {
+                if (r->fillColor() == Farbe::Dunkelrot || r->fillColor() == Farbe::KVRRot)
+                    r->setFillColor(Farbe::KVRRot);
+                if (r->fillColor() == 0xFFFAF3F3)
+                    r->setFillColor(0xFFFCFBFB);
+                if (r->fillColor() == Farbe::Schneeweiss)
+                    r->setFillColor(0xFFFCFBFB);
+                if (r->strokeColor() == Farbe::Schwarz)
+                    r->setStrokeColor(0xFF8F8F8F);
+            }
+        } else if (auto* t = dynamic_cast<TText*>(c)) {
+            if (t->fontColor() == Farbe::Dunkelrot)
+                t->setFontColor(e ? GridKopfFarbe : Farbe::KVRRot);
+        } else if (auto* g = dynamic_cast<TStringGrid*>(c)) {
+            gridEinstellen(g);
+        } else if (e) {
+            bilderNachEdition(c);
+        }
+    }
+}
+
+void TForm_Master::FixColorFOrm(QWidget* form, const QString& edition)
+{
+    using namespace master_frames_detail;
+    const bool e = edition == QLatin1String("E");
+    const bool v = edition == QLatin1String("V");
+    if (!e && !v)
+        return;
+    for (QWidget* c : ownComponents(form)) {
+        if (auto* r = dynamic_cast<TRectangle*>(c)) {
+            if (e) {
+                if (r->fillColor() == Farbe::Dunkelrot || r->fillColor() == Farbe::KVRRot
+                    || r->fillColor() == 0xFFFFF5F3)
+                    r->setFillColor(GridKopfFarbe);
+                if (r->fillColor() == Farbe::Schneeweiss)
+                    r->setFillColor(0xFFF6F9FC);
+                if (r->strokeColor() == Farbe::Schwarz)
+                    r->setStrokeColor(0xFF8F8F8F);
+            } else if (r->fillColor() == Farbe::Dunkelrot || r->fillColor() == Farbe::KVRRot) {
+                r->setFillColor(Farbe::KVRRot);
+            }
+        } else if (auto* t = dynamic_cast<TText*>(c)) {
+            if (t->fontColor() == Farbe::Dunkelrot)
+                t->setFontColor(e ? GridKopfFarbe : Farbe::KVRRot);
+        } else if (auto* d = dynamic_cast<QDateEdit*>(c)) {
+            d->setToolTip(datumsHinweis);
+        } else if (auto* g = dynamic_cast<TStringGrid*>(c)) {
+            g->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            g->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        } else if (e) {
+            bilderNachEdition(c);
+        }
+    }
+}
+
+void TForm_Master::FixColor_NachtraeglicheFrameUndForms()
+{
+    GridKopfFarbe = 0xFF396C97;
+    const QString ed = EditionAusProgrammname();
+    if (Frame_Doku_Master)
+        FixColor(Frame_Doku_Master, ed);
+    if (Frame_Doku_Bearbeiten)
+        FixColor(Frame_Doku_Bearbeiten, ed);
+    if (Frame_Doku_Einstellungen)
+        FixColor(Frame_Doku_Einstellungen, ed);
+    if (Frame_Doku_Systemfunktionen)
+        FixColor(Frame_Doku_Systemfunktionen, ed);
+}

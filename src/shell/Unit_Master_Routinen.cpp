@@ -1,0 +1,397 @@
+#include "shell/Unit_Master.h"
+
+#include "assets/Unit_Anlage_Auswertungen.h"
+#include "assets/Unit_Anlage_Buchungen.h"
+#include "assets/Unit_Anlage_Master.h"
+#include "assets/Unit_Anlage_Uebersicht.h"
+#include "bookkeeping/Unit_Buch_Ktoplan.h"
+#include "bookkeeping/Unit_Buch_Master.h"
+#include "bookkeeping/Unit_Buch_Sortierung.h"
+#include "bookkeeping/Unit_Buch_Verteilung.h"
+#include "costs/Unit_Kosten_Auswahl.h"
+#include "costs/Unit_Kosten_Auswertungen.h"
+#include "costs/Unit_Kosten_FinBuchung.h"
+#include "costs/Unit_Kosten_Manuell.h"
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "documents/Unit_Doku_Bearbeiten.h"
+#include "documents/Unit_Doku_Einstellungen.h"
+#include "documents/Unit_Doku_Master.h"
+#include "documents/Unit_Doku_Systemfunktionen.h"
+#include "donations/Unit_Spenden_Drucken.h"
+#include "donations/Unit_Spenden_Hilfe.h"
+#include "donations/Unit_Spenden_Master.h"
+#include "donations/Unit_Spenden_Spender.h"
+#include "donations/Unit_Spenden_Stammdaten.h"
+#include "evaluation/Unit_Buch_Bank.h"
+#include "evaluation/Unit_Buch_Journale.h"
+#include "online/Unit_Sys_Datensicherung.h"
+#include "shell/ShellLookups.h"
+#include "shell/Unit_Anlage_Menu.h"
+#include "shell/Unit_Buch_Menu.h"
+#include "shell/Unit_Kosten_Menu.h"
+#include "shell/Unit_Menu.h"
+#include "shell/Unit_Spenden_Menu.h"
+#include "shell/Unit_Sys_Drucken_1.h"
+#include "shell/Unit_Sys_Hilfe.h"
+#include "shell/Unit_Sys_Meldungen.h"
+#include "shell/Unit_Sys_Nutzer.h"
+#include "shell/Unit_Sys_Start.h"
+#include "shell/Unit_Sys_Verein_anlegen.h"
+#include "shell/Unit_Sys_Vereine_Verwalten.h"
+#include "tax/Unit_Buch_EUER.h"
+#include "tax/Unit_Buch_Elster_Stammdaten.h"
+#include "tax/Unit_Buch_USt.h"
+
+#include <QApplication>
+
+namespace master_routinen_detail {
+
+// Gives the report frame the screen that shows its preview.
+void berichtsrahmenNach(QWidget* parent)
+{
+    Frame_Sys_Drucken_1->setParent(parent);
+    Frame_Sys_Drucken_1->show();
+}
+
+// The width rule of a list grid: the full width below the design width,
+// else the design width centred, at most 220 in from the left.
+void gridBreite(TStringGrid* grid, int w, int designBreite)
+{
+    if (w < designBreite) {
+        grid->resize(w, grid->height());
+        setLeftMargin(grid, 0);
+    } else {
+        grid->resize(designBreite, grid->height());
+        setLeftMargin(grid, std::min((w - designBreite) / 2, 220));
+    }
+    realign(grid->parentWidget());
+}
+
+} // namespace master_routinen_detail
+
+void TForm_Master::MasterRoutinenResize(QObject*)
+{
+    const qint64 code = Form_DataCon->Rec_SubRoutinen.tag();
+    if (code == 100)
+        close();
+    if (code < 5000 || code == 21000) {
+        ProzessSignalSenden(QStringLiteral("AlleFramesAusblenden"));
+        ProzessSignalSenden(QStringLiteral("AlleDatenbankenSchliessen_False"));
+    }
+    if (code >= 1101 && code <= 1599)
+        BereichOeffnen(static_cast<int>(code));
+    if (code == 1901) {
+        AusSeitenmenue = true;
+        TabControl->setActiveTab(TI_Leer);
+        RechteckSignalSenden(Frame_Menu->Rec_Base_Menu, 1.0);
+        ProzessSignalSenden(QStringLiteral("Menu_Name_Periode_fuellen"));
+        Frame_Menu->show();
+    }
+    if (code == 10001) {
+        Rect_Bitte_Geduld->show();
+        Rect_Bitte_Geduld->raise();
+        Rect_Geduld2->show();
+        Rect_Geduld2->raise();
+        QApplication::processEvents();
+    }
+    if (code == 10000) {
+        Rect_Bitte_Geduld->hide();
+        Rect_Geduld2->hide();
+        QApplication::processEvents();
+    }
+    if (code == 10600) {
+        Layout1->setScale(Frame_Menu->TrackBar1->value() + 1);
+        resize(width(), height() - 1);
+        resize(width(), height() + 1);
+    }
+    if (code == 10700)
+        SchreibenLesenSetzen();
+    if (code == 10800 || code == 20000)
+        TitelzeileSetzen();
+}
+
+void TForm_Master::TitelzeileSetzen()
+{
+    QString anfang;
+    if (Edition == QLatin1String("V"))
+        anfang = QStringLiteral("KVR Kasimo  /  Version: ");
+    else if (Edition == QLatin1String("E"))
+        anfang = QStringLiteral("KVR Lumeno  /  Version: ");
+    else
+        return;
+    const QString v = QString::number(Programmversion);
+    setWindowTitle(anfang + v.left(2) + QStringLiteral(" . ") + v.mid(2, 3) + QStringLiteral("    -    Mandant: ")
+                   + shell_lookups::vereinsName(AktVereinsstammID) + QStringLiteral("  /  Periode: ")
+                   + BeginnWJ.toString(QStringLiteral("dd.MM.yy")) + QStringLiteral(" -")
+                   + EndeWJ.toString(QStringLiteral("dd.MM.yy")));
+}
+
+void TForm_Master::BereichOeffnen(int c)
+{
+    using namespace master_routinen_detail;
+    TabControl->setActiveTab(TI_Menu);
+    if (MultiView_Menu->isShowed())
+        MultiView_Menu->hideMaster();
+    if (MultiView_Menu->isShowed())
+        MultiView_Menu->hideMaster();
+    if (c >= 1101 && c <= 1108)
+        Frame_Buch_Menu->show();
+    if (c >= 1101 && c <= 1408 && Vereinsart >= 60)
+        SB_Spenden->hide();
+    if (c == 1101) {
+        AusSeitenmenue = false;
+        Frame_Buch_Menu->TabControl->setActiveTab(Frame_Buch_Menu->TI_1);
+        Frame_Buch_Master->Bildschirmbereiten();
+        Frame_Buch_Master->BildschirmBereitenErfassungBeenden();
+        Frame_Buch_Master->show();
+        FormResize(nullptr);
+        MultiView_Menu->setMasterButton(Frame_Buch_Menu->SB_Menu);
+    }
+    if (c == 1102) {
+        berichtsrahmenNach(Frame_Buch_Journale->Rect_Print_Back);
+        Frame_Buch_Journale->show();
+        if (Vereinsart >= 51) {
+            Frame_Buch_Journale->SpeedButtonGuV->hide();
+            Frame_Buch_Journale->SB_EUER2->hide();
+            Frame_Buch_Journale->TextEuer1->setText(QStringLiteral("EÜR (Einn. Überschuss)"));
+            Frame_Buch_Journale->Rec_Abschluss->resize(181, Frame_Buch_Journale->Rec_Abschluss->height());
+        } else {
+            Frame_Buch_Journale->SpeedButtonGuV->show();
+            if (AnzahlVerBereiche > 0) {
+                Frame_Buch_Journale->SB_EUER2->show();
+                Frame_Buch_Journale->TextEuer1->setText(QStringLiteral("EÜR 1 (Einn. Überschuss)"));
+                Frame_Buch_Journale->Rec_Abschluss->resize(341, Frame_Buch_Journale->Rec_Abschluss->height());
+            } else {
+                Frame_Buch_Journale->SB_EUER2->hide();
+                Frame_Buch_Journale->TextEuer1->setText(QStringLiteral("EÜR (Einn. Überschuss)"));
+                Frame_Buch_Journale->Rec_Abschluss->resize(261, Frame_Buch_Journale->Rec_Abschluss->height());
+            }
+        }
+        Frame_Buch_Journale->SB_EUERClick(nullptr);
+    }
+    if (c == 1103) {
+        Frame_Buch_USt->SB_USTSteuerbreich->setVisible(AnzahlVerBereiche != 0);
+        Frame_Buch_USt->show();
+        Frame_Buch_USt->SB_Voranmeld_FormularClick(nullptr);
+    }
+    if (c == 1104) {
+        berichtsrahmenNach(Frame_Buch_EUER->Rect_Print_Back);
+        Frame_Buch_EUER->show();
+        Frame_Buch_EUER->SB_EUER_SaldenClick(nullptr);
+    }
+    if (c >= 1201 && c <= 1208)
+        Frame_Anlage_Menu->show();
+    if (c == 1201) {
+        Frame_Anlage_Menu->TabControl->setActiveTab(Frame_Anlage_Menu->TI_1);
+        Frame_Anlage_Master->show();
+        MultiView_Menu->setMasterButton(Frame_Anlage_Menu->SB_Menu);
+        FormResize(nullptr);
+    }
+    if (c == 1202) {
+        berichtsrahmenNach(Frame_Anlage_Auswertungen);
+        Frame_Anlage_Auswertungen->show();
+    }
+    if (c >= 1301 && c <= 1308)
+        Frame_Kosten_Menu->show();
+    if (c == 1301) {
+        Form_DataCon->CallSubroutine(10001);
+        Frame_Kosten_Auswertungen->RB_Netto->setChecked(true);
+        Frame_Kosten_Manuell->FibuKStBuchungenAUfbereiten();
+        Frame_Kosten_Menu->TabControl->setActiveTab(Frame_Kosten_Menu->TI_1);
+        Frame_Kosten_Manuell->show();
+        MultiView_Menu->setMasterButton(Frame_Kosten_Menu->SB_Menu);
+        Frame_Kosten_Manuell->BuchungsGridfuellen();
+        FormResize(nullptr);
+        Form_DataCon->CallSubroutine(10000);
+    }
+    if (c == 1302) {
+        Form_DataCon->CallSubroutine(10001);
+        Frame_Kosten_Manuell->FibuKStBuchungenAUfbereiten();
+        Frame_Kosten_FinBuchung->show();
+        Frame_Kosten_FinBuchung->Bildschirmbereiten();
+        FormResize(nullptr);
+        Form_DataCon->CallSubroutine(10000);
+    }
+    if (c == 1303) {
+        Form_DataCon->CallSubroutine(10001);
+        Frame_Kosten_Manuell->FibuKStBuchungenAUfbereiten();
+        berichtsrahmenNach(Frame_Kosten_Auswertungen->Rect_Print_Back);
+        Frame_Kosten_Auswertungen->show();
+        Frame_Kosten_Auswertungen->SB_KST_BUDGETClick(nullptr);
+        Form_DataCon->CallSubroutine(10000);
+    }
+    if (c >= 1401 && c <= 1408)
+        Frame_Spenden_Menu->show();
+    if (c == 1401) {
+        Frame_Spenden_Menu->TabControl->setActiveTab(Frame_Spenden_Menu->TI_1);
+        Frame_Spenden_Master->show();
+        Frame_Spenden_Master->Bildschirmbereiten();
+        MultiView_Menu->setMasterButton(Frame_Spenden_Menu->SB_Menu);
+        FormResize(nullptr);
+    }
+    if (c == 1402) {
+        berichtsrahmenNach(Frame_Spenden_Drucken);
+        Frame_Spenden_Drucken->show();
+        Frame_Spenden_Drucken->Bildschirmbereiten();
+    }
+    if (c == 1403) {
+        Frame_Spenden_Stammdaten->show();
+        Frame_Spenden_Stammdaten->Bildschirmbereiten();
+    }
+    if (c == 1404)
+        Frame_Spenden_Hilfe->show();
+}
+
+std::vector<QWidget*> TForm_Master::overlayPanels() const
+{
+    std::vector<QWidget*> p = {
+        Frame_Buch_Ktoplan->Rect_GegenKontoAuswahl, Frame_Buch_Ktoplan->Rect_KontoAnpassen,
+        Frame_Buch_Ktoplan->Rect_FinktoAUswahl, Frame_Buch_Ktoplan->Rect_NeuesKto,
+        Frame_Buch_Ktoplan->Rect_FinKtoEroeff, Frame_Buch_Ktoplan->Rect_USt_Ausw,
+        Frame_Buch_Ktoplan->Rect_EUER_Auswahl, Frame_Buch_Ktoplan->Rect_USt_Kennz_auswahl,
+        Frame_Buch_Ktoplan->Rect_Eroeffn_korrigieren, Frame_Buch_Ktoplan->Rect__Bereich_SKR42,
+        Frame_Buch_Verteilung->Rect_SachAuswahl, Frame_Buch_Verteilung->Rect_Verteilung,
+        Frame_Buch_Bank->Rect_Bank_Import_start, Frame_Buch_Bank->Rect_Bank_CSV,
+        Frame_Buch_Bank->Rect_Import_CSV_Spalten, Frame_Buch_Bank->Rect_Bank_loesch,
+        Frame_Buch_Sortierung->Rect_Buch_Einstellungen,
+        Frame_Buch_Elster_Stammdaten->Rect_Elster_Stamm_Back,
+        Frame_Kosten_Auswahl->Rect_Kst_bearb, Frame_Kosten_Auswahl->Rect_Kst_Anpassen,
+        Frame_Kosten_Auswahl->Rect_Kst_Verteilen, Frame_Kosten_Auswahl->Rect_Kst_Auswaehlen,
+        Frame_Kosten_Auswahl->Rect_Kst_Budget_Erfassen,
+        Frame_Anlage_Buchungen->Rect_Alte_Anlage, Frame_Anlage_Buchungen->Rect_Anlagenklasse,
+        Frame_Anlage_Buchungen->Rect_Sonderabschreibung, Frame_Anlage_Buchungen->Rect_Manuelle_Afa,
+        Frame_Anlage_Buchungen->Rect_Anlage_Aendern, Frame_Anlage_Buchungen->Rect_Abgang,
+        Frame_Anlage_Buchungen->Rect_PerEroeffKorrektur,
+        Frame_Anlage_Uebersicht->Rect_Neue_Zuakt, Frame_Anlage_Uebersicht->Rect_Anlagenliste,
+        Frame_Anlage_Uebersicht->Rect_NochKeineAnlageVorhanden, Frame_Anlage_Uebersicht->Rect_Umbuchung,
+        // The export-format picker's panel Rect_Berichtsexport joins once its unit is in.
+        Frame_Sys_Hilfe->Rect_Hilfe,
+        Frame_Sys_Verein_anlegen->Rect_UST_Base, Frame_Sys_Verein_anlegen->Rect_Registrierung,
+        Frame_Sys_Verein_anlegen->Rect_Registrierung_Kundennummer,
+        Frame_Sys_Verein_anlegen->Rect_Registrierung_Online_key,
+        Frame_Sys_Verein_anlegen->Rect_Umst_Offline_Online_ohne_Serverdaten,
+        Frame_Sys_Verein_anlegen->Rect_Umst_Offline_Online_mit_Serverdaten,
+        Frame_Sys_Vereine_Verwalten->Rect_Jahre_verwalten, Frame_Sys_Vereine_Verwalten->Rect_Jahre_wechseln,
+        Frame_Sys_Vereine_Verwalten->Rect_Verein_loeschen, Frame_Sys_Vereine_Verwalten->Rect_Buchungsjahr_loeschen,
+        Frame_Sys_Vereine_Verwalten->Rect_Verein_loesch_ausw,
+        Frame_Sys_Datensicherung->Rect_Background_Auswahl, Frame_Sys_Datensicherung->Rect_Back_Ruecksich,
+        Frame_Sys_Meldungen->Rect_Layout_bearbeiten, Frame_Sys_Meldungen->Rect_Kostenstellenbetrag,
+        Frame_Sys_Meldungen->Rect_Verarbeitungsstatus, Frame_Sys_Meldungen->Rect_Kontenplaene,
+        Frame_Sys_Nutzer->Rect_Nutz_Uebersicht_online, Frame_Sys_Nutzer->Rect_Nutzer_bearbeiten_online,
+        Frame_Sys_Nutzer->Rect_Nutzerbearbeiten_offline, Frame_Sys_Nutzer->Rect_Nutzer_Admin_Drucken,
+        Frame_Sys_Nutzer->Rect_Nutzer_Drucken, Frame_Sys_Nutzer->Rect_Nutzer_Vorauswahl,
+        Frame_Sys_Nutzer->Rect_Nutzer_Admin_Pass, Frame_Sys_Nutzer->Rect_Anw_pass_aender,
+        Frame_Sys_Nutzer->Rect_Schreibrechte_Zuruecksetzen, Frame_Sys_Nutzer->Rect_Nutzer_Schreibrechte_Vergeben,
+        Frame_Sys_Start->Rectangle_Background,
+        Frame_Spenden_Spender->Rect_Spender_Back, Frame_Spenden_Spender->Rect_Manager,
+        Frame_Spenden_Spender->Rect_Spender_TV_Loesch,
+        Frame_Spenden_Stammdaten->Rect_Spenden_Stamm, Frame_Spenden_Stammdaten->Rect_Spenden_Aus_Fibu,
+        Frame_Spenden_Stammdaten->Rect_Text_auswahl,
+        Frame_Menu->Rec_Base_Menu,
+    };
+    return p;
+}
+
+void TForm_Master::Rec_Call_RectangleResize(QObject*)
+{
+    Rect_Meldung_back->hide();
+    Rect_Meldung_Anzeigen->hide();
+    for (QWidget* panel : overlayPanels())
+        panel->hide();
+    if (Frame_Doku_Master)
+        Frame_Doku_Master->RectangleDialog->hide();
+    if (Frame_Doku_Bearbeiten)
+        Frame_Doku_Bearbeiten->RectangleDialog->hide();
+    if (Frame_Doku_Einstellungen)
+        Frame_Doku_Einstellungen->RectangleDialog->hide();
+    if (Frame_Doku_Systemfunktionen)
+        Frame_Doku_Systemfunktionen->RectangleDialog->hide();
+    if (SignalPanel) {
+        Rect_Meldung_back->setGeometry(0, 0, width(), height());
+        Rect_Meldung_back->setOpacity(static_cast<float>(SignalDeckkraft));
+        Rect_Meldung_back->show();
+        Rect_Meldung_back->raise();
+        Rect_Meldung_Anzeigen->setGeometry(0, 0, width(), height());
+        Rect_Meldung_Anzeigen->show();
+        Rect_Meldung_Anzeigen->raise();
+        if (SignalPanel->parentWidget() != Rect_Meldung_Anzeigen)
+            SignalPanel->setParent(Rect_Meldung_Anzeigen);
+        SignalPanel->show();
+        setAlign(SignalPanel, TAlignLayout::Center);
+    }
+    HilfeAn = false;
+}
+
+void TForm_Master::FormResize(QObject*)
+{
+    using master_routinen_detail::gridBreite;
+    if (!Frame_Buch_Master)
+        return; // the frames are not there yet
+    if (!Frame_Buch_Master->isHidden()) {
+        TFrame_Buch_Master* f = Frame_Buch_Master;
+        const int w = f->width();
+        const int m = std::min((w - 880) / 2, 220);
+        setLeftMargin(f->Layout_Grid, m);
+        setLeftMargin(f->RectBuchungen, m);
+        setLeftMargin(f->Layout_Suche, m);
+        TStringGrid* g = f->StringGrid_Buchungen2;
+        if (UStAktiv) {
+            g->resize(w > 1150 ? 1120 : 840, g->height());
+            setLeftMargin(g, w > 1150 ? -80 : 0);
+            TStringGrid* bank = f->StringGrid_Bank;
+            if (w > 1740 || w > 1610) {
+                bank->resize(1390, bank->height());
+                setLeftMargin(bank, w > 1740 ? 135 : 5);
+                setAlign(bank, TAlignLayout::Left);
+            } else {
+                setLeftMargin(bank, 5);
+                setAlign(bank, TAlignLayout::Client);
+            }
+        } else {
+            g->resize(920, g->height());
+            setLeftMargin(g, 0);
+        }
+        realign(f->Layout_Grid);
+        f->Edit_Such_Kto->move(g->x(), f->Edit_Such_Kto->y());
+        setAlign(f->Edit_Such_Kto, alignOf(g));
+        setLeftMargin(f->Edit_Such_Kto, marginsOf(g).left());
+    }
+    if (!Frame_Kosten_Manuell->isHidden()) {
+        TFrame_Kosten_Manuell* f = Frame_Kosten_Manuell;
+        TStringGrid* g = f->StringGrid_Kostenbuchungen;
+        gridBreite(g, f->width(), 1180);
+        f->Edit_Such_Kto->move(g->x() + g->width() - 280, f->Edit_Such_Kto->y());
+        f->TextUeberschr->move(g->x(), f->TextUeberschr->y());
+    }
+    if (!Frame_Kosten_FinBuchung->isHidden()) {
+        TFrame_Kosten_FinBuchung* f = Frame_Kosten_FinBuchung;
+        TStringGrid* g = f->StringGrid_KostenbuchungenFibu;
+        const int w = f->width();
+        gridBreite(g, w, 1466);
+        f->Edit_Such_Kto->move(g->x() + g->width() - 280, f->Edit_Such_Kto->y());
+        f->TextUeberschr->move(g->x(), f->TextUeberschr->y());
+        f->GroupBoxAnsicht->move(w > 1466 ? g->x() : 7, f->GroupBoxAnsicht->y());
+    }
+    if (!Frame_Anlage_Master->isHidden()) {
+        TFrame_Anlage_Master* f = Frame_Anlage_Master;
+        TStringGrid* g = f->SG_Anlag_Buchungen;
+        const int w = f->width();
+        gridBreite(g, w, 1349);
+        if (w >= 1349) {
+            f->TextUeber->move(g->x(), f->TextUeber->y());
+            f->RectTop->move(g->x(), f->RectTop->y());
+        }
+    }
+    if (!Frame_Spenden_Master->isHidden()) {
+        TFrame_Spenden_Master* f = Frame_Spenden_Master;
+        TStringGrid* g = f->G_Spenden;
+        const int w = f->width();
+        gridBreite(g, w, 1300);
+        if (w >= 1300)
+            f->LAY_Data->move(g->x(), f->LAY_Data->y());
+        f->Edit_Such_Spende->move(g->x(), f->Edit_Such_Spende->y());
+    }
+    if (!Rect_Meldung_back->isHidden())
+        RechteckSignalSenden(SignalPanel, SignalDeckkraft);
+}

@@ -1,0 +1,163 @@
+#include "ShellFixture.h"
+
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "donations/Unit_Spenden_Drucken.h"
+#include "shell/Unit_Master.h"
+#include "shell/Unit_Sys_Meldung_Form.h"
+#include "shell/Unit_Sys_Meldungen.h"
+#include "shell/Unit_Sys_Verein_anlegen.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class MeldungenTest : public ShellTest {};
+
+TEST_F(MeldungenTest, TheProcessingStatusListStartsAfreshAfterTwentyNineLines)
+{
+    TFrame_Sys_Meldungen* m = Frame_Sys_Meldungen;
+    for (int i = 1; i <= 29; ++i)
+        m->Verarbeitungsstatus_schreiben(QStringLiteral("Zeile %1").arg(i), false);
+    EXPECT_EQ(m->Memo_Verarbeitungsstatus->lineCount(), 29);
+    EXPECT_EQ(m->Memo_Verarbeitungsstatus->lines().first(), QStringLiteral("Zeile 1"));
+    EXPECT_EQ(overlayPanel(), m->Rect_Verarbeitungsstatus);
+    EXPECT_DOUBLE_EQ(Form_Master->Rect_Meldung_back->opacity(), 1.0);
+
+    m->Verarbeitungsstatus_schreiben(QStringLiteral("Zeile 30"), false);
+    EXPECT_EQ(m->Memo_Verarbeitungsstatus->lines(), QStringList{QStringLiteral("Zeile 30")});
+    m->Verarbeitungsstatus_schreiben(QStringLiteral("Zeile 31"), false);
+    m->Verarbeitungsstatus_schreiben(QStringLiteral("Neu"), true);
+    EXPECT_EQ(m->Memo_Verarbeitungsstatus->lines(), QStringList{QStringLiteral("Neu")});
+}
+
+TEST_F(MeldungenTest, ACostCentreAmountThatIsNoNumberIsEmptiedOnLeavingTheField)
+{
+    const struct {
+        const char* eingabe;
+        const char* bleibt;
+    } faelle[] = {
+        {"12,50", "12,50"}, {"-3", "-3"}, {",5", ",5"}, {"7,", "7,"}, {"", ""},
+        {"1,2,3", ""},      {"--1", ""},  {",", ""},    {"-", ""},    {"1-2", ""},
+    };
+    TEdit* feld = Frame_Sys_Meldungen->Edit_Kst_Betrag;
+    for (const auto& f : faelle) {
+        feld->setText(QString::fromLatin1(f.eingabe));
+        Frame_Sys_Meldungen->Edit_Kst_BetragExit(feld);
+        EXPECT_EQ(feld->text(), QString::fromLatin1(f.bleibt)) << f.eingabe;
+    }
+    // Only digits, comma and minus can be typed at all.
+    feld->clear();
+    QTest::keyClicks(feld, QStringLiteral("1.000,5x"));
+    EXPECT_EQ(feld->text(), QStringLiteral("1000,5"));
+}
+
+TEST_F(MeldungenTest, CancellingTheAmountReturnsAnEmptyAmount)
+{
+    Frame_Sys_Meldungen->Edit_Kst_Betrag->setText(QStringLiteral("150,00"));
+    Frame_Sys_Meldungen->CB_KST_Betrag_Abbrechen->click();
+    EXPECT_TRUE(Frame_Sys_Meldungen->Edit_Kst_Betrag->text().isEmpty());
+}
+
+TEST_F(MeldungenTest, TheChartButtonsExplainAndOpenTheirDocuments)
+{
+    TFrame_Sys_Meldungen* m = Frame_Sys_Meldungen;
+    const struct {
+        TCornerButton* knopf;
+        const char* dokument;
+    } faelle[] = {
+        {m->CB_Info_ktoplan, "Info_Kontenplan_KVR.pdf"},     {m->CB_KtoPlan_KVR_4, "Kontenplan_KVR_4_Bereiche.pdf"},
+        {m->CB_KtoPlan_KVR_2, "Kontenplan_KVR_2_Bereiche.pdf"}, {m->CB_KtoPlan_SKR49, "Kontenplan_SKR49.pdf"},
+        {m->CB_KtoPlan_SKR42, "Kontenplan_SKR42.pdf"},
+    };
+    for (const auto& f : faelle) {
+        env->messages().texts.clear();
+        env->messages().opened.clear();
+        f.knopf->click();
+        ASSERT_EQ(env->messages().texts.size(), 1);
+        EXPECT_TRUE(env->messages().texts[0].startsWith(QStringLiteral("Im folgenden PDF Dokument finden Sie alle "
+                                                                       "Konten")));
+        EXPECT_EQ(env->messages().opened,
+                  QStringList{env->dataFolder() + QStringLiteral("Hilfe/") + QString::fromLatin1(f.dokument)});
+    }
+    m->CB_Abbrechen_Kto_Info->click();
+    EXPECT_EQ(overlayPanel(), Frame_Sys_Verein_anlegen->Rect_Registrierung);
+}
+
+TEST_F(MeldungenTest, TheLayoutLauncherClosesItselfAndHandsOverToTheDesigner)
+{
+    Frame_Spenden_Drucken->SB_Layout_bearbeiten->click();
+    EXPECT_EQ(overlayPanel(), Frame_Sys_Meldungen->Rect_Layout_bearbeiten);
+    EXPECT_DOUBLE_EQ(SignalDeckkraft, 0.5);
+    Frame_Sys_Meldungen->CB_Designer->click();
+    EXPECT_EQ(overlayPanel(), nullptr);
+    EXPECT_EQ(Befehlsname, QStringLiteral("Spenden_Layout_Bearbeiten_Aufrufen"));
+    EXPECT_TRUE(Form_Master->Rect_Bitte_Geduld->isHidden());
+
+    Frame_Spenden_Drucken->SB_Layout_bearbeiten->click();
+    Frame_Sys_Meldungen->CB_Video->click();
+    EXPECT_EQ(env->messages().opened, QStringList{QStringLiteral("https://www.kvr-software.de/schulungsvideos/")});
+    EXPECT_EQ(overlayPanel(), nullptr);
+}
+
+TEST_F(MeldungenTest, TheOperatingSystemNoticeNamesOnlyOldMacOsVersions)
+{
+    const struct {
+        QOperatingSystemVersion version;
+        bool zeigen;
+    } faelle[] = {
+        {QOperatingSystemVersion(QOperatingSystemVersion::MacOS, 10, 14), true},
+        {QOperatingSystemVersion(QOperatingSystemVersion::MacOS, 10, 9), true},
+        {QOperatingSystemVersion(QOperatingSystemVersion::MacOS, 10, 15), false},
+        {QOperatingSystemVersion(QOperatingSystemVersion::MacOS, 11, 0), false},
+        {QOperatingSystemVersion(QOperatingSystemVersion::MacOS, 13, 4), false},
+        {QOperatingSystemVersion(QOperatingSystemVersion::Windows, 10, 0), false},
+        {QOperatingSystemVersion(QOperatingSystemVersion::Unknown, 6, 1), false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.version.name().toStdString() + " " + f.version.version().toString().toStdString());
+        Form_Sys_Meldungen->Text_BS_1->clear();
+        EXPECT_EQ(Form_Sys_Meldungen->BetriebssystemTexteSetzen(f.version), f.zeigen);
+        EXPECT_EQ(Form_Sys_Meldungen->Text_BS_1->text().isEmpty(), !f.zeigen);
+    }
+    Form_Sys_Meldungen->BetriebssystemTexteSetzen(QOperatingSystemVersion(QOperatingSystemVersion::MacOS, 10, 14));
+    EXPECT_TRUE(Form_Sys_Meldungen->Text_BS_1->text().startsWith(
+        QStringLiteral("Sie setzen aktuell die MacOS Version 10.14 ein.\nUm die Produkte")));
+
+    // Here the running system is no old macOS: nothing is shown.
+    Form_Sys_Meldungen->Betriebssystemmeldung_aufrufen();
+    EXPECT_FALSE(Form_Sys_Meldungen->isVisible());
+    EXPECT_EQ(Form_Sys_Meldungen->TabControl->activeTab(), Form_Sys_Meldungen->TabItem_Betriebssystem);
+}
+
+TEST_F(MeldungenTest, SwitchingCheck195OffClosesTheNoticeAndOnAgainKeepsItOpen)
+{
+    TForm_Sys_Meldungen* f = Form_Sys_Meldungen;
+    bool offenNachDoppelklick = false;
+    QTimer::singleShot(0, [&] {
+        QTest::mouseDClick(f->Text1, Qt::LeftButton);
+        offenNachDoppelklick = f->isVisible();
+        f->SB_195_deaktivieren->click();
+        EXPECT_EQ(f->TabControl->activeTab(), f->TabItem_195_2);
+        f->CornerButton2->click();
+        EXPECT_EQ(f->TabControl->activeTab(), f->TabItem_195);
+        f->SB_195_deaktivieren->click();
+        f->CB_195_deaktivieren->click();
+    });
+    f->ShowModal(f->TabItem_195);
+    EXPECT_TRUE(offenNachDoppelklick);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(env->messages().texts, (QStringList{QStringLiteral("Die Prüfung des Fehlercodes 195 wurde wieder aktiviert"),
+                                                  QStringLiteral("Die Prüfung des Plausibilitätscodes 195 wurde "
+                                                                 "deaktiviert")}));
+}
+
+TEST_F(MeldungenTest, TheInformationButtonOfCheck195OpensItsDocument)
+{
+    Form_Sys_Meldungen->SB_195_Info->click();
+    EXPECT_EQ(env->messages().opened, QStringList{env->dataFolder() + QStringLiteral("Hilfe/Info_Afa_Verteilung.pdf")});
+}
+
+} // namespace
