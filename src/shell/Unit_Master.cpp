@@ -304,12 +304,6 @@ void TForm_Master::FormClose(QObject*)
                                         {HilfeAn ? 1 : 2, AktVereinsstammID});
 }
 
-void TForm_Master::Offline_Und_Backup_sicherung()
-{
-    // Writes the safety backup of the open club; the backup writer it uses
-    // is not there yet, so nothing is written.
-}
-
 void TForm_Master::SchreibenLesenSetzen()
 {
     const bool schreiben = NurLesen != 1;

@@ -3,6 +3,9 @@
 #include "shell/Placeholders.h"
 
 TFrame_Sys_Nutzer* Frame_Sys_Nutzer = nullptr;
+QString NutzerVereinsnummer;
+QString NutzerVereinsname;
+QString NutzerModus;
 
 TFrame_Sys_Nutzer::TFrame_Sys_Nutzer(QWidget* parent) : TFrame(parent)
 {
@@ -19,4 +22,9 @@ TFrame_Sys_Nutzer::TFrame_Sys_Nutzer(QWidget* parent) : TFrame(parent)
                                                             QStringLiteral("Schreibrechte zurücksetzen"));
     Rect_Nutzer_Schreibrechte_Vergeben = makePlaceholderPanel(this, "Rect_Nutzer_Schreibrechte_Vergeben",
                                                               QStringLiteral("Schreibrechte vergeben"));
+}
+
+void TFrame_Sys_Nutzer::Bildschirmbereiten_Rect_Nutzerbearbeiten_offline(bool BoLeerMeldung)
+{
+    (void)BoLeerMeldung;
 }

@@ -7,6 +7,8 @@
 class TFrame_Sys_Nutzer : public TFrame {
 public:
     explicit TFrame_Sys_Nutzer(QWidget* parent = nullptr);
+    // Entry of the local user administration (start screen, club creation).
+    void Bildschirmbereiten_Rect_Nutzerbearbeiten_offline(bool BoLeerMeldung);
 
     TRectangle* Rect_Nutz_Uebersicht_online;
     TRectangle* Rect_Nutzer_bearbeiten_online;
@@ -21,3 +23,8 @@ public:
 };
 
 extern TFrame_Sys_Nutzer* Frame_Sys_Nutzer;
+
+// The club whose users are handled and why the administration was opened.
+extern QString NutzerVereinsnummer;
+extern QString NutzerVereinsname;
+extern QString NutzerModus;

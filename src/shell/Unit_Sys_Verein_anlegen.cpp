@@ -22,3 +22,4 @@ TFrame_Sys_Verein_anlegen::TFrame_Sys_Verein_anlegen(QWidget* parent) : TFrame(p
 
 void TFrame_Sys_Verein_anlegen::Verein_Periode_anlegen(bool) {}
 void TFrame_Sys_Verein_anlegen::Neues_Jahr_anlegen() {}
+void TFrame_Sys_Verein_anlegen::Bildschirmbereiten_Registrierung(const QString&) {}

@@ -11,6 +11,8 @@ public:
     // The shell already calls these; they do their work once club creation
     // is built.
     void Verein_Periode_anlegen(bool ausNutzerverwaltung);
+    // Prepares the club-and-period sheet for one of its modes; does not show it.
+    void Bildschirmbereiten_Registrierung(const QString& modus);
     void Neues_Jahr_anlegen();
 
     TRectangle* Rect_UST_Base;

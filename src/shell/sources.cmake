@@ -10,6 +10,7 @@ target_sources(kvr_core PRIVATE
   shell/Unit_Master.cpp
   shell/Unit_Master_Frames.cpp
   shell/Unit_Master_Routinen.cpp
+  shell/Unit_Master_Sicherung.cpp
   shell/Unit_Menu.cpp
   shell/Unit_Spenden_Menu.cpp
   shell/Unit_Sub_Routinen.cpp
