@@ -1,8 +1,10 @@
 #pragma once
 
-// The online-mode form. So far it holds the login-password cipher: the
-// passwords of local and server users are stored as AES hex text under a
-// key built from the club number at run time.
+// The online-mode form: the login-password cipher (passwords of local and
+// server users are stored as AES hex text under a key built from the club
+// number at run time) and the club's exchange with the online-mode server.
+// Until this installation has a server, every server call answers as a
+// server that cannot be reached.
 
 #include "platform/crypto/Components.h"
 
@@ -23,6 +25,34 @@ public:
     // The password back; the empty text for the empty text (a user without
     // password). AppError when the text does not decipher under the club's key.
     QString Anmeldpaentschl(const QString& text, const QString& vereinsnummer);
+
+    // ---- exchange with the server (Unit_Sys_Update_Anmeld_Server.cpp)
+    // "keine Verbindung offline", "keine Verbindung online", "Ok offline",
+    // "Ok online", "Offline nach Online Serverdaten vorhanden", ... "Fehler".
+    QString online_offline_pruefen(int I_Passwort_Vereinladen);
+    bool NutzerVomServerLaden(const QString& vereinsnummer);
+    QString ServerBlockierungSetzen(const QString& vereinsnummer, const QString& periodenId);
+    QString ServerBlockierungPruefen(const QString& vereinsnummer);
+    QString ServerBlockierungFreigeben(const QString& vereinsnummer);
+    bool ServerBlockierungZuruecksetzen(const QString& vereinsnummer);
+    bool AlleDatenAktuelleStaendeVomServerHolen(const QString& vereinsnummer);
+    bool upload_daten_wenn_lokal_vorhanden(const QString& vereinsnummer);
+    bool Umstellung_Off_nach_On_mit_Datenuebergabe(const QString& vereinsnummer, const QString& datenschluessel,
+                                                   const QString& adminPasswort);
+    bool PruefObPeriodenueberschreitugOnline(const QString& vereinsnummer, const QString& beginn,
+                                             const QString& ende);
+    bool ServerStatusWartenSetzen(const QString& vereinsnummer);
+    bool ServerStatusWartenFreigeben(const QString& vereinsnummer);
+    bool StatusWartenAufServerZuruecksetzen(const QString& vereinsnummer);
+    bool SchluesselAufServerSchreiben(const QString& datenschluessel, const QString& vereinsnummer);
+    bool BuchungsdatenAufServerSchreiben(const QString& periodenId);
+    bool AdministratordatenAufServerSchreiben(const QString& vereinsnummer, const QString& adminPasswort);
+    bool SpenderAufServerSchreiben(const QString& vereinsnummer);
+    void VersionstandVonServerHolenUndLokalEintragen(const QString& periodenId);
+    bool PeriodeAufServerLoeschen(const QString& periodenId);
+    bool OnlineSIcherungSpeichern();
+    // A new random club data key of 20 letters and digits.
+    QString MasterCreate() const;
 
     AesStringCipher AESEncryption_Master;
     Sha3Hash SHAHash{Sha3Hash::Output::Hex};

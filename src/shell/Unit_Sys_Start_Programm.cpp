@@ -7,6 +7,8 @@
 #include "documents/Unit_WebDAVClient.h"
 #include "evaluation/Unit_Buch_Berechnung.h"
 #include "online/Unit_Server_Connection.h"
+#include "online/Unit_Sys_Update_Anmeld.h"
+#include "online/Unit_Verschl_XQ.h"
 #include "online/Unit_XQ_ServerCon.h"
 #include "platform/ui/Application.h"
 #include "shell/Unit_Master.h"
@@ -41,9 +43,9 @@ bool ProgramForms::create()
     Form_Sub_Routinen->FormCreate();
     Form_Sys_Connect_TV = new TForm_Sys_Connect_TV();
     Form_Buch_Berechnung = new TForm_Buch_Berechnung();
-    // Sixth: TForm_Sys_Update_Anmeld (online mode and update).
+    Form_Sys_Update_Anmeld = new TForm_Sys_Update_Anmeld();
     Form_Sys_Servicetool = new TForm_Sys_Servicetool();
-    // Eighth: TForm_Verschl_XQ (credential and key routines).
+    Form_Verschl_XQ = new TForm_Verschl_XQ();
     DServer = new TDServer();
     Form_XQ_ServerCon = new TForm_XQ_ServerCon();
     Form_Buch_Pruefungen = new TForm_Buch_Pruefungen();
@@ -73,8 +75,12 @@ void ProgramForms::free()
     Form_XQ_ServerCon = nullptr;
     delete DServer;
     DServer = nullptr;
+    delete Form_Verschl_XQ;
+    Form_Verschl_XQ = nullptr;
     delete Form_Sys_Servicetool;
     Form_Sys_Servicetool = nullptr;
+    delete Form_Sys_Update_Anmeld;
+    Form_Sys_Update_Anmeld = nullptr;
     delete Form_Buch_Berechnung;
     Form_Buch_Berechnung = nullptr;
     delete Form_Sys_Connect_TV;
