@@ -68,6 +68,7 @@ public:
     // -1 when the club has no earlier (later) period.
     qint64 GetVorperioden_ID_Vereinstamm(qint64 uebergabeAktuelleVereinsstammid);
     qint64 GetNachperioden_ID_Vereinstamm(qint64 uebergabeAktuelleVereinsstammid);
+    qint64 NachbarPeriode(qint64 vereinsstammId, bool spaeter);
     int GetPeriode(qint64 uebergabeVereinsstammid);
     qint64 GetVereinsNummer(qint64 UeberVereinsart_id);
     QString GetVereinsName(qint64 UeberVereinsart_id);

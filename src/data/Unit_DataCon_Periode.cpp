@@ -61,16 +61,18 @@ qint64 TForm_DataCon::GetVereinsStammID(qint64 UebergVereinsNummer, int UebergPe
     return idFromDigits(p + c);
 }
 
-qint64 TForm_DataCon::GetVorperioden_ID_Vereinstamm(qint64 uebergabeAktuelleVereinsstammid)
+// The club's period right before (or after) the given one, -1 when there is none.
+qint64 TForm_DataCon::NachbarPeriode(qint64 vereinsstammId, bool spaeter)
 {
     Dataset& q = Qu_Help_kurzoeffnen;
-    TabOeffnen(q, QStringLiteral("select periode, vereinsnummer from vereinsstamm where id = ?"),
-               {uebergabeAktuelleVereinsstammid});
+    TabOeffnen(q, QStringLiteral("select periode, vereinsnummer from vereinsstamm where id = ?"), {vereinsstammId});
     const QVariant periode = q.fieldByName(QStringLiteral("periode")).value();
     const QVariant nummer = q.fieldByName(QStringLiteral("vereinsnummer")).value();
     TabOeffnen(q,
-               QStringLiteral("select id from vereinsstamm where vereinsnummer = ? and periode < ? "
-                              "order by periode asc"),
+               spaeter ? QStringLiteral("select id from vereinsstamm where vereinsnummer = ? and periode > ? "
+                                        "order by periode desc")
+                       : QStringLiteral("select id from vereinsstamm where vereinsnummer = ? and periode < ? "
+                                        "order by periode asc"),
                {nummer, periode});
     q.last();
     const qint64 id = q.eof() ? -1 : q.fieldByName(QStringLiteral("id")).toInt64();
@@ -78,21 +80,14 @@ qint64 TForm_DataCon::GetVorperioden_ID_Vereinstamm(qint64 uebergabeAktuelleVere
     return id;
 }
 
+qint64 TForm_DataCon::GetVorperioden_ID_Vereinstamm(qint64 uebergabeAktuelleVereinsstammid)
+{
+    return NachbarPeriode(uebergabeAktuelleVereinsstammid, false);
+}
+
 qint64 TForm_DataCon::GetNachperioden_ID_Vereinstamm(qint64 uebergabeAktuelleVereinsstammid)
 {
-    Dataset& q = Qu_Help_kurzoeffnen;
-    TabOeffnen(q, QStringLiteral("select periode, vereinsnummer from vereinsstamm where id = ?"),
-               {uebergabeAktuelleVereinsstammid});
-    const QVariant periode = q.fieldByName(QStringLiteral("periode")).value();
-    const QVariant nummer = q.fieldByName(QStringLiteral("vereinsnummer")).value();
-    TabOeffnen(q,
-               QStringLiteral("select id from vereinsstamm where vereinsnummer = ? and periode > ? "
-                              "order by periode desc"),
-               {nummer, periode});
-    q.last();
-    const qint64 id = q.eof() ? -1 : q.fieldByName(QStringLiteral("id")).toInt64();
-    q.close();
-    return id;
+    return NachbarPeriode(uebergabeAktuelleVereinsstammid, true);
 }
 
 int TForm_DataCon::GetPeriode(qint64 uebergabeVereinsstammid)
