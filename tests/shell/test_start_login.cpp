@@ -6,6 +6,7 @@
 #include "bookkeeping/Unit_Buch_Master.h"
 #include "online/Unit_Sys_Update_Anmeld.h"
 #include "platform/sql/Database.h"
+#include "shell/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Sys_Vereine_Verwalten.h"
 
 #include <QApplication>
@@ -104,7 +105,12 @@ TEST_F(LokaleAnmeldungTest, AServerThatConfirmsTheLocalClubSkipsTheNotice)
     TestServer server;
     server.status = QStringLiteral("Ok offline");
     serverVerwenden(server);
+    // a direct PDF export left over from an access sheet is switched back
+    Frame_Sys_Drucken_1->T_PDF->setText(QStringLiteral("PDF 2"));
+    Frame_Sys_Drucken_1->T_Export->setText(QStringLiteral("PDF 2"));
     anmelden(QStringLiteral("Erika Kasse"), QStringLiteral("geheim-123"));
+    EXPECT_EQ(Frame_Sys_Drucken_1->T_PDF->text(), QStringLiteral("PDF"));
+    EXPECT_EQ(Frame_Sys_Drucken_1->T_Export->text(), QStringLiteral("export"));
     EXPECT_TRUE(env->messages().texts.isEmpty());
     EXPECT_EQ(server.aufrufe, QStringList{QStringLiteral("online_offline_pruefen 2")});
     EXPECT_EQ(NurLesen, 2);

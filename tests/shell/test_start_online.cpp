@@ -339,3 +339,27 @@ TEST_F(OnlineAnmeldungTest, ALocalClubTakenOnlineMeanwhileGoesToTheSwitchOverShe
         EXPECT_FALSE(server.aufrufe.contains(QStringLiteral("OnlineNutzerLesen")));
     }
 }
+
+TEST_F(OnlineAnmeldungTest, AfterFiveFailuresBothChecksEndTheProgram)
+{
+    for (bool online : {false, true}) {
+        SCOPED_TRACE(online ? "server check" : "local check");
+        FehlversuchePasswort = 5;
+        codes.clear();
+        env->waits.clear();
+        env->messages().texts.clear();
+        server.aufrufe.clear();
+        const QString nr = QStringLiteral("47110");
+        const bool ergebnis = online
+            ? Frame_Sys_Nutzer->PaPruef_Server(nr, QStringLiteral("Kassenwart"), QStringLiteral("Schreib-1"), QString())
+            : Frame_Sys_Nutzer->PaPruef_lokal(nr, QStringLiteral("Kassenwart"), QStringLiteral("Schreib-1"));
+        EXPECT_FALSE(ergebnis);
+        EXPECT_EQ(env->messages().texts,
+                  QStringList{QStringLiteral("Das Programm wird beendet, da das Passwort mehrmals falsch eingegeben "
+                                             "wurde.")});
+        EXPECT_EQ(env->waits, QList<int>{3000});
+        EXPECT_EQ(codes.mid(0, 3), (QList<qint64>{10001, 10000, 100}));
+        EXPECT_TRUE(server.aufrufe.isEmpty());
+        EXPECT_TRUE(AktNutzer.isEmpty());
+    }
+}
