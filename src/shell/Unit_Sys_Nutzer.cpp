@@ -247,7 +247,7 @@ void TFrame_Sys_Nutzer::Edit_Nutzer_Pass_PassNeuExit(QObject*)
 void TFrame_Sys_Nutzer::CB_Zugriff_LeseClick(QObject*)
 {
     if (loginServer().AlleDatenAktuelleStaendeVomServerHolen(NutzerVereinsnummer))
-        Frame_Sys_Start->Buchungsjahre_oeffnen(NutzerVereinsnummer);
+        Frame_Sys_Start->openYearChooser(NutzerVereinsnummer);
     else
         ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
 }
@@ -257,26 +257,26 @@ void TFrame_Sys_Nutzer::CB_Zugriff_AbbrechenClick(QObject*)
     ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
 }
 
-QString NutzerRechtBezeichnung(int recht)
+QString userRightCaption(int recht)
 {
     switch (recht) {
-    case NutzerRechtLesen:
+    case UserRightRead:
         return QStringLiteral("Lesezugriff (keine Änderungen vornehmen)");
-    case NutzerRechtSchreiben:
+    case UserRightWrite:
         return QStringLiteral("Vollzugriff (schreiben)");
-    case NutzerRechtVerwalten:
+    case UserRightManageUsers:
         return QStringLiteral("Nutzer verwalten");
     default:
         return QString();
     }
 }
 
-bool NutzerRechtOeffnetVereinsdaten(int recht)
+bool rightOpensClubData(int recht)
 {
-    return recht == NutzerRechtLesen || recht == NutzerRechtSchreiben;
+    return recht == UserRightRead || recht == UserRightWrite;
 }
 
-QString NutzernameOhneRandzeichen(const QString& name)
+QString trimmedUserName(const QString& name)
 {
     // A name typed with a blank, tab or line break at either end still
     // names the same user.
@@ -289,26 +289,26 @@ QString NutzernameOhneRandzeichen(const QString& name)
     return name.mid(anfang, ende - anfang);
 }
 
-bool IstAdministratorkennung(const QString& name)
+bool isAdministratorAccount(const QString& name)
 {
-    return NutzernameOhneRandzeichen(name) == QLatin1String("Administrator");
+    return trimmedUserName(name) == QLatin1String("Administrator");
 }
 
-QVariant VereinsnummerAlsWert(const QString& vereinsnummer)
+QVariant clubNumberValue(const QString& vereinsnummer)
 {
     bool ok = false;
     const qint64 nummer = vereinsnummer.trimmed().toLongLong(&ok);
     return ok ? QVariant(nummer) : QVariant(vereinsnummer);
 }
 
-void WartenMitBeschaeftigtanzeige(int millisekunden)
+void waitWithBusyIndication(int millisekunden)
 {
     Form_DataCon->CallSubroutine(10001);
     seams().wait(millisekunden);
     Form_DataCon->CallSubroutine(10000);
 }
 
-QString KeineSerververbindungText()
+QString noServerConnectionText()
 {
     return QStringLiteral("Es konnte keine Verbindung zum Server hergestellt werden. Bitte prüfen Sie Ihre "
                           "Internetverbindung und stellen Sie sicher, dass das Programm nicht durch eine Firewall am "

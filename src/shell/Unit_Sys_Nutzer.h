@@ -84,7 +84,7 @@ protected:
 
 private:
     // The row id of the user marked in the list; 0 when none is marked.
-    qint64 markierteNutzerID() const;
+    qint64 markedUserId() const;
 };
 
 extern TFrame_Sys_Nutzer* Frame_Sys_Nutzer;
@@ -102,23 +102,23 @@ extern QString NutzerAdminPasswort;
 extern QString SchreibsperreStatus;
 
 // Rights of a user of a club kept on the server (lesen_schreiben_admin).
-constexpr int NutzerRechtLesen = 1;
-constexpr int NutzerRechtSchreiben = 2;
-constexpr int NutzerRechtVerwalten = 3;
+constexpr int UserRightRead = 1;
+constexpr int UserRightWrite = 2;
+constexpr int UserRightManageUsers = 3;
 // The right as the user lists show it; empty for an unknown value.
-QString NutzerRechtBezeichnung(int recht);
+QString userRightCaption(int recht);
 // Only read and write rights open a club's data; the account that manages
 // users cannot log in to them.
-bool NutzerRechtOeffnetVereinsdaten(int recht);
+bool rightOpensClubData(int recht);
 
 // A user name without leading and trailing blanks and control characters.
-QString NutzernameOhneRandzeichen(const QString& name);
+QString trimmedUserName(const QString& name);
 // The account that only manages the users of a club kept on the server.
-bool IstAdministratorkennung(const QString& name);
+bool isAdministratorAccount(const QString& name);
 
 // The club number as the database compares it: a number when it is one.
-QVariant VereinsnummerAlsWert(const QString& vereinsnummer);
+QVariant clubNumberValue(const QString& vereinsnummer);
 // Waits with the busy indication on (routine codes 10001 and 10000).
-void WartenMitBeschaeftigtanzeige(int millisekunden);
+void waitWithBusyIndication(int millisekunden);
 // What the login says when the server cannot be reached.
-QString KeineSerververbindungText();
+QString noServerConnectionText();

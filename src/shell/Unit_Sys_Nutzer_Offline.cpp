@@ -32,7 +32,7 @@ qint64 vereinsnummerAlsZahl()
 
 } // namespace sys_nutzer_offline_detail
 
-qint64 TFrame_Sys_Nutzer::markierteNutzerID() const
+qint64 TFrame_Sys_Nutzer::markedUserId() const
 {
     const TStringGrid* grid = StringGrid_Nutzer_Offline;
     const int zeile = grid->selectedRow();
@@ -47,7 +47,7 @@ void TFrame_Sys_Nutzer::Bildschirmbereiten_Rect_Nutzerbearbeiten_offline(bool Bo
     grid->setEnabled(true);
     Dataset& q = Form_DataCon->Qu_Help_kurzoeffnen;
     Form_DataCon->TabOeffnen(q, QStringLiteral("select * from nutzer where vereinsnummer = ? order by zaehler"),
-                             {VereinsnummerAlsWert(NutzerVereinsnummer)});
+                             {clubNumberValue(NutzerVereinsnummer)});
     if (!q.isEmpty()) {
         q.first();
         Rectangle_Benutzerverwaltung_Offline_OK->hide();
@@ -86,12 +86,12 @@ void TFrame_Sys_Nutzer::CornerButton_Benutzerverwalten_offline_NeuClick(QObject*
 
 void TFrame_Sys_Nutzer::CornerButton_Benutzerverwaltung_Offline_aendernClick(QObject*)
 {
-    const qint64 id = markierteNutzerID();
+    const qint64 id = markedUserId();
     if (id == 0)
         return;
     Dataset& q = Form_DataCon->Qu_Help;
     Form_DataCon->TabOeffnen(q, QStringLiteral("select * from nutzer where id = ? and vereinsnummer = ?"),
-                             {id, VereinsnummerAlsWert(NutzerVereinsnummer)});
+                             {id, clubNumberValue(NutzerVereinsnummer)});
     if (q.eof()) {
         q.close();
         return;
@@ -113,7 +113,7 @@ void TFrame_Sys_Nutzer::CornerButton_Benutzerverwaltung_Offline_OKClick(QObject*
     const QString passwort = Edit_Offline_Passwort->text();
 
     if (!Edit_Offline_Nutzername->isEnabled()) {
-        const qint64 id = markierteNutzerID();
+        const qint64 id = markedUserId();
         if (id == 0)
             return;
         // The field starts empty, so an empty field may be a forgotten entry
@@ -127,7 +127,7 @@ void TFrame_Sys_Nutzer::CornerButton_Benutzerverwaltung_Offline_OKClick(QObject*
             return;
         Form_DataCon->FDConnection.exec(
             QStringLiteral("update nutzer set passwort = ? where id = ? and vereinsnummer = ?"),
-            {d::gespeichertesPasswort(passwort), id, VereinsnummerAlsWert(NutzerVereinsnummer)});
+            {d::gespeichertesPasswort(passwort), id, clubNumberValue(NutzerVereinsnummer)});
         Bildschirmbereiten_Rect_Nutzerbearbeiten_offline(false);
         return;
     }
@@ -170,7 +170,7 @@ void TFrame_Sys_Nutzer::CornerButton_Benutzerverwalten_offline_LoeschenClick(QOb
 {
     Dataset& q = Form_DataCon->Qu_Help;
     Form_DataCon->TabOeffnen(q, QStringLiteral("select * from nutzer where vereinsnummer = ?"),
-                             {VereinsnummerAlsWert(NutzerVereinsnummer)});
+                             {clubNumberValue(NutzerVereinsnummer)});
     const int anzahl = q.recordCount();
     q.close();
     if (anzahl == 0) {
@@ -183,7 +183,7 @@ void TFrame_Sys_Nutzer::CornerButton_Benutzerverwalten_offline_LoeschenClick(QOb
                                               "im Programm angelegt sein muss, können Sie diesen nicht löschen."));
         return;
     }
-    const qint64 id = markierteNutzerID();
+    const qint64 id = markedUserId();
     if (id == 0)
         return;
     const QString name = StringGrid_Nutzer_Offline->cells(0, StringGrid_Nutzer_Offline->selectedRow());
@@ -193,7 +193,7 @@ void TFrame_Sys_Nutzer::CornerButton_Benutzerverwalten_offline_LoeschenClick(QOb
         return;
     // Only a user of this club: the list may be older than the table.
     Form_DataCon->FDConnection.exec(QStringLiteral("delete from nutzer where id = ? and vereinsnummer = ?"),
-                                    {id, VereinsnummerAlsWert(NutzerVereinsnummer)});
+                                    {id, clubNumberValue(NutzerVereinsnummer)});
     Bildschirmbereiten_Rect_Nutzerbearbeiten_offline(false);
 }
 
@@ -201,7 +201,7 @@ void TFrame_Sys_Nutzer::CornerButton_Benutzerverwalten_offline_BeendenClick(QObj
 {
     Dataset& q = Form_DataCon->Qu_Help;
     Form_DataCon->TabOeffnen(q, QStringLiteral("select * from nutzer where vereinsnummer = ?"),
-                             {VereinsnummerAlsWert(NutzerVereinsnummer)});
+                             {clubNumberValue(NutzerVereinsnummer)});
     const bool ohneNutzer = q.isEmpty();
     q.close();
     if (ohneNutzer) {

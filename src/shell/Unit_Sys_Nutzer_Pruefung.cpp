@@ -23,7 +23,7 @@ bool zuVieleFehlversuche(QString& meldung)
     if (FehlversuchePasswort < 5)
         return false;
     meldung = QString::fromUtf8(ZuVieleFehlversuche);
-    WartenMitBeschaeftigtanzeige(3000);
+    waitWithBusyIndication(3000);
     Form_DataCon->CallSubroutine(100);
     return true;
 }
@@ -32,7 +32,7 @@ bool zuVieleFehlversuche(QString& meldung)
 // trying passwords one after another takes its time.
 void fehlversuch(QString& meldung)
 {
-    WartenMitBeschaeftigtanzeige(2000);
+    waitWithBusyIndication(2000);
     meldung = QString::fromUtf8(FalscheAnmeldung);
     ++FehlversuchePasswort;
 }
@@ -66,7 +66,7 @@ bool TFrame_Sys_Nutzer::PaPruef_lokal(const QString& S_Ueber_Vernum, const QStri
         } else {
             Dataset& q = Form_DataCon->Qu_Help;
             Form_DataCon->TabOeffnen(q, QStringLiteral("select * from nutzer where vereinsnummer = ? and nutzer = ?"),
-                                     {VereinsnummerAlsWert(S_Ueber_Vernum), S_Ueber_nu});
+                                     {clubNumberValue(S_Ueber_Vernum), S_Ueber_nu});
             const bool gefunden = !q.eof();
             const QString gespeichert = gefunden ? q.fieldByName(QStringLiteral("passwort")).toString() : QString();
             q.close();
@@ -110,19 +110,19 @@ bool TFrame_Sys_Nutzer::PaPruef_Server(const QString& S_Ueber_Vernum, const QStr
             meldung = QString::fromUtf8(d::KeinNutzername);
         } else if (const QString verein = loginServer().OnlineVereinLesen(S_Ueber_Vernum); verein == keineVerbindung) {
             // No answer is no proof of a wrong key: not counted.
-            meldung = KeineSerververbindungText();
+            meldung = noServerConnectionText();
         } else if (verein != QLatin1String("Ok")) {
             Form_DataCon->CallSubroutine(10000);
             meldung = QStringLiteral("Der eingegebene Datenschlüssel ist nicht korrekt. Bitte wiederholen Sie die "
                                      "Eingabe.");
-            WartenMitBeschaeftigtanzeige(2000);
+            waitWithBusyIndication(2000);
             ++FehlversuchePasswort;
         } else {
             QList<LoginServer::NutzerZeile> zeilen;
             const QString gelesen =
-                loginServer().OnlineNutzerLesen(S_Ueber_Vernum, NutzernameOhneRandzeichen(S_Ueber_nu), zeilen);
+                loginServer().OnlineNutzerLesen(S_Ueber_Vernum, trimmedUserName(S_Ueber_nu), zeilen);
             if (gelesen == keineVerbindung) {
-                meldung = KeineSerververbindungText();
+                meldung = noServerConnectionText();
             } else if (gelesen != QLatin1String("Ok")) {
                 // reported below with the check's own code
             } else if (zeilen.isEmpty()) {

@@ -31,7 +31,7 @@ TCornerButton* knopf(QWidget* parent, const char* name, const QString& text, int
 
 } // namespace sys_start_detail
 
-QString StartNameDatei()
+QString startNameFile()
 {
     return Datenpfad + QStringLiteral("KVR_StartName.ini");
 }
@@ -172,7 +172,7 @@ bool TFrame_Sys_Start::eventFilter(QObject* o, QEvent* e)
 
 void TFrame_Sys_Start::Gridbereiten()
 {
-    QFile datei(StartNameDatei());
+    QFile datei(startNameFile());
     if (datei.open(QIODevice::ReadOnly)) {
         QString name = QString::fromUtf8(datei.readLine());
         while (name.endsWith(u'\n') || name.endsWith(u'\r'))
@@ -217,7 +217,7 @@ void TFrame_Sys_Start::StartNameSpeichern()
 {
     // Written whole or not at all; a name that cannot be kept only costs
     // typing it again at the next start.
-    QSaveFile datei(StartNameDatei());
+    QSaveFile datei(startNameFile());
     if (!datei.open(QIODevice::WriteOnly))
         return;
     datei.write(Edit_Start_Benutzername->text().toUtf8());

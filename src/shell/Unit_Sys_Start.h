@@ -16,7 +16,7 @@ public:
     // At least one club exists; says how to create one otherwise.
     bool PruefObVereinAngelegt();
     // Hands a logged-in user over to the booking-year chooser of the club.
-    void Buchungsjahre_oeffnen(const QString& vereinsnummer);
+    void openYearChooser(const QString& vereinsnummer);
 
     // ---- handlers (Unit_Sys_Start.cpp, the login in Unit_Sys_Start_Anmelden.cpp)
     void CornerButton_Start_Verein_ladenClick(QObject* Sender);
@@ -61,8 +61,8 @@ private:
     // The club of the marked row (number and name); empty when none. Once
     // the first login attempt has fixed the club (and hidden the list), the
     // fixed one, whatever refilling the hidden list selects.
-    QString markierteVereinsnummer() const;
-    QString markierterVereinsname() const;
+    QString selectedClubNumber() const;
+    QString selectedClubName() const;
 
     void StartNameSpeichern();
     void Keine_Verbindung_Offline(const QString& vereinsnummer);
@@ -73,13 +73,13 @@ private:
     void Nachuebertragen_Und_Beenden(const QString& vereinsnummer);
     // The local check of a club taken to the server meanwhile, then the
     // switch-over sheet of club creation.
-    void Offline_nach_Online(const QString& vereinsnummer, QWidget* panel);
+    void switchOverAfterLocalCheck(const QString& vereinsnummer, QWidget* panel);
 
-    QString m_festeVereinsnummer;
-    QString m_festerVereinsname;
+    QString m_fixedClubNumber;
+    QString m_fixedClubName;
 };
 
 extern TFrame_Sys_Start* Frame_Sys_Start;
 
 // File in the data folder holding the user name typed at the last login.
-QString StartNameDatei();
+QString startNameFile();

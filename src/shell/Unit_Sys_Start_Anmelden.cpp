@@ -34,30 +34,30 @@ bool vereinHatNutzer(const QString& vereinsnummer)
 {
     return Form_DataCon->FDConnection
                .scalar(QStringLiteral("select count(*) from nutzer where vereinsnummer = ?"),
-                       {VereinsnummerAlsWert(vereinsnummer)})
+                       {clubNumberValue(vereinsnummer)})
                .toLongLong()
         > 0;
 }
 
 } // namespace sys_start_anmelden_detail
 
-QString TFrame_Sys_Start::markierteVereinsnummer() const
+QString TFrame_Sys_Start::selectedClubNumber() const
 {
-    if (StringGrid_Vereine->isHidden() && !m_festeVereinsnummer.isEmpty())
-        return m_festeVereinsnummer;
+    if (StringGrid_Vereine->isHidden() && !m_fixedClubNumber.isEmpty())
+        return m_fixedClubNumber;
     const int zeile = StringGrid_Vereine->selectedRow();
     return zeile < 0 ? QString() : StringGrid_Vereine->cells(0, zeile);
 }
 
-QString TFrame_Sys_Start::markierterVereinsname() const
+QString TFrame_Sys_Start::selectedClubName() const
 {
-    if (StringGrid_Vereine->isHidden() && !m_festeVereinsnummer.isEmpty())
-        return m_festerVereinsname;
+    if (StringGrid_Vereine->isHidden() && !m_fixedClubNumber.isEmpty())
+        return m_fixedClubName;
     const int zeile = StringGrid_Vereine->selectedRow();
     return zeile < 0 ? QString() : StringGrid_Vereine->cells(1, zeile);
 }
 
-void TFrame_Sys_Start::Buchungsjahre_oeffnen(const QString& vereinsnummer)
+void TFrame_Sys_Start::openYearChooser(const QString& vereinsnummer)
 {
     // The year chooser lists the club's booking years once club management
     // offers its preparation for a club; until then its sheet is shown as is.
@@ -67,12 +67,12 @@ void TFrame_Sys_Start::Buchungsjahre_oeffnen(const QString& vereinsnummer)
 
 void TFrame_Sys_Start::CornerButton_Start_Verein_ladenClick(QObject*)
 {
-    const QString nummer = markierteVereinsnummer();
-    const QString name = markierterVereinsname();
+    const QString nummer = selectedClubNumber();
+    const QString name = selectedClubName();
     if (!nummer.isEmpty()) {
         // The first attempt fixes the club for the run.
-        m_festeVereinsnummer = nummer;
-        m_festerVereinsname = name;
+        m_fixedClubNumber = nummer;
+        m_fixedClubName = name;
         StringGrid_Vereine->hide();
         Text_Liste_Vereine->hide();
         Text_StartMac->setTextCR(QStringLiteral("Folgender Mandant wurde zur Anmeldung ausgewählt: \r\r\r") + nummer
@@ -91,7 +91,7 @@ void TFrame_Sys_Start::CornerButton_Start_Verein_ladenClick(QObject*)
     if (FehlversuchePasswort >= 5) {
         messages().showMessage(QStringLiteral("Das Passwort wurde mehrmals falsch eingegeben. Das Programm wird daher "
                                               "geschlossen."));
-        WartenMitBeschaeftigtanzeige(3000);
+        waitWithBusyIndication(3000);
         Form_DataCon->CallSubroutine(100);
         return;
     }
@@ -121,27 +121,27 @@ void TFrame_Sys_Start::CornerButton_Start_Verein_ladenClick(QObject*)
     } else if (status == QLatin1String("Ok online")) {
         Online_Anmelden(nummer);
     } else if (status == QLatin1String("Offline nach Online Serverdaten vorhanden")) {
-        Offline_nach_Online(nummer, Frame_Sys_Verein_anlegen->Rect_Umst_Offline_Online_mit_Serverdaten);
+        switchOverAfterLocalCheck(nummer, Frame_Sys_Verein_anlegen->Rect_Umst_Offline_Online_mit_Serverdaten);
     } else if (status == QLatin1String("Offline nach Online Serverdaten nicht vorhanden")) {
-        Offline_nach_Online(nummer, Frame_Sys_Verein_anlegen->Rect_Umst_Offline_Online_ohne_Serverdaten);
+        switchOverAfterLocalCheck(nummer, Frame_Sys_Verein_anlegen->Rect_Umst_Offline_Online_ohne_Serverdaten);
     } else if (status == QLatin1String("Ok offline")) {
         if (Frame_Sys_Nutzer->PaPruef_lokal(nummer, Edit_Start_Benutzername->text(),
                                             Edit_Start_Anwednungspasswort->text())) {
             NurLesen = 2;
-            Buchungsjahre_oeffnen(nummer);
+            openYearChooser(nummer);
         }
     }
     Form_DataCon->CallSubroutine(10700);
 }
 
-void TFrame_Sys_Start::Offline_nach_Online(const QString& vereinsnummer, QWidget* panel)
+void TFrame_Sys_Start::switchOverAfterLocalCheck(const QString& vereinsnummer, QWidget* panel)
 {
     namespace d = sys_start_anmelden_detail;
     if (!Frame_Sys_Nutzer->PaPruef_lokal(vereinsnummer, Edit_Start_Benutzername->text(),
                                          Edit_Start_Anwednungspasswort->text()))
         return;
     d::setzeFeld(Frame_Sys_Verein_anlegen, "EditVereinsnummer", vereinsnummer);
-    d::setzeFeld(Frame_Sys_Verein_anlegen, "EditVereinsname", markierterVereinsname());
+    d::setzeFeld(Frame_Sys_Verein_anlegen, "EditVereinsname", selectedClubName());
     RechteckSignalSenden(panel, 1.0);
 }
 
@@ -156,7 +156,7 @@ void TFrame_Sys_Start::Keine_Verbindung_Offline(const QString& vereinsnummer)
                                         Edit_Start_Anwednungspasswort->text())) {
         NurLesen = 2;
         OnlineModus = 2;
-        Buchungsjahre_oeffnen(vereinsnummer);
+        openYearChooser(vereinsnummer);
     }
 }
 
@@ -173,7 +173,7 @@ void TFrame_Sys_Start::Keine_Verbindung_Online(const QString& vereinsnummer)
         return;
     // The local copy holds the server's users, the administrator among them,
     // whose account only manages users.
-    if (IstAdministratorkennung(Edit_Start_Benutzername->text())) {
+    if (isAdministratorAccount(Edit_Start_Benutzername->text())) {
         messages().showMessage(QString::fromUtf8(d::AdministratorMeldung));
         return;
     }
@@ -181,15 +181,15 @@ void TFrame_Sys_Start::Keine_Verbindung_Online(const QString& vereinsnummer)
                                         Edit_Start_Anwednungspasswort->text())) {
         NurLesen = 1;
         OnlineModus = 2;
-        Buchungsjahre_oeffnen(vereinsnummer);
+        openYearChooser(vereinsnummer);
     }
 }
 
 void TFrame_Sys_Start::Online_Anmelden(const QString& vereinsnummer)
 {
     namespace d = sys_start_anmelden_detail;
-    const QString name = NutzernameOhneRandzeichen(Edit_Start_Benutzername->text());
-    if (IstAdministratorkennung(name)) {
+    const QString name = trimmedUserName(Edit_Start_Benutzername->text());
+    if (isAdministratorAccount(name)) {
         messages().showMessage(QString::fromUtf8(d::AdministratorMeldung));
         return;
     }
@@ -198,9 +198,9 @@ void TFrame_Sys_Start::Online_Anmelden(const QString& vereinsnummer)
         NurLesen = 1;
         return;
     }
-    if (!NutzerRechtOeffnetVereinsdaten(NurLesen)) {
+    if (!rightOpensClubData(NurLesen)) {
         // Whatever the name: only read and write rights open the data.
-        const bool verwalter = NurLesen == NutzerRechtVerwalten;
+        const bool verwalter = NurLesen == UserRightManageUsers;
         NurLesen = 1;
         AktNutzer.clear();
         ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
@@ -242,7 +242,7 @@ void TFrame_Sys_Start::Online_Anmelden(const QString& vereinsnummer)
 void TFrame_Sys_Start::Serverdaten_Laden(const QString& vereinsnummer)
 {
     if (loginServer().AlleDatenAktuelleStaendeVomServerHolen(vereinsnummer))
-        Buchungsjahre_oeffnen(vereinsnummer);
+        openYearChooser(vereinsnummer);
     else
         Form_DataCon->CallSubroutine(100);
 }
@@ -283,8 +283,8 @@ void TFrame_Sys_Start::CornerButton_Start_PasswortClick(QObject* Sender)
     namespace d = sys_start_anmelden_detail;
     NutzerModus = QStringLiteral("Nutzer_ändern");
     ServerZugangArt = 0;
-    const QString nummer = markierteVereinsnummer();
-    const QString name = markierterVereinsname();
+    const QString nummer = selectedClubNumber();
+    const QString name = selectedClubName();
     if (nummer.isEmpty()) {
         messages().showMessage(QStringLiteral("Bitte markieren Sie in der Liste den Mandanten, dessen Nutzer Sie "
                                               "verwalten möchten."));
@@ -322,7 +322,7 @@ void TFrame_Sys_Start::CornerButton_Start_PasswortClick(QObject* Sender)
             RechteckSignalSenden(Frame_Sys_Nutzer->Rect_Nutzer_Vorauswahl, 1.0);
         }
     } else if (status == QLatin1String("keine Verbindung online")) {
-        messages().showMessage(KeineSerververbindungText()
+        messages().showMessage(noServerConnectionText()
                                + QStringLiteral("\r\rDie Nutzer dieses Mandanten werden auf dem Server verwaltet. Das "
                                                 "Programm wird nun geschlossen."));
         Form_DataCon->CallSubroutine(100);

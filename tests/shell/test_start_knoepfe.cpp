@@ -84,7 +84,7 @@ TEST_F(StartKnoepfeTest, TheUserButtonByTheServerStatusOfTheClub)
         {"Ok online", false, "Rect_Nutzer_Vorauswahl", {}, false},
         {"Ok online", true, "Rect_Anw_pass_aender", {}, false},
         {"keine Verbindung online", false, nullptr,
-         {KeineSerververbindungText()
+         {noServerConnectionText()
           + QStringLiteral("\r\rDie Nutzer dieses Mandanten werden auf dem Server verwaltet. Das Programm wird nun "
                            "geschlossen.")},
          true},

@@ -267,7 +267,7 @@ TEST_F(LokaleAnmeldungTest, TheFirstAttemptFixesTheClubForTheRun)
 TEST_F(LokaleAnmeldungTest, TheNameTypedIsKeptForTheNextStartEvenWhenThePasswordIsWrong)
 {
     const QString datei = env->dataFolder() + QStringLiteral("KVR_StartName.ini");
-    EXPECT_EQ(StartNameDatei(), datei);
+    EXPECT_EQ(startNameFile(), datei);
     anmelden(QStringLiteral("Erika Kasse"), QStringLiteral("falsch"));
     QFile f(datei);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -285,7 +285,7 @@ TEST_F(LokaleAnmeldungTest, TheNameReadBackFromTheFileIsOnlyEverAValue)
     // character that reading drops.
     const QString name = QStringLiteral("Jeanne d'Arc' or '1'='1");
     nutzerAnlegen(47110, name, QStringLiteral("pucelle"));
-    QFile f(StartNameDatei());
+    QFile f(startNameFile());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QStringLiteral("Jeanne d'Arc' or '1'='1").toUtf8().insert(6, '\0') + "\nzweite Zeile\n");
     f.close();
@@ -360,5 +360,5 @@ TEST_F(AnmeldungTest, WithoutClubsTheScreenOffersOnlyToCreateOne)
     // nothing is fixed: the list stays for the club that is created next
     EXPECT_FALSE(Frame_Sys_Start->StringGrid_Vereine->isHidden());
     EXPECT_TRUE(Frame_Sys_Start->Text_StartMac->isHidden());
-    EXPECT_FALSE(QFile::exists(StartNameDatei()));
+    EXPECT_FALSE(QFile::exists(startNameFile()));
 }

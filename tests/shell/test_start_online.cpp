@@ -143,8 +143,8 @@ TEST_F(OnlineAnmeldungTest, AFailedServerCheckReturnsToTheStartScreenBeforeItsMe
                         "nochmals aus (Code 1298)."),
          0, {}},
         // an unreachable server proves nothing about the password
-        {"no connection to the club record", "keine Verbindung", "Ok", "Schreib-1", KeineSerververbindungText(), 0, {}},
-        {"no connection to the users", "Ok", "keine Verbindung", "Schreib-1", KeineSerververbindungText(), 0, {}},
+        {"no connection to the club record", "keine Verbindung", "Ok", "Schreib-1", noServerConnectionText(), 0, {}},
+        {"no connection to the users", "Ok", "keine Verbindung", "Schreib-1", noServerConnectionText(), 0, {}},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.wozu);
@@ -191,7 +191,7 @@ TEST_F(OnlineAnmeldungTest, WithoutAServerTheServerCheckSaysSoAndCountsNothing)
     setLoginServer(LoginServer::real());
     EXPECT_FALSE(Frame_Sys_Nutzer->PaPruef_Server(QStringLiteral("47110"), QStringLiteral("Kassenwart"),
                                                   QStringLiteral("Schreib-1"), QString()));
-    EXPECT_EQ(env->messages().texts, QStringList{KeineSerververbindungText()});
+    EXPECT_EQ(env->messages().texts, QStringList{noServerConnectionText()});
     EXPECT_EQ(FehlversuchePasswort, 0);
     EXPECT_TRUE(env->waits.isEmpty());
     EXPECT_EQ(NurLesen, 0);
