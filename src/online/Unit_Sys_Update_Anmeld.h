@@ -8,6 +8,7 @@
 
 #include "platform/crypto/Components.h"
 
+#include <QList>
 #include <QString>
 
 class TForm_Sys_Update_Anmeld {
@@ -53,6 +54,23 @@ public:
     bool OnlineSIcherungSpeichern();
     // A new random club data key of 20 letters and digits.
     QString MasterCreate() const;
+
+    // ---- server half of the login check (Unit_Sys_Update_Anmeld_Server.cpp)
+    // Both reads answer "Ok", "keine Verbindung" (the server cannot be
+    // reached) or "Fehler" (the server refused the read, e.g. under a wrong
+    // club key).
+    struct OnlineNutzerZeile {
+        QString nutzer;
+        QString passwort;              // as Anmeldpaverschl made it
+        int lesen_schreiben_admin = 0; // 1 read, 2 write, 3 manage users
+    };
+    // The club's record of online_vereine_xq, read with the club's key (or
+    // with the key check value in AktPasswort while that is set).
+    QString OnlineVereinLesen(const QString& vereinsnummer);
+    // The rows of online_nutzer_xq of the club whose name equals the given
+    // one; the name travels as a value, never inside the statement's text.
+    QString OnlineNutzerLesen(const QString& vereinsnummer, const QString& nutzer,
+                              QList<OnlineNutzerZeile>& zeilen);
 
     AesStringCipher AESEncryption_Master;
     Sha3Hash SHAHash{Sha3Hash::Output::Hex};

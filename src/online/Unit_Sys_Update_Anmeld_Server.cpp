@@ -154,3 +154,18 @@ QString TForm_Sys_Update_Anmeld::MasterCreate() const
         key += zeichen[static_cast<int>(randomBelow(static_cast<quint32>(zeichen.size())))];
     return key;
 }
+
+QString TForm_Sys_Update_Anmeld::OnlineVereinLesen(const QString& vereinsnummer)
+{
+    (void)vereinsnummer;
+    return ServerVerbindungPruefen() ? QStringLiteral("Fehler") : QStringLiteral("keine Verbindung");
+}
+
+QString TForm_Sys_Update_Anmeld::OnlineNutzerLesen(const QString& vereinsnummer, const QString& nutzer,
+                                                    QList<OnlineNutzerZeile>& zeilen)
+{
+    (void)vereinsnummer;
+    (void)nutzer;
+    zeilen.clear();
+    return ServerVerbindungPruefen() ? QStringLiteral("Fehler") : QStringLiteral("keine Verbindung");
+}

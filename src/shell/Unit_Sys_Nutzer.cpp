@@ -1,30 +1,316 @@
 #include "shell/Unit_Sys_Nutzer.h"
 
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "platform/Seams.h"
 #include "shell/Placeholders.h"
+#include "shell/Unit_Sys_Nutzer_Server.h"
+#include "shell/Unit_Sys_Start.h"
+
+#include <QEvent>
 
 TFrame_Sys_Nutzer* Frame_Sys_Nutzer = nullptr;
 QString NutzerVereinsnummer;
 QString NutzerVereinsname;
 QString NutzerModus;
+QString NutzerDatenschluessel;
+QString NutzerAdminName;
+QString NutzerAdminPasswort;
+QString SchreibsperreStatus;
+
+namespace sys_nutzer_detail {
+
+TText* absatz(QWidget* parent, const QString& text, int x, int y, int w)
+{
+    auto* t = makeControl<TText>(parent, "Text_Absatz", text);
+    t->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    t->setGeometry(x, y, w, t->heightForWidth(w));
+    return t;
+}
+
+TText* beschriftung(QWidget* parent, const QString& text, int x, int y, int w)
+{
+    auto* t = makeControl<TText>(parent, "Text_Beschriftung", text);
+    t->setWordWrap(false);
+    t->setGeometry(x, y, w, 22);
+    return t;
+}
+
+TEdit* feld(QWidget* parent, const char* name, int laenge, int x, int y, int w)
+{
+    auto* e = makeControl<TEdit>(parent, name);
+    e->setMaxLength(laenge);
+    e->setGeometry(x, y, w, 30);
+    return e;
+}
+
+TCornerButton* knopf(QWidget* parent, const char* name, const QString& text, int x, int y, int w)
+{
+    auto* b = makeControl<TCornerButton>(parent, name, text);
+    b->setGeometry(x, y, w, 38);
+    return b;
+}
+
+} // namespace sys_nutzer_detail
 
 TFrame_Sys_Nutzer::TFrame_Sys_Nutzer(QWidget* parent) : TFrame(parent)
 {
+    using namespace sys_nutzer_detail;
     setObjectName(QStringLiteral("Frame_Sys_Nutzer"));
+
+    // ---- panels of the server user administration
     Rect_Nutz_Uebersicht_online = makePlaceholderPanel(this, "Rect_Nutz_Uebersicht_online", QStringLiteral("Nutzerübersicht"));
     Rect_Nutzer_bearbeiten_online = makePlaceholderPanel(this, "Rect_Nutzer_bearbeiten_online", QStringLiteral("Nutzer bearbeiten"));
-    Rect_Nutzerbearbeiten_offline = makePlaceholderPanel(this, "Rect_Nutzerbearbeiten_offline", QStringLiteral("Nutzer bearbeiten"));
+    beschriftung(Rect_Nutzer_bearbeiten_online, QStringLiteral("Nutzername (Vorname und Nachname des Nutzers)"), 32, 80, 560);
+    Edit_Online_Name = feld(Rect_Nutzer_bearbeiten_online, "Edit_Online_Name", 40, 32, 104, 420);
     Rect_Nutzer_Admin_Drucken = makePlaceholderPanel(this, "Rect_Nutzer_Admin_Drucken", QStringLiteral("Zugangsdaten des Administrators"));
-    Rect_Nutzer_Drucken = makePlaceholderPanel(this, "Rect_Nutzer_Drucken", QStringLiteral("Zugangsdaten drucken"));
-    Rect_Nutzer_Vorauswahl = makePlaceholderPanel(this, "Rect_Nutzer_Vorauswahl", QStringLiteral("Nutzerverwaltung"));
+    Rect_Nutzer_Drucken = makePlaceholderPanel(this, "Rect_Nutzer_Drucken", QStringLiteral("Nutzerzugangsdaten drucken"));
+    Rect_Nutzer_Vorauswahl = makePlaceholderPanel(this, "Rect_Nutzer_Vorauswahl", QStringLiteral("Passwörter und Nutzer verwalten"));
+    Text_Vorauswahl_Verein = makeControl<TText>(Rect_Nutzer_Vorauswahl, "Text_Vorauswahl_Verein");
+    Text_Vorauswahl_Verein->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Text_Vorauswahl_Verein->setGeometry(32, 80, 576, 60);
     Rect_Nutzer_Admin_Pass = makePlaceholderPanel(this, "Rect_Nutzer_Admin_Pass", QStringLiteral("Administratorpasswort"));
-    Rect_Anw_pass_aender = makePlaceholderPanel(this, "Rect_Anw_pass_aender", QStringLiteral("Anwendungspasswort ändern"));
+    Rect_Anw_pass_aender = makePlaceholderPanel(this, "Rect_Anw_pass_aender", QStringLiteral("Anwenderpasswort ändern"));
+    beschriftung(Rect_Anw_pass_aender, QStringLiteral("Nutzername"), 32, 72, 420);
+    Edit_Nutzer_Pass_Nutzer = feld(Rect_Anw_pass_aender, "Edit_Nutzer_Pass_Nutzer", 40, 32, 94, 420);
+    beschriftung(Rect_Anw_pass_aender, QStringLiteral("Bisheriges Anwendungspasswort"), 32, 132, 420);
+    Edit_Nutzer_Pass_PassAlt = feld(Rect_Anw_pass_aender, "Edit_Nutzer_Pass_PassAlt", 30, 32, 154, 420);
+    Edit_Nutzer_Pass_PassAlt->setEchoMode(QLineEdit::Password);
+    beschriftung(Rect_Anw_pass_aender, QStringLiteral("Neues Anwendungspasswort (Kriterien siehe rechte Seite)"), 32, 192, 560);
+    Edit_Nutzer_Pass_PassNeu = feld(Rect_Anw_pass_aender, "Edit_Nutzer_Pass_PassNeu", 30, 32, 214, 420);
+    Edit_Nutzer_Pass_PassNeu->setEchoMode(QLineEdit::Password);
     Rect_Schreibrechte_Zuruecksetzen = makePlaceholderPanel(this, "Rect_Schreibrechte_Zuruecksetzen",
-                                                            QStringLiteral("Schreibrechte zurücksetzen"));
-    Rect_Nutzer_Schreibrechte_Vergeben = makePlaceholderPanel(this, "Rect_Nutzer_Schreibrechte_Vergeben",
-                                                              QStringLiteral("Schreibrechte vergeben"));
+                                                            QStringLiteral("Schreibrechte auf Server zurücksetzen"));
+
+    // ---- local user administration
+    Rect_Nutzerbearbeiten_offline = makePanel(this, "Rect_Nutzerbearbeiten_offline", 920, 580);
+    makeHeading(Rect_Nutzerbearbeiten_offline, "Text_Titel", QStringLiteral("Nutzerverwaltung"))->move(32, 20);
+    StringGrid_Nutzer_Offline = makeControl<TStringGrid>(Rect_Nutzerbearbeiten_offline, "StringGrid_Nutzer_Offline", 7);
+    StringGrid_Nutzer_Offline->setGeometry(32, 76, 420, 262);
+    StringGrid_Nutzer_Offline->setHorizontalHeaderLabels({QStringLiteral("Nutzername"), QStringLiteral("ID")});
+    StringGrid_Nutzer_Offline->setColumnWidth(0, 370);
+    for (int c = 1; c < 7; ++c)
+        StringGrid_Nutzer_Offline->setColumnHidden(c, true);
+    CornerButton_Benutzerverwalten_offline_Neu =
+        knopf(Rect_Nutzerbearbeiten_offline, "CornerButton_Benutzerverwalten_offline_Neu",
+              QStringLiteral("Neuen Nutzer anlegen"), 32, 352, 420);
+    CornerButton_Benutzerverwaltung_Offline_aendern =
+        knopf(Rect_Nutzerbearbeiten_offline, "CornerButton_Benutzerverwaltung_Offline_aendern",
+              QStringLiteral("Passwort beim markierten Nutzer ändern"), 32, 398, 420);
+    CornerButton_Benutzerverwalten_offline_Loeschen =
+        knopf(Rect_Nutzerbearbeiten_offline, "CornerButton_Benutzerverwalten_offline_Loeschen",
+              QStringLiteral("Markierten Nutzer löschen"), 32, 444, 420);
+    CornerButton_Benutzerverwalten_offline_Beenden =
+        knopf(Rect_Nutzerbearbeiten_offline, "CornerButton_Benutzerverwalten_offline_Beenden",
+              QStringLiteral("Nutzerverwaltung beenden"), 32, 510, 420);
+
+    int y = 76;
+    for (const char* text :
+         {"In diesem Bildschirm sollten Sie diejenigen Anwender anlegen, die zukünftig über diesen PC auf das "
+          "Programm zugreifen sollen.",
+          "Sofern mehrere Personen mit diesem PC arbeiten, können Sie die Vereinsdaten schützen, in dem Sie ein "
+          "Anwendungspasswort hinterlegen. Das Anwendungspasswort wird dann vor dem Laden des entsprechenden Vereins "
+          "abgefragt. Wenn Sie einen Nutzer ohne Passwort anlegen, kann dieser Nutzer zukünftig das Programm ohne "
+          "Eingabe eines Passworts starten."}) {
+        TText* t = absatz(Rect_Nutzerbearbeiten_offline, QString::fromUtf8(text), 488, y, 400);
+        y += t->height() + 12;
+    }
+
+    Rectangle_Benutzerverwaltung_Offline_OK =
+        makeControl<TRectangle>(Rect_Nutzerbearbeiten_offline, "Rectangle_Benutzerverwaltung_Offline_OK");
+    Rectangle_Benutzerverwaltung_Offline_OK->setFillColor(Farbe::Rauchweiss);
+    Rectangle_Benutzerverwaltung_Offline_OK->setGeometry(472, 300, 428, 258);
+    TRectangle* eingabe = Rectangle_Benutzerverwaltung_Offline_OK;
+    beschriftung(eingabe, QStringLiteral("Nutzername (Vorname und Nachname des Nutzers)"), 16, 12, 396);
+    Edit_Offline_Nutzername = feld(eingabe, "Edit_Offline_Nutzername", 40, 16, 36, 396);
+    beschriftung(eingabe, QStringLiteral("Anwendungspasswort "), 16, 76, 396);
+    Edit_Offline_Passwort = feld(eingabe, "Edit_Offline_Passwort", 30, 16, 100, 396);
+    CornerButton_Benutzerverwaltung_Offline_OK = knopf(eingabe, "CornerButton_Benutzerverwaltung_Offline_OK",
+                                                       QStringLiteral("OK - Nutzerdaten speichern"), 16, 152, 396);
+    CornerButton_Benutzerverwaltung_Offline_Abbrechen =
+        knopf(eingabe, "CornerButton_Benutzerverwaltung_Offline_Abbrechen",
+              QStringLiteral("Abbrechen -Nutzereingabe abbrechen"), 16, 200, 396);
+    eingabe->hide();
+
+    // ---- read-access offer
+    Rect_Nutzer_Schreibrechte_Vergeben = makePanel(this, "Rect_Nutzer_Schreibrechte_Vergeben", 720, 440);
+    makeHeading(Rect_Nutzer_Schreibrechte_Vergeben, "Text_Titel", QStringLiteral("Schreibrechte vergeben"))->move(32, 20);
+    TText* erklaerung = absatz(
+        Rect_Nutzer_Schreibrechte_Vergeben,
+        QStringLiteral("Im Programm können sich beliebig viele Anwender gleichzeitig im Lesezugriff anmelden. Um "
+                       "Schreibkonflikte zu vermeiden, können sich allerdings nicht mehrere Anwender mit Schreibrechten "
+                       "gleichzeitig anmelden."),
+        32, 76, 656);
+    y = erklaerung->y() + erklaerung->height() + 16;
+    absatz(Rect_Nutzer_Schreibrechte_Vergeben,
+           QStringLiteral("Derzeit arbeitet folgender Anwender mit Schreibrechten:"), 32, y, 656);
+    y += 34;
+    const struct { const char* beschriftung; TText** text; const char* name; } halter[] = {
+        {"Nutzer:", &Text_Auswahl_Nutzerzurueck_Nutzer_1, "Text_Auswahl_Nutzerzurueck_Nutzer_1"},
+        {"Computer:", &Text_Auswahl_Nutzerzurueck_PC_1, "Text_Auswahl_Nutzerzurueck_PC_1"},
+        {"Zeitpunkt:", &Text_Auswahl_Nutzerzurueck_Zeitpunkt_1, "Text_Auswahl_Nutzerzurueck_Zeitpunkt_1"},
+    };
+    for (const auto& h : halter) {
+        beschriftung(Rect_Nutzer_Schreibrechte_Vergeben, QString::fromUtf8(h.beschriftung), 32, y, 120);
+        *h.text = makeControl<TText>(Rect_Nutzer_Schreibrechte_Vergeben, h.name);
+        (*h.text)->setWordWrap(false);
+        (*h.text)->setGeometry(160, y, 528, 22);
+        y += 28;
+    }
+    CB_Zugriff_Lese = knopf(Rect_Nutzer_Schreibrechte_Vergeben, "CB_Zugriff_Lese",
+                            QStringLiteral("Programm mit Lesezugriff starten"), 32, 370, 316);
+    CB_Zugriff_Abbrechen = knopf(Rect_Nutzer_Schreibrechte_Vergeben, "CB_Zugriff_Abbrechen",
+                                 QStringLiteral("Abbrechen (Mandant nicht laden)"), 372, 370, 316);
+
+    // ---- handlers
+    const auto klick = [this](QAbstractButton* b, void (TFrame_Sys_Nutzer::*handler)(QObject*)) {
+        connect(b, &QAbstractButton::clicked, this, [this, b, handler] { (this->*handler)(b); });
+    };
+    klick(CornerButton_Benutzerverwalten_offline_Neu, &TFrame_Sys_Nutzer::CornerButton_Benutzerverwalten_offline_NeuClick);
+    klick(CornerButton_Benutzerverwaltung_Offline_aendern,
+          &TFrame_Sys_Nutzer::CornerButton_Benutzerverwaltung_Offline_aendernClick);
+    klick(CornerButton_Benutzerverwaltung_Offline_OK, &TFrame_Sys_Nutzer::CornerButton_Benutzerverwaltung_Offline_OKClick);
+    klick(CornerButton_Benutzerverwaltung_Offline_Abbrechen,
+          &TFrame_Sys_Nutzer::CornerButton_Benutzerverwaltung_Offline_AbbrechenClick);
+    klick(CornerButton_Benutzerverwalten_offline_Loeschen,
+          &TFrame_Sys_Nutzer::CornerButton_Benutzerverwalten_offline_LoeschenClick);
+    klick(CornerButton_Benutzerverwalten_offline_Beenden,
+          &TFrame_Sys_Nutzer::CornerButton_Benutzerverwalten_offline_BeendenClick);
+    klick(CB_Zugriff_Lese, &TFrame_Sys_Nutzer::CB_Zugriff_LeseClick);
+    klick(CB_Zugriff_Abbrechen, &TFrame_Sys_Nutzer::CB_Zugriff_AbbrechenClick);
+    for (QWidget* w : {static_cast<QWidget*>(Edit_Offline_Nutzername), static_cast<QWidget*>(Edit_Offline_Passwort),
+                       static_cast<QWidget*>(Edit_Online_Name), static_cast<QWidget*>(Edit_Nutzer_Pass_Nutzer),
+                       static_cast<QWidget*>(Edit_Nutzer_Pass_PassAlt), static_cast<QWidget*>(Edit_Nutzer_Pass_PassNeu)})
+        w->installEventFilter(this);
 }
 
-void TFrame_Sys_Nutzer::Bildschirmbereiten_Rect_Nutzerbearbeiten_offline(bool BoLeerMeldung)
+bool TFrame_Sys_Nutzer::eventFilter(QObject* o, QEvent* e)
 {
-    (void)BoLeerMeldung;
+    if (e->type() == QEvent::FocusOut) {
+        if (o == Edit_Offline_Nutzername)
+            Edit_Offline_NutzernameExit(o);
+        else if (o == Edit_Offline_Passwort)
+            Edit_Offline_PasswortExit(o);
+        else if (o == Edit_Online_Name)
+            Edit_Online_NameExit(o);
+        else if (o == Edit_Nutzer_Pass_Nutzer)
+            Edit_Nutzer_Pass_NutzerExit(o);
+        else if (o == Edit_Nutzer_Pass_PassAlt)
+            Edit_Nutzer_Pass_PassAltExit(o);
+        else if (o == Edit_Nutzer_Pass_PassNeu)
+            Edit_Nutzer_Pass_PassNeuExit(o);
+    }
+    return TFrame::eventFilter(o, e);
+}
+
+namespace sys_nutzer_detail {
+
+void ohneApostroph(QLineEdit* feld)
+{
+    const QString bereinigt = Form_DataCon->ApostrophEntfernen(feld->text());
+    if (bereinigt != feld->text())
+        feld->setText(bereinigt);
+}
+
+} // namespace sys_nutzer_detail
+
+void TFrame_Sys_Nutzer::Edit_Offline_NutzernameExit(QObject*)
+{
+    sys_nutzer_detail::ohneApostroph(Edit_Offline_Nutzername);
+}
+
+void TFrame_Sys_Nutzer::Edit_Offline_PasswortExit(QObject*)
+{
+    sys_nutzer_detail::ohneApostroph(Edit_Offline_Passwort);
+}
+
+void TFrame_Sys_Nutzer::Edit_Online_NameExit(QObject*)
+{
+    sys_nutzer_detail::ohneApostroph(Edit_Online_Name);
+}
+
+void TFrame_Sys_Nutzer::Edit_Nutzer_Pass_NutzerExit(QObject*)
+{
+    sys_nutzer_detail::ohneApostroph(Edit_Nutzer_Pass_Nutzer);
+}
+
+void TFrame_Sys_Nutzer::Edit_Nutzer_Pass_PassAltExit(QObject*)
+{
+    sys_nutzer_detail::ohneApostroph(Edit_Nutzer_Pass_PassAlt);
+}
+
+void TFrame_Sys_Nutzer::Edit_Nutzer_Pass_PassNeuExit(QObject*)
+{
+    sys_nutzer_detail::ohneApostroph(Edit_Nutzer_Pass_PassNeu);
+}
+
+void TFrame_Sys_Nutzer::CB_Zugriff_LeseClick(QObject*)
+{
+    if (loginServer().AlleDatenAktuelleStaendeVomServerHolen(NutzerVereinsnummer))
+        Frame_Sys_Start->openYearChooser(NutzerVereinsnummer);
+    else
+        ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+}
+
+void TFrame_Sys_Nutzer::CB_Zugriff_AbbrechenClick(QObject*)
+{
+    ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+}
+
+QString userRightCaption(int recht)
+{
+    switch (recht) {
+    case UserRightRead:
+        return QStringLiteral("Lesezugriff (keine Änderungen vornehmen)");
+    case UserRightWrite:
+        return QStringLiteral("Vollzugriff (schreiben)");
+    case UserRightManageUsers:
+        return QStringLiteral("Nutzer verwalten");
+    default:
+        return QString();
+    }
+}
+
+bool rightOpensClubData(int recht)
+{
+    return recht == UserRightRead || recht == UserRightWrite;
+}
+
+QString trimmedUserName(const QString& name)
+{
+    // A name typed with a blank, tab or line break at either end still
+    // names the same user.
+    qsizetype anfang = 0;
+    qsizetype ende = name.size();
+    while (anfang < ende && name.at(anfang).unicode() <= 0x20)
+        ++anfang;
+    while (ende > anfang && name.at(ende - 1).unicode() <= 0x20)
+        --ende;
+    return name.mid(anfang, ende - anfang);
+}
+
+bool isAdministratorAccount(const QString& name)
+{
+    return trimmedUserName(name) == QLatin1String("Administrator");
+}
+
+QVariant clubNumberValue(const QString& vereinsnummer)
+{
+    bool ok = false;
+    const qint64 nummer = vereinsnummer.trimmed().toLongLong(&ok);
+    return ok ? QVariant(nummer) : QVariant(vereinsnummer);
+}
+
+void waitWithBusyIndication(int millisekunden)
+{
+    Form_DataCon->CallSubroutine(10001);
+    seams().wait(millisekunden);
+    Form_DataCon->CallSubroutine(10000);
+}
+
+QString noServerConnectionText()
+{
+    return QStringLiteral("Es konnte keine Verbindung zum Server hergestellt werden. Bitte prüfen Sie Ihre "
+                          "Internetverbindung und stellen Sie sicher, dass das Programm nicht durch eine Firewall am "
+                          "Zugriff auf das Internet gehindert wird.");
 }

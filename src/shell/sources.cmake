@@ -23,8 +23,12 @@ target_sources(kvr_core PRIVATE
   shell/Unit_Sys_Meldung_Form.cpp
   shell/Unit_Sys_Meldungen.cpp
   shell/Unit_Sys_Nutzer.cpp
+  shell/Unit_Sys_Nutzer_Offline.cpp
+  shell/Unit_Sys_Nutzer_Pruefung.cpp
+  shell/Unit_Sys_Nutzer_Server.cpp
   shell/Unit_Sys_Servicetool.cpp
   shell/Unit_Sys_Start.cpp
+  shell/Unit_Sys_Start_Anmelden.cpp
   shell/Unit_Sys_Start_Programm.cpp
   shell/Unit_Sys_Starten_anzeigen.cpp
   shell/Unit_Sys_Starten_routine.cpp

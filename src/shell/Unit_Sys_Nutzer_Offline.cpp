@@ -1,0 +1,216 @@
+// The user administration of a club kept locally: list, new user, change of
+// password, delete and end.
+
+#include "shell/Unit_Sys_Nutzer.h"
+
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "online/Unit_Sys_Update_Anmeld.h"
+#include "platform/AppError.h"
+#include "platform/ui/MessageService.h"
+
+namespace sys_nutzer_offline_detail {
+
+// The stored form of a typed password; no password stays the empty text.
+QString gespeichertesPasswort(const QString& passwort)
+{
+    if (passwort.isEmpty())
+        return QString();
+    return Form_Sys_Update_Anmeld->Anmeldpaverschl(passwort, NutzerVereinsnummer);
+}
+
+qint64 vereinsnummerAlsZahl()
+{
+    bool ok = false;
+    const qint64 nummer = NutzerVereinsnummer.trimmed().toLongLong(&ok);
+    if (!ok || nummer <= 0)
+        throw AppError(QStringLiteral("Die Mandantennummer \"%1\" ist keine gültige Nummer. Der Nutzer wurde nicht "
+                                      "gespeichert.")
+                           .arg(NutzerVereinsnummer));
+    return nummer;
+}
+
+} // namespace sys_nutzer_offline_detail
+
+qint64 TFrame_Sys_Nutzer::markedUserId() const
+{
+    const TStringGrid* grid = StringGrid_Nutzer_Offline;
+    const int zeile = grid->selectedRow();
+    if (grid->rowCount() == 0 || zeile < 0)
+        return 0;
+    return grid->cells(1, zeile).toLongLong();
+}
+
+void TFrame_Sys_Nutzer::Bildschirmbereiten_Rect_Nutzerbearbeiten_offline(bool BoLeerMeldung)
+{
+    TStringGrid* grid = StringGrid_Nutzer_Offline;
+    grid->setEnabled(true);
+    Dataset& q = Form_DataCon->Qu_Help_kurzoeffnen;
+    Form_DataCon->TabOeffnen(q, QStringLiteral("select * from nutzer where vereinsnummer = ? order by zaehler"),
+                             {clubNumberValue(NutzerVereinsnummer)});
+    if (!q.isEmpty()) {
+        q.first();
+        Rectangle_Benutzerverwaltung_Offline_OK->hide();
+        Form_DataCon->ClearGrid(grid);
+        Form_DataCon->FillGrid(grid, q, QStringLiteral("Nutzername"), QStringLiteral("nutzer"), 370,
+                               QStringLiteral("ID"), QStringLiteral("id"), 1, QString(), QString(), 0, QString(),
+                               QString(), 0, QString(), QString(), 0, QString(), QString(), 0, QString(), QString(), 0);
+        // The id travels with the row but is no one's business to read.
+        grid->setColumnHidden(1, true);
+        q.close();
+        return;
+    }
+    q.close();
+    Form_DataCon->ClearGrid(grid);
+    grid->setRowCount(0);
+    grid->setEnabled(false);
+    // Without users the only way on is a new user.
+    Edit_Offline_Nutzername->setEnabled(true);
+    Edit_Offline_Nutzername->clear();
+    Edit_Offline_Passwort->clear();
+    Rectangle_Benutzerverwaltung_Offline_OK->show();
+    if (BoLeerMeldung)
+        messages().showMessage(QStringLiteral("Um mit dem Programm arbeiten zu können, müssen Sie mindestens einen "
+                                              "gültigen Benutzer anlegen."));
+}
+
+void TFrame_Sys_Nutzer::CornerButton_Benutzerverwalten_offline_NeuClick(QObject*)
+{
+    StringGrid_Nutzer_Offline->setEnabled(false);
+    Edit_Offline_Nutzername->setEnabled(true);
+    Edit_Offline_Nutzername->clear();
+    Edit_Offline_Passwort->clear();
+    Rectangle_Benutzerverwaltung_Offline_OK->show();
+    Edit_Offline_Nutzername->setFocus();
+}
+
+void TFrame_Sys_Nutzer::CornerButton_Benutzerverwaltung_Offline_aendernClick(QObject*)
+{
+    const qint64 id = markedUserId();
+    if (id == 0)
+        return;
+    Dataset& q = Form_DataCon->Qu_Help;
+    Form_DataCon->TabOeffnen(q, QStringLiteral("select * from nutzer where id = ? and vereinsnummer = ?"),
+                             {id, clubNumberValue(NutzerVereinsnummer)});
+    if (q.eof()) {
+        q.close();
+        return;
+    }
+    StringGrid_Nutzer_Offline->setEnabled(false);
+    Edit_Offline_Nutzername->setEnabled(false);
+    Edit_Offline_Nutzername->setText(q.fieldByName(QStringLiteral("nutzer")).toString());
+    // The stored password is never shown: a change means typing the new one.
+    Edit_Offline_Passwort->clear();
+    q.close();
+    Rectangle_Benutzerverwaltung_Offline_OK->show();
+    Edit_Offline_Passwort->setFocus();
+}
+
+void TFrame_Sys_Nutzer::CornerButton_Benutzerverwaltung_Offline_OKClick(QObject*)
+{
+    namespace d = sys_nutzer_offline_detail;
+    const QString name = Edit_Offline_Nutzername->text();
+    const QString passwort = Edit_Offline_Passwort->text();
+
+    if (!Edit_Offline_Nutzername->isEnabled()) {
+        const qint64 id = markedUserId();
+        if (id == 0)
+            return;
+        // The field starts empty, so an empty field may be a forgotten entry
+        // rather than the wish to drop the password.
+        if (passwort.isEmpty()
+            && messages().ask(QStringLiteral("Sie haben kein neues Anwendungspasswort eingegeben.\r\rMöchten Sie den "
+                                             "Nutzer \"%1\" zukünftig ohne Passwort anmelden lassen?")
+                                  .arg(name),
+                              MessageService::Kind::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                != QMessageBox::Yes)
+            return;
+        Form_DataCon->FDConnection.exec(
+            QStringLiteral("update nutzer set passwort = ? where id = ? and vereinsnummer = ?"),
+            {d::gespeichertesPasswort(passwort), id, clubNumberValue(NutzerVereinsnummer)});
+        Bildschirmbereiten_Rect_Nutzerbearbeiten_offline(false);
+        return;
+    }
+
+    if (name.trimmed().isEmpty()) {
+        messages().showMessage(QStringLiteral("Bitte geben Sie einen gültigen Nutzername ein."));
+        return;
+    }
+    const qint64 vereinsnummer = d::vereinsnummerAlsZahl();
+    Dataset& q = Form_DataCon->Qu_Help;
+    Form_DataCon->TabOeffnen(q, QStringLiteral("select * from nutzer where nutzer = ? and vereinsnummer = ?"),
+                             {name, vereinsnummer});
+    if (!q.eof()) {
+        q.close();
+        messages().showMessage(QStringLiteral("Es ist bereits ein Nutzer mit diesem Namen angelegt. Bitte wählen Sie "
+                                              "einen anderen Nutzername aus."));
+        return;
+    }
+    // Everything that can fail comes before the row is begun.
+    const QString gespeichert = d::gespeichertesPasswort(passwort);
+    const qint64 zaehler = Form_DataCon->GetZaehlerNutzer(NutzerVereinsnummer);
+    const qint64 id = Form_DataCon->GetNutzerID(vereinsnummer, zaehler);
+    q.append();
+    q.fieldByName(QStringLiteral("zaehler")).setValue(zaehler);
+    q.fieldByName(QStringLiteral("id")).setValue(id);
+    q.fieldByName(QStringLiteral("vereinsnummer")).setValue(vereinsnummer);
+    q.fieldByName(QStringLiteral("nutzer")).setValue(name);
+    q.fieldByName(QStringLiteral("passwort")).setValue(gespeichert);
+    q.post();
+    Form_DataCon->Tabschreiben(q, true);
+    Bildschirmbereiten_Rect_Nutzerbearbeiten_offline(false);
+}
+
+void TFrame_Sys_Nutzer::CornerButton_Benutzerverwaltung_Offline_AbbrechenClick(QObject*)
+{
+    Bildschirmbereiten_Rect_Nutzerbearbeiten_offline(true);
+}
+
+void TFrame_Sys_Nutzer::CornerButton_Benutzerverwalten_offline_LoeschenClick(QObject*)
+{
+    Dataset& q = Form_DataCon->Qu_Help;
+    Form_DataCon->TabOeffnen(q, QStringLiteral("select * from nutzer where vereinsnummer = ?"),
+                             {clubNumberValue(NutzerVereinsnummer)});
+    const int anzahl = q.recordCount();
+    q.close();
+    if (anzahl == 0) {
+        messages().showMessage(
+            QStringLiteral("Es befinden sich keine Nutzer im Programm, die gelöscht werden können."));
+        return;
+    }
+    if (anzahl == 1) {
+        messages().showMessage(QStringLiteral("Es befindet sich nur ein Nutzer im Programm. Da mindestens ein Nutzer "
+                                              "im Programm angelegt sein muss, können Sie diesen nicht löschen."));
+        return;
+    }
+    const qint64 id = markedUserId();
+    if (id == 0)
+        return;
+    const QString name = StringGrid_Nutzer_Offline->cells(0, StringGrid_Nutzer_Offline->selectedRow());
+    if (messages().ask(QStringLiteral("Möchten Sie den Nutzer \"") + name + QStringLiteral("\" löschen?"),
+                       MessageService::Kind::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    // Only a user of this club: the list may be older than the table.
+    Form_DataCon->FDConnection.exec(QStringLiteral("delete from nutzer where id = ? and vereinsnummer = ?"),
+                                    {id, clubNumberValue(NutzerVereinsnummer)});
+    Bildschirmbereiten_Rect_Nutzerbearbeiten_offline(false);
+}
+
+void TFrame_Sys_Nutzer::CornerButton_Benutzerverwalten_offline_BeendenClick(QObject*)
+{
+    Dataset& q = Form_DataCon->Qu_Help;
+    Form_DataCon->TabOeffnen(q, QStringLiteral("select * from nutzer where vereinsnummer = ?"),
+                             {clubNumberValue(NutzerVereinsnummer)});
+    const bool ohneNutzer = q.isEmpty();
+    q.close();
+    if (ohneNutzer) {
+        messages().showMessage(QStringLiteral("Sie müssen mindestens einen Nutzer anlegen, um im Programm arbeiten zu "
+                                              "können."));
+        return;
+    }
+    if (NutzerModus == QStringLiteral("Nutzer_ändern"))
+        ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+    else if (NutzerModus == QLatin1String("Verein_registrieren"))
+        ProzessSignalSenden(QStringLiteral("Verein_Periode_anlegen_aus_nutzerverwaltzung"));
+}

@@ -1,0 +1,152 @@
+// The two login checks: against the club's local users and against the
+// server's user table.
+
+#include "shell/Unit_Sys_Nutzer.h"
+
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "online/Unit_Sys_Update_Anmeld.h"
+#include "platform/AppError.h"
+#include "platform/ui/MessageService.h"
+#include "shell/Unit_Sys_Nutzer_Server.h"
+
+namespace sys_nutzer_pruefung_detail {
+
+const char* const ZuVieleFehlversuche =
+    "Das Programm wird beendet, da das Passwort mehrmals falsch eingegeben wurde.";
+const char* const KeinNutzername = "Bitte geben Sie einen gültigen Nutzername ein.";
+const char* const FalscheAnmeldung = "Der Nutzername oder das Passwort ist nicht korrekt.";
+
+// After the fifth failed check of a run every further check ends the program.
+bool zuVieleFehlversuche(QString& meldung)
+{
+    if (FehlversuchePasswort < 5)
+        return false;
+    meldung = QString::fromUtf8(ZuVieleFehlversuche);
+    waitWithBusyIndication(3000);
+    Form_DataCon->CallSubroutine(100);
+    return true;
+}
+
+// A wrong name or password costs a pause before its message, so that
+// trying passwords one after another takes its time.
+void fehlversuch(QString& meldung)
+{
+    waitWithBusyIndication(2000);
+    meldung = QString::fromUtf8(FalscheAnmeldung);
+    ++FehlversuchePasswort;
+}
+
+// The key check value of a club that is being taken over stands in for the
+// club's key only while the check runs.
+struct PruefwertSetzen {
+    explicit PruefwertSetzen(const QString& pruefwert)
+    {
+        AktPasswort.clear();
+        if (!pruefwert.isEmpty())
+            AktPasswort = pruefwert;
+    }
+    ~PruefwertSetzen() { AktPasswort.clear(); }
+    PruefwertSetzen(const PruefwertSetzen&) = delete;
+    PruefwertSetzen& operator=(const PruefwertSetzen&) = delete;
+};
+
+} // namespace sys_nutzer_pruefung_detail
+
+bool TFrame_Sys_Nutzer::PaPruef_lokal(const QString& S_Ueber_Vernum, const QString& S_Ueber_nu,
+                                      const QString& S_Ueber_pa)
+{
+    namespace d = sys_nutzer_pruefung_detail;
+    bool ergebnis = false;
+    QString meldung;
+    try {
+        if (d::zuVieleFehlversuche(meldung)) {
+        } else if (S_Ueber_nu.isEmpty()) {
+            meldung = QString::fromUtf8(d::KeinNutzername);
+        } else {
+            Dataset& q = Form_DataCon->Qu_Help;
+            Form_DataCon->TabOeffnen(q, QStringLiteral("select * from nutzer where vereinsnummer = ? and nutzer = ?"),
+                                     {clubNumberValue(S_Ueber_Vernum), S_Ueber_nu});
+            const bool gefunden = !q.eof();
+            const QString gespeichert = gefunden ? q.fieldByName(QStringLiteral("passwort")).toString() : QString();
+            q.close();
+            if (!gefunden) {
+                d::fehlversuch(meldung);
+            } else if (Form_Sys_Update_Anmeld->Anmeldpaentschl(gespeichert, S_Ueber_Vernum) != S_Ueber_pa) {
+                d::fehlversuch(meldung);
+            } else {
+                FehlversuchePasswort = 0;
+                AktNutzer = S_Ueber_nu;
+                ergebnis = true;
+            }
+        }
+    } catch (const AppError&) {
+        // A stored password that does not decipher under the club's key, or
+        // a failed read: reported below with the check's own code.
+        ergebnis = false;
+    }
+    if (!ergebnis) {
+        if (meldung.isEmpty())
+            meldung = QStringLiteral("Bei der Nutzerüberprüfung ist ein Fehler aufgetreten. Bitte führen Sie die "
+                                     "Funktion nochmlas aus (Code 5298).");
+        messages().showMessage(meldung);
+    }
+    return ergebnis;
+}
+
+bool TFrame_Sys_Nutzer::PaPruef_Server(const QString& S_Ueber_Vernum, const QString& S_Ueber_nu,
+                                       const QString& S_Ueber_pa,
+                                       const QString& S_SchluesselServerPruefwert_Wenn_Leer_aus_Datenbank)
+{
+    namespace d = sys_nutzer_pruefung_detail;
+    const QString keineVerbindung = QStringLiteral("keine Verbindung");
+    NurLesen = 0;
+    bool ergebnis = false;
+    QString meldung;
+    try {
+        d::PruefwertSetzen pruefwert(S_SchluesselServerPruefwert_Wenn_Leer_aus_Datenbank);
+        if (d::zuVieleFehlversuche(meldung)) {
+        } else if (S_Ueber_nu.isEmpty()) {
+            meldung = QString::fromUtf8(d::KeinNutzername);
+        } else if (const QString verein = loginServer().OnlineVereinLesen(S_Ueber_Vernum); verein == keineVerbindung) {
+            // No answer is no proof of a wrong key: not counted.
+            meldung = noServerConnectionText();
+        } else if (verein != QLatin1String("Ok")) {
+            Form_DataCon->CallSubroutine(10000);
+            meldung = QStringLiteral("Der eingegebene Datenschlüssel ist nicht korrekt. Bitte wiederholen Sie die "
+                                     "Eingabe.");
+            waitWithBusyIndication(2000);
+            ++FehlversuchePasswort;
+        } else {
+            QList<LoginServer::NutzerZeile> zeilen;
+            const QString gelesen =
+                loginServer().OnlineNutzerLesen(S_Ueber_Vernum, trimmedUserName(S_Ueber_nu), zeilen);
+            if (gelesen == keineVerbindung) {
+                meldung = noServerConnectionText();
+            } else if (gelesen != QLatin1String("Ok")) {
+                // reported below with the check's own code
+            } else if (zeilen.isEmpty()) {
+                d::fehlversuch(meldung);
+            } else if (Form_Sys_Update_Anmeld->Anmeldpaentschl(zeilen.first().passwort, S_Ueber_Vernum)
+                       != S_Ueber_pa) {
+                d::fehlversuch(meldung);
+            } else {
+                NurLesen = zeilen.first().lesen_schreiben_admin;
+                FehlversuchePasswort = 0;
+                AktNutzer = S_Ueber_nu;
+                ergebnis = true;
+            }
+        }
+    } catch (const AppError&) {
+        ergebnis = false;
+    }
+    AktPasswort.clear();
+    if (!ergebnis) {
+        if (meldung.isEmpty())
+            meldung = QStringLiteral("Bei der Nutzerüberprüfung ist ein Fehler aufgetreten. Bitte führen Sie die "
+                                     "Funktion nochmals aus (Code 1298).");
+        ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+        messages().showMessage(meldung);
+    }
+    return ergebnis;
+}

@@ -1,0 +1,356 @@
+// The login of the start screen by the club's server status, the way into
+// the user administration and into club creation.
+
+#include "shell/Unit_Sys_Start.h"
+
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "data/Unit_Jaehrlich_Allgemein.h"
+#include "platform/ui/MessageService.h"
+#include "shell/Unit_Master.h"
+#include "shell/Unit_Sys_Drucken_1.h"
+#include "shell/Unit_Sys_Meldungen.h"
+#include "shell/Unit_Sys_Nutzer.h"
+#include "shell/Unit_Sys_Nutzer_Server.h"
+#include "shell/Unit_Sys_Verein_anlegen.h"
+#include "shell/Unit_Sys_Vereine_Verwalten.h"
+
+#include <QLineEdit>
+
+namespace sys_start_anmelden_detail {
+
+const char* const AdministratorMeldung =
+    "Mit dem Nutzername Administrator können Sie sich nicht am Programm anmelden.\r\rDie Administratorkennung dient "
+    "ausschließlich dazu, die Nutzer im Programm zu verwalten (Button \"Nutzer und Passwörter\").";
+
+void setzeFeld(QWidget* frame, const char* name, const QString& text)
+{
+    // The field belongs to the club-creation screen, which lays it out.
+    if (auto* feld = frame->findChild<QLineEdit*>(QString::fromLatin1(name)))
+        feld->setText(text);
+}
+
+bool vereinHatNutzer(const QString& vereinsnummer)
+{
+    return Form_DataCon->FDConnection
+               .scalar(QStringLiteral("select count(*) from nutzer where vereinsnummer = ?"),
+                       {clubNumberValue(vereinsnummer)})
+               .toLongLong()
+        > 0;
+}
+
+} // namespace sys_start_anmelden_detail
+
+QString TFrame_Sys_Start::selectedClubNumber() const
+{
+    if (StringGrid_Vereine->isHidden() && !m_fixedClubNumber.isEmpty())
+        return m_fixedClubNumber;
+    const int zeile = StringGrid_Vereine->selectedRow();
+    return zeile < 0 ? QString() : StringGrid_Vereine->cells(0, zeile);
+}
+
+QString TFrame_Sys_Start::selectedClubName() const
+{
+    if (StringGrid_Vereine->isHidden() && !m_fixedClubNumber.isEmpty())
+        return m_fixedClubName;
+    const int zeile = StringGrid_Vereine->selectedRow();
+    return zeile < 0 ? QString() : StringGrid_Vereine->cells(1, zeile);
+}
+
+void TFrame_Sys_Start::openYearChooser(const QString& vereinsnummer)
+{
+    // The year chooser lists the club's booking years once club management
+    // offers its preparation for a club; until then its sheet is shown as is.
+    (void)vereinsnummer;
+    RechteckSignalSenden(Frame_Sys_Vereine_Verwalten->Rect_Jahre_wechseln, 1.0);
+}
+
+void TFrame_Sys_Start::CornerButton_Start_Verein_ladenClick(QObject*)
+{
+    const QString nummer = selectedClubNumber();
+    const QString name = selectedClubName();
+    if (!nummer.isEmpty()) {
+        // The first attempt fixes the club for the run.
+        m_fixedClubNumber = nummer;
+        m_fixedClubName = name;
+        StringGrid_Vereine->hide();
+        Text_Liste_Vereine->hide();
+        Text_StartMac->setTextCR(QStringLiteral("Folgender Mandant wurde zur Anmeldung ausgewählt: \r\r\r") + nummer
+                                 + QStringLiteral(" ") + name + QStringLiteral("\r\r\r")
+                                 + QStringLiteral("Sofern Sie einen anderen Mandanten auswählen möchten,")
+                                 + QStringLiteral("\r") + QStringLiteral("beenden Sie das Programm und starten Sie es neu."));
+        Text_StartMac->show();
+    }
+    OnlineModus = 2;
+    NurLesen = 1;
+    if (Frame_Sys_Drucken_1 && Frame_Sys_Drucken_1->T_PDF && Frame_Sys_Drucken_1->T_Export) {
+        Frame_Sys_Drucken_1->T_PDF->setText(QStringLiteral("PDF"));
+        Frame_Sys_Drucken_1->T_Export->setText(QStringLiteral("export"));
+    }
+    ServerZugangArt = 0;
+    if (FehlversuchePasswort >= 5) {
+        messages().showMessage(QStringLiteral("Das Passwort wurde mehrmals falsch eingegeben. Das Programm wird daher "
+                                              "geschlossen."));
+        waitWithBusyIndication(3000);
+        Form_DataCon->CallSubroutine(100);
+        return;
+    }
+    if (!PruefObVereinAngelegt())
+        return;
+    if (nummer.isEmpty()) {
+        messages().showMessage(
+            QStringLiteral("Bitte markieren Sie in der Liste den Mandanten, den Sie laden möchten."));
+        return;
+    }
+    StartNameSpeichern();
+
+    Form_DataCon->CallSubroutine(10001);
+    AktVereinsnummer = nummer;
+    const QString status = loginServer().online_offline_pruefen(2);
+    Form_DataCon->CallSubroutine(10000);
+
+    if (status == QLatin1String("Fehler")) {
+        messages().showMessage(QStringLiteral("Programm wird geschlossen (Code 545494)."));
+        Form_DataCon->CallSubroutine(100);
+    } else if (status == QStringLiteral("Programm schließen")) {
+        Form_DataCon->CallSubroutine(100);
+    } else if (status == QLatin1String("keine Verbindung offline")) {
+        Keine_Verbindung_Offline(nummer);
+    } else if (status == QLatin1String("keine Verbindung online")) {
+        Keine_Verbindung_Online(nummer);
+    } else if (status == QLatin1String("Ok online")) {
+        Online_Anmelden(nummer);
+    } else if (status == QLatin1String("Offline nach Online Serverdaten vorhanden")) {
+        switchOverAfterLocalCheck(nummer, Frame_Sys_Verein_anlegen->Rect_Umst_Offline_Online_mit_Serverdaten);
+    } else if (status == QLatin1String("Offline nach Online Serverdaten nicht vorhanden")) {
+        switchOverAfterLocalCheck(nummer, Frame_Sys_Verein_anlegen->Rect_Umst_Offline_Online_ohne_Serverdaten);
+    } else if (status == QLatin1String("Ok offline")) {
+        if (Frame_Sys_Nutzer->PaPruef_lokal(nummer, Edit_Start_Benutzername->text(),
+                                            Edit_Start_Anwednungspasswort->text())) {
+            NurLesen = 2;
+            openYearChooser(nummer);
+        }
+    }
+    Form_DataCon->CallSubroutine(10700);
+}
+
+void TFrame_Sys_Start::switchOverAfterLocalCheck(const QString& vereinsnummer, QWidget* panel)
+{
+    namespace d = sys_start_anmelden_detail;
+    if (!Frame_Sys_Nutzer->PaPruef_lokal(vereinsnummer, Edit_Start_Benutzername->text(),
+                                         Edit_Start_Anwednungspasswort->text()))
+        return;
+    d::setzeFeld(Frame_Sys_Verein_anlegen, "EditVereinsnummer", vereinsnummer);
+    d::setzeFeld(Frame_Sys_Verein_anlegen, "EditVereinsname", selectedClubName());
+    RechteckSignalSenden(panel, 1.0);
+}
+
+void TFrame_Sys_Start::Keine_Verbindung_Offline(const QString& vereinsnummer)
+{
+    messages().showMessage(QStringLiteral(
+        "Hinweis: Es konnte keine Verbindung zum Server hergestellt werden. Insofern kann nicht geprüft werden, ob eine "
+        "aktuellere Version des Programmes vorliegt.\r\rBitte überprüfen Sie Ihre Internetverbindung oder stellen Sie "
+        "sicher, dass das Programm von keiner Firewall blockiert wird, damit die Prüfung bei zukünftigen "
+        "Programmstarts erfolgen kann."));
+    if (Frame_Sys_Nutzer->PaPruef_lokal(vereinsnummer, Edit_Start_Benutzername->text(),
+                                        Edit_Start_Anwednungspasswort->text())) {
+        NurLesen = 2;
+        OnlineModus = 2;
+        openYearChooser(vereinsnummer);
+    }
+}
+
+void TFrame_Sys_Start::Keine_Verbindung_Online(const QString& vereinsnummer)
+{
+    namespace d = sys_start_anmelden_detail;
+    const auto antwort = messages().ask(
+        QStringLiteral("Es konnte keine Verbindung zum Server hergestellt werden. Bitte prüfen Sie Ihren "
+                       "Internetzugang.\r\rSollten Sie momentan keinen Internetzugang haben, können Sie im Lesezugriff "
+                       "auf den letzten lokalen Datenbestand zugreifen.\r\rMöchten Sie den lokalen Datenbestand "
+                       "verwenden?"),
+        MessageService::Kind::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (antwort != QMessageBox::Yes)
+        return;
+    // The local copy holds the server's users, the administrator among them,
+    // whose account only manages users.
+    if (isAdministratorAccount(Edit_Start_Benutzername->text())) {
+        messages().showMessage(QString::fromUtf8(d::AdministratorMeldung));
+        return;
+    }
+    if (Frame_Sys_Nutzer->PaPruef_lokal(vereinsnummer, Edit_Start_Benutzername->text(),
+                                        Edit_Start_Anwednungspasswort->text())) {
+        NurLesen = 1;
+        OnlineModus = 2;
+        openYearChooser(vereinsnummer);
+    }
+}
+
+void TFrame_Sys_Start::Online_Anmelden(const QString& vereinsnummer)
+{
+    namespace d = sys_start_anmelden_detail;
+    const QString name = trimmedUserName(Edit_Start_Benutzername->text());
+    if (isAdministratorAccount(name)) {
+        messages().showMessage(QString::fromUtf8(d::AdministratorMeldung));
+        return;
+    }
+    Frame_Sys_Meldungen->Verarbeitungsstatus_schreiben(QStringLiteral("Anmeldung wird geprüft..."), false);
+    if (!Frame_Sys_Nutzer->PaPruef_Server(vereinsnummer, name, Edit_Start_Anwednungspasswort->text(), QString())) {
+        NurLesen = 1;
+        return;
+    }
+    if (!rightOpensClubData(NurLesen)) {
+        // Whatever the name: only read and write rights open the data.
+        const bool verwalter = NurLesen == UserRightManageUsers;
+        NurLesen = 1;
+        AktNutzer.clear();
+        ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+        messages().showMessage(verwalter ? QString::fromUtf8(d::AdministratorMeldung)
+                                         : QStringLiteral("Für diesen Nutzer ist auf dem Server kein gültiges "
+                                                          "Zugriffsrecht hinterlegt. Bitte wenden Sie sich an den "
+                                                          "Administrator Ihres Mandanten."));
+        return;
+    }
+    Frame_Sys_Meldungen->Verarbeitungsstatus_schreiben(QStringLiteral("Serverzugriff wird vorbereitet,..."), false);
+    if (!loginServer().NutzerVomServerLaden(vereinsnummer)) {
+        // The loader has reported; back to the start screen rather than
+        // leaving the user in front of the status list.
+        NurLesen = 1;
+        ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+        return;
+    }
+    if (NurLesen != 2) {
+        OnlineModus = 1;
+        Serverdaten_Laden(vereinsnummer);
+        return;
+    }
+    const QString sperre = loginServer().ServerBlockierungSetzen(vereinsnummer, QStringLiteral("0"));
+    if (sperre == QLatin1String("Fehler")) {
+        messages().showMessage(QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten. Bitte wiederholen Sie "
+                                              "die Funktion.\r\rSollte das Problem weiterhin auftreten, kontaktieren "
+                                              "Sie bitte unsere Hotline (Code 56543)."));
+        Form_DataCon->CallSubroutine(100);
+    } else if (sperre.left(16) == QLatin1String("Anderer Nutzer: ")) {
+        Schreibrechte_Belegt(vereinsnummer, sperre);
+    } else if (sperre == QLatin1String("in Ordnung")) {
+        OnlineModus = 1;
+        Serverdaten_Laden(vereinsnummer);
+    } else if (sperre == QLatin1String("Eigener Nutzer eingetragen")) {
+        Nachuebertragen_Und_Beenden(vereinsnummer);
+    }
+}
+
+void TFrame_Sys_Start::Serverdaten_Laden(const QString& vereinsnummer)
+{
+    if (loginServer().AlleDatenAktuelleStaendeVomServerHolen(vereinsnummer))
+        openYearChooser(vereinsnummer);
+    else
+        Form_DataCon->CallSubroutine(100);
+}
+
+void TFrame_Sys_Start::Schreibrechte_Belegt(const QString& vereinsnummer, const QString& antwort)
+{
+    NurLesen = 1;
+    NutzerVereinsnummer = vereinsnummer;
+    // "Anderer Nutzer: " TAB user TAB computer TAB date TAB time
+    const QStringList teile = antwort.split(u'\t');
+    Frame_Sys_Nutzer->Text_Auswahl_Nutzerzurueck_Nutzer_1->setText(teile.value(1));
+    Frame_Sys_Nutzer->Text_Auswahl_Nutzerzurueck_PC_1->setText(teile.value(2));
+    Frame_Sys_Nutzer->Text_Auswahl_Nutzerzurueck_Zeitpunkt_1->setText(
+        teile.value(3) + QStringLiteral(" / ") + teile.mid(4).join(u'\t'));
+    RechteckSignalSenden(Frame_Sys_Nutzer->Rect_Nutzer_Schreibrechte_Vergeben, 1.0);
+}
+
+void TFrame_Sys_Start::Nachuebertragen_Und_Beenden(const QString& vereinsnummer)
+{
+    messages().showMessage(QStringLiteral(
+        "Das Programm wurde bei der letzten Benutzung nicht ordnungsgemäß beendet. Insofern konnten die Daten nicht auf "
+        "den Server übertragen werden.\r\rIhre letzten Änderungen werden jetzt auf den Server übertragen und danach "
+        "wird das Programm automatisch beendet.\r\rAnschließend können Sie das Programm dann wieder neu starten und "
+        "auf Ihre aktuellen Daten zugreifen."));
+    if (loginServer().upload_daten_wenn_lokal_vorhanden(vereinsnummer)) {
+        if (loginServer().ServerBlockierungFreigeben(vereinsnummer) != QLatin1String("in Ordnung"))
+            messages().showMessage(QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen "
+                                                  "Sie den Vorgang (Code 9315)."));
+    } else {
+        messages().showMessage(QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen Sie "
+                                              "den Vorgang (Code 9314)."));
+    }
+    Form_DataCon->CallSubroutine(100);
+}
+
+void TFrame_Sys_Start::CornerButton_Start_PasswortClick(QObject* Sender)
+{
+    namespace d = sys_start_anmelden_detail;
+    NutzerModus = QStringLiteral("Nutzer_ändern");
+    ServerZugangArt = 0;
+    const QString nummer = selectedClubNumber();
+    const QString name = selectedClubName();
+    if (nummer.isEmpty()) {
+        messages().showMessage(QStringLiteral("Bitte markieren Sie in der Liste den Mandanten, dessen Nutzer Sie "
+                                              "verwalten möchten."));
+        return;
+    }
+    Form_DataCon->CallSubroutine(10001);
+    AktVereinsnummer = nummer;
+    const QString status = loginServer().online_offline_pruefen(1);
+    Form_DataCon->CallSubroutine(10000);
+
+    if (status == QLatin1String("keine Verbindung offline") || status == QLatin1String("Ok offline")
+        || status == QLatin1String("Offline nach Online Serverdaten vorhanden")
+        || status == QLatin1String("Offline nach Online Serverdaten nicht vorhanden")) {
+        NutzerVereinsnummer = nummer;
+        NutzerVereinsname = name;
+        // The users of a club are managed by one of them; a club without
+        // users stays open for its first one.
+        if (d::vereinHatNutzer(nummer)
+            && !Frame_Sys_Nutzer->PaPruef_lokal(nummer, Edit_Start_Benutzername->text(),
+                                                Edit_Start_Anwednungspasswort->text()))
+            return;
+        Frame_Sys_Nutzer->Bildschirmbereiten_Rect_Nutzerbearbeiten_offline(false);
+        RechteckSignalSenden(Frame_Sys_Nutzer->Rect_Nutzerbearbeiten_offline, 1.0);
+    } else if (status == QLatin1String("Ok online")) {
+        NutzerVereinsnummer = nummer;
+        NutzerVereinsname = name;
+        if (Sender == Text_Passwort_aendern) {
+            Frame_Sys_Nutzer->Edit_Nutzer_Pass_Nutzer->clear();
+            Frame_Sys_Nutzer->Edit_Nutzer_Pass_PassAlt->clear();
+            Frame_Sys_Nutzer->Edit_Nutzer_Pass_PassNeu->clear();
+            RechteckSignalSenden(Frame_Sys_Nutzer->Rect_Anw_pass_aender, 1.0);
+        } else {
+            Frame_Sys_Nutzer->Text_Vorauswahl_Verein->setTextCR(QStringLiteral("Mandant: \r") + nummer
+                                                                + QStringLiteral(" ") + name);
+            RechteckSignalSenden(Frame_Sys_Nutzer->Rect_Nutzer_Vorauswahl, 1.0);
+        }
+    } else if (status == QLatin1String("keine Verbindung online")) {
+        messages().showMessage(noServerConnectionText()
+                               + QStringLiteral("\r\rDie Nutzer dieses Mandanten werden auf dem Server verwaltet. Das "
+                                                "Programm wird nun geschlossen."));
+        Form_DataCon->CallSubroutine(100);
+    } else if (status == QLatin1String("Fehler") || status == QStringLiteral("Programm schließen")) {
+        messages().showMessage(QStringLiteral("Das Programm wird geschlossen."));
+        Form_DataCon->CallSubroutine(100);
+    }
+}
+
+void TFrame_Sys_Start::CornerButton_Start_Neuen_VereinClick(QObject*)
+{
+    Form_DataCon->CallSubroutine(10001);
+    const bool erreichbar = loginServer().ServerVerbindungPruefen();
+    Form_DataCon->CallSubroutine(10000);
+    ServerZugangArt = 0;
+    if (erreichbar) {
+        hide();
+        Frame_Sys_Verein_anlegen->show();
+        sys_start_anmelden_detail::setzeFeld(Frame_Sys_Verein_anlegen, "Edit_Kundennummer", QString());
+        RechteckSignalSenden(Frame_Sys_Verein_anlegen->Rect_Registrierung_Kundennummer, 1.0);
+        return;
+    }
+    Form_DataCon->CallSubroutine(10001);
+    Frame_Sys_Verein_anlegen->Bildschirmbereiten_Registrierung(QStringLiteral("Neuer_Verein_ohne_Server"));
+    ReferenzdatenAktualisieren();
+    AktNutzer = QStringLiteral("System - Neuanlege");
+    hide();
+    Frame_Sys_Verein_anlegen->show();
+    RechteckSignalSenden(Frame_Sys_Verein_anlegen->Rect_Registrierung, 1.0);
+    Form_DataCon->CallSubroutine(10000);
+}
