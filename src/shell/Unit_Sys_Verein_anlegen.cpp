@@ -13,6 +13,7 @@
 #include "shell/Unit_Sys_Meldungen.h"
 #include "shell/Unit_Sys_Nutzer.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QPainter>
 #include <QRegularExpression>
@@ -186,35 +187,36 @@ TFrame_Sys_Verein_anlegen::TFrame_Sys_Verein_anlegen(QWidget* parent) : TFrame(p
     CB_Info_kto_plan_vereine = knopf(Rect_Registrierung, "CB_Info_kto_plan_vereine",
                                      QStringLiteral("Wichtige Informationen zur Kontenplanauswahl"), 24, 328, 470);
 
-    // Lies over the year field and its button while a fiscal year is set.
+    // Lies over the year field and its button while a fiscal year is set
+    // (a little larger, so that no edge of them shows).
     Rec_Wirtschaftsjahr = makeControl<TRectangle>(Rect_Registrierung, "Rec_Wirtschaftsjahr");
-    Rec_Wirtschaftsjahr->setGeometry(24, 190, 470, 60);
-    beschriftung(Rec_Wirtschaftsjahr, QStringLiteral("Beginn des Buchungsjahres"), 0, 4, 220);
-    DateEdit_Wj_Beginn = datumsfeld(Rec_Wirtschaftsjahr, "DateEdit_Wj_Beginn", 0, 26);
-    beschriftung(Rec_Wirtschaftsjahr, QStringLiteral("Ende des Buchungsjahres"), 240, 4, 220);
-    DateEdit_Wj_Ende = datumsfeld(Rec_Wirtschaftsjahr, "DateEdit_Wj_Ende", 240, 26);
+    Rec_Wirtschaftsjahr->setGeometry(20, 188, 478, 66);
+    beschriftung(Rec_Wirtschaftsjahr, QStringLiteral("Beginn des Buchungsjahres"), 4, 6, 220);
+    DateEdit_Wj_Beginn = datumsfeld(Rec_Wirtschaftsjahr, "DateEdit_Wj_Beginn", 4, 28);
+    beschriftung(Rec_Wirtschaftsjahr, QStringLiteral("Ende des Buchungsjahres"), 244, 6, 220);
+    DateEdit_Wj_Ende = datumsfeld(Rec_Wirtschaftsjahr, "DateEdit_Wj_Ende", 244, 28);
     Rec_Wirtschaftsjahr->hide();
 
     // Lies over the chart list in new-year mode: the chart is taken over.
     Rec_ktoPlan = makeControl<TRectangle>(Rect_Registrierung, "Rec_ktoPlan");
-    Rec_ktoPlan->setGeometry(24, 262, 470, 260);
+    Rec_ktoPlan->setGeometry(20, 258, 478, 272);
     GroupBox1 = makeControl<TGroupBox>(Rec_ktoPlan, "GroupBox1",
                                        QStringLiteral("Kontenplan für neues Buchungsjahr auswählen"));
-    GroupBox1->setGeometry(0, 0, 470, 200);
+    GroupBox1->setGeometry(4, 4, 470, 222);
     RBKtoGleich = new Umbruchradio(GroupBox1, Vorjahresplan);
     RBKtoGleich->setObjectName(QStringLiteral("RBKtoGleich"));
-    RBKtoGleich->setGeometry(12, 28, 446, 44);
+    RBKtoGleich->setGeometry(12, 26, 446, 44);
     RBKtoNeu = new Umbruchradio(GroupBox1, QStringLiteral("Neuen Kontenplan verwenden (Achtung: Bei dieser Einstellung "
                                                           "erfolgt keine Übernahme der Werte aus dem Vorjahr)"));
     RBKtoNeu->setObjectName(QStringLiteral("RBKtoNeu"));
-    RBKtoNeu->setGeometry(12, 78, 446, 50);
+    RBKtoNeu->setGeometry(12, 74, 446, 66);
     RBKto49nach42 = new Umbruchradio(GroupBox1, QStringLiteral("Umstellung von SKR49 auf SKR42 durchführen (siehe Button "
                                                                "\"Informationen zur Umstellung SKR49 auf SKR42\")"));
     RBKto49nach42->setObjectName(QStringLiteral("RBKto49nach42"));
-    RBKto49nach42->setGeometry(12, 134, 446, 50);
+    RBKto49nach42->setGeometry(12, 144, 446, 66);
     RBKto49nach42->hide();
     CB_Info_SKR49_SKR42 = knopf(Rec_ktoPlan, "CB_Info_SKR49_SKR42",
-                                QStringLiteral("      Informationen zur Umstellung SKR49 auf SKR42"), 0, 210, 470);
+                                QStringLiteral("      Informationen zur Umstellung SKR49 auf SKR42"), 4, 230, 470);
     CB_Info_SKR49_SKR42->hide();
     Rec_ktoPlan->hide();
 
@@ -343,6 +345,8 @@ void TFrame_Sys_Verein_anlegen::Bildschirmbereiten_Registrierung(const QString& 
     for (; !q.eof(); q.next())
         ComboBoxKontenplan->addItem(q.fieldByName(QStringLiteral("bezeichnung")).toString());
     q.close();
+    // The descriptions are long: the open list shows them whole.
+    ComboBoxKontenplan->view()->setMinimumWidth(ComboBoxKontenplan->view()->sizeHintForColumn(0) + 24);
 
     RBKtoGleich->setChecked(true);
     RBKtoNeu->setChecked(false);
