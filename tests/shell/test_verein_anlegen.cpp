@@ -189,6 +189,34 @@ TEST_F(VereinAnlegenTest, TheIncomeStatementEditionOffersItsOwnChart)
     EXPECT_EQ(zahl(QStringLiteral("select count(*) from ktoplan")), 171);
 }
 
+TEST_F(VereinAnlegenTest, TheClubNumberSheetEndsInTheNoConnectionMessagesWithoutAServer)
+{
+    RechteckSignalSenden(f()->Rect_Registrierung_Kundennummer, 1.0);
+    f()->Edit_Kundennummer->setText(QStringLiteral("12345"));
+    f()->CB_OK_Kundennummer->click();
+    EXPECT_EQ(env->messages().texts,
+              QStringList{QStringLiteral("Die eingegebene Vereinsnummer ist nicht korrekt, bitte korrigieren Sie Ihre "
+                                         "Eingabe.")});
+    EXPECT_EQ(overlayPanel(), f()->Rect_Registrierung_Kundennummer);
+
+    env->messages().texts.clear();
+    f()->Edit_Kundennummer->setText(QStringLiteral("1234567"));
+    f()->CB_OK_Kundennummer->click();
+    EXPECT_EQ(AktVereinsnummer, QStringLiteral("1234567"));
+    ASSERT_EQ(env->messages().texts.size(), 2);
+    EXPECT_TRUE(env->messages().texts[0].endsWith(QStringLiteral("(Code 178).")));
+    EXPECT_EQ(env->messages().texts[1],
+              QStringLiteral("Es ist ein Fehler aufgetreten. \r\rBitte prüfen Sie Ihre Eingabe.\r\rFür weitere "
+                             "Informationen steht Ihnen unsere Hotline zur Verfügung (Code 87459)."));
+    EXPECT_EQ(overlayPanel(), Frame_Sys_Start->Rectangle_Background);
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from vereinsstamm")), 0);
+
+    Form_Master->show();
+    RechteckSignalSenden(f()->Rect_Registrierung_Kundennummer, 1.0);
+    f()->CB_Abbrechen_Kundennummer->click();
+    EXPECT_EQ(overlayPanel(), Frame_Sys_Start->Rectangle_Background);
+}
+
 TEST_F(VereinAnlegenTest, AFailureWhileWritingLeavesTheDatabaseAsItWas)
 {
     neuerVereinAnlegen(QStringLiteral("1234567"), QStringLiteral("Musterverein"), QStringLiteral("2023"), 1);
