@@ -120,7 +120,9 @@ TEST_F(VereinAnlegenTest, TheSheetsLeadThroughTheUserAdministrationBeforeAnythin
 {
     db().exec(QStringLiteral("insert into nutzer (id, zaehler, vereinsnummer, nutzer) values (123456700000001, 1, "
                              "1234567, 'Altlast')"));
-    neuerVereinVorbereiten(QStringLiteral("12345"), QStringLiteral("Musterverein"), QStringLiteral("2024"), 1);
+    // A name with an apostrophe is stored as typed.
+    const QString name = QStringLiteral("Freunde d'Artagnan e.V.");
+    neuerVereinVorbereiten(QStringLiteral("12345"), name, QStringLiteral("2024"), 1);
     RechteckSignalSenden(f()->Rect_Registrierung, 1.0);
     f()->CB_OK_2->click();
     EXPECT_EQ(env->messages().texts,
@@ -140,13 +142,14 @@ TEST_F(VereinAnlegenTest, TheSheetsLeadThroughTheUserAdministrationBeforeAnythin
     EXPECT_EQ(overlayPanel(), Frame_Sys_Nutzer->Rect_Nutzerbearbeiten_offline);
     EXPECT_EQ(NutzerModus, QStringLiteral("Verein_registrieren"));
     EXPECT_EQ(NutzerVereinsnummer, QStringLiteral("1234567"));
-    EXPECT_EQ(NutzerVereinsname, QStringLiteral("Musterverein"));
+    EXPECT_EQ(NutzerVereinsname, name);
     EXPECT_EQ(zahl(QStringLiteral("select count(*) from nutzer")), 0);
     EXPECT_EQ(zahl(QStringLiteral("select count(*) from vereinsstamm")), 0);
     EXPECT_EQ(zahl(QStringLiteral("select count(*) from vereine")), 0);
 
     ProzessSignalSenden(QStringLiteral("Verein_Periode_anlegen_aus_nutzerverwaltzung"));
     EXPECT_EQ(zahl(QStringLiteral("select ust_an_aus from vereinsstamm where id = 2401001234567")), 2);
+    EXPECT_EQ(db().scalar(QStringLiteral("select vereinsname from vereinsstamm")).toString(), name);
     EXPECT_EQ(overlayPanel(), Frame_Sys_Start->Rectangle_Background);
     EXPECT_TRUE(Form_Master->Rect_Bitte_Geduld->isHidden());
 }
