@@ -4,4 +4,5 @@ target_sources(kvr_core PRIVATE
   assets/Unit_Anlage_Buchungen.cpp
   assets/Unit_Anlage_Master.cpp
   assets/Unit_Anlage_Uebersicht.cpp
+  assets/Unit_Anlage_Uebertrag.cpp
 )

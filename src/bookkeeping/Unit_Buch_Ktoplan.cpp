@@ -1,5 +1,8 @@
 #include "bookkeeping/Unit_Buch_Ktoplan.h"
 
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "platform/Seams.h"
 #include "shell/Placeholders.h"
 
 TFrame_Buch_Ktoplan* Frame_Buch_Ktoplan = nullptr;
@@ -60,4 +63,38 @@ TFrame_Buch_Ktoplan::TFrame_Buch_Ktoplan(QWidget* parent) : TFrame(parent)
 
 void TFrame_Buch_Ktoplan::BildschirmFinKtoBereiten() {}
 void TFrame_Buch_Ktoplan::BildschirmGegenktoBereiten(bool) {}
-void TFrame_Buch_Ktoplan::EroeffnungsbuchungErstellen(qint64, Money, int, const QDate&) {}
+
+void TFrame_Buch_Ktoplan::EroeffnungsbuchungErstellen(qint64 finKtoId, Money betrag, qint64 belegnummer,
+                                                      const QDate& datum)
+{
+    TForm_DataCon* dc = Form_DataCon;
+    const qint64 gegenkonto = dc->GetEroeffnungsKto();
+    const qint64 zaehler = dc->GetZaehlerBuchung();
+    const qint64 id = dc->GetBuchungenID(zaehler);
+    Dataset& q = dc->Qu_buchungen;
+    dc->TabOeffnen(q, QStringLiteral("select * from buchungen where id = ?"), {id});
+    q.append();
+    const auto setzen = [&q](const char* feld, const QVariant& wert) {
+        q.fieldByName(QString::fromLatin1(feld)).setValue(wert);
+    };
+    setzen("vereinsstamm_id", AktVereinsstammID);
+    setzen("zaehler_verein_per", zaehler);
+    setzen("id", id);
+    setzen("art", QStringLiteral("Finanzkonteneröffnung"));
+    setzen("belegnummer", belegnummer);
+    setzen("datum", datum.toString(QStringLiteral("yyyy-MM-dd")));
+    setzen("betrag_eingabe", QVariant::fromValue(DezimalRunden(betrag, 2)));
+    setzen("finkto_ktoplan_id", finKtoId);
+    setzen("gegenkto_ktoplan_id", gegenkonto);
+    setzen("bemerkung", QStringLiteral("Kontoeröffnung"));
+    for (const char* feld : {"prozent_i", "prozent_v", "prozent_z", "prozent_w", "mwst_beruecks_i", "mwst_beruecks_v",
+                             "mwst_beruecks_z", "mwst_beruecks_w", "vst_steuer_wert"})
+        setzen(feld, 0);
+    setzen("bank_man_uebern", 1);
+    setzen("geloescht", 2);
+    setzen("haupt_sort_kennz", 5);
+    setzen("erstell_zeit", currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    setzen("erstell_user", AktNutzer);
+    q.post();
+    dc->Tabschreiben(q, true);
+}

@@ -16,7 +16,10 @@ public:
     // accounts screen is built.
     void BildschirmFinKtoBereiten();
     void BildschirmGegenktoBereiten(bool ausKostenrechnung);
-    void EroeffnungsbuchungErstellen(qint64 finKtoId, Money betrag, int belegnummer, const QDate& datum);
+    // Writes the opening booking of a financial account of the current
+    // period against its balance-carried-forward account, at once. Asks and
+    // checks nothing; an error of the database reaches the caller.
+    void EroeffnungsbuchungErstellen(qint64 finKtoId, Money betrag, qint64 belegnummer, const QDate& datum);
 
     TStringGrid* StringGrid_KontenVerwalten;
     TRectangle* Rect_GegenKontoAuswahl;

@@ -23,13 +23,6 @@ const char* const AdministratorMeldung =
     "Mit dem Nutzername Administrator können Sie sich nicht am Programm anmelden.\r\rDie Administratorkennung dient "
     "ausschließlich dazu, die Nutzer im Programm zu verwalten (Button \"Nutzer und Passwörter\").";
 
-void setzeFeld(QWidget* frame, const char* name, const QString& text)
-{
-    // The field belongs to the club-creation screen, which lays it out.
-    if (auto* feld = frame->findChild<QLineEdit*>(QString::fromLatin1(name)))
-        feld->setText(text);
-}
-
 bool vereinHatNutzer(const QString& vereinsnummer)
 {
     return Form_DataCon->FDConnection
@@ -59,10 +52,7 @@ QString TFrame_Sys_Start::selectedClubName() const
 
 void TFrame_Sys_Start::openYearChooser(const QString& vereinsnummer)
 {
-    // The year chooser lists the club's booking years once club management
-    // offers its preparation for a club; until then its sheet is shown as is.
-    (void)vereinsnummer;
-    RechteckSignalSenden(Frame_Sys_Vereine_Verwalten->Rect_Jahre_wechseln, 1.0);
+    Frame_Sys_Vereine_Verwalten->Bildschirmbereiten_Buchungsjahre_wechslen(vereinsnummer, true);
 }
 
 void TFrame_Sys_Start::CornerButton_Start_Verein_ladenClick(QObject*)
@@ -140,8 +130,8 @@ void TFrame_Sys_Start::switchOverAfterLocalCheck(const QString& vereinsnummer, Q
     if (!Frame_Sys_Nutzer->PaPruef_lokal(vereinsnummer, Edit_Start_Benutzername->text(),
                                          Edit_Start_Anwednungspasswort->text()))
         return;
-    d::setzeFeld(Frame_Sys_Verein_anlegen, "EditVereinsnummer", vereinsnummer);
-    d::setzeFeld(Frame_Sys_Verein_anlegen, "EditVereinsname", selectedClubName());
+    Frame_Sys_Verein_anlegen->EditVereinsnummer->setText(vereinsnummer);
+    Frame_Sys_Verein_anlegen->EditVereinsname->setText(selectedClubName());
     RechteckSignalSenden(panel, 1.0);
 }
 
@@ -341,12 +331,12 @@ void TFrame_Sys_Start::CornerButton_Start_Neuen_VereinClick(QObject*)
     if (erreichbar) {
         hide();
         Frame_Sys_Verein_anlegen->show();
-        sys_start_anmelden_detail::setzeFeld(Frame_Sys_Verein_anlegen, "Edit_Kundennummer", QString());
+        Frame_Sys_Verein_anlegen->Edit_Kundennummer->clear();
         RechteckSignalSenden(Frame_Sys_Verein_anlegen->Rect_Registrierung_Kundennummer, 1.0);
         return;
     }
     Form_DataCon->CallSubroutine(10001);
-    Frame_Sys_Verein_anlegen->Bildschirmbereiten_Registrierung(QStringLiteral("Neuer_Verein_ohne_Server"));
+    Frame_Sys_Verein_anlegen->Bildschirmbereiten_Registrierung(ModusNeuerVereinOhneServer);
     ReferenzdatenAktualisieren();
     AktNutzer = QStringLiteral("System - Neuanlege");
     hide();

@@ -1,27 +1,147 @@
 #pragma once
 
 // Creating a club with its first booking period, and a new booking year.
+// The sheets are shown one at a time over the dimmed window: club number,
+// club and period, VAT; then the user administration (new club) and the
+// writing of the period's tables.
 
 #include "platform/ui/Controls.h"
+
+#include <QComboBox>
+#include <QString>
+#include <optional>
 
 class TFrame_Sys_Verein_anlegen : public TFrame {
 public:
     explicit TFrame_Sys_Verein_anlegen(QWidget* parent = nullptr);
 
-    // The shell already calls these; they do their work once club creation
-    // is built.
-    void Verein_Periode_anlegen(bool ausNutzerverwaltung);
-    // Prepares the club-and-period sheet for one of its modes; does not show it.
+    // ---- entries of other screens
+    // Runs the creation; true when the user administration has been passed.
+    void Verein_Periode_anlegen(bool BoNutzerverwaltungIgnorieren);
+    // Prepares the club-and-period sheet for one of its modes (the names
+    // below); does not show it.
     void Bildschirmbereiten_Registrierung(const QString& modus);
+    // Entry of the command "Neues_Jahr_anlegen".
     void Neues_Jahr_anlegen();
 
-    TRectangle* Rect_UST_Base;
+    // ---- writing the period (Unit_Sys_Verein_anlegen_Schreiben.cpp)
+    // All tables of the new period in one transaction, then the reload of the
+    // reference data. False when the writing failed: nothing of the new
+    // period is left and the previous period is current again.
+    bool TabelleSchreiben(bool BoUeberOnline);
+    void KostenstellenAnlegenAktualisieren(qint64 UeberVorperiodeId);
+    void VereinUndPeriodeAnlegen(bool online);
+    void PeriodeAusVorjahrAnlegen(qint64 vorperiodeId);
+    void SonstigeAngabenAusVorjahrUebernehmen(qint64 vorperiodeId, qint64 neuePeriodeId);
+    void KontenplanAusVorlageAnlegen();
+    void KontenplanAusVorjahrUebernehmen(qint64 vorperiodeId);
+
+    // ---- period rules (Unit_Sys_Verein_anlegen_Pruefen.cpp)
+    bool EingabenPruefen(bool uebernahmeGewuenscht);
+    bool VereinsnummerUndNamePruefen(const QString& nummer, const QString& name);
+    void CB_WJ_festlegenClick(QObject* sender);
+    void DateEdit_Wj_BeginnExit(QObject* sender);
+    void DateEdit_WJ_EndeExit(QObject* sender);
+    // The period number "yyyymm" of the sheet's period.
+    int PeriodennummerErmitteln() const;
+
+    // ---- handlers of the sheets
+    void CB_OK_KundennummerClick(QObject* sender);
+    void CB_Abbrechen_KundennummerClick(QObject* sender);
+    void CB_OK_2Click(QObject* sender);
+    void CB_UST_OKClick(QObject* sender);
+    void CornerButtonAbbrechenClick(QObject* sender);
+    void RBKtoNeuClick(QObject* sender);
+    void RBKtoGleichChange(QObject* sender);
+    void EditJahrExit(QObject* sender);
+    void CB_Info_kto_plan_vereineClick(QObject* sender);
+    void CB_Info_SKR49_SKR42Click(QObject* sender);
+
+    void BildschirmbereitenNeuerVerein();
+    void BildschirmbereitenNeuesJahr();
+    void NutzerverwaltungStarten(const QString& status);
+
+    TTabControl* TabControl_Back;
     TText* Text_Anlegen;
-    TRectangle* Rect_Registrierung;
+
+    // club-number sheet
+    TTabItem* TI_Registrierung_Online_1;
     TRectangle* Rect_Registrierung_Kundennummer;
+    TEdit* Edit_Kundennummer;
+    TCornerButton* CB_OK_Kundennummer;
+    TCornerButton* CB_Abbrechen_Kundennummer;
+
+    // club-and-period sheet
+    TTabItem* TI_EInstellungen_Jahr;
+    TRectangle* Rect_Registrierung;
+    TEdit* EditVereinsnummer;
+    TEdit* EditVereinsname;
+    TEdit* EditJahr;
+    TCornerButton* CornerButton1;
+    TRectangle* Rec_Wirtschaftsjahr;
+    TDateEdit* DateEdit_Wj_Beginn;
+    TDateEdit* DateEdit_Wj_Ende;
+    QComboBox* ComboBoxKontenplan;
+    TRectangle* Rec_ktoPlan;
+    TGroupBox* GroupBox1;
+    TRadioButton* RBKtoGleich;
+    TRadioButton* RBKtoNeu;
+    TRadioButton* RBKto49nach42;
+    TCornerButton* CB_Info_SKR49_SKR42;
+    TCornerButton* CB_Info_kto_plan_vereine;
+    TCornerButton* CB_OK_2;
+    TCornerButton* CornerButton2;
+    TRectangle* Rect_Hilfe_Online;
+    TText* Text_Ueberschrift;
+    TText* TextOnline;
+    TText* Text42;
+    TText* Text48;
+
+    // VAT sheet
+    TTabItem* TI_UST;
+    TRectangle* Rect_UST_Base;
+    TText* Text22;
+    TCheckBox* CheckBox_USt;
+    TText* Text1;
+    TText* Text7;
+    TCornerButton* CB_UST_OK;
+    TCornerButton* CornerButtonAbbrechen;
+
+    // sheets of the online mode
+    TTabItem* TI_Registrierung_Online_Key;
     TRectangle* Rect_Registrierung_Online_key;
+    TTabItem* TI_Umst_Offline_Online_ohne_Serverdaten;
     TRectangle* Rect_Umst_Offline_Online_ohne_Serverdaten;
+    TTabItem* TI_Umst_Offline_Online_mit_Serverdaten;
     TRectangle* Rect_Umst_Offline_Online_mit_Serverdaten;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    bool neuerVerein() const;
+    bool mitServer() const;
+    bool m_okLaeuft = false;
+    bool m_ustOkLaeuft = false;
 };
 
 extern TFrame_Sys_Verein_anlegen* Frame_Sys_Verein_anlegen;
+
+// The four modes of the club-and-period sheet, as the callers name them.
+extern const QString ModusNeuerVereinMitServer;
+extern const QString ModusNeuerVereinOhneServer;
+extern const QString ModusNeuesJahrMitServer;
+extern const QString ModusNeuesJahrOhneServer;
+
+// The mode of the last preparation of the sheet.
+extern QString RegistrierungsModus;
+// The new period's number "yyyymm", set when its tables are written.
+extern int NeuePeriodennummer;
+// The period the new year takes its chart and balances from (0: none),
+// set by the checks of the sheet.
+extern qint64 VorperiodenID;
+
+// The text of a club number field as a number: digits only, at most
+// 2147483647 (the largest club number a period id is built from). No value
+// otherwise, so that no statement ever sees such a text.
+std::optional<qint64> VereinsnummerAusText(const QString& text);

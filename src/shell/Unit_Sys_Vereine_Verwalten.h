@@ -1,23 +1,102 @@
 #pragma once
 
-// Management of clubs and booking years: switch, new year, delete.
+// Management of clubs and booking years: new year, switch, carry over again,
+// delete a year or a whole club, the VAT switch of the current period.
 
 #include "platform/ui/Controls.h"
+
+#include <QString>
+#include <functional>
 
 class TFrame_Sys_Vereine_Verwalten : public TFrame {
 public:
     explicit TFrame_Sys_Vereine_Verwalten(QWidget* parent = nullptr);
 
+    // Fills the year chooser with the club's periods and shows it.
+    void Bildschirmbereiten_Buchungsjahre_wechslen(const QString& S_Ueber_Vereinsnummer, bool BoProgrammstart);
+
+    // ---- carry-over from a previous period (Unit_Sys_Vereine_Verwalten_Uebertrag.cpp)
+    // The accounts of that period the current one lacks.
+    void KontenplanAktualisieren(qint64 ueberInt64Vorperiode);
+    // Opening bookings of the financial accounts from that period's balances.
+    void EroeffnungFinktoUebernehmen(qint64 ueberInt64Vorperiode);
+    // The assets of that period the current one lacks.
+    void AnlagenAktualisieren(qint64 UebervereinsstammVorPeriodenID, bool Bo_Umstellung_SKR49_auf_SKR42_1);
+
+    // ---- deleting (Unit_Sys_Vereine_Verwalten_Loeschen.cpp)
+    // Deletes the club LoeschVereinsnummer with all its periods, in one
+    // transaction; an error leaves everything as it was and reaches the caller.
+    void VereinLoeschen();
+    // Deletes one period (and the club with it when it was its last), in one
+    // transaction. True when the club has no period left.
+    bool BuchungsjahrLoeschen(qint64 vereinsstammId);
+
+    // ---- handlers
+    void CB_Neues_JahrClick(QObject* sender);
+    void CB_wechselnClick(QObject* sender);
+    void CB_aktualisierenClick(QObject* sender);
+    void CB_loeschenClick(QObject* sender);
+    void CB_Verein_loeschenClick(QObject* sender);
+    void CB_ausgew_Verein_loeschenClick(QObject* sender);
+    void CB_Verein_komplett_loeschenClick(QObject* sender);
+    void CB_OK_Buchungsjahr_loeschenClick(QObject* sender);
+    void CB_BuchungsjahrWechseln_OKClick(QObject* sender);
+    void CB_BuchungsjahrWechseln_AbbrechenClick(QObject* sender);
+    void CB_USt_EinstellClick(QObject* sender);
+    void CB_Abbrechen_JahreverwaltenClick(QObject* sender);
+    void CB_ausgew_Verein_loeschen_abbrechenClick(QObject* sender);
+    void CB_Abbrechen_Buchungsjahr_loeschenClick(QObject* sender);
+    void Text8Click(QObject* sender);
+
     TTabControl* TabControl_Back;
+
     TRectangle* Rect_Jahre_verwalten;
     TCornerButton* CB_Neues_Jahr;
-    TCornerButton* CB_aktualisieren;
+    TCornerButton* CB_wechseln;
     TCornerButton* CB_loeschen;
+    TCornerButton* CB_aktualisieren;
+    TCornerButton* CB_Verein_loeschen;
     TCornerButton* CB_USt_Einstell;
+    TCornerButton* CB_Abbrechen_Jahreverwalten;
+    TText* Text8;
+
     TRectangle* Rect_Jahre_wechseln;
-    TRectangle* Rect_Verein_loeschen;
+    TStringGrid* StringGridPerioden;
+    TCornerButton* CB_BuchungsjahrWechseln_OK;
+    TCornerButton* CB_BuchungsjahrWechseln_Abbrechen;
+
     TRectangle* Rect_Buchungsjahr_loeschen;
+    TText* Text_loeschen_Jahr_Beschreibung;
+    TText* Text_loeschen_Jahr_Vereinsname;
+    TText* Text_loeschen_Jahr_Vereinsnummer;
+    TEdit* Edit_Buchjahr;
+    TCornerButton* CB_OK_Buchungsjahr_loeschen;
+    TCornerButton* CB_Abbrechen_Buchungsjahr_loeschen;
+
     TRectangle* Rect_Verein_loesch_ausw;
+    TStringGrid* StringGrid_Vereine;
+    TCornerButton* CB_ausgew_Verein_loeschen;
+    TCornerButton* CB_ausgew_Verein_loeschen_abbrechen;
+
+    TRectangle* Rect_Verein_loeschen;
+    TText* Text_loeschen_2_AchtungVereinsname;
+    TText* Text_loeschen_2_AchtungVereinsnummer;
+    TEdit* Edit_loeschen_2_Vereinbestaetigung;
+    // Login to the chosen club when it is not the club that is open.
+    TLayout* Layout_loeschen_Anmeldung;
+    TEdit* Edit_loeschen_Nutzername;
+    TEdit* Edit_loeschen_Passwort;
+    TCornerButton* CB_Verein_komplett_loeschen;
+    TCornerButton* CB_Abbrechen_Verein_loeschen;
 };
 
 extern TFrame_Sys_Vereine_Verwalten* Frame_Sys_Vereine_Verwalten;
+// True when the last year chooser was opened right after the login.
+extern bool BoProgrammstart;
+// The club number chosen for deletion.
+extern qint64 LoeschVereinsnummer;
+
+// Checks a user of another club (club number, user name, password) before
+// that club is deleted; shows its own message when the check fails. It is
+// the user administration's local login check; until that is connected,
+// every such deletion is refused.

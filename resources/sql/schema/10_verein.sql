@@ -18,6 +18,15 @@ CREATE TABLE vereinsstamm (
   erstell_user text,
   aender_zeit text,
   aender_user text,
+  vorschl_pflicht_i integer,
+  vorschl_pflicht_v integer,
+  vorschl_pflicht_w integer,
+  vorschl_pflicht_z integer,
+  pauschalierung integer,
+  ktoplan_alt_o_ausg_klassen integer,
+  server_version integer,
+  datum_info_von_bis text,
+  nur_offline_ja_nein text,
   CONSTRAINT pk_vereinsstamm PRIMARY KEY (id)
 );
 CREATE INDEX ix_vereinsstamm_vereinsnummer ON vereinsstamm (vereinsnummer, periode);

@@ -1,0 +1,7 @@
+#include "assets/Unit_Anlage_Uebertrag.h"
+
+void AnlagenbuchungenVerwerfen() {}
+
+void AnlagenstammsatzInNachperiodeSchreiben(qint64, qint64, bool) {}
+
+void AnlageInNachperiodeUebertragen(qint64, qint64) {}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Asset routines that carrying a booking year over calls. They do their work
+// once the asset bookings are built; until then they leave every asset row
+// as it is.
+
+// Rolls back the pending (unconfirmed) asset bookings of the current period.
+void AnlagenbuchungenVerwerfen();
+
+// Writes the asset master row of the current period from the source asset
+// of the source period; with the switch set the chart changes from SKR49 to
+// SKR42.
+void AnlagenstammsatzInNachperiodeSchreiben(qint64 quellAnlageId, qint64 quellPeriodeId,
+                                            bool umstellungSKR49aufSKR42);
+
+// Carries the asset's bookings from the period before the current one into
+// the current period.
+void AnlageInNachperiodeUebertragen(qint64 quellAnlageId, qint64 vorperiodeId);

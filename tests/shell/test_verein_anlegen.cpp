@@ -1,0 +1,275 @@
+// Creating a local club with its first booking period through the sheets,
+// and a further period with a new chart.
+
+#include "test_verein_fixture.h"
+
+#include "platform/AppError.h"
+#include "shell/Unit_Master.h"
+#include "shell/Unit_Menu.h"
+#include "shell/Unit_Sys_Meldungen.h"
+#include "shell/Unit_Sys_Nutzer.h"
+#include "shell/Unit_Sys_Start.h"
+
+namespace {
+
+const char* const Code930 =
+    "Bei der Verarbeitung ist ein Fehler aufgetreten, bitte beenden Sie das Programm und versuchen Sie es erneut. "
+    "\r\rFalls das Problem weiterhin auftritt, sollten Sie prüfen, ob das Programm eventuell durch eine Firewall am "
+    "Internetzugriff gehindert wird.\r\rFür weitere Hilfestellungen kontaktieren Sie bitte unsere Hotline (Code 930).";
+
+class VereinAnlegenTest : public VereinTest {
+protected:
+    // One row as text, readable in a failed expectation.
+    std::string zeile(const QString& sql, const QVariantList& params = {})
+    {
+        Dataset q(db());
+        q.setSql(sql);
+        q.setParams(params);
+        q.open();
+        QStringList werte;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            werte << (q.field(i).isNull() ? QStringLiteral("NULL") : q.field(i).toString());
+        return werte.join(QStringLiteral(", ")).toStdString();
+    }
+};
+
+TEST_F(VereinAnlegenTest, ANewLocalClubGetsItsPeriodChartAndCostCentreFromTheChosenVariant)
+{
+    const struct {
+        int plan;
+        qint64 art;
+        qint64 bereiche;
+        int konten;
+        qint64 saldenvortrag;  // number of the balance-carried-forward account
+    } faelle[] = {
+        {1, 10, 4, 160, 991},
+        {2, 20, 2, 152, 991},
+        {3, 30, 0, 514, 9001},
+        {4, 40, 5, 146, 90050},
+    };
+    qint64 nummer = 1234560;
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.art);
+        ++nummer;
+        const qint64 id = periodenId(QDate(2024, 1, 1), nummer);
+        neuerVereinAnlegen(QString::number(nummer), QStringLiteral("Musterverein"), QStringLiteral("2024"), fall.plan);
+        EXPECT_EQ(AktVereinsstammID, id);
+        EXPECT_EQ(zeile(QStringLiteral("select vereinsnummer, offline_online, schluessel, version_spender from vereine "
+                                       "where vereinsnummer = ?"),
+                        {nummer}),
+                  QStringLiteral("%1, offline, NULL, 0").arg(nummer).toStdString());
+        EXPECT_EQ(zeile(QStringLiteral("select vereinsnummer, periode, id, vereinsart_id, vereinsname, begin_wj, ende_wj, "
+                                       "ust_an_aus, vorschl_pflicht_i, vorschl_pflicht_v, vorschl_pflicht_w, "
+                                       "vorschl_pflicht_z, anzahl_ver_bereiche, pauschalierung, "
+                                       "sort_finkto_dat_bel_eing, ktoplan_alt_o_ausg_klassen, hilfe_an_aus, "
+                                       "belegnr_auto_manuell from vereinsstamm where vereinsnummer = ?"),
+                        {nummer}),
+                  QStringLiteral("%1, 202401, %2, %3, Musterverein, 2024-01-01, 2024-12-31, 1, 2, 2, 1, 1, %4, 2, 1, 2, "
+                                 "1, 1")
+                      .arg(nummer)
+                      .arg(id)
+                      .arg(fall.art)
+                      .arg(fall.bereiche)
+                      .toStdString());
+        EXPECT_EQ(zahl(QStringLiteral("select count(*) from ktoplan where vereinsstamm_id = ?"), {id}), fall.konten);
+        // Every account id is the period id followed by the account number.
+        EXPECT_EQ(zahl(QStringLiteral("select count(*) from ktoplan where vereinsstamm_id = ? and "
+                                      "id <> cast(vereinsstamm_id || ktonummer as integer)"),
+                       {id}),
+                  0);
+        EXPECT_EQ(zeile(QStringLiteral("select id, ktobezeichnung, eigener_plan, gesperrt, manuel_bebuchbar, aenderbar, "
+                                       "sonderfunktion, erstell_zeit, erstell_user from ktoplan where vereinsstamm_id = ? "
+                                       "and sonderfunktion = 'SALDENVORTRAG'"),
+                        {id}),
+                  QStringLiteral("%1%2, Saldovorträge, 2, 1, 2, 2, SALDENVORTRAG, 2024-06-15 09:05:00, "
+                                 "System - Neuanlege")
+                      .arg(id)
+                      .arg(fall.saldenvortrag)
+                      .toStdString());
+        // The reload after the writing gave the new accounts their classes.
+        EXPECT_EQ(zahl(QStringLiteral("select count(*) from ktoplan where vereinsstamm_id = ? and kontenklassen_id is "
+                                      "not null"),
+                       {id}),
+                  fall.konten);
+        EXPECT_EQ(zeile(QStringLiteral("select vereinsstamm_id, id, kstnummer, kstbezeichnung from kstplan where "
+                                       "vereinsstamm_id = ?"),
+                        {id}),
+                  (QString::number(id) + QStringLiteral(", ") + QString::number(id)
+                   + QStringLiteral("099, 99, Abschreibungen und Abgänge"))
+                      .toStdString());
+        EXPECT_EQ(zahl(QStringLiteral("select count(*) from sonstige_angaben")), 0);
+        EXPECT_EQ(zahl(QStringLiteral("select count(*) from buchungen")), 0);
+        EXPECT_EQ(overlayPanel(), Frame_Sys_Start->Rectangle_Background);
+    }
+    EXPECT_TRUE(env->messages().messagesShown.isEmpty()) << env->messages().messagesShown.join(u'\n').toStdString();
+}
+
+TEST_F(VereinAnlegenTest, AChartRowKeepsATemplateValueThatIsNotSet)
+{
+    db().exec(QStringLiteral("create temp trigger vorlage_ohne_w after insert on ktoplan_vorlage when "
+                             "new.vereinsart_id = 20 and new.ktonummer = 100 begin update ktoplan_vorlage set "
+                             "prozent_w = null where rowid = new.rowid; end"));
+    neuerVereinAnlegen(QStringLiteral("1234567"), QStringLiteral("Musterverein"), QStringLiteral("2024"), 2);
+    EXPECT_EQ(zeile(QStringLiteral("select prozent_i, prozent_w from ktoplan where id = 2401001234567100")),
+              "0, NULL");
+    EXPECT_EQ(zeile(QStringLiteral("select prozent_i, prozent_w from ktoplan where id = 2401001234567101")),
+              "0, 0");
+}
+
+TEST_F(VereinAnlegenTest, TheSheetsLeadThroughTheUserAdministrationBeforeAnythingIsWritten)
+{
+    db().exec(QStringLiteral("insert into nutzer (id, zaehler, vereinsnummer, nutzer) values (123456700000001, 1, "
+                             "1234567, 'Altlast')"));
+    // A name with an apostrophe is stored as typed.
+    const QString name = QStringLiteral("Freunde d'Artagnan e.V.");
+    neuerVereinVorbereiten(QStringLiteral("12345"), name, QStringLiteral("2024"), 1);
+    RechteckSignalSenden(f()->Rect_Registrierung, 1.0);
+    f()->CB_OK_2->click();
+    EXPECT_EQ(env->messages().texts,
+              QStringList{QStringLiteral("Die eingegebene Vereinsnummer ist nicht korrekt, bitte korrigieren Sie Ihre "
+                                         "Eingabe.")});
+    EXPECT_EQ(overlayPanel(), f()->Rect_Registrierung);
+
+    f()->EditVereinsnummer->setText(QStringLiteral("1234567"));
+    UStAktiv = true;
+    f()->CB_OK_2->click();
+    EXPECT_EQ(overlayPanel(), f()->Rect_UST_Base);
+    EXPECT_FALSE(UStAktiv);
+    EXPECT_TRUE(f()->CheckBox_USt->isChecked());
+
+    f()->CheckBox_USt->setChecked(false);
+    f()->CB_UST_OK->click();
+    EXPECT_EQ(overlayPanel(), Frame_Sys_Nutzer->Rect_Nutzerbearbeiten_offline);
+    EXPECT_EQ(NutzerModus, QStringLiteral("Verein_registrieren"));
+    EXPECT_EQ(NutzerVereinsnummer, QStringLiteral("1234567"));
+    EXPECT_EQ(NutzerVereinsname, name);
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from nutzer")), 0);
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from vereinsstamm")), 0);
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from vereine")), 0);
+
+    ProzessSignalSenden(QStringLiteral("Verein_Periode_anlegen_aus_nutzerverwaltzung"));
+    EXPECT_EQ(zahl(QStringLiteral("select ust_an_aus from vereinsstamm where id = 2401001234567")), 2);
+    EXPECT_EQ(db().scalar(QStringLiteral("select vereinsname from vereinsstamm")).toString(), name);
+    EXPECT_EQ(overlayPanel(), Frame_Sys_Start->Rectangle_Background);
+    EXPECT_TRUE(Form_Master->Rect_Bitte_Geduld->isHidden());
+}
+
+TEST_F(VereinAnlegenTest, TheChartListOffersTheVariantsOfTheEditionWithTheFirstOneChosen)
+{
+    f()->Bildschirmbereiten_Registrierung(ModusNeuerVereinOhneServer);
+    QStringList eintraege;
+    for (int i = 0; i < f()->ComboBoxKontenplan->count(); ++i)
+        eintraege << f()->ComboBoxKontenplan->itemText(i);
+    ASSERT_EQ(eintraege.size(), 5);
+    EXPECT_EQ(eintraege[0], QStringLiteral(" - Bitte wählen Sie hier Ihren Kontenplan aus - "));
+    EXPECT_TRUE(eintraege[4].startsWith(QStringLiteral("SKR42")));
+    EXPECT_EQ(f()->ComboBoxKontenplan->currentIndex(), 1);
+    EXPECT_FALSE(f()->CB_Info_kto_plan_vereine->isHidden());
+    EXPECT_EQ(f()->EditJahr->text(), QStringLiteral("2024"));
+    EXPECT_TRUE(f()->Rec_ktoPlan->isHidden());
+    EXPECT_TRUE(f()->Rec_Wirtschaftsjahr->isHidden());
+
+    f()->CB_Info_kto_plan_vereine->click();
+    EXPECT_EQ(overlayPanel(), Frame_Sys_Meldungen->Rect_Kontenplaene);
+    Frame_Sys_Meldungen->CB_Abbrechen_Kto_Info->click();
+    EXPECT_EQ(overlayPanel(), f()->Rect_Registrierung);
+
+    EXPECT_THROW(f()->Bildschirmbereiten_Registrierung(QStringLiteral("irgendwas")), AppError);
+}
+
+TEST_F(VereinAnlegenTest, TheIncomeStatementEditionOffersItsOwnChart)
+{
+    TearDown();
+    ProgramEnvironment::Options o;
+    o.executable = QStringLiteral("KVRLumeno");
+    starten(o);
+    Form_DataCon->VorlageUebernommen = true;
+    ReferenzdatenAktualisieren();
+    neuerVereinAnlegen(QStringLiteral("7654321"), QStringLiteral("Handwerk GmbH"), QStringLiteral("2024"), 1);
+    EXPECT_EQ(f()->ComboBoxKontenplan->count(), 2);
+    EXPECT_TRUE(f()->CB_Info_kto_plan_vereine->isHidden());
+    EXPECT_EQ(zahl(QStringLiteral("select vereinsart_id from vereinsstamm")), 60);
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from ktoplan")), 171);
+}
+
+TEST_F(VereinAnlegenTest, TheClubNumberSheetEndsInTheNoConnectionMessagesWithoutAServer)
+{
+    RechteckSignalSenden(f()->Rect_Registrierung_Kundennummer, 1.0);
+    f()->Edit_Kundennummer->setText(QStringLiteral("12345"));
+    f()->CB_OK_Kundennummer->click();
+    EXPECT_EQ(env->messages().texts,
+              QStringList{QStringLiteral("Die eingegebene Vereinsnummer ist nicht korrekt, bitte korrigieren Sie Ihre "
+                                         "Eingabe.")});
+    EXPECT_EQ(overlayPanel(), f()->Rect_Registrierung_Kundennummer);
+
+    env->messages().texts.clear();
+    f()->Edit_Kundennummer->setText(QStringLiteral("1234567"));
+    f()->CB_OK_Kundennummer->click();
+    EXPECT_EQ(AktVereinsnummer, QStringLiteral("1234567"));
+    ASSERT_EQ(env->messages().texts.size(), 2);
+    EXPECT_TRUE(env->messages().texts[0].endsWith(QStringLiteral("(Code 178).")));
+    EXPECT_EQ(env->messages().texts[1],
+              QStringLiteral("Es ist ein Fehler aufgetreten. \r\rBitte prüfen Sie Ihre Eingabe.\r\rFür weitere "
+                             "Informationen steht Ihnen unsere Hotline zur Verfügung (Code 87459)."));
+    EXPECT_EQ(overlayPanel(), Frame_Sys_Start->Rectangle_Background);
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from vereinsstamm")), 0);
+
+    Form_Master->show();
+    RechteckSignalSenden(f()->Rect_Registrierung_Kundennummer, 1.0);
+    f()->CB_Abbrechen_Kundennummer->click();
+    EXPECT_EQ(overlayPanel(), Frame_Sys_Start->Rectangle_Background);
+}
+
+TEST_F(VereinAnlegenTest, AFailureWhileWritingLeavesTheDatabaseAsItWas)
+{
+    neuerVereinAnlegen(QStringLiteral("1234567"), QStringLiteral("Musterverein"), QStringLiteral("2023"), 1);
+    const qint64 vorjahr = AktVereinsstammID;
+    buchen(vorjahr, 100, 752, 250.0, 1);
+    AktNutzer = QStringLiteral("Kassenwart");
+    // Cost centres are written last: the period row, its chart, settings
+    // and openings are already there when this fails.
+    db().exec(QStringLiteral("create temp trigger kein_kst before insert on kstplan begin select raise(abort, "
+                             "'Testfehler'); end"));
+    const struct {
+        const char* name;
+        bool neuesJahr;
+    } faelle[] = {{"neues Jahr", true}, {"neuer Verein", false}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        Form_DataCon->VariablenSetzen(vorjahr, true);
+        if (fall.neuesJahr)
+            f()->Neues_Jahr_anlegen();
+        else
+            neuerVereinVorbereiten(QStringLiteral("7654321"), QStringLiteral("Zweiter Verein"), QStringLiteral("2024"),
+                                   2);
+        ASSERT_TRUE(f()->EingabenPruefen(fall.neuesJahr));
+        EXPECT_EQ(VorperiodenID, fall.neuesJahr ? vorjahr : 0);
+        UStAktiv = true;
+        const QStringList vorher = dump();
+        EXPECT_FALSE(f()->TabelleSchreiben(false));
+        EXPECT_EQ(unterschied(vorher, dump()), "");
+        EXPECT_EQ(AktVereinsstammID, vorjahr);
+        EXPECT_EQ(BeginnWJ, QDate(2023, 1, 1));
+        EXPECT_TRUE(Form_Master->Rect_Bitte_Geduld->isHidden());
+    }
+
+    // Through the sheets the failure is reported and the program ends.
+    env->messages().texts.clear();
+    f()->Neues_Jahr_anlegen();
+    f()->CB_OK_2->click();
+    f()->CB_UST_OK->click();
+    EXPECT_EQ(env->messages().texts, QStringList{QString::fromUtf8(Code930)});
+    EXPECT_FALSE(Form_Master->isVisible());
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from vereinsstamm")), 1);
+
+    // Nothing is left that the overlap check would refuse: once the cause
+    // is gone the same year is created.
+    db().exec(QStringLiteral("drop trigger kein_kst"));
+    f()->Neues_Jahr_anlegen();
+    f()->CB_OK_2->click();
+    f()->CB_UST_OK->click();
+    EXPECT_EQ(AktVereinsstammID, Q_INT64_C(2401001234567));
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from kstplan where vereinsstamm_id = 2401001234567")), 1);
+}
+
+} // namespace

@@ -1,0 +1,404 @@
+// Managing booking years and clubs: switching, carrying over again,
+// deleting a year or a club, the VAT switch.
+
+#include "test_verein_fixture.h"
+
+#include "online/Unit_Sys_Update_Anmeld.h"
+#include "shell/Unit_Master.h"
+#include "shell/Unit_Menu.h"
+
+namespace {
+
+constexpr qint64 J23 = Q_INT64_C(2301001234567);
+constexpr qint64 J24 = Q_INT64_C(2401001234567);
+const char* const Aktualisiert = "Daten wurden auf Basis des Vorjahres aktualisiert.";
+
+class VerwaltenTest : public VereinTest {
+protected:
+    TFrame_Sys_Vereine_Verwalten* v() { return Frame_Sys_Vereine_Verwalten; }
+
+    // Club 1234567 with the years 2023 and 2024 (taken over), open in 2024.
+    void zweiJahre()
+    {
+        neuerVereinAnlegen(QStringLiteral("1234567"), QStringLiteral("Musterverein"), QStringLiteral("2023"), 1);
+        AktNutzer = QStringLiteral("Kassenwart");
+        buchen(J23, 100, 200, 500.00, 1);
+        buchen(J23, 110, 200, 80.00, 2);
+        f()->Neues_Jahr_anlegen();
+        f()->CB_OK_2->click();
+        f()->CB_UST_OK->click();
+        ASSERT_EQ(AktVereinsstammID, J24);
+        NurLesen = 2;
+        OnlineModus = 2;
+        env->messages().texts.clear();
+    }
+
+    std::string eroeffnungen(qint64 periode)
+    {
+        Dataset q(db());
+        q.setSql(QStringLiteral("select k.ktonummer, b.betrag_eingabe, b.geloescht, b.loesch_user from buchungen b "
+                                "join ktoplan k on b.finkto_ktoplan_id = k.id where b.vereinsstamm_id = ? and "
+                                "b.art = 'Finanzkonteneröffnung' order by b.id"));
+        q.setParams({periode});
+        q.open();
+        QStringList zeilen;
+        for (q.first(); !q.eof(); q.next())
+            zeilen << QStringLiteral("%1 %2 %3 %4")
+                          .arg(q.field(0).toString(), q.field(1).toString(), q.field(2).toString(),
+                               q.field(3).isNull() ? QStringLiteral("-") : q.field(3).toString());
+        return zeilen.join(QStringLiteral(" | ")).toStdString();
+    }
+
+    void weitererVerein(qint64 nummer)
+    {
+        neuerVereinAnlegen(QString::number(nummer), QStringLiteral("Nachbarverein"), QStringLiteral("2024"), 2);
+        db().exec(QStringLiteral("insert into spender (id, zaehler_verein, vereinsnummer, nachname) values (?, 1, ?, "
+                                 "'Spenderin')"),
+                  {QString::number(nummer) + QStringLiteral("000001"), nummer});
+        db().exec(QStringLiteral("insert into nutzer (id, zaehler, vereinsnummer, nutzer) values (?, 1, ?, 'Vorstand')"),
+                  {QString::number(nummer) + QStringLiteral("00000001"), nummer});
+    }
+};
+
+TEST_F(VerwaltenTest, TheYearChooserListsTheClubsYearsNewestFirstAndSwitches)
+{
+    zweiJahre();
+    Form_DataCon->CallSubroutine(1901);
+    v()->CB_wechseln->click();
+    EXPECT_EQ(overlayPanel(), v()->Rect_Jahre_wechseln);
+    TStringGrid* g = v()->StringGridPerioden;
+    ASSERT_EQ(g->rowCount(), 2);
+    EXPECT_EQ(g->cells(0, 0), QStringLiteral("01.01.2024"));
+    EXPECT_EQ(g->cells(1, 0), QStringLiteral("31.12.2024"));
+    EXPECT_EQ(g->cells(2, 1), QString::number(J23));
+    EXPECT_TRUE(g->isColumnHidden(2));
+    EXPECT_EQ(g->selectedRow(), 0);
+
+    g->selectRow(1);
+    v()->CB_BuchungsjahrWechseln_OK->click();
+    EXPECT_EQ(AktVereinsstammID, J23);
+    EXPECT_EQ(BeginnWJ, QDate(2023, 1, 1));
+    EXPECT_EQ(overlayPanel(), Frame_Menu->Rec_Base_Menu);
+    EXPECT_TRUE(Form_Master->Rect_Bitte_Geduld->isHidden());
+
+    // Cancelling from the side menu goes back to it; right after the login
+    // there is no way back.
+    v()->CB_wechseln->click();
+    v()->CB_BuchungsjahrWechseln_Abbrechen->click();
+    EXPECT_EQ(overlayPanel(), Frame_Menu->Rec_Base_Menu);
+    EXPECT_TRUE(Form_Master->isVisible());
+    v()->Bildschirmbereiten_Buchungsjahre_wechslen(QStringLiteral("1234567"), true);
+    v()->CB_BuchungsjahrWechseln_Abbrechen->click();
+    EXPECT_FALSE(Form_Master->isVisible());
+}
+
+TEST_F(VerwaltenTest, CarryingOverAgainReplacesTheOpeningsAndAddsOnlyWhatIsMissing)
+{
+    zweiJahre();
+    EXPECT_EQ(eroeffnungen(J24), "100 500 2 - | 110 80 2 -");
+    // Later in the old year: more bookings, an own account; in the new year
+    // a renamed account.
+    buchen(J23, 100, 200, 25.50, 3);
+    buchen(J23, 110, 752, -80.00, 4);
+    db().exec(QStringLiteral("insert into ktoplan (vereinsstamm_id, ktonummer, id, ktobezeichnung, eigener_plan, "
+                             "gesperrt, aenderbar, manuel_bebuchbar, erstell_zeit, erstell_user) values (?, 115, ?, "
+                             "'Bankkonto Förderverein', 1, 2, 1, 1, '2023-02-01 10:00:00', 'Kassenwart')"),
+              {J23, QString::number(J23) + QStringLiteral("115")});
+    buchen(J23, 115, 200, 12.00, 5);
+    db().exec(QStringLiteral("update ktoplan set ktobezeichnung = 'Girokonto' where id = ?"),
+              {QString::number(J24) + QStringLiteral("110")});
+
+    for (int lauf = 1; lauf <= 2; ++lauf) {
+        SCOPED_TRACE(lauf);
+        env->messages().texts.clear();
+        env->messages().messagesShown.clear();
+        v()->CB_aktualisieren->click();
+        ASSERT_EQ(env->messages().questions.size(), static_cast<size_t>(lauf));
+        EXPECT_EQ(env->messages().questions.back().defaultButton, QMessageBox::Yes);
+        EXPECT_EQ(env->messages().messagesShown, QStringList{QString::fromUtf8(Aktualisiert)});
+        EXPECT_EQ(zahl(QStringLiteral("select count(*) from ktoplan where vereinsstamm_id = ?"), {J24}), 161);
+        EXPECT_EQ(db().scalar(QStringLiteral("select ktobezeichnung from ktoplan where id = ?"),
+                              {QString::number(J24) + QStringLiteral("110")})
+                      .toString(),
+                  QStringLiteral("Girokonto"));
+        // 110 now closes at 0: its opening is replaced by one of 0.
+        EXPECT_EQ(zahl(QStringLiteral("select count(*) from buchungen where vereinsstamm_id = ? and geloescht = 2"),
+                       {J24}),
+                  3);
+    }
+    EXPECT_EQ(eroeffnungen(J24), "100 500 1 Kassenwart | 110 80 1 Kassenwart | 100 525.5 1 Kassenwart | "
+                                 "115 12 1 Kassenwart | 110 0 1 Kassenwart | 100 525.5 2 - | 115 12 2 - | 110 0 2 -");
+}
+
+TEST_F(VerwaltenTest, ACarryOverThatFailsChangesNothing)
+{
+    zweiJahre();
+    buchen(J23, 100, 200, 25.50, 3);
+    const QStringList vorher = dump();
+    // The new opening of the second account cannot be written.
+    db().exec(QStringLiteral("create temp trigger keine_eroeffnung before insert on buchungen when new.finkto_ktoplan_id "
+                             "= 2401001234567110 begin select raise(abort, 'Testfehler'); end"));
+    EXPECT_ANY_THROW(v()->CB_aktualisierenClick(nullptr));
+    EXPECT_EQ(unterschied(vorher, dump()), "");
+}
+
+TEST_F(VerwaltenTest, CarryingOverNeedsAPreviousPeriodOfTheSameChart)
+{
+    zweiJahre();
+    const QString andereArt = QStringLiteral("Die Vorperiode hat eine andere Kontenplanart. Die Daten können daher nicht "
+                                             "automatisch übernommen werden.");
+    db().exec(QStringLiteral("update vereinsstamm set vereinsart_id = 20 where id = ?"), {J23});
+    v()->CB_aktualisieren->click();
+    EXPECT_EQ(env->messages().texts, QStringList{andereArt});
+
+    env->messages().texts.clear();
+    Form_DataCon->VariablenSetzen(J23, true);
+    v()->CB_aktualisieren->click();
+    EXPECT_EQ(env->messages().texts,
+              QStringList{QStringLiteral("Für die ausgewählte Buchungsperiode existiert keine Vorperiode.")});
+    EXPECT_TRUE(env->messages().questions.empty());
+}
+
+TEST_F(VerwaltenTest, DeletingAYearAsksForTheYearItBeginsIn)
+{
+    neuerVereinAnlegen(QStringLiteral("1234567"), QStringLiteral("Musterverein"), QStringLiteral("2024"), 1);
+    const qint64 id = AktVereinsstammID;
+    db().exec(QStringLiteral("update vereinsstamm set begin_wj = '2023-07-01', ende_wj = '2024-06-30'"));
+    Form_DataCon->VariablenSetzen(id, true);
+    NurLesen = 2;
+    OnlineModus = 2;
+    env->messages().texts.clear();
+    v()->CB_loeschen->click();
+    EXPECT_EQ(overlayPanel(), v()->Rect_Buchungsjahr_loeschen);
+    EXPECT_EQ(v()->Text_loeschen_Jahr_Beschreibung->text(),
+              QStringLiteral("In folgendem Verein soll das Jahr 2023 (Jahreszahl entspricht dem Jahr in dem das zu "
+                             "löschende Jahr beginnt) gelöscht werden:"));
+    EXPECT_EQ(v()->Text_loeschen_Jahr_Vereinsnummer->text(), QStringLiteral(" Vereinsnummer: 1234567"));
+    EXPECT_EQ(v()->Text_loeschen_Jahr_Vereinsname->text(), QStringLiteral(" Vereinsname: Musterverein"));
+
+    v()->Edit_Buchjahr->setText(QStringLiteral("2024"));
+    v()->CB_OK_Buchungsjahr_loeschen->click();
+    EXPECT_EQ(env->messages().texts,
+              QStringList{QStringLiteral("Die Bestätigungseingabe des zu löschenden Buchungsjahres ist nicht korrekt. Um "
+                                         "die Löschung durchzuführen, müssen Sie das zu löschende Buchungsjahr: \"2023\" "
+                                         "in das dafür vorgesehene Bestätigungsfeld eingeben. ")});
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from vereinsstamm")), 1);
+    EXPECT_TRUE(Form_Master->isVisible());
+
+    // A calendar year names just its year.
+    db().exec(QStringLiteral("update vereinsstamm set begin_wj = '2024-01-01', ende_wj = '2024-12-31'"));
+    Form_DataCon->VariablenSetzen(id, true);
+    v()->CB_loeschen->click();
+    EXPECT_EQ(v()->Text_loeschen_Jahr_Beschreibung->text(),
+              QStringLiteral("In folgendem Verein soll das Jahr 2024 gelöscht werden:"));
+}
+
+TEST_F(VerwaltenTest, DeletingAYearRemovesTheClubWithItsLastYear)
+{
+    const QString nochJahre = QStringLiteral("Das Buchungsjahr wurde erfolgreich gelöscht. \r\rDas Programm wird nun "
+                                             "beendet.");
+    const QString letztesJahr = QStringLiteral("Das Buchungsjahr wurde erfolgreich gelöscht. \r\rIm aufgerufenen Verein "
+                                               "existieren keine weiteren Buchungsjahre. Insofern wurde der Verein "
+                                               "komplett gelöscht.\r\rDas Programm wird nun beendet.");
+    zweiJahre();
+    weitererVerein(7654321);
+    db().exec(QStringLiteral("insert into spender (id, zaehler_verein, vereinsnummer, nachname) values "
+                             "(1234567000001, 1, 1234567, 'Spender')"));
+    const struct {
+        qint64 periode;
+        const char* jahr;
+        QString meldung;
+        qint64 vereine;
+    } faelle[] = {{J24, "2024", nochJahre, 2}, {J23, "2023", letztesJahr, 1}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.jahr);
+        Form_DataCon->VariablenSetzen(fall.periode, true);
+        Form_Master->show();
+        env->messages().texts.clear();
+        v()->CB_loeschen->click();
+        v()->Edit_Buchjahr->setText(QString::fromLatin1(fall.jahr));
+        v()->CB_OK_Buchungsjahr_loeschen->click();
+        EXPECT_EQ(env->messages().texts, QStringList{fall.meldung});
+        EXPECT_EQ(AktVereinsstammID, 0);
+        EXPECT_FALSE(Form_Master->isVisible());
+        for (const char* tabelle : {"vereinsstamm", "ktoplan", "kstplan", "buchungen", "sonstige_angaben"})
+            EXPECT_EQ(zahl(QStringLiteral("select count(*) from %1 where %2 = ?")
+                               .arg(QLatin1String(tabelle),
+                                    QLatin1String(QByteArray(tabelle) == "vereinsstamm" ? "id" : "vereinsstamm_id")),
+                           {fall.periode}),
+                      0)
+                << tabelle;
+        EXPECT_EQ(zahl(QStringLiteral("select count(*) from vereine")), fall.vereine);
+    }
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from spender where vereinsnummer = 1234567")), 0);
+    // The other club keeps everything.
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from spender where vereinsnummer = 7654321")), 1);
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from nutzer where vereinsnummer = 7654321")), 1);
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from ktoplan")), 152);
+}
+
+TEST_F(VerwaltenTest, ADeleteThatFailsHalfWayLeavesTheDatabaseAsItWas)
+{
+    zweiJahre();
+    Form_DataCon->VariablenSetzen(J23, true);
+    const QStringList vorher = dump();
+    // The chart goes late, after bookings, cost centres and the rest.
+    db().exec(QStringLiteral("create temp trigger kein_loeschen before delete on ktoplan begin select raise(abort, "
+                             "'Testfehler'); end"));
+    v()->CB_loeschen->click();
+    v()->Edit_Buchjahr->setText(QStringLiteral("2023"));
+    v()->CB_OK_Buchungsjahr_loeschen->click();
+    ASSERT_EQ(env->messages().texts.size(), 1);
+    EXPECT_TRUE(env->messages().texts[0].startsWith(
+        QStringLiteral("Das Buchungsjahr konnte nicht gelöscht werden. Es wurde nichts gelöscht.")));
+    EXPECT_EQ(unterschied(vorher, dump()), "");
+    EXPECT_EQ(AktVereinsstammID, J23);
+    EXPECT_TRUE(Form_Master->isVisible());
+    EXPECT_TRUE(Form_Master->Rect_Bitte_Geduld->isHidden());
+
+    // The same for a whole club.
+    env->messages().texts.clear();
+    LoeschVereinsnummer = 1234567;
+    EXPECT_ANY_THROW(v()->VereinLoeschen());
+    EXPECT_EQ(unterschied(vorher, dump()), "");
+}
+
+TEST_F(VerwaltenTest, AClubIsDeletedAfterItsNumberIsTypedAndAnotherClubOnlyWithItsLogin)
+{
+    zweiJahre();
+    weitererVerein(7654321);
+    Form_DataCon->VariablenSetzen(J24, true);
+    Form_Master->show();
+    env->messages().texts.clear();
+
+    v()->CB_Verein_loeschen->click();
+    EXPECT_EQ(overlayPanel(), v()->Rect_Verein_loesch_ausw);
+    TStringGrid* g = v()->StringGrid_Vereine;
+    ASSERT_EQ(g->rowCount(), 2);
+    EXPECT_EQ(g->cells(0, 1), QStringLiteral("7654321"));
+    EXPECT_EQ(g->cells(1, 1), QStringLiteral("Nachbarverein"));
+    EXPECT_EQ(g->cells(2, 1), QStringLiteral("offline"));
+
+    g->selectRow(1);
+    v()->CB_ausgew_Verein_loeschen->click();
+    EXPECT_EQ(overlayPanel(), v()->Rect_Verein_loeschen);
+    EXPECT_EQ(LoeschVereinsnummer, 7654321);
+    EXPECT_EQ(v()->Text_loeschen_2_AchtungVereinsnummer->text(), QStringLiteral(" Mandantennummer: 7654321"));
+    EXPECT_EQ(v()->Text_loeschen_2_AchtungVereinsname->text(), QStringLiteral(" Name des Mandant: Nachbarverein"));
+    EXPECT_FALSE(v()->Layout_loeschen_Anmeldung->isHidden());
+
+    v()->Edit_loeschen_2_Vereinbestaetigung->setText(QStringLiteral("765432"));
+    v()->CB_Verein_komplett_loeschen->click();
+    EXPECT_EQ(env->messages().texts,
+              QStringList{QStringLiteral("Die Bestätigungseingabe des zu löschenden Mandaten ist nicht korrekt. Um die "
+                                         "Löschung durchzuführen, müssen Sie die Mandantennummer 7654321 in das dafür "
+                                         "vorgesehene Bestätigungsfeld eingeben. ")});
+
+    // Another club is deleted only after a login of one of its own users;
+    // the typed password does not stay in its field.
+    env->db().exec(QStringLiteral("update nutzer set nutzer = 'Vorstand', passwort = ? where vereinsnummer = 7654321"),
+                   {Form_Sys_Update_Anmeld->Anmeldpaverschl(QStringLiteral("geheim"), QStringLiteral("7654321"))});
+    const QStringList vorher = dump();
+    v()->Edit_loeschen_2_Vereinbestaetigung->setText(QStringLiteral("7654321"));
+    v()->Edit_loeschen_Nutzername->setText(QStringLiteral("Vorstand"));
+    v()->Edit_loeschen_Passwort->setText(QStringLiteral("falsch"));
+    env->messages().texts.clear();
+    v()->CB_Verein_komplett_loeschen->click();
+    EXPECT_EQ(unterschied(vorher, dump()), "");
+    EXPECT_EQ(env->messages().texts.size(), 1);
+    EXPECT_EQ(FehlversuchePasswort, 1);
+    EXPECT_TRUE(v()->Edit_loeschen_Passwort->text().isEmpty());
+    EXPECT_TRUE(Form_Master->isVisible());
+
+    v()->Edit_loeschen_Passwort->setText(QStringLiteral("geheim"));
+    env->messages().texts.clear();
+    v()->CB_Verein_komplett_loeschen->click();
+    EXPECT_EQ(env->messages().texts,
+              QStringList{QStringLiteral("Der Verein wurde erfolgreich gelöscht. \r\rDas Programm wird nun beendet.")});
+    EXPECT_EQ(AktVereinsstammID, 0);
+    EXPECT_FALSE(Form_Master->isVisible());
+    for (const char* sql : {"select count(*) from vereine where vereinsnummer = 7654321",
+                            "select count(*) from vereinsstamm where vereinsnummer = 7654321",
+                            "select count(*) from spender where vereinsnummer = 7654321",
+                            "select count(*) from nutzer where vereinsnummer = 7654321",
+                            "select count(*) from ktoplan where vereinsstamm_id = 2401007654321",
+                            "select count(*) from kstplan where vereinsstamm_id = 2401007654321"})
+        EXPECT_EQ(zahl(QString::fromLatin1(sql)), 0) << sql;
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from vereinsstamm where vereinsnummer = 1234567")), 2);
+
+    // The club that is open needs no further login.
+    Form_DataCon->VariablenSetzen(J24, true);
+    v()->CB_Verein_loeschen->click();
+    g->selectRow(0);
+    v()->CB_ausgew_Verein_loeschen->click();
+    EXPECT_TRUE(v()->Layout_loeschen_Anmeldung->isHidden());
+    v()->Edit_loeschen_2_Vereinbestaetigung->setText(QStringLiteral("1234567"));
+    v()->CB_Verein_komplett_loeschen->click();
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from vereinsstamm")), 0);
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from buchungen")), 0);
+}
+
+TEST_F(VerwaltenTest, ReadRightsKeepClubDeleteAndVatSwitchFromWriting)
+{
+    zweiJahre();
+    NurLesen = 1;
+    const QString leserecht = QStringLiteral("Für diese Funktion benötigen Sie Schreibrechte.\r\rSie können diese "
+                                             "Funktion nicht aufrufen, da Sie sich mit Leserechten angemeldet haben.");
+    const QStringList vorher = dump();
+    for (TCornerButton* knopf : {v()->CB_Verein_loeschen, v()->CB_USt_Einstell}) {
+        SCOPED_TRACE(knopf->objectName().toStdString());
+        RechteckSignalSenden(v()->Rect_Jahre_verwalten, 1.0);
+        env->messages().texts.clear();
+        knopf->click();
+        EXPECT_EQ(env->messages().texts, QStringList{leserecht});
+        EXPECT_TRUE(env->messages().questions.empty());
+        EXPECT_EQ(overlayPanel(), v()->Rect_Jahre_verwalten);
+    }
+    // Also when the confirmation panel is reached some other way.
+    LoeschVereinsnummer = 1234567;
+    v()->Edit_loeschen_2_Vereinbestaetigung->setText(QStringLiteral("1234567"));
+    v()->CB_Verein_komplett_loeschenClick(nullptr);
+    EXPECT_EQ(unterschied(vorher, dump()), "");
+    EXPECT_TRUE(Form_Master->isVisible());
+}
+
+TEST_F(VerwaltenTest, TheVatSwitchFlipsTheCurrentPeriodAfterTheQuestion)
+{
+    zweiJahre();
+    const struct {
+        QMessageBox::StandardButton antwort;
+        int vorher;
+        int nachher;
+        const char* frage;
+        const char* meldung;
+    } faelle[] = {
+        {QMessageBox::No, 1, 1, "Möchten Sie die Umsatzsteuerfunktion für die aktuelle Buchungsperiode ausschalten?",
+         nullptr},
+        {QMessageBox::Yes, 1, 2, "Möchten Sie die Umsatzsteuerfunktion für die aktuelle Buchungsperiode ausschalten?",
+         "Die Umsatzsteuerfunktion wurde deaktiviert.\r\rDamit die entsprechenden Daten zurückgesetzt werden können, "
+         "wird das Programm jetzt geschlossen.\r\rBitte starten Sie es danach neu um weiterzubuchen."},
+        {QMessageBox::Yes, 2, 1, "Möchten Sie die Umsatzsteuerfunktion für die aktuelle Buchungsperiode einschalten?",
+         "Die Umsatzsteuerfunktion wurde aktiviert.\r\rDamit die entsprechenden Daten zurückgesetzt werden können, "
+         "wird das Programm jetzt geschlossen.\r\rBitte starten Sie es danach neu, um weiterzubuchen."},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.frage);
+        Form_Master->show();
+        env->messages().texts.clear();
+        env->messages().messagesShown.clear();
+        env->messages().questions.clear();
+        env->messages().answers.assign({fall.antwort});
+        EXPECT_EQ(zahl(QStringLiteral("select ust_an_aus from vereinsstamm where id = ?"), {J24}), fall.vorher);
+        v()->CB_USt_Einstell->click();
+        ASSERT_EQ(env->messages().questions.size(), 1u);
+        EXPECT_EQ(env->messages().questions[0].text, QString::fromUtf8(fall.frage));
+        EXPECT_EQ(env->messages().questions[0].defaultButton, QMessageBox::No);
+        EXPECT_EQ(zahl(QStringLiteral("select ust_an_aus from vereinsstamm where id = ?"), {J24}), fall.nachher);
+        EXPECT_EQ(zahl(QStringLiteral("select ust_an_aus from vereinsstamm where id = ?"), {J23}), 1);
+        EXPECT_EQ(env->messages().messagesShown,
+                  fall.meldung ? QStringList{QString::fromUtf8(fall.meldung)} : QStringList());
+        EXPECT_EQ(Form_Master->isVisible(), fall.meldung == nullptr);
+    }
+}
+
+} // namespace
