@@ -1,5 +1,8 @@
 #include "shell/AreaMenu.h"
 
+#include "shell/Unit_Master.h"
+#include "shell/Unit_Sys_Drucken_1.h"
+
 #include <QColor>
 #include <QTabBar>
 
@@ -42,7 +45,6 @@ QString areaMenuTabStyle(quint32 accent)
 
 void clearReportPreview()
 {
-    // The report frame empties its preview by loading the empty template
-    // Reports/Empty.fr3; it has no call for that yet, and no report it
-    // could show.
+    if (Frame_Sys_Drucken_1)
+        Frame_Sys_Drucken_1->emptyPreview();
 }

@@ -23,6 +23,6 @@ AreaMenuParts buildAreaMenu(TFrame* frame, const std::vector<std::pair<const cha
 // The look of the tabs in the accent colour of the edition's style book.
 QString areaMenuTabStyle(quint32 accent);
 
-// Empties the preview of the report frame (a shown report stays out of the
-// next screen).
+// Empties the preview of the report frame by loading Reports/Empty.fr3, so
+// that a report shown before stays out of the next screen.
 void clearReportPreview();

@@ -3,9 +3,12 @@
 #include "assets/Unit_Anlage_Auswertungen.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "data/Unit_Jaehrlich_Allgemein.h"
 #include "evaluation/Unit_Buch_Berechnung.h"
 #include "platform/ui/MessageService.h"
 #include "shell/AreaMenu.h"
+#include "shell/Unit_Master.h"
+#include "shell/Unit_Sys_Drucken_1.h"
 
 TFrame_Anlage_Menu* Frame_Anlage_Menu = nullptr;
 
@@ -27,13 +30,15 @@ TFrame_Anlage_Menu::TFrame_Anlage_Menu(QWidget* parent) : TFrame(parent)
 
 void TFrame_Anlage_Menu::TabControlChange(QObject*)
 {
-    // The pooled-asset classes are assigned by the reference-data reload
-    // (SammelpostenKlassenZuordnen), which offers no call for it yet.
     TTabItem* aktiv = TabControl->activeTab();
     if (aktiv == TI_1) {
+        // The ledger works with the pooled assets in their working class.
+        SammelpostenKlassenZuordnen(2);
         Form_DataCon->CallSubroutine(1201);
     } else if (aktiv == TI_2) {
         clearReportPreview();
+        // The asset schedule shows the pooled assets by the year of their class.
+        SammelpostenKlassenZuordnen(1);
         if (AnzahlVerBereiche == 5)
             Form_Buch_Berechnung->AnlagenbuchungenIVWZErgaenzen_SKR42();
         else
@@ -46,8 +51,12 @@ void TFrame_Anlage_Menu::TabControlChange(QObject*)
                                        "Schlussbeständen des Vorjahres überein. Nähere Details können Sie dem "
                                        "folgenden Report entnehmen."));
             Frame_Anlage_Auswertungen->VereinsdatenLaden();
-            // The report Anlagen_Perioden_Fehler is shown once the report
-            // frame offers loading a template by name.
+            TFrame_Sys_Drucken_1* druck = Frame_Sys_Drucken_1;
+            druck->frxReport_Main.loadFromFile(Datenpfad + QStringLiteral("Reports") + PfadTrenner
+                                               + QStringLiteral("Anlagen_Perioden_Fehler.fr3"));
+            druck->frxReport_Main.prepareReport();
+            druck->frxReport_Main.showPreparedReport();
+            druck->frxPreview_Main->first();
         } else {
             Frame_Anlage_Auswertungen->SB_Spiegel_UebersichtClick(nullptr);
         }

@@ -5,6 +5,7 @@
 #include "bookkeeping/Unit_Buch_Pruefungen.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "data/Unit_Jaehrlich_Allgemein.h"
 #include "evaluation/Unit_Buch_Berechnung.h"
 #include "platform/ui/MessageService.h"
 #include "shell/AreaMenu.h"
@@ -74,8 +75,7 @@ void TFrame_Buch_Menu::TabControlChange(QObject*)
         Form_Sys_Meldungen->ShowModal(Form_Sys_Meldungen->TabItem_Hiweis_EUER);
         Form_DataCon->CallSubroutine(21000);
         Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
-        // The pooled-asset classes are assigned by the reference-data reload
-        // (SammelpostenKlassenZuordnen), which offers no call for it yet.
+        SammelpostenKlassenZuordnen(1);
         if (AnzahlVerBereiche == 5)
             Form_Buch_Berechnung->AnlagenbuchungenIVWZErgaenzen_SKR42();
         else

@@ -14,6 +14,8 @@
 #include "donations/Unit_Spenden_Master.h"
 #include "donations/Unit_Spenden_Stammdaten.h"
 #include "online/Unit_Sys_Datensicherung.h"
+#include "online/Unit_Sys_Update_Anmeld.h"
+#include "platform/AppError.h"
 #include "platform/ui/MessageService.h"
 #include "shell/AreaMenu.h"
 #include "shell/Herstellerkontakt.h"
@@ -256,7 +258,7 @@ void TForm_Master::FormShow(QObject*)
         AkzentPinselSetzen();
         ProzessSignalSenden(QStringLiteral("AlleDatenbankenSchliessen_True"));
         if (Form_DataCon->VorlageUebernommen)
-            ReferenzdatenAktualisieren();
+            reloadReferenceData();
         Form_DataCon->Rec_SubRoutinen.setResizeHandler([this] { MasterRoutinenResize(nullptr); });
         Form_DataCon->Rec_Call_Rectangle.setResizeHandler([this] { Rec_Call_RectangleResize(nullptr); });
         // The report frame's engine option for other threads has no
@@ -279,8 +281,9 @@ void TForm_Master::FormShow(QObject*)
             setWindowTitle(QStringLiteral("KVR Software   /   Lumeno   /   Version: ") + version);
             setStyleBook(QStringLiteral("StyleBookKVRLM"));
         }
-        // The report language file German.frc belongs to the report engine,
-        // which carries its German texts itself.
+        // The report language file German.frc is not read: our report
+        // engine, preview and layout editor carry their German texts in the
+        // program, so there is nothing to load.
         if (maximizeOnShow)
             setWindowState(windowState() | Qt::WindowMaximized);
         Form_Sys_Meldungen->Betriebssystemmeldung_aufrufen();
@@ -290,12 +293,36 @@ void TForm_Master::FormShow(QObject*)
     Form_Sys_Starten_anzeigen = nullptr;
 }
 
+void TForm_Master::reloadReferenceData()
+{
+    // Runs outside any transaction: the reload switches the foreign keys
+    // and brings its own transaction.
+    try {
+        ReferenzdatenAktualisieren();
+    } catch (const std::exception& e) {
+        // The start goes on: the clubs stay reachable, and the user learns
+        // that the reference data may not be current.
+        const auto* fehler = dynamic_cast<const AppError*>(&e);
+        showMessage(QStringLiteral("Die jährlichen Referenzdaten (Kontenklassen, Umsatzsteuerschlüssel, EÜR- und "
+                                   "Anlagenschlüssel) konnten nicht aktualisiert werden.\r\rFehler: ")
+                    + (fehler ? fehler->text() : QString::fromLocal8Bit(e.what()))
+                    + QStringLiteral("\r\rDas Programm startet trotzdem. Bitte starten Sie es später erneut; "
+                                     "besteht der Fehler weiter, wenden Sie sich bitte an die Hotline."));
+        try {
+            Form_DataCon->DatMaxBuch_lesen();
+        } catch (const std::exception&) {
+            // The same database fault that stopped the reload; already reported.
+        }
+    }
+}
+
 void TForm_Master::FormClose(QObject*)
 {
     if (AktVereinsstammID >= 2) {
         Offline_Und_Backup_sicherung();
-        // The online-mode save of the club runs here once the online mode
-        // offers it (OnlineSIcherungSpeichern).
+        // It reports a failure itself; the window closes all the same.
+        if (Form_Sys_Update_Anmeld)
+            Form_Sys_Update_Anmeld->OnlineSIcherungSpeichern();
     }
     Form_DataCon->Qu_Help.close();
     Form_DataCon->Qu_Help.clearSql();
@@ -378,8 +405,8 @@ void TForm_Master::EditionEinrichten()
         Frame_Menu->Text_menu_1->hide();
         Frame_Menu->Text_menu_2->setText(QStringLiteral("Internet: ") + k.internet);
         Frame_Menu->Text_menu_3->setText(QStringLiteral("E- Mail: ") + k.email);
-        // The online-mode form is recoloured for this edition too, once it
-        // exists (FixColorFOrm on Form_Sys_Update_Anmeld).
+        // The online-mode form has no window here, so it has nothing to
+        // recolour for this edition.
     }
 }
 

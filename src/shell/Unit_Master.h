@@ -84,6 +84,8 @@ protected:
 private:
     void buildComponents();
     void setStyleBook(const QString& name);
+    // The yearly reference data at start; a failure is shown, not fatal.
+    void reloadReferenceData();
     void releaseFrames();
     QList<TRectangle*> bereichsmenueLeisten() const;
 

@@ -31,6 +31,7 @@
 #include "shell/Unit_Kosten_Menu.h"
 #include "shell/Unit_Menu.h"
 #include "shell/Unit_Spenden_Menu.h"
+#include "shell/Unit_Sys_Bericht_Exportieren.h"
 #include "shell/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Sys_Hilfe.h"
 #include "shell/Unit_Sys_Meldungen.h"
@@ -166,8 +167,9 @@ void TForm_Master::FramesErzeugen()
     Frame_Sys_Hilfe = new TFrame_Sys_Hilfe();
     ohneEltern(Frame_Sys_Hilfe);
     FixColor(Frame_Sys_Hilfe, ed);
-    // The export-format picker of the report frame takes its place here
-    // once its unit is in the program (TFrame_Sys_Bericht_Exportieren).
+    Frame_Sys_Bericht_Exportieren = new TFrame_Sys_Bericht_Exportieren();
+    ohneEltern(Frame_Sys_Bericht_Exportieren);
+    FixColor(Frame_Sys_Bericht_Exportieren, ed);
     Frame_Sys_Meldungen = new TFrame_Sys_Meldungen(Rect_Appl_Base);
     FixColor(Frame_Sys_Meldungen, ed);
 }
@@ -212,6 +214,7 @@ void TForm_Master::releaseFrames()
     Frame_Sys_Start = nullptr;
     Frame_Sys_Drucken_1 = nullptr;
     Frame_Sys_Hilfe = nullptr;
+    Frame_Sys_Bericht_Exportieren = nullptr;
     Frame_Sys_Meldungen = nullptr;
 }
 

@@ -26,12 +26,12 @@
 #include "evaluation/Unit_Buch_Bank.h"
 #include "evaluation/Unit_Buch_Journale.h"
 #include "online/Unit_Sys_Datensicherung.h"
-#include "shell/ShellLookups.h"
 #include "shell/Unit_Anlage_Menu.h"
 #include "shell/Unit_Buch_Menu.h"
 #include "shell/Unit_Kosten_Menu.h"
 #include "shell/Unit_Menu.h"
 #include "shell/Unit_Spenden_Menu.h"
+#include "shell/Unit_Sys_Bericht_Exportieren.h"
 #include "shell/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Sys_Hilfe.h"
 #include "shell/Unit_Sys_Meldungen.h"
@@ -122,7 +122,7 @@ void TForm_Master::TitelzeileSetzen()
         return;
     const QString v = QString::number(Programmversion);
     setWindowTitle(anfang + v.left(2) + QStringLiteral(" . ") + v.mid(2, 3) + QStringLiteral("    -    Mandant: ")
-                   + shell_lookups::vereinsName(AktVereinsstammID) + QStringLiteral("  /  Periode: ")
+                   + Form_DataCon->GetVereinsName(AktVereinsstammID) + QStringLiteral("  /  Periode: ")
                    + BeginnWJ.toString(QStringLiteral("dd.MM.yy")) + QStringLiteral(" -")
                    + EndeWJ.toString(QStringLiteral("dd.MM.yy")));
 }
@@ -265,7 +265,7 @@ std::vector<QWidget*> TForm_Master::overlayPanels() const
         Frame_Anlage_Buchungen->Rect_PerEroeffKorrektur,
         Frame_Anlage_Uebersicht->Rect_Neue_Zuakt, Frame_Anlage_Uebersicht->Rect_Anlagenliste,
         Frame_Anlage_Uebersicht->Rect_NochKeineAnlageVorhanden, Frame_Anlage_Uebersicht->Rect_Umbuchung,
-        // The export-format picker's panel Rect_Berichtsexport joins once its unit is in.
+        Frame_Sys_Bericht_Exportieren->Rect_Berichtsexport,
         Frame_Sys_Hilfe->Rect_Hilfe,
         Frame_Sys_Verein_anlegen->Rect_UST_Base, Frame_Sys_Verein_anlegen->Rect_Registrierung,
         Frame_Sys_Verein_anlegen->Rect_Registrierung_Kundennummer,

@@ -20,7 +20,6 @@
 #include "donations/Unit_Spenden_Stammdaten.h"
 #include "evaluation/Unit_Buch_Berechnung.h"
 #include "evaluation/Unit_Buch_Journale.h"
-#include "shell/ShellLookups.h"
 #include "shell/Unit_Anlage_Menu.h"
 #include "shell/Unit_Buch_Menu.h"
 #include "shell/Unit_Kosten_Menu.h"
@@ -135,7 +134,8 @@ void TForm_Sub_Routinen::AlleDatenbankenSchliessen(bool mitOptionen)
         besitzer << Frame_Spenden_Drucken->ownedQueries();
     if (Form_Sys_Connect_TV)
         besitzer << Form_Sys_Connect_TV->ownedQueries();
-    // The report frame's queries are closed here once it names them.
+    if (Frame_Sys_Drucken_1)
+        besitzer << Frame_Sys_Drucken_1->queries();
     if (Form_Buch_Berechnung)
         besitzer << Form_Buch_Berechnung->ownedQueries();
     if (Frame_Spenden_Spender)
@@ -152,15 +152,15 @@ void TForm_Sub_Routinen::AlleDatenbankenSchliessen(bool mitOptionen)
         }
     }
     if (Frame_Sys_Start)
-        shell_lookups::clearGrid(Frame_Sys_Start->StringGrid_Vereine);
+        Form_DataCon->ClearGrid(Frame_Sys_Start->StringGrid_Vereine);
     if (Frame_Buch_Ktoplan)
         for (QTableWidget* g : {Frame_Buch_Ktoplan->StringGrid_KontenVerwalten, Frame_Buch_Ktoplan->StringGridGegenkto,
                                 Frame_Buch_Ktoplan->StringGridFinanzktos2, Frame_Buch_Ktoplan->StringGrid_USt,
                                 Frame_Buch_Ktoplan->StringGridEuer, Frame_Buch_Ktoplan->StringGridUSTKZ})
-            shell_lookups::clearGrid(g);
+            Form_DataCon->ClearGrid(g);
     if (Frame_Kosten_Auswahl) {
-        shell_lookups::clearGrid(Frame_Kosten_Auswahl->StringGridKostenstelle);
-        shell_lookups::clearGrid(Frame_Kosten_Auswahl->StringGridKstbearbeiten);
+        Form_DataCon->ClearGrid(Frame_Kosten_Auswahl->StringGridKostenstelle);
+        Form_DataCon->ClearGrid(Frame_Kosten_Auswahl->StringGridKstbearbeiten);
     }
 }
 

@@ -16,16 +16,19 @@
 #include "platform/sql/Database.h"
 #include "platform/text/Formats.h"
 #include "platform/ui/MessageService.h"
-#include "shell/ShellLookups.h"
 #include "shell/Unit_Buch_Menu.h"
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Menu.h"
+#include "shell/Unit_Sys_Bericht_Exportieren.h"
+#include "shell/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Sys_Start.h"
 #include "shell/Unit_Sys_Verein_anlegen.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QToolButton>
 
 namespace sub_befehle_detail {
 
@@ -43,6 +46,13 @@ std::optional<qint64> buchungsId(const QString& text)
     if (!ok || id <= 0)
         return std::nullopt;
     return id;
+}
+
+// The name of an account of the current period given by the number in a
+// chooser cell; a cell without a number finds no account.
+QString kontoName(const QString& nummer)
+{
+    return Form_DataCon->GetKtoBezeichnung(Form_DataCon->GetKtoPlanID(nummer.trimmed().toLongLong()));
 }
 
 struct Versuch {
@@ -83,10 +93,10 @@ void TForm_Sub_Routinen::Buch_GegenKontoInBuchungsBildschirmUebernehmen()
     const QString konto = zelle(g);
     if (konto != Frame_Buch_Master->EditGegenkonto->text()) {
         Frame_Buch_Master->EditGegenkonto->setText(konto);
-        Frame_Buch_Master->Text_Gegenkonto->setText(shell_lookups::kontoBezeichnung(konto));
+        Frame_Buch_Master->Text_Gegenkonto->setText(sub_befehle_detail::kontoName(konto));
         Frame_Buch_Master->GegenKontoAktualisieren(1);
     }
-    shell_lookups::clearGrid(g);
+    Form_DataCon->ClearGrid(g);
 }
 
 void TForm_Sub_Routinen::Buch_UStInBuchungsBildschirmUebernehen()
@@ -105,12 +115,12 @@ void TForm_Sub_Routinen::Buch_UStInBuchungsBildschirmUebernehen()
     } else {
         b->FillUStWertUndProz(1, false);
     }
-    shell_lookups::clearGrid(g);
+    Form_DataCon->ClearGrid(g);
 }
 
 void TForm_Sub_Routinen::Buch_GegenKontoInBuchungsBildschirmUebernehmen_Abbrechen()
 {
-    shell_lookups::clearGrid(Frame_Buch_Ktoplan->StringGridGegenkto);
+    Form_DataCon->ClearGrid(Frame_Buch_Ktoplan->StringGridGegenkto);
     Frame_Buch_Ktoplan->hide();
     Frame_Buch_Master->show();
 }
@@ -135,8 +145,7 @@ void TForm_Sub_Routinen::Buch_VSTKZSteuerInBuchhaltungUebernehmen()
 
 void TForm_Sub_Routinen::Buch_KontoEroeffnungAendern()
 {
-    // The running balance of the account (FloatFinKoTotBerechnenSetzen) is
-    // recomputed here once the data module offers it.
+    Form_DataCon->FloatFinKoTotBerechnenSetzen(AktFinanzkontoID, false);
     Frame_Buch_Master->BuchungsGridfuellen();
     Frame_Buch_Master->StringGrid_Buchungen2->setCurrentCell(GemerkteGridZeile, 0);
     Frame_Buch_Master->StringGrid_Buchungen2SelChanged(nullptr);
@@ -170,7 +179,7 @@ void TForm_Sub_Routinen::KST_GegenKtoAuswaehlen_bestaetigen()
 {
     const QString konto = zelle(Frame_Buch_Ktoplan->StringGridGegenkto);
     Frame_Kosten_Auswahl->Edit_Kst_Man_Kto->setText(konto);
-    Frame_Kosten_Auswahl->Text_Kst_Man_Kto->setText(shell_lookups::kontoBezeichnung(konto));
+    Frame_Kosten_Auswahl->Text_Kst_Man_Kto->setText(sub_befehle_detail::kontoName(konto));
     RechteckSignalSenden(Frame_Kosten_Auswahl->Rect_Kst_Budget_Erfassen, SignalDeckkraft);
 }
 
@@ -242,7 +251,7 @@ void TForm_Sub_Routinen::KST_Kostenstellenaenderung_Kosten_FinBuchung()
 
 void TForm_Sub_Routinen::Menu_Name_Periode_fuellen()
 {
-    Frame_Menu->TextName->setText(shell_lookups::vereinsName(AktVereinsstammID));
+    Frame_Menu->TextName->setText(Form_DataCon->GetVereinsName(AktVereinsstammID));
     Frame_Menu->TextBuchgsperiode->setText(QStringLiteral("Periode: ") + BeginnWJ.toString(QStringLiteral("dd.MM.yyyy"))
                                            + QStringLiteral(" - ") + EndeWJ.toString(QStringLiteral("dd.MM.yyyy")));
     Frame_Menu->Rect_Message->hide();
@@ -274,7 +283,7 @@ void TForm_Sub_Routinen::Spenden_FibuAusgewaehlt_uebernehmen()
     const QStringList woerter = SpenderSuchwoerter(bemerkung);
     QString vorschlag;
     if (!woerter.isEmpty()) {
-        const qint64 vereinsnummer = shell_lookups::vereinsNummer(AktVereinsstammID);
+        const qint64 vereinsnummer = Form_DataCon->GetVereinsNummer(AktVereinsstammID);
         for (const auto& versuch : sub_befehle_detail::spenderVersuche(woerter)) {
             QVariantList werte{vereinsnummer};
             werte << versuch.werte;
@@ -318,7 +327,7 @@ void TForm_Sub_Routinen::Buch_Steuerbereich_in_Buchhaltung_uebernemen()
             break;
         }
     }
-    Frame_Buch_Master->Text_Bereich->setText(shell_lookups::bereichsBezeichnung(Frame_Buch_Master->Edit_Bereich->text()));
+    Frame_Buch_Master->Text_Bereich->setText(BereichsBezeichnungen(Frame_Buch_Master->Edit_Bereich->text()));
 }
 
 void TForm_Sub_Routinen::Spenden_Abbrechen()
@@ -339,14 +348,24 @@ void TForm_Sub_Routinen::Spenden_Abbrechen()
 
 void TForm_Sub_Routinen::HilfeEinAus()
 {
-    auto* knopf = dynamic_cast<TSpeedButton*>(HilfeButton);
+    // The export picker is built from plain widgets: its help button, its
+    // panel and the labels in it count as help button, panel and help texts.
+    TFrame_Sys_Bericht_Exportieren* picker = Frame_Sys_Bericht_Exportieren;
+    const bool exportHilfe = picker && HilfeButton && HilfeButton == picker->SpeedButtonH1;
+    QAbstractButton* knopf = exportHilfe ? static_cast<QAbstractButton*>(picker->SpeedButtonH1)
+                                         : dynamic_cast<TSpeedButton*>(HilfeButton);
     if (!knopf) {
         showMessage(QStringLiteral("Sender ist kein TSpeedButton"));
         return;
     }
-    if (auto* panel = dynamic_cast<TRectangle*>(knopf->parentWidget())) {
+    QWidget* eltern = knopf->parentWidget();
+    if (auto* panel = dynamic_cast<TRectangle*>(eltern)) {
         for (QObject* o : panel->children())
             if (auto* t = dynamic_cast<TText*>(o))
+                t->setVisible(HilfeAn);
+    } else if (exportHilfe && eltern == picker->Rect_Berichtsexport) {
+        for (QObject* o : eltern->children())
+            if (auto* t = qobject_cast<QLabel*>(o))
                 t->setVisible(HilfeAn);
     } else {
         showMessage(QStringLiteral("Parent ist kein Rectangle"));
@@ -373,8 +392,7 @@ void TForm_Sub_Routinen::Spenden_Spender_uebernehmen()
 
 void TForm_Sub_Routinen::Spenden_Layout_Bearbeiten_Aufrufen()
 {
-    // Opens the report designer of the report frame on the loaded receipt
-    // layout; the report frame has no designer call yet.
+    Frame_Sys_Drucken_1->editLayout();
 }
 
 void TForm_Sub_Routinen::Start_zurueck_zu_start()
@@ -422,7 +440,7 @@ void TForm_Sub_Routinen::VereinEinrichten()
 
     if (Vereinsart <= 38) {
         const QString anp = Datenpfad + QStringLiteral("Reports_Anp") + PfadTrenner;
-        const QString ordner = anp + QString::number(shell_lookups::vereinsNummer(AktVereinsstammID));
+        const QString ordner = anp + QString::number(Form_DataCon->GetVereinsNummer(AktVereinsstammID));
         if (!QFileInfo(ordner).isDir()) {
             if (!QDir().mkdir(ordner))
                 throw AppError(QStringLiteral("Der Ordner \"%1\" für die Belegvorlagen des Vereins kann nicht "
@@ -454,9 +472,7 @@ void TForm_Sub_Routinen::Kontenplan_Info_beenden()
 
 void TForm_Sub_Routinen::Bericht_Export()
 {
-    // Exports the previewed report in the format chosen in the export
-    // picker; neither the picker nor the report frame's export filters are
-    // in the program yet.
+    Frame_Sys_Drucken_1->exportReport(Exportformat);
 }
 
 void TForm_Sub_Routinen::Bankimport_BankZeileAktualisieren_NeueBuchung()

@@ -3,7 +3,6 @@ target_sources(kvr_core PRIVATE
   shell/Herstellerkontakt.cpp
   shell/MenuIcons.cpp
   shell/Placeholders.cpp
-  shell/ShellLookups.cpp
   shell/Unit_Anlage_Menu.cpp
   shell/Unit_Buch_Menu.cpp
   shell/Unit_Kosten_Menu.cpp

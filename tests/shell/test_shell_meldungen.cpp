@@ -3,12 +3,14 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "donations/Unit_Spenden_Drucken.h"
+#include "platform/report/ReportDesigner.h"
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Sys_Meldung_Form.h"
 #include "shell/Unit_Sys_Meldungen.h"
 #include "shell/Unit_Sys_Verein_anlegen.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QTest>
 #include <QTimer>
 
@@ -91,7 +93,19 @@ TEST_F(MeldungenTest, TheLayoutLauncherClosesItselfAndHandsOverToTheDesigner)
     Frame_Spenden_Drucken->SB_Layout_bearbeiten->click();
     EXPECT_EQ(overlayPanel(), Frame_Sys_Meldungen->Rect_Layout_bearbeiten);
     EXPECT_DOUBLE_EQ(SignalDeckkraft, 0.5);
+    // The busy indication lets events through before the designer opens.
+    bool designer = false;
+    QTimer schliessen;
+    QObject::connect(&schliessen, &QTimer::timeout, [&] {
+        if (auto* d = dynamic_cast<ReportDesigner*>(QApplication::activeModalWidget())) {
+            designer = true;
+            static_cast<QDialog*>(d)->reject();
+        }
+    });
+    schliessen.start(0);
     Frame_Sys_Meldungen->CB_Designer->click();
+    schliessen.stop();
+    EXPECT_TRUE(designer);
     EXPECT_EQ(overlayPanel(), nullptr);
     EXPECT_EQ(Befehlsname, QStringLiteral("Spenden_Layout_Bearbeiten_Aufrufen"));
     EXPECT_TRUE(Form_Master->Rect_Bitte_Geduld->isHidden());

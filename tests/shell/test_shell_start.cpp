@@ -37,6 +37,7 @@
 #include "shell/Unit_Menu.h"
 #include "shell/Unit_Spenden_Menu.h"
 #include "shell/Unit_Sub_Routinen.h"
+#include "shell/Unit_Sys_Bericht_Exportieren.h"
 #include "shell/Unit_Sys_ChangeFonts.h"
 #include "shell/Unit_Sys_Connect_TV.h"
 #include "shell/Unit_Sys_Drucken_1.h"
@@ -201,6 +202,7 @@ TEST_F(ShellStartTest, TheFramesAreCreatedOnceWithTheirParents)
         {Frame_Sys_Start, Form_Master->TI_Leer},
         {Frame_Sys_Drucken_1, Form_Master->TI_Leer},
         {Frame_Sys_Hilfe, nullptr},
+        {Frame_Sys_Bericht_Exportieren, nullptr},
         {Frame_Sys_Meldungen, Form_Master->Rect_Appl_Base},
     };
     for (const auto& r : rahmen) {
@@ -232,6 +234,7 @@ TEST_F(ShellStartTest, TheFormsAreCreatedAndFreedWithTheRun)
     forms.free();
     EXPECT_EQ(Form_Master, nullptr);
     EXPECT_EQ(Frame_Buch_Master, nullptr);
+    EXPECT_EQ(Frame_Sys_Bericht_Exportieren, nullptr);
     EXPECT_EQ(Form_DataCon, nullptr);
 }
 
@@ -290,6 +293,48 @@ TEST_F(ShellStartTest, ClosingStoresTheHelpSwitchOfTheOpenPeriod)
         forms.free();
         env.reset();
     }
+}
+
+TEST_F(ShellStartTest, AFailedReloadOfTheReferenceDataIsShownAndTheStartGoesOn)
+{
+    env = std::make_unique<ProgramEnvironment>();
+    env->installDatabase();
+    ASSERT_TRUE(forms.create());
+    Form_Master->maximizeOnShow = false;
+    // A late step of the reload fails, after earlier tables were rewritten.
+    env->db().exec(QStringLiteral("create trigger sperre before insert on euerschluessel "
+                                  "begin select raise(abort, 'EÜR-Schlüssel gesperrt'); end"));
+    const qint64 vorher = env->db().scalar(QStringLiteral("select count(*) from mwstschluessel")).toLongLong();
+    ASSERT_TRUE(Form_DataCon->VorlageUebernommen);
+    EXPECT_TRUE(forms.show());
+    ASSERT_EQ(env->messages().texts.size(), 1);
+    const QString meldung = env->messages().texts.front();
+    EXPECT_TRUE(meldung.startsWith(QStringLiteral("Die jährlichen Referenzdaten"))) << meldung.toStdString();
+    EXPECT_TRUE(meldung.contains(QStringLiteral("EÜR-Schlüssel gesperrt"))) << meldung.toStdString();
+    // Nothing of the reload stays, and the program is ready for the login.
+    EXPECT_EQ(env->db().scalar(QStringLiteral("select count(*) from mwstschluessel")).toLongLong(), vorher);
+    EXPECT_TRUE(env->db().foreignKeysOn());
+    EXPECT_EQ(env->db().transactionDepth(), 0);
+    EXPECT_TRUE(Form_DataCon->Rec_SubRoutinen.hasResizeHandler());
+    EXPECT_TRUE(Form_DataCon->Rec_Call_Rectangle.hasResizeHandler());
+    EXPECT_FALSE(Frame_Sys_Start->isHidden());
+    EXPECT_EQ(Form_Sys_Starten_anzeigen, nullptr);
+}
+
+TEST_F(ShellStartTest, ClosingWithAPeriodHeldOnlineRunsTheOnlineSave)
+{
+    starten();
+    const qint64 id = periodeOeffnen();
+    OnlineModus = 1;
+    NurLesen = 2;
+    HilfeAn = false;
+    Form_Master->close();
+    // No server answers here: the save reports it, and the window closes all the same.
+    EXPECT_EQ(env->messages().texts,
+              QStringList{QStringLiteral("Beim Serverabgleich ist ein Fehler aufgetreten.\r\r"
+                                         "Es besteht keine Verbindung zum Internet (Code 1287).")});
+    EXPECT_FALSE(Form_Master->isVisible());
+    EXPECT_EQ(env->db().scalar(QStringLiteral("select hilfe_an_aus from vereinsstamm where id = ?"), {id}).toInt(), 2);
 }
 
 TEST_F(ShellStartTest, TheSystemFontIsLatoTwelve)

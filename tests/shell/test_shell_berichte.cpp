@@ -1,0 +1,324 @@
+// The shell together with the report frame, the export picker and the data
+// module's routines: commands, menus and the overlay driven as the user
+// drives them in the started program.
+
+#include "ShellFixture.h"
+
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "platform/report/ReportDesigner.h"
+#include "platform/sql/Database.h"
+#include "shell/Unit_Anlage_Menu.h"
+#include "shell/Unit_Buch_Menu.h"
+#include "shell/Unit_Kosten_Menu.h"
+#include "shell/Unit_Master.h"
+#include "shell/Unit_Spenden_Menu.h"
+#include "shell/Unit_Sys_Bericht_Exportieren.h"
+#include "shell/Unit_Sys_Drucken_1.h"
+#include "shell/Unit_Sys_Hilfe.h"
+#include "shell/Unit_Sys_Meldung_Form.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+const char* const kListe = R"(<report name="Liste">
+  <page>
+    <reporttitle height="12"><text name="Memo_Kopf" width="180" height="6">[Vereinsdaten.vereinsname]</text></reporttitle>
+    <masterdata dataset="frei" height="8"><text name="Zeile" width="100" height="8">Zeile [frei.n]</text></masterdata>
+  </page>
+</report>)";
+
+class BerichtTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        periodeOeffnen();
+        // The program's own empty template, as the installation lays it out.
+        const QString empty = env->dataFolder() + QStringLiteral("Reports/Empty.fr3");
+        QFile::remove(empty);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(":/reportframe/Empty.fr3"), empty));
+        Exportformat.clear();
+    }
+
+    // A report as a printing screen runs it: fill, load, prepare, show.
+    void listeZeigen(int zeilen)
+    {
+        TFrame_Sys_Drucken_1* f = Frame_Sys_Drucken_1;
+        f->Qu_Druck_schliessen();
+        Form_DataCon->TabOeffnen(f->Qu_Druck_Vereinsstamm, QStringLiteral("select * from vereinsstamm where id = ?"),
+                                 {AktVereinsstammID});
+        Form_DataCon->TabOeffnen(f->Qu_frei,
+                                 QStringLiteral("with recursive z(n) as (select 1 union all select n + 1 from z "
+                                                "where n < ?) select n from z"),
+                                 {zeilen});
+        const QString pfad = env->dataFolder() + QStringLiteral("Reports/Liste.fr3");
+        QFile datei(pfad);
+        ASSERT_TRUE(datei.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        datei.write(kListe);
+        datei.close();
+        f->frxReport_Main.loadFromFile(pfad);
+        f->frxReport_Main.prepareReport();
+        f->frxReport_Main.showPreparedReport();
+        f->frxPreview_Main->first();
+    }
+
+    static QString gezeigterBericht()
+    {
+        const auto r = Frame_Sys_Drucken_1->frxPreview_Main->report();
+        return r ? r->name : QString();
+    }
+};
+
+TEST_F(BerichtTest, TheExportButtonShowsThePickerOverTheWindowAndAFormatExportsTheShownReport)
+{
+    Form_DataCon->CallSubroutine(1102); // the journals give the report frame its place
+    listeZeigen(3);
+    TFrame_Sys_Bericht_Exportieren* picker = Frame_Sys_Bericht_Exportieren;
+    ASSERT_TRUE(picker);
+    Frame_Sys_Drucken_1->T_Export->setText(QStringLiteral("export"));
+    Frame_Sys_Drucken_1->SB_Exportieren->click();
+    EXPECT_EQ(Frame_Sys_Bericht_Exportieren, picker); // the picker of the run, not a new one
+    EXPECT_EQ(overlayPanel(), picker->Rect_Berichtsexport);
+    EXPECT_DOUBLE_EQ(Form_Master->Rect_Meldung_back->opacity(), 0.5);
+    ASSERT_EQ(env->messages().messagesShown.size(), 1);
+    EXPECT_TRUE(env->messages().messagesShown.front().startsWith(QStringLiteral("Hinweis: \r")));
+
+    // Any other panel hides the picker's.
+    RechteckSignalSenden(Frame_Sys_Hilfe->Rect_Hilfe, 1.0);
+    EXPECT_EQ(overlayPanel(), Frame_Sys_Hilfe->Rect_Hilfe);
+    EXPECT_TRUE(picker->Rect_Berichtsexport->isHidden());
+
+    Frame_Sys_Drucken_1->SB_Exportieren->click();
+    const QString ziel = env->home() + QStringLiteral("/Liste.csv");
+    env->dialogs().answers.push_back(ziel);
+    picker->CornerButtonAbbrechen->click(); // the CSV button
+    EXPECT_EQ(Exportformat, QStringLiteral("CSV"));
+    EXPECT_EQ(overlayPanel(), nullptr);
+    QFile csv(ziel);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QString inhalt = QString::fromUtf8(csv.readAll());
+    EXPECT_TRUE(inhalt.contains(QStringLiteral("TSV Musterstadt 1920 e.V."))) << inhalt.toStdString();
+    EXPECT_TRUE(inhalt.contains(QStringLiteral("Zeile 3"))) << inhalt.toStdString();
+
+    // Cancel only hides the panel.
+    Frame_Sys_Drucken_1->SB_Exportieren->click();
+    picker->CornerButton_Abbrechen_Geb->click();
+    EXPECT_EQ(overlayPanel(), nullptr);
+    EXPECT_TRUE(env->dialogs().answers.empty());
+}
+
+TEST_F(BerichtTest, TheExportCommandWritesOnlyTheEightFormats)
+{
+    listeZeigen(2);
+    const struct {
+        const char* format;
+        const char* datei;
+        bool geschrieben;
+    } faelle[] = {
+        {"PDF", "/a.pdf", true}, {"HTML", "/a.html", true}, {"TXT", "/a.txt", true},
+        {"", "/b.txt", false},   {"DOC", "/b.doc", false},  {"pdf", "/b.pdf", false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.format);
+        env->dialogs().answers.clear();
+        const QString ziel = env->home() + QString::fromLatin1(f.datei);
+        env->dialogs().answers.push_back(ziel);
+        Exportformat = QString::fromLatin1(f.format);
+        ProzessSignalSenden(QStringLiteral("Bericht_Export"));
+        EXPECT_EQ(QFile::exists(ziel), f.geschrieben);
+        // An unknown format does not even ask for a file.
+        EXPECT_EQ(env->dialogs().answers.empty(), f.geschrieben);
+    }
+    EXPECT_TRUE(env->messages().messagesShown.isEmpty());
+}
+
+TEST_F(BerichtTest, TheHelpOfThePickerShowsOrHidesItsTexts)
+{
+    TFrame_Sys_Bericht_Exportieren* picker = Frame_Sys_Bericht_Exportieren;
+    ASSERT_TRUE(picker);
+    for (bool an : {false, true}) {
+        SCOPED_TRACE(an);
+        HilfeAn = an;
+        HilfeUmschalten(picker->SpeedButtonH1);
+        EXPECT_EQ(picker->Text_Hilfe_Titel->isHidden(), !an);
+        EXPECT_EQ(picker->Text_Hilfe->isHidden(), !an);
+        EXPECT_FALSE(picker->CornerButton7->isHidden()); // the format buttons stay
+        EXPECT_EQ(picker->SpeedButtonH1->text(),
+                  an ? QStringLiteral("         Hilfe ausblenden") : QStringLiteral("         Hilfe einblenden"));
+    }
+    // The help button itself flips the switch first.
+    picker->SpeedButtonH1->click();
+    EXPECT_FALSE(HilfeAn);
+    EXPECT_TRUE(picker->Text_Hilfe->isHidden());
+    EXPECT_TRUE(env->messages().texts.isEmpty());
+}
+
+TEST_F(BerichtTest, EditingTheDonationLayoutOpensTheDesignerAndShowsTheReportAgainFromItsFirstPage)
+{
+    listeZeigen(60);
+    Frame_Sys_Drucken_1->frxPreview_Main->last();
+    ASSERT_GT(Frame_Sys_Drucken_1->frxPreview_Main->pageNo(), 1);
+    QString entwurf;
+    QTimer schliessen;
+    QObject::connect(&schliessen, &QTimer::timeout, [&] {
+        if (auto* d = dynamic_cast<ReportDesigner*>(QApplication::activeModalWidget())) {
+            entwurf = Frame_Sys_Drucken_1->frxReport_Main.fileName();
+            static_cast<QDialog*>(d)->reject();
+        }
+    });
+    schliessen.start(0);
+    ProzessSignalSenden(QStringLiteral("Spenden_Layout_Bearbeiten_Aufrufen"));
+    schliessen.stop();
+    EXPECT_EQ(entwurf, env->dataFolder() + QStringLiteral("Reports/Liste.fr3"));
+    EXPECT_EQ(Frame_Sys_Drucken_1->frxPreview_Main->pageNo(), 1);
+    EXPECT_EQ(gezeigterBericht(), QStringLiteral("Liste"));
+}
+
+TEST_F(BerichtTest, TheAreaMenusEmptyThePreviewBeforeTheNextScreen)
+{
+    const struct {
+        const char* fall;
+        int code;           // the screen open when the tab changes
+        TTabControl* tabs;
+        int tab;            // another tab than the active one
+        bool geleert;
+    } faelle[] = {
+        // The bookkeeping menu only while the report frame is visible.
+        {"Buchungen -> Hauptmenue", 1101, Frame_Buch_Menu->TabControl, 4, false},
+        {"Journale -> Buchungen", 1102, Frame_Buch_Menu->TabControl, 0, true},
+        // The asset menu always before its reports.
+        {"Anlagen -> Auswertungen", 1201, Frame_Anlage_Menu->TabControl, 1, true},
+        {"Kosten -> Auswertungen", 1301, Frame_Kosten_Menu->TabControl, 2, true},
+        {"Kosten -> Finanzbuchungen", 1301, Frame_Kosten_Menu->TabControl, 1, false},
+        {"Spenden -> Belege", 1401, Frame_Spenden_Menu->TabControl, 1, true},
+    };
+    QTimer hinweis; // the notice of the income-statement tab is modal
+    QObject::connect(&hinweis, &QTimer::timeout, [] {
+        if (QApplication::activeModalWidget() == Form_Sys_Meldungen)
+            Form_Sys_Meldungen->close();
+    });
+    hinweis.start(0);
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        Form_DataCon->CallSubroutine(f.code);
+        listeZeigen(2);
+        f.tabs->tabBar()->setCurrentIndex(f.tab);
+        EXPECT_EQ(gezeigterBericht(), f.geleert ? QStringLiteral("Empty") : QStringLiteral("Liste"));
+    }
+
+    // The drawer buttons too, while the report frame is visible.
+    Form_DataCon->CallSubroutine(1102);
+    listeZeigen(2);
+    Form_Master->SB_Spenden->click();
+    EXPECT_EQ(gezeigterBericht(), QStringLiteral("Empty"));
+}
+
+TEST_F(BerichtTest, ClosingAllDatabasesClosesTheReportFramesQueriesToo)
+{
+    listeZeigen(2);
+    Form_DataCon->TabOeffnen(Frame_Sys_Drucken_1->Qu_buchungen_S, QStringLiteral("select * from vereinsstamm"));
+    ASSERT_TRUE(Frame_Sys_Drucken_1->Qu_frei.isOpen());
+    Form_DataCon->CallSubroutine(1901); // every navigation closes all datasets
+    for (Dataset* q : Frame_Sys_Drucken_1->queries())
+        EXPECT_FALSE(q->isOpen()) << q->name().toStdString();
+}
+
+class PeriodenRoutinenTest : public BerichtTest {
+protected:
+    void anlage(qint64 nummer, qint64 klasse, const char* afaBeginn)
+    {
+        env->db().exec(QStringLiteral("insert into anlagenstammsatz (vereinsstamm_id, id, anlagennummer, "
+                                      "anlagenklasser_id, bezeichnung1, datum_afa_begin, abgang_ja_nein, geloescht_satz) "
+                                      "values (?, ?, ?, ?, 'Sammelposten', ?, 2, 2)"),
+                       {AktVereinsstammID, AktVereinsstammID * 1000000 + nummer, nummer, klasse,
+                        QString::fromLatin1(afaBeginn)});
+    }
+    qint64 klasse(qint64 nummer)
+    {
+        return env->db()
+            .scalar(QStringLiteral("select anlagenklasser_id from anlagenstammsatz where id = ?"),
+                    {AktVereinsstammID * 1000000 + nummer})
+            .toLongLong();
+    }
+};
+
+TEST_F(PeriodenRoutinenTest, TheMenusMovePooledAssetsBetweenTheirYearClassesAndTheWorkingClass)
+{
+    anlage(1, 9911990, "2023-03-01"); // pooled in 2023, in the working class
+    anlage(2, 9911990, "2019-07-01"); // older than four years
+    anlage(3, 9910400, "2023-03-01"); // a vehicle: never a pool
+    QTimer hinweis;
+    QObject::connect(&hinweis, &QTimer::timeout, [] {
+        if (QApplication::activeModalWidget() == Form_Sys_Meldungen)
+            Form_Sys_Meldungen->close();
+    });
+    hinweis.start(0);
+    const struct {
+        const char* fall;
+        int code;
+        TTabControl* tabs;
+        int tab;
+        qint64 klasse1, klasse2;
+    } faelle[] = {
+        {"Anlagespiegel", 1201, Frame_Anlage_Menu->TabControl, 1, 9910994, 9910997},
+        {"Anlagen verwalten", 1202, Frame_Anlage_Menu->TabControl, 0, 9911990, 9911990},
+        {"Anlage EUER", 1101, Frame_Buch_Menu->TabControl, 3, 9910994, 9910997},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        Form_DataCon->CallSubroutine(f.code);
+        f.tabs->tabBar()->setCurrentIndex(f.tab);
+        EXPECT_EQ(klasse(1), f.klasse1);
+        EXPECT_EQ(klasse(2), f.klasse2);
+        EXPECT_EQ(klasse(3), 9910400);
+    }
+}
+
+TEST_F(PeriodenRoutinenTest, AChangedOpeningBalanceRecomputesTheAccountsRunningBalance)
+{
+    const qint64 bank = AktVereinsstammID * 10000 + 1200;
+    env->db().exec(QStringLiteral("insert into ktoplan (vereinsstamm_id, ktonummer, id, ktobezeichnung, eigener_plan, "
+                                  "gesperrt, aenderbar, manuel_bebuchbar, erstell_zeit, erstell_user) "
+                                  "values (?, 1200, ?, 'Bank', 2, 2, 1, 1, '2024-01-01 10:00:00', 'Test')"),
+                   {AktVereinsstammID, bank});
+    const struct {
+        int zaehler;
+        const char* datum;
+        const char* betrag;
+        const char* art;
+        const char* gespeichert; // the stale running balance before the change
+    } buchungen[] = {
+        {1, "2024-01-01", "500.00", "Finanzkonteneröffnung", "100.00"},
+        {2, "2024-02-01", "-120.50", "Sachkontenbuchung", "-20.50"},
+        {3, "2024-03-01", "75.25", "Sachkontenbuchung", "54.75"},
+    };
+    for (const auto& b : buchungen)
+        env->db().exec(QStringLiteral("insert into buchungen (vereinsstamm_id, zaehler_verein_per, id, datum, "
+                                      "betrag_eingabe, betrag_gesamt_linie, finkto_ktoplan_id, gegenkto_ktoplan_id, "
+                                      "bemerkung, bank_man_uebern, erstell_zeit, erstell_user, geloescht, art) "
+                                      "values (?, ?, ?, ?, ?, ?, ?, ?, '', 1, '2024-01-01 10:00:00', 'Test', 2, ?)"),
+                       {AktVereinsstammID, b.zaehler, AktVereinsstammID * 1000000 + b.zaehler,
+                        QString::fromLatin1(b.datum), QString::fromLatin1(b.betrag),
+                        QString::fromLatin1(b.gespeichert), bank, bank, QString::fromUtf8(b.art)});
+    AktFinanzkontoID = bank;
+    ProzessSignalSenden(QStringLiteral("Buch_KontoEroeffnungAendern"));
+    QStringList salden;
+    Dataset q(env->db(), QStringLiteral("q"));
+    q.setSql(QStringLiteral("select betrag_gesamt_linie from buchungen where finkto_ktoplan_id = ? order by datum"));
+    q.setParams({bank});
+    for (q.open(); !q.eof(); q.next())
+        salden << q.fieldByName(QStringLiteral("betrag_gesamt_linie")).toMoney().toSql();
+    EXPECT_EQ(salden, (QStringList{QStringLiteral("500"), QStringLiteral("379.5"), QStringLiteral("454.75")}));
+    EXPECT_EQ(FinKontoSaldo.toSql(), QStringLiteral("454.75"));
+}
+
+} // namespace
