@@ -81,8 +81,12 @@ void TForm_Master::Offline_Und_Backup_sicherung()
         const QString name = BackupDateiname();
         if (name.isEmpty())
             return;
+        // Showing the status panel clears the help switch, which the close
+        // stores for the period right after this: keep the user's choice.
+        const bool hilfe = HilfeAn;
         Frame_Sys_Meldungen->Verarbeitungsstatus_schreiben(
             QStringLiteral("Automatisches Sicherheitsbackup wird erstellt...."), false);
+        HilfeAn = hilfe;
         const qint64 nummer = Form_DataCon->GetVereinsNummer(AktVereinsstammID);
         bool geschrieben = false;
         {

@@ -108,8 +108,9 @@ TEST_F(SicherungSchliessenTest, TheSlotsFormARingOfTwentyFive)
 
 TEST_F(SicherungSchliessenTest, ClosingALocalClubWritesTheSlotAndCopiesItWhereTheUserWants)
 {
-    periodeOeffnen();
+    const qint64 id = periodeOeffnen();
     OnlineModus = 2;
+    HilfeAn = true;
     const QString ziel = env->home() + QStringLiteral("/Sicherung_Vorstand");
     {
         QFile alt(ziel + QStringLiteral(".kvrb"));
@@ -132,6 +133,8 @@ TEST_F(SicherungSchliessenTest, ClosingALocalClubWritesTheSlotAndCopiesItWhereTh
     EXPECT_EQ(env->dialogs().proposals[0], QStringLiteral("TSV Musterstadt 1920_2024_06_15_09_05"));
     EXPECT_EQ(inhalt(ziel + QStringLiteral(".kvrb")), inhalt(slot(1)));
     EXPECT_EQ(env->messages().messagesShown, QStringList{QStringLiteral("Datensicherung wurde durchgeführt.")});
+    // The status panel of the backup does not switch the stored help texts off.
+    EXPECT_EQ(env->db().scalar(QStringLiteral("select hilfe_an_aus from vereinsstamm where id = ?"), {id}).toInt(), 1);
 }
 
 TEST_F(SicherungSchliessenTest, TheProposedCopyNameHasNoPathCharacters)
