@@ -39,32 +39,20 @@ qint64 zahl(const QString& text)
     return n;
 }
 
-// One literal as the writer makes it: NULL, a quoted text ('' inside stands
-// for one apostrophe, as in SQL), or a decimal number. pos moves past it.
+// One literal as the writer makes it: NULL, a quoted text (the writer puts
+// no apostrophe inside), or a decimal number. pos moves past it.
 std::optional<QVariant> literalLesen(QStringView z, qsizetype& pos)
 {
     const qsizetype n = z.size();
     if (pos >= n)
         return std::nullopt;
     if (z[pos] == u'\'') {
-        QString text;
-        qsizetype i = pos + 1;
-        while (i < n) {
-            if (z[i] == u'\'') {
-                if (i + 1 < n && z[i + 1] == u'\'') {
-                    text += u'\'';
-                    i += 2;
-                    continue;
-                }
-                pos = i + 1;
-                return QVariant(text);
-            }
-            const qsizetype lauf = i;
-            while (i < n && z[i] != u'\'')
-                ++i;
-            text += z.sliced(lauf, i - lauf);
-        }
-        return std::nullopt;
+        const qsizetype ende = z.indexOf(u'\'', pos + 1);
+        if (ende < 0)
+            return std::nullopt;
+        const QString text = z.sliced(pos + 1, ende - pos - 1).toString();
+        pos = ende + 1;
+        return QVariant(text);
     }
     if (z.sliced(pos).startsWith(u"NULL", Qt::CaseInsensitive)) {
         pos += 4;

@@ -124,8 +124,11 @@ TEST_F(SicherungDateiTest, RoundTripBringsBackEveryRowOfBothPeriodsAndTheDonors)
     vereinLeeren(kVerein);
     ASSERT_NE(abbild(), vorher);
 
+    // The derived statistics of every club go with a period restore.
+    db().exec(QStringLiteral("insert into buchungen_statistik (buchungen_id) values (1)"));
     laden(pfad, passwort());
     EXPECT_TRUE(maske().DatenZuruecksichern(QStringLiteral("4711"), QString::number(kP1), 1, 1));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from buchungen_statistik")).toInt(), 0);
     EXPECT_TRUE(maske().DatenZuruecksichern(QStringLiteral("4711"), QString::number(kP2), 1, 1));
     EXPECT_TRUE(maske().DatenZuruecksichern(QStringLiteral("4711"), QString(), 2, 1));
     EXPECT_EQ(abbild(), vorher);

@@ -256,6 +256,12 @@ TEST_F(RuecksicherungTest, AFileThatDoesNotHaveTheFormOfABackupIsRefusedAndChang
              z[i] = u'(' + p2 + QStringLiteral(",'a','b','c),");
              return true;
          }},
+        {"Apostroph im Text", 1,
+         [&](QStringList& z) {
+             const int i = zeilenIndex(z, QStringLiteral("insert into sonstige_angaben"), p2Block) + 3;
+             z[i] = u'(' + p2 + QStringLiteral(",'a''b','c','d'),");
+             return true;
+         }},
         {"Block ohne Ende", 1,
          [&](QStringList& z) {
              const int i = zeilenIndex(z, QStringLiteral("Spender"));
