@@ -1,21 +1,332 @@
+// The backup screen: its two pages, writing a backup, loading one and the
+// restore of the open period or of the donors.
+
 #include "online/Unit_Sys_Datensicherung.h"
 
-#include "shell/Placeholders.h"
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "online/Unit_Verschl_XQ.h"
+#include "platform/Seams.h"
+#include "platform/crypto/Crypto.h"
+#include "platform/sql/Database.h"
+#include "platform/ui/DialogService.h"
+#include "platform/ui/MessageService.h"
+
+#include <QHeaderView>
 
 TFrame_Sys_Datensicherung* Frame_Sys_Datensicherung = nullptr;
 
-TFrame_Sys_Datensicherung::TFrame_Sys_Datensicherung(QWidget* parent) : TFrame(parent)
+namespace datensicherung_maske_detail {
+
+TText* hilfetext(QWidget* parent, const QString& text, int x, int y, int w, int h)
 {
-    setObjectName(QStringLiteral("Frame_Sys_Datensicherung"));
-    SaveDialog.DefaultExt = QStringLiteral("kvrb");
-    SaveDialog.Filter = QStringLiteral("Datensicherung (*.kvrb)");
-    Rect_Background_Auswahl = makePlaceholderPanel(this, "Rect_Background_Auswahl",
-                                                   QStringLiteral("Daten sichern / wiederherstellen"));
-    CornerButtonHerstellen = makeControl<TCornerButton>(Rect_Background_Auswahl, "CornerButtonHerstellen",
-                                                        QStringLiteral("Datensicherung wiederherstellen"));
-    CornerButtonHerstellen->setGeometry(24, 360 - 64, 260, 36);
-    Rect_Back_Ruecksich = makePlaceholderPanel(this, "Rect_Back_Ruecksich", QStringLiteral("Datensicherung zurücksichern"));
+    auto* t = makeControl<TText>(parent, "Text_Hilfe", text);
+    t->setGeometry(x, y, w, h);
+    t->setWordWrap(true);
+    t->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return t;
 }
 
-void TFrame_Sys_Datensicherung::Bildschirmbereiten() {}
-void TFrame_Sys_Datensicherung::SicherungSchreiben(const QString&, const QString&, qint64, int, int) {}
+TCornerButton* knopf(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h = 40)
+{
+    auto* b = makeControl<TCornerButton>(parent, name, text);
+    b->setGeometry(x, y, w, h);
+    return b;
+}
+
+TSpeedButton* hilfeknopf(QWidget* parent, const char* name, int x, int y)
+{
+    auto* b = makeControl<TSpeedButton>(parent, name, QStringLiteral("         Hilfe ausblenden"));
+    b->setGeometry(x, y, 190, 30);
+    return b;
+}
+
+TRectangle* hilfefeld(QWidget* parent, const char* name, int x, int y, int w, int h)
+{
+    auto* r = makeControl<TRectangle>(parent, name);
+    r->setFillColor(Farbe::Rauchweiss);
+    r->setGeometry(x, y, w, h);
+    return r;
+}
+
+qint64 ganzzahl(const QVariant& v)
+{
+    return v.isValid() && !v.isNull() ? v.toLongLong() : 0;
+}
+
+} // namespace datensicherung_maske_detail
+
+TFrame_Sys_Datensicherung::TFrame_Sys_Datensicherung(QWidget* parent) : TFrame(parent)
+{
+    using namespace datensicherung_maske_detail;
+    setObjectName(QStringLiteral("Frame_Sys_Datensicherung"));
+    resize(1260, 672);
+    SaveDialog.DefaultExt = QStringLiteral("kvrb");
+    SaveDialog.Filter = QStringLiteral("Datensicherung (*.kvrb)");
+    SaveDialog.Title = QStringLiteral("Datensicherung speichern");
+
+    TabControl_Datensicherung = makeControl<TTabControl>(this, "TabControl_Datensicherung", false);
+    setAlign(TabControl_Datensicherung, TAlignLayout::Client);
+
+    // Start page: write a backup or go on to the restore.
+    TI_Auswahl = TabControl_Datensicherung->addTab(QStringLiteral("TI_Auswahl"));
+    Rect_Background_Auswahl = makePanel(TI_Auswahl, "Rect_Background_Auswahl", 820, 600);
+    makeHeading(Rect_Background_Auswahl, "Text_Titel", QStringLiteral("Datensicherung"))->move(32, 24);
+    Rect_Hilfe_Auswahl = hilfefeld(Rect_Background_Auswahl, "Rect_Hilfe_Auswahl", 32, 70, 756, 230);
+    SB_Hilfe_Datensicherung = hilfeknopf(Rect_Hilfe_Auswahl, "SB_Hilfe_Datensicherung", 556, 6);
+    hilfetext(Rect_Hilfe_Auswahl,
+              QStringLiteral("Mit \"Daten im Programm sichern\" schreiben Sie sämtliche Buchungsperioden und die "
+                             "Spender des aufgerufenen Mandanten in eine verschlüsselte Sicherungsdatei. Bewahren "
+                             "Sie diese Datei an einem sicheren Ort auf, zum Beispiel auf einem USB-Stick oder einer "
+                             "externen Festplatte."),
+              16, 40, 724, 70);
+    hilfetext(Rect_Hilfe_Auswahl,
+              QStringLiteral("Mit \"Daten der aktuellen Buchungsperiode wiederherstellen\" laden Sie eine "
+                             "Sicherungsdatei dieses Mandanten. Anschließend können Sie die Buchungsdaten der "
+                             "aufgerufenen Buchungsperiode oder die Spender aus der Sicherung zurückladen. Die "
+                             "entsprechenden Daten im Programm werden dabei überschrieben."),
+              16, 112, 724, 70);
+    hilfetext(Rect_Hilfe_Auswahl,
+              QStringLiteral("Beim Beenden des Programms wird zusätzlich automatisch eine Sicherung im Ordner "
+                             "\"Backup\" Ihres Datenordners angelegt."),
+              16, 184, 724, 40);
+    CornerButtonSichern = knopf(Rect_Background_Auswahl, "CornerButtonSichern",
+                                QStringLiteral("Daten im Programm sichern"), 32, 320, 756);
+    CornerButtonHerstellen = knopf(Rect_Background_Auswahl, "CornerButtonHerstellen",
+                                   QStringLiteral("Daten der aktuellen Buchungsperiode wiederherstellen"), 32, 372, 756);
+    CB_Spender_Anlage = knopf(Rect_Background_Auswahl, "CB_Spender_Anlage",
+                              QStringLiteral("Spender und Anlagen aus alter Version des Kasimos laden"), 32, 424, 756);
+    Text_SPender_Analage = makeControl<TText>(
+        Rect_Background_Auswahl, "Text_SPender_Analage",
+        QStringLiteral("Sofern Sie bisher mit der alten Version des Kasimos gearbeitet haben, können Sie Ihre "
+                       "Spender und Anlagen aus deren Datensicherung in die aufgerufene Buchungsperiode übernehmen."));
+    Text_SPender_Analage->setWordWrap(true);
+    Text_SPender_Analage->setGeometry(32, 468, 756, 44);
+    CornerButtonAbbrechen = knopf(Rect_Background_Auswahl, "CornerButtonAbbrechen", QStringLiteral("Abbrechen"),
+                                  628, 536, 160);
+
+    // Restore page: the periods of the loaded file.
+    TI_Ruecksicherung = TabControl_Datensicherung->addTab(QStringLiteral("TI_Ruecksicherung"));
+    Rect_Back_Ruecksich = makePanel(TI_Ruecksicherung, "Rect_Back_Ruecksich", 820, 600);
+    makeHeading(Rect_Back_Ruecksich, "Text_Titel", QStringLiteral("Datensicherung zurückladen"))->move(32, 24);
+    Rect_Hilfe_Ruecksich = hilfefeld(Rect_Back_Ruecksich, "Rect_Hilfe_Ruecksich", 32, 70, 756, 150);
+    SB_Hilfe_Ruecksich = hilfeknopf(Rect_Hilfe_Ruecksich, "SB_Hilfe_Ruecksich", 556, 6);
+    hilfetext(Rect_Hilfe_Ruecksich,
+              QStringLiteral("Die Liste zeigt die Buchungsperioden, die in der Sicherungsdatei enthalten sind. "
+                             "Zurückladen können Sie nur die Buchungsdaten der aktuell aufgerufenen "
+                             "Buchungsperiode: markieren Sie diese und klicken Sie auf \"Buchungsdaten der "
+                             "markierten Periode laden\"."),
+              16, 40, 724, 66);
+    hilfetext(Rect_Hilfe_Ruecksich,
+              QStringLiteral("\"Spender aus der Sicherung zurückladen\" ersetzt die Spender des Mandanten durch "
+                             "die Spender der Sicherung."),
+              16, 106, 724, 40);
+    StringGridJahre = makeControl<TStringGrid>(Rect_Back_Ruecksich, "StringGridJahre", 2);
+    StringGridJahre->setGeometry(32, 236, 756, 190);
+    StringGridJahre->setHorizontalHeaderLabels(
+        {QStringLiteral("Folgende Buchungsperioden sind in der Sicherungsdatei"), QString()});
+    StringGridJahre->horizontalHeader()->setStretchLastSection(false);
+    StringGridJahre->setColumnWidth(0, 730);
+    StringGridJahre->setColumnHidden(1, true);
+    CB_Buchungsperiode_laden = knopf(Rect_Back_Ruecksich, "CB_Buchungsperiode_laden",
+                                     QStringLiteral("Buchungsdaten der markierten Periode laden"), 32, 440, 756);
+    CB_Spender_laden = knopf(Rect_Back_Ruecksich, "CB_Spender_laden",
+                             QStringLiteral("Spender aus der Sicherung zurückladen"), 32, 488, 756);
+    CB_Abbrech_Ruecksich = knopf(Rect_Back_Ruecksich, "CB_Abbrech_Ruecksich",
+                                 QStringLiteral("Beenden / keine weiteren Rückspeicherungen"), 388, 536, 400);
+
+    connect(CornerButtonSichern, &QAbstractButton::clicked, this,
+            [this] { CornerButtonSichernClick(CornerButtonSichern); });
+    connect(CornerButtonHerstellen, &QAbstractButton::clicked, this,
+            [this] { CornerButtonHerstellenClick(CornerButtonHerstellen); });
+    connect(CB_Spender_Anlage, &QAbstractButton::clicked, this, [this] { CB_Spender_AnlageClick(CB_Spender_Anlage); });
+    for (TCornerButton* b : {CornerButtonAbbrechen, CB_Abbrech_Ruecksich})
+        connect(b, &QAbstractButton::clicked, this, [this, b] { CornerButtonAbbrechenClick(b); });
+    for (TCornerButton* b : {CB_Buchungsperiode_laden, CB_Spender_laden})
+        connect(b, &QAbstractButton::clicked, this, [this, b] { CB_Buchungsperiode_ladenClick(b); });
+    for (TSpeedButton* b : {SB_Hilfe_Datensicherung, SB_Hilfe_Ruecksich})
+        connect(b, &QAbstractButton::clicked, this, [this, b] { SB_Hilfe_DatensicherungClick(b); });
+}
+
+void TFrame_Sys_Datensicherung::Bildschirmbereiten()
+{
+    HilfeUmschalten(SB_Hilfe_Datensicherung);
+    HilfeUmschalten(SB_Hilfe_Ruecksich);
+    TabControl_Datensicherung->setActiveTab(TI_Auswahl);
+    const bool altversion = Edition == QLatin1String("V") && AnzahlVerBereiche == 4;
+    CB_Spender_Anlage->setVisible(altversion);
+    Text_SPender_Analage->setVisible(altversion);
+}
+
+void TFrame_Sys_Datensicherung::SB_Hilfe_DatensicherungClick(QObject* sender)
+{
+    HilfeAn = !HilfeAn;
+    HilfeUmschalten(qobject_cast<QWidget*>(sender));
+}
+
+void TFrame_Sys_Datensicherung::CB_Spender_AnlageClick(QObject*)
+{
+    // The import from the previous program generation starts here once it
+    // is built.
+}
+
+QString TFrame_Sys_Datensicherung::offeneVereinsnummer() const
+{
+    return QString::number(Form_DataCon->GetVereinsNummer(AktVereinsstammID));
+}
+
+void TFrame_Sys_Datensicherung::CornerButtonSichernClick(QObject*)
+{
+    const QString nummer = offeneVereinsnummer();
+    SaveDialog.FileName = proposedBackupName(Form_DataCon->GetVereinsName(AktVereinsstammID), currentDateTime());
+    if (!SaveDialog.Execute())
+        return;
+    Form_DataCon->CallSubroutine(10001);
+    QString passwort = Form_Verschl_XQ->GK_PASS_OFFLINE(nummer);
+    crypto::SecretWipe wipe(passwort);
+    const bool ok = SicherungSchreiben(SaveDialog.FileName, passwort, AktVereinsstammID, nummer.toLongLong(), 1);
+    Form_DataCon->CallSubroutine(10000);
+    if (!ok)
+        return;
+    messages().showMessage(QStringLiteral("Die Daten des aufgerufenen Mandanten wurden erfolgreich gespeichert."));
+    Form_DataCon->CallSubroutine(1901);
+}
+
+void TFrame_Sys_Datensicherung::CornerButtonAbbrechenClick(QObject*)
+{
+    SicherungsZeilen.reset();
+    Form_DataCon->CallSubroutine(1901);
+}
+
+void TFrame_Sys_Datensicherung::CornerButtonHerstellenClick(QObject*)
+{
+    messages().showMessage(
+        QStringLiteral("Achtung: Wenn Sie Daten in das Programm zurücksichern, werden sämtliche Daten der "
+                       "entsprechenden Buchungsperiode im Programm überschrieben.\r\rBitte wählen Sie im folgenden "
+                       "Fenster die Datensicherungsdatei aus."));
+    const std::optional<QString> datei =
+        dialogs().openFileName(QStringLiteral("Datensicherung laden"), Datenpfad + QStringLiteral("Backup"),
+                               QStringLiteral("Datensicherung (*.kvrb);;Alle Dateien (*)"));
+    if (!datei)
+        return;
+    const QString nummer = offeneVereinsnummer();
+    SicherungsZeilen.reset();
+    try {
+        {
+            QString passwort = Form_Verschl_XQ->GK_PASS_OFFLINE(nummer);
+            crypto::SecretWipe wipe(passwort);
+            CipherKeyScope schluessel(AESEncryption_Master, passwort);
+            SicherungsZeilen = BackupLines::fromFile(*datei, &AESEncryption_Master);
+        }
+        RechteckSignalSenden(Rect_Back_Ruecksich, 1.0);
+        PeriodenAnzeigen(nummer);
+    } catch (const BackupFileUnreadable& e) {
+        messages().showMessage(e.text());
+    } catch (const AppError&) {
+        messages().showMessage(SicherungMeldung::ladenFehlgeschlagen());
+    }
+}
+
+void TFrame_Sys_Datensicherung::PeriodenAnzeigen(const QString& vereinsnummer)
+{
+    // A second file must not leave rows of the first behind.
+    StringGridJahre->setRowCount(0);
+    if (!SicherungsdateiPruefen(vereinsnummer))
+        return;
+    int zeilen = 0;
+    bool beginnSql = false;
+    SicherungsZeilen->forEach([&](int index, const QString& z) {
+        if (index < 4)
+            return true;
+        if (z == QLatin1String("Beginn SQL")) {
+            beginnSql = true;
+            return false;
+        }
+        const qsizetype tilde = z.indexOf(u'~');
+        StringGridJahre->setCells(1, zeilen, tilde < 0 ? z : z.left(tilde));
+        StringGridJahre->setCells(0, zeilen, QStringLiteral("Buchungsperiode: ") + (tilde < 0 ? QString() : z.mid(tilde + 1)));
+        ++zeilen;
+        return true;
+    });
+    if (!beginnSql) {
+        StringGridJahre->setRowCount(0);
+        throw AppError(SicherungMeldung::defekt());
+    }
+    StringGridJahre->setRowCount(zeilen);
+    if (zeilen > 0)
+        StringGridJahre->selectRow(0);
+}
+
+void TFrame_Sys_Datensicherung::CB_Buchungsperiode_ladenClick(QObject* sender)
+{
+    using namespace datensicherung_maske_detail;
+    const QString periodeId = StringGridJahre->cells(1, StringGridJahre->selectedRow());
+    m_anfrage = Anfrage();
+    m_anfrage.knopf = sender;
+    if (sender == CB_Buchungsperiode_laden) {
+        if (periodeId != QString::number(AktVereinsstammID)) {
+            messages().showMessage(
+                QStringLiteral("Sie können nur die Buchungsdaten der aktuell aufgerufenen Buchungsperiode "
+                               "zurückladen.\r\rAktuell ist folgende Buchungsperiode aufgerufen: ")
+                + BeginnWJ.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ")
+                + EndeWJ.toString(QStringLiteral("dd.MM.yyyy")));
+            return;
+        }
+        m_anfrage.ustAnAus = static_cast<int>(ganzzahl(Form_DataCon->FDConnection.scalar(
+            QStringLiteral("select ust_an_aus from vereinsstamm where id = ?"), {AktVereinsstammID})));
+    }
+    const MessageService::Button antwort =
+        messages().ask(QStringLiteral("Sind Sie sicher, dass Sie die im Programm befindlichen Daten überschreiben "
+                                      "möchten?"),
+                       MessageService::Kind::Question, MessageService::Buttons(QMessageBox::Yes | QMessageBox::No),
+                       QMessageBox::No);
+    if (antwort == QMessageBox::Yes)
+        AntwortVerarbeiten(offeneVereinsnummer(), periodeId);
+}
+
+void TFrame_Sys_Datensicherung::AntwortVerarbeiten(const QString& vereinsnummer, const QString& periodeId)
+{
+    using namespace datensicherung_maske_detail;
+    Database& db = Form_DataCon->FDConnection;
+    bool periodeIstZahl = false;
+    const qint64 periode = periodeId.toLongLong(&periodeIstZahl);
+    const qint64 verein = vereinsnummer.toLongLong();
+    const bool online = OnlineModus == 1;
+    if (online) {
+        m_anfrage.serverVersion = ganzzahl(
+            db.scalar(QStringLiteral("select server_version from vereinsstamm where id = ?"), {periode}));
+        m_anfrage.versionSpender = ganzzahl(
+            db.scalar(QStringLiteral("select version_spender from vereine where vereinsnummer = ?"), {verein}));
+    }
+    if (m_anfrage.knopf == CB_Buchungsperiode_laden) {
+        if (DatenZuruecksichern(vereinsnummer, periodeId, 1, 1)) {
+            const int ustNachher = static_cast<int>(
+                ganzzahl(db.scalar(QStringLiteral("select ust_an_aus from vereinsstamm where id = ?"), {periode})));
+            if (ustNachher == m_anfrage.ustAnAus) {
+                messages().showMessage(SicherungMeldung::erfolgreich());
+                Form_DataCon->CallSubroutine(1901);
+            } else {
+                messages().showMessage(
+                    SicherungMeldung::erfolgreich()
+                    + QStringLiteral("\r\rDie Umsatzsteuereinstellungen in der Datensicherung weichen von den "
+                                     "Einstellungen im Programm ab. Das Programm wird nun geschlossen, damit es sich "
+                                     "neu konfigurieren kann.\r\rBitte starten Sie das Programm anschließend erneut."));
+                m_anfrage.neustart = true;
+            }
+        }
+    } else if (DatenZuruecksichern(vereinsnummer, periodeId, 2, 1)) {
+        messages().showMessage(SicherungMeldung::erfolgreich());
+        Form_DataCon->CallSubroutine(1901);
+    }
+    if (online) {
+        // The restored rows keep the version stamps they had before, so the
+        // next upload still counts from the server's version.
+        if (periodeIstZahl)
+            db.exec(QStringLiteral("update vereinsstamm set server_version = ? where id = ?"),
+                    {m_anfrage.serverVersion, periode});
+        db.exec(QStringLiteral("update vereine set version_spender = ? where vereinsnummer = ?"),
+                {m_anfrage.versionSpender, verein});
+    }
+    if (m_anfrage.neustart)
+        Form_DataCon->CallSubroutine(100);
+}

@@ -1,23 +1,167 @@
 #pragma once
 
-// Backup and restore of a club's data.
+// Backup and restore of a club's data: the backup file (a text file whose
+// lines from the fourth on are enciphered), the screen that writes, loads
+// and restores it, and the line source the restore and the online mode read.
 
+#include "platform/AppError.h"
+#include "platform/crypto/Components.h"
 #include "platform/ui/Controls.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+// A backup file that cannot be opened at all.
+class BackupFileUnreadable : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// The lines of one loaded backup, index 0 = line 1. A file is read line by
+// line on each pass (its lines are never all held in memory); lines from
+// index 3 on are deciphered on the way when a key was given. Accepts CR,
+// LF and CR LF line ends and an optional UTF-8 byte order mark.
+class BackupLines {
+public:
+    // Opens the file and reads it once: every line must decipher under the
+    // cipher's key (none: plain lines), which the lines keep a copy of until
+    // they are dropped. Raises BackupFileUnreadable when the file cannot be
+    // opened, AppError when it cannot be read or a line does not decipher.
+    static std::unique_ptr<BackupLines> fromFile(const QString& fileName, const AesStringCipher* cipher);
+    // Lines already deciphered (a blob of the online mode).
+    static std::unique_ptr<BackupLines> fromLines(QStringList lines);
+
+    ~BackupLines();
+    BackupLines(const BackupLines&) = delete;
+    BackupLines& operator=(const BackupLines&) = delete;
+
+    int count() const { return m_count; }
+    // Line 1 to 4 (index 0 to 3) and the last line; empty beyond the file.
+    QString headLine(int index) const;
+    QString lastLine() const { return m_last; }
+    // Walks the lines from the first; the visitor returns false to stop.
+    void forEach(const std::function<bool(int index, const QString& line)>& visit) const;
+
+private:
+    BackupLines() = default;
+    void scan(const std::function<bool(int index, const QString& line)>& visit) const;
+
+    std::unique_ptr<QFile> m_file;     // or
+    QStringList m_lines;               // lines in memory
+    AesStringCipher m_cipher;
+    bool m_enciphered = false;
+    int m_count = 0;
+    QStringList m_head;
+    QString m_last;
+};
+
+// The one loaded backup of the run (none between a write and the next load).
+extern std::unique_ptr<BackupLines> SicherungsZeilen;
+
+// The tables of a booking period in a backup, in the order of their blocks.
+const QStringList& SicherungsTabellen();
+
+// The five characters tab, carriage return, line feed, apostrophe and
+// U+008C each become a blank, so a value never breaks its line.
+QString TextBereinigen(const QString& text);
+
+// The file name proposed for a user's backup copy: the club name cut to 20
+// characters with . / \ & " made "_", then "_" and the time
+// "yyyy_mm_dd_hh_nn".
+QString proposedBackupName(const QString& vereinsname, const QDateTime& jetzt);
 
 class TFrame_Sys_Datensicherung : public TFrame {
 public:
     explicit TFrame_Sys_Datensicherung(QWidget* parent = nullptr);
 
-    // The shell already calls these; they do their work once backup and
-    // restore are built.
     void Bildschirmbereiten();
-    void SicherungSchreiben(const QString& dateiname, const QString& passwort, qint64 vereinsstammId,
-                            int vereinsnummer, int modus);
+
+    // Writes a backup file: mode 1 every period and the donors of the club,
+    // 2 the one period given, 3 the donors. An empty password writes every
+    // line plain. The file appears whole or not at all; a failure is shown
+    // and gives false.
+    bool SicherungSchreiben(const QString& dateiname, const QString& passwort, qint64 vereinsstammId,
+                            qint64 vereinsnummer, int modus);
+    // One table block of the file being written (block id: period id, or the
+    // club number for "spender").
+    void TabellenblockSchreiben(qint64 blockId, const QString& tabelle);
+
+    // Header check of SicherungsZeilen; shows the message of the first test
+    // that fails. Raises AppError when a header line is missing or a number
+    // line is not a number.
+    bool SicherungsdateiPruefen(const QString& vereinsnummer);
+    // Header check, then the periods of the file into the grid. Raises
+    // AppError for a file without the line "Beginn SQL".
+    void PeriodenAnzeigen(const QString& vereinsnummer);
+    // Kind 1 restores the period, kind 2 the club's donors from
+    // SicherungsZeilen, all or nothing. Check 1 switches foreign keys off
+    // around it and checks them before the end; check 0 leaves them off
+    // for the caller (which may hold a transaction of its own).
+    bool DatenZuruecksichern(const QString& vereinsnummer, const QString& periodeId, int art, int pruefung);
+    // Deletes the rows of a period that a restore replaces.
+    void PeriodendatenLoeschen(const QString& vereinsnummer, const QString& periodeId);
+
+    void CornerButtonSichernClick(QObject* sender);
+    void CornerButtonHerstellenClick(QObject* sender);
+    void CB_Buchungsperiode_ladenClick(QObject* sender);
+    void CornerButtonAbbrechenClick(QObject* sender);
+    void SB_Hilfe_DatensicherungClick(QObject* sender);
+    void CB_Spender_AnlageClick(QObject* sender);
+
+    TTabControl* TabControl_Datensicherung;
+    TTabItem* TI_Auswahl;
+    TRectangle* Rect_Background_Auswahl;
+    TRectangle* Rect_Hilfe_Auswahl;
+    TSpeedButton* SB_Hilfe_Datensicherung;
+    TCornerButton* CornerButtonSichern;
+    TCornerButton* CornerButtonHerstellen;
+    TCornerButton* CornerButtonAbbrechen;
+    TCornerButton* CB_Spender_Anlage;
+    TText* Text_SPender_Analage;
+    TTabItem* TI_Ruecksicherung;
+    TRectangle* Rect_Back_Ruecksich;
+    TRectangle* Rect_Hilfe_Ruecksich;
+    TSpeedButton* SB_Hilfe_Ruecksich;
+    TStringGrid* StringGridJahre;
+    TCornerButton* CB_Buchungsperiode_laden;
+    TCornerButton* CB_Spender_laden;
+    TCornerButton* CB_Abbrech_Ruecksich;
 
     TSaveDialog SaveDialog;
-    TRectangle* Rect_Background_Auswahl;
-    TCornerButton* CornerButtonHerstellen;
-    TRectangle* Rect_Back_Ruecksich;
+    AesStringCipher AESEncryption_Master;
+
+private:
+    class Writer;
+    struct Anfrage {
+        QObject* knopf = nullptr;
+        int ustAnAus = 0;
+        qint64 serverVersion = 0;
+        qint64 versionSpender = 0;
+        bool neustart = false;
+    };
+
+    void AntwortVerarbeiten(const QString& vereinsnummer, const QString& periodeId);
+    QString offeneVereinsnummer() const;
+    void blockeLesen(const QString& vereinsnummer, const QString& periodeId, int art);
+
+    Writer* m_writer = nullptr;   // the file being written, during SicherungSchreiben
+    Anfrage m_anfrage;
 };
 
 extern TFrame_Sys_Datensicherung* Frame_Sys_Datensicherung;
+
+// The messages of loading and restoring a backup.
+namespace SicherungMeldung {
+QString keineSicherungsdatei();
+QString andererMandant();
+QString neuereVersion();
+QString defekt();
+QString ladenFehlgeschlagen();
+QString ruecksicherungFehler();
+QString keineDatenDerPeriode();
+QString erfolgreich();
+} // namespace SicherungMeldung

@@ -1,7 +1,120 @@
+#include "shell/Unit_Master_Sicherung.h"
+
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "online/Unit_Sys_Datensicherung.h"
+#include "online/Unit_Verschl_XQ.h"
+#include "platform/AppError.h"
+#include "platform/Seams.h"
+#include "platform/crypto/Crypto.h"
+#include "platform/ui/MessageService.h"
 #include "shell/Unit_Master.h"
+#include "shell/Unit_Sys_Meldungen.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace master_sicherung_detail {
+
+constexpr int kSlots = 25;
+
+qint64 zeitstempel(const QString& datei)
+{
+    const QFileInfo info(datei);
+    if (!info.exists())
+        return -1;
+    const QDateTime t = info.lastModified();
+    return t.isValid() ? t.toSecsSinceEpoch() : -1;
+}
+
+// Copies the slot to the user's file; the file is replaced only once the
+// copy is whole.
+QString kopieren(const QString& quelle, const QString& ziel)
+{
+    QFile ein(quelle);
+    if (!ein.open(QIODevice::ReadOnly))
+        return ein.errorString();
+    QSaveFile aus(ziel);
+    if (!aus.open(QIODevice::WriteOnly))
+        return aus.errorString();
+    while (!ein.atEnd()) {
+        const QByteArray block = ein.read(1 << 20);
+        if (block.isEmpty() && ein.error() != QFileDevice::NoError)
+            return ein.errorString();
+        if (aus.write(block) != block.size())
+            return aus.errorString();
+    }
+    if (!aus.commit())
+        return aus.errorString();
+    return QString();
+}
+
+} // namespace master_sicherung_detail
+
+QString BackupDateiname()
+{
+    using namespace master_sicherung_detail;
+    if (AktVereinsstammID < 2)
+        return QString();
+    const QString nummer = QString::number(Form_DataCon->GetVereinsNummer(AktVereinsstammID));
+    auto slot = [&](int k) {
+        return Datenpfad + QStringLiteral("Backup") + PfadTrenner + nummer + u'_' + QString::number(k);
+    };
+    for (int k = 1; k <= kSlots; ++k)
+        if (!QFileInfo::exists(slot(k)))
+            return slot(k);
+    // All in use: the slot after the last one written (a later time stamp
+    // than its successor's marks it).
+    QString name = slot(1);
+    for (int k = 1; k < kSlots; ++k)
+        if (zeitstempel(slot(k)) > zeitstempel(slot(k + 1)))
+            name = slot(k + 1);
+    return name;
+}
 
 void TForm_Master::Offline_Und_Backup_sicherung()
 {
-    // Writes the safety backup of the open club; the backup writer it uses
-    // is not there yet, so nothing is written.
+    using namespace master_sicherung_detail;
+    // Whatever fails here is shown; the window closes all the same.
+    try {
+        const QString name = BackupDateiname();
+        if (name.isEmpty())
+            return;
+        // Showing the status panel clears the help switch, which the close
+        // stores for the period right after this: keep the user's choice.
+        const bool hilfe = HilfeAn;
+        Frame_Sys_Meldungen->Verarbeitungsstatus_schreiben(
+            QStringLiteral("Automatisches Sicherheitsbackup wird erstellt...."), false);
+        HilfeAn = hilfe;
+        const qint64 nummer = Form_DataCon->GetVereinsNummer(AktVereinsstammID);
+        bool geschrieben = false;
+        {
+            QString passwort = Form_Verschl_XQ->GK_PASS_OFFLINE(QString::number(nummer));
+            crypto::SecretWipe wipe(passwort);
+            geschrieben =
+                Frame_Sys_Datensicherung->SicherungSchreiben(name, passwort, AktVereinsstammID, nummer, 1);
+        }
+        // Without a fresh slot file there is nothing to offer as a copy.
+        if (!geschrieben || OnlineModus != 2)
+            return;
+        if (messages().ask(QStringLiteral("Möchten Sie eine Datensicherung durchführen?"),
+                           MessageService::Kind::Question,
+                           MessageService::Buttons(QMessageBox::Yes | QMessageBox::No), QMessageBox::Yes)
+            != QMessageBox::Yes)
+            return;
+        TSaveDialog& dialog = Frame_Sys_Datensicherung->SaveDialog;
+        dialog.FileName = proposedBackupName(Form_DataCon->GetVereinsName(AktVereinsstammID), currentDateTime());
+        if (!dialog.Execute())
+            return;
+        const QString fehler = kopieren(name, dialog.FileName);
+        if (!fehler.isEmpty()) {
+            messages().showMessage(QStringLiteral("Die Datensicherung konnte nicht nach \"%1\" kopiert werden (%2).")
+                                       .arg(dialog.FileName, fehler));
+            return;
+        }
+        messages().showMessage(QStringLiteral("Datensicherung wurde durchgeführt."));
+    } catch (const AppError& e) {
+        messages().showMessage(e.text());
+    }
 }

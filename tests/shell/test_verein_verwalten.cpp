@@ -387,10 +387,11 @@ TEST_F(VerwaltenTest, TheVatSwitchFlipsTheCurrentPeriodAfterTheQuestion)
         env->messages().texts.clear();
         env->messages().messagesShown.clear();
         env->messages().questions.clear();
-        env->messages().answers.assign({fall.antwort});
+        // Closing the program afterwards offers a named copy of the safety backup: declined.
+        env->messages().answers.assign({fall.antwort, QMessageBox::No});
         EXPECT_EQ(zahl(QStringLiteral("select ust_an_aus from vereinsstamm where id = ?"), {J24}), fall.vorher);
         v()->CB_USt_Einstell->click();
-        ASSERT_EQ(env->messages().questions.size(), 1u);
+        ASSERT_EQ(env->messages().questions.size(), fall.meldung ? 2u : 1u);
         EXPECT_EQ(env->messages().questions[0].text, QString::fromUtf8(fall.frage));
         EXPECT_EQ(env->messages().questions[0].defaultButton, QMessageBox::No);
         EXPECT_EQ(zahl(QStringLiteral("select ust_an_aus from vereinsstamm where id = ?"), {J24}), fall.nachher);

@@ -164,3 +164,17 @@ CREATE TABLE bankdaten (
   CONSTRAINT fk_bankdaten_finkto FOREIGN KEY (fin_kto_id) REFERENCES ktoplan (id) ON DELETE NO ACTION ON UPDATE NO ACTION
 );
 CREATE INDEX ix_bankdaten_periode ON bankdaten (vereinsstamm_id, zaehler_verein_per);
+
+-- Former names of accounts renamed while in use: the row as it was before
+-- the change, with when and by whom it was superseded.
+CREATE TABLE ktoplan_historie (
+  vereinsstamm_id integer NOT NULL,
+  ktonummer integer,
+  ktobezeichnung text,
+  erstell_zeit text,
+  erstell_user text,
+  loesch_zeit text,
+  loesch_user text,
+  CONSTRAINT fk_ktoplan_historie_verein FOREIGN KEY (vereinsstamm_id) REFERENCES vereinsstamm (id) ON DELETE NO ACTION ON UPDATE NO ACTION
+);
+CREATE INDEX ix_ktoplan_historie_periode ON ktoplan_historie (vereinsstamm_id, ktonummer);

@@ -70,3 +70,30 @@ CREATE TABLE anlagenbuchungen (
 );
 CREATE INDEX ix_anlagenbuchungen_periode ON anlagenbuchungen (vereinsstamm_id, geloescht);
 CREATE INDEX ix_anlagenbuchungen_anlage ON anlagenbuchungen (anlagenstammsatz_id, buchungsdatum, reihenfolge);
+
+-- Superseded versions of asset master records; id repeats, one row per version.
+CREATE TABLE anlagenstammsatz_historie (
+  vereinsstamm_id integer NOT NULL,
+  anlagennummer integer,
+  id integer,
+  bezeichnung1 text,
+  bezeichnung2 text,
+  abgang_ja_nein integer,
+  geloescht_satz integer,
+  anlagenklasser_id integer,
+  anschaffungsdatum text,
+  datum_afa_begin text,
+  afa_jahre integer,
+  afa_prozent real,
+  afa_man_auto_keine integer,
+  nutzung_proz_i real,
+  nutzung_proz_v real,
+  nutzung_proz_z real,
+  nutzung_proz_w real,
+  erstell_zeit text,
+  erstell_user text,
+  loesch_zeit text,
+  loesch_user text,
+  CONSTRAINT fk_anlagenstammsatz_historie_verein FOREIGN KEY (vereinsstamm_id) REFERENCES vereinsstamm (id) ON DELETE NO ACTION ON UPDATE NO ACTION
+);
+CREATE INDEX ix_anlagenstammsatz_historie_periode ON anlagenstammsatz_historie (vereinsstamm_id, anlagennummer);
