@@ -8,4 +8,10 @@ namespace Schema {
 
 void create(Database& db);
 
+// Brings a database made from an earlier version of the schema scripts up to
+// the current ones: missing tables and indexes are created, missing columns
+// added (without their NOT NULL and key constraints, which SQLite cannot add
+// to a table that holds rows). Nothing is dropped or changed. One transaction.
+void addMissing(Database& db);
+
 } // namespace Schema

@@ -1,5 +1,7 @@
 #include "data/Unit_DataCon.h"
 
+#include "data/Schema.h"
+
 #include "platform/AppError.h"
 #include "platform/ui/MessageService.h"
 
@@ -270,6 +272,11 @@ void TForm_DataCon::DatenbankKonvertieren()
                         QStringLiteral("real"));
 
     KonvertierungFehlgeschlagen = !DokumenteTabelleKonvertieren();
+
+    // A database made by an earlier installation of this program gets the
+    // tables and columns that later versions of the schema scripts added.
+    if (!KonvertierungFehlgeschlagen)
+        Schema::addMissing(FDConnection);
 
     Qu_Help.close();
     Qu_Help.clearSql();
