@@ -5,7 +5,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(g++ cmake ninja-build ccache pkg-config
-  qt6-base-dev libsqlite3-dev libssl-dev libssh-dev libgtest-dev libbenchmark-dev
+  qt6-base-dev qt6-translations-l10n libsqlite3-dev libssl-dev libssh-dev libgtest-dev libbenchmark-dev
   fonts-lato poppler-utils xvfb xauth imagemagick)
 
 missing=()

@@ -21,6 +21,9 @@
 #include "shell/Unit_Sys_Starten_routine.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 ProgramForms::~ProgramForms()
 {
@@ -97,6 +100,11 @@ void ProgramForms::free()
 
 int ProgrammAusfuehren(QApplication& app)
 {
+    // The toolkit's own dialogs (file choosers, print dialog) speak German too.
+    QTranslator qtTexte;
+    if (qtTexte.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexte);
     SystemFontServiceRegistrieren();
     // The modern rendering path of the toolkit is its default here; there
     // is no older one to switch from.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestPrinters.h"
+
 #include "RecordingServices.h"
 #include "platform/Seams.h"
 
@@ -8,8 +10,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 
 class Database;
+
 
 // A fresh run of the program for one test: its own home folder with the
 // edition's data folder and sub-folders, the start-up folder next to a

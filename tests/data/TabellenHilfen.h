@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestPrinters.h"
+
 // Test helpers that write and read rows whatever further columns other areas
 // give a table: required columns the test does not name get a neutral value.
 
@@ -10,11 +12,6 @@
 #include <QVariantMap>
 #include <ostream>
 
-// Readable texts in failed expectations.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace tabellen_hilfen {
 

@@ -466,7 +466,7 @@ TEST_F(RuecksicherungTest, SavingProposesTheClubNameAndWritesABackupThatLoadsAga
     maske().CornerButtonSichernClick(maske().CornerButtonSichern);
     EXPECT_TRUE(env->messages().texts.isEmpty());
     ASSERT_EQ(env->dialogs().proposals.size(), 1);
-    EXPECT_EQ(env->dialogs().proposals[0], QStringLiteral("TSV Grün-Weiß e_V__2024_06_15_09_05"));
+    EXPECT_EQ(env->dialogs().proposals[0], env->home() + QStringLiteral("/TSV Grün-Weiß e_V__2024_06_15_09_05"));
 
     const QString ziel = datei(QStringLiteral("meine_sicherung"));
     env->dialogs().answers.push_back(ziel);

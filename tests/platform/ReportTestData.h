@@ -11,11 +11,6 @@
 #include <ostream>
 #include <vector>
 
-// Readable QStrings in test failures.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace report_test {
 

@@ -2,6 +2,7 @@
 
 #include "ProgramEnvironment.h"
 #include "ReportTestData.h"
+#include "TestPrinters.h"
 #include "platform/AppError.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportExpression.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestPrinters.h"
+
 // A started program with clubs and users in its database, the routine codes
 // it posts recorded, and a server of the test's own where one is needed.
 
@@ -17,11 +19,6 @@
 #include <QStringList>
 #include <ostream>
 
-// Texts in failure reports as text.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 // The server's side of a club kept online: its users and what its calls
 // answer; every call is recorded.

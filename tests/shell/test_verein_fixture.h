@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestPrinters.h"
+
 // A started program with the yearly reference data loaded, as before the
 // first club is created, and helpers that drive the club-creation sheets,
 // write bookings and compare the whole database.
@@ -17,11 +19,6 @@
 #include <QVariantList>
 #include <ostream>
 
-// Readable texts in failed expectations.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 class VereinTest : public ShellTest {
 protected:

@@ -1,5 +1,7 @@
 #include "platform/ui/Controls.h"
 
+#include "platform/Seams.h"
+
 #include "platform/ui/DialogService.h"
 
 #include <QApplication>
@@ -839,7 +841,12 @@ void TMultiView::hideMaster()
 
 bool TSaveDialog::Execute()
 {
-    const std::optional<QString> chosen = dialogs().saveFileName(Title, FileName, Filter);
+    // A bare name is proposed in the home folder, not wherever the program
+    // happened to be started from.
+    const QString vorschlag = FileName.isEmpty() || QFileInfo(FileName).isAbsolute()
+        ? FileName
+        : seams().homeFolder() + u'/' + FileName;
+    const std::optional<QString> chosen = dialogs().saveFileName(Title, vorschlag, Filter);
     if (!chosen)
         return false;
     FileName = *chosen;
