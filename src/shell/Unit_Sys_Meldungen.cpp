@@ -73,7 +73,7 @@ TFrame_Sys_Meldungen::TFrame_Sys_Meldungen(QWidget* parent) : TFrame(parent)
     Edit_Kst_Betrag->setGeometry(32, 176, 200, 30);
     Edit_Kst_Betrag->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,\\-]*")), Edit_Kst_Betrag));
-    Edit_Kst_Betrag->installEventFilter(this);
+    Edit_Kst_Betrag->onExit = [this] { Edit_Kst_BetragExit(Edit_Kst_Betrag); };
     CB_Kst_Betrag_OK = knopf(Rect_Kostenstellenbetrag, "CB_Kst_Betrag_OK", QStringLiteral("OK"), 32, 250, 160);
     CB_KST_Betrag_Abbrechen = knopf(Rect_Kostenstellenbetrag, "CB_KST_Betrag_Abbrechen", QStringLiteral("Abbrechen"),
                                     204, 250, 160);
@@ -128,13 +128,6 @@ TFrame_Sys_Meldungen::TFrame_Sys_Meldungen(QWidget* parent) : TFrame(parent)
         connect(b, &QAbstractButton::clicked, this, [this, b] { CB_Info_ktoplanClick(b); });
     connect(CB_Abbrechen_Kto_Info, &QAbstractButton::clicked, this,
             [this] { CB_Abbrechen_Kto_InfoClick(CB_Abbrechen_Kto_Info); });
-}
-
-bool TFrame_Sys_Meldungen::eventFilter(QObject* o, QEvent* e)
-{
-    if (o == Edit_Kst_Betrag && e->type() == QEvent::FocusOut)
-        Edit_Kst_BetragExit(Edit_Kst_Betrag);
-    return TFrame::eventFilter(o, e);
 }
 
 void TFrame_Sys_Meldungen::Verarbeitungsstatus_schreiben(const QString& text, bool leeren)

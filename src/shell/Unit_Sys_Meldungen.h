@@ -44,7 +44,6 @@ public:
     TCornerButton* CB_Abbrechen_Kto_Info;
 
 protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
 };
 
 extern TFrame_Sys_Meldungen* Frame_Sys_Meldungen;

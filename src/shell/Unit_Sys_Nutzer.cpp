@@ -178,29 +178,12 @@ TFrame_Sys_Nutzer::TFrame_Sys_Nutzer(QWidget* parent) : TFrame(parent)
           &TFrame_Sys_Nutzer::CornerButton_Benutzerverwalten_offline_BeendenClick);
     klick(CB_Zugriff_Lese, &TFrame_Sys_Nutzer::CB_Zugriff_LeseClick);
     klick(CB_Zugriff_Abbrechen, &TFrame_Sys_Nutzer::CB_Zugriff_AbbrechenClick);
-    for (QWidget* w : {static_cast<QWidget*>(Edit_Offline_Nutzername), static_cast<QWidget*>(Edit_Offline_Passwort),
-                       static_cast<QWidget*>(Edit_Online_Name), static_cast<QWidget*>(Edit_Nutzer_Pass_Nutzer),
-                       static_cast<QWidget*>(Edit_Nutzer_Pass_PassAlt), static_cast<QWidget*>(Edit_Nutzer_Pass_PassNeu)})
-        w->installEventFilter(this);
-}
-
-bool TFrame_Sys_Nutzer::eventFilter(QObject* o, QEvent* e)
-{
-    if (e->type() == QEvent::FocusOut) {
-        if (o == Edit_Offline_Nutzername)
-            Edit_Offline_NutzernameExit(o);
-        else if (o == Edit_Offline_Passwort)
-            Edit_Offline_PasswortExit(o);
-        else if (o == Edit_Online_Name)
-            Edit_Online_NameExit(o);
-        else if (o == Edit_Nutzer_Pass_Nutzer)
-            Edit_Nutzer_Pass_NutzerExit(o);
-        else if (o == Edit_Nutzer_Pass_PassAlt)
-            Edit_Nutzer_Pass_PassAltExit(o);
-        else if (o == Edit_Nutzer_Pass_PassNeu)
-            Edit_Nutzer_Pass_PassNeuExit(o);
-    }
-    return TFrame::eventFilter(o, e);
+    Edit_Offline_Nutzername->onExit = [this] { Edit_Offline_NutzernameExit(Edit_Offline_Nutzername); };
+    Edit_Offline_Passwort->onExit = [this] { Edit_Offline_PasswortExit(Edit_Offline_Passwort); };
+    Edit_Online_Name->onExit = [this] { Edit_Online_NameExit(Edit_Online_Name); };
+    Edit_Nutzer_Pass_Nutzer->onExit = [this] { Edit_Nutzer_Pass_NutzerExit(Edit_Nutzer_Pass_Nutzer); };
+    Edit_Nutzer_Pass_PassAlt->onExit = [this] { Edit_Nutzer_Pass_PassAltExit(Edit_Nutzer_Pass_PassAlt); };
+    Edit_Nutzer_Pass_PassNeu->onExit = [this] { Edit_Nutzer_Pass_PassNeuExit(Edit_Nutzer_Pass_PassNeu); };
 }
 
 namespace sys_nutzer_detail {

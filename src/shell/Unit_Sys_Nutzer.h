@@ -80,7 +80,6 @@ public:
     TCornerButton* CB_Zugriff_Abbrechen;
 
 protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     // The row id of the user marked in the list; 0 when none is marked.

@@ -152,7 +152,7 @@ TFrame_Sys_Start::TFrame_Sys_Start(QWidget* parent) : TFrame(parent)
     Rectangle_Hilfe->onClick = [this] { Rectangle_HilfeClick(Rectangle_Hilfe); };
     Text_start->onDoubleClick = [this] { Text_startDblClick(Text_start); };
     Edit_Start_Anwednungspasswort->installEventFilter(this);
-    Edit_Start_Benutzername->installEventFilter(this);
+    Edit_Start_Benutzername->onExit = [this] { Edit_Start_BenutzernameExit(Edit_Start_Benutzername); };
 }
 
 bool TFrame_Sys_Start::eventFilter(QObject* o, QEvent* e)
@@ -165,8 +165,6 @@ bool TFrame_Sys_Start::eventFilter(QObject* o, QEvent* e)
             return true;
         }
     }
-    if (o == Edit_Start_Benutzername && e->type() == QEvent::FocusOut)
-        Edit_Start_BenutzernameExit(o);
     return TFrame::eventFilter(o, e);
 }
 

@@ -288,22 +288,9 @@ TFrame_Sys_Verein_anlegen::TFrame_Sys_Verein_anlegen(QWidget* parent) : TFrame(p
         RBKtoNeuClick(RBKtoNeu);
         RBKtoGleichChange(RBKtoNeu);
     });
-    for (QWidget* w : {static_cast<QWidget*>(DateEdit_Wj_Beginn), static_cast<QWidget*>(DateEdit_Wj_Ende),
-                       static_cast<QWidget*>(EditJahr)})
-        w->installEventFilter(this);
-}
-
-bool TFrame_Sys_Verein_anlegen::eventFilter(QObject* o, QEvent* e)
-{
-    if (e->type() == QEvent::FocusOut) {
-        if (o == DateEdit_Wj_Beginn)
-            DateEdit_Wj_BeginnExit(o);
-        else if (o == DateEdit_Wj_Ende)
-            DateEdit_WJ_EndeExit(o);
-        else if (o == EditJahr)
-            EditJahrExit(o);
-    }
-    return TFrame::eventFilter(o, e);
+    DateEdit_Wj_Beginn->onExit = [this] { DateEdit_Wj_BeginnExit(DateEdit_Wj_Beginn); };
+    DateEdit_Wj_Ende->onExit = [this] { DateEdit_WJ_EndeExit(DateEdit_Wj_Ende); };
+    EditJahr->onExit = [this] { EditJahrExit(EditJahr); };
 }
 
 bool TFrame_Sys_Verein_anlegen::neuerVerein() const

@@ -116,7 +116,6 @@ public:
     TRectangle* Rect_Umst_Offline_Online_mit_Serverdaten;
 
 protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     bool neuerVerein() const;

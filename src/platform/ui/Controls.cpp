@@ -453,10 +453,24 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
     controls_detail::AlignWatcher::instance()->watch(this);
 }
 
+void TEdit::focusOutEvent(QFocusEvent* e)
+{
+    QLineEdit::focusOutEvent(e);
+    if (onExit)
+        onExit();
+}
+
 TDateEdit::TDateEdit(QWidget* parent) : QDateEdit(parent)
 {
     setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     setCalendarPopup(true);
+}
+
+void TDateEdit::focusOutEvent(QFocusEvent* e)
+{
+    QDateEdit::focusOutEvent(e);
+    if (onExit)
+        onExit();
 }
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)

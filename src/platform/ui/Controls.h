@@ -173,14 +173,23 @@ protected:
 
 // ---- entry fields ----------------------------------------------------------------
 
+// Entry fields run their exit handler when the focus leaves them.
 class TEdit : public QLineEdit {
 public:
     explicit TEdit(QWidget* parent = nullptr);
+    std::function<void()> onExit;
+
+protected:
+    void focusOutEvent(QFocusEvent* e) override;
 };
 
 class TDateEdit : public QDateEdit {
 public:
     explicit TDateEdit(QWidget* parent = nullptr);
+    std::function<void()> onExit;
+
+protected:
+    void focusOutEvent(QFocusEvent* e) override;
 };
 
 class TMemo : public QPlainTextEdit {
