@@ -23,7 +23,6 @@ fi
 # ccache hits across checkouts in other folders.
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
-export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 
 build="${KVR_BUILD_DIR:-build}"
 cd "$root"
