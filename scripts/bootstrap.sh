@@ -29,4 +29,4 @@ cd "$root"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release ${KVR_CMAKE_ARGS:-}
 fi
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "${KVR_JOBS:-$(nproc)}"

@@ -9,4 +9,4 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 "$root/scripts/bootstrap.sh"
 cd "$root/${KVR_BUILD_DIR:-build}"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+ctest --output-on-failure --parallel "${KVR_JOBS:-$(nproc)}" --timeout 600
