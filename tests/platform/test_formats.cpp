@@ -1,5 +1,8 @@
 #include "ProgramEnvironment.h"
+#include "platform/report/ReportExpression.h"
 #include "platform/text/Formats.h"
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +37,51 @@ TEST(Formats, NumberMasksWithGermanSeparators)
     for (const Case& c : cases)
         EXPECT_EQ(formatFloat(QString::fromUtf8(c.mask), m(c.value), fs), QString::fromUtf8(c.expected))
             << c.mask << " " << c.value;
+}
+
+// The ends of the money type format with every kind of mask: rounding the
+// largest amounts up to whole units and taking the magnitude of the smallest
+// one must not leave the 64-bit range.
+TEST(Formats, EveryAmountOfTheMoneyTypeFormats)
+{
+    const Money smallest = Money::fromRaw(std::numeric_limits<qint64>::min()); // -922337203685477.5808
+    const Money largest = Money::fromRaw(std::numeric_limits<qint64>::max());  //  922337203685477.5807
+    const Money half = m("922337203685477.5");
+    struct Case { Money value; const char* mask; const char* expected; };
+    const Case cases[] = {
+        {smallest, "#,##0.00", "-922.337.203.685.477,58"},
+        {smallest, "0", "-922337203685478"},
+        {smallest, "#,##0", "-922.337.203.685.478"},
+        {smallest, "#", "-922337203685478"},
+        {smallest, "0.####", "-922337203685477,5808"},
+        {smallest, "0.000000", "-922337203685477,580800"},
+        {smallest, "+####0.00;-####0.00", "-922337203685477,58"},
+        {smallest, "#,##0;(#,##0);\"null\"", "(922.337.203.685.478)"},
+        {smallest, "#,##0.00 €", "-922.337.203.685.477,58 €"},
+        {largest, "#,##0.00", "922.337.203.685.477,58"},
+        {largest, "0", "922337203685478"},
+        {largest, "#,##0", "922.337.203.685.478"},
+        {largest, "0.####", "922337203685477,5807"},
+        {largest, "+####0;-####0", "+922337203685478"},
+        {largest, "#,##0;(#,##0);\"null\"", "922.337.203.685.478"},
+        {half, "0", "922337203685478"},
+        {half, "#,##0", "922.337.203.685.478"},
+        {-half, "#,##0", "-922.337.203.685.478"},
+        {-half, "0;(0)", "(922337203685478)"},
+        {m("0.00005"), "0.0000", "0,0001"},
+        {m("-0.00005"), "0.0000", "-0,0001"},
+        {m("-0.4"), "0;-0;\"null\"", "null"},
+    };
+    const FormatSettings fs = localeFormatDefaults();
+    for (const Case& c : cases) {
+        EXPECT_EQ(formatFloat(QString::fromUtf8(c.mask), c.value, fs), QString::fromUtf8(c.expected))
+            << c.mask << " " << c.value.toSql().toStdString();
+    }
+    // Report sums take the same masks, and a date mask or none shows the plain number.
+    EXPECT_EQ(formatReportMoney(smallest, QStringLiteral("#,##0")), QStringLiteral("-922.337.203.685.478"));
+    EXPECT_EQ(formatReportMoney(largest, QStringLiteral("#,##0.00")), QStringLiteral("922.337.203.685.477,58"));
+    EXPECT_EQ(formatReportMoney(smallest, QString()), QStringLiteral("-922337203685478"));
+    EXPECT_EQ(formatReportMoney(largest, QStringLiteral("dd.mm.yyyy")), QStringLiteral("922337203685478"));
 }
 
 TEST(Formats, DatesAndTimesByDescription)

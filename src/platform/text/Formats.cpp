@@ -116,12 +116,37 @@ Section parseSection(const QString& s)
     return sec;
 }
 
-QString renderSection(const Section& sec, Money absValue, const FormatSettings& fs)
+// The magnitude of a raw amount (four decimals), so that the smallest amount
+// of the money type has one too.
+using Magnitude = unsigned long long;
+
+Magnitude magnitudeOf(Money value)
 {
-    const Money r = absValue.rounded(sec.maxDec, Rounding::HalfAwayFromZero);
-    const QString plain = r.toSql(); // digits with "." and no sign
-    QString intPart = plain.section(u'.', 0, 0);
-    QString decPart = plain.section(u'.', 1, 1);
+    const qint64 raw = value.raw();
+    return raw < 0 ? 0ULL - static_cast<Magnitude>(raw) : static_cast<Magnitude>(raw);
+}
+
+// The magnitude rounded half away from zero to `places` decimals, counted in
+// units of the last place. Unsigned 64 bits hold every magnitude and its
+// rounding up, so the largest amounts round without overflow.
+Magnitude roundedUnits(Magnitude magnitude, int places)
+{
+    places = std::clamp(places, 0, Money::Decimals);
+    Magnitude step = 1;
+    for (int i = places; i < Money::Decimals; ++i)
+        step *= 10;
+    return magnitude / step + (magnitude % step * 2 >= step ? 1 : 0);
+}
+
+QString renderSection(const Section& sec, Magnitude magnitude, const FormatSettings& fs)
+{
+    const int places = std::min(sec.maxDec, Money::Decimals);
+    const Magnitude units = roundedUnits(magnitude, places);
+    Magnitude scale = 1;
+    for (int i = 0; i < places; ++i)
+        scale *= 10;
+    QString intPart = QString::number(units / scale);
+    QString decPart = places > 0 ? QString::number(units % scale).rightJustified(places, u'0') : QString();
     while (decPart.size() < sec.minDec)
         decPart += u'0';
     while (decPart.size() > sec.minDec && decPart.endsWith(u'0'))
@@ -303,18 +328,18 @@ QString formatFloat(const QString& mask, Money value, const FormatSettings& fs)
         sections << cur;
     }
     const Section pos = parseSection(sections.value(0));
-    const Money absValue = value.isNegative() ? -value : value;
-    if (absValue.rounded(pos.maxDec, Rounding::HalfAwayFromZero).isZero()) {
+    const Magnitude magnitude = magnitudeOf(value);
+    if (roundedUnits(magnitude, pos.maxDec) == 0) {
         if (sections.size() >= 3 && !sections[2].isEmpty())
-            return renderSection(parseSection(sections[2]), Money(), fs);
-        return renderSection(pos, Money(), fs);
+            return renderSection(parseSection(sections[2]), 0, fs);
+        return renderSection(pos, 0, fs);
     }
     if (value.isNegative()) {
         if (sections.size() >= 2 && !sections[1].isEmpty())
-            return renderSection(parseSection(sections[1]), absValue, fs);
-        return u'-' + renderSection(pos, absValue, fs);
+            return renderSection(parseSection(sections[1]), magnitude, fs);
+        return u'-' + renderSection(pos, magnitude, fs);
     }
-    return renderSection(pos, value, fs);
+    return renderSection(pos, magnitude, fs);
 }
 
 QString formatAmount(Money value, const FormatSettings& fs)
