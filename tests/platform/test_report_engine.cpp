@@ -340,6 +340,63 @@ TEST_F(ReportEngineTest, MalformedTemplatesAreRefusedWithTheFileNameAndLeaveTheR
     EXPECT_TRUE(env->messages().texts.isEmpty());
 }
 
+namespace {
+
+// A template whose data band sits inside `levels` groups.
+QByteArray nestedTemplate(int levels)
+{
+    QByteArray xml("<report><page>");
+    for (int i = 0; i < levels; ++i)
+        xml += "<group by='frei.a'>";
+    xml += "<masterdata dataset='frei' height='5'/>";
+    for (int i = 0; i < levels; ++i)
+        xml += "</group>";
+    return xml + "</page></report>";
+}
+
+} // namespace
+
+TEST_F(ReportEngineTest, GroupsNestedPastTheLimitAreRefusedWithTheFileName)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tief.fr3"));
+    auto write = [&](const QByteArray& xml) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(xml);
+    };
+    write(nestedTemplate(int(reportMaxGroupDepth)));
+    ASSERT_TRUE(report.loadFromFile(path));
+    EXPECT_EQ(report.reportTemplate().pages.at(0).sections.at(0).groups.size(), reportMaxGroupDepth);
+
+    // Far past the limit as well: refused before the nesting can exhaust the stack.
+    for (const int levels : {int(reportMaxGroupDepth) + 1, 100000}) {
+        write(nestedTemplate(levels));
+        report.clear();
+        try {
+            report.loadFromFile(path);
+            ADD_FAILURE() << levels << " levels accepted";
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.text().contains(QStringLiteral("„Tief.fr3“"))) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QStringLiteral("tiefer als 64 Ebenen"))) << e.text().toStdString();
+        }
+        report.prepareReport();
+        EXPECT_EQ(report.prepared()->pageCount(), 0);
+    }
+}
+
+TEST(ReportTemplateWriter, DeepGroupsGrowTheFileInStepWithTheirNumber)
+{
+    auto written = [](int levels) {
+        return writeReportTemplate(readReportTemplate(nestedTemplate(levels), QStringLiteral("x.fr3"), QString()));
+    };
+    const QByteArray deepest = written(int(reportMaxGroupDepth));
+    EXPECT_EQ(written(int(reportMaxGroupDepth)).size() - written(48).size(), written(48).size() - written(32).size());
+    const ReportTemplate again = readReportTemplate(deepest, QStringLiteral("x.fr3"), QString());
+    EXPECT_EQ(again.pages.at(0).sections.at(0).groups.size(), reportMaxGroupDepth);
+    EXPECT_EQ(writeReportTemplate(again), deepest);
+}
+
 TEST_F(ReportEngineTest, AMissingTemplateEmptiesTheReportWithoutAMessage)
 {
     ASSERT_TRUE(report.loadFromFile(sampleTemplate()));

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -347,6 +348,11 @@ void Reader::readPage(ReportPage& page)
 
 void Reader::readGroup(ReportPage& page, ReportDataSection& section)
 {
+    // Each level costs a frame of this reader; far deeper than any report
+    // needs, and shallow enough that no file can exhaust the stack.
+    if (section.groups.size() >= reportMaxGroupDepth)
+        fail(QStringLiteral("Die Gruppen sind tiefer als %1 Ebenen ineinander verschachtelt.")
+                 .arg(reportMaxGroupDepth));
     checkAttributes({"by", "newpage"});
     ReportGroup g;
     g.by = fieldRef("by");
@@ -563,14 +569,50 @@ QString colorText(const QColor& c)
     return c.isValid() ? c.name(QColor::HexRgb) : QStringLiteral("none");
 }
 
-void writeObject(QXmlStreamWriter& w, const ReportObject& o)
+// Writes the XML with one element per line, indented by its depth up to a
+// fixed cap: deeply nested groups then grow a file in step with their
+// number, not with its square.
+class TemplateWriter {
+public:
+    explicit TemplateWriter(QByteArray* out) : m_w(out) {}
+    QXmlStreamWriter& xml() { return m_w; }
+
+    void open(const QString& element)
+    {
+        newLine();
+        m_w.writeStartElement(element);
+        ++m_depth;
+    }
+    // Closes the innermost element; one that holds elements ends on a line
+    // of its own, an empty one or a text in line.
+    void close(bool onOwnLine)
+    {
+        --m_depth;
+        if (onOwnLine)
+            newLine();
+        m_w.writeEndElement();
+    }
+
+private:
+    void newLine()
+    {
+        static constexpr int maxIndentDepth = 12;
+        m_w.writeCharacters(u'\n' + QString(2 * std::min(m_depth, maxIndentDepth), u' '));
+    }
+
+    QXmlStreamWriter m_w;
+    int m_depth = 0;
+};
+
+void writeObject(TemplateWriter& tw, const ReportObject& o)
 {
+    QXmlStreamWriter& w = tw.xml();
     const ReportStyle def;
     const ReportStyle& s = o.style;
     const char* element = o.kind == ReportObject::Kind::Text ? "text"
         : o.kind == ReportObject::Kind::Line                 ? "line"
                                                              : "image";
-    w.writeStartElement(QLatin1String(element));
+    tw.open(QLatin1String(element));
     if (!o.name.isEmpty())
         w.writeAttribute(QStringLiteral("name"), o.name);
     if (!o.tag.isEmpty())
@@ -584,7 +626,7 @@ void writeObject(QXmlStreamWriter& w, const ReportObject& o)
             w.writeAttribute(QStringLiteral("linewidth"), mm(s.frameWidth));
         if (s.frameColor != def.frameColor)
             w.writeAttribute(QStringLiteral("color"), colorText(s.frameColor));
-        w.writeEndElement();
+        tw.close(false);
         return;
     }
     if (o.kind == ReportObject::Kind::Image) {
@@ -594,7 +636,7 @@ void writeObject(QXmlStreamWriter& w, const ReportObject& o)
             w.writeAttribute(QStringLiteral("data"), QString::fromLatin1(o.imageData.toBase64()));
         else if (!o.imageFile.isEmpty())
             w.writeAttribute(QStringLiteral("src"), o.imageFile);
-        w.writeEndElement();
+        tw.close(false);
         return;
     }
     if (s.fontFamily != def.fontFamily)
@@ -642,39 +684,42 @@ void writeObject(QXmlStreamWriter& w, const ReportObject& o)
     if (!o.format.isEmpty())
         w.writeAttribute(QStringLiteral("format"), o.format);
     w.writeCharacters(o.text);
-    w.writeEndElement();
+    tw.close(false);
 }
 
-void writeBand(QXmlStreamWriter& w, const ReportBand& b, const QString& dataset = QString())
+void writeBand(TemplateWriter& tw, const ReportBand& b, const QString& dataset = QString())
 {
-    w.writeStartElement(reportBandTypeName(b.type));
+    QXmlStreamWriter& w = tw.xml();
+    tw.open(reportBandTypeName(b.type));
     if (!b.name.isEmpty())
         w.writeAttribute(QStringLiteral("name"), b.name);
     if (!dataset.isEmpty())
         w.writeAttribute(QStringLiteral("dataset"), dataset);
     w.writeAttribute(QStringLiteral("height"), mm(b.height));
     for (const ReportObject& o : b.objects)
-        writeObject(w, o);
-    w.writeEndElement();
+        writeObject(tw, o);
+    tw.close(!b.objects.empty());
 }
 
-void writeSection(QXmlStreamWriter& w, const ReportDataSection& s, size_t level)
+// The groups of a section, outermost first, around its data band; a loop,
+// so that no depth of nesting costs stack.
+void writeSection(TemplateWriter& tw, const ReportDataSection& s)
 {
-    if (level >= s.groups.size()) {
-        writeBand(w, s.data, s.dataset);
-        return;
+    QXmlStreamWriter& w = tw.xml();
+    for (const ReportGroup& g : s.groups) {
+        tw.open(QStringLiteral("group"));
+        w.writeAttribute(QStringLiteral("by"), g.by);
+        if (g.newPage)
+            w.writeAttribute(QStringLiteral("newpage"), QStringLiteral("true"));
+        if (g.header)
+            writeBand(tw, *g.header);
     }
-    const ReportGroup& g = s.groups[level];
-    w.writeStartElement(QStringLiteral("group"));
-    w.writeAttribute(QStringLiteral("by"), g.by);
-    if (g.newPage)
-        w.writeAttribute(QStringLiteral("newpage"), QStringLiteral("true"));
-    if (g.header)
-        writeBand(w, *g.header);
-    writeSection(w, s, level + 1);
-    if (g.footer)
-        writeBand(w, *g.footer);
-    w.writeEndElement();
+    writeBand(tw, s.data, s.dataset);
+    for (auto it = s.groups.rbegin(); it != s.groups.rend(); ++it) {
+        if (it->footer)
+            writeBand(tw, *it->footer);
+        tw.close(true);
+    }
 }
 
 } // namespace report_template_detail
@@ -689,16 +734,15 @@ QByteArray writeReportTemplate(const ReportTemplate& t)
 {
     using namespace report_template_detail;
     QByteArray out;
-    QXmlStreamWriter w(&out);
-    w.setAutoFormatting(true);
-    w.setAutoFormattingIndent(2);
+    TemplateWriter tw(&out);
+    QXmlStreamWriter& w = tw.xml();
     w.writeStartDocument();
-    w.writeStartElement(QStringLiteral("report"));
+    tw.open(QStringLiteral("report"));
     w.writeAttribute(QStringLiteral("version"), QStringLiteral("1"));
     if (!t.name.isEmpty())
         w.writeAttribute(QStringLiteral("name"), t.name);
     for (const ReportPage& p : t.pages) {
-        w.writeStartElement(QStringLiteral("page"));
+        tw.open(QStringLiteral("page"));
         if (!p.name.isEmpty())
             w.writeAttribute(QStringLiteral("name"), p.name);
         w.writeAttribute(QStringLiteral("size"), p.size);
@@ -707,19 +751,21 @@ QByteArray writeReportTemplate(const ReportTemplate& t)
         w.writeAttribute(QStringLiteral("margintop"), mm(p.marginTop));
         w.writeAttribute(QStringLiteral("marginright"), mm(p.marginRight));
         w.writeAttribute(QStringLiteral("marginbottom"), mm(p.marginBottom));
+        const bool hasBands = p.reportTitle || p.pageHeader || !p.sections.empty() || p.summary || p.pageFooter;
         if (p.reportTitle)
-            writeBand(w, *p.reportTitle);
+            writeBand(tw, *p.reportTitle);
         if (p.pageHeader)
-            writeBand(w, *p.pageHeader);
+            writeBand(tw, *p.pageHeader);
         for (const ReportDataSection& s : p.sections)
-            writeSection(w, s, 0);
+            writeSection(tw, s);
         if (p.summary)
-            writeBand(w, *p.summary);
+            writeBand(tw, *p.summary);
         if (p.pageFooter)
-            writeBand(w, *p.pageFooter);
-        w.writeEndElement();
+            writeBand(tw, *p.pageFooter);
+        tw.close(hasBands);
     }
-    w.writeEndElement();
+    tw.close(!t.pages.empty());
     w.writeEndDocument();
+    out.append('\n');
     return out;
 }

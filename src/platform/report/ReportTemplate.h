@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -108,9 +109,13 @@ struct ReportTemplate {
 QString reportBandTypeName(ReportBandType type); // the XML element name
 QString reportBandCaption(ReportBandType type);  // German, for the layout editor
 
+// The most group levels one data band may have.
+inline constexpr std::size_t reportMaxGroupDepth = 64;
+
 // Reads a template. `fileName` names the file in messages; images given by
 // file name are read from `folder`. A template that is not well-formed, uses
 // an element or attribute the format does not have, or holds a script is
-// refused with an AppError that names the file.
+// refused with an AppError that names the file; so is one whose groups nest
+// deeper than reportMaxGroupDepth.
 ReportTemplate readReportTemplate(const QByteArray& xml, const QString& fileName, const QString& folder);
 QByteArray writeReportTemplate(const ReportTemplate& t);
