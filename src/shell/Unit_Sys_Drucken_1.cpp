@@ -361,7 +361,7 @@ void TFrame_Sys_Drucken_1::SB_DruckenClick()
     } restore{this};
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
-    printer.setDocName(report->name);
+    printer.setDocName(report->title);
     printer.setCreator(QStringLiteral("KVR Software"));
     printer.setFromTo(1, report->pageCount());
     if (!printDialog(printer, report->pageCount()))
@@ -383,14 +383,15 @@ void TFrame_Sys_Drucken_1::SB_DruckenMouseDown(Qt::MouseButtons buttons, Qt::Key
     const auto entered = messages().askText(QStringLiteral("Passwortabfrage"), QStringLiteral("Passwort:"), QString(), true);
     if (!entered || *entered != Settings::value(QStringLiteral("Zugang/Berichtsdesigner"), QStringLiteral("entwurf")))
         return;
-    frxReport_Main.designReport(this);
+    designAdaptableLayout();
 }
 
 void TFrame_Sys_Drucken_1::PDFDrucken()
 {
-    showMessage(QStringLiteral("Apple verfügt über einen im Druckmodul eingebauten PDF Export.\r\rBitte klicken Sie "
-                               "auf den Button \"Drucken\" und wählen Sie in der Druckerauswahl den Punkt \"PDF\" / "
-                               "\"Als PDF sichern.\""));
+    // The print dialog here offers no PDF of its own: the button exports the
+    // report as the picker's PDF button does.
+    Exportformat = QStringLiteral("PDF");
+    ProzessSignalSenden(QStringLiteral("Bericht_Export"));
 }
 
 void TFrame_Sys_Drucken_1::SB_ExportierenClick()
@@ -424,7 +425,7 @@ void TFrame_Sys_Drucken_1::exportReport(const QString& format)
         return;
     }
     const QString suffix = QLatin1String(f->suffix);
-    const QString base = format == QLatin1String("XML") ? QStringLiteral("KVR_Export") : cleanFileName(report->name);
+    const QString base = format == QLatin1String("XML") ? QStringLiteral("KVR_Export") : cleanFileName(report->title);
     const auto chosen = dialogs().saveFileName(QStringLiteral("Bericht exportieren"),
                                                seams().homeFolder() + u'/' + base + u'.' + suffix,
                                                QLatin1String(f->filter));
@@ -451,9 +452,54 @@ void TFrame_Sys_Drucken_1::exportReport(const QString& format)
     }
 }
 
+QString TFrame_Sys_Drucken_1::adaptableLayout(QString* why)
+{
+    const QString loaded = frxReport_Main.fileName();
+    const QFileInfo file(loaded);
+    QString folder;
+    try {
+        folder = Datenpfad + QStringLiteral("Reports_Anp") + PfadTrenner
+            + QString::number(Form_DataCon->GetVereinsNummer(AktVereinsstammID));
+    } catch (const AppError&) {
+        folder.clear(); // no period open: no club whose layouts could be adapted
+    }
+    if (loaded.isEmpty() || !file.isFile() || folder.isEmpty()) {
+        if (why)
+            *why = QStringLiteral("Es ist kein anpassbares Layout geladen.\r\rAnpassen lassen sich die Layouts der "
+                                  "Spendenbestätigungen Ihres Vereins. Bitte lassen Sie zuerst die Bestätigung "
+                                  "anzeigen, deren Layout Sie bearbeiten möchten.");
+        return QString();
+    }
+    // Compared as the file system resolves them, so that no link or ".."
+    // leads from the club's folder to the program's templates.
+    const QString clubFolder = QFileInfo(folder).canonicalFilePath();
+    if (clubFolder.isEmpty() || file.canonicalPath() != clubFolder
+        || file.suffix().compare(QLatin1String("fr3"), Qt::CaseInsensitive) != 0) {
+        if (why)
+            *why = QStringLiteral("Das Layout „%1“ ist eine Vorlage des Programms und kann nicht bearbeitet werden."
+                                  "\r\rAnpassen lassen sich nur die Layouts der Spendenbestätigungen, die im "
+                                  "Ordner Ihres Vereins liegen.")
+                       .arg(file.fileName());
+        return QString();
+    }
+    return file.canonicalFilePath();
+}
+
+bool TFrame_Sys_Drucken_1::designAdaptableLayout()
+{
+    QString why;
+    if (adaptableLayout(&why).isEmpty()) {
+        showMessage(why);
+        return false;
+    }
+    frxReport_Main.designReport(this);
+    return true;
+}
+
 void TFrame_Sys_Drucken_1::editLayout()
 {
-    frxReport_Main.designReport(this);
+    if (!designAdaptableLayout())
+        return;
     frxReport_Main.prepareReport();
     frxReport_Main.showPreparedReport();
     frxPreview_Main->first();

@@ -94,7 +94,12 @@ public:
     void exportReport(const QString& format);
     // "Spenden_Layout_Bearbeiten_Aufrufen": the layout editor on the loaded
     // template, then the report prepared again and shown from its first page.
+    // Only a layout the club may adapt opens; otherwise a message says why.
     void editLayout();
+    // The loaded template when it is a layout the club may adapt: a file of
+    // its own folder Reports_Anp/<club number>/ (never one of the program's
+    // templates). Otherwise empty, and `why` tells the user why in German.
+    QString adaptableLayout(QString* why = nullptr);
     // Loads Reports/Empty.fr3 of the data folder, prepares and shows it.
     void emptyPreview();
 
@@ -109,5 +114,8 @@ protected:
 
 private:
     void buildToolBar();
+    // The layout editor on the loaded template when the club may adapt it;
+    // false (after saying why) when it may not.
+    bool designAdaptableLayout();
     void bindDatasets();
 };

@@ -26,6 +26,8 @@
 namespace {
 
 constexpr qint64 kPeriode = Q_INT64_C(2401000004711);
+// A layout the club adapts: its own copy in its folder of Reports_Anp.
+const QString kClubLayout = QStringLiteral("Reports_Anp/4711/Spenden_Geldzuwendung.fr3");
 
 const char* const kListe = R"(<report name="Vereinsliste">
   <page>
@@ -66,7 +68,9 @@ protected:
 
     QString writeTemplate(const QString& name, const QString& xml)
     {
-        const QString path = env->dataFolder() + QStringLiteral("Reports/") + name;
+        const QString path = name.contains(u'/') ? env->dataFolder() + name
+                                                 : env->dataFolder() + QStringLiteral("Reports/") + name;
+        QDir().mkpath(QFileInfo(path).absolutePath());
         QFile f(path);
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
         f.write(xml.toUtf8());
@@ -74,8 +78,10 @@ protected:
     }
 
     // A report run as the printing screens do it: close, fill, load, set memos, prepare, show.
-    void runListe(int rows)
+    // `file` lies in Reports/ unless it names a folder of the data folder.
+    void runListe(int rows, const QString& file = QStringLiteral("Liste.fr3"))
     {
+        AktVereinsstammID = kPeriode;
         frame->Qu_Druck_schliessen();
         Form_DataCon->TabOeffnen(frame->Qu_Druck_Vereinsstamm, QStringLiteral("select * from vereinsstamm where id = ?"),
                                  {kPeriode});
@@ -83,7 +89,7 @@ protected:
                                  QStringLiteral("with recursive z(n) as (select 1 union all select n + 1 from z where n < ?) "
                                                 "select n from z"),
                                  {rows});
-        frame->frxReport_Main.loadFromFile(writeTemplate(QStringLiteral("Liste.fr3"), QString::fromUtf8(kListe)));
+        frame->frxReport_Main.loadFromFile(writeTemplate(file, QString::fromUtf8(kListe)));
         frame->frxReport_Main.prepareReport();
         frame->frxReport_Main.showPreparedReport();
         frame->frxPreview_Main->first();
@@ -332,15 +338,113 @@ TEST_F(ReportFrameTest, EachPickerButtonExportsItsFormatAndHidesThePanel)
     EXPECT_EQ(env->dialogs().answers.size(), 0u);
 }
 
-TEST_F(ReportFrameTest, PdfButtonOnlyGivesTheHint)
+TEST_F(ReportFrameTest, PdfButtonExportsAPdfUnderTheReportsTitle)
 {
-    runListe(2);
+    const QString xml = QString::fromUtf8(kListe).replace(
+        QStringLiteral("name=\"Vereinsliste\""), QStringLiteral("name=\"Vereinsliste\" title=\"Zugangsdaten des Vereins\""));
+    frame->frxReport_Main.loadFromFile(writeTemplate(QStringLiteral("Liste.fr3"), xml));
+    frame->frxReport_Main.prepareReport();
+    frame->frxReport_Main.showPreparedReport();
+    const QString target = env->home() + QStringLiteral("/gewaehlt.pdf");
+    env->dialogs().answers.push_back(target);
     frame->SB_PDF->click();
-    EXPECT_EQ(env->messages().messagesShown,
-              QStringList{QStringLiteral("Apple verfügt über einen im Druckmodul eingebauten PDF Export.\r\rBitte klicken "
-                                         "Sie auf den Button \"Drucken\" und wählen Sie in der Druckerauswahl den Punkt "
-                                         "\"PDF\" / \"Als PDF sichern.\"")});
-    EXPECT_TRUE(env->dialogs().captions.isEmpty());
+    EXPECT_TRUE(env->messages().messagesShown.isEmpty());
+    EXPECT_TRUE(panels.empty());
+    EXPECT_EQ(Exportformat, QStringLiteral("PDF"));
+    EXPECT_EQ(commands, QStringList{QStringLiteral("Bericht_Export")});
+    // The title, not the template's file name, is proposed and is the PDF's title.
+    EXPECT_EQ(env->dialogs().proposals, QStringList{env->home() + QStringLiteral("/Zugangsdaten des Vereins.pdf")});
+    QFile pdf(target);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QString title = QStringLiteral("Zugangsdaten des Vereins");
+    QByteArray utf16be;
+    for (const QChar c : title)
+        utf16be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xff));
+    EXPECT_TRUE(pdf.readAll().contains(utf16be));
+    EXPECT_EQ(env->messages().opened, QStringList{target});
+
+    // Without a title the template's name stands, and without both "Bericht".
+    for (const auto& [xmlName, proposed] :
+         {std::pair{QStringLiteral("name=\"Vereinsliste\""), QStringLiteral("/Vereinsliste.pdf")},
+          std::pair{QStringLiteral(""), QStringLiteral("/Bericht.pdf")}}) {
+        frame->frxReport_Main.loadFromFile(writeTemplate(
+            QStringLiteral("Liste.fr3"), QString::fromUtf8(kListe).replace(QStringLiteral("name=\"Vereinsliste\""), xmlName)));
+        frame->frxReport_Main.prepareReport();
+        frame->frxReport_Main.showPreparedReport();
+        env->dialogs().proposals.clear();
+        env->dialogs().answers.push_back(std::nullopt);
+        frame->SB_PDF->click();
+        EXPECT_EQ(env->dialogs().proposals, QStringList{env->home() + proposed});
+    }
+}
+
+TEST_F(ReportFrameTest, TheEditorOpensOnlyTheClubsOwnLayouts)
+{
+    const QString empty = writeTemplate(QStringLiteral("Empty.fr3"),
+                                        QStringLiteral("<report name=\"Empty\"><page/></report>"));
+    writeTemplate(QStringLiteral("Reports_Anp/4712/Spenden_Geldzuwendung.fr3"), QString::fromUtf8(kListe));
+    writeTemplate(QStringLiteral("Reports_Anp/Spenden_Geldzuwendung.fr3"), QString::fromUtf8(kListe));
+    struct Case {
+        const char* loaded;   // relative to the data folder; nullptr: nothing loaded
+        const char* refusal;  // nullptr: the designer opens
+    };
+    const std::vector<Case> cases = {
+        {"Reports/Empty.fr3", "Das Layout „Empty.fr3“ ist eine Vorlage des Programms"},
+        {"Reports/Liste.fr3", "Das Layout „Liste.fr3“ ist eine Vorlage des Programms"},
+        {"Reports_Anp/Spenden_Geldzuwendung.fr3", "ist eine Vorlage des Programms"},   // the original
+        {"Reports_Anp/4712/Spenden_Geldzuwendung.fr3", "ist eine Vorlage des Programms"}, // another club's copy
+        {"Reports_Anp/4711/../../Reports/Liste.fr3", "Das Layout „Liste.fr3“ ist eine Vorlage des Programms"},
+        {"Reports_Anp/4711/Fehlt.fr3", "Es ist kein anpassbares Layout geladen."},
+        {nullptr, "Es ist kein anpassbares Layout geladen."},
+        {"Reports_Anp/4711/Spenden_Geldzuwendung.fr3", nullptr},
+    };
+    runListe(2);
+    runListe(2, kClubLayout);
+    QFile emptyFile(empty);
+    ASSERT_TRUE(emptyFile.open(QIODevice::ReadOnly));
+    const QByteArray emptyBefore = emptyFile.readAll();
+    for (const Case& c : cases) {
+        if (c.loaded)
+            frame->frxReport_Main.loadFromFile(env->dataFolder() + QLatin1String(c.loaded));
+        else
+            frame->frxReport_Main.clear();
+        for (const bool prompt : {false, true}) {
+            env->messages().messagesShown.clear();
+            if (!c.refusal)
+                closeStrayDialogLater();
+            bool opened = false;
+            QTimer::singleShot(0, [&] {
+                if (auto* d = dynamic_cast<ReportDesigner*>(QApplication::activeModalWidget())) {
+                    opened = true;
+                    static_cast<QDialog*>(d)->reject();
+                }
+            });
+            if (prompt) {
+                env->messages().textAnswers.push_back(QStringLiteral("entwurf"));
+                frame->SB_DruckenMouseDown(Qt::RightButton, Qt::ControlModifier | Qt::AltModifier);
+            } else {
+                frame->editLayout();
+            }
+            QCoreApplication::processEvents();
+            const std::string what = std::string(c.loaded ? c.loaded : "nichts") + (prompt ? " (Passwort)" : "");
+            EXPECT_EQ(opened, c.refusal == nullptr) << what;
+            if (c.refusal) {
+                ASSERT_EQ(env->messages().messagesShown.size(), 1) << what;
+                EXPECT_TRUE(env->messages().messagesShown.front().contains(QString::fromUtf8(c.refusal)))
+                    << env->messages().messagesShown.front().toStdString();
+            } else {
+                EXPECT_TRUE(env->messages().messagesShown.isEmpty()) << what;
+            }
+        }
+    }
+    // Without an open period no layout belongs to a club.
+    AktVereinsstammID = 0;
+    frame->frxReport_Main.loadFromFile(env->dataFolder() + kClubLayout);
+    env->messages().messagesShown.clear();
+    frame->editLayout();
+    EXPECT_EQ(env->messages().messagesShown.size(), 1);
+    emptyFile.seek(0);
+    EXPECT_EQ(emptyFile.readAll(), emptyBefore);
 }
 
 TEST_F(ReportFrameTest, PrintingGoesThroughThePrintDialogBetweenBusyOnAndOff)
@@ -382,7 +486,7 @@ TEST_F(ReportFrameTest, PrintingGoesThroughThePrintDialogBetweenBusyOnAndOff)
 
 TEST_F(ReportFrameTest, TheDesignerPromptWantsRightClickWithCtrlAndAltAndTheAccessCode)
 {
-    runListe(2);
+    runListe(2, kClubLayout);
     struct Case {
         Qt::MouseButton button;
         Qt::KeyboardModifiers modifiers;
@@ -427,7 +531,7 @@ TEST_F(ReportFrameTest, TheDesignerPromptWantsRightClickWithCtrlAndAltAndTheAcce
 
 TEST_F(ReportFrameTest, EditingTheLayoutSavesItAndShowsTheReportAgain)
 {
-    runListe(2);
+    runListe(2, kClubLayout);
     closeStrayDialogLater();
     QTimer::singleShot(0, [] {
         auto* d = dynamic_cast<ReportDesigner*>(QApplication::activeModalWidget());
@@ -442,7 +546,7 @@ TEST_F(ReportFrameTest, EditingTheLayoutSavesItAndShowsTheReportAgain)
     EXPECT_EQ(frame->frxPreview_Main->pageNo(), 1);
     EXPECT_EQ(pageTexts(0).front(), QStringLiteral("Zugangsdaten für TSV Musterstadt"));
     Report again;
-    ASSERT_TRUE(again.loadFromFile(env->dataFolder() + QStringLiteral("Reports/Liste.fr3")));
+    ASSERT_TRUE(again.loadFromFile(env->dataFolder() + kClubLayout));
     EXPECT_EQ(again.findObject(QStringLiteral("Memo_info"))->text, QStringLiteral("Zugangsdaten für [Vereinsdaten.vereinsname]"));
 }
 

@@ -6,6 +6,7 @@
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "donations/Unit_Spenden_Drucken.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/sql/Database.h"
 #include "shell/Unit_Anlage_Menu.h"
@@ -20,7 +21,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -36,6 +39,9 @@ const char* const kListe = R"(<report name="Liste">
   </page>
 </report>)";
 
+// The club's own copy of a donation receipt (club 4711 of the fixture's period).
+const QString kVereinsLayout = QStringLiteral("Reports_Anp/4711/Spenden_Geldzuwendung.fr3");
+
 class BerichtTest : public ShellTest {
 protected:
     void SetUp() override
@@ -49,8 +55,9 @@ protected:
         Exportformat.clear();
     }
 
-    // A report as a printing screen runs it: fill, load, prepare, show.
-    void listeZeigen(int zeilen)
+    // A report as a printing screen runs it: fill, load, prepare, show. The
+    // template lies at `datei` in the data folder.
+    void listeZeigen(int zeilen, const QString& datei = QStringLiteral("Reports/Liste.fr3"))
     {
         TFrame_Sys_Drucken_1* f = Frame_Sys_Drucken_1;
         f->Qu_Druck_schliessen();
@@ -60,11 +67,12 @@ protected:
                                  QStringLiteral("with recursive z(n) as (select 1 union all select n + 1 from z "
                                                 "where n < ?) select n from z"),
                                  {zeilen});
-        const QString pfad = env->dataFolder() + QStringLiteral("Reports/Liste.fr3");
-        QFile datei(pfad);
-        ASSERT_TRUE(datei.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        datei.write(kListe);
-        datei.close();
+        const QString pfad = env->dataFolder() + datei;
+        QDir().mkpath(QFileInfo(pfad).absolutePath());
+        QFile vorlage(pfad);
+        ASSERT_TRUE(vorlage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        vorlage.write(kListe);
+        vorlage.close();
         f->frxReport_Main.loadFromFile(pfad);
         f->frxReport_Main.prepareReport();
         f->frxReport_Main.showPreparedReport();
@@ -164,7 +172,7 @@ TEST_F(BerichtTest, TheHelpOfThePickerShowsOrHidesItsTexts)
 
 TEST_F(BerichtTest, EditingTheDonationLayoutOpensTheDesignerAndShowsTheReportAgainFromItsFirstPage)
 {
-    listeZeigen(60);
+    listeZeigen(60, kVereinsLayout);
     Frame_Sys_Drucken_1->frxPreview_Main->last();
     ASSERT_GT(Frame_Sys_Drucken_1->frxPreview_Main->pageNo(), 1);
     QString entwurf;
@@ -178,9 +186,73 @@ TEST_F(BerichtTest, EditingTheDonationLayoutOpensTheDesignerAndShowsTheReportAga
     schliessen.start(0);
     ProzessSignalSenden(QStringLiteral("Spenden_Layout_Bearbeiten_Aufrufen"));
     schliessen.stop();
-    EXPECT_EQ(entwurf, env->dataFolder() + QStringLiteral("Reports/Liste.fr3"));
+    EXPECT_EQ(entwurf, env->dataFolder() + kVereinsLayout);
     EXPECT_EQ(Frame_Sys_Drucken_1->frxPreview_Main->pageNo(), 1);
     EXPECT_EQ(gezeigterBericht(), QStringLiteral("Liste"));
+}
+
+TEST_F(BerichtTest, StandardLayoutPutsTheProgramsLayoutBackIntoTheClubsFolder)
+{
+    const QString original = env->dataFolder() + QStringLiteral("Reports_Anp/Spenden_Geldzuwendung.fr3");
+    const QString kopie = env->dataFolder() + kVereinsLayout;
+    const QByteArray originalLayout = QByteArray(kListe).replace("name=\"Liste\"", "name=\"Original\"");
+    auto lesen = [](const QString& pfad) {
+        QFile f(pfad);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    auto schreiben = [](const QString& pfad, const QByteArray& inhalt) {
+        QFile f(pfad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(inhalt);
+    };
+    const QString frage = QStringLiteral("Möchten Sie das aktuelle Layout durch das Originallayout ersetzen?");
+    TFrame_Spenden_Drucken* drucken = Frame_Spenden_Drucken;
+
+    // A program template is never replaced and no question is asked.
+    listeZeigen(3);
+    drucken->SB_Standard_Layout->click();
+    ASSERT_EQ(env->messages().messagesShown.size(), 1);
+    EXPECT_TRUE(env->messages().messagesShown.front().startsWith(QStringLiteral("Das Layout „Liste.fr3“ ist eine Vorlage")));
+    EXPECT_TRUE(env->messages().questions.empty());
+
+    // Without the original: said why, and the club's copy stays.
+    listeZeigen(3, kVereinsLayout);
+    env->messages().messagesShown.clear();
+    env->messages().answers.push_back(QMessageBox::Yes);
+    drucken->SB_Standard_Layout->click();
+    ASSERT_EQ(env->messages().questions.size(), 1u);
+    EXPECT_EQ(env->messages().questions.front().text, frage);
+    EXPECT_EQ(env->messages().questions.front().defaultButton, QMessageBox::No);
+    ASSERT_EQ(env->messages().messagesShown.size(), 1);
+    EXPECT_TRUE(env->messages().messagesShown.front().startsWith(
+        QStringLiteral("Das Originallayout „Spenden_Geldzuwendung.fr3“ ist im Ordner")));
+    EXPECT_EQ(lesen(kopie), QByteArray(kListe));
+
+    // A broken original does not replace it either.
+    schreiben(original, "<report><page><chart/></page></report>");
+    env->messages().messagesShown.clear();
+    env->messages().answers.push_back(QMessageBox::Yes);
+    drucken->SB_Standard_Layout->click();
+    ASSERT_EQ(env->messages().messagesShown.size(), 1);
+    EXPECT_TRUE(env->messages().messagesShown.front().contains(QStringLiteral("„chart“")));
+    EXPECT_TRUE(env->messages().messagesShown.front().endsWith(QStringLiteral("Das Layout Ihres Vereins bleibt unverändert.")));
+    EXPECT_EQ(lesen(kopie), QByteArray(kListe));
+
+    // No keeps the club's copy; Yes puts the original there and shows it.
+    schreiben(original, originalLayout);
+    env->messages().messagesShown.clear();
+    env->messages().answers.push_back(QMessageBox::No);
+    drucken->SB_Standard_Layout->click();
+    EXPECT_EQ(lesen(kopie), QByteArray(kListe));
+    Frame_Sys_Drucken_1->frxPreview_Main->last();
+    env->messages().answers.push_back(QMessageBox::Yes);
+    drucken->SB_Standard_Layout->click();
+    EXPECT_TRUE(env->messages().messagesShown.isEmpty());
+    EXPECT_EQ(lesen(kopie), originalLayout);
+    EXPECT_EQ(lesen(original), originalLayout);
+    EXPECT_EQ(Frame_Sys_Drucken_1->frxReport_Main.fileName(), kopie);
+    EXPECT_EQ(gezeigterBericht(), QStringLiteral("Original"));
+    EXPECT_EQ(Frame_Sys_Drucken_1->frxPreview_Main->pageNo(), 1);
 }
 
 TEST_F(BerichtTest, TheAreaMenusEmptyThePreviewBeforeTheNextScreen)

@@ -5,12 +5,16 @@
 #include "donations/Unit_Spenden_Drucken.h"
 #include "platform/report/ReportDesigner.h"
 #include "shell/Unit_Master.h"
+#include "shell/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Sys_Meldung_Form.h"
 #include "shell/Unit_Sys_Meldungen.h"
 #include "shell/Unit_Sys_Verein_anlegen.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 
@@ -90,25 +94,41 @@ TEST_F(MeldungenTest, TheChartButtonsExplainAndOpenTheirDocuments)
 
 TEST_F(MeldungenTest, TheLayoutLauncherClosesItselfAndHandsOverToTheDesigner)
 {
-    Frame_Spenden_Drucken->SB_Layout_bearbeiten->click();
-    EXPECT_EQ(overlayPanel(), Frame_Sys_Meldungen->Rect_Layout_bearbeiten);
-    EXPECT_DOUBLE_EQ(SignalDeckkraft, 0.5);
-    // The busy indication lets events through before the designer opens.
-    bool designer = false;
-    QTimer schliessen;
-    QObject::connect(&schliessen, &QTimer::timeout, [&] {
-        if (auto* d = dynamic_cast<ReportDesigner*>(QApplication::activeModalWidget())) {
-            designer = true;
-            static_cast<QDialog*>(d)->reject();
-        }
-    });
-    schliessen.start(0);
-    Frame_Sys_Meldungen->CB_Designer->click();
-    schliessen.stop();
-    EXPECT_TRUE(designer);
-    EXPECT_EQ(overlayPanel(), nullptr);
-    EXPECT_EQ(Befehlsname, QStringLiteral("Spenden_Layout_Bearbeiten_Aufrufen"));
-    EXPECT_TRUE(Form_Master->Rect_Bitte_Geduld->isHidden());
+    // The club's copy of a receipt layout is loaded, as the receipts screen leaves it.
+    periodeOeffnen();
+    const QString layout = env->dataFolder() + QStringLiteral("Reports_Anp/4711/Spenden_Sammel.fr3");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(layout).absolutePath()));
+    QFile datei(layout);
+    ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+    datei.write("<report name=\"Spenden_Sammel\"><page/></report>");
+    datei.close();
+    for (const bool geladen : {false, true}) {
+        Frame_Sys_Drucken_1->frxReport_Main.clear();
+        if (geladen)
+            Frame_Sys_Drucken_1->frxReport_Main.loadFromFile(layout);
+        env->messages().messagesShown.clear();
+        Frame_Spenden_Drucken->SB_Layout_bearbeiten->click();
+        EXPECT_EQ(overlayPanel(), Frame_Sys_Meldungen->Rect_Layout_bearbeiten);
+        EXPECT_DOUBLE_EQ(SignalDeckkraft, 0.5);
+        // The busy indication lets events through before the designer opens.
+        bool designer = false;
+        QTimer schliessen;
+        QObject::connect(&schliessen, &QTimer::timeout, [&] {
+            if (auto* d = dynamic_cast<ReportDesigner*>(QApplication::activeModalWidget())) {
+                designer = true;
+                static_cast<QDialog*>(d)->reject();
+            }
+        });
+        schliessen.start(0);
+        Frame_Sys_Meldungen->CB_Designer->click();
+        schliessen.stop();
+        // Without a layout of the club loaded the designer does not open and says why.
+        EXPECT_EQ(designer, geladen);
+        EXPECT_EQ(env->messages().messagesShown.size(), geladen ? 0 : 1);
+        EXPECT_EQ(overlayPanel(), nullptr);
+        EXPECT_EQ(Befehlsname, QStringLiteral("Spenden_Layout_Bearbeiten_Aufrufen"));
+        EXPECT_TRUE(Form_Master->Rect_Bitte_Geduld->isHidden());
+    }
 
     Frame_Spenden_Drucken->SB_Layout_bearbeiten->click();
     Frame_Sys_Meldungen->CB_Video->click();

@@ -35,6 +35,9 @@ struct PreparedPage {
 
 struct PreparedReport {
     QString name;
+    // The report's title: the file name an export proposes and the title of a
+    // PDF; the template's title, else its name, never the template's file name.
+    QString title;
     std::vector<PreparedPage> pages;
     std::vector<ReportStyle> styles;
     std::vector<QImage> images;

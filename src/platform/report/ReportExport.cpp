@@ -91,7 +91,7 @@ void toPdf(const PreparedReport& report, const QString& fileName)
         QPdfWriter pdf(&f);
         pdf.setResolution(600);
         pdf.setCreator(QStringLiteral("KVR Software"));
-        pdf.setTitle(report.name);
+        pdf.setTitle(report.title);
         paintPreparedPages(pdf, report, 1, report.pageCount());
     }
     if (!f.commit())
@@ -142,7 +142,7 @@ void toHtml(const PreparedReport& report, const QString& fileName)
     using namespace report_export_detail;
     QString html;
     html += QStringLiteral("<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\"/>\n<title>%1</title>\n")
-                .arg(report.name.toHtmlEscaped());
+                .arg(report.title.toHtmlEscaped());
     html += QStringLiteral(
         "<style>\n"
         "body{margin:8px;}\n"

@@ -288,7 +288,7 @@ void toRtf(const PreparedReport& report, const QString& fileName)
     rtf += QStringLiteral("}\n{\\colortbl;");
     for (const QColor& c : colors)
         rtf += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(c.red()).arg(c.green()).arg(c.blue());
-    rtf += QStringLiteral("}\n{\\info{\\title %1}{\\author KVR Software}}\n").arg(rtfText(report.name));
+    rtf += QStringLiteral("}\n{\\info{\\title %1}{\\author KVR Software}}\n").arg(rtfText(report.title));
 
     for (size_t pi = 0; pi < report.pages.size(); ++pi) {
         const PreparedPage& page = report.pages[pi];

@@ -453,6 +453,7 @@ void Preparer::runPage(const ReportPage& page)
 void Preparer::run(const ReportTemplate& t)
 {
     m_out.name = t.name;
+    m_out.title = !t.title.isEmpty() ? t.title : !t.name.trimmed().isEmpty() ? t.name.trimmed() : QStringLiteral("Bericht");
     for (const ReportPage& page : t.pages)
         runPage(page);
     const QString total = QString::number(m_out.pages.size());

@@ -269,10 +269,11 @@ ReportTemplate Reader::read()
         fail(QStringLiteral("Das Element „%1“ ist keine Berichtsvorlage im Format dieses Programms "
                             "(erwartet: „report“).")
                  .arg(m_xml.name().toString()));
-    checkAttributes({"name", "version"});
+    checkAttributes({"name", "title", "version"});
     if (hasAttr("version") && attr("version").trimmed() != QLatin1String("1"))
         fail(QStringLiteral("Die Formatversion „%1“ wird nicht unterstützt.").arg(attr("version")));
     t.name = attr("name");
+    t.title = attr("title").simplified();
     while (nextChild()) {
         if (m_xml.name() != QLatin1String("page"))
             fail(QStringLiteral("Unbekanntes Element „%1“ (erwartet: „page“).").arg(m_xml.name().toString()));
@@ -741,6 +742,8 @@ QByteArray writeReportTemplate(const ReportTemplate& t)
     w.writeAttribute(QStringLiteral("version"), QStringLiteral("1"));
     if (!t.name.isEmpty())
         w.writeAttribute(QStringLiteral("name"), t.name);
+    if (!t.title.isEmpty())
+        w.writeAttribute(QStringLiteral("title"), t.title);
     for (const ReportPage& p : t.pages) {
         tw.open(QStringLiteral("page"));
         if (!p.name.isEmpty())

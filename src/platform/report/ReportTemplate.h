@@ -100,6 +100,7 @@ struct ReportPage {
 
 struct ReportTemplate {
     QString name;
+    QString title; // what a reader calls the report; exports propose it as file name
     std::vector<ReportPage> pages;
 
     ReportObject* findObject(const QString& name);
