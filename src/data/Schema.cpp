@@ -59,7 +59,7 @@ void addMissing(Database& db)
     for (const Objekt& o : objekte) {
         if (o.typ == QLatin1String("table")) {
             if (!vorhanden(o.typ, o.name)) {
-                db.execScript(o.sql);
+                db.exec(o.sql);
                 continue;
             }
             QStringList live;
@@ -77,7 +77,7 @@ void addMissing(Database& db)
                                  spalten.fieldByName(QStringLiteral("type")).toString()));
             }
         } else if (!vorhanden(o.typ, o.name) && vorhanden(QStringLiteral("table"), o.tabelle)) {
-            db.execScript(o.sql);
+            db.exec(o.sql);
         }
     }
     t.commit();

@@ -40,6 +40,19 @@ void Ausfuehren(const QString& sql, const QVariantList& params)
     q.clearSql();
 }
 
+void SkriptAusfuehren(const QString& name, const QVariantList& params)
+{
+    Dataset& q = Form_DataCon->Qu_Help_kurzoeffnen;
+    q.close();
+    q.setSql(ReferenzSql(name));
+    q.setParams(params);
+    if (params.isEmpty())
+        q.execScript();
+    else
+        q.exec();
+    q.clearSql();
+}
+
 } // namespace jaehrlich_detail
 
 void ReferenzdatenAktualisieren()

@@ -41,10 +41,12 @@ namespace jaehrlich_detail {
 // is current (the reload of the next period rewrites the year-bound rows).
 int ReferenzJahr();
 
-// The text of one compiled-in reference script (":/sql/reference/<name>.sql").
-QString ReferenzSql(const QString& name);
-
 // Runs one statement on the data module's scratch query.
 void Ausfuehren(const QString& sql, const QVariantList& params = {});
+
+// Runs one compiled-in reference script (":/sql/reference/<name>.sql") on
+// the scratch query: as a script of statements, or as the one statement it
+// holds when it takes parameters (the year).
+void SkriptAusfuehren(const QString& name, const QVariantList& params = {});
 
 } // namespace jaehrlich_detail

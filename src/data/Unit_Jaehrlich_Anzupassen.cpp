@@ -69,7 +69,7 @@ void MwstSchluesselLaden()
 {
     Transaction t(Form_DataCon->FDConnection);
     jaehrlich_detail::Ausfuehren(QStringLiteral("delete from mwstschluessel"));
-    jaehrlich_detail::Ausfuehren(jaehrlich_detail::ReferenzSql(QStringLiteral("mwstschluessel")));
+    jaehrlich_detail::SkriptAusfuehren(QStringLiteral("mwstschluessel"));
     MwstSchluesselSKR42Laden();
     t.commit();
 }
@@ -78,7 +78,7 @@ void MwstKennzahlenLaden()
 {
     Transaction t(Form_DataCon->FDConnection);
     jaehrlich_detail::Ausfuehren(QStringLiteral("delete from mwstkennzahlen"));
-    jaehrlich_detail::Ausfuehren(jaehrlich_detail::ReferenzSql(QStringLiteral("mwstkennzahlen")));
+    jaehrlich_detail::SkriptAusfuehren(QStringLiteral("mwstkennzahlen"));
     t.commit();
 }
 
@@ -86,7 +86,7 @@ void MwstSperrungenLaden()
 {
     Transaction t(Form_DataCon->FDConnection);
     jaehrlich_detail::Ausfuehren(QStringLiteral("delete from mwstsperrungen"));
-    jaehrlich_detail::Ausfuehren(jaehrlich_detail::ReferenzSql(QStringLiteral("mwstsperrungen")));
+    jaehrlich_detail::SkriptAusfuehren(QStringLiteral("mwstsperrungen"));
     MwstSperrungenSKR42Laden();
     t.commit();
 }

@@ -9,7 +9,7 @@ void KontenklassenLaden()
 {
     Transaction t(Form_DataCon->FDConnection);
     jaehrlich_detail::Ausfuehren(QStringLiteral("delete from kontenklassen"));
-    jaehrlich_detail::Ausfuehren(jaehrlich_detail::ReferenzSql(QStringLiteral("kontenklassen")));
+    jaehrlich_detail::SkriptAusfuehren(QStringLiteral("kontenklassen"));
     KontenklassenSKR42Laden();
     t.commit();
 }
@@ -18,8 +18,7 @@ void AnlagenklassenLaden()
 {
     Transaction t(Form_DataCon->FDConnection);
     jaehrlich_detail::Ausfuehren(QStringLiteral("delete from anlagenklassen"));
-    jaehrlich_detail::Ausfuehren(jaehrlich_detail::ReferenzSql(QStringLiteral("anlagenklassen")),
-                                 {jaehrlich_detail::ReferenzJahr()});
+    jaehrlich_detail::SkriptAusfuehren(QStringLiteral("anlagenklassen"), {jaehrlich_detail::ReferenzJahr()});
     t.commit();
 }
 
@@ -27,8 +26,7 @@ void EuerSchluesselAVLaden()
 {
     Transaction t(Form_DataCon->FDConnection);
     jaehrlich_detail::Ausfuehren(QStringLiteral("delete from euerschluessel_av"));
-    jaehrlich_detail::Ausfuehren(jaehrlich_detail::ReferenzSql(QStringLiteral("euerschluessel_av")),
-                                 {jaehrlich_detail::ReferenzJahr()});
+    jaehrlich_detail::SkriptAusfuehren(QStringLiteral("euerschluessel_av"), {jaehrlich_detail::ReferenzJahr()});
     t.commit();
 }
 
@@ -36,8 +34,7 @@ void EuerSchluesselLaden()
 {
     Transaction t(Form_DataCon->FDConnection);
     jaehrlich_detail::Ausfuehren(QStringLiteral("delete from euerschluessel"));
-    jaehrlich_detail::Ausfuehren(jaehrlich_detail::ReferenzSql(QStringLiteral("euerschluessel")),
-                                 {jaehrlich_detail::ReferenzJahr()});
+    jaehrlich_detail::SkriptAusfuehren(QStringLiteral("euerschluessel"), {jaehrlich_detail::ReferenzJahr()});
     t.commit();
 }
 
@@ -46,7 +43,7 @@ void KtoplanVorlageLaden()
     // A failed write must not leave a new chart without its template rows.
     Transaction t(Form_DataCon->FDConnection);
     jaehrlich_detail::Ausfuehren(QStringLiteral("delete from ktoplan_vorlage"));
-    jaehrlich_detail::Ausfuehren(jaehrlich_detail::ReferenzSql(QStringLiteral("ktoplan_vorlage")));
+    jaehrlich_detail::SkriptAusfuehren(QStringLiteral("ktoplan_vorlage"));
     KtoplanVorlageSKR42Laden();
     t.commit();
 }

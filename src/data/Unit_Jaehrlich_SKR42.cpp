@@ -9,7 +9,7 @@ namespace jaehrlich_skr42_detail {
 void Anhaengen(const QString& skript)
 {
     Transaction t(Form_DataCon->FDConnection);
-    jaehrlich_detail::Ausfuehren(jaehrlich_detail::ReferenzSql(skript));
+    jaehrlich_detail::SkriptAusfuehren(skript);
     t.commit();
 }
 
@@ -17,7 +17,7 @@ void Anhaengen(const QString& skript)
 
 void VereinsartSKR42Eintragen()
 {
-    jaehrlich_detail::Ausfuehren(jaehrlich_detail::ReferenzSql(QStringLiteral("vereinsart_skr42")));
+    jaehrlich_detail::SkriptAusfuehren(QStringLiteral("vereinsart_skr42"));
 }
 
 void MwstSchluesselSKR42Laden()

@@ -250,3 +250,62 @@ TEST_F(DatasetTest, ARefusedPendingRowDoesNotBlockClosing)
     EXPECT_NO_THROW(q.close());
     EXPECT_EQ(count("t"), 1);
 }
+
+TEST_F(DatasetTest, TheOrdinaryCallsRunExactlyOneStatement)
+{
+    // Blanks, a closing ";" and comments may follow the statement.
+    const QString erlaubt[] = {
+        QStringLiteral("insert into kv values ('a', '1')"),
+        QStringLiteral("insert into kv values ('a', '1');"),
+        QStringLiteral("insert into kv values ('a', '1') ; ;\n  -- Kommentar\n/* noch einer */ "),
+    };
+    for (const QString& sql : erlaubt) {
+        SCOPED_TRACE(sql.toStdString());
+        Dataset q(db);
+        q.setSql(sql);
+        EXPECT_EQ(q.exec(), 1);
+        EXPECT_EQ(db.exec(sql), 1);
+    }
+    ASSERT_EQ(count("kv"), 6);
+
+    // Anything after the first statement is refused before it runs, by
+    // every call that takes SQL text, with parameters or without.
+    const QString abgelehnt[] = {
+        QStringLiteral("insert into kv values ('b', '2'); delete from kv"),
+        QStringLiteral("insert into kv values ('b', '2'); delete from kv;"),
+        QStringLiteral("insert into kv values ('b', '2');\n-- x\ndelete from kv"),
+        QStringLiteral("insert into kv values ('b', '2'); kein sql"),
+        QStringLiteral("insert into kv values ('b', ?); delete from kv"),
+    };
+    for (const QString& sql : abgelehnt) {
+        SCOPED_TRACE(sql.toStdString());
+        const QVariantList params = sql.contains(u'?') ? QVariantList{QStringLiteral("2")} : QVariantList{};
+        Dataset q(db);
+        q.setSql(sql);
+        q.setParams(params);
+        EXPECT_THROW(q.exec(), SqlError);
+        EXPECT_THROW(q.open(), SqlError);
+        EXPECT_THROW(db.exec(sql, params), SqlError);
+        EXPECT_THROW(db.scalar(sql, params), SqlError);
+    }
+    const QString abfrage = QStringLiteral("select count(*) from kv; delete from kv");
+    Dataset q(db);
+    q.setSql(abfrage);
+    EXPECT_THROW(q.open(), SqlError);
+    EXPECT_EQ(count("kv"), 6);
+}
+
+TEST_F(DatasetTest, ScriptsRunEveryStatementThroughTheirOwnCall)
+{
+    Dataset q(db);
+    q.setSql(QStringLiteral("insert into kv values ('a', '1'); insert into kv values ('b', '2');\n"
+                            "-- Kommentar\nupdate kv set v = 'x' where k = 'a';"));
+    EXPECT_EQ(q.execScript(), 3);
+    EXPECT_EQ(db.scalar(QStringLiteral("select group_concat(k || v, ',') from kv")).toString(),
+              QStringLiteral("ax,b2"));
+    // A script binds no values.
+    q.setSql(QStringLiteral("insert into kv values (?, ?)"));
+    q.setParams({QStringLiteral("c"), QStringLiteral("3")});
+    EXPECT_THROW(q.execScript(), AppError);
+    EXPECT_EQ(count("kv"), 2);
+}

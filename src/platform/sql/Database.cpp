@@ -17,6 +17,21 @@ struct Stmt {
 
 } // namespace database_detail
 
+void Database::refuseTrailingText(sqlite3* db, const char* tail, const char* end, const QString& sql)
+{
+    // Blanks, comments and a closing ";" may follow; another statement may not.
+    while (tail && tail < end) {
+        database_detail::Stmt rest;
+        const char* next = nullptr;
+        const int rc = sqlite3_prepare_v2(db, tail, static_cast<int>(end - tail), &rest.s, &next);
+        if (rc != SQLITE_OK || rest.s || next <= tail)
+            throw SqlError(QStringLiteral("Nach der Anweisung folgt weiterer Text; es wird nur eine Anweisung "
+                                          "ausgeführt."),
+                           sql, SQLITE_MISUSE);
+        tail = next;
+    }
+}
+
 Database::~Database()
 {
     close();
@@ -182,10 +197,17 @@ sqlite3_stmt* Database::cachedStatement(const QString& sql)
     }
     sqlite3_stmt* stmt = nullptr;
     const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr) != SQLITE_OK)
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &stmt, &tail) != SQLITE_OK)
         raise(sql);
     if (!stmt)
         throw SqlError(QStringLiteral("leere Anweisung"), sql, SQLITE_MISUSE);
+    try {
+        refuseTrailingText(m_db, tail, utf8.constData() + utf8.size(), sql);
+    } catch (...) {
+        sqlite3_finalize(stmt);
+        throw;
+    }
     if (m_cache.size() > 64)
         finalizeCachedStatements();
     m_cache.insert(sql, stmt);

@@ -33,8 +33,11 @@ public:
     sqlite3* handle() const { return m_db; }
 
     // One statement with bound values; returns the number of changed rows.
+    // Text after the statement (other than blanks, comments and ";") is
+    // refused, as it is by scalar() and the dataset class.
     int exec(const QString& sql, const QVariantList& params = {});
-    // Several statements separated by ";", without parameters.
+    // Several statements separated by ";", without parameters: only for the
+    // scripts compiled into the program (schema, reference data).
     void execScript(const QString& sql);
     // First column of the first row, or an invalid QVariant without rows.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
@@ -62,6 +65,9 @@ public:
     static QVariant columnValue(sqlite3_stmt* stmt, int column);
     [[noreturn]] void raise(const QString& sql) const;
     [[noreturn]] static void raise(sqlite3* db, const QString& sql);
+    // Raises an SqlError when the text after a prepared statement holds more
+    // than blanks, comments and ";".
+    static void refuseTrailingText(sqlite3* db, const char* tail, const char* end, const QString& sql);
 
 private:
     friend class Transaction;

@@ -230,6 +230,12 @@ void Dataset::prepare()
             m_db.raise(m_sql);
         if (!m_stmt)
             fail(QStringLiteral("leere Anweisung"));
+        try {
+            Database::refuseTrailingText(m_db.handle(), tail, utf8.constData() + utf8.size(), m_sql);
+        } catch (...) {
+            finalize();
+            throw;
+        }
         m_preparedSql = m_sql;
     }
     Database::bindAll(m_stmt, m_params, m_sql);
@@ -295,18 +301,25 @@ int Dataset::exec()
 {
     if (isOpen())
         close();
-    if (m_params.isEmpty() && !m_sql.trimmed().isEmpty()) {
-        // Text without parameters may hold several statements.
-        const int before = sqlite3_total_changes(m_db.handle());
-        m_db.execScript(m_sql);
-        return sqlite3_total_changes(m_db.handle()) - before;
-    }
     prepare();
     Row scratch;
     while (stepRow(scratch)) {
     }
     sqlite3_reset(m_stmt);
     return sqlite3_changes(m_db.handle());
+}
+
+int Dataset::execScript()
+{
+    if (isOpen())
+        close();
+    if (!m_params.isEmpty())
+        fail(QStringLiteral("ein Skript nimmt keine Parameter"));
+    if (!m_db.isOpen())
+        fail(QStringLiteral("keine Verbindung zur Datenbank"));
+    const int before = sqlite3_total_changes(m_db.handle());
+    m_db.execScript(m_sql);
+    return sqlite3_total_changes(m_db.handle()) - before;
 }
 
 void Dataset::close()

@@ -100,8 +100,13 @@ public:
     bool cachedUpdates() const { return m_cachedUpdates; }
 
     void open();
-    // Runs a statement that returns no rows; returns the changed rows.
+    // Runs one statement that returns no rows; returns the changed rows.
+    // Text after the statement (other than blanks, comments and ";") is
+    // refused: several statements only go through execScript().
     int exec();
+    // Runs the text as a script of statements separated by ";", without
+    // parameters; only for the scripts compiled into the program.
+    int execScript();
     void close();
     bool isOpen() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
