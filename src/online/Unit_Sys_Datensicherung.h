@@ -65,8 +65,9 @@ extern std::unique_ptr<BackupLines> SicherungsZeilen;
 // The tables of a booking period in a backup, in the order of their blocks.
 const QStringList& SicherungsTabellen();
 
-// The five characters tab, carriage return, line feed, apostrophe and
-// U+008C each become a blank, so a value never breaks its line.
+// A text as it stands between the apostrophes of its literal: tab,
+// carriage return, line feed and U+008C each become a blank, so a value
+// never breaks its line, and an apostrophe is doubled.
 QString TextBereinigen(const QString& text);
 
 // The file name proposed for a user's backup copy: the club name cut to 20

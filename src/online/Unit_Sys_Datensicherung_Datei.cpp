@@ -136,8 +136,10 @@ const QStringList& SicherungsTabellen()
 QString TextBereinigen(const QString& text)
 {
     QString t = text;
-    for (QChar c : {QChar(0x09), QChar(0x0D), QChar(0x0A), QChar(0x27), QChar(0x8C)})
+    for (QChar c : {QChar(0x09), QChar(0x0D), QChar(0x0A), QChar(0x8C)})
         t.replace(c, u' ');
+    // Doubled as in an SQL literal, so that the text comes back whole.
+    t.replace(u'\'', QStringLiteral("''"));
     return t;
 }
 

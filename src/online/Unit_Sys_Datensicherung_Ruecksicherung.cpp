@@ -39,20 +39,30 @@ qint64 zahl(const QString& text)
     return n;
 }
 
-// One literal as the writer makes it: NULL, a quoted text (the writer puts
-// no apostrophe inside), or a decimal number. pos moves past it.
+// One literal as the writer makes it: NULL, a quoted text (an apostrophe
+// inside it doubled; files of older versions have none), or a decimal
+// number. pos moves past it.
 std::optional<QVariant> literalLesen(QStringView z, qsizetype& pos)
 {
     const qsizetype n = z.size();
     if (pos >= n)
         return std::nullopt;
     if (z[pos] == u'\'') {
-        const qsizetype ende = z.indexOf(u'\'', pos + 1);
-        if (ende < 0)
-            return std::nullopt;
-        const QString text = z.sliced(pos + 1, ende - pos - 1).toString();
-        pos = ende + 1;
-        return QVariant(text);
+        QString text;
+        qsizetype von = pos + 1;
+        while (true) {
+            const qsizetype ende = z.indexOf(u'\'', von);
+            if (ende < 0)
+                return std::nullopt;
+            text += z.sliced(von, ende - von);
+            if (ende + 1 < n && z[ende + 1] == u'\'') {
+                text += u'\'';
+                von = ende + 2;
+                continue;
+            }
+            pos = ende + 1;
+            return QVariant(text);
+        }
     }
     if (z.sliced(pos).startsWith(u"NULL", Qt::CaseInsensitive)) {
         pos += 4;
@@ -137,13 +147,16 @@ bool zeileLesen(const QString& zeile, QVariantList& werte, bool& weitere)
     return true;
 }
 
-// Reads the blocks of one key from the lines and inserts their rows.
+// Reads the blocks of one key from the lines and inserts their rows. Every
+// row must belong to the period or club restored: its key column holds the
+// key value, and a club number column, where the table has one, the club's.
 class Blockleser {
 public:
     Blockleser(Database& db, QString schluessel, QStringList tabellen, QString schluesselSpalte,
-               qint64 schluesselWert)
+               qint64 schluesselWert, qint64 vereinsnummer)
         : m_db(db), m_schluessel(std::move(schluessel)), m_tabellen(std::move(tabellen)),
-          m_schluesselSpalte(std::move(schluesselSpalte)), m_schluesselWert(schluesselWert)
+          m_schluesselSpalte(std::move(schluesselSpalte)), m_schluesselWert(schluesselWert),
+          m_vereinsnummer(vereinsnummer)
     {
     }
 
@@ -211,6 +224,7 @@ private:
             live.insert(s.toLower(), s);
         QStringList namen;
         m_schluesselIndex = -1;
+        m_vereinsIndex = -1;
         const QStringList teile = z.mid(1, z.size() - 2).split(u',');
         for (const QString& teil : teile) {
             const QString name = live.value(teil.toLower());
@@ -220,9 +234,12 @@ private:
                              Qt::CaseInsensitive)
                 == 0)
                 m_schluesselIndex = static_cast<int>(namen.size());
+            if (name.compare(QLatin1String("vereinsnummer"), Qt::CaseInsensitive) == 0)
+                m_vereinsIndex = static_cast<int>(namen.size());
             namen << name;
         }
-        if (m_schluesselIndex < 0)
+        // A table that has a club number carries it in its block.
+        if (m_schluesselIndex < 0 || (m_vereinsIndex < 0 && live.contains(QStringLiteral("vereinsnummer"))))
             throw Defekt();
         QStringList zitiert;
         for (const QString& n : std::as_const(namen))
@@ -238,9 +255,10 @@ private:
         bool weitere = false;
         if (!zeileLesen(z, m_werte, weitere) || m_werte.size() != m_spaltenAnzahl)
             throw Defekt();
-        // Rows of another period or club would land beside what was deleted.
-        const QVariant& schluessel = m_werte[m_schluesselIndex];
-        if (schluessel.metaType().id() != QMetaType::LongLong || schluessel.toLongLong() != m_schluesselWert)
+        // Rows of another period or club would land beside what was deleted,
+        // or make the period another club's.
+        if (!istZahl(m_werte[m_schluesselIndex], m_schluesselWert)
+            || (m_vereinsIndex >= 0 && !istZahl(m_werte[m_vereinsIndex], m_vereinsnummer)))
             throw Defekt();
         m_db.exec(m_insert, m_werte);
         if (m_eingefuegt.isEmpty() || m_eingefuegt.last() != m_tabelle)
@@ -249,17 +267,24 @@ private:
             m_zustand = Zustand::Ende;
     }
 
+    static bool istZahl(const QVariant& wert, qint64 soll)
+    {
+        return wert.metaType().id() == QMetaType::LongLong && wert.toLongLong() == soll;
+    }
+
     Database& m_db;
     const QString m_schluessel;
     const QStringList m_tabellen;
     const QString m_schluesselSpalte;
     const qint64 m_schluesselWert;
+    const qint64 m_vereinsnummer;
     Zustand m_zustand = Zustand::Aussen;
     qsizetype m_letzteTabelle = -1;
     QString m_tabelle;
     QString m_insert;
     int m_spaltenAnzahl = 0;
     int m_schluesselIndex = -1;
+    int m_vereinsIndex = -1;
     QVariantList m_werte;
     QStringList m_eingefuegt;
 };
@@ -371,11 +396,12 @@ void TFrame_Sys_Datensicherung::PeriodendatenLoeschen(const QString&, const QStr
 void TFrame_Sys_Datensicherung::blockeLesen(const QString& vereinsnummer, const QString& periodeId, int art)
 {
     using namespace datensicherung_ruecksicherung_detail;
+    const qint64 verein = zahl(vereinsnummer);
     Blockleser leser = art == 1 ? Blockleser(Form_DataCon->FDConnection, periodeId, SicherungsTabellen(),
-                                             QStringLiteral("vereinsstamm_id"), zahl(periodeId))
+                                             QStringLiteral("vereinsstamm_id"), zahl(periodeId), verein)
                                 : Blockleser(Form_DataCon->FDConnection, QStringLiteral("Spender"),
-                                             {QStringLiteral("spender")}, QStringLiteral("vereinsnummer"),
-                                             zahl(vereinsnummer));
+                                             {QStringLiteral("spender")}, QStringLiteral("vereinsnummer"), verein,
+                                             verein);
     SicherungsZeilen->forEach([&](int, const QString& z) {
         leser.zeile(z);
         return true;

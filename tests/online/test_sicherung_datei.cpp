@@ -6,10 +6,12 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/sql/Database.h"
+#include "platform/sql/Dataset.h"
 #include "platform/text/Formats.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,7 +70,7 @@ protected:
             QStringLiteral("values"),
             zeile(QStringLiteral("vereinsstamm"), {{QStringLiteral("id"), p},
                                                    {QStringLiteral("vereinsnummer"), QStringLiteral("4711")},
-                                                   {QStringLiteral("vereinsname"), QStringLiteral("'O Neil Verein  neu'")},
+                                                   {QStringLiteral("vereinsname"), QStringLiteral("'O''Neil Verein  neu'")},
                                                    {QStringLiteral("begin_wj"), QStringLiteral("'2024-01-01'")},
                                                    {QStringLiteral("ende_wj"), QStringLiteral("'2024-12-31'")}}),
             QStringLiteral("Ende"),
@@ -237,23 +239,104 @@ TEST_F(SicherungDateiTest, AClubWithoutDonorsHasNoDonorBlock)
                            QString::number(Programmversion), QStringLiteral("4711"), QStringLiteral("5")}));
 }
 
-TEST_F(SicherungDateiTest, TextCleaningPutsABlankForEachCharacterThatWouldBreakALine)
+TEST_F(SicherungDateiTest, TextCleaningPutsABlankForEachCharacterThatWouldBreakALineAndDoublesApostrophes)
 {
     const QString lang = u'\'' + QString(12000, u'x');
     const struct {
         QString ein;
         QString aus;
     } faelle[] = {
-        {QStringLiteral("O'Neil"), QStringLiteral("O Neil")},
+        {QStringLiteral("O'Neil"), QStringLiteral("O''Neil")},
+        {QStringLiteral("''"), QStringLiteral("''''")},
+        {QStringLiteral("'\tx\n'"), QStringLiteral("'' x ''")},
+        {QStringLiteral("C:\\Belege\\n"), QStringLiteral("C:\\Belege\\n")},
         {QStringLiteral("Zeile 1\r\nZeile 2"), QStringLiteral("Zeile 1  Zeile 2")},
         {QStringLiteral("a\tb\nc\rd"), QStringLiteral("a b c d")},
         {QStringLiteral("Ende") + QChar(0x8C), QStringLiteral("Ende ")},
         {QStringLiteral("Grüße, (Klammern) & \"Zitate\""), QStringLiteral("Grüße, (Klammern) & \"Zitate\"")},
         {QString(), QString()},
-        {lang, u' ' + QString(12000, u'x')},
+        {lang, QStringLiteral("''") + QString(12000, u'x')},
     };
     for (const auto& f : faelle)
         EXPECT_EQ(TextBereinigen(f.ein), f.aus) << f.ein.left(40).toStdString();
+}
+
+TEST_F(SicherungDateiTest, AwkwardTextsComeBackInEveryTextColumnOfEveryBlock)
+{
+    vereinFuellen();
+    // Line breaks and tabs come back as blanks; every other character as it was.
+    const QString texte[] = {
+        QStringLiteral("Turnverein O'Neill e.V."), QStringLiteral("a''b"), QStringLiteral("'"), QStringLiteral("''"),
+        QStringLiteral("'Anfang und Ende'"), QStringLiteral("C:\\Belege\\2024\\"), QStringLiteral("Grüße äöü ÄÖÜ ß €"),
+        QStringLiteral("Zeile 1\nZeile 2\r\nZeile 3\tO'Neill"),
+    };
+    const auto zeilenumbruchFrei = [](QString t) {
+        for (QChar c : {u'\t', u'\r', u'\n'})
+            t.replace(c, u' ');
+        return t;
+    };
+    // Every text column of the club's rows gets one of the texts (and the
+    // row number, for columns whose values must differ).
+    const auto beschriften = [&](const std::function<QString(const QString&)>& wandeln) {
+        int n = 0;
+        for (const QString& t : tabellen()) {
+            Dataset spalten(db());
+            spalten.setSql(QStringLiteral("select name from pragma_table_info(?) where lower(type) = 'text'"));
+            spalten.setParams({t});
+            for (spalten.open(); !spalten.eof(); spalten.next()) {
+                const QString s = spalten.field(0).toString();
+                // The period line shows these two as dates.
+                if (s == QLatin1String("begin_wj") || s == QLatin1String("ende_wj"))
+                    continue;
+                const QString filter = t == QLatin1String("spender")        ? QStringLiteral("vereinsnummer = 4711")
+                                       : t == QLatin1String("vereinsstamm") ? QStringLiteral("vereinsnummer = 4711")
+                                                                            : QStringLiteral("vereinsstamm_id in (%1, %2)")
+                                                                                  .arg(kP1)
+                                                                                  .arg(kP2);
+                db().exec(QStringLiteral("update %1 set %2 = ? || rowid where %3")
+                              .arg(Database::quoted(t), Database::quoted(s), filter),
+                          {wandeln(texte[n++ % std::size(texte)])});
+            }
+        }
+        return n;
+    };
+    ASSERT_GT(beschriften([](const QString& t) { return t; }), 40);
+    const QString pfad = datei(QStringLiteral("texte.kvrb"));
+    ASSERT_TRUE(maske().SicherungSchreiben(pfad, passwort(), 0, kVerein, 1));
+    beschriften(zeilenumbruchFrei);
+    const auto erwartet = abbild();
+    vereinLeeren(kVerein);
+
+    laden(pfad, passwort());
+    for (qint64 p : {kP1, kP2})
+        EXPECT_TRUE(maske().DatenZuruecksichern(QStringLiteral("4711"), QString::number(p), 1, 1));
+    EXPECT_TRUE(maske().DatenZuruecksichern(QStringLiteral("4711"), QString(), 2, 1));
+    EXPECT_EQ(abbild(), erwartet);
+    EXPECT_TRUE(env->messages().texts.isEmpty()) << env->messages().texts.join(u'\n').toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("select vereinsname from vereinsstamm where id = ?"), {kP1}).toString(),
+              texte[0] + QString::number(kP1));
+}
+
+TEST_F(SicherungDateiTest, AFileOfAnEarlierVersionRestoresAsItWasWritten)
+{
+    // Earlier versions wrote a blank for an apostrophe: such a file has
+    // none inside its texts.
+    QStringList z = kleinerVerein();
+    const int i = static_cast<int>(z.indexOf(QStringLiteral("insert into vereinsstamm"))) + 3;
+    ASSERT_TRUE(z[i].contains(QStringLiteral("'O''Neil Verein  neu'")));
+    z[i].replace(QStringLiteral("'O''Neil Verein  neu'"), QStringLiteral("'O Neil Verein  neu'"));
+    const auto geschrieben = [&] {
+        return db().scalar(QStringLiteral("select vereinsname || '|' || (select group_concat(coalesce(inhalt, "
+                                          "'NULL'), '|') from sonstige_angaben) || '|' || (select nachname from "
+                                          "spender) from vereinsstamm"))
+            .toString();
+    };
+    vereinLeeren(kVerein);
+    SicherungsZeilen = BackupLines::fromLines(z);
+    EXPECT_TRUE(maske().DatenZuruecksichern(QStringLiteral("4711"), QString::number(kP2), 1, 1));
+    EXPECT_TRUE(maske().DatenZuruecksichern(QStringLiteral("4711"), QString(), 2, 1));
+    EXPECT_EQ(geschrieben(), QStringLiteral("O Neil Verein  neu||x|Müller"));
+    EXPECT_TRUE(env->messages().texts.isEmpty()) << env->messages().texts.join(u'\n').toStdString();
 }
 
 TEST_F(SicherungDateiTest, DonorsOfTheMemberImportAreDroppedBeforeEveryBackup)

@@ -256,11 +256,48 @@ TEST_F(RuecksicherungTest, AFileThatDoesNotHaveTheFormOfABackupIsRefusedAndChang
              z[i] = u'(' + p2 + QStringLiteral(",'a','b','c),");
              return true;
          }},
-        {"Apostroph im Text", 1,
+        {"einzelnes Apostroph im Text", 1,
          [&](QStringList& z) {
              const int i = zeilenIndex(z, QStringLiteral("insert into sonstige_angaben"), p2Block) + 3;
-             z[i] = u'(' + p2 + QStringLiteral(",'a''b','c','d'),");
+             z[i] = u'(' + p2 + QStringLiteral(",'a'b','c','d'),");
              return true;
+         }},
+        {"Periode eines anderen Vereins", 1,
+         [&](QStringList& z) {
+             const int i = zeilenIndex(z, QStringLiteral("insert into vereinsstamm"), p2Block) + 3;
+             const QString vorher = z[i];
+             z[i].replace(u'(' + p2 + QStringLiteral(",4711,"), u'(' + p2 + QStringLiteral(",4712,"));
+             return z[i] != vorher;
+         }},
+        {"Periode eines Vereins, den es nicht gibt", 1,
+         [&](QStringList& z) {
+             const int i = zeilenIndex(z, QStringLiteral("insert into vereinsstamm"), p2Block) + 3;
+             const QString vorher = z[i];
+             z[i].replace(u'(' + p2 + QStringLiteral(",4711,"), u'(' + p2 + QStringLiteral(",999999,"));
+             return z[i] != vorher;
+         }},
+        {"Periode ohne Verein", 1,
+         [&](QStringList& z) {
+             const int i = zeilenIndex(z, QStringLiteral("insert into vereinsstamm"), p2Block) + 3;
+             const QString vorher = z[i];
+             z[i].replace(u'(' + p2 + QStringLiteral(",4711,"), u'(' + p2 + QStringLiteral(",NULL,"));
+             return z[i] != vorher;
+         }},
+        {"Periodenzeile einer anderen Periode", 1,
+         [&](QStringList& z) {
+             const int i = zeilenIndex(z, QStringLiteral("insert into vereinsstamm"), p2Block) + 3;
+             const QString vorher = z[i];
+             z[i].replace(u'(' + p2 + QStringLiteral(",4711,"), u'(' + QString::number(kP1) + QStringLiteral(",4711,"));
+             return z[i] != vorher;
+         }},
+        {"Periodenzeile ohne Vereinsnummer", 1,
+         [&](QStringList& z) {
+             // The column left out of the block: the period would belong to no club.
+             const int i = zeilenIndex(z, QStringLiteral("insert into vereinsstamm"), p2Block);
+             const QString vorher = z[i + 1];
+             z[i + 1].replace(QStringLiteral("(id,vereinsnummer,"), QStringLiteral("(id,"));
+             z[i + 3].replace(u'(' + p2 + QStringLiteral(",4711,"), u'(' + p2 + u',');
+             return z[i + 1] != vorher;
          }},
         {"Block ohne Ende", 1,
          [&](QStringList& z) {
