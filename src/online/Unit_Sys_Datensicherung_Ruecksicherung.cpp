@@ -309,9 +309,9 @@ QString keineSicherungsdatei()
 }
 QString andererMandant()
 {
-    return QStringLiteral("Die Sicherungsdatei wurde von einem anderen Mandant (andere Mandantennummer) erstellt. "
-                          "\r\rInsofern kann diese Sicherung nicht in diesen Mandant zurückgeladen werden. Wechseln "
-                          "Sie ggf. den Mandant, um die Sicherungsdatei zu laden.");
+    return QStringLiteral("Die Sicherungsdatei wurde von einem anderen Mandanten (andere Mandantennummer) erstellt. "
+                          "\r\rInsofern kann diese Sicherung nicht in diesen Mandanten zurückgeladen werden. Wechseln "
+                          "Sie ggf. den Mandanten, um die Sicherungsdatei zu laden.");
 }
 QString neuereVersion()
 {
@@ -334,7 +334,7 @@ QString ladenFehlgeschlagen()
 QString ruecksicherungFehler()
 {
     return QStringLiteral("Achtung: Bei der Datenrücksicherung ist ein Fehler aufgetreten.\r\rIhre Buchungsdaten "
-                          "in der zurückgesicherten Periode sind nicht korrekt!. \r\rBitte führen Sie die "
+                          "in der zurückgesicherten Periode sind nicht korrekt!\r\rBitte führen Sie die "
                           "Rücksicherung erneut durch!");
 }
 QString keineDatenDerPeriode()

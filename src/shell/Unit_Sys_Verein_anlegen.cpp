@@ -226,7 +226,7 @@ TFrame_Sys_Verein_anlegen::TFrame_Sys_Verein_anlegen(QWidget* parent) : TFrame(p
     Rect_Hilfe_Online = makeControl<TRectangle>(Rect_Registrierung, "Rect_Hilfe_Online");
     Rect_Hilfe_Online->setFillColor(Farbe::Schneeweiss);
     Rect_Hilfe_Online->setGeometry(524, 20, 452, 560);
-    Text_Ueberschrift = makeHeading(Rect_Hilfe_Online, "Text_Ueberschrift", QStringLiteral("Neuen Mandant anlegen"), 14);
+    Text_Ueberschrift = makeHeading(Rect_Hilfe_Online, "Text_Ueberschrift", QStringLiteral("Neuen Mandanten anlegen"), 14);
     Text_Ueberschrift->setGeometry(20, 16, 412, 30);
     TextOnline = absatz(Rect_Hilfe_Online, "TextOnline", QString(), 20, 56, 412, 70);
     Text42 = absatz(Rect_Hilfe_Online, "Text42", Jahreshilfe, 20, 136, 412, 130);
@@ -246,8 +246,8 @@ TFrame_Sys_Verein_anlegen::TFrame_Sys_Verein_anlegen(QWidget* parent) : TFrame(p
                                   "den Haken links im Feld \"Umsatzsteuermodul aktivieren\" setzen. "),
                    24, 140, 712, 56);
     Text1 = absatz(Rect_UST_Base, "Text1",
-                   QStringLiteral("Achtung: Diese Einstellung kann nur während der Anlage eines neue Buchungsjahrs "
-                                  "geändert werden. Eine nachträgliche unterjährliche Änderung ist hier nicht möglich. "
+                   QStringLiteral("Achtung: Diese Einstellung kann nur während der Anlage eines neuen Buchungsjahres "
+                                  "geändert werden. Eine nachträgliche unterjährige Änderung ist hier nicht möglich. "
                                   "Sie können also jedes Jahr von neuem festlegen, ob Ihr Verein "
                                   "umsatzsteuerpflichtig ist oder nicht."),
                    24, 206, 712, 90);
@@ -343,8 +343,8 @@ void TFrame_Sys_Verein_anlegen::Bildschirmbereiten_Registrierung(const QString& 
 
 void TFrame_Sys_Verein_anlegen::BildschirmbereitenNeuerVerein()
 {
-    Text_Ueberschrift->setText(QStringLiteral("Neuen Mandant anlegen"));
-    TextOnline->setTextCR(QStringLiteral("Mit dieser Funktion können Sie einen neuen Mandant im Programm anlegen."));
+    Text_Ueberschrift->setText(QStringLiteral("Neuen Mandanten anlegen"));
+    TextOnline->setTextCR(QStringLiteral("Mit dieser Funktion können Sie einen neuen Mandanten im Programm anlegen."));
     Text42->setTextCR(verein_anlegen_detail::Jahreshilfe);
     Text48->setTextCR(verein_anlegen_detail::Kontenplanhilfe);
     EditVereinsname->clear();
@@ -357,7 +357,7 @@ void TFrame_Sys_Verein_anlegen::BildschirmbereitenNeuerVerein()
     }
     CheckBox_USt->setChecked(true);
     ComboBoxKontenplan->addItem(verein_anlegen_detail::Platzhalter);
-    EditJahr->setText(QString::number(currentDate().year()));
+    EditJahr->setText(QString::number(VorgeschlagenesBuchungsjahr()));
     Rec_ktoPlan->hide();
 }
 
@@ -369,7 +369,7 @@ void TFrame_Sys_Verein_anlegen::BildschirmbereitenNeuesJahr()
     // heading of a new club from an earlier preparation.
     Text_Ueberschrift->setText(QStringLiteral("Neues Jahr anlegen"));
     TextOnline->setTextCR(QStringLiteral(
-        "Mit dieser Funktion können Sie eine neue Buchungsperiode für einen bestehenden Mandant anlegen."));
+        "Mit dieser Funktion können Sie eine neue Buchungsperiode für einen bestehenden Mandanten anlegen."));
     ComboBoxKontenplan->addItem(verein_anlegen_detail::Vorjahresplan);
 
     const qint64 nummer = Form_DataCon->GetVereinsNummer(AktVereinsstammID);
@@ -431,7 +431,7 @@ void TFrame_Sys_Verein_anlegen::Neues_Jahr_anlegen()
         RechteckSignalSenden(Rect_Registrierung, 1.0);
     } else {
         showMessage(QStringLiteral("Es besteht keine Verbindung zum KVR Server. Bitte prüfen Sie Ihre "
-                                   "Internetverbindung und stellen Sie sicher, dass der Programmzugrif nicht durch "
+                                   "Internetverbindung und stellen Sie sicher, dass der Programmzugriff nicht durch "
                                    "eine Firewall blockiert wird."));
     }
 }
@@ -478,8 +478,11 @@ void TFrame_Sys_Verein_anlegen::CB_OK_2Click(QObject*)
         ~Freigabe() { flag = false; }
     } freigabe{m_okLaeuft};
 
-    if (neuerVerein() && !VereinsnummerUndNamePruefen(EditVereinsnummer->text(), EditVereinsname->text()))
-        return;
+    if (neuerVerein()) {
+        if (!VereinsnummerUndNamePruefen(EditVereinsnummer->text(), EditVereinsname->text()))
+            return;
+        EditVereinsname->setText(EditVereinsname->text().trimmed());
+    }
     const bool uebernahme = !Rec_ktoPlan->isHidden() && (RBKtoGleich->isChecked() || RBKto49nach42->isChecked());
     if (!EingabenPruefen(uebernahme))
         return;
@@ -564,21 +567,49 @@ void TFrame_Sys_Verein_anlegen::Verein_Periode_anlegen(bool BoNutzerverwaltungIg
         NutzerverwaltungStarten(status);
         return;
     }
-    // The online creation and the online new year come with the online
-    // mode; until then every combination but a local club counts as failed.
-    const bool erfolg = status == StatusOffline && TabelleSchreiben(false);
-    if (erfolg) {
-        if (neuerVerein())
-            ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
-        else
-            Form_DataCon->CallSubroutine(1901);
+    if (status == StatusOffline) {
+        if (TabelleSchreiben(false)) {
+            if (neuerVerein())
+                ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+            else
+                Form_DataCon->CallSubroutine(1901);
+        } else {
+            lokaleAnlageGescheitert();
+        }
         return;
     }
+    // The online creation and the online new year come with the online
+    // mode; until then every combination but a local club counts as failed.
     showMessage(QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte beenden Sie das Programm und "
                                "versuchen Sie es erneut. \r\rFalls das Problem weiterhin auftritt, sollten Sie prüfen, "
                                "ob das Programm eventuell durch eine Firewall am Internetzugriff gehindert "
                                "wird.\r\rFür weitere Hilfestellungen kontaktieren Sie bitte unsere Hotline (Code 930)."));
     Form_DataCon->CallSubroutine(100);
+}
+
+// Nothing of the new period was written. The users of a new club, stored
+// before its tables, go too; the program goes on where the creation began.
+void TFrame_Sys_Verein_anlegen::lokaleAnlageGescheitert()
+{
+    QString grund = m_schreibfehler;
+    if (neuerVerein()) {
+        try {
+            const std::optional<qint64> nummer = VereinsnummerAusText(EditVereinsnummer->text());
+            if (nummer)
+                Form_DataCon->FDConnection.exec(QStringLiteral("delete from nutzer where vereinsnummer = ?"), {*nummer});
+        } catch (const AppError& e) {
+            grund += QStringLiteral("\r\r") + e.text();
+        }
+        showMessage(QStringLiteral("Der Mandant konnte nicht angelegt werden. Es wurde nichts gespeichert.\r\r") + grund);
+        ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+        return;
+    }
+    showMessage(QStringLiteral("Das Buchungsjahr konnte nicht angelegt werden. Es wurde nichts gespeichert.\r\r")
+                + grund);
+    // The screens were set up for the new period while it was written.
+    if (AktVereinsstammID != 0)
+        Form_DataCon->VariablenSetzen(AktVereinsstammID, true);
+    Form_DataCon->CallSubroutine(1901);
 }
 
 void TFrame_Sys_Verein_anlegen::NutzerverwaltungStarten(const QString& status)

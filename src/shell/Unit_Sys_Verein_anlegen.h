@@ -118,10 +118,12 @@ public:
 protected:
 
 private:
+    void lokaleAnlageGescheitert();
     bool neuerVerein() const;
     bool mitServer() const;
     bool m_okLaeuft = false;
     bool m_ustOkLaeuft = false;
+    QString m_schreibfehler; // why the last TabelleSchreiben failed
 };
 
 extern TFrame_Sys_Verein_anlegen* Frame_Sys_Verein_anlegen;
@@ -144,3 +146,12 @@ extern qint64 VorperiodenID;
 // 2147483647 (the largest club number a period id is built from). No value
 // otherwise, so that no statement ever sees such a text.
 std::optional<qint64> VereinsnummerAusText(const QString& text);
+
+// The range of the number of a new club: the period id holds nine digits of
+// it, and every number has at least six.
+constexpr qint64 KleinsteVereinsnummer = 100000;
+constexpr qint64 GroessteVereinsnummer = 999999999;
+
+// The calendar year a new club's sheet proposes: the current one, or the
+// last one the VAT reference data reach when the current year lies beyond.
+int VorgeschlagenesBuchungsjahr();

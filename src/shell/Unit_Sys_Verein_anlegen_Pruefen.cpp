@@ -6,6 +6,7 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/Seams.h"
+#include "platform/sql/Database.h"
 #include "platform/text/Formats.h"
 #include "platform/ui/MessageService.h"
 
@@ -34,30 +35,55 @@ QDate monatsende(const QDate& d)
 bool TFrame_Sys_Verein_anlegen::VereinsnummerUndNamePruefen(const QString& nummer, const QString& name)
 {
     bool ergebnis = true;
-    // A number a period id cannot be built from is refused like a number of
-    // the wrong length, before any statement sees it.
+    // A period id holds nine digits of the club number: a longer number
+    // would share its periods with another club. Checked before any
+    // statement sees the text.
     const std::optional<qint64> zahl = VereinsnummerAusText(nummer);
-    if (nummer.size() <= 5 || nummer.size() > 10 || !zahl || *zahl < 100000) {
+    if (nummer.size() <= 5 || nummer.startsWith(u'0') || !zahl || *zahl < KleinsteVereinsnummer
+        || *zahl > GroessteVereinsnummer) {
         showMessage(QStringLiteral("Die eingegebene Vereinsnummer ist nicht korrekt, bitte korrigieren Sie Ihre "
-                                   "Eingabe."));
+                                   "Eingabe.\r\rEine Mandantennummer hat 6 bis 9 Ziffern (%1 bis %2).")
+                        .arg(KleinsteVereinsnummer)
+                        .arg(GroessteVereinsnummer));
         ergebnis = false;
     }
-    if (name.size() <= 2) {
+    // Blanks around the name do not count.
+    if (name.trimmed().size() <= 2) {
         showMessage(QStringLiteral("Der eingegebene Vereinsname ist nicht korrekt, bitte korrigieren Sie Ihre "
-                                   "Eingabe."));
+                                   "Eingabe.\r\rDer Mandantenname muss mindestens 3 Zeichen haben."));
         ergebnis = false;
     }
     if (!ergebnis)
         return false;
-    const QVariant gefunden = Form_DataCon->FDConnection.scalar(
-        QStringLiteral("select vereinsnummer from vereinsstamm where vereinsnummer = ?"), {*zahl});
+    Database& db = Form_DataCon->FDConnection;
+    const QVariant gefunden =
+        db.scalar(QStringLiteral("select vereinsnummer from vereinsstamm where vereinsnummer = ?"), {*zahl});
     if (gefunden.isValid()) {
         showMessage(QStringLiteral("Der Verein mit der Nummer ") + QString::number(*zahl)
                     + QStringLiteral(" ist bereits im Programm registriert. Sie können den Verein kein zweites Mal "
                                      "anlegen."));
         return false;
     }
+    // Clubs of earlier versions may have ten digits.
+    const QVariant gleicheIds = db.scalar(
+        QStringLiteral("select vereinsnummer from vereinsstamm where vereinsnummer % 1000000000 = ? limit 1"), {*zahl});
+    if (gleicheIds.isValid()) {
+        showMessage(QStringLiteral("Die Mandantennummer %1 kann nicht verwendet werden: Die Buchungsperioden eines "
+                                   "Mandanten werden über die letzten 9 Ziffern seiner Nummer geführt, und der bereits "
+                                   "registrierte Mandant %2 endet auf dieselben 9 Ziffern.")
+                        .arg(*zahl)
+                        .arg(gleicheIds.toLongLong()));
+        return false;
+    }
     return true;
+}
+
+int VorgeschlagenesBuchungsjahr()
+{
+    const int jahr = currentDate().year();
+    const std::optional<QDate> bis = parseIsoDate(
+        Form_DataCon->FDConnection.scalar(QStringLiteral("select max(gueltig_bis) from mwstkennzahlen")).toString());
+    return bis && bis->isValid() && bis->year() < jahr ? bis->year() : jahr;
 }
 
 void TFrame_Sys_Verein_anlegen::CB_WJ_festlegenClick(QObject*)
@@ -75,7 +101,7 @@ void TFrame_Sys_Verein_anlegen::CB_WJ_festlegenClick(QObject*)
     QDate ende;
     if (q.eof()) {
         const int eingabe = EditJahr->text().toInt();
-        const int jahr = eingabe >= 2000 && eingabe <= 2199 ? eingabe : currentDate().year();
+        const int jahr = eingabe >= 2000 && eingabe <= 2199 ? eingabe : VorgeschlagenesBuchungsjahr();
         beginn = QDate(jahr, 1, 1);
         ende = QDate(jahr, 12, 31);
     } else {

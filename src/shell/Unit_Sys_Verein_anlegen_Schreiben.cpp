@@ -81,6 +81,7 @@ bool TFrame_Sys_Verein_anlegen::TabelleSchreiben(bool BoUeberOnline)
         ~Geduldende() { Form_DataCon->CallSubroutine(10000); }
     } geduldende;
     const d::Periodenstand vorher;
+    m_schreibfehler.clear();
     try {
         const std::optional<qint64> nummer = VereinsnummerAusText(EditVereinsnummer->text());
         if (!nummer)
@@ -119,7 +120,8 @@ bool TFrame_Sys_Verein_anlegen::TabelleSchreiben(bool BoUeberOnline)
             q->close();
         }
         vorher.wiederherstellen();
-        ProtokollSchreiben(QStringLiteral("Buchungsperiode nicht angelegt: ") + d::fehlertext(e));
+        m_schreibfehler = d::fehlertext(e);
+        ProtokollSchreiben(QStringLiteral("Buchungsperiode nicht angelegt: ") + m_schreibfehler);
         return false;
     }
     // Outside the transaction: the reload switches the foreign keys off.

@@ -100,7 +100,7 @@ TFrame_Sys_Vereine_Verwalten::TFrame_Sys_Vereine_Verwalten(QWidget* parent) : TF
     Rect_Jahre_wechseln = panel(seite, "Rect_Jahre_wechseln", QStringLiteral("Buchungsjahr auswählen"), 640, 460);
     StringGridPerioden = makeControl<TStringGrid>(Rect_Jahre_wechseln, "StringGridPerioden", 3);
     StringGridPerioden->setGeometry(24, 70, 592, 290);
-    StringGridPerioden->setHorizontalHeaderLabels({QStringLiteral("Beginn der Buchungsjahres"),
+    StringGridPerioden->setHorizontalHeaderLabels({QStringLiteral("Beginn des Buchungsjahres"),
                                                    QStringLiteral("Ende des Buchungsjahres"), QStringLiteral("id")});
     StringGridPerioden->setColumnWidth(0, 280);
     StringGridPerioden->setColumnWidth(1, 280);
@@ -155,7 +155,7 @@ TFrame_Sys_Vereine_Verwalten::TFrame_Sys_Vereine_Verwalten(QWidget* parent) : TF
     Layout_loeschen_Anmeldung->setGeometry(24, 236, 652, 150);
     absatz(Layout_loeschen_Anmeldung, "Text_loeschen_Anmeldung",
            QStringLiteral("Der ausgewählte Mandant ist nicht der aufgerufene. Bitte melden Sie sich mit einem Nutzer "
-                          "dieses Mandanten an."),
+                          "dieses Mandanten an, der Schreibrechte hat."),
            0, 0, 652, 44);
     absatz(Layout_loeschen_Anmeldung, "Text_loeschen_Nutzername", QStringLiteral("Nutzername"), 0, 50, 300, 22);
     Edit_loeschen_Nutzername = makeControl<TEdit>(Layout_loeschen_Anmeldung, "Edit_loeschen_Nutzername");

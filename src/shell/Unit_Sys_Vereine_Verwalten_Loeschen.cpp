@@ -63,6 +63,38 @@ qint64 aktuelleVereinsnummer()
     return AktVereinsstammID == 0 ? -1 : Form_DataCon->GetVereinsNummer(AktVereinsstammID);
 }
 
+// The login to the club to delete, when it is not the open one: a user of
+// that club who gets write rights when logging in to it. The rights of the
+// open club's login, whatever they are, count for nothing here, and that
+// login stays as it was. Shows its own message when it refuses.
+bool schreibrechtImVerein(qint64 nummer, const QString& name, const QString& passwort)
+{
+    const QString nummerText = QString::number(nummer);
+    const QString art = Form_DataCon->FDConnection
+                            .scalar(QStringLiteral("select offline_online from vereine where vereinsnummer = ?"), {nummer})
+                            .toString();
+    // The local copy of a club kept on the server opens for reading only:
+    // write rights come from the server's login to that club.
+    if (art == QLatin1String("online")) {
+        showMessage(QStringLiteral("Die Daten des Mandanten %1 werden auf dem Server geführt; Schreibrechte für ihn "
+                                   "erhalten Sie nur bei der Anmeldung an diesem Mandanten. Bitte melden Sie sich an "
+                                   "diesem Mandanten an und löschen Sie ihn dort.")
+                        .arg(nummerText));
+        return false;
+    }
+    // The account that only manages users never opens a club's data.
+    if (isAdministratorAccount(name)) {
+        showMessage(QStringLiteral("Der Nutzer \"%1\" hat im Mandanten %2 keine Schreibrechte. Einen Mandanten kann "
+                                   "nur ein Nutzer dieses Mandanten löschen, der Schreibrechte hat.")
+                        .arg(trimmedUserName(name), nummerText));
+        return false;
+    }
+    const QString nutzer = AktNutzer;
+    const bool ok = Frame_Sys_Nutzer->PaPruef_lokal(nummerText, name, passwort);
+    AktNutzer = nutzer;
+    return ok;
+}
+
 } // namespace vereine_loeschen_detail
 
 bool TFrame_Sys_Vereine_Verwalten::BuchungsjahrLoeschen(qint64 vereinsstammId)
@@ -188,6 +220,11 @@ void TFrame_Sys_Vereine_Verwalten::CB_Verein_loeschenClick(QObject*)
                            QStringLiteral("Status"), QStringLiteral("offline_online"), 90, QString(), QString(), 0,
                            QString(), QString(), 0, QString(), QString(), 0, QString(), QString(), 0);
     q.close();
+    // The open club is the one proposed.
+    const QString offen = QString::number(vereine_loeschen_detail::aktuelleVereinsnummer());
+    for (int r = 0; r < StringGrid_Vereine->rowCount(); ++r)
+        if (StringGrid_Vereine->cells(0, r) == offen)
+            StringGrid_Vereine->selectRow(r);
     RechteckSignalSenden(Rect_Verein_loesch_ausw, 1.0);
 }
 
@@ -202,7 +239,7 @@ void TFrame_Sys_Vereine_Verwalten::CB_ausgew_Verein_loeschenClick(QObject*)
     }
     LoeschVereinsnummer = nummer;
     Text_loeschen_2_AchtungVereinsnummer->setText(QStringLiteral(" Mandantennummer: ") + QString::number(nummer));
-    Text_loeschen_2_AchtungVereinsname->setText(QStringLiteral(" Name des Mandant: ")
+    Text_loeschen_2_AchtungVereinsname->setText(QStringLiteral(" Name des Mandanten: ")
                                                 + StringGrid_Vereine->cells(1, zeile));
     Edit_loeschen_2_Vereinbestaetigung->clear();
     Edit_loeschen_Nutzername->clear();
@@ -217,7 +254,7 @@ void TFrame_Sys_Vereine_Verwalten::CB_Verein_komplett_loeschenClick(QObject*)
     if (!SchreibrechtePruefen())
         return;
     if (Edit_loeschen_2_Vereinbestaetigung->text() != QString::number(LoeschVereinsnummer)) {
-        showMessage(QStringLiteral("Die Bestätigungseingabe des zu löschenden Mandaten ist nicht korrekt. Um die Löschung "
+        showMessage(QStringLiteral("Die Bestätigungseingabe des zu löschenden Mandanten ist nicht korrekt. Um die Löschung "
                                    "durchzuführen, müssen Sie die Mandantennummer ")
                     + QString::number(LoeschVereinsnummer)
                     + QStringLiteral(" in das dafür vorgesehene Bestätigungsfeld eingeben. "));
@@ -226,11 +263,10 @@ void TFrame_Sys_Vereine_Verwalten::CB_Verein_komplett_loeschenClick(QObject*)
     const qint64 aktuelle = d::aktuelleVereinsnummer();
     if (LoeschVereinsnummer != aktuelle) {
         // The rights of this login are those of the open club; another
-        // club is deleted only by one of its own users.
+        // club is deleted only by one of its own users with write rights.
         const QString passwort = Edit_loeschen_Passwort->text();
         Edit_loeschen_Passwort->clear();
-        if (!Frame_Sys_Nutzer->PaPruef_lokal(QString::number(LoeschVereinsnummer), Edit_loeschen_Nutzername->text(),
-                                             passwort))
+        if (!d::schreibrechtImVerein(LoeschVereinsnummer, Edit_loeschen_Nutzername->text(), passwort))
             return;
     }
     const bool aktuellerOnline =

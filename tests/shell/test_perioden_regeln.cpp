@@ -241,30 +241,45 @@ TEST_F(PeriodenRegelnTest, TheFiscalYearProposalFollowsTheClubsLastPeriod)
 TEST_F(PeriodenRegelnTest, ClubNumberAndNameAreCheckedBeforeAnyStatementUsesThem)
 {
     periode(QDate(2024, 1, 1), QDate(2024, 12, 31), 7654321);
-    const QString nummerFalsch =
-        QStringLiteral("Die eingegebene Vereinsnummer ist nicht korrekt, bitte korrigieren Sie Ihre Eingabe.");
-    const QString nameFalsch =
-        QStringLiteral("Der eingegebene Vereinsname ist nicht korrekt, bitte korrigieren Sie Ihre Eingabe.");
+    // A club of an earlier version with ten digits: its periods carry the
+    // last nine of them.
+    periode(QDate(2024, 1, 1), QDate(2024, 12, 31), Q_INT64_C(1000123456));
+    const QString nummerFalsch = QStringLiteral(
+        "Die eingegebene Vereinsnummer ist nicht korrekt, bitte korrigieren Sie Ihre Eingabe.\r\rEine Mandantennummer "
+        "hat 6 bis 9 Ziffern (100000 bis 999999999).");
+    const QString nameFalsch = QStringLiteral("Der eingegebene Vereinsname ist nicht korrekt, bitte korrigieren Sie "
+                                              "Ihre Eingabe.\r\rDer Mandantenname muss mindestens 3 Zeichen haben.");
+    const QString gleicheIds = QStringLiteral(
+        "Die Mandantennummer 123456 kann nicht verwendet werden: Die Buchungsperioden eines Mandanten werden über die "
+        "letzten 9 Ziffern seiner Nummer geführt, und der bereits registrierte Mandant 1000123456 endet auf dieselben "
+        "9 Ziffern.");
     const struct {
         const char* nummer;
         const char* name;
         bool ok;
         QStringList meldungen;
     } faelle[] = {
-        {"123456", "TSV", true, {}},
-        {"2147483647", "Großverein", true, {}},
+        {"100000", "TSV", true, {}},
+        {"999999999", "Großverein", true, {}},
+        {"123457", " TSV ", true, {}},
         {"12345", "TSV", false, {nummerFalsch}},
-        {"12345678901", "TSV", false, {nummerFalsch}},
-        // Ten digits pass the length rule but no period id can be built.
-        {"2147483648", "TSV", false, {nummerFalsch}},
+        {"099999", "TSV", false, {nummerFalsch}},
+        {"0123457", "TSV", false, {nummerFalsch}},
+        // Ten digits: the period id would keep only nine of them.
+        {"1000000000", "TSV", false, {nummerFalsch}},
+        {"2147483647", "TSV", false, {nummerFalsch}},
         {"9999999999", "TSV", false, {nummerFalsch}},
+        {"12345678901", "TSV", false, {nummerFalsch}},
         {"000012", "TSV", false, {nummerFalsch}},
         {"12a456", "TSV", false, {nummerFalsch}},
         {"123456", "AB", false, {nameFalsch}},
+        {"123457", "   ", false, {nameFalsch}},
+        {"123457", " A\t ", false, {nameFalsch}},
         {"1234", "", false, {nummerFalsch, nameFalsch}},
         {"7654321", "TSV", false,
          {QStringLiteral("Der Verein mit der Nummer 7654321 ist bereits im Programm registriert. Sie können den Verein "
                          "kein zweites Mal anlegen.")}},
+        {"123456", "TSV", false, {gleicheIds}},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.nummer);
@@ -272,6 +287,30 @@ TEST_F(PeriodenRegelnTest, ClubNumberAndNameAreCheckedBeforeAnyStatementUsesThem
         EXPECT_EQ(f()->VereinsnummerUndNamePruefen(QString::fromLatin1(fall.nummer), QString::fromUtf8(fall.name)),
                   fall.ok);
         EXPECT_EQ(env->messages().texts, fall.meldungen);
+    }
+}
+
+TEST_F(PeriodenRegelnTest, ANewClubProposesAYearTheReferenceDataAccept)
+{
+    const struct {
+        int heute;
+        int vorschlag;
+    } faelle[] = {{2023, 2023}, {2024, 2024}, {2025, 2024}, {2031, 2024}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.heute);
+        env->now = QDateTime(QDate(fall.heute, 3, 1), QTime(8, 0));
+        env->messages().texts.clear();
+        f()->Bildschirmbereiten_Registrierung(ModusNeuerVereinOhneServer);
+        EXPECT_EQ(f()->EditJahr->text(), QString::number(fall.vorschlag));
+        // The first OK goes through.
+        f()->EditVereinsnummer->setText(QStringLiteral("123456"));
+        f()->EditVereinsname->setText(QStringLiteral("TSV"));
+        EXPECT_TRUE(f()->EingabenPruefen(false));
+        EXPECT_EQ(env->messages().texts, QStringList{});
+        // So does the fiscal year proposed for a club without periods.
+        f()->EditJahr->clear();
+        f()->CB_WJ_festlegenClick(nullptr);
+        EXPECT_EQ(f()->DateEdit_Wj_Beginn->date(), QDate(fall.vorschlag, 1, 1));
     }
 }
 

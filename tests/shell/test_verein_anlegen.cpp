@@ -12,10 +12,9 @@
 
 namespace {
 
-const char* const Code930 =
-    "Bei der Verarbeitung ist ein Fehler aufgetreten, bitte beenden Sie das Programm und versuchen Sie es erneut. "
-    "\r\rFalls das Problem weiterhin auftritt, sollten Sie prüfen, ob das Programm eventuell durch eine Firewall am "
-    "Internetzugriff gehindert wird.\r\rFür weitere Hilfestellungen kontaktieren Sie bitte unsere Hotline (Code 930).";
+const char* const NummerFalsch =
+    "Die eingegebene Vereinsnummer ist nicht korrekt, bitte korrigieren Sie Ihre Eingabe.\r\rEine Mandantennummer hat "
+    "6 bis 9 Ziffern (100000 bis 999999999).";
 
 class VereinAnlegenTest : public VereinTest {
 protected:
@@ -125,9 +124,7 @@ TEST_F(VereinAnlegenTest, TheSheetsLeadThroughTheUserAdministrationBeforeAnythin
     neuerVereinVorbereiten(QStringLiteral("12345"), name, QStringLiteral("2024"), 1);
     RechteckSignalSenden(f()->Rect_Registrierung, 1.0);
     f()->CB_OK_2->click();
-    EXPECT_EQ(env->messages().texts,
-              QStringList{QStringLiteral("Die eingegebene Vereinsnummer ist nicht korrekt, bitte korrigieren Sie Ihre "
-                                         "Eingabe.")});
+    EXPECT_EQ(env->messages().texts, QStringList{QString::fromUtf8(NummerFalsch)});
     EXPECT_EQ(overlayPanel(), f()->Rect_Registrierung);
 
     f()->EditVereinsnummer->setText(QStringLiteral("1234567"));
@@ -197,9 +194,7 @@ TEST_F(VereinAnlegenTest, TheClubNumberSheetEndsInTheNoConnectionMessagesWithout
     RechteckSignalSenden(f()->Rect_Registrierung_Kundennummer, 1.0);
     f()->Edit_Kundennummer->setText(QStringLiteral("12345"));
     f()->CB_OK_Kundennummer->click();
-    EXPECT_EQ(env->messages().texts,
-              QStringList{QStringLiteral("Die eingegebene Vereinsnummer ist nicht korrekt, bitte korrigieren Sie Ihre "
-                                         "Eingabe.")});
+    EXPECT_EQ(env->messages().texts, QStringList{QString::fromUtf8(NummerFalsch)});
     EXPECT_EQ(overlayPanel(), f()->Rect_Registrierung_Kundennummer);
 
     env->messages().texts.clear();
@@ -218,6 +213,43 @@ TEST_F(VereinAnlegenTest, TheClubNumberSheetEndsInTheNoConnectionMessagesWithout
     RechteckSignalSenden(f()->Rect_Registrierung_Kundennummer, 1.0);
     f()->CB_Abbrechen_Kundennummer->click();
     EXPECT_EQ(overlayPanel(), Frame_Sys_Start->Rectangle_Background);
+}
+
+TEST_F(VereinAnlegenTest, ANewClubThatCannotBeWrittenLeavesNoRowOfAnyTableUsersIncluded)
+{
+    neuerVereinAnlegen(QStringLiteral("1234567"), QStringLiteral("Musterverein"), QStringLiteral("2023"), 1);
+    AktVereinsstammID = 0;
+    Form_Master->show();
+    const QStringList vorher = dump();
+    db().exec(QStringLiteral("create temp trigger kein_kst before insert on kstplan begin select raise(abort, "
+                             "'Testfehler'); end"));
+    env->messages().texts.clear();
+
+    neuerVereinVorbereiten(QStringLiteral("7654321"), QStringLiteral("Zweiter Verein"), QStringLiteral("2024"), 2);
+    f()->CB_OK_2->click();
+    f()->CB_UST_OK->click();
+    // The club's first user is stored before its tables.
+    TFrame_Sys_Nutzer* n = Frame_Sys_Nutzer;
+    ASSERT_EQ(overlayPanel(), n->Rect_Nutzerbearbeiten_offline);
+    n->CornerButton_Benutzerverwalten_offline_Neu->click();
+    n->Edit_Offline_Nutzername->setText(QStringLiteral("Kassenwart"));
+    n->Edit_Offline_Passwort->setText(QStringLiteral("geheim123"));
+    n->CornerButton_Benutzerverwaltung_Offline_OK->click();
+    ASSERT_EQ(zahl(QStringLiteral("select count(*) from nutzer where vereinsnummer = 7654321")), 1);
+    n->CornerButton_Benutzerverwalten_offline_Beenden->click();
+
+    EXPECT_EQ(unterschied(vorher, dump()), "");
+    ASSERT_EQ(env->messages().texts.size(), 1) << env->messages().texts.join(u'|').toStdString();
+    EXPECT_EQ(env->messages().texts[0], QStringLiteral("Der Mandant konnte nicht angelegt werden. Es wurde nichts "
+                                                       "gespeichert.\r\rFehler in der Datenbank: Testfehler"));
+    EXPECT_TRUE(Form_Master->isVisible());
+    EXPECT_EQ(overlayPanel(), Frame_Sys_Start->Rectangle_Background);
+    EXPECT_EQ(AktVereinsstammID, 0);
+
+    // Once the cause is gone the same club is created.
+    db().exec(QStringLiteral("drop trigger kein_kst"));
+    neuerVereinAnlegen(QStringLiteral("7654321"), QStringLiteral("Zweiter Verein"), QStringLiteral("2024"), 2);
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from vereinsstamm where vereinsnummer = 7654321")), 1);
 }
 
 TEST_F(VereinAnlegenTest, AFailureWhileWritingLeavesTheDatabaseAsItWas)
@@ -253,13 +285,20 @@ TEST_F(VereinAnlegenTest, AFailureWhileWritingLeavesTheDatabaseAsItWas)
         EXPECT_TRUE(Form_Master->Rect_Bitte_Geduld->isHidden());
     }
 
-    // Through the sheets the failure is reported and the program ends.
+    // Through the sheets the failure is reported without blaming the
+    // network, and the user is back in the open period.
+    Form_Master->show();
     env->messages().texts.clear();
+    Form_DataCon->VariablenSetzen(vorjahr, true);
     f()->Neues_Jahr_anlegen();
     f()->CB_OK_2->click();
     f()->CB_UST_OK->click();
-    EXPECT_EQ(env->messages().texts, QStringList{QString::fromUtf8(Code930)});
-    EXPECT_FALSE(Form_Master->isVisible());
+    EXPECT_EQ(env->messages().texts,
+              QStringList{QStringLiteral("Das Buchungsjahr konnte nicht angelegt werden. Es wurde nichts "
+                                         "gespeichert.\r\rFehler in der Datenbank: Testfehler")});
+    EXPECT_TRUE(Form_Master->isVisible());
+    EXPECT_EQ(Form_DataCon->Rec_SubRoutinen.tag(), 1901);
+    EXPECT_EQ(AktVereinsstammID, vorjahr);
     EXPECT_EQ(zahl(QStringLiteral("select count(*) from vereinsstamm")), 1);
 
     // Nothing is left that the overlap check would refuse: once the cause

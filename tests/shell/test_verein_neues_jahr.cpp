@@ -262,7 +262,7 @@ TEST_F(NeuesJahrTest, WithoutTheServerOnlyALocalClubGetsItsNewYear)
     f()->Neues_Jahr_anlegen();
     EXPECT_EQ(env->messages().texts,
               QStringList{QStringLiteral("Es besteht keine Verbindung zum KVR Server. Bitte prüfen Sie Ihre "
-                                         "Internetverbindung und stellen Sie sicher, dass der Programmzugrif nicht "
+                                         "Internetverbindung und stellen Sie sicher, dass der Programmzugriff nicht "
                                          "durch eine Firewall blockiert wird.")});
     EXPECT_EQ(overlayPanel(), nullptr);
 

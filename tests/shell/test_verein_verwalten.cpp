@@ -6,6 +6,7 @@
 #include "online/Unit_Sys_Update_Anmeld.h"
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Menu.h"
+#include "shell/Unit_Sys_Nutzer.h"
 
 namespace {
 
@@ -275,6 +276,9 @@ TEST_F(VerwaltenTest, AClubIsDeletedAfterItsNumberIsTypedAndAnotherClubOnlyWithI
     EXPECT_EQ(overlayPanel(), v()->Rect_Verein_loesch_ausw);
     TStringGrid* g = v()->StringGrid_Vereine;
     ASSERT_EQ(g->rowCount(), 2);
+    // The open club is proposed.
+    EXPECT_EQ(g->selectedRow(), 0);
+    EXPECT_EQ(g->cells(0, 0), QStringLiteral("1234567"));
     EXPECT_EQ(g->cells(0, 1), QStringLiteral("7654321"));
     EXPECT_EQ(g->cells(1, 1), QStringLiteral("Nachbarverein"));
     EXPECT_EQ(g->cells(2, 1), QStringLiteral("offline"));
@@ -284,13 +288,13 @@ TEST_F(VerwaltenTest, AClubIsDeletedAfterItsNumberIsTypedAndAnotherClubOnlyWithI
     EXPECT_EQ(overlayPanel(), v()->Rect_Verein_loeschen);
     EXPECT_EQ(LoeschVereinsnummer, 7654321);
     EXPECT_EQ(v()->Text_loeschen_2_AchtungVereinsnummer->text(), QStringLiteral(" Mandantennummer: 7654321"));
-    EXPECT_EQ(v()->Text_loeschen_2_AchtungVereinsname->text(), QStringLiteral(" Name des Mandant: Nachbarverein"));
+    EXPECT_EQ(v()->Text_loeschen_2_AchtungVereinsname->text(), QStringLiteral(" Name des Mandanten: Nachbarverein"));
     EXPECT_FALSE(v()->Layout_loeschen_Anmeldung->isHidden());
 
     v()->Edit_loeschen_2_Vereinbestaetigung->setText(QStringLiteral("765432"));
     v()->CB_Verein_komplett_loeschen->click();
     EXPECT_EQ(env->messages().texts,
-              QStringList{QStringLiteral("Die Bestätigungseingabe des zu löschenden Mandaten ist nicht korrekt. Um die "
+              QStringList{QStringLiteral("Die Bestätigungseingabe des zu löschenden Mandanten ist nicht korrekt. Um die "
                                          "Löschung durchzuführen, müssen Sie die Mandantennummer 7654321 in das dafür "
                                          "vorgesehene Bestätigungsfeld eingeben. ")});
 
@@ -336,6 +340,88 @@ TEST_F(VerwaltenTest, AClubIsDeletedAfterItsNumberIsTypedAndAnotherClubOnlyWithI
     v()->CB_Verein_komplett_loeschen->click();
     EXPECT_EQ(zahl(QStringLiteral("select count(*) from vereinsstamm")), 0);
     EXPECT_EQ(zahl(QStringLiteral("select count(*) from buchungen")), 0);
+}
+
+TEST_F(VerwaltenTest, AnotherClubIsDeletedOnlyByOneOfItsOwnUsersWithWriteRights)
+{
+    zweiJahre();
+    weitererVerein(7654321);
+    weitererVerein(2345678);
+    const auto passwort = [](const char* klartext, qint64 verein) {
+        return Form_Sys_Update_Anmeld->Anmeldpaverschl(QString::fromUtf8(klartext), QString::number(verein));
+    };
+    db().exec(QStringLiteral("insert into nutzer (id, zaehler, vereinsnummer, nutzer, passwort) values "
+                             "(123456700000001, 1, 1234567, 'Kassenwart', ?), (765432100000002, 2, 7654321, "
+                             "'Administrator', ?)"),
+              {passwort("kasse", 1234567), passwort("admin", 7654321)});
+    db().exec(QStringLiteral("update nutzer set passwort = ? where nutzer = 'Vorstand' and vereinsnummer = 7654321"),
+              {passwort("geheim", 7654321)});
+    db().exec(QStringLiteral("update nutzer set passwort = ? where nutzer = 'Vorstand' and vereinsnummer = 2345678"),
+              {passwort("geheim", 2345678)});
+    // A club kept on the server: its local users only ever read.
+    db().exec(QStringLiteral("update vereine set offline_online = 'online' where vereinsnummer = 2345678"));
+    Form_DataCon->VariablenSetzen(J24, true);
+    Form_Master->show();
+    const QString keinSchreibrecht = QStringLiteral(
+        "Der Nutzer \"Administrator\" hat im Mandanten 7654321 keine Schreibrechte. Einen Mandanten kann nur ein Nutzer "
+        "dieses Mandanten löschen, der Schreibrechte hat.");
+    const QString falsch = QStringLiteral("Der Nutzername oder das Passwort ist nicht korrekt.");
+    const struct {
+        const char* name;
+        qint64 verein;
+        int rechtDerAnmeldung; // of the open club's login
+        const char* nutzer;
+        const char* passwort;
+        QString meldung;
+        int fehlversuche;
+    } faelle[] = {
+        // The open club's own user, even with the right to manage users.
+        {"Nutzer des offenen Mandanten", 7654321, 2, "Kassenwart", "kasse", falsch, 1},
+        {"Verwalter des offenen Mandanten", 7654321, UserRightManageUsers, "Kassenwart", "kasse", falsch, 2},
+        {"Administratorkennung", 7654321, 2, "Administrator", "admin", keinSchreibrecht, 2},
+        {"Mandant auf dem Server", 2345678, 2, "Vorstand", "geheim",
+         QStringLiteral("Die Daten des Mandanten 2345678 werden auf dem Server geführt; Schreibrechte für ihn erhalten "
+                        "Sie nur bei der Anmeldung an diesem Mandanten. Bitte melden Sie sich an diesem Mandanten an "
+                        "und löschen Sie ihn dort."),
+         2},
+    };
+    const QStringList vorher = dump();
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        NurLesen = fall.rechtDerAnmeldung;
+        AktNutzer = QStringLiteral("Kassenwart");
+        v()->CB_Verein_loeschen->click();
+        v()->StringGrid_Vereine->selectRow(fall.verein == 7654321 ? 2 : 1);
+        v()->CB_ausgew_Verein_loeschen->click();
+        ASSERT_EQ(LoeschVereinsnummer, fall.verein);
+        v()->Edit_loeschen_2_Vereinbestaetigung->setText(QString::number(fall.verein));
+        v()->Edit_loeschen_Nutzername->setText(QString::fromUtf8(fall.nutzer));
+        v()->Edit_loeschen_Passwort->setText(QString::fromUtf8(fall.passwort));
+        env->messages().texts.clear();
+        v()->CB_Verein_komplett_loeschen->click();
+        EXPECT_EQ(env->messages().texts, QStringList{fall.meldung});
+        EXPECT_EQ(unterschied(vorher, dump()), "");
+        EXPECT_EQ(FehlversuchePasswort, fall.fehlversuche);
+        EXPECT_TRUE(Form_Master->isVisible());
+        // The open club's login is left as it was.
+        EXPECT_EQ(AktNutzer, QStringLiteral("Kassenwart"));
+        EXPECT_EQ(NurLesen, fall.rechtDerAnmeldung);
+    }
+
+    NurLesen = 2;
+    v()->CB_Verein_loeschen->click();
+    v()->StringGrid_Vereine->selectRow(2);
+    v()->CB_ausgew_Verein_loeschen->click();
+    v()->Edit_loeschen_2_Vereinbestaetigung->setText(QStringLiteral("7654321"));
+    v()->Edit_loeschen_Nutzername->setText(QStringLiteral("Vorstand"));
+    v()->Edit_loeschen_Passwort->setText(QStringLiteral("geheim"));
+    env->messages().texts.clear();
+    v()->CB_Verein_komplett_loeschen->click();
+    EXPECT_EQ(env->messages().texts,
+              QStringList{QStringLiteral("Der Verein wurde erfolgreich gelöscht. \r\rDas Programm wird nun beendet.")});
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from vereinsstamm where vereinsnummer = 7654321")), 0);
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from nutzer where vereinsnummer = 7654321")), 0);
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from vereinsstamm where vereinsnummer in (1234567, 2345678)")), 3);
 }
 
 TEST_F(VerwaltenTest, ReadRightsKeepClubDeleteAndVatSwitchFromWriting)
