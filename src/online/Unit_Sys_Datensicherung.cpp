@@ -13,17 +13,20 @@
 #include "platform/ui/MessageService.h"
 
 #include <QHeaderView>
+#include <QVBoxLayout>
 
 TFrame_Sys_Datensicherung* Frame_Sys_Datensicherung = nullptr;
 
 namespace datensicherung_maske_detail {
 
-TText* hilfetext(QWidget* parent, const QString& text, int x, int y, int w, int h)
+// The help texts of a help field lie one below the other, each as high as
+// its lines need in the font the program runs with.
+TText* hilfetext(TRectangle* feld, const QString& text)
 {
-    auto* t = makeControl<TText>(parent, "Text_Hilfe", text);
-    t->setGeometry(x, y, w, h);
+    auto* t = makeControl<TText>(feld, "Text_Hilfe", text);
     t->setWordWrap(true);
     t->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    static_cast<QVBoxLayout*>(feld->layout())->insertWidget(feld->layout()->count() - 1, t);
     return t;
 }
 
@@ -46,6 +49,11 @@ TRectangle* hilfefeld(QWidget* parent, const char* name, int x, int y, int w, in
     auto* r = makeControl<TRectangle>(parent, name);
     r->setFillColor(Farbe::Rauchweiss);
     r->setGeometry(x, y, w, h);
+    // Below the help button, which keeps its own place.
+    auto* texte = new QVBoxLayout(r);
+    texte->setContentsMargins(16, 40, 16, 6);
+    texte->setSpacing(8);
+    texte->addStretch(1);
     return r;
 }
 
@@ -70,70 +78,65 @@ TFrame_Sys_Datensicherung::TFrame_Sys_Datensicherung(QWidget* parent) : TFrame(p
 
     // Start page: write a backup or go on to the restore.
     TI_Auswahl = TabControl_Datensicherung->addTab(QStringLiteral("TI_Auswahl"));
-    Rect_Background_Auswahl = makePanel(TI_Auswahl, "Rect_Background_Auswahl", 820, 600);
+    Rect_Background_Auswahl = makePanel(TI_Auswahl, "Rect_Background_Auswahl", 900, 600);
     makeHeading(Rect_Background_Auswahl, "Text_Titel", QStringLiteral("Datensicherung"))->move(32, 24);
-    Rect_Hilfe_Auswahl = hilfefeld(Rect_Background_Auswahl, "Rect_Hilfe_Auswahl", 32, 70, 756, 230);
-    SB_Hilfe_Datensicherung = hilfeknopf(Rect_Hilfe_Auswahl, "SB_Hilfe_Datensicherung", 556, 6);
+    Rect_Hilfe_Auswahl = hilfefeld(Rect_Background_Auswahl, "Rect_Hilfe_Auswahl", 32, 70, 836, 236);
+    SB_Hilfe_Datensicherung = hilfeknopf(Rect_Hilfe_Auswahl, "SB_Hilfe_Datensicherung", 636, 6);
     hilfetext(Rect_Hilfe_Auswahl,
               QStringLiteral("Mit \"Daten im Programm sichern\" schreiben Sie sämtliche Buchungsperioden und die "
                              "Spender des aufgerufenen Mandanten in eine verschlüsselte Sicherungsdatei. Bewahren "
                              "Sie diese Datei an einem sicheren Ort auf, zum Beispiel auf einem USB-Stick oder einer "
-                             "externen Festplatte."),
-              16, 40, 724, 70);
+                             "externen Festplatte."));
     hilfetext(Rect_Hilfe_Auswahl,
               QStringLiteral("Mit \"Daten der aktuellen Buchungsperiode wiederherstellen\" laden Sie eine "
                              "Sicherungsdatei dieses Mandanten. Anschließend können Sie die Buchungsdaten der "
                              "aufgerufenen Buchungsperiode oder die Spender aus der Sicherung zurückladen. Die "
-                             "entsprechenden Daten im Programm werden dabei überschrieben."),
-              16, 112, 724, 70);
+                             "entsprechenden Daten im Programm werden dabei überschrieben."));
     hilfetext(Rect_Hilfe_Auswahl,
               QStringLiteral("Beim Beenden des Programms wird zusätzlich automatisch eine Sicherung im Ordner "
-                             "\"Backup\" Ihres Datenordners angelegt."),
-              16, 184, 724, 40);
+                             "\"Backup\" Ihres Datenordners angelegt."));
     CornerButtonSichern = knopf(Rect_Background_Auswahl, "CornerButtonSichern",
-                                QStringLiteral("Daten im Programm sichern"), 32, 320, 756);
+                                QStringLiteral("Daten im Programm sichern"), 32, 322, 836);
     CornerButtonHerstellen = knopf(Rect_Background_Auswahl, "CornerButtonHerstellen",
-                                   QStringLiteral("Daten der aktuellen Buchungsperiode wiederherstellen"), 32, 372, 756);
+                                   QStringLiteral("Daten der aktuellen Buchungsperiode wiederherstellen"), 32, 372, 836);
     CB_Spender_Anlage = knopf(Rect_Background_Auswahl, "CB_Spender_Anlage",
-                              QStringLiteral("Spender und Anlagen aus alter Version des Kasimos laden"), 32, 424, 756);
+                              QStringLiteral("Spender und Anlagen aus alter Version des Kasimos laden"), 32, 422, 836);
     Text_SPender_Analage = makeControl<TText>(
         Rect_Background_Auswahl, "Text_SPender_Analage",
         QStringLiteral("Sofern Sie bisher mit der alten Version des Kasimos gearbeitet haben, können Sie Ihre "
                        "Spender und Anlagen aus deren Datensicherung in die aufgerufene Buchungsperiode übernehmen."));
     Text_SPender_Analage->setWordWrap(true);
-    Text_SPender_Analage->setGeometry(32, 468, 756, 44);
+    Text_SPender_Analage->setGeometry(32, 468, 836, 44);
     CornerButtonAbbrechen = knopf(Rect_Background_Auswahl, "CornerButtonAbbrechen", QStringLiteral("Abbrechen"),
-                                  628, 536, 160);
+                                  708, 536, 160);
 
     // Restore page: the periods of the loaded file.
     TI_Ruecksicherung = TabControl_Datensicherung->addTab(QStringLiteral("TI_Ruecksicherung"));
-    Rect_Back_Ruecksich = makePanel(TI_Ruecksicherung, "Rect_Back_Ruecksich", 820, 600);
+    Rect_Back_Ruecksich = makePanel(TI_Ruecksicherung, "Rect_Back_Ruecksich", 900, 600);
     makeHeading(Rect_Back_Ruecksich, "Text_Titel", QStringLiteral("Datensicherung zurückladen"))->move(32, 24);
-    Rect_Hilfe_Ruecksich = hilfefeld(Rect_Back_Ruecksich, "Rect_Hilfe_Ruecksich", 32, 70, 756, 150);
-    SB_Hilfe_Ruecksich = hilfeknopf(Rect_Hilfe_Ruecksich, "SB_Hilfe_Ruecksich", 556, 6);
+    Rect_Hilfe_Ruecksich = hilfefeld(Rect_Back_Ruecksich, "Rect_Hilfe_Ruecksich", 32, 70, 836, 150);
+    SB_Hilfe_Ruecksich = hilfeknopf(Rect_Hilfe_Ruecksich, "SB_Hilfe_Ruecksich", 636, 6);
     hilfetext(Rect_Hilfe_Ruecksich,
               QStringLiteral("Die Liste zeigt die Buchungsperioden, die in der Sicherungsdatei enthalten sind. "
                              "Zurückladen können Sie nur die Buchungsdaten der aktuell aufgerufenen "
                              "Buchungsperiode: markieren Sie diese und klicken Sie auf \"Buchungsdaten der "
-                             "markierten Periode laden\"."),
-              16, 40, 724, 66);
+                             "markierten Periode laden\"."));
     hilfetext(Rect_Hilfe_Ruecksich,
               QStringLiteral("\"Spender aus der Sicherung zurückladen\" ersetzt die Spender des Mandanten durch "
-                             "die Spender der Sicherung."),
-              16, 106, 724, 40);
+                             "die Spender der Sicherung."));
     StringGridJahre = makeControl<TStringGrid>(Rect_Back_Ruecksich, "StringGridJahre", 2);
-    StringGridJahre->setGeometry(32, 236, 756, 190);
+    StringGridJahre->setGeometry(32, 236, 836, 190);
     StringGridJahre->setHorizontalHeaderLabels(
         {QStringLiteral("Folgende Buchungsperioden sind in der Sicherungsdatei"), QString()});
     StringGridJahre->horizontalHeader()->setStretchLastSection(false);
-    StringGridJahre->setColumnWidth(0, 730);
+    StringGridJahre->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     StringGridJahre->setColumnHidden(1, true);
     CB_Buchungsperiode_laden = knopf(Rect_Back_Ruecksich, "CB_Buchungsperiode_laden",
-                                     QStringLiteral("Buchungsdaten der markierten Periode laden"), 32, 440, 756);
+                                     QStringLiteral("Buchungsdaten der markierten Periode laden"), 32, 440, 836);
     CB_Spender_laden = knopf(Rect_Back_Ruecksich, "CB_Spender_laden",
-                             QStringLiteral("Spender aus der Sicherung zurückladen"), 32, 488, 756);
+                             QStringLiteral("Spender aus der Sicherung zurückladen"), 32, 488, 836);
     CB_Abbrech_Ruecksich = knopf(Rect_Back_Ruecksich, "CB_Abbrech_Ruecksich",
-                                 QStringLiteral("Beenden / keine weiteren Rückspeicherungen"), 388, 536, 400);
+                                 QStringLiteral("Beenden / keine weiteren Rückspeicherungen"), 468, 536, 400);
 
     connect(CornerButtonSichern, &QAbstractButton::clicked, this,
             [this] { CornerButtonSichernClick(CornerButtonSichern); });
@@ -204,13 +207,15 @@ void TFrame_Sys_Datensicherung::CornerButtonHerstellenClick(QObject*)
         QStringLiteral("Achtung: Wenn Sie Daten in das Programm zurücksichern, werden sämtliche Daten der "
                        "entsprechenden Buchungsperiode im Programm überschrieben.\r\rBitte wählen Sie im folgenden "
                        "Fenster die Datensicherungsdatei aus."));
-    const std::optional<QString> datei =
-        dialogs().openFileName(QStringLiteral("Datensicherung laden"), Datenpfad + QStringLiteral("Backup"),
-                               QStringLiteral("Datensicherung (*.kvrb);;Alle Dateien (*)"));
+    const QString nummer = offeneVereinsnummer();
+    // The safety backups of the Backup folder carry no extension.
+    const std::optional<QString> datei = dialogs().openFileName(
+        QStringLiteral("Datensicherung laden"), Datenpfad + QStringLiteral("Backup"),
+        QStringLiteral("Datensicherungen (*.kvrb %1_*);;Alle Dateien (*)").arg(nummer));
     if (!datei)
         return;
-    const QString nummer = offeneVereinsnummer();
     SicherungsZeilen.reset();
+    bool angenommen = false;
     try {
         {
             QString passwort = Form_Verschl_XQ->GK_PASS_OFFLINE(nummer);
@@ -218,21 +223,30 @@ void TFrame_Sys_Datensicherung::CornerButtonHerstellenClick(QObject*)
             CipherKeyScope schluessel(AESEncryption_Master, passwort);
             SicherungsZeilen = BackupLines::fromFile(*datei, &AESEncryption_Master);
         }
-        RechteckSignalSenden(Rect_Back_Ruecksich, 1.0);
-        PeriodenAnzeigen(nummer);
+        angenommen = PeriodenAnzeigen(nummer);
     } catch (const BackupFileUnreadable& e) {
         messages().showMessage(e.text());
     } catch (const AppError&) {
         messages().showMessage(SicherungMeldung::ladenFehlgeschlagen());
     }
+    if (angenommen) {
+        TabControl_Datensicherung->setActiveTab(TI_Ruecksicherung);
+        RechteckSignalSenden(Rect_Back_Ruecksich, 1.0);
+        return;
+    }
+    // A refused file leaves nothing to restore: back to the start page.
+    SicherungsZeilen.reset();
+    StringGridJahre->setRowCount(0);
+    TabControl_Datensicherung->setActiveTab(TI_Auswahl);
+    RechteckSignalSenden(Rect_Background_Auswahl, 1.0);
 }
 
-void TFrame_Sys_Datensicherung::PeriodenAnzeigen(const QString& vereinsnummer)
+bool TFrame_Sys_Datensicherung::PeriodenAnzeigen(const QString& vereinsnummer)
 {
     // A second file must not leave rows of the first behind.
     StringGridJahre->setRowCount(0);
     if (!SicherungsdateiPruefen(vereinsnummer))
-        return;
+        return false;
     int zeilen = 0;
     bool beginnSql = false;
     SicherungsZeilen->forEach([&](int index, const QString& z) {
@@ -253,8 +267,14 @@ void TFrame_Sys_Datensicherung::PeriodenAnzeigen(const QString& vereinsnummer)
         throw AppError(SicherungMeldung::defekt());
     }
     StringGridJahre->setRowCount(zeilen);
+    // The open period is the one that can be restored.
+    int offen = 0;
+    for (int r = 0; r < zeilen; ++r)
+        if (StringGridJahre->cells(1, r) == QString::number(AktVereinsstammID))
+            offen = r;
     if (zeilen > 0)
-        StringGridJahre->selectRow(0);
+        StringGridJahre->selectRow(offen);
+    return true;
 }
 
 void TFrame_Sys_Datensicherung::CB_Buchungsperiode_ladenClick(QObject* sender)

@@ -95,9 +95,10 @@ public:
     // that fails. Raises AppError when a header line is missing or a number
     // line is not a number.
     bool SicherungsdateiPruefen(const QString& vereinsnummer);
-    // Header check, then the periods of the file into the grid. Raises
+    // Header check, then the periods of the file into the grid with the open
+    // period selected; false when the header check refused the file. Raises
     // AppError for a file without the line "Beginn SQL".
-    void PeriodenAnzeigen(const QString& vereinsnummer);
+    bool PeriodenAnzeigen(const QString& vereinsnummer);
     // Kind 1 restores the period, kind 2 the club's donors from
     // SicherungsZeilen, all or nothing. Check 1 switches foreign keys off
     // around it and checks them before the end; check 0 leaves them off

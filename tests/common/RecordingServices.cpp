@@ -57,18 +57,18 @@ bool RecordingMessageService::openDocument(const QString& pathOrUrl)
 std::optional<QString> RecordingDialogService::saveFileName(const QString& caption, const QString& proposedPath,
                                                             const QString& filter)
 {
-    (void)filter;
     captions << caption;
     proposals << proposedPath;
+    filters << filter;
     return recording_detail::take(answers);
 }
 
 std::optional<QString> RecordingDialogService::openFileName(const QString& caption, const QString& folder,
                                                             const QString& filter)
 {
-    (void)filter;
     captions << caption;
     proposals << folder;
+    filters << filter;
     return recording_detail::take(answers);
 }
 
@@ -76,5 +76,6 @@ std::optional<QString> RecordingDialogService::existingFolder(const QString& cap
 {
     captions << caption;
     proposals << folder;
+    filters << QString();
     return recording_detail::take(answers);
 }

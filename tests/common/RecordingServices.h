@@ -46,5 +46,6 @@ public:
 
     QStringList captions;
     QStringList proposals;
+    QStringList filters;
     std::deque<std::optional<QString>> answers; // the chosen path, or cancel
 };

@@ -7,6 +7,7 @@
 #include "data/Unit_DataVar.h"
 #include "platform/sql/Database.h"
 
+#include <QDir>
 #include <QFile>
 #include <functional>
 #include <gtest/gtest.h>
@@ -135,6 +136,10 @@ TEST_F(RuecksicherungTest, HeaderChecksRefuseAFileWithTheMessageOfTheFirstFailin
         ladenUeberMaske(verschluesselt(QStringLiteral("kopf"), z, f.schluessel.isEmpty() ? passwort() : f.schluessel));
         EXPECT_EQ(env->messages().texts, (QStringList{kAchtung, f.meldung}));
         EXPECT_EQ(maske().StringGridJahre->rowCount(), 0);
+        // Back on the start page, with nothing loaded.
+        EXPECT_EQ(SignalPanel, maske().Rect_Background_Auswahl);
+        EXPECT_EQ(maske().TabControl_Datensicherung->activeTab(), maske().TI_Auswahl);
+        EXPECT_FALSE(SicherungsZeilen);
     }
     EXPECT_TRUE(SicherungMeldung::neuereVersion().contains(QStringLiteral("www.kvr-software.de herunterladen.")));
     // A damaged line in the middle.
@@ -162,11 +167,41 @@ TEST_F(RuecksicherungTest, TheGridListsThePeriodsOfTheLastFileLoaded)
     EXPECT_EQ(gridZeilen(), (QStringList{QString::number(kP1) + QStringLiteral("|Buchungsperiode: 01.01.2023 - 31.12.2023"),
                                          QString::number(kP2) + QStringLiteral("|Buchungsperiode: 01.01.2024 - 31.12.2024")}));
     EXPECT_EQ(SignalPanel, maske().Rect_Back_Ruecksich);
+    // The open period is the one proposed.
+    EXPECT_EQ(maske().StringGridJahre->selectedRow(), 1);
     EXPECT_EQ(maske().StringGridJahre->columnCount(), 2);
     EXPECT_TRUE(maske().StringGridJahre->isColumnHidden(1));
     ladenUeberMaske(eine);
     EXPECT_EQ(gridZeilen(), (QStringList{QString::number(kP2) + QStringLiteral("|Buchungsperiode: 01.01.2024 - 31.12.2024")}));
     EXPECT_EQ(env->messages().texts, (QStringList{kAchtung, kAchtung}));
+}
+
+TEST_F(RuecksicherungTest, TheOpenDialogShowsTheSafetyBackupsOfTheClubUnderItsDefaultFilter)
+{
+    const QString ordner = Datenpfad + QStringLiteral("Backup");
+    QDir().mkpath(ordner);
+    // What the safety backup on close writes: the club number and a slot.
+    const QString slot = ordner + QStringLiteral("/4711_3");
+    ASSERT_TRUE(maske().SicherungSchreiben(slot, passwort(), 0, kVerein, 1));
+    for (const char* name : {"4711_25", "eigene.kvrb", "4712_1", "notiz.txt", "47110_1"}) {
+        QFile f(ordner + u'/' + QString::fromLatin1(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    env->dialogs().answers.push_back(std::nullopt);
+    maske().CornerButtonHerstellenClick(maske().CornerButtonHerstellen);
+    ASSERT_EQ(env->dialogs().filters.size(), 1);
+    EXPECT_EQ(env->dialogs().proposals[0], ordner);
+    // The patterns of the first filter, as the dialog applies them.
+    const QString erster = env->dialogs().filters[0].section(QStringLiteral(";;"), 0, 0);
+    const qsizetype auf = erster.indexOf(u'(');
+    const QStringList muster = erster.mid(auf + 1, erster.lastIndexOf(u')') - auf - 1).split(u' ');
+    EXPECT_EQ(QDir(ordner).entryList(muster, QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("4711_25"), QStringLiteral("4711_3"), QStringLiteral("eigene.kvrb")}));
+
+    env->dialogs().answers.push_back(slot);
+    maske().CornerButtonHerstellenClick(maske().CornerButtonHerstellen);
+    EXPECT_EQ(SignalPanel, maske().Rect_Back_Ruecksich);
+    EXPECT_EQ(maske().StringGridJahre->rowCount(), 2);
 }
 
 TEST_F(RuecksicherungTest, ACancelledFileChoiceKeepsEverything)
