@@ -42,3 +42,17 @@ qt_add_resources(kvr_core "kvr_referenz"
 set(KVR_STARTUP_FILES
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Empty.fr3
 )
+
+# The help documents, made at build time by scripts/kvr_hilfe.cpp: one PDF
+# per text source, and the lists of the chart variants from the reference
+# data through the report template Kontenplan.fr3.
+set(KVR_HILFE_TEXTE
+  ${PROJECT_SOURCE_DIR}/resources/hilfe/HandbuchKVRKasimo.txt
+  ${PROJECT_SOURCE_DIR}/resources/hilfe/Info_Kontenplan_KVR.txt
+  ${PROJECT_SOURCE_DIR}/resources/hilfe/Info_Afa_Verteilung.txt
+  ${PROJECT_SOURCE_DIR}/resources/hilfe/Umstellung_SKR49_SKR42.txt
+  ${PROJECT_SOURCE_DIR}/resources/hilfe/KVR_CoronaPaket.txt
+)
+set(KVR_HILFE_KONTENPLAENE
+  Kontenplan_KVR_4_Bereiche.pdf Kontenplan_KVR_2_Bereiche.pdf Kontenplan_SKR49.pdf Kontenplan_SKR42.pdf
+)

@@ -1,11 +1,13 @@
 // Lays out an installation as the program's installer does:
-//   <prefix>/share/kvr/StartUp/KVR_KS_Data/{Reports,Reports_Anp}
-//   <prefix>/share/kvr/StartUp/KVR_LM_Data/Reports
-// holding the report templates, and in the home folder the data folders
-//   KVR_KS_Data/ and KVR_LM_Data/ with Reports, Reports_Anp, Backup, Tmp, Hilfe
-// and the template database KVR_KS_INST.DB / KVR_LM_INST.DB. A data folder
-// that already holds its club database gets no template database, so a
-// user's data are never replaced.
+//   <prefix>/share/kvr/StartUp/KVR_KS_Data/{Reports,Reports_Anp,Hilfe}
+//   <prefix>/share/kvr/StartUp/KVR_LM_Data/{Reports,Hilfe}
+// holding the report templates and help documents, and in the home folder
+// the data folders KVR_KS_Data/ and KVR_LM_Data/ with Reports, Reports_Anp,
+// Backup, Tmp, Hilfe (with the help documents) and the template database
+// KVR_KS_INST.DB / KVR_LM_INST.DB. A data folder that already holds its club
+// database gets no template database, so a user's data are never replaced.
+// The help documents are those the build made next to this program
+// (<build>/share/kvr/StartUp/<edition>/Hilfe).
 //
 // Usage: kvr_install --prefix <dir> --home <dir>
 
@@ -18,6 +20,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTextStream>
 
 namespace install_detail {
@@ -54,6 +57,34 @@ void copyTemplates(const QString& sub, const QString& target)
         QFile out(dst);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(content) != content.size())
             throw AppError(QStringLiteral("Die Vorlage \"%1\" kann nicht geschrieben werden.").arg(dst));
+    }
+}
+
+// Copies the help documents into a Hilfe folder, replacing those whose
+// content changed; the build must have made them.
+void copyHelp(const QString& from, const QString& to)
+{
+    const QFileInfoList documents = QDir(from).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    if (documents.isEmpty())
+        throw AppError(QStringLiteral("Im Ordner \"%1\" liegen keine Hilfedokumente; sie entstehen beim Bauen des "
+                                      "Programms.")
+                           .arg(from));
+    mkpath(to);
+    if (QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath())
+        return;
+    for (const QFileInfo& document : documents) {
+        QFile in(document.absoluteFilePath());
+        if (!in.open(QIODevice::ReadOnly))
+            throw AppError(QStringLiteral("Das Hilfedokument \"%1\" kann nicht gelesen werden.").arg(in.fileName()));
+        const QByteArray content = in.readAll();
+        const QString dst = to + u'/' + document.fileName();
+        QFile existing(dst);
+        if (existing.open(QIODevice::ReadOnly) && existing.readAll() == content)
+            continue;
+        existing.close();
+        QSaveFile out(dst);
+        if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit())
+            throw AppError(QStringLiteral("Das Hilfedokument \"%1\" kann nicht geschrieben werden.").arg(dst));
     }
 }
 
@@ -104,6 +135,13 @@ int main(int argc, char** argv)
                                    QStringLiteral("KVR_KS_INST.DB"));
         install_detail::dataFolder(h, QStringLiteral("KVR_LM_Data"), QStringLiteral("KVR_LM.DB"),
                                    QStringLiteral("KVR_LM_INST.DB"));
+        const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/kvr/StartUp");
+        for (const char* edition : {"/KVR_KS_Data", "/KVR_LM_Data"}) {
+            install_detail::copyHelp(built + QLatin1String(edition) + QStringLiteral("/Hilfe"),
+                                     startUp + QLatin1String(edition) + QStringLiteral("/Hilfe"));
+            install_detail::copyHelp(startUp + QLatin1String(edition) + QStringLiteral("/Hilfe"),
+                                     h + QLatin1String(edition) + QStringLiteral("/Hilfe"));
+        }
     } catch (const AppError& e) {
         install_detail::err() << e.text() << '\n';
         return 1;

@@ -7,6 +7,7 @@
 #include "data/Unit_DataVar.h"
 #include "online/Unit_Sys_Datensicherung.h"
 #include "platform/ui/MessageService.h"
+#include "shell/HelpDocuments.h"
 #include "shell/MenuIcons.h"
 #include "shell/Herstellerkontakt.h"
 #include "shell/Unit_Sys_Hilfe.h"
@@ -192,7 +193,7 @@ void TFrame_Menu::SB_EinstellungenClick(QObject*)
 
 void TFrame_Menu::CB_Info_USTClick(QObject*)
 {
-    messages().openDocument(Datenpfad + QStringLiteral("Hilfe") + PfadTrenner + QStringLiteral("KVR_CoronaPaket.pdf"));
+    openHelpDocument(QStringLiteral("KVR_CoronaPaket.pdf"));
 }
 
 void TFrame_Menu::SB_CloseClick(QObject*)

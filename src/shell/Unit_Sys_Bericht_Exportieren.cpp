@@ -3,6 +3,7 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,7 +22,8 @@ TFrame_Sys_Bericht_Exportieren::TFrame_Sys_Bericht_Exportieren(QWidget* parent) 
     Rect_Berichtsexport->setObjectName(QStringLiteral("Rect_Berichtsexport"));
     Rect_Berichtsexport->setFrameShape(QFrame::StyledPanel);
     Rect_Berichtsexport->setAutoFillBackground(true);
-    Rect_Berichtsexport->setFixedSize(640, 470);
+    Rect_Berichtsexport->setMinimumSize(640, 470);
+    Rect_Berichtsexport->installEventFilter(this);
 
     Text_Hilfe_Titel = new QLabel(QStringLiteral("Berichte exportieren"), Rect_Berichtsexport);
     Text_Hilfe_Titel->setObjectName(QStringLiteral("Text_Hilfe_Titel"));
@@ -97,6 +99,21 @@ TFrame_Sys_Bericht_Exportieren::TFrame_Sys_Bericht_Exportieren(QWidget* parent) 
         if (Frame_Sys_Bericht_Exportieren == self)
             Frame_Sys_Bericht_Exportieren = nullptr;
     });
+}
+
+bool TFrame_Sys_Bericht_Exportieren::eventFilter(QObject* watched, QEvent* event)
+{
+    // The captions ("Tabellenkalkulation (Excel, OpenOffice Calc,...)") stand
+    // whole in the program's font: the panel takes the width they need.
+    if (watched == Rect_Berichtsexport && event->type() == QEvent::Show) {
+        QFrame* r = Rect_Berichtsexport;
+        r->ensurePolished(); // the captions' fonts as they will be drawn
+        r->layout()->invalidate();
+        const int w = std::max(r->minimumWidth(), r->sizeHint().width());
+        const int h = std::max({r->minimumHeight(), r->sizeHint().height(), r->heightForWidth(w)});
+        r->resize(w, h);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QPushButton* TFrame_Sys_Bericht_Exportieren::formatButton(const char* name, const QString& line1, const QString& line2)

@@ -44,6 +44,10 @@ public:
     void CornerButton_Abbrechen_GebClick();
     void SpeedButtonH1Click();
 
+protected:
+    // Sizes the panel to its captions each time it is shown.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void formatGewaehlt(const QString& format);
     QPushButton* formatButton(const char* name, const QString& line1, const QString& line2);

@@ -116,6 +116,20 @@ QString cleanFileName(const QString& name)
     return s.isEmpty() ? QStringLiteral("Bericht") : s;
 }
 
+// A tool bar button with a picture over its caption; as wide as the
+// caption's longest line needs, so that no caption is cut or overlaps its
+// neighbour's.
+class CaptionButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+    QSize sizeHint() const override
+    {
+        const QSize inner = layout() ? layout()->sizeHint() : QSize();
+        return QSize(std::max(inner.width(), 44), 60);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 bool qtPrintDialog(QPrinter& printer, int pageCount, QWidget* parent)
 {
     QPrintDialog dlg(&printer, parent);
@@ -227,15 +241,17 @@ void TFrame_Sys_Drucken_1::bindDatasets()
 
 void TFrame_Sys_Drucken_1::buildToolBar()
 {
+    // A caption's words stand on lines of their own ("vorherige Seite",
+    // "Seiten- breite"), so that the eleven buttons fit a narrow report area.
     auto makeButton = [this](const char* name, const QString& caption, QStyle::StandardPixmap icon,
                              QLabel** captionLabel = nullptr) {
-        auto* b = new QToolButton(this);
+        auto* b = new unit_sys_drucken_detail::CaptionButton(this);
         b->setObjectName(QLatin1String(name));
-        b->setFixedSize(90, 60);
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         b->setAutoRaise(true);
-        b->setToolTip(QString(caption).replace(QStringLiteral("-\n"), QString()));
+        b->setToolTip(QString(caption).replace(QStringLiteral("-\n"), QString()).replace(u'\n', u' '));
         auto* col = new QVBoxLayout(b);
-        col->setContentsMargins(2, 4, 2, 2);
+        col->setContentsMargins(4, 4, 4, 2);
         col->setSpacing(1);
         auto* iconLabel = new QLabel(b);
         iconLabel->setPixmap(style()->standardIcon(icon).pixmap(22, 22));
@@ -259,11 +275,11 @@ void TFrame_Sys_Drucken_1::buildToolBar()
     SB_Drucken = makeButton("SB_Drucken", QStringLiteral("Drucken"), QStyle::SP_DialogApplyButton);
     SB_PDF = makeButton("SB_PDF", QStringLiteral("PDF"), QStyle::SP_FileIcon, &T_PDF);
     SB_Exportieren = makeButton("SB_Exportieren", QStringLiteral("export"), QStyle::SP_DialogSaveButton, &T_Export);
-    SB_Erste_Seite = makeButton("SB_Erste_Seite", QStringLiteral("erste Seite"), QStyle::SP_MediaSkipBackward);
-    SB_Naechste_Seite = makeButton("SB_Naechste_Seite", QStringLiteral("nächste Seite"), QStyle::SP_MediaSeekForward);
-    SB_Vorherige_Seite = makeButton("SB_Vorherige_Seite", QStringLiteral("vorherige Seite"), QStyle::SP_MediaSeekBackward);
-    SB_Letzte_Seite = makeButton("SB_Letzte_Seite", QStringLiteral("letzte Seite"), QStyle::SP_MediaSkipForward);
-    SB_Ganze_Seite = makeButton("SB_Ganze_Seite", QStringLiteral("ganze Seite"), QStyle::SP_TitleBarNormalButton);
+    SB_Erste_Seite = makeButton("SB_Erste_Seite", QStringLiteral("erste\nSeite"), QStyle::SP_MediaSkipBackward);
+    SB_Naechste_Seite = makeButton("SB_Naechste_Seite", QStringLiteral("nächste\nSeite"), QStyle::SP_MediaSeekForward);
+    SB_Vorherige_Seite = makeButton("SB_Vorherige_Seite", QStringLiteral("vorherige\nSeite"), QStyle::SP_MediaSeekBackward);
+    SB_Letzte_Seite = makeButton("SB_Letzte_Seite", QStringLiteral("letzte\nSeite"), QStyle::SP_MediaSkipForward);
+    SB_Ganze_Seite = makeButton("SB_Ganze_Seite", QStringLiteral("ganze\nSeite"), QStyle::SP_TitleBarNormalButton);
     SB_Seiten_Breite = makeButton("SB_Seiten_Breite", QStringLiteral("Seiten-\nbreite"), QStyle::SP_TitleBarMaxButton);
     SB_Vergroessern = makeButton("SB_Vergroessern", QStringLiteral("ver-\ngrößern"), QStyle::SP_ArrowUp);
     SB_Verkleinern = makeButton("SB_Verkleinern", QStringLiteral("ver-\nkleinern"), QStyle::SP_ArrowDown);

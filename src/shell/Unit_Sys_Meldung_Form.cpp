@@ -2,6 +2,7 @@
 
 #include "bookkeeping/Unit_Buch_Pruefungen.h"
 #include "data/Unit_DataVar.h"
+#include "shell/HelpDocuments.h"
 #include "shell/Herstellerkontakt.h"
 #include "platform/ui/MessageService.h"
 
@@ -181,7 +182,7 @@ void TForm_Sys_Meldungen::Text1DblClick(QObject*)
 
 void TForm_Sys_Meldungen::SB_195_InfoClick(QObject*)
 {
-    messages().openDocument(Datenpfad + QStringLiteral("Hilfe") + PfadTrenner + QStringLiteral("Info_Afa_Verteilung.pdf"));
+    openHelpDocument(QStringLiteral("Info_Afa_Verteilung.pdf"));
 }
 
 void TForm_Sys_Meldungen::ZClick(QObject*)

@@ -4,6 +4,7 @@
 #include "data/Unit_DataVar.h"
 #include "platform/Settings.h"
 #include "platform/ui/MessageService.h"
+#include "shell/HelpDocuments.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -201,7 +202,7 @@ void TFrame_Sys_Meldungen::CB_Info_ktoplanClick(QObject* sender)
     else if (sender == CB_KtoPlan_SKR42)
         dokument = QStringLiteral("Kontenplan_SKR42.pdf");
     if (!dokument.isEmpty())
-        messages().openDocument(Datenpfad + QStringLiteral("Hilfe") + PfadTrenner + dokument);
+        openHelpDocument(dokument);
 }
 
 void TFrame_Sys_Meldungen::CB_Abbrechen_Kto_InfoClick(QObject*)

@@ -9,6 +9,7 @@
 #include "platform/Seams.h"
 #include "platform/sql/Database.h"
 #include "platform/ui/MessageService.h"
+#include "shell/HelpDocuments.h"
 #include "shell/Placeholders.h"
 #include "shell/Unit_Sys_Meldungen.h"
 #include "shell/Unit_Sys_Nutzer.h"
@@ -544,8 +545,7 @@ void TFrame_Sys_Verein_anlegen::CB_Info_kto_plan_vereineClick(QObject*)
 
 void TFrame_Sys_Verein_anlegen::CB_Info_SKR49_SKR42Click(QObject*)
 {
-    messages().openDocument(Datenpfad + QStringLiteral("Hilfe") + PfadTrenner
-                            + QStringLiteral("Umstellung_SKR49_SKR42.pdf"));
+    openHelpDocument(QStringLiteral("Umstellung_SKR49_SKR42.pdf"));
 }
 
 // ---- the creation ------------------------------------------------------------------------------------------

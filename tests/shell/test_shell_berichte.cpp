@@ -15,6 +15,7 @@
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Spenden_Menu.h"
 #include "shell/Unit_Sys_Bericht_Exportieren.h"
+#include "shell/Unit_Sys_ChangeFonts.h"
 #include "shell/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Sys_Hilfe.h"
 #include "shell/Unit_Sys_Meldung_Form.h"
@@ -27,6 +28,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
+#include <QFontMetrics>
 #include <QTimer>
 #include <QToolButton>
 
@@ -394,3 +397,71 @@ TEST_F(PeriodenRoutinenTest, AChangedOpeningBalanceRecomputesTheAccountsRunningB
 }
 
 } // namespace
+
+namespace {
+
+// Lines of a caption that do not fit the width its widget gives them.
+QStringList abgeschnitten(const QString& text, const QFont& font, int breite)
+{
+    QStringList l;
+    for (const QString& zeile : text.split(u'\n'))
+        if (QFontMetrics(font).horizontalAdvance(zeile.trimmed()) > breite)
+            l << zeile;
+    return l;
+}
+
+QRect imFenster(const QWidget* w)
+{
+    return QRect(w->mapTo(Form_Master, QPoint(0, 0)), w->size());
+}
+
+} // namespace
+
+TEST_F(BerichtTest, TheToolBarAndTheExportPickerShowTheirCaptionsWholeInSmallAndLargeWindows)
+{
+    const QFont vorher = QApplication::font();
+    SystemFontServiceRegistrieren();
+    Form_DataCon->CallSubroutine(1102); // the journals, whose report area is the narrowest
+    listeZeigen(60);
+    TFrame_Sys_Drucken_1* f = Frame_Sys_Drucken_1;
+    const QList<QToolButton*> knoepfe = {f->SB_Drucken, f->SB_PDF, f->SB_Exportieren, f->SB_Erste_Seite,
+                                         f->SB_Naechste_Seite, f->SB_Vorherige_Seite, f->SB_Letzte_Seite,
+                                         f->SB_Ganze_Seite, f->SB_Seiten_Breite, f->SB_Vergroessern,
+                                         f->SB_Verkleinern};
+    for (const QSize groesse : {QSize(1020, 620), QSize(1280, 800)}) {
+        SCOPED_TRACE(groesse.width());
+        Form_Master->resize(groesse);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Form_Master->size() == groesse; }));
+        QApplication::processEvents();
+        for (int i = 0; i < knoepfe.size(); ++i) {
+            QToolButton* k = knoepfe[i];
+            const QRect r = imFenster(k);
+            EXPECT_TRUE(imFenster(f).contains(r)) << k->objectName().toStdString();
+            if (i > 0) {
+                EXPECT_FALSE(r.intersects(imFenster(knoepfe[i - 1]))) << k->objectName().toStdString();
+            }
+            for (QLabel* text : k->findChildren<QLabel*>()) {
+                EXPECT_EQ(abgeschnitten(text->text(), text->font(), text->contentsRect().width()), QStringList())
+                    << k->objectName().toStdString();
+            }
+        }
+        const QString ordner = qEnvironmentVariable("KVR_SCREENSHOT_DIR");
+        if (!ordner.isEmpty())
+            Form_Master->grab().save(QStringLiteral("%1/bericht_%2.png").arg(ordner).arg(groesse.width()));
+
+        f->T_Export->setText(QStringLiteral("export"));
+        f->SB_Exportieren->click();
+        QApplication::processEvents();
+        TFrame_Sys_Bericht_Exportieren* picker = Frame_Sys_Bericht_Exportieren;
+        ASSERT_TRUE(picker);
+        EXPECT_TRUE(Form_Master->rect().contains(imFenster(picker->Rect_Berichtsexport)));
+        // A button narrower than its size hint cuts its caption.
+        for (QPushButton* k : picker->Rect_Berichtsexport->findChildren<QPushButton*>())
+            EXPECT_GE(k->width(), k->sizeHint().width()) << k->objectName().toStdString() << " "
+                                                         << picker->Rect_Berichtsexport->width();
+        if (!ordner.isEmpty())
+            Form_Master->grab().save(QStringLiteral("%1/exportwahl_%2.png").arg(ordner).arg(groesse.width()));
+        picker->CornerButton_Abbrechen_Geb->click();
+    }
+    QApplication::setFont(vorher);
+}

@@ -79,6 +79,9 @@ TEST_F(MeldungenTest, TheChartButtonsExplainAndOpenTheirDocuments)
         {m->CB_KtoPlan_SKR42, "Kontenplan_SKR42.pdf"},
     };
     for (const auto& f : faelle) {
+        QFile dokument(env->dataFolder() + QStringLiteral("Hilfe/") + QString::fromLatin1(f.dokument));
+        ASSERT_TRUE(dokument.open(QIODevice::WriteOnly));
+        dokument.close();
         env->messages().texts.clear();
         env->messages().opened.clear();
         f.knopf->click();
@@ -190,6 +193,9 @@ TEST_F(MeldungenTest, SwitchingCheck195OffClosesTheNoticeAndOnAgainKeepsItOpen)
 
 TEST_F(MeldungenTest, TheInformationButtonOfCheck195OpensItsDocument)
 {
+    QFile dokument(env->dataFolder() + QStringLiteral("Hilfe/Info_Afa_Verteilung.pdf"));
+    ASSERT_TRUE(dokument.open(QIODevice::WriteOnly));
+    dokument.close();
     Form_Sys_Meldungen->SB_195_Info->click();
     EXPECT_EQ(env->messages().opened, QStringList{env->dataFolder() + QStringLiteral("Hilfe/Info_Afa_Verteilung.pdf")});
 }

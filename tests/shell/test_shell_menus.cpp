@@ -18,6 +18,7 @@
 #include "shell/Unit_Sys_Vereine_Verwalten.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTabBar>
 #include <QTimer>
 
@@ -97,6 +98,9 @@ TEST_F(MenuTest, RemoteSupportAndTheVatInfoOpenTheirDocumentsWithoutAShell)
               QStringList{QStringLiteral("Es wird nun ein Fernwartungstool gestartet. Nachdem das Programm gestartet "
                                          "wurde erhalten Sie eine Nummer, die Sie der Anwenderhotline auf Anfrage "
                                          "mitteilen sollten.")});
+    QFile corona(env->dataFolder() + QStringLiteral("Hilfe/KVR_CoronaPaket.pdf"));
+    ASSERT_TRUE(corona.open(QIODevice::WriteOnly));
+    corona.close();
     Frame_Menu->CB_Info_UST->click();
     EXPECT_EQ(env->messages().opened, (QStringList{env->dataFolder() + QStringLiteral("Hilfe/support.dmg"),
                                                    env->dataFolder() + QStringLiteral("Hilfe/KVR_CoronaPaket.pdf")}));

@@ -6,6 +6,8 @@
 #include "shell/Unit_Menu.h"
 #include "shell/Unit_Sys_Start.h"
 
+#include <QFile>
+
 namespace {
 
 constexpr qint64 Alt = Q_INT64_C(2301001234567);
@@ -307,6 +309,9 @@ TEST_F(NeuesJahrTest, TheSwitchFromSkr49ToSkr42TakesTheNewChartWithoutBalances)
     EXPECT_FALSE(f()->RBKto49nach42->isHidden());
     EXPECT_FALSE(f()->CB_Info_SKR49_SKR42->isHidden());
     EXPECT_EQ(f()->RBKtoGleich->text(), QStringLiteral("SKR49 beibehalten und Schlussbestände aus Vorjahr übernehmen"));
+    QFile umstellung(env->dataFolder() + QStringLiteral("Hilfe/Umstellung_SKR49_SKR42.pdf"));
+    ASSERT_TRUE(umstellung.open(QIODevice::WriteOnly));
+    umstellung.close();
     f()->CB_Info_SKR49_SKR42->click();
     EXPECT_EQ(env->messages().opened, QStringList{env->dataFolder() + QStringLiteral("Hilfe/Umstellung_SKR49_SKR42.pdf")});
 

@@ -164,6 +164,21 @@ void paintPreparedPage(QPainter& painter, const PreparedReport& report, int page
     painter.restore();
 }
 
+double preparedTextHeight(const ReportStyle& style, const QString& text, double widthMm)
+{
+    using namespace prepared_report_detail;
+    constexpr double dpi = 600; // the PDF export's resolution
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(qRound(dpi / 0.0254));
+    device.setDotsPerMeterY(qRound(dpi / 0.0254));
+    const double pxPerMm = device.logicalDpiX() / 25.4;
+    const QFont font = fontFor(style, pxPerMm, &device);
+    const QFontMetricsF fm(font, &device);
+    const double inner = std::max(0.0, widthMm - 2 * kGapX) * pxPerMm;
+    const QRectF r = fm.boundingRect(QRectF(0, 0, inner, 1e7), alignmentFlags(style) | Qt::TextWordWrap, text);
+    return r.height() / pxPerMm + 2 * kGapY;
+}
+
 void paintPreparedPages(QPagedPaintDevice& device, const PreparedReport& report, int from, int to)
 {
     from = std::max(from, 1);

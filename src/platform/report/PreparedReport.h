@@ -50,6 +50,10 @@ struct PreparedReport {
 // Draws one page on a painter whose origin is the paper's top left corner
 // and whose unit is a device pixel, `pxPerMm` pixels to the millimetre.
 void paintPreparedPage(QPainter& painter, const PreparedReport& report, int pageIndex, double pxPerMm);
+// The height in mm that a text of this style takes when the pages draw it
+// in a text object `widthMm` wide, wrapped, with the object's inner gaps;
+// measured at the resolution of the PDF export.
+double preparedTextHeight(const ReportStyle& style, const QString& text, double widthMm);
 // Pages from..to (1-based, inclusive) on a printer or PDF writer, each in its
 // own paper size and orientation, the whole paper used.
 void paintPreparedPages(QPagedPaintDevice& device, const PreparedReport& report, int from, int to);
