@@ -309,8 +309,8 @@ void writeChartList(Database& db, const Chart& chart, const QString& templatePat
     konten.setSql(QStringLiteral(
         "select v.ktonummer, v.ktobezeichnung, coalesce(k.klassennummer, 0) as klassennummer, "
         "case when k.klassennummer is null then 'Ohne Kontenklasse' "
-        "else 'Kontenklasse ' || k.klassennummer || ' – ' || k.klasse_bez1 "
-        "|| case when coalesce(k.klasse_bez2, '') <> '' then ' · ' || k.klasse_bez2 else '' end end as klasse_text "
+        "else k.klasse_bez1 || case when coalesce(k.klasse_bez2, '') <> '' then ' · ' || k.klasse_bez2 else '' end "
+        "|| ' (Konten ' || k.von_kto || ' bis ' || k.bis_kto || ')' end as klasse_text "
         "from ktoplan_vorlage v left join kontenklassen k on k.vereinsart_id = v.vereinsart_id "
         "and v.ktonummer between k.von_kto and k.bis_kto and k.gueltig_ab <= ?1 and k.gueltig_bis >= ?1 "
         "where v.vereinsart_id = ?2 and v.gueltig_ab <= ?1 and v.gueltig_bis >= ?1 order by v.ktonummer"));
