@@ -1,4 +1,6 @@
 target_sources(kvr_core PRIVATE
+  data/MyTools.cpp
+  data/MyToolsOSX.cpp
   data/Schema.cpp
   data/Unit_DataVar.cpp
   data/Unit_DataCon.cpp

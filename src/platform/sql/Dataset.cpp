@@ -214,31 +214,31 @@ void Dataset::finalize()
     m_preparedSql.clear();
 }
 
-void Dataset::prepare()
+void Dataset::prepare(const QString& sql)
 {
     if (!m_db.isOpen())
         fail(QStringLiteral("keine Verbindung zur Datenbank"));
-    if (m_stmt && m_preparedSql == m_sql) {
+    if (m_stmt && m_preparedSql == sql) {
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
     } else {
         finalize();
-        const QByteArray utf8 = m_sql.toUtf8();
+        const QByteArray utf8 = sql.toUtf8();
         const char* tail = nullptr;
         if (sqlite3_prepare_v2(m_db.handle(), utf8.constData(), static_cast<int>(utf8.size()), &m_stmt, &tail)
             != SQLITE_OK)
-            m_db.raise(m_sql);
+            m_db.raise(sql);
         if (!m_stmt)
             fail(QStringLiteral("leere Anweisung"));
         try {
-            Database::refuseTrailingText(m_db.handle(), tail, utf8.constData() + utf8.size(), m_sql);
+            Database::refuseTrailingText(m_db.handle(), tail, utf8.constData() + utf8.size(), sql);
         } catch (...) {
             finalize();
             throw;
         }
-        m_preparedSql = m_sql;
+        m_preparedSql = sql;
     }
-    Database::bindAll(m_stmt, m_params, m_sql);
+    Database::bindAll(m_stmt, m_params, sql);
 }
 
 bool Dataset::stepRow(Row& into)
@@ -271,7 +271,10 @@ void Dataset::open()
 {
     if (isOpen())
         close();
-    prepare();
+    if (m_filtered && !m_filter.trimmed().isEmpty())
+        prepare(QStringLiteral("select * from (%1) where %2").arg(m_sql, m_filter));
+    else
+        prepare(m_sql);
     m_columns.clear();
     const int n = sqlite3_column_count(m_stmt);
     m_columnIndex.clear();
@@ -301,7 +304,7 @@ int Dataset::exec()
 {
     if (isOpen())
         close();
-    prepare();
+    prepare(m_sql);
     Row scratch;
     while (stepRow(scratch)) {
     }
@@ -426,6 +429,18 @@ void Dataset::last()
     m_pos = static_cast<int>(m_rows.size()) - 1;
     m_eof = m_rows.isEmpty();
     m_bof = m_rows.isEmpty();
+}
+
+bool Dataset::moveTo(int row)
+{
+    if (m_unidirectional)
+        fail(QStringLiteral("eine Abfrage in einer Richtung kann nicht springen"));
+    if (row < 0 || row >= m_rows.size())
+        return false;
+    autoPost();
+    m_pos = row;
+    m_eof = m_bof = false;
+    return true;
 }
 
 bool Dataset::isEmpty() const

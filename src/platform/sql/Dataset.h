@@ -99,6 +99,19 @@ public:
     void setCachedUpdates(bool on) { m_cachedUpdates = on; }
     bool cachedUpdates() const { return m_cachedUpdates; }
 
+    // A condition over the dataset's columns that open() applies when
+    // filtering is on; it is program text, never a user's or a file's.
+    void setFilter(const QString& condition) { m_filter = condition; }
+    const QString& filter() const { return m_filter; }
+    void setFiltered(bool on) { m_filtered = on; }
+    bool filtered() const { return m_filtered; }
+
+    // Screens bound to the dataset stop following it while their controls
+    // are disabled (calls nest).
+    void disableControls() { ++m_controlsDisabled; }
+    void enableControls() { m_controlsDisabled = m_controlsDisabled > 0 ? m_controlsDisabled - 1 : 0; }
+    bool controlsDisabled() const { return m_controlsDisabled > 0; }
+
     void open();
     // Runs one statement that returns no rows; returns the changed rows.
     // Text after the statement (other than blanks, comments and ";") is
@@ -115,6 +128,8 @@ public:
     void next();
     void prior();
     void last();
+    // Makes the row'th row (0-based) the current one; false outside the rows.
+    bool moveTo(int row);
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
     bool isEmpty() const;
@@ -151,7 +166,7 @@ private:
         QVariantList params;
     };
 
-    void prepare();
+    void prepare(const QString& sql);
     void finalize();
     void closeCursor();
     bool stepRow(Row& into);
@@ -173,6 +188,9 @@ private:
     QStringList m_keyFields;
     bool m_unidirectional = false;
     bool m_cachedUpdates = false;
+    QString m_filter;
+    bool m_filtered = false;
+    int m_controlsDisabled = 0;
 
     sqlite3_stmt* m_stmt = nullptr;
     QString m_preparedSql;
