@@ -112,6 +112,7 @@ int ProgrammAusfuehren(QApplication& app)
     Form_Sys_Starten_anzeigen->show();
     QApplication::processEvents();
 
+    StartEinstellungenLaden();
     if (!StartmeldungPruefen()) {
         Form_Sys_Starten_anzeigen->close();
         delete Form_Sys_Starten_anzeigen;

@@ -70,6 +70,8 @@ void QtMessageService::showMessage(const QString& text)
 {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
                     message_service_detail::display(text), QMessageBox::Ok, QApplication::activeWindow());
+    // Texts may come from files and peers: never read as markup.
+    box.setTextFormat(Qt::PlainText);
     message_service_detail::translateButtons(box);
     box.exec();
 }
@@ -79,6 +81,7 @@ MessageService::Button QtMessageService::ask(const QString& text, Kind kind, But
 {
     QMessageBox box(message_service_detail::iconFor(kind), QApplication::applicationDisplayName(),
                     message_service_detail::display(text), buttons, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultButton);
     message_service_detail::translateButtons(box);
     const int r = box.exec();

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QPair>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// A certificate authority of the test run, made with openssl in a folder,
+// and certificates for 127.0.0.1 signed by it.
+class TestAuthority {
+public:
+    explicit TestAuthority(const QString& folder);
+    bool ok() const { return m_error.isEmpty(); }
+    const QString& error() const { return m_error; }
+    QString caFile() const { return m_folder + QStringLiteral("/ca.pem"); }
+
+    struct Certificate {
+        QString cert;
+        QString key;
+    };
+    // A server certificate for 127.0.0.1 and localhost; empty on failure.
+    Certificate serverCertificate(const QString& name);
+    // A certificate for 127.0.0.1 that no authority vouches for.
+    Certificate selfSigned(const QString& name);
+
+private:
+    bool openssl(const QStringList& args);
+    QString m_folder;
+    QString m_error;
+};
+
+// A loopback port that was free a moment ago.
+quint16 freeLoopbackPort();
+
+// "rclone serve ..." on 127.0.0.1, started and waited for until it accepts
+// connections, stopped by its process id when it goes.
+class RcloneServer {
+public:
+    // kind: "http", "webdav", "sftp"; extra: further options (--cert, --user ...)
+    RcloneServer(const QString& kind, const QString& folder, const QStringList& extra, const QString& cacheFolder);
+    ~RcloneServer();
+    RcloneServer(const RcloneServer&) = delete;
+    RcloneServer& operator=(const RcloneServer&) = delete;
+
+    bool running() const { return m_running; }
+    const QString& error() const { return m_error; }
+    quint16 port() const { return m_port; }
+    QString hostAndPort() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+
+private:
+    QProcess m_process;
+    quint16 m_port = 0;
+    bool m_running = false;
+    QString m_error;
+};
