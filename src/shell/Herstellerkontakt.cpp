@@ -16,3 +16,10 @@ Kontaktdaten LumenoKontakt()
             Settings::value(QStringLiteral("Lumeno_EMail"), h.email),
             Settings::value(QStringLiteral("Lumeno_Telefon"), h.telefon)};
 }
+
+QString Lernvideoseite()
+{
+    return QStringLiteral("https://")
+        + Settings::value(QStringLiteral("Herstellerseite"), QStringLiteral("www.kvr-software.de"))
+        + QStringLiteral("/schulungsvideos/");
+}

@@ -14,3 +14,6 @@ struct Kontaktdaten {
 Kontaktdaten Herstellerkontakt();
 // Those of the income-statement edition (the maker's unless set apart).
 Kontaktdaten LumenoKontakt();
+// The maker's learning-video page (https on the host of the setting
+// "Herstellerseite").
+QString Lernvideoseite();

@@ -5,6 +5,7 @@
 #include "platform/Settings.h"
 #include "platform/ui/MessageService.h"
 #include "shell/HelpDocuments.h"
+#include "shell/Herstellerkontakt.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -153,9 +154,7 @@ void TFrame_Sys_Meldungen::CB_DesignerClick(QObject*)
 
 void TFrame_Sys_Meldungen::CB_VideoClick(QObject*)
 {
-    messages().openDocument(QStringLiteral("https://")
-                            + Settings::value(QStringLiteral("Herstellerseite"), QStringLiteral("www.kvr-software.de"))
-                            + QStringLiteral("/schulungsvideos/"));
+    messages().openDocument(Lernvideoseite());
     RechteckSignalSenden(nullptr, SignalDeckkraft);
 }
 

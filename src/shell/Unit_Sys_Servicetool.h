@@ -1,18 +1,77 @@
 #pragma once
 
-// Support tool: a query console on the club database for the hotline.
+// Support tool of the maker's service staff: a console on the club
+// database, the club rename in the current booking period and the missing
+// opening booking of a financial account.
 
 #include "platform/sql/Dataset.h"
+#include "platform/ui/Controls.h"
 
+#include <QDialog>
 #include <QList>
 
-class TForm_Sys_Servicetool {
+class TForm_Sys_Servicetool : public QDialog {
 public:
-    TForm_Sys_Servicetool();
+    explicit TForm_Sys_Servicetool(QWidget* parent = nullptr);
 
     QList<Dataset*> ownedQueries() { return {&FDQuery1}; }
 
+    // Shown modally, on the tab that was active when it was last closed.
+    void ShowModal();
+    void done(int r) override;
+
+    void FormClose();
+    void Button3Click(QObject* Sender);
+    void Button1Click(QObject* Sender);
+    void Button4Click(QObject* Sender);
+    void Button6Click(QObject* Sender);
+    void Button5Click(QObject* Sender);
+    void TabControl1Change(QObject* Sender);
+    void Button_Name_aendernClick(QObject* Sender);
+    void BT_CheckFinKtoClick(QObject* Sender);
+    void BT_PrepareBookingClick(QObject* Sender);
+    // True when the typed account is a financial account with bookings in
+    // the period but without an opening booking; each refusal says why.
+    bool EroeffnungsbuchungPruefen();
+    // The grid as a spreadsheet pastes it: a header line with the field
+    // names, then one line per row, cells separated by tabs.
+    QString Zwischenablagetext() const;
+
     Dataset FDQuery1;
+
+    TTabControl* TabControl1;
+    TTabItem* TI_Datenbank;
+    TText* Text_Servicetool;
+    TText* Text_Datensicherung;
+    TEdit* Edit1;
+    TCornerButton* Button1;
+    TCornerButton* Button4;
+    TCornerButton* Button5;
+    TCornerButton* Button6;
+    TCornerButton* Button3;
+    QListWidget* ListBox1;
+    TStringGrid* StringGrid1;
+    TStringGrid* TMSFMXGrid1;
+
+    TTabItem* TI_Mandantenname;
+    TText* Text_Mandantenname;
+    TText* Text_Mandantennummer;
+    TText* Text_Buchungsperiode;
+    TEdit* Edit_NeuerMandantenname;
+    TCornerButton* Button_Name_aendern;
+
+    TTabItem* TabItem1;
+    TText* Text_Finkto;
+    TEdit* Edit_Finkto;
+    TText* Text_Eroeffnung_Erklaerung;
+    TCornerButton* BT_CheckFinKto;
+    TCornerButton* BT_PrepareBooking;
+
+private:
+    void GridFuellen();
+    void GridLeeren();
+    void ZelleGeaendert(QTableWidgetItem* item);
+    bool m_gridWirdGefuellt = false;
 };
 
 extern TForm_Sys_Servicetool* Form_Sys_Servicetool;

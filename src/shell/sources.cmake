@@ -20,6 +20,7 @@ target_sources(kvr_core PRIVATE
   shell/Unit_Sys_Connect_TV.cpp
   shell/Unit_Sys_Drucken_1.cpp
   shell/Unit_Sys_Hilfe.cpp
+  shell/Unit_Sys_Hilfe_Texte.cpp
   shell/Unit_Sys_Meldung_Form.cpp
   shell/Unit_Sys_Meldungen.cpp
   shell/Unit_Sys_Nutzer.cpp

@@ -39,12 +39,26 @@ MessageService::Button RecordingMessageService::ask(const QString& text, Kind ki
 std::optional<QString> RecordingMessageService::askText(const QString& caption, const QString& prompt,
                                                         const QString& value, bool password)
 {
-    (void)caption;
     (void)value;
-    (void)password;
     texts << prompt;
     prompts << prompt;
+    promptCaptions << caption;
+    promptMasked.push_back(password);
     return recording_detail::take(textAnswers);
+}
+
+MessageService::TextEntry RecordingMessageService::askTextEntry(const QString& caption, const QString& prompt,
+                                                                const QString& value, bool password)
+{
+    if (textEntries.empty())
+        return MessageService::askTextEntry(caption, prompt, value, password);
+    texts << prompt;
+    prompts << prompt;
+    promptCaptions << caption;
+    promptMasked.push_back(password);
+    TextEntry e = textEntries.front();
+    textEntries.pop_front();
+    return e;
 }
 
 bool RecordingMessageService::openDocument(const QString& pathOrUrl)

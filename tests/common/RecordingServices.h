@@ -22,15 +22,20 @@ public:
     Button ask(const QString& text, Kind kind, Buttons buttons, Button defaultButton) override;
     std::optional<QString> askText(const QString& caption, const QString& prompt, const QString& value,
                                    bool password) override;
+    TextEntry askTextEntry(const QString& caption, const QString& prompt, const QString& value,
+                           bool password) override;
     bool openDocument(const QString& pathOrUrl) override;
 
     QStringList texts;              // every message and question, in order
     QStringList messagesShown;      // showMessage only
     std::vector<Question> questions;
     QStringList prompts;
+    QStringList promptCaptions;           // the dialog titles of the text prompts
+    std::vector<bool> promptMasked;       // whether each text prompt hid what was typed
     QStringList opened;
     std::deque<Button> answers;                 // for ask()
     std::deque<std::optional<QString>> textAnswers; // for askText()
+    std::deque<TextEntry> textEntries;  // for askTextEntry(); without one it answers as askText()
     bool openSucceeds = true;
     // Runs on every shown message, e.g. to fail a test on an unexpected one.
     std::function<void(const QString&)> onMessage;

@@ -3,6 +3,7 @@
 #include "platform/AppError.h"
 #include "platform/Money.h"
 
+#include <QCollator>
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
@@ -40,11 +41,11 @@ Database::~Database()
 void Database::open(const QString& fileName, OpenMode mode)
 {
     close();
-    if (mode == OpenMode::ExistingFile && !QFileInfo(fileName).isFile())
+    if (mode != OpenMode::CreateIfMissing && !QFileInfo(fileName).isFile())
         throw AppError(QStringLiteral("Die Datenbank \"%1\" wurde nicht gefunden. "
                                       "Bitte installieren Sie das Programm erneut.")
                            .arg(fileName));
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    int flags = (mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX;
     if (mode == OpenMode::CreateIfMissing)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;
@@ -62,11 +63,42 @@ void Database::open(const QString& fileName, OpenMode mode)
     // A file that is not a database shows itself at the first read.
     try {
         scalar(QStringLiteral("select count(*) from sqlite_master"));
-        exec(QStringLiteral("pragma foreign_keys = on"));
+        if (mode != OpenMode::ReadOnly)
+            exec(QStringLiteral("pragma foreign_keys = on"));
     } catch (const SqlError& e) {
         close();
         throw AppError(QStringLiteral("Die Datenbank \"%1\" konnte nicht geöffnet werden (%2).")
                            .arg(fileName, e.engineMessage()));
+    }
+}
+
+namespace database_detail {
+
+int collationCompare(void* ctx, int len1, const void* s1, int len2, const void* s2)
+{
+    const auto* c = static_cast<const QCollator*>(ctx);
+    return c->compare(QString::fromUtf8(static_cast<const char*>(s1), len1),
+                      QString::fromUtf8(static_cast<const char*>(s2), len2));
+}
+
+void collationFree(void* ctx)
+{
+    delete static_cast<QCollator*>(ctx);
+}
+
+} // namespace database_detail
+
+void Database::addCollation(const QString& name, const QLocale& locale)
+{
+    if (!m_db)
+        raise(name);
+    auto* c = new QCollator(locale);
+    // Unlike elsewhere, SQLite leaves the context to the caller when this fails.
+    if (sqlite3_create_collation_v2(m_db, name.toUtf8().constData(), SQLITE_UTF8, c, &database_detail::collationCompare,
+                                    &database_detail::collationFree)
+        != SQLITE_OK) {
+        delete c;
+        raise(name);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -19,6 +20,7 @@ public:
     enum class OpenMode {
         ExistingFile,   // the file must exist; it is never created
         CreateIfMissing,
+        ReadOnly,       // the file must exist; nothing can be written to it
     };
 
     Database() = default;
@@ -31,6 +33,10 @@ public:
     bool isOpen() const { return m_db != nullptr; }
     QString fileName() const { return m_fileName; }
     sqlite3* handle() const { return m_db; }
+
+    // A collation of that name that compares texts as the locale sorts them
+    // (for columns that a foreign database declares with it).
+    void addCollation(const QString& name, const QLocale& locale);
 
     // One statement with bound values; returns the number of changed rows.
     // Text after the statement (other than blanks, comments and ";") is

@@ -152,6 +152,8 @@ public:
     void deleteRow();
     void applyUpdates();
     int pendingUpdates() const { return static_cast<int>(m_pending.size()); }
+    // Drops the cached changes that applyUpdates() has not written.
+    void cancelUpdates() { m_pending.clear(); }
 
 private:
     friend class Field;

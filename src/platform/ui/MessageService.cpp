@@ -101,6 +101,27 @@ std::optional<QString> QtMessageService::askText(const QString& caption, const Q
     return text;
 }
 
+MessageService::TextEntry MessageService::askTextEntry(const QString& caption, const QString& prompt,
+                                                     const QString& value, bool password)
+{
+    const auto antwort = askText(caption, prompt, value, password);
+    return {antwort.value_or(QString()), antwort.has_value()};
+}
+
+MessageService::TextEntry QtMessageService::askTextEntry(const QString& caption, const QString& prompt,
+                                                         const QString& value, bool password)
+{
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(value);
+    dialog.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    return {dialog.textValue(), ok};
+}
+
 bool QtMessageService::openDocument(const QString& pathOrUrl)
 {
     const QUrl url = pathOrUrl.contains(QStringLiteral("://"))

@@ -27,6 +27,14 @@ public:
     // does not show what is typed.
     virtual std::optional<QString> askText(const QString& caption, const QString& prompt,
                                            const QString& value, bool password) = 0;
+    // Asks for one line of text and gives back what was typed, whichever
+    // button closed the dialog; accepted tells whether it was OK.
+    struct TextEntry {
+        QString text;
+        bool accepted = false;
+    };
+    virtual TextEntry askTextEntry(const QString& caption, const QString& prompt, const QString& value,
+                                   bool password);
     // Opens a document, folder or web address with the desktop's program
     // for it; never through a shell. False when nothing could open it.
     virtual bool openDocument(const QString& pathOrUrl) = 0;
@@ -43,6 +51,8 @@ public:
     Button ask(const QString& text, Kind kind, Buttons buttons, Button defaultButton) override;
     std::optional<QString> askText(const QString& caption, const QString& prompt,
                                    const QString& value, bool password) override;
+    TextEntry askTextEntry(const QString& caption, const QString& prompt, const QString& value,
+                           bool password) override;
     bool openDocument(const QString& pathOrUrl) override;
 };
 
