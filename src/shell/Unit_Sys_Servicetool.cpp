@@ -144,6 +144,7 @@ void TForm_Sys_Servicetool::FormClose()
 
 void TForm_Sys_Servicetool::GridLeeren()
 {
+    m_aenderungen.clear();
     m_gridWirdGefuellt = true;
     StringGrid1->clear();
     StringGrid1->setRowCount(0);
@@ -173,24 +174,8 @@ void TForm_Sys_Servicetool::ZelleGeaendert(QTableWidgetItem* item)
 {
     if (m_gridWirdGefuellt || !FDQuery1.isOpen())
         return;
-    // A change goes into the query's cache; "Tabelle zurückschreiben" writes it.
-    try {
-        if (!FDQuery1.moveTo(item->row()))
-            return;
-        FDQuery1.edit();
-        const Field f = FDQuery1.field(item->column());
-        if (item->text().isEmpty())
-            f.setNull();
-        else
-            f.setValue(item->text());
-        FDQuery1.post();
-    } catch (const std::exception& e) {
-        FDQuery1.cancel();
-        m_gridWirdGefuellt = true;
-        item->setText(FDQuery1.field(item->column()).toString());
-        m_gridWirdGefuellt = false;
-        reportError(e);
-    }
+    // Kept until "Tabelle zurückschreiben"; an empty cell is no value.
+    m_aenderungen[item->row()][item->column()] = item->text().isEmpty() ? QVariant() : QVariant(item->text());
 }
 
 void TForm_Sys_Servicetool::Button3Click(QObject*)
@@ -226,16 +211,32 @@ void TForm_Sys_Servicetool::Button4Click(QObject*)
                        MessageService::Buttons(QMessageBox::Yes | QMessageBox::No), QMessageBox::Yes)
         != QMessageBox::Yes)
         return;
-    // All changes in one transaction: an error writes none of them and
-    // they stay in the grid to be corrected.
+    // All changes in one transaction: an error writes none of them, and
+    // they stay in the grid to be corrected and written again.
     try {
+        for (auto zeile = m_aenderungen.cbegin(); zeile != m_aenderungen.cend(); ++zeile) {
+            if (!FDQuery1.moveTo(zeile.key()))
+                continue;
+            FDQuery1.edit();
+            for (auto feld = zeile->cbegin(); feld != zeile->cend(); ++feld)
+                FDQuery1.field(feld.key()).setValue(feld.value());
+            FDQuery1.post();
+        }
         FDQuery1.applyUpdates();
     } catch (const AppError& e) {
+        FDQuery1.cancel();
+        FDQuery1.cancelUpdates();
+        // The rows as the database still holds them, for the next try.
+        try {
+            FDQuery1.open();
+        } catch (const AppError&) {
+        }
         showMessage(QStringLiteral("Die Änderungen konnten nicht zurückgeschrieben werden; die Tabelle ist "
                                    "unverändert.\r\r%1")
                         .arg(e.text()));
         return;
     }
+    m_aenderungen.clear();
     showMessage(QStringLiteral("Daten in Tabelle zurückgeschrieben"));
 }
 

@@ -9,6 +9,8 @@
 
 #include <QDialog>
 #include <QList>
+#include <QMap>
+#include <QVariant>
 
 class TForm_Sys_Servicetool : public QDialog {
 public:
@@ -72,6 +74,7 @@ private:
     void GridLeeren();
     void ZelleGeaendert(QTableWidgetItem* item);
     bool m_gridWirdGefuellt = false;
+    QMap<int, QMap<int, QVariant>> m_aenderungen; // grid row -> column -> new value
 };
 
 extern TForm_Sys_Servicetool* Form_Sys_Servicetool;
