@@ -12,10 +12,13 @@
 #include "shell/Unit_Sys_ChangeFonts.h"
 #include "shell/Unit_Sys_Start_Programm.h"
 #include "shell/Unit_Sys_Starten_anzeigen.h"
+#include "shell/Unit_Sys_Starten_routine.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -74,6 +77,9 @@ void StartBisZurErstenMalung(benchmark::State& state)
         Form_Sys_Starten_anzeigen = new TForm_Sys_Starten_anzeigen();
         Form_Sys_Starten_anzeigen->show();
         QApplication::processEvents();
+        StartEinstellungenLaden();
+        if (!StartmeldungPruefen())
+            state.SkipWithError("Die Startmeldung hat den Start beendet.");
         ProgramForms forms;
         if (!forms.create())
             state.SkipWithError("Die Formulare konnten nicht erzeugt werden.");
@@ -92,6 +98,33 @@ void StartBisZurErstenMalung(benchmark::State& state)
     state.counters["erster_Start_ms"] = erster;
 }
 BENCHMARK(StartBisZurErstenMalung)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The start notice alone: with no hosts set, and with both hosts set to
+// loopback ports where nothing listens (every request refused).
+void Startmeldung(benchmark::State& state)
+{
+    Installation inst;
+    if (state.range(0) == 1) {
+        QTcpServer frei;
+        frei.listen(QHostAddress::LocalHost, 0);
+        const QString zu = QStringLiteral("127.0.0.1:%1").arg(frei.serverPort());
+        frei.close();
+        QFile f(inst.home.path() + QStringLiteral("/KVR_KS_Data/KVR_Einstellungen.ini"));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(QStringLiteral("[Startmeldung]\nHost_A=%1\nHost_B=%1\n").arg(zu).toUtf8());
+    }
+    double erster = -1;
+    for (auto _ : state) {
+        QElapsedTimer uhr;
+        uhr.start();
+        StartEinstellungenLaden();
+        benchmark::DoNotOptimize(StartmeldungPruefen());
+        if (erster < 0)
+            erster = uhr.nsecsElapsed() / 1e6; // the first in the process loads the network and TLS libraries
+    }
+    state.counters["erster_ms"] = erster;
+}
+BENCHMARK(Startmeldung)->Arg(0)->Arg(1)->ArgName("hosts_abweisend")->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void HauptfensterMitAllenFrames(benchmark::State& state)
 {
