@@ -13,16 +13,18 @@ struct Hilfeseite {
 
 // Common endings: where more help is to be found.
 #define KVR_HILFE_HANDBUCH                                                                                             \
-    "\r\rAusführlich beschreibt das Anwenderhandbuch diesen Bereich; Sie öffnen es rechts über "                      \
-    "\"Anwenderhandbuch\". Zu vielen Themen gibt es außerdem Lernvideos auf der Lernplattform (\"Gesamte Video- "      \
-    "Lernplattform\")."
+    "\r\rWelche Bereiche diese Programmversion noch nicht enthält, nennt das Anwenderhandbuch (rechts über "           \
+    "\"Anwenderhandbuch\") im Kapitel \"Noch nicht enthalten\". Zu vielen Themen gibt es außerdem Lernvideos auf der "  \
+    "Lernplattform (\"Gesamte Video- Lernplattform\")."
 
 constexpr Hilfeseite kSeiten[] = {
     {"TI_leer",
      "Hier finden Sie Hilfe zur Arbeit mit dem Programm.\r\r"
      "Anwenderhandbuch: Über die Schaltfläche \"Anwenderhandbuch\" rechts öffnen Sie das Handbuch als PDF-Dokument. "
-     "Es führt Schritt für Schritt durch die Einrichtung: Mandant anlegen, erstes Buchungsjahr und Kontenplan wählen, "
-     "Nutzer und Passwörter vergeben, anmelden, Buchungsjahre verwalten sowie Daten sichern und zurücksichern.\r\r"
+     "Es führt Schritt für Schritt durch die Einrichtung und die tägliche Arbeit, in den Kapiteln \"Der "
+     "Startbildschirm\", \"Einen Mandanten anlegen\", \"Nutzer und Passwörter\", \"Anmelden und Buchungsjahr "
+     "wählen\", \"Das Seitenmenü\", \"Buchungsjahre verwalten\", \"Daten sichern und wiederherstellen\" sowie "
+     "\"Berichte ansehen, drucken und exportieren\".\r\r"
      "Lernvideos: \"Gesamte Video- Lernplattform\" öffnet die Lernplattform mit den Schulungsvideos in Ihrem "
      "Internetbrowser.\r\r"
      "Hilfetexte in den Masken: Wo eine Maske einen kleinen roten Button mit einem Fragezeichen hat, blendet ein "

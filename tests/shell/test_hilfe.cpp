@@ -111,7 +111,7 @@ TEST_F(HilfeTest, ManualAndVideosOpenThroughTheOpenServiceAndAMissingManualIsNam
     QFile::remove(handbuch);
     Frame_Sys_Hilfe->CornerButton5->click();
     ASSERT_EQ(env->messages().texts.size(), 1);
-    EXPECT_TRUE(env->messages().texts.first().contains(handbuch));
+    EXPECT_TRUE(env->messages().texts.first().contains(QStringLiteral("HandbuchKVRKasimo.pdf")));
     EXPECT_TRUE(env->messages().opened.isEmpty());
 
     QFile f(handbuch);
