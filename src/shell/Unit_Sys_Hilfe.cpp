@@ -38,6 +38,7 @@ TTabItem* seite(TTabControl* tc, const char* name, const QString& ueberschrift, 
         rollen->setObjectName(QStringLiteral("Scroll_Hilfetext"));
         rollen->setFrameShape(QFrame::NoFrame);
         rollen->setWidgetResizable(true);
+        rollen->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
         auto* t = new TText(nullptr);
         t->setObjectName(QStringLiteral("Text_Hilfe"));
         t->setTextFormat(Qt::PlainText);

@@ -78,6 +78,7 @@ TForm_Sys_Servicetool::TForm_Sys_Servicetool(QWidget* parent)
     StringGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                  | QAbstractItemView::AnyKeyPressed);
     StringGrid1->setAlternatingRowColors(true);
+    StringGrid1->setWordWrap(false);
     TMSFMXGrid1 = makeControl<TStringGrid>(TI_Datenbank, "TMSFMXGrid1", 0);
     TMSFMXGrid1->hide();
     Button3 = knopf(TI_Datenbank, "Button3", QStringLiteral("Tabellennamen lesen"), 884, 62, 240);
@@ -166,6 +167,7 @@ void TForm_Sys_Servicetool::GridFuellen()
         for (int s = 0; s < spalten; ++s)
             StringGrid1->setItem(zeile, s, new QTableWidgetItem(FDQuery1.field(s).toString()));
     FDQuery1.first();
+    StringGrid1->resizeColumnsToContents();
     StringGrid1->setUpdatesEnabled(true);
     m_gridWirdGefuellt = false;
 }
