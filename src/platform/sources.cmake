@@ -5,6 +5,7 @@ target_sources(kvr_core PRIVATE
   platform/Settings.cpp
   platform/crypto/Components.cpp
   platform/crypto/Crypto.cpp
+  platform/crypto/PasswordHash.cpp
   platform/net/HttpClient.cpp
   platform/sql/Database.cpp
   platform/sql/Dataset.cpp

@@ -16,6 +16,9 @@ public:
     // Each reports its failures itself and only answers whether the user
     // may go on. A passed check sets AktNutzer and clears the failure count.
     bool PaPruef_lokal(const QString& S_Ueber_Vernum, const QString& S_Ueber_nu, const QString& S_Ueber_pa);
+    // The local check before the user administration of a club with users
+    // opens: a refusal says that a user of the club must log in first.
+    bool checkLoginForUserAdministration(const QString& vereinsnummer, const QString& name, const QString& passwort);
     // On success NurLesen holds the user's right from the server; on
     // failure the start screen is shown again before the message.
     bool PaPruef_Server(const QString& S_Ueber_Vernum, const QString& S_Ueber_nu, const QString& S_Ueber_pa,
@@ -82,6 +85,9 @@ public:
 protected:
 
 private:
+    // PaPruef_lokal with a note appended to the message of a refusal.
+    bool lokalePruefung(const QString& vereinsnummer, const QString& name, const QString& passwort,
+                        const QString& hinweis);
     // The row id of the user marked in the list; 0 when none is marked.
     qint64 markedUserId() const;
 };

@@ -5,18 +5,19 @@
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
-#include "online/Unit_Sys_Update_Anmeld.h"
 #include "platform/AppError.h"
+#include "platform/crypto/PasswordHash.h"
 #include "platform/ui/MessageService.h"
 
 namespace sys_nutzer_offline_detail {
 
-// The stored form of a typed password; no password stays the empty text.
+// The stored form of a typed password: a salted slow hash, from which no
+// one gets the password back; no password stays the empty text.
 QString gespeichertesPasswort(const QString& passwort)
 {
     if (passwort.isEmpty())
         return QString();
-    return Form_Sys_Update_Anmeld->Anmeldpaverschl(passwort, NutzerVereinsnummer);
+    return crypto::passwordHash(passwort);
 }
 
 qint64 vereinsnummerAlsZahl()
@@ -133,7 +134,7 @@ void TFrame_Sys_Nutzer::CornerButton_Benutzerverwaltung_Offline_OKClick(QObject*
     }
 
     if (name.trimmed().isEmpty()) {
-        messages().showMessage(QStringLiteral("Bitte geben Sie einen gültigen Nutzername ein."));
+        messages().showMessage(QStringLiteral("Bitte geben Sie einen gültigen Nutzernamen ein."));
         return;
     }
     const qint64 vereinsnummer = d::vereinsnummerAlsZahl();
@@ -143,7 +144,7 @@ void TFrame_Sys_Nutzer::CornerButton_Benutzerverwaltung_Offline_OKClick(QObject*
     if (!q.eof()) {
         q.close();
         messages().showMessage(QStringLiteral("Es ist bereits ein Nutzer mit diesem Namen angelegt. Bitte wählen Sie "
-                                              "einen anderen Nutzername aus."));
+                                              "einen anderen Nutzernamen aus."));
         return;
     }
     // Everything that can fail comes before the row is begun.

@@ -7,6 +7,8 @@
 #include "data/Unit_DataVar.h"
 #include "online/Unit_Sys_Update_Anmeld.h"
 #include "platform/AppError.h"
+#include "platform/crypto/Crypto.h"
+#include "platform/crypto/PasswordHash.h"
 #include "platform/ui/MessageService.h"
 #include "shell/Unit_Sys_Nutzer_Server.h"
 
@@ -14,8 +16,10 @@ namespace sys_nutzer_pruefung_detail {
 
 const char* const ZuVieleFehlversuche =
     "Das Programm wird beendet, da das Passwort mehrmals falsch eingegeben wurde.";
-const char* const KeinNutzername = "Bitte geben Sie einen gültigen Nutzername ein.";
+const char* const KeinNutzername = "Bitte geben Sie einen gültigen Nutzernamen ein.";
 const char* const FalscheAnmeldung = "Der Nutzername oder das Passwort ist nicht korrekt.";
+const char* const ErstAnmelden =
+    "Bitte melden Sie sich zuerst mit Name und Passwort eines Nutzers dieses Mandanten an.";
 
 // After the fifth failed check of a run every further check ends the program.
 bool zuVieleFehlversuche(QString& meldung)
@@ -37,6 +41,44 @@ void fehlversuch(QString& meldung)
     ++FehlversuchePasswort;
 }
 
+// A local user's stored password: empty for a user without one, a salted
+// hash, or the enciphered form that earlier versions stored.
+bool alteForm(const QString& gespeichert)
+{
+    return !gespeichert.isEmpty() && !crypto::isPasswordHash(gespeichert);
+}
+
+bool passwortPasst(const QString& gespeichert, const QString& passwort, const QString& vereinsnummer)
+{
+    if (gespeichert.isEmpty())
+        return passwort.isEmpty();
+    if (!alteForm(gespeichert))
+        return crypto::passwordMatchesHash(gespeichert, passwort);
+    QString klartext = Form_Sys_Update_Anmeld->Anmeldpaentschl(gespeichert, vereinsnummer);
+    crypto::SecretWipe wipe(klartext);
+    return crypto::constantTimeEquals(klartext, passwort);
+}
+
+// After a login with a password of the old form, the password is kept as a
+// hash from then on. Only for a club kept locally: the users of a club kept
+// on the server are a copy of the server's list in the server's form.
+void alsHashSpeichern(qint64 id, const QString& vereinsnummer, const QString& gespeichert, const QString& passwort)
+{
+    try {
+        const QString modus = Form_DataCon->FDConnection
+                                  .scalar(QStringLiteral("select offline_online from vereine where vereinsnummer = ?"),
+                                          {clubNumberValue(vereinsnummer)})
+                                  .toString();
+        if (modus == QLatin1String("online"))
+            return;
+        Form_DataCon->FDConnection.exec(
+            QStringLiteral("update nutzer set passwort = ? where id = ? and passwort = ?"),
+            {crypto::passwordHash(passwort), id, gespeichert});
+    } catch (const AppError&) {
+        // The login has passed; the next one tries again.
+    }
+}
+
 // The key check value of a club that is being taken over stands in for the
 // club's key only while the check runs.
 struct PruefwertSetzen {
@@ -56,27 +98,47 @@ struct PruefwertSetzen {
 bool TFrame_Sys_Nutzer::PaPruef_lokal(const QString& S_Ueber_Vernum, const QString& S_Ueber_nu,
                                       const QString& S_Ueber_pa)
 {
+    return lokalePruefung(S_Ueber_Vernum, S_Ueber_nu, S_Ueber_pa, QString());
+}
+
+bool TFrame_Sys_Nutzer::checkLoginForUserAdministration(const QString& vereinsnummer, const QString& name,
+                                                        const QString& passwort)
+{
+    namespace d = sys_nutzer_pruefung_detail;
+    const QString hinweis = QString::fromUtf8(d::ErstAnmelden);
+    // Without a name nothing was tried: say what is missing, count nothing.
+    if (name.isEmpty() && FehlversuchePasswort < 5) {
+        messages().showMessage(hinweis);
+        return false;
+    }
+    return lokalePruefung(vereinsnummer, name, passwort, hinweis);
+}
+
+bool TFrame_Sys_Nutzer::lokalePruefung(const QString& vereinsnummer, const QString& name, const QString& passwort,
+                                       const QString& hinweis)
+{
     namespace d = sys_nutzer_pruefung_detail;
     bool ergebnis = false;
     QString meldung;
     try {
         if (d::zuVieleFehlversuche(meldung)) {
-        } else if (S_Ueber_nu.isEmpty()) {
+        } else if (name.isEmpty()) {
             meldung = QString::fromUtf8(d::KeinNutzername);
         } else {
             Dataset& q = Form_DataCon->Qu_Help;
             Form_DataCon->TabOeffnen(q, QStringLiteral("select * from nutzer where vereinsnummer = ? and nutzer = ?"),
-                                     {clubNumberValue(S_Ueber_Vernum), S_Ueber_nu});
+                                     {clubNumberValue(vereinsnummer), name});
             const bool gefunden = !q.eof();
+            const qint64 id = gefunden ? q.fieldByName(QStringLiteral("id")).toInt64() : 0;
             const QString gespeichert = gefunden ? q.fieldByName(QStringLiteral("passwort")).toString() : QString();
             q.close();
-            if (!gefunden) {
-                d::fehlversuch(meldung);
-            } else if (Form_Sys_Update_Anmeld->Anmeldpaentschl(gespeichert, S_Ueber_Vernum) != S_Ueber_pa) {
+            if (!gefunden || !d::passwortPasst(gespeichert, passwort, vereinsnummer)) {
                 d::fehlversuch(meldung);
             } else {
+                if (d::alteForm(gespeichert))
+                    d::alsHashSpeichern(id, vereinsnummer, gespeichert, passwort);
                 FehlversuchePasswort = 0;
-                AktNutzer = S_Ueber_nu;
+                AktNutzer = name;
                 ergebnis = true;
             }
         }
@@ -88,7 +150,9 @@ bool TFrame_Sys_Nutzer::PaPruef_lokal(const QString& S_Ueber_Vernum, const QStri
     if (!ergebnis) {
         if (meldung.isEmpty())
             meldung = QStringLiteral("Bei der Nutzerüberprüfung ist ein Fehler aufgetreten. Bitte führen Sie die "
-                                     "Funktion nochmlas aus (Code 5298).");
+                                     "Funktion nochmals aus (Code 5298).");
+        if (!hinweis.isEmpty() && meldung != QString::fromUtf8(d::ZuVieleFehlversuche))
+            meldung += QStringLiteral("\r\r") + hinweis;
         messages().showMessage(meldung);
     }
     return ergebnis;

@@ -273,6 +273,9 @@ void TFrame_Sys_Start::CornerButton_Start_PasswortClick(QObject* Sender)
     namespace d = sys_start_anmelden_detail;
     NutzerModus = QStringLiteral("Nutzer_ändern");
     ServerZugangArt = 0;
+    // Without any club there are no users to manage yet.
+    if (!PruefObVereinAngelegt())
+        return;
     const QString nummer = selectedClubNumber();
     const QString name = selectedClubName();
     if (nummer.isEmpty()) {
@@ -293,8 +296,8 @@ void TFrame_Sys_Start::CornerButton_Start_PasswortClick(QObject* Sender)
         // The users of a club are managed by one of them; a club without
         // users stays open for its first one.
         if (d::vereinHatNutzer(nummer)
-            && !Frame_Sys_Nutzer->PaPruef_lokal(nummer, Edit_Start_Benutzername->text(),
-                                                Edit_Start_Anwednungspasswort->text()))
+            && !Frame_Sys_Nutzer->checkLoginForUserAdministration(nummer, Edit_Start_Benutzername->text(),
+                                                                  Edit_Start_Anwednungspasswort->text()))
             return;
         Frame_Sys_Nutzer->Bildschirmbereiten_Rect_Nutzerbearbeiten_offline(false);
         RechteckSignalSenden(Frame_Sys_Nutzer->Rect_Nutzerbearbeiten_offline, 1.0);

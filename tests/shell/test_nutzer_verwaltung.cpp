@@ -2,6 +2,7 @@
 
 #include "test_start_fixture.h"
 
+#include "platform/AppError.h"
 #include "platform/sql/Database.h"
 
 #include <QApplication>
@@ -100,17 +101,56 @@ TEST_F(NutzerverwaltungTest, AClubWithoutUsersWaitsForItsFirstUser)
     EXPECT_EQ(env->db().scalar(QStringLiteral("select zaehler from nutzer where id = 4711000000001")).toInt(), 1);
 }
 
-TEST_F(NutzerverwaltungTest, PasswordsAreStoredOnlyEnciphered)
+TEST_F(NutzerverwaltungTest, PasswordsAreStoredAsSaltedHashes)
 {
     neu(QStringLiteral("Erika Kasse"), QStringLiteral("geheim-123"));
+    neu(QStringLiteral("Max Beisitzer"), QStringLiteral("geheim-123"));
     neu(QStringLiteral("Ohne Passwort"), QString());
-    const QString gespeichert = gespeichertesPasswort(47110, QStringLiteral("Erika Kasse"));
-    EXPECT_FALSE(gespeichert.contains(QStringLiteral("geheim")));
-    EXPECT_EQ(Form_Sys_Update_Anmeld->Anmeldpaentschl(gespeichert, QStringLiteral("47110")), QStringLiteral("geheim-123"));
+    const QString erika = gespeichertesPasswort(47110, QStringLiteral("Erika Kasse"));
+    const QString max = gespeichertesPasswort(47110, QStringLiteral("Max Beisitzer"));
+    EXPECT_TRUE(erika.startsWith(QStringLiteral("pbkdf2-sha256$600000$"))) << erika.toStdString();
+    EXPECT_FALSE(erika.contains(QStringLiteral("geheim")));
+    // a salt of its own: the same password gives another text
+    EXPECT_NE(erika, max);
+    EXPECT_THROW(Form_Sys_Update_Anmeld->Anmeldpaentschl(erika, QStringLiteral("47110")), AppError);
     EXPECT_TRUE(gespeichertesPasswort(47110, QStringLiteral("Ohne Passwort")).isEmpty());
     EXPECT_TRUE(anmeldbar(QStringLiteral("Erika Kasse"), QStringLiteral("geheim-123")));
     EXPECT_TRUE(anmeldbar(QStringLiteral("Ohne Passwort"), QString()));
-    EXPECT_EQ(nutzerNamen(47110), (QStringList{QStringLiteral("Erika Kasse"), QStringLiteral("Ohne Passwort")}));
+    EXPECT_FALSE(anmeldbar(QStringLiteral("Ohne Passwort"), QStringLiteral("geheim-123")));
+    EXPECT_EQ(gespeichertesPasswort(47110, QStringLiteral("Erika Kasse")), erika);
+    EXPECT_EQ(nutzerNamen(47110),
+              (QStringList{QStringLiteral("Erika Kasse"), QStringLiteral("Max Beisitzer"), QStringLiteral("Ohne Passwort")}));
+}
+
+TEST_F(NutzerverwaltungTest, AnOldEncipheredPasswordLogsInOnceAndIsThenAHash)
+{
+    nutzerAnlegen(47110, QStringLiteral("Erika Kasse"), QStringLiteral("geheim-123"));
+    const QString alt = gespeichertesPasswort(47110, QStringLiteral("Erika Kasse"));
+    ASSERT_EQ(Form_Sys_Update_Anmeld->Anmeldpaentschl(alt, QStringLiteral("47110")), QStringLiteral("geheim-123"));
+
+    // a wrong password changes nothing, in either form
+    for (const char* falsch : {"geheim-12", "geheim-1234", "Geheim-123", ""}) {
+        EXPECT_FALSE(anmeldbar(QStringLiteral("Erika Kasse"), QString::fromUtf8(falsch))) << falsch;
+        EXPECT_EQ(gespeichertesPasswort(47110, QStringLiteral("Erika Kasse")), alt);
+    }
+    EXPECT_TRUE(anmeldbar(QStringLiteral("Erika Kasse"), QStringLiteral("geheim-123")));
+    const QString neu = gespeichertesPasswort(47110, QStringLiteral("Erika Kasse"));
+    EXPECT_TRUE(neu.startsWith(QStringLiteral("pbkdf2-sha256$"))) << neu.toStdString();
+    EXPECT_TRUE(anmeldbar(QStringLiteral("Erika Kasse"), QStringLiteral("geheim-123")));
+    for (const char* falsch : {"geheim-12", "geheim-1234", "Geheim-123", ""})
+        EXPECT_FALSE(anmeldbar(QStringLiteral("Erika Kasse"), QString::fromUtf8(falsch))) << falsch;
+    EXPECT_EQ(gespeichertesPasswort(47110, QStringLiteral("Erika Kasse")), neu);
+    EXPECT_EQ(env->messages().texts.count(QStringLiteral("Der Nutzername oder das Passwort ist nicht korrekt.")), 8);
+}
+
+TEST_F(NutzerverwaltungTest, TheLocalCopyOfAServersUsersKeepsTheServersForm)
+{
+    vereinAnlegen(52000, QStringLiteral("Online-Verein"), QStringLiteral("online"));
+    nutzerAnlegen(52000, QStringLiteral("Erika Kasse"), QStringLiteral("geheim-123"));
+    const QString kopie = gespeichertesPasswort(52000, QStringLiteral("Erika Kasse"));
+    FehlversuchePasswort = 0;
+    EXPECT_TRUE(n->PaPruef_lokal(QStringLiteral("52000"), QStringLiteral("Erika Kasse"), QStringLiteral("geheim-123")));
+    EXPECT_EQ(gespeichertesPasswort(52000, QStringLiteral("Erika Kasse")), kopie);
 }
 
 TEST_F(NutzerverwaltungTest, NewUsersThatAreRefused)
@@ -122,9 +162,9 @@ TEST_F(NutzerverwaltungTest, NewUsersThatAreRefused)
     };
     const Fall faelle[] = {
         {"Erika Kasse",
-         "Es ist bereits ein Nutzer mit diesem Namen angelegt. Bitte wählen Sie einen anderen Nutzername aus."},
-        {"", "Bitte geben Sie einen gültigen Nutzername ein."},
-        {"   ", "Bitte geben Sie einen gültigen Nutzername ein."},
+         "Es ist bereits ein Nutzer mit diesem Namen angelegt. Bitte wählen Sie einen anderen Nutzernamen aus."},
+        {"", "Bitte geben Sie einen gültigen Nutzernamen ein."},
+        {"   ", "Bitte geben Sie einen gültigen Nutzernamen ein."},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);

@@ -3,6 +3,7 @@
 
 #include "test_start_fixture.h"
 
+#include "platform/sql/Database.h"
 #include "shell/Unit_Sys_Hilfe.h"
 #include "shell/Unit_Sys_Verein_anlegen.h"
 
@@ -31,19 +32,46 @@ TEST_F(StartKnoepfeTest, TheUsersOfALocalClubAreManagedOnlyAfterOneOfThemLoggedI
     server.status = QStringLiteral("Ok offline");
     serverVerwenden(server);
     TFrame_Sys_Nutzer* n = Frame_Sys_Nutzer;
+    const QString zuerst =
+        QStringLiteral("Bitte melden Sie sich zuerst mit Name und Passwort eines Nutzers dieses Mandanten an.");
+    const QString falsch = QStringLiteral("Der Nutzername oder das Passwort ist nicht korrekt.\r\r") + zuerst;
 
-    // without (or with a wrong) login the list stays closed, and the attempt counts
+    // Both ways in refuse alike, say why, and count each failed check.
+    struct Fall {
+        const char* name;
+        const char* passwort;
+        bool ueberText;
+        QString meldung;
+        int fehlversuche;
+    };
+    const Fall faelle[] = {
+        {"", "", false, zuerst, 0},
+        {"", "geheim-123", true, zuerst, 0},
+        {"Erika Kasse", "falsch", false, falsch, 1},
+        {"Erika Kasse", "", true, falsch, 2},
+        {"Max Mustermann", "geheim-123", false, falsch, 3},
+        {"erika kasse", "geheim-123", true, falsch, 4},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.name) + "/" + f.passwort);
+        env->messages().texts.clear();
+        Frame_Sys_Start->Edit_Start_Benutzername->setText(QString::fromUtf8(f.name));
+        Frame_Sys_Start->Edit_Start_Anwednungspasswort->setText(QString::fromUtf8(f.passwort));
+        if (f.ueberText)
+            Frame_Sys_Start->Text_Passwort_aendern->onClick();
+        else
+            Frame_Sys_Start->CornerButton_Start_Passwort->click();
+        EXPECT_EQ(env->messages().texts, QStringList{f.meldung});
+        EXPECT_EQ(FehlversuchePasswort, f.fehlversuche);
+        EXPECT_NE(overlayPanel(), n->Rect_Nutzerbearbeiten_offline);
+    }
+
+    env->messages().texts.clear();
     Frame_Sys_Start->Edit_Start_Benutzername->setText(QStringLiteral("Erika Kasse"));
-    Frame_Sys_Start->Edit_Start_Anwednungspasswort->setText(QStringLiteral("falsch"));
-    Frame_Sys_Start->CornerButton_Start_Passwort->click();
-    EXPECT_EQ(server.aufrufe, QStringList{QStringLiteral("online_offline_pruefen 1")});
-    EXPECT_EQ(env->messages().texts,
-              QStringList{QStringLiteral("Der Nutzername oder das Passwort ist nicht korrekt.")});
-    EXPECT_EQ(FehlversuchePasswort, 1);
-    EXPECT_NE(overlayPanel(), n->Rect_Nutzerbearbeiten_offline);
-
     Frame_Sys_Start->Edit_Start_Anwednungspasswort->setText(QStringLiteral("geheim-123"));
     Frame_Sys_Start->CornerButton_Start_Passwort->click();
+    EXPECT_TRUE(env->messages().texts.isEmpty());
+    EXPECT_EQ(FehlversuchePasswort, 0);
     EXPECT_EQ(overlayPanel(), n->Rect_Nutzerbearbeiten_offline);
     EXPECT_EQ(NutzerModus, QStringLiteral("Nutzer_ändern"));
     EXPECT_EQ(NutzerVereinsnummer, QStringLiteral("47110"));
@@ -55,6 +83,46 @@ TEST_F(StartKnoepfeTest, TheUsersOfALocalClubAreManagedOnlyAfterOneOfThemLoggedI
     RechteckSignalSenden(nullptr, 1.0);
     Frame_Sys_Start->Text_Passwort_aendernClick(Frame_Sys_Start->Text_Passwort_aendern);
     EXPECT_EQ(overlayPanel(), n->Rect_Nutzerbearbeiten_offline);
+}
+
+TEST_F(StartKnoepfeTest, FailedChecksOfTheUserAdministrationReachTheLoginLimit)
+{
+    TestServer server;
+    server.status = QStringLiteral("Ok offline");
+    serverVerwenden(server);
+    Frame_Sys_Start->Edit_Start_Benutzername->setText(QStringLiteral("Erika Kasse"));
+    Frame_Sys_Start->Edit_Start_Anwednungspasswort->setText(QStringLiteral("falsch"));
+    // three at the user administration, two at the login
+    for (int i = 0; i < 3; ++i)
+        Frame_Sys_Start->CornerButton_Start_Passwort->click();
+    for (int i = 0; i < 2; ++i)
+        anmelden(QStringLiteral("Erika Kasse"), QStringLiteral("falsch"));
+    EXPECT_EQ(FehlversuchePasswort, 5);
+    EXPECT_FALSE(programmBeendet());
+    env->messages().texts.clear();
+    Frame_Sys_Start->Edit_Start_Anwednungspasswort->setText(QStringLiteral("geheim-123"));
+    Frame_Sys_Start->CornerButton_Start_Passwort->click();
+    EXPECT_TRUE(programmBeendet());
+    EXPECT_EQ(env->messages().texts,
+              QStringList{QStringLiteral("Das Programm wird beendet, da das Passwort mehrmals falsch eingegeben wurde.")});
+    EXPECT_NE(overlayPanel(), Frame_Sys_Nutzer->Rect_Nutzerbearbeiten_offline);
+}
+
+TEST_F(StartKnoepfeTest, WithoutAnyClubTheUserAdministrationSaysThereIsNoneYet)
+{
+    env->db().exec(QStringLiteral("delete from vereinsstamm"));
+    env->db().exec(QStringLiteral("delete from nutzer"));
+    env->db().exec(QStringLiteral("delete from vereine"));
+    listeZeigen();
+    TestServer server;
+    serverVerwenden(server);
+    const QString keiner = QStringLiteral("Es ist noch kein Mandant im Programm angelegt.\r\rBitte legen Sie zuerst "
+                                          "über den Button \"Neuen Mandant registrieren\" einen Mandanten an.");
+    Frame_Sys_Start->Text_Passwort_aendern->onClick();
+    Frame_Sys_Start->CornerButton_Start_Passwort->click();
+    EXPECT_EQ(env->messages().texts, (QStringList{keiner, keiner}));
+    EXPECT_TRUE(server.aufrufe.isEmpty());
+    EXPECT_NE(overlayPanel(), Frame_Sys_Nutzer->Rect_Nutzerbearbeiten_offline);
 }
 
 TEST_F(StartKnoepfeTest, AClubWithoutUsersOpensForItsFirstUser)

@@ -17,7 +17,7 @@
 namespace {
 
 const QString Falsch = QStringLiteral("Der Nutzername oder das Passwort ist nicht korrekt.");
-const QString KeinName = QStringLiteral("Bitte geben Sie einen gültigen Nutzername ein.");
+const QString KeinName = QStringLiteral("Bitte geben Sie einen gültigen Nutzernamen ein.");
 const QString Hinweis = QStringLiteral(
     "Hinweis: Es konnte keine Verbindung zum Server hergestellt werden. Insofern kann nicht geprüft werden, ob eine "
     "aktuellere Version des Programmes vorliegt.\r\rBitte überprüfen Sie Ihre Internetverbindung oder stellen Sie "
@@ -62,7 +62,7 @@ TEST_F(LokaleAnmeldungTest, ALocalUserGetsWriteRightsOnlyWithHisOwnPassword)
         {"Max Muster", "geheim-123", false, "Der Nutzername oder das Passwort ist nicht korrekt.", 1},
         {"Ohne Passwort", "", true, nullptr, 0},
         {"Ohne Passwort", "irgendwas", false, "Der Nutzername oder das Passwort ist nicht korrekt.", 1},
-        {"", "geheim-123", false, "Bitte geben Sie einen gültigen Nutzername ein.", 0},
+        {"", "geheim-123", false, "Bitte geben Sie einen gültigen Nutzernamen ein.", 0},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(std::string(f.name) + " / " + f.passwort);
@@ -163,7 +163,7 @@ TEST_F(LokaleAnmeldungTest, AStoredPasswordThatDoesNotDecipherIsAnErrorNotAFaile
     anmelden(QStringLiteral("Erika Kasse"), QStringLiteral("geheim-123"));
     EXPECT_EQ(env->messages().texts.last(),
               QStringLiteral("Bei der Nutzerüberprüfung ist ein Fehler aufgetreten. Bitte führen Sie die Funktion "
-                             "nochmlas aus (Code 5298)."));
+                             "nochmals aus (Code 5298)."));
     EXPECT_EQ(FehlversuchePasswort, 0);
     EXPECT_EQ(NurLesen, 1);
 }
