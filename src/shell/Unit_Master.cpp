@@ -28,6 +28,7 @@
 #include "shell/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Sys_Hilfe.h"
 #include "shell/Unit_Sys_Meldung_Form.h"
+#include "shell/Unit_Sys_Nutzer.h"
 #include "shell/Unit_Sys_Start.h"
 #include "shell/Unit_Sys_Starten_anzeigen.h"
 #include "shell/Unit_Sys_Verein_anlegen.h"
@@ -271,16 +272,13 @@ void TForm_Master::FormShow(QObject*)
         Frame_Sys_Start->show();
         FehlversucheMitglieder = 0;
         FehlversuchePasswort = 0;
+        LoginLimitReached = false;
         EnterUnterdruecken = false;
-        const QString v = QString::number(Programmversion);
-        const QString version = v.left(2) + QStringLiteral(" . ") + v.mid(2, 3);
-        if (Edition == QLatin1String("V")) {
-            setWindowTitle(QStringLiteral("KVR Software   /   Kasimo   /   Version: ") + version);
+        setStartTitle();
+        if (Edition == QLatin1String("V"))
             setStyleBook(QStringLiteral("StyleBookKVR"));
-        } else if (Edition == QLatin1String("E")) {
-            setWindowTitle(QStringLiteral("KVR Software   /   Lumeno   /   Version: ") + version);
+        else if (Edition == QLatin1String("E"))
             setStyleBook(QStringLiteral("StyleBookKVRLM"));
-        }
         // The report language file German.frc is not read: our report
         // engine, preview and layout editor carry their German texts in the
         // program, so there is nothing to load.
@@ -318,7 +316,9 @@ void TForm_Master::reloadReferenceData()
 
 void TForm_Master::FormClose(QObject*)
 {
-    if (AktVereinsstammID >= 2) {
+    // The backup and its copy are for the user who logged in, not for
+    // whoever reached the failed-login limit.
+    if (AktVereinsstammID >= 2 && !LoginLimitReached) {
         Offline_Und_Backup_sicherung();
         // It reports a failure itself; the window closes all the same.
         if (Form_Sys_Update_Anmeld)
@@ -377,7 +377,9 @@ void TForm_Master::EditionEinrichten()
         return;
     Edition = edition;
     if (edition == QLatin1String("V")) {
-        QApplication::setApplicationDisplayName(QStringLiteral("KVR Kasimo"));
+        // The name, not the display name: the toolkit would append a display
+        // name to every window title, which already names the program.
+        QApplication::setApplicationName(QStringLiteral("KVR Kasimo"));
         Frame_Menu->TextProgrammName->setText(QStringLiteral("KVR KASIMO"));
         Frame_Menu->Text_Programmwerbung->setTextCR(QStringLiteral("Die Buchhaltungslösung für Vereine"));
         Frame_Sys_Start->TextAchtung->setText(QStringLiteral("Willkommen im KVR Kasimo"));
@@ -386,7 +388,7 @@ void TForm_Master::EditionEinrichten()
             r->setFillColor(0xFFFAF3F3);
         SpendenkontoIndex = 9999998;
     } else {
-        QApplication::setApplicationDisplayName(QStringLiteral("Lumeno"));
+        QApplication::setApplicationName(QStringLiteral("Lumeno"));
         Frame_Menu->TextProgrammName->setText(QStringLiteral("Lumeno"));
         Frame_Menu->Text_Programmwerbung->setTextCR(QStringLiteral("Die Buchhaltungslösung zur Erstellung von ")
                                                     + QStringLiteral("\r")

@@ -46,6 +46,11 @@ public:
     void FormResize(QObject* sender);
     // The title line with club and period.
     void TitelzeileSetzen();
+    // The title line of the start screen: program and version only.
+    void setStartTitle();
+    // Nothing of a club stays open: no period, no user, the start title. A
+    // club's data open only through a login.
+    void closePeriod();
     // Every panel that is ever shown over the window; the overlay hides them.
     std::vector<QWidget*> overlayPanels() const;
 

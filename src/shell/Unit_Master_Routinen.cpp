@@ -123,8 +123,32 @@ void TForm_Master::TitelzeileSetzen()
     const QString v = QString::number(Programmversion);
     setWindowTitle(anfang + v.left(2) + QStringLiteral(" . ") + v.mid(2, 3) + QStringLiteral("    -    Mandant: ")
                    + Form_DataCon->GetVereinsName(AktVereinsstammID) + QStringLiteral("  /  Periode: ")
-                   + BeginnWJ.toString(QStringLiteral("dd.MM.yy")) + QStringLiteral(" -")
+                   + BeginnWJ.toString(QStringLiteral("dd.MM.yy")) + QStringLiteral(" - ")
                    + EndeWJ.toString(QStringLiteral("dd.MM.yy")));
+}
+
+void TForm_Master::setStartTitle()
+{
+    const QString v = QString::number(Programmversion);
+    const QString version = v.left(2) + QStringLiteral(" . ") + v.mid(2, 3);
+    if (Edition == QLatin1String("V"))
+        setWindowTitle(QStringLiteral("KVR Software   /   Kasimo   /   Version: ") + version);
+    else if (Edition == QLatin1String("E"))
+        setWindowTitle(QStringLiteral("KVR Software   /   Lumeno   /   Version: ") + version);
+}
+
+void TForm_Master::closePeriod()
+{
+    ProzessSignalSenden(QStringLiteral("AlleDatenbankenSchliessen_False"));
+    AktVereinsstammID = 0;
+    AktFinanzkontoID = 0;
+    BeginnWJ = EndeWJ = QDate();
+    UStAktiv = false;
+    Vereinsart = 0;
+    AnzahlVerBereiche = 0;
+    AktNutzer.clear();
+    NurLesen = 1;
+    setStartTitle();
 }
 
 void TForm_Master::BereichOeffnen(int c)

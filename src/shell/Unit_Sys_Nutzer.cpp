@@ -291,6 +291,15 @@ void waitWithBusyIndication(int millisekunden)
     Form_DataCon->CallSubroutine(10000);
 }
 
+bool LoginLimitReached = false;
+
+void endRunAtLoginLimit()
+{
+    LoginLimitReached = true;
+    waitWithBusyIndication(3000);
+    Form_DataCon->CallSubroutine(100);
+}
+
 QString noServerConnectionText()
 {
     return QStringLiteral("Es konnte keine Verbindung zum Server hergestellt werden. Bitte prüfen Sie Ihre "

@@ -125,5 +125,10 @@ bool isAdministratorAccount(const QString& name);
 QVariant clubNumberValue(const QString& vereinsnummer);
 // Waits with the busy indication on (routine codes 10001 and 10000).
 void waitWithBusyIndication(int millisekunden);
+// Ends the run at the failed-login limit: the pause, then routine code 100.
+// A run ended this way writes no safety backup and offers no copy.
+void endRunAtLoginLimit();
+// True once endRunAtLoginLimit has ended the run (false at every start).
+extern bool LoginLimitReached;
 // What the login says when the server cannot be reached.
 QString noServerConnectionText();

@@ -27,8 +27,7 @@ bool zuVieleFehlversuche(QString& meldung)
     if (FehlversuchePasswort < 5)
         return false;
     meldung = QString::fromUtf8(ZuVieleFehlversuche);
-    waitWithBusyIndication(3000);
-    Form_DataCon->CallSubroutine(100);
+    endRunAtLoginLimit();
     return true;
 }
 

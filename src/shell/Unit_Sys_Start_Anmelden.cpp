@@ -81,8 +81,7 @@ void TFrame_Sys_Start::CornerButton_Start_Verein_ladenClick(QObject*)
     if (FehlversuchePasswort >= 5) {
         messages().showMessage(QStringLiteral("Das Passwort wurde mehrmals falsch eingegeben. Das Programm wird daher "
                                               "geschlossen."));
-        waitWithBusyIndication(3000);
-        Form_DataCon->CallSubroutine(100);
+        endRunAtLoginLimit();
         return;
     }
     if (!PruefObVereinAngelegt())

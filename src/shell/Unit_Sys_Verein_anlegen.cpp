@@ -1,5 +1,7 @@
 #include "shell/Unit_Sys_Verein_anlegen.h"
 
+#include "shell/Unit_Master.h"
+
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "data/Unit_Jaehrlich_Allgemein.h"
@@ -11,6 +13,7 @@
 #include "platform/ui/MessageService.h"
 #include "shell/HelpDocuments.h"
 #include "shell/Placeholders.h"
+#include "shell/Unit_Master.h"
 #include "shell/Unit_Sys_Meldungen.h"
 #include "shell/Unit_Sys_Nutzer.h"
 
@@ -569,10 +572,13 @@ void TFrame_Sys_Verein_anlegen::Verein_Periode_anlegen(bool BoNutzerverwaltungIg
     }
     if (status == StatusOffline) {
         if (TabelleSchreiben(false)) {
-            if (neuerVerein())
+            if (neuerVerein()) {
+                // Registered, not logged in: the club opens with a login of one of its users.
+                Form_Master->closePeriod();
                 ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
-            else
+            } else {
                 Form_DataCon->CallSubroutine(1901);
+            }
         } else {
             lokaleAnlageGescheitert();
         }

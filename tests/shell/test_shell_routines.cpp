@@ -195,9 +195,9 @@ TEST_F(RoutinenTest, TheTitleLineNamesClubAndPeriodPerEdition)
         const char* titel;
     } faelle[] = {
         {"V", "KVR Kasimo  /  Version: 30 . 100    -    Mandant: TSV Musterstadt 1920 e.V.  /  Periode: 01.01.24 "
-              "-31.12.24"},
+              "- 31.12.24"},
         {"E", "KVR Lumeno  /  Version: 30 . 100    -    Mandant: TSV Musterstadt 1920 e.V.  /  Periode: 01.01.24 "
-              "-31.12.24"},
+              "- 31.12.24"},
         {"", "unverändert"},
     };
     for (const auto& f : faelle) {

@@ -10,6 +10,7 @@
 #include "shell/Unit_Sys_Vereine_Verwalten.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFocusEvent>
 #include <QTest>
@@ -143,6 +144,25 @@ TEST_F(LokaleAnmeldungTest, TheSixthAttemptAfterFiveFailuresEndsTheProgramWithou
     EXPECT_EQ(codes, (QList<qint64>{10001, 10000, 100}));
     EXPECT_FALSE(Form_Master->isVisible());
     EXPECT_TRUE(server.aufrufe.isEmpty());
+}
+
+TEST_F(LokaleAnmeldungTest, TheLoginLimitEndsTheProgramWithoutSafetyBackupOrCopy)
+{
+    // A period stays open from an earlier login, as after a user went back
+    // to the start screen; then someone types wrong passwords.
+    Form_DataCon->VariablenSetzen(Q_INT64_C(2401000047110), true);
+    OnlineModus = 2;
+    const QDir backup(env->dataFolder() + QStringLiteral("Backup"));
+    QDir().mkpath(backup.path());
+    env->messages().answers.push_back(QMessageBox::Yes);
+    for (int i = 1; i <= 6; ++i)
+        anmelden(QStringLiteral("Erika Kasse"), QStringLiteral("falsch"));
+    EXPECT_TRUE(programmBeendet());
+    EXPECT_FALSE(Form_Master->isVisible());
+    EXPECT_TRUE(backup.entryList(QDir::Files).isEmpty()) << backup.entryList(QDir::Files).join(u' ').toStdString();
+    EXPECT_FALSE(env->messages().texts.contains(QStringLiteral("Möchten Sie eine Datensicherung durchführen?")));
+    EXPECT_EQ(env->messages().answers.size(), 1u);
+    EXPECT_TRUE(env->dialogs().proposals.isEmpty());
 }
 
 TEST_F(LokaleAnmeldungTest, ASuccessfulCheckSetsTheFailureCountBack)

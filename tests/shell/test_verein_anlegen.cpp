@@ -151,6 +151,45 @@ TEST_F(VereinAnlegenTest, TheSheetsLeadThroughTheUserAdministrationBeforeAnythin
     EXPECT_TRUE(Form_Master->Rect_Bitte_Geduld->isHidden());
 }
 
+TEST_F(VereinAnlegenTest, ARegisteredClubOpensOnlyWithTheLoginOfOneOfItsUsers)
+{
+    Form_Master->setStartTitle();
+    const QString startTitel = Form_Master->windowTitle();
+    neuerVereinVorbereiten(QStringLiteral("1234567"), QStringLiteral("TSV Musterstadt"), QStringLiteral("2024"), 1);
+    f()->CB_OK_2->click();
+    f()->CB_UST_OK->click();
+    TFrame_Sys_Nutzer* n = Frame_Sys_Nutzer;
+    ASSERT_EQ(overlayPanel(), n->Rect_Nutzerbearbeiten_offline);
+    n->Edit_Offline_Nutzername->setText(QStringLiteral("Erika Kasse"));
+    n->Edit_Offline_Passwort->setText(QStringLiteral("geheim-123"));
+    n->CornerButton_Benutzerverwaltung_Offline_OK->click();
+    n->CornerButton_Benutzerverwalten_offline_Beenden->click();
+    ASSERT_EQ(zahl(QStringLiteral("select count(*) from vereinsstamm where id = 2401001234567")), 1);
+
+    // the start screen, with nothing of the new club open
+    EXPECT_EQ(overlayPanel(), Frame_Sys_Start->Rectangle_Background);
+    EXPECT_EQ(Form_Master->windowTitle(), startTitel);
+    EXPECT_EQ(AktVereinsstammID, 0);
+    EXPECT_FALSE(BeginnWJ.isValid());
+    EXPECT_TRUE(AktNutzer.isEmpty());
+    EXPECT_EQ(NurLesen, 1);
+
+    TStringGrid* liste = Frame_Sys_Start->StringGrid_Vereine;
+    ASSERT_EQ(liste->rowCount(), 1);
+    liste->selectRow(0);
+    Frame_Sys_Start->Edit_Start_Benutzername->setText(QStringLiteral("Erika Kasse"));
+    Frame_Sys_Start->Edit_Start_Anwednungspasswort->setText(QStringLiteral("geheim-123"));
+    Frame_Sys_Start->CornerButton_Start_Verein_laden->click();
+    ASSERT_EQ(overlayPanel(), Frame_Sys_Vereine_Verwalten->Rect_Jahre_wechseln);
+    EXPECT_EQ(AktVereinsstammID, 0);
+    Frame_Sys_Vereine_Verwalten->CB_BuchungsjahrWechseln_OK->click();
+    EXPECT_EQ(AktVereinsstammID, Q_INT64_C(2401001234567));
+    EXPECT_EQ(AktNutzer, QStringLiteral("Erika Kasse"));
+    EXPECT_TRUE(Form_Master->windowTitle().endsWith(
+        QStringLiteral("Mandant: TSV Musterstadt  /  Periode: 01.01.24 - 31.12.24")))
+        << Form_Master->windowTitle().toStdString();
+}
+
 TEST_F(VereinAnlegenTest, TheChartListOffersTheVariantsOfTheEditionWithTheFirstOneChosen)
 {
     f()->Bildschirmbereiten_Registrierung(ModusNeuerVereinOhneServer);

@@ -96,6 +96,7 @@ protected:
 
     // A new local club through its sheets: club and period, VAT, the user
     // administration's hand-back. Charts without area split are confirmed.
+    // Then its new period is opened, as the login of one of its users would.
     void neuerVereinAnlegen(const QString& nummer, const QString& name, const QString& jahr, int planIndex,
                             bool ust = true)
     {
@@ -106,6 +107,13 @@ protected:
         f()->CheckBox_USt->setChecked(ust);
         f()->CB_UST_OK->click();
         ProzessSignalSenden(QStringLiteral("Verein_Periode_anlegen_aus_nutzerverwaltzung"));
+        const qint64 neu = db().scalar(QStringLiteral("select max(id) from vereinsstamm where vereinsnummer = ?"),
+                                       {nummer.toLongLong()})
+                               .toLongLong();
+        if (neu > 0) {
+            NurLesen = 2;
+            Form_DataCon->VariablenSetzen(neu, true);
+        }
     }
 
     // The id of a period as the program forms it.
