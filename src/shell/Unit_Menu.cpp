@@ -9,6 +9,7 @@
 #include "platform/ui/MessageService.h"
 #include "shell/HelpDocuments.h"
 #include "shell/MenuIcons.h"
+#include "shell/Fernwartung.h"
 #include "shell/Herstellerkontakt.h"
 #include "shell/Unit_Sys_Hilfe.h"
 #include "shell/Unit_Sys_Vereine_Verwalten.h"
@@ -186,9 +187,7 @@ void TFrame_Menu::SB_HilfeClick(QObject*)
 
 void TFrame_Menu::SB_EinstellungenClick(QObject*)
 {
-    showMessage(QStringLiteral("Es wird nun ein Fernwartungstool gestartet. Nachdem das Programm gestartet wurde "
-                               "erhalten Sie eine Nummer, die Sie der Anwenderhotline auf Anfrage mitteilen sollten."));
-    messages().openDocument(Datenpfad + QStringLiteral("Hilfe") + PfadTrenner + QStringLiteral("support.dmg"));
+    startRemoteSupport();
 }
 
 void TFrame_Menu::CB_Info_USTClick(QObject*)

@@ -3,6 +3,7 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/ui/MessageService.h"
+#include "shell/Fernwartung.h"
 #include "shell/Unit_Sys_Hilfe.h"
 
 #include <QEvent>
@@ -249,22 +250,7 @@ void TFrame_Sys_Start::CornerButton_Start_HilfeClick(QObject*)
 
 void TFrame_Sys_Start::CB_FernwartungClick(QObject*)
 {
-    const QString abbild = Datenpfad + QStringLiteral("Hilfe") + PfadTrenner + QStringLiteral("support.dmg");
-    if (!QFileInfo::exists(abbild)) {
-        messages().showMessage(QStringLiteral("Das Fernwartungstool ist auf diesem Rechner nicht vorhanden: Die Datei "
-                                              "\"%1\" wurde nicht gefunden.\r\rBitte wenden Sie sich an die "
-                                              "Anwenderhotline.")
-                                   .arg(abbild));
-        return;
-    }
-    messages().showMessage(QStringLiteral("Es wird nun ein Fernwartungstool gestartet. Nachdem das Programm gestartet "
-                                          "wurde erhalten Sie eine Nummer, die Sie der Anwenderhotline auf Anfrage "
-                                          "mitteilen sollten."));
-    if (!messages().openDocument(abbild))
-        messages().showMessage(QStringLiteral("Das Fernwartungstool konnte nicht gestartet werden, da sich die Datei "
-                                              "\"%1\" auf diesem Rechner nicht öffnen lässt.\r\rBitte wenden Sie sich "
-                                              "an die Anwenderhotline.")
-                                   .arg(abbild));
+    startRemoteSupport();
 }
 
 void TFrame_Sys_Start::CB_BeendenClick(QObject*)

@@ -1,5 +1,6 @@
 target_sources(kvr_core PRIVATE
   shell/AreaMenu.cpp
+  shell/Fernwartung.cpp
   shell/HelpDocuments.cpp
   shell/Herstellerkontakt.cpp
   shell/MenuIcons.cpp

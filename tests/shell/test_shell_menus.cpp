@@ -91,19 +91,13 @@ TEST_F(MenuTest, TheBookingYearPanelOffersTheVatSwitchByTheStoredSetting)
     }
 }
 
-TEST_F(MenuTest, RemoteSupportAndTheVatInfoOpenTheirDocumentsWithoutAShell)
+TEST_F(MenuTest, TheVatInfoOpensItsDocumentWithoutAShell)
 {
-    Frame_Menu->SB_Einstellungen->click();
-    EXPECT_EQ(env->messages().texts,
-              QStringList{QStringLiteral("Es wird nun ein Fernwartungstool gestartet. Nachdem das Programm gestartet "
-                                         "wurde erhalten Sie eine Nummer, die Sie der Anwenderhotline auf Anfrage "
-                                         "mitteilen sollten.")});
     QFile corona(env->dataFolder() + QStringLiteral("Hilfe/KVR_CoronaPaket.pdf"));
     ASSERT_TRUE(corona.open(QIODevice::WriteOnly));
     corona.close();
     Frame_Menu->CB_Info_UST->click();
-    EXPECT_EQ(env->messages().opened, (QStringList{env->dataFolder() + QStringLiteral("Hilfe/support.dmg"),
-                                                   env->dataFolder() + QStringLiteral("Hilfe/KVR_CoronaPaket.pdf")}));
+    EXPECT_EQ(env->messages().opened, QStringList{env->dataFolder() + QStringLiteral("Hilfe/KVR_CoronaPaket.pdf")});
 }
 
 TEST_F(MenuTest, TheBookkeepingTabsPrepareAndOpenTheirScreens)

@@ -3,7 +3,9 @@
 
 #include "test_start_fixture.h"
 
+#include "platform/Settings.h"
 #include "platform/sql/Database.h"
+#include "shell/Unit_Menu.h"
 #include "shell/Unit_Sys_Hilfe.h"
 #include "shell/Unit_Sys_Verein_anlegen.h"
 
@@ -237,33 +239,46 @@ TEST_F(StartKnoepfeTest, HelpAndTheEnd)
     EXPECT_FALSE(Form_Master->isVisible());
 }
 
-TEST_F(StartKnoepfeTest, RemoteSupportOpensItsDiskImageOrSaysItIsMissing)
+TEST_F(StartKnoepfeTest, RemoteSupportStartsTheConfiguredProgramOrSaysItIsNotAvailable)
 {
-    const QString abbild = env->dataFolder() + QStringLiteral("Hilfe/support.dmg");
-    QFile::remove(abbild);
-    Frame_Sys_Start->CB_Fernwartung->click();
-    EXPECT_TRUE(env->messages().opened.isEmpty());
-    EXPECT_EQ(env->messages().texts,
-              QStringList{QStringLiteral("Das Fernwartungstool ist auf diesem Rechner nicht vorhanden: Die Datei \"")
-                          + abbild + QStringLiteral("\" wurde nicht gefunden.\r\rBitte wenden Sie sich an die "
-                                                    "Anwenderhotline.")});
-
-    QDir().mkpath(env->dataFolder() + QStringLiteral("Hilfe"));
-    QFile f(abbild);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
-    env->messages().texts.clear();
-    Frame_Sys_Start->CB_Fernwartung->click();
-    EXPECT_EQ(env->messages().opened, QStringList{abbild});
-    EXPECT_EQ(env->messages().texts,
-              QStringList{QStringLiteral("Es wird nun ein Fernwartungstool gestartet. Nachdem das Programm gestartet "
-                                         "wurde erhalten Sie eine Nummer, die Sie der Anwenderhotline auf Anfrage "
-                                         "mitteilen sollten.")});
-
-    env->messages().openSucceeds = false;
-    env->messages().texts.clear();
-    Frame_Sys_Start->CB_Fernwartung->click();
-    EXPECT_EQ(env->messages().texts.size(), 2);
-    EXPECT_TRUE(env->messages().texts.last().startsWith(QStringLiteral("Das Fernwartungstool konnte nicht gestartet "
-                                                                       "werden")));
+    const QString einstellungen = env->dataFolder() + QStringLiteral("KVR_Einstellungen.ini");
+    const auto programm = [&](const QString& pfad) {
+        QFile f(einstellungen);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        if (!pfad.isNull())
+            f.write((QStringLiteral("[Fernwartung]\nProgramm=") + pfad + u'\n').toUtf8());
+        f.close();
+        Settings::load(env->dataFolder());
+    };
+    const QString gestartet = QStringLiteral("Es wird nun ein Fernwartungstool gestartet. Nachdem das Programm "
+                                             "gestartet wurde, erhalten Sie eine Nummer, die Sie der "
+                                             "Anwenderhotline auf Anfrage mitteilen sollten.");
+    const struct {
+        const char* name;
+        QString pfad;
+        QStringList anfaenge;
+    } faelle[] = {
+        {"nichts eingetragen", QString(),
+         {QStringLiteral("Die Fernwartung ist auf diesem Betriebssystem nicht verfügbar.")}},
+        {"leer eingetragen", QStringLiteral("  "),
+         {QStringLiteral("Die Fernwartung ist auf diesem Betriebssystem nicht verfügbar.")}},
+        {"fehlt", QStringLiteral("/nicht/vorhanden/fernwartung"),
+         {gestartet, QStringLiteral("Das Fernwartungsprogramm \"/nicht/vorhanden/fernwartung\" konnte nicht")}},
+        {"ohne Pfad", QStringLiteral("true"),
+         {gestartet, QStringLiteral("Das Fernwartungsprogramm \"true\" konnte nicht")}},
+        {"vorhanden", QStringLiteral("/bin/true"), {gestartet}},
+    };
+    // The start screen and the side menu say and do the same.
+    for (QAbstractButton* knopf : {static_cast<QAbstractButton*>(Frame_Sys_Start->CB_Fernwartung),
+                                   static_cast<QAbstractButton*>(Frame_Menu->SB_Einstellungen)})
+        for (const auto& f : faelle) {
+            SCOPED_TRACE(knopf->objectName().toStdString() + " " + f.name);
+            programm(f.pfad);
+            env->messages().texts.clear();
+            knopf->click();
+            ASSERT_EQ(env->messages().texts.size(), f.anfaenge.size()) << env->messages().texts.join(u'|').toStdString();
+            for (int i = 0; i < f.anfaenge.size(); ++i)
+                EXPECT_TRUE(env->messages().texts[i].startsWith(f.anfaenge[i])) << env->messages().texts[i].toStdString();
+            EXPECT_TRUE(env->messages().opened.isEmpty());
+        }
 }
