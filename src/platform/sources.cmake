@@ -13,6 +13,7 @@ target_sources(kvr_core PRIVATE
   platform/ui/Application.cpp
   platform/ui/Controls.cpp
   platform/ui/DialogService.cpp
+  platform/ui/Keyboard.cpp
   platform/ui/MessageService.cpp
 )
 # The report engine: templates, preparing, preview, exports, layout editor.

@@ -16,6 +16,7 @@
 #include "online/Unit_Sys_Datensicherung.h"
 #include "online/Unit_Sys_Update_Anmeld.h"
 #include "platform/AppError.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageService.h"
 #include "shell/AreaMenu.h"
 #include "shell/Herstellerkontakt.h"
@@ -224,6 +225,21 @@ bool TForm_Master::eventFilter(QObject* o, QEvent* e)
 bool TForm_Master::FormKeyDown(QObject*, int& key, QChar, Qt::KeyboardModifiers)
 {
     using master_detail::bedienbar;
+    // Enter on a button presses it; Escape is the cancel of the panel shown
+    // over the window. Fields keep their own Enter rule below.
+    QWidget* fokus = QApplication::focusWidget();
+    if (key == 13 && keyboard::isPressableButton(fokus)) {
+        EnterUnterdruecken = false;
+        static_cast<QAbstractButton*>(fokus)->click();
+        return true;
+    }
+    if (key == Qt::Key_Escape && !Rect_Meldung_Anzeigen->isHidden() && SignalPanel && SignalPanel->isVisible()) {
+        if (QAbstractButton* abbrechen = keyboard::cancelButton(SignalPanel)) {
+            EnterUnterdruecken = false;
+            abbrechen->click();
+            return true;
+        }
+    }
     TFrame_Buch_Master* b = Frame_Buch_Master;
     const bool imUStSchluessel = b && bedienbar(b->Edit_UStSchluessel) && b->Edit_UStSchluessel->hasFocus();
     bool weiter = false;

@@ -26,6 +26,7 @@
 #include "evaluation/Unit_Buch_Bank.h"
 #include "evaluation/Unit_Buch_Journale.h"
 #include "online/Unit_Sys_Datensicherung.h"
+#include "platform/ui/Keyboard.h"
 #include "shell/Unit_Anlage_Menu.h"
 #include "shell/Unit_Buch_Menu.h"
 #include "shell/Unit_Kosten_Menu.h"
@@ -319,6 +320,8 @@ std::vector<QWidget*> TForm_Master::overlayPanels() const
 
 void TForm_Master::Rec_Call_RectangleResize(QObject*)
 {
+    // Shown again (the window was resized) or opened now.
+    const bool schonOffen = SignalPanel && !Rect_Meldung_Anzeigen->isHidden() && SignalPanel->isVisible();
     Rect_Meldung_back->hide();
     Rect_Meldung_Anzeigen->hide();
     for (QWidget* panel : overlayPanels())
@@ -343,6 +346,7 @@ void TForm_Master::Rec_Call_RectangleResize(QObject*)
             SignalPanel->setParent(Rect_Meldung_Anzeigen);
         SignalPanel->show();
         setAlign(SignalPanel, TAlignLayout::Center);
+        keyboard::focusInto(SignalPanel, !schonOffen);
     }
     HilfeAn = false;
 }

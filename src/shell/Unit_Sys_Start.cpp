@@ -152,6 +152,9 @@ TFrame_Sys_Start::TFrame_Sys_Start(QWidget* parent) : TFrame(parent)
     Text_Passwort_aendern->onClick = [this] { Text_Passwort_aendernClick(Text_Passwort_aendern); };
     Rectangle_Hilfe->onClick = [this] { Rectangle_HilfeClick(Rectangle_Hilfe); };
     Text_start->onDoubleClick = [this] { Text_startDblClick(Text_start); };
+    // A double click on a club loads it, as "Markierten Mandant laden" does.
+    connect(StringGrid_Vereine, &QTableWidget::cellDoubleClicked, this,
+            [this] { CornerButton_Start_Verein_laden->click(); });
     Edit_Start_Anwednungspasswort->installEventFilter(this);
     Edit_Start_Benutzername->onExit = [this] { Edit_Start_BenutzernameExit(Edit_Start_Benutzername); };
 }

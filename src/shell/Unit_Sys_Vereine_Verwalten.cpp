@@ -196,6 +196,9 @@ TFrame_Sys_Vereine_Verwalten::TFrame_Sys_Vereine_Verwalten(QWidget* parent) : TF
         connect(b, &QAbstractButton::clicked, this, [this, b, handler] { (this->*handler)(b); });
     }
     Text8->onClick = [this] { Text8Click(Text8); };
+    // A double click on a year calls it, as OK does.
+    connect(StringGridPerioden, &QTableWidget::cellDoubleClicked, this,
+            [this] { CB_BuchungsjahrWechseln_OK->click(); });
 }
 
 // ---- year chooser and switch ---------------------------------------------------------------------------------

@@ -3,10 +3,18 @@
 #include "bookkeeping/Unit_Buch_Master.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "platform/sql/Database.h"
+#include "platform/ui/Keyboard.h"
 #include "shell/Unit_Master.h"
+#include "shell/Unit_Menu.h"
+#include "shell/Unit_Sys_Nutzer.h"
+#include "shell/Unit_Sys_Start.h"
+#include "shell/Unit_Sys_Verein_anlegen.h"
+#include "shell/Unit_Sys_Vereine_Verwalten.h"
 
 #include <QApplication>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -72,6 +80,131 @@ TEST_F(TastenTest, EnterMovesToTheNextFieldOnlyWhileItActsAsTab)
     EXPECT_EQ(enterIn(b->EditGegenkonto), b->EditGegenkonto);
     EXPECT_FALSE(EnterUnterdruecken); // reset by every key
     EXPECT_NE(enterIn(b->EditGegenkonto), b->EditGegenkonto);
+}
+
+// The keyboard habits of the panels shown over the window.
+class PanelTastenTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        periodeOeffnen();
+        env->db().exec(QStringLiteral("insert into vereine (vereinsnummer, offline_online) values (4711, 'offline')"));
+        NurLesen = 2;
+        QApplication::setActiveWindow(Form_Master);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form_Master));
+        v = Frame_Sys_Vereine_Verwalten;
+    }
+
+    void taste(Qt::Key key)
+    {
+        QWidget* ziel = QApplication::focusWidget();
+        QTest::keyClick(ziel ? ziel : Form_Master, key);
+    }
+
+    TFrame_Sys_Vereine_Verwalten* v = nullptr;
+};
+
+TEST_F(PanelTastenTest, APanelThatOpensHasTheFocusInItsFirstField)
+{
+    const auto jahre = [this] { v->Bildschirmbereiten_Buchungsjahre_wechslen(QStringLiteral("4711"), false); };
+    const auto loeschen = [this] {
+        v->CB_Verein_loeschen->click();
+        v->StringGrid_Vereine->selectRow(0);
+        v->CB_ausgew_Verein_loeschen->click();
+    };
+    const auto nutzer = [] {
+        NutzerVereinsnummer = QStringLiteral("4711");
+        Frame_Sys_Nutzer->Bildschirmbereiten_Rect_Nutzerbearbeiten_offline(false);
+        RechteckSignalSenden(Frame_Sys_Nutzer->Rect_Nutzerbearbeiten_offline, 1.0);
+    };
+    const auto verein = [] {
+        Frame_Sys_Verein_anlegen->Bildschirmbereiten_Registrierung(ModusNeuerVereinOhneServer);
+        RechteckSignalSenden(Frame_Sys_Verein_anlegen->Rect_Registrierung, 1.0);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> oeffnen;
+        QWidget* erwartet;
+    } faelle[] = {
+        {"Jahreswahl (nur eine Liste)", jahre, v->StringGridPerioden},
+        {"Mandant löschen", loeschen, v->Edit_loeschen_2_Vereinbestaetigung},
+        {"Nutzer eines Vereins ohne Nutzer", nutzer, Frame_Sys_Nutzer->Edit_Offline_Nutzername},
+        {"neuer Mandant", verein, Frame_Sys_Verein_anlegen->EditVereinsnummer},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Frame_Menu->SB_Buchungsjahre->setFocus(); // the focus lies behind the panel before
+        f.oeffnen();
+        EXPECT_EQ(QApplication::focusWidget(), f.erwartet)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "-");
+        // laid out again (a resize) the focus stays where the user put it
+        QAbstractButton* abbrechen = keyboard::cancelButton(SignalPanel);
+        ASSERT_NE(abbrechen, nullptr);
+        abbrechen->setFocus();
+        RechteckSignalSenden(SignalPanel, SignalDeckkraft);
+        EXPECT_EQ(QApplication::focusWidget(), abbrechen);
+    }
+}
+
+TEST_F(PanelTastenTest, EnterPressesTheFocusedButtonAndEscapeIsThePanelsCancel)
+{
+    v->Bildschirmbereiten_Buchungsjahre_wechslen(QStringLiteral("4711"), false);
+    ASSERT_EQ(overlayPanel(), v->Rect_Jahre_wechseln);
+    // Enter on a field presses nothing
+    EnterAlsTab = false;
+    taste(Qt::Key_Return);
+    EXPECT_EQ(overlayPanel(), v->Rect_Jahre_wechseln);
+    // Escape cancels: back to the side menu
+    taste(Qt::Key_Escape);
+    EXPECT_EQ(overlayPanel(), Frame_Menu->Rec_Base_Menu);
+    // a panel without cancel ignores Escape
+    taste(Qt::Key_Escape);
+    EXPECT_EQ(overlayPanel(), Frame_Menu->Rec_Base_Menu);
+
+    // Enter on the focused cancel button presses it as well; also while
+    // Enter acts as Tab in fields
+    v->Bildschirmbereiten_Buchungsjahre_wechslen(QStringLiteral("4711"), false);
+    EnterAlsTab = true;
+    v->CB_BuchungsjahrWechseln_Abbrechen->setFocus();
+    taste(Qt::Key_Return);
+    EXPECT_EQ(overlayPanel(), Frame_Menu->Rec_Base_Menu);
+
+    // a disabled button is not pressed: Enter moves on as Tab
+    v->Bildschirmbereiten_Buchungsjahre_wechslen(QStringLiteral("4711"), false);
+    v->CB_BuchungsjahrWechseln_Abbrechen->setFocus();
+    v->CB_BuchungsjahrWechseln_Abbrechen->setEnabled(false);
+    taste(Qt::Key_Return);
+    EXPECT_EQ(overlayPanel(), v->Rect_Jahre_wechseln);
+    v->CB_BuchungsjahrWechseln_Abbrechen->setEnabled(true);
+}
+
+TEST_F(PanelTastenTest, ADoubleClickOnAYearOrAClubDoesWhatOkDoes)
+{
+    const auto doppelklick = [](TStringGrid* g, int zeile) {
+        g->scrollToItem(g->item(zeile, 0));
+        QApplication::processEvents();
+        const QPoint punkt = g->visualItemRect(g->item(zeile, 0)).center();
+        QTest::mousePress(g->viewport(), Qt::LeftButton, {}, punkt);
+        QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, punkt);
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, punkt);
+    };
+    AktVereinsstammID = 0;
+    v->Bildschirmbereiten_Buchungsjahre_wechslen(QStringLiteral("4711"), true);
+    ASSERT_EQ(v->StringGridPerioden->rowCount(), 1);
+    doppelklick(v->StringGridPerioden, 0);
+    EXPECT_EQ(AktVereinsstammID, Q_INT64_C(2401000004711));
+
+    // the club list: the login of the club double-clicked
+    ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+    TStringGrid* vereine = Frame_Sys_Start->StringGrid_Vereine;
+    ASSERT_EQ(vereine->rowCount(), 1);
+    Frame_Sys_Start->Edit_Start_Benutzername->clear();
+    env->messages().texts.clear();
+    doppelklick(vereine, 0);
+    EXPECT_TRUE(vereine->isHidden()); // the first attempt fixes the club
+    EXPECT_TRUE(env->messages().texts.contains(QStringLiteral("Bitte geben Sie einen gültigen Nutzernamen ein.")))
+        << env->messages().texts.join(u'|').toStdString();
 }
 
 } // namespace

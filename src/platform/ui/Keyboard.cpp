@@ -1,0 +1,96 @@
+#include "platform/ui/Keyboard.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTextEdit>
+
+namespace keyboard_detail {
+
+bool bereit(const QWidget* w)
+{
+    return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+}
+
+bool nimmtEingaben(const QWidget* w)
+{
+    if (const auto* e = qobject_cast<const QLineEdit*>(w))
+        return !e->isReadOnly();
+    if (const auto* s = qobject_cast<const QAbstractSpinBox*>(w))
+        return !s->isReadOnly();
+    if (const auto* t = qobject_cast<const QPlainTextEdit*>(w))
+        return !t->isReadOnly();
+    if (const auto* t = qobject_cast<const QTextEdit*>(w))
+        return !t->isReadOnly();
+    return qobject_cast<const QComboBox*>(w) != nullptr;
+}
+
+// The widgets inside root in focus order. The chain is a ring through the
+// whole window; a line edit inside a spin or combo box is the box's part.
+QList<QWidget*> inFokusfolge(QWidget* root)
+{
+    QList<QWidget*> liste;
+    QWidget* w = root->nextInFocusChain();
+    for (int schritte = 0; w && w != root && schritte < 100000; ++schritte, w = w->nextInFocusChain())
+        if (root->isAncestorOf(w) && !qobject_cast<QAbstractSpinBox*>(w->parentWidget())
+            && !qobject_cast<QComboBox*>(w->parentWidget()))
+            liste << w;
+    return liste;
+}
+
+} // namespace keyboard_detail
+
+namespace keyboard {
+
+QWidget* firstField(QWidget* root)
+{
+    namespace d = keyboard_detail;
+    if (!root)
+        return nullptr;
+    const QList<QWidget*> folge = d::inFokusfolge(root);
+    for (QWidget* w : folge)
+        if (d::bereit(w) && d::nimmtEingaben(w))
+            return w;
+    for (QWidget* w : folge)
+        if (d::bereit(w) && qobject_cast<QAbstractItemView*>(w))
+            return w;
+    return nullptr;
+}
+
+void focusInto(QWidget* root, bool justOpened)
+{
+    if (!root || !root->isVisible())
+        return;
+    const QWidget* fokus = QApplication::focusWidget();
+    if (!justOpened && fokus && fokus->isVisible() && (fokus == root || root->isAncestorOf(fokus)))
+        return;
+    if (QWidget* feld = firstField(root))
+        feld->setFocus(Qt::PopupFocusReason);
+    else
+        root->setFocus(Qt::PopupFocusReason);
+}
+
+QAbstractButton* cancelButton(QWidget* panel)
+{
+    if (!panel)
+        return nullptr;
+    for (QAbstractButton* b : panel->findChildren<QAbstractButton*>())
+        if (isPressableButton(b) && b->isVisible()
+            && b->text().trimmed().startsWith(QStringLiteral("Abbrechen"), Qt::CaseInsensitive))
+            return b;
+    return nullptr;
+}
+
+bool isPressableButton(const QWidget* w)
+{
+    return w && qobject_cast<const QAbstractButton*>(w) && !qobject_cast<const QCheckBox*>(w)
+        && !qobject_cast<const QRadioButton*>(w) && w->isEnabled();
+}
+
+} // namespace keyboard

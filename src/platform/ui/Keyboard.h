@@ -1,0 +1,28 @@
+#pragma once
+
+// The keyboard habits of every screen: a panel that opens puts the focus in
+// its first field, Enter on a focused button presses it, and Escape presses
+// the panel's "Abbrechen" button where it has one. The main window applies
+// them centrally; screens need no code of their own for it.
+
+class QAbstractButton;
+class QWidget;
+
+namespace keyboard {
+
+// The first widget in the focus order inside root that takes typing (a text,
+// date or number field that is not read-only, or a choice box); failing
+// that, the first list or grid. Only enabled widgets that are shown count.
+QWidget* firstField(QWidget* root);
+// Gives the focus to the first field of root: always when root has just
+// opened, otherwise only when the focus does not lie inside root already
+// (root laid out again keeps the user's place). Without any field root
+// itself takes the focus, so that keys reach it and not a widget behind it.
+void focusInto(QWidget* root, bool justOpened);
+// The shown, enabled button inside the panel whose caption begins with
+// "Abbrechen"; none when the panel has no cancel.
+QAbstractButton* cancelButton(QWidget* panel);
+// A push button (not a check box or radio button) that is enabled.
+bool isPressableButton(const QWidget* w);
+
+} // namespace keyboard
