@@ -12,6 +12,7 @@ target_sources(kvr_core PRIVATE
   platform/text/Formats.cpp
   platform/ui/Application.cpp
   platform/ui/Controls.cpp
+  platform/ui/Controls_Felder.cpp
   platform/ui/DialogService.cpp
   platform/ui/Keyboard.cpp
   platform/ui/MessageService.cpp

@@ -181,6 +181,8 @@ void TForm_Master::buildComponents()
 void TForm_Master::FormCreate(QObject*)
 {
     resize(1020, 620);
+    // Every screen and panel is laid out to fit this size.
+    setMinimumSize(1020, 620);
     AktPasswort.clear();
     FramesErzeugen();
 }

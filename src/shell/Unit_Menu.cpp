@@ -53,7 +53,9 @@ TFrame_Menu::TFrame_Menu(QWidget* parent) : TFrame(parent)
 {
     using namespace menu_detail;
     setObjectName(QStringLiteral("Frame_Menu"));
-    Rec_Base_Menu = makePanel(this, "Rec_Base_Menu", 1027, 600);
+    // Narrower than designed (1027), so that the panel fits the window's
+    // smallest size with a margin.
+    Rec_Base_Menu = makePanel(this, "Rec_Base_Menu", 1000, 600);
 
     Rec_Menu_Left = makeControl<TRectangle>(Rec_Base_Menu, "Rec_Menu_Left");
     Rec_Menu_Left->setFillColor(0xFFFAF3F3);
@@ -88,30 +90,30 @@ TFrame_Menu::TFrame_Menu(QWidget* parent) : TFrame(parent)
     TrackBar1->hide();
 
     TextProgrammName = makeHeading(Rec_Base_Menu, "TextProgrammName", QStringLiteral("KVR KASIMO"), 28);
-    TextProgrammName->setGeometry(370, 40, 420, 48);
+    TextProgrammName->setGeometry(360, 40, 420, 48);
     Text_Programmwerbung = makeControl<TText>(Rec_Base_Menu, "Text_Programmwerbung",
                                               QStringLiteral("Die Buchhaltungslösung für Vereine"));
-    Text_Programmwerbung->setGeometry(370, 92, 420, 52);
+    Text_Programmwerbung->setGeometry(360, 92, 420, 52);
     Text_Programmwerbung->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ImageKVR = makeControl<TImage>(Rec_Base_Menu, "ImageKVR");
     ImageKVR->setPixmap(programmLogo(Farbe::KVRRot, 150, 64));
-    ImageKVR->setGeometry(840, 40, 150, 64);
+    ImageKVR->setGeometry(820, 40, 150, 64);
     TextName = makeHeading(Rec_Base_Menu, "TextName", QString(), 18);
     TextName->setWordWrap(true);
-    TextName->setGeometry(370, 200, 620, 60);
+    TextName->setGeometry(360, 170, 610, 60);
     TextBuchgsperiode = makeControl<TText>(Rec_Base_Menu, "TextBuchgsperiode");
-    TextBuchgsperiode->setGeometry(370, 262, 620, 28);
+    TextBuchgsperiode->setGeometry(360, 236, 610, 28);
     Text_menu_1 = makeControl<TText>(Rec_Base_Menu, "Text_menu_1", QStringLiteral("Ein Produkt der KVR Software"));
-    Text_menu_1->setGeometry(370, 420, 620, 24);
+    Text_menu_1->setGeometry(360, 420, 610, 24);
     Text_menu_2 = makeControl<TText>(Rec_Base_Menu, "Text_menu_2");
-    Text_menu_2->setGeometry(370, 448, 620, 24);
+    Text_menu_2->setGeometry(360, 448, 610, 24);
     Text_menu_3 = makeControl<TText>(Rec_Base_Menu, "Text_menu_3");
-    Text_menu_3->setGeometry(370, 476, 620, 24);
+    Text_menu_3->setGeometry(360, 476, 610, 24);
     Text_menu_2->setText(QStringLiteral("Internet: ") + Herstellerkontakt().internet);
     Text_menu_3->setText(QStringLiteral("E- Mail: ") + Herstellerkontakt().email);
     Rect_Message = makeControl<TRectangle>(Rec_Base_Menu, "Rect_Message");
     Rect_Message->setFillColor(Farbe::Schneeweiss);
-    Rect_Message->setGeometry(370, 520, 620, 56);
+    Rect_Message->setGeometry(360, 520, 610, 56);
     Text_Message = makeControl<TText>(Rect_Message, "Text_Message");
     Text_Message->setFontColor(Farbe::Dunkelrot);
     setMargins(Text_Message, QMargins(12, 4, 12, 4));
@@ -203,6 +205,15 @@ void TFrame_Menu::SB_CloseClick(QObject*)
 void TFrame_Menu::TrackBar1Change(QObject*)
 {
     Form_DataCon->CallSubroutine(10600);
+}
+
+void TFrame_Menu::showClubAndPeriod(const QString& vereinsname, const QString& periode)
+{
+    // A long name wraps; beyond three lines it ends in "…" with the whole
+    // name as tooltip. The period follows right below it.
+    TextName->setTextFitting(vereinsname, 3);
+    TextBuchgsperiode->setText(periode);
+    TextBuchgsperiode->move(TextName->x(), TextName->y() + TextName->height() + 6);
 }
 
 void TFrame_Menu::CoronaHilfeButton()

@@ -20,6 +20,8 @@ public:
     void CB_Info_USTClick(QObject* sender);
     void SB_CloseClick(QObject* sender);
     void TrackBar1Change(QObject* sender);
+    // The club's name and the period in the information area.
+    void showClubAndPeriod(const QString& vereinsname, const QString& periode);
     // The VAT info button is offered for periods beginning in 2020 or 2021.
     void CoronaHilfeButton();
 

@@ -251,9 +251,9 @@ void TForm_Sub_Routinen::KST_Kostenstellenaenderung_Kosten_FinBuchung()
 
 void TForm_Sub_Routinen::Menu_Name_Periode_fuellen()
 {
-    Frame_Menu->TextName->setText(Form_DataCon->GetVereinsName(AktVereinsstammID));
-    Frame_Menu->TextBuchgsperiode->setText(QStringLiteral("Periode: ") + BeginnWJ.toString(QStringLiteral("dd.MM.yyyy"))
-                                           + QStringLiteral(" - ") + EndeWJ.toString(QStringLiteral("dd.MM.yyyy")));
+    Frame_Menu->showClubAndPeriod(Form_DataCon->GetVereinsName(AktVereinsstammID),
+                                  QStringLiteral("Periode: ") + BeginnWJ.toString(QStringLiteral("dd.MM.yyyy"))
+                                      + QStringLiteral(" - ") + EndeWJ.toString(QStringLiteral("dd.MM.yyyy")));
     Frame_Menu->Rect_Message->hide();
 }
 

@@ -8,7 +8,6 @@
 
 #include <QEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QSaveFile>
 
@@ -200,6 +199,10 @@ void TFrame_Sys_Start::Gridbereiten()
                            QStringLiteral("Status"), QStringLiteral("offline_online"), 90, QString(), QString(), 0,
                            QString(), QString(), 0, QString(), QString(), 0, QString(), QString(), 0);
     q.close();
+    // A name too long for its column is shown whole as tooltip.
+    for (int zeile = 0; zeile < StringGrid_Vereine->rowCount(); ++zeile)
+        if (QTableWidgetItem* name = StringGrid_Vereine->item(zeile, 1))
+            name->setToolTip(name->text());
 }
 
 bool TFrame_Sys_Start::PruefObVereinAngelegt()

@@ -186,7 +186,7 @@ TFrame_Sys_Verein_anlegen::TFrame_Sys_Verein_anlegen(QWidget* parent) : TFrame(p
     CornerButton1 = knopf(Rect_Registrierung, "CornerButton1", QStringLiteral("Abweichendes Wirtschaftsjahr festlegen"),
                           164, 212, 330);
     beschriftung(Rect_Registrierung, QStringLiteral("Kontenplan"), 24, 266, 200);
-    ComboBoxKontenplan = makeControl<QComboBox>(Rect_Registrierung, "ComboBoxKontenplan");
+    ComboBoxKontenplan = makeControl<TComboBox>(Rect_Registrierung, "ComboBoxKontenplan");
     ComboBoxKontenplan->setGeometry(24, 288, 470, 30);
     CB_Info_kto_plan_vereine = knopf(Rect_Registrierung, "CB_Info_kto_plan_vereine",
                                      QStringLiteral("Wichtige Informationen zur Kontenplanauswahl"), 24, 328, 470);

@@ -5,6 +5,7 @@
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Menu.h"
 #include "shell/Unit_Sys_ChangeFonts.h"
+#include "platform/sql/Database.h"
 #include "shell/Unit_Sys_Start.h"
 
 #include <QApplication>
@@ -103,6 +104,75 @@ TEST_F(AnsichtTest, EveryScreenIsPaintedInTheEditionsColourAndFitsTheWindow)
         env.reset();
     }
     QApplication::setFont(vorher);
+}
+
+TEST_F(AnsichtTest, EveryPanelFitsTheSmallestWindowAndLongNamesStayReadable)
+{
+    starten();
+    Periode p;
+    p.name = QStringLiteral("Turn- und Sportverein Musterstadt-Obereichenbach von 1920 e.V., Abteilung Tischtennis und "
+                            "Badminton, Förderverein der Jugendabteilung");
+    periodeOeffnen(p);
+    EXPECT_EQ(Form_Master->minimumSize(), QSize(1020, 620));
+    for (QWidget* panel : Form_Master->overlayPanels())
+        EXPECT_TRUE(panel->width() <= 1020 && panel->height() <= 620)
+            << panel->objectName().toStdString() << " " << panel->width() << "x" << panel->height();
+
+    // the side menu: the name wraps, and a name too long for three lines
+    // ends in an ellipsis with the whole name as tooltip; the period stays
+    // below it
+    for (const QString& name : {QStringLiteral("TSV Musterstadt"), p.name}) {
+        SCOPED_TRACE(name.toStdString());
+        env->db().exec(QStringLiteral("update vereinsstamm set vereinsname = ?"), {name});
+        Form_DataCon->CallSubroutine(1901);
+        TText* t = Frame_Menu->TextName;
+        if (t->text() == name) {
+            EXPECT_TRUE(t->toolTip().isEmpty());
+        } else {
+            EXPECT_TRUE(t->text().endsWith(QStringLiteral("…"))) << t->text().toStdString();
+            EXPECT_EQ(t->toolTip(), name);
+        }
+        EXPECT_GE(t->height(), t->heightForWidth(t->width()));
+        EXPECT_GE(Frame_Menu->TextBuchgsperiode->y(), t->geometry().bottom());
+        EXPECT_LE(t->geometry().right(), Frame_Menu->Rec_Base_Menu->width());
+    }
+    EXPECT_NE(Frame_Menu->TextName->text(), p.name);
+
+    // a choice too wide for its box: whole as tooltip
+    TComboBox box(Form_Master);
+    box.show();
+    box.resize(200, 30);
+    box.addItem(QStringLiteral("kurz"));
+    box.addItem(p.name);
+    EXPECT_TRUE(box.toolTip().isEmpty());
+    box.setCurrentIndex(1);
+    EXPECT_EQ(box.toolTip(), p.name);
+    box.resize(3000, 30);
+    EXPECT_TRUE(box.toolTip().isEmpty());
+}
+
+TEST_F(AnsichtTest, ReadOnlyFieldsLookReadOnly)
+{
+    starten();
+    TEdit feld(Form_Master);
+    TDateEdit datum(Form_Master);
+    TMemo memo(Form_Master);
+    const QList<QWidget*> felder = {&feld, &datum, &memo};
+    const auto setzen = [&](bool nurLesen) {
+        feld.setReadOnly(nurLesen);
+        datum.setReadOnly(nurLesen);
+        memo.setReadOnly(nurLesen);
+    };
+    const QColor beschreibbar = feld.palette().color(QPalette::Base);
+    setzen(true);
+    for (QWidget* w : felder) {
+        EXPECT_EQ(w->palette().color(QPalette::Base), readOnlyFieldBase()) << w->metaObject()->className();
+        EXPECT_EQ(w->palette().color(QPalette::Text), readOnlyFieldText()) << w->metaObject()->className();
+    }
+    EXPECT_NE(beschreibbar, readOnlyFieldBase());
+    setzen(false);
+    for (QWidget* w : felder)
+        EXPECT_EQ(w->palette().color(QPalette::Base), beschreibbar) << w->metaObject()->className();
 }
 
 } // namespace

@@ -78,6 +78,11 @@ public:
     }
 };
 
+void watchAlignment(QWidget* w)
+{
+    AlignWatcher::instance()->watch(w);
+}
+
 } // namespace controls_detail
 
 // ---- alignment ----------------------------------------------------------------
@@ -369,6 +374,34 @@ void TText::setTextCR(const QString& text)
     setText(t);
 }
 
+void TText::setTextFitting(const QString& text, int maxLines)
+{
+    setWordWrap(true);
+    const QFontMetrics fm(font());
+    const int breite = std::max(1, width());
+    const int hoechstens = fm.lineSpacing() * std::max(1, maxLines);
+    const auto hoehe = [&](const QString& t) {
+        return fm.boundingRect(QRect(0, 0, breite, 1 << 20), Qt::TextWordWrap, t).height();
+    };
+    QString gezeigt = text;
+    if (hoehe(text) > hoechstens) {
+        // The longest beginning that still fits with the ellipsis.
+        qsizetype kurz = 0;
+        qsizetype lang = text.size();
+        while (kurz < lang) {
+            const qsizetype mitte = (kurz + lang + 1) / 2;
+            if (hoehe(text.left(mitte).trimmed() + QStringLiteral("…")) <= hoechstens)
+                kurz = mitte;
+            else
+                lang = mitte - 1;
+        }
+        gezeigt = text.left(kurz).trimmed() + QStringLiteral("…");
+    }
+    setText(gezeigt);
+    setToolTip(gezeigt == text ? QString() : text);
+    resize(breite, std::max(hoehe(gezeigt), fm.lineSpacing()) + 4);
+}
+
 void TText::mouseDoubleClickEvent(QMouseEvent* e)
 {
     if (onDoubleClick)
@@ -444,98 +477,6 @@ void TCustomButton::paintEvent(QPaintEvent*)
             return;
     p.setPen(isEnabled() ? palette().color(QPalette::ButtonText) : QColor(0xA0, 0xA0, 0xA0));
     p.drawText(rect().adjusted(6, 2, -6, -2), Qt::AlignCenter | Qt::TextWordWrap, text());
-}
-
-// ---- entry fields --------------------------------------------------------------------
-
-TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
-{
-    controls_detail::AlignWatcher::instance()->watch(this);
-}
-
-void TEdit::focusOutEvent(QFocusEvent* e)
-{
-    QLineEdit::focusOutEvent(e);
-    if (onExit)
-        onExit();
-}
-
-TDateEdit::TDateEdit(QWidget* parent) : QDateEdit(parent)
-{
-    setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    setCalendarPopup(true);
-}
-
-void TDateEdit::focusOutEvent(QFocusEvent* e)
-{
-    QDateEdit::focusOutEvent(e);
-    if (onExit)
-        onExit();
-}
-
-TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
-{
-    controls_detail::AlignWatcher::instance()->watch(this);
-}
-
-int TMemo::lineCount() const
-{
-    if (document()->isEmpty())
-        return 0;
-    return document()->blockCount();
-}
-
-void TMemo::addLine(const QString& line)
-{
-    if (lineCount() == 0)
-        setPlainText(line);
-    else
-        appendPlainText(line);
-}
-
-QStringList TMemo::lines() const
-{
-    if (lineCount() == 0)
-        return {};
-    return toPlainText().split(u'\n');
-}
-
-TRadioButton::TRadioButton(QWidget* parent, const QString& text) : QRadioButton(text, parent) {}
-
-TCheckBox::TCheckBox(QWidget* parent, const QString& text) : QCheckBox(text, parent) {}
-
-TGroupBox::TGroupBox(QWidget* parent, const QString& title) : QGroupBox(title, parent)
-{
-    controls_detail::AlignWatcher::instance()->watch(this);
-}
-
-TTrackBar::TTrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent)
-{
-    QSlider::setRange(0, 1000);
-    connect(this, &QSlider::valueChanged, this, [this] {
-        if (onChange)
-            onChange();
-    });
-}
-
-void TTrackBar::setRange(double min, double max)
-{
-    const double v = value();
-    m_min = min;
-    m_max = max;
-    setValue(v);
-}
-
-double TTrackBar::value() const
-{
-    return m_min + (m_max - m_min) * QSlider::value() / 1000.0;
-}
-
-void TTrackBar::setValue(double v)
-{
-    const double span = m_max - m_min;
-    const double clamped = std::clamp(v, m_min, m_max);
-    QSlider::setValue(span > 0 ? qRound((clamped - m_min) / span * 1000.0) : 0);
 }
 
 // ---- grids and lists --------------------------------------------------------------

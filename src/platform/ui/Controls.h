@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QSlider>
 #include <QTableWidget>
 #include <QWidget>
@@ -124,6 +125,10 @@ public:
     void setFontColor(quint32 c);
     // The program's texts break lines at carriage returns.
     void setTextCR(const QString& text);
+    // Shows the text wrapped in at most maxLines lines of the current width
+    // and takes the height they need. A text that needs more lines ends in
+    // "…" and carries the whole text as tooltip.
+    void setTextFitting(const QString& text, int maxLines);
 
     std::function<void()> onDoubleClick;
     std::function<void()> onClick;
@@ -139,6 +144,21 @@ private:
 class TImage : public QLabel {
 public:
     explicit TImage(QWidget* parent = nullptr);
+};
+
+// A combo box whose chosen entry, when it is wider than the box, ends in
+// "…" instead of being cut off; the whole entry is then its tooltip.
+class TComboBox : public QComboBox {
+public:
+    explicit TComboBox(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    QRect textRect() const;
+    void updateToolTip();
 };
 
 // ---- buttons --------------------------------------------------------------------
@@ -173,6 +193,10 @@ protected:
 
 // ---- entry fields ----------------------------------------------------------------
 
+// The look of every read-only entry field (TEdit, TDateEdit, TMemo).
+QColor readOnlyFieldBase();
+QColor readOnlyFieldText();
+
 // Entry fields run their exit handler when the focus leaves them.
 class TEdit : public QLineEdit {
 public:
@@ -180,6 +204,7 @@ public:
     std::function<void()> onExit;
 
 protected:
+    void changeEvent(QEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 };
 
@@ -189,6 +214,7 @@ public:
     std::function<void()> onExit;
 
 protected:
+    void changeEvent(QEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 };
 
@@ -198,6 +224,9 @@ public:
     int lineCount() const;
     void addLine(const QString& line);
     QStringList lines() const;
+
+protected:
+    void changeEvent(QEvent* e) override;
 };
 
 class TRadioButton : public QRadioButton {
