@@ -1,8 +1,10 @@
 #pragma once
 
-// The online-mode form: the login-password cipher (passwords of local and
-// server users are stored as AES hex text under a key built from the club
-// number at run time) and the club's exchange with the online-mode server.
+// The online-mode form: the login-password cipher (the server's users, and
+// the local copy of them, carry their passwords as AES hex text under a key
+// built from the club number at run time; local users of a club kept locally
+// have salted hashes instead, and their passwords of this older form are
+// only read) and the club's exchange with the online-mode server.
 // Until this installation has a server, every server call answers as a
 // server that cannot be reached.
 

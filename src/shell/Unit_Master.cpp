@@ -169,7 +169,7 @@ void TForm_Master::buildComponents()
     Rect_Geduld2->hide();
     setAlign(Rect_Geduld2, TAlignLayout::Center);
     TextGeduld = makeControl<TText>(Rect_Geduld2, "TextGeduld",
-                                    QStringLiteral("Daten werden verarbeitet, bitte haben Sie Geduld,.."));
+                                    QStringLiteral("Daten werden verarbeitet, bitte haben Sie Geduld ..."));
     TextGeduld->setFontColor(Farbe::Dunkelrot);
     TextGeduld->setAlignment(Qt::AlignCenter);
     QFont f = TextGeduld->font();
@@ -410,7 +410,7 @@ void TForm_Master::EditionEinrichten()
         Frame_Menu->TextProgrammName->setText(QStringLiteral("Lumeno"));
         Frame_Menu->Text_Programmwerbung->setTextCR(QStringLiteral("Die Buchhaltungslösung zur Erstellung von ")
                                                     + QStringLiteral("\r")
-                                                    + QStringLiteral("Einnahme- Überschussrechnungen"));
+                                                    + QStringLiteral("Einnahmen-Überschuss-Rechnungen"));
         Frame_Sys_Start->TextAchtung->setText(QStringLiteral("Willkommen im Lumeno"));
         Frame_Sys_Verein_anlegen->Text_Anlegen->setText(QStringLiteral("Neuen Betrieb registrieren"));
         for (TRectangle* r : {Frame_Menu->Rec_Menu_Left, Rec_Menu_Left, Frame_Sys_Hilfe->Rect_Help_Menu})
@@ -424,7 +424,7 @@ void TForm_Master::EditionEinrichten()
         Frame_Menu->ImageKVR->hide();
         Frame_Menu->Text_menu_1->hide();
         Frame_Menu->Text_menu_2->setText(QStringLiteral("Internet: ") + k.internet);
-        Frame_Menu->Text_menu_3->setText(QStringLiteral("E- Mail: ") + k.email);
+        Frame_Menu->Text_menu_3->setText(QStringLiteral("E-Mail: ") + k.email);
         // The online-mode form has no window here, so it has nothing to
         // recolour for this edition.
     }

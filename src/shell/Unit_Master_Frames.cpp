@@ -51,7 +51,7 @@ TFrame_Sys_Drucken_1* Frame_Sys_Drucken_1 = nullptr;
 namespace master_frames_detail {
 
 const QString datumsHinweis =
-    QStringLiteral("Innerhalb des Datumfeldes können Sie mit den Pfeiltasten zwischen Tag, Monat und Jahr springen");
+    QStringLiteral("Innerhalb des Datumsfeldes können Sie mit den Pfeiltasten zwischen Tag, Monat und Jahr springen");
 
 // Scroll bars stay where they are and cell texts start at the top.
 void gridEinstellen(TStringGrid* g)

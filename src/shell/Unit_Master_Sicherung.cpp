@@ -85,7 +85,7 @@ void TForm_Master::Offline_Und_Backup_sicherung()
         // stores for the period right after this: keep the user's choice.
         const bool hilfe = HilfeAn;
         Frame_Sys_Meldungen->Verarbeitungsstatus_schreiben(
-            QStringLiteral("Automatisches Sicherheitsbackup wird erstellt...."), false);
+            QStringLiteral("Automatisches Sicherheitsbackup wird erstellt ..."), false);
         HilfeAn = hilfe;
         const qint64 nummer = Form_DataCon->GetVereinsNummer(AktVereinsstammID);
         bool geschrieben = false;

@@ -77,7 +77,7 @@ TFrame_Menu::TFrame_Menu(QWidget* parent) : TFrame(parent)
     SB_Datensicherung = knopf(Rec_Menu_Left, "SB_Datensicherung", QStringLiteral("Daten sichern / wiederherstellen"), 348);
     SB_Hilfe = knopf(Rec_Menu_Left, "SB_Hilfe", QStringLiteral("Hilfe / Videos"), 388);
     SB_Einstellungen = knopf(Rec_Menu_Left, "SB_Einstellungen", QStringLiteral("Fernwartung"), 428);
-    CB_Info_UST = knopf(Rec_Menu_Left, "CB_Info_UST", QStringLiteral("Info zum Corona Steuerpaket (USt)"), 468);
+    CB_Info_UST = knopf(Rec_Menu_Left, "CB_Info_UST", QStringLiteral("Info zum Corona-Steuerpaket (USt)"), 468);
     CB_Info_UST->hide();
     SB_Close = knopf(Rec_Menu_Left, "SB_Close", QStringLiteral("Programm beenden"), 540);
     Text_Bildschirmgroesse = makeControl<TText>(Rec_Menu_Left, "Text_Bildschirmgroesse", QStringLiteral("Bildschirmgröße"));
@@ -110,7 +110,7 @@ TFrame_Menu::TFrame_Menu(QWidget* parent) : TFrame(parent)
     Text_menu_3 = makeControl<TText>(Rec_Base_Menu, "Text_menu_3");
     Text_menu_3->setGeometry(360, 476, 610, 24);
     Text_menu_2->setText(QStringLiteral("Internet: ") + Herstellerkontakt().internet);
-    Text_menu_3->setText(QStringLiteral("E- Mail: ") + Herstellerkontakt().email);
+    Text_menu_3->setText(QStringLiteral("E-Mail: ") + Herstellerkontakt().email);
     Rect_Message = makeControl<TRectangle>(Rec_Base_Menu, "Rect_Message");
     Rect_Message->setFillColor(Farbe::Schneeweiss);
     Rect_Message->setGeometry(360, 520, 610, 56);

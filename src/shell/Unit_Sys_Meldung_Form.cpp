@@ -84,7 +84,7 @@ TForm_Sys_Meldungen::TForm_Sys_Meldungen(QWidget* parent) : QDialog(parent)
 
     TabItem_Hiweis_EUER = TabControl->addTab(QStringLiteral("TabItem_Hiweis_EUER"));
     ueberschrift(TabItem_Hiweis_EUER, "Text_EUER_1",
-                 QStringLiteral("Hinweis: Die Anlage EÜR muss nur von körperschaftssteuerpflichtigen Vereinen an das "
+                 QStringLiteral("Hinweis: Die Anlage EÜR muss nur von körperschaftsteuerpflichtigen Vereinen an das "
                                 "Finanzamt übermittelt werden. "),
                  20, 56);
     absatz(TabItem_Hiweis_EUER, "Text_EUER_2",

@@ -70,7 +70,7 @@ TFrame_Sys_Meldungen::TFrame_Sys_Meldungen(QWidget* parent) : TFrame(parent)
            QStringLiteral("Statt eines Prozentsatzes können Sie für die Kostenstelle einen Betrag erfassen. Das Programm "
                           "rechnet den Betrag in den Anteil am gesamten Buchungsbetrag um."),
            32, 76, 556, 66);
-    absatz(Rect_Kostenstellenbetrag, QStringLiteral("Betrag für die Kostenstellle"), 32, 150, 300, 24);
+    absatz(Rect_Kostenstellenbetrag, QStringLiteral("Betrag für die Kostenstelle"), 32, 150, 300, 24);
     Edit_Kst_Betrag = makeControl<TEdit>(Rect_Kostenstellenbetrag, "Edit_Kst_Betrag");
     Edit_Kst_Betrag->setGeometry(32, 176, 200, 30);
     Edit_Kst_Betrag->setValidator(
@@ -83,7 +83,7 @@ TFrame_Sys_Meldungen::TFrame_Sys_Meldungen(QWidget* parent) : TFrame(parent)
     TI_Verarbeitungsstatus = seite(TabControl_Meldungen, "TI_Verarbeitungsstatus", Rect_Verarbeitungsstatus,
                                    "Rect_Verarbeitungsstatus", 1000, 500);
     makeHeading(Rect_Verarbeitungsstatus, "Text_Titel",
-                QStringLiteral("Daten werden verarbeitet, bitte haben Sie Geduld...."))->move(32, 24);
+                QStringLiteral("Daten werden verarbeitet, bitte haben Sie Geduld ..."))->move(32, 24);
     Memo_Verarbeitungsstatus = makeControl<TMemo>(Rect_Verarbeitungsstatus, "Memo_Verarbeitungsstatus");
     Memo_Verarbeitungsstatus->setReadOnly(true);
     Memo_Verarbeitungsstatus->setGeometry(32, 80, 932, 390);
@@ -98,17 +98,17 @@ TFrame_Sys_Meldungen::TFrame_Sys_Meldungen(QWidget* parent) : TFrame(parent)
                           "übergeben müssen. Zu jedem Kontenplan können Sie sich die mitgelieferten Konten ansehen."),
            32, 64, 936, 90);
     CB_Info_ktoplan = knopf(Rect_Kontenplaene, "CB_Info_ktoplan",
-                            QStringLiteral("Dokument mit Informationen zu den Kontenplänen im KVR Kasimo, sowie zur "
-                                           "direkten I-V-Z-W  Zuteilung"),
+                            QStringLiteral("Dokument mit Informationen zu den Kontenplänen im KVR Kasimo sowie zur "
+                                           "direkten I-V-Z-W-Zuteilung"),
                             32, 160, 936, 40);
     CB_KtoPlan_KVR_4 = knopf(Rect_Kontenplaene, "CB_KtoPlan_KVR_4",
-                             QStringLiteral("KVR Kontenplan für gemeinnützige Vereine mit prozentualer  I-V-Z-W "
-                                            "Zuteilung (4 Vereinsbereiche / empfohlen wenn kein DATEV Export benötigt "
+                             QStringLiteral("KVR Kontenplan für gemeinnützige Vereine mit prozentualer I-V-Z-W-"
+                                            "Zuteilung (4 Vereinsbereiche / empfohlen, wenn kein DATEV-Export benötigt "
                                             "wird)"),
                              32, 212, 936, 48);
     CB_KtoPlan_KVR_2 = knopf(Rect_Kontenplaene, "CB_KtoPlan_KVR_2",
-                             QStringLiteral("KVR Kontenplan für nicht gemeinnützige Vereine mit prozentualer I-W "
-                                            "Zuteilung  (2 Vereinsbereiche / empfohlen wenn kein DATEV Export benötigt "
+                             QStringLiteral("KVR Kontenplan für nicht gemeinnützige Vereine mit prozentualer I-W-"
+                                            "Zuteilung (2 Vereinsbereiche / empfohlen, wenn kein DATEV-Export benötigt "
                                             "wird)"),
                              32, 268, 936, 48);
     CB_KtoPlan_SKR49 = knopf(Rect_Kontenplaene, "CB_KtoPlan_SKR49",
@@ -184,7 +184,7 @@ void TFrame_Sys_Meldungen::Edit_Kst_BetragExit(QObject*)
 void TFrame_Sys_Meldungen::CB_Info_ktoplanClick(QObject* sender)
 {
     showMessage(QStringLiteral(
-        "Im folgenden PDF Dokument finden Sie alle Konten, die im jeweiligen Kontenplan mit ausgeliefert werden. "
+        "Im folgenden PDF-Dokument finden Sie alle Konten, die im jeweiligen Kontenplan mit ausgeliefert werden. "
         "Kontenpläne im Programm können natürlich angepasst und erweitert werden.\r\rUm sich einen eigenen "
         "übersichtlichen Kontenplan zu erstellen, können Sie in der Funktion Kontenplan verwalten diejenigen Konten "
         "markieren, welche Sie zukünftig benutzen möchten (Haken im Feld \"eigener Kontenplan\" setzen).\rAnschließend "

@@ -108,7 +108,7 @@ TFrame_Sys_Nutzer::TFrame_Sys_Nutzer(QWidget* parent) : TFrame(parent)
     for (const char* text :
          {"In diesem Bildschirm sollten Sie diejenigen Anwender anlegen, die zukünftig über diesen PC auf das "
           "Programm zugreifen sollen.",
-          "Sofern mehrere Personen mit diesem PC arbeiten, können Sie die Vereinsdaten schützen, in dem Sie ein "
+          "Sofern mehrere Personen mit diesem PC arbeiten, können Sie die Vereinsdaten schützen, indem Sie ein "
           "Anwendungspasswort hinterlegen. Das Anwendungspasswort wird dann vor dem Laden des entsprechenden Vereins "
           "abgefragt. Wenn Sie einen Nutzer ohne Passwort anlegen, kann dieser Nutzer zukünftig das Programm ohne "
           "Eingabe eines Passworts starten."}) {
@@ -129,7 +129,7 @@ TFrame_Sys_Nutzer::TFrame_Sys_Nutzer(QWidget* parent) : TFrame(parent)
                                                        QStringLiteral("OK - Nutzerdaten speichern"), 16, 152, 396);
     CornerButton_Benutzerverwaltung_Offline_Abbrechen =
         knopf(eingabe, "CornerButton_Benutzerverwaltung_Offline_Abbrechen",
-              QStringLiteral("Abbrechen -Nutzereingabe abbrechen"), 16, 200, 396);
+              QStringLiteral("Abbrechen - Nutzereingabe abbrechen"), 16, 200, 396);
     eingabe->hide();
 
     // ---- read-access offer

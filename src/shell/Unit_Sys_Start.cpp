@@ -87,11 +87,11 @@ TFrame_Sys_Start::TFrame_Sys_Start(QWidget* parent) : TFrame(parent)
     Layout_Bt_Verein_angelegt = makeControl<TLayout>(Rectangle_Background, "Layout_Bt_Verein_angelegt");
     Layout_Bt_Verein_angelegt->setGeometry(links, 428, breite, 140);
     CornerButton_Start_Verein_laden = knopf(Layout_Bt_Verein_angelegt, "CornerButton_Start_Verein_laden",
-                                            QStringLiteral("Markierten Mandant laden"), 0, 0);
+                                            QStringLiteral("Markierten Mandanten laden"), 0, 0);
     CornerButton_Start_Passwort = knopf(Layout_Bt_Verein_angelegt, "CornerButton_Start_Passwort",
                                         QStringLiteral("Nutzer und Passwörter"), 288, 0);
     CornerButton_Start_Neuen_Verein = knopf(Layout_Bt_Verein_angelegt, "CornerButton_Start_Neuen_Verein",
-                                            QStringLiteral("Neuen Mandant registrieren"), 0, 48);
+                                            QStringLiteral("Neuen Mandanten registrieren"), 0, 48);
     CornerButton_Start_Hilfe = knopf(Layout_Bt_Verein_angelegt, "CornerButton_Start_Hilfe",
                                      QStringLiteral("Hilfe / Videos"), 288, 48);
     CB_Fernwartung = knopf(Layout_Bt_Verein_angelegt, "CB_Fernwartung", QStringLiteral("Fernwartung"), 0, 96);
@@ -99,7 +99,7 @@ TFrame_Sys_Start::TFrame_Sys_Start(QWidget* parent) : TFrame(parent)
     Layout_Bt_Verein_nicht_angelegt = makeControl<TLayout>(Rectangle_Background, "Layout_Bt_Verein_nicht_angelegt");
     Layout_Bt_Verein_nicht_angelegt->setGeometry(links, 428, breite, 140);
     CB_NochKeinVerein_NeuenVerein = knopf(Layout_Bt_Verein_nicht_angelegt, "CB_NochKeinVerein_NeuenVerein",
-                                          QStringLiteral("Neuen Mandant registrieren"), 0, 0);
+                                          QStringLiteral("Neuen Mandanten registrieren"), 0, 0);
     CB_NochKeinVerein_Hilfe = knopf(Layout_Bt_Verein_nicht_angelegt, "CB_NochKeinVerein_Hilfe",
                                     QStringLiteral("Hilfe / Videos"), 288, 0);
     CB_NochKeinVerein_Beenden = knopf(Layout_Bt_Verein_nicht_angelegt, "CB_NochKeinVerein_Beenden",
@@ -113,12 +113,12 @@ TFrame_Sys_Start::TFrame_Sys_Start(QWidget* parent) : TFrame(parent)
     TextAchtung->setGeometry(20, 16, 336, 32);
     const char* const hinweise[] = {
         "Im Rollbalken auf der linken Seite sehen Sie sämtliche Mandanten, die derzeit im Programm registriert sind. ",
-        "Sofern Sie das erste Mal mit dem Programm arbeiten, empfehlen wir Ihnen das Video anzuschauen, in dem die "
+        "Sofern Sie das erste Mal mit dem Programm arbeiten, empfehlen wir Ihnen, das Video anzuschauen, in dem die "
         "Funktionen des Programms erklärt werden. Klicken Sie hierzu auf den Button \"Hilfe / Videos\".",
-        "Durch einen Klick auf den Button \"Nutzer und Passwörter\" können zusätzliche Nutzer angelegt, bzw. "
+        "Durch einen Klick auf den Button \"Nutzer und Passwörter\" können zusätzliche Nutzer angelegt bzw. "
         "Passwörter geändert werden.",
         "Um einen Mandanten zu laden, markieren Sie ihn in der Liste, geben Ihren Namen und Ihr "
-        "Anwendungspasswort ein und klicken auf \"Markierten Mandant laden\".",
+        "Anwendungspasswort ein und klicken auf \"Markierten Mandanten laden\".",
     };
     int y = 64;
     for (const char* h : hinweise) {
@@ -151,7 +151,7 @@ TFrame_Sys_Start::TFrame_Sys_Start(QWidget* parent) : TFrame(parent)
     Text_Passwort_aendern->onClick = [this] { Text_Passwort_aendernClick(Text_Passwort_aendern); };
     Rectangle_Hilfe->onClick = [this] { Rectangle_HilfeClick(Rectangle_Hilfe); };
     Text_start->onDoubleClick = [this] { Text_startDblClick(Text_start); };
-    // A double click on a club loads it, as "Markierten Mandant laden" does.
+    // A double click on a club loads it, as "Markierten Mandanten laden" does.
     connect(StringGrid_Vereine, &QTableWidget::cellDoubleClicked, this,
             [this] { CornerButton_Start_Verein_laden->click(); });
     Edit_Start_Anwednungspasswort->installEventFilter(this);
@@ -213,7 +213,7 @@ bool TFrame_Sys_Start::PruefObVereinAngelegt()
     q.close();
     if (!vorhanden)
         messages().showMessage(QStringLiteral("Es ist noch kein Mandant im Programm angelegt.\r\rBitte legen Sie "
-                                              "zuerst über den Button \"Neuen Mandant registrieren\" einen "
+                                              "zuerst über den Button \"Neuen Mandanten registrieren\" einen "
                                               "Mandanten an."));
     return vorhanden;
 }

@@ -20,7 +20,7 @@
 namespace sys_start_anmelden_detail {
 
 const char* const AdministratorMeldung =
-    "Mit dem Nutzername Administrator können Sie sich nicht am Programm anmelden.\r\rDie Administratorkennung dient "
+    "Mit dem Nutzernamen Administrator können Sie sich nicht am Programm anmelden.\r\rDie Administratorkennung dient "
     "ausschließlich dazu, die Nutzer im Programm zu verwalten (Button \"Nutzer und Passwörter\").";
 
 bool vereinHatNutzer(const QString& vereinsnummer)
@@ -199,7 +199,7 @@ void TFrame_Sys_Start::Online_Anmelden(const QString& vereinsnummer)
                                                           "Administrator Ihres Mandanten."));
         return;
     }
-    Frame_Sys_Meldungen->Verarbeitungsstatus_schreiben(QStringLiteral("Serverzugriff wird vorbereitet,..."), false);
+    Frame_Sys_Meldungen->Verarbeitungsstatus_schreiben(QStringLiteral("Serverzugriff wird vorbereitet ..."), false);
     if (!loginServer().NutzerVomServerLaden(vereinsnummer)) {
         // The loader has reported; back to the start screen rather than
         // leaving the user in front of the status list.

@@ -26,7 +26,7 @@ TForm_Sys_Starten_anzeigen::TForm_Sys_Starten_anzeigen()
     setMargins(Text_Top1, QMargins(20, 0, 20, 0));
     setAlign(Text_Top1, TAlignLayout::Client);
     TextMedlung = makeControl<TText>(Rectangle_Background, "TextMedlung",
-                                     QStringLiteral("bitte haben Sie Geduld, das Programm wird gestartet,..."));
+                                     QStringLiteral("Bitte haben Sie Geduld, das Programm wird gestartet ..."));
     TextMedlung->setFontColor(Farbe::KVRRot);
     setMargins(TextMedlung, QMargins(20, 0, 20, 0));
     setAlign(TextMedlung, TAlignLayout::Client);

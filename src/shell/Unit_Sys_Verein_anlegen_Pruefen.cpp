@@ -172,7 +172,7 @@ bool TFrame_Sys_Verein_anlegen::EingabenPruefen(bool uebernahmeGewuenscht)
     // 3. A chart without area split only when really wanted.
     if (ergebnis && Edition == QLatin1String("V") && index >= 3) {
         const auto antwort = messages().ask(
-            QStringLiteral("Achtung: dieser Kontenplan bietet keine Möglichkeit der prozentualen "
+            QStringLiteral("Achtung: Dieser Kontenplan bietet keine Möglichkeit der prozentualen "
                            "Vereinsbereichszuordnung auf Buchungsebene.\r\rDies stellt beim späteren Buchen eventuell "
                            "einen erheblichen Mehraufwand dar.\r\rSie sollten diesen Kontenplan daher nur nutzen, wenn "
                            "Sie die Buchungsdaten anschließend nach DATEV übernehmen möchten oder wenn Sie zwingend "
@@ -214,7 +214,7 @@ bool TFrame_Sys_Verein_anlegen::EingabenPruefen(bool uebernahmeGewuenscht)
             const QDate pBeginn = iso(q.fieldByName(QStringLiteral("begin_wj")));
             const QDate pEnde = iso(q.fieldByName(QStringLiteral("ende_wj")));
             if (!(beginn > pEnde) && !(ende < pBeginn)) {
-                showMessage(QStringLiteral("Sie beabsichtigen die Buchungsperiode vom ") + de(beginn)
+                showMessage(QStringLiteral("Sie beabsichtigen, die Buchungsperiode vom ") + de(beginn)
                             + QStringLiteral(" bis ") + de(ende) + QStringLiteral(" anzulegen.") + QStringLiteral("\r")
                             + QStringLiteral("\r")
                             + QStringLiteral("Dies ist nicht möglich, da bereits eine Buchungsperiode mit dem Zeitraum ")

@@ -85,7 +85,7 @@ TFrame_Sys_Vereine_Verwalten::TFrame_Sys_Vereine_Verwalten(QWidget* parent) : TF
         {&CB_aktualisieren, "CB_aktualisieren", "Datenübernahme aus Vorjahr nachträglich nochmals aktualisieren"},
         {&CB_loeschen, "CB_loeschen", "Aktuell aufgerufenes Buchungsjahr löschen"},
         {&CB_Verein_loeschen, "CB_Verein_loeschen",
-         "Mandant komplett aus dem lokalen Programm löschen (inklusive aller Buchungsjahre)"},
+         "Mandanten komplett aus dem lokalen Programm löschen (inklusive aller Buchungsjahre)"},
         {&CB_USt_Einstell, "CB_USt_Einstell", "Umsatzsteuerfunktion in aktueller Periode aktivieren"},
     };
     int y = 140;
@@ -134,12 +134,12 @@ TFrame_Sys_Vereine_Verwalten::TFrame_Sys_Vereine_Verwalten(QWidget* parent) : TF
     StringGrid_Vereine = makeControl<TStringGrid>(Rect_Verein_loesch_ausw, "StringGrid_Vereine", 7);
     StringGrid_Vereine->setGeometry(24, 70, 592, 290);
     CB_ausgew_Verein_loeschen = knopf(Rect_Verein_loesch_ausw, "CB_ausgew_Verein_loeschen",
-                                      QStringLiteral("OK (Mandant löschen)"), 24, 390, 260);
+                                      QStringLiteral("OK (Mandanten löschen)"), 24, 390, 260);
     CB_ausgew_Verein_loeschen_abbrechen = knopf(Rect_Verein_loesch_ausw, "CB_ausgew_Verein_loeschen_abbrechen",
                                                 QStringLiteral("Abbrechen"), 436, 390, 180);
 
     // ---- deleting the club
-    Rect_Verein_loeschen = panel(seite, "Rect_Verein_loeschen", QStringLiteral("Mandant aus Programm entfernen"), 700, 520);
+    Rect_Verein_loeschen = panel(seite, "Rect_Verein_loeschen", QStringLiteral("Mandanten aus dem Programm entfernen"), 700, 520);
     Text_loeschen_2_AchtungVereinsname = absatz(Rect_Verein_loeschen, "Text_loeschen_2_AchtungVereinsname", QString(),
                                                 24, 70, 652, 26);
     Text_loeschen_2_AchtungVereinsnummer = absatz(Rect_Verein_loeschen, "Text_loeschen_2_AchtungVereinsnummer",
@@ -166,7 +166,7 @@ TFrame_Sys_Vereine_Verwalten::TFrame_Sys_Vereine_Verwalten(QWidget* parent) : TF
     Edit_loeschen_Passwort->setGeometry(320, 74, 300, 30);
     Layout_loeschen_Anmeldung->hide();
     CB_Verein_komplett_loeschen = knopf(Rect_Verein_loeschen, "CB_Verein_komplett_loeschen",
-                                        QStringLiteral("Mandant, inklusive aller Buchungsjahre, löschen"), 24, 450, 400);
+                                        QStringLiteral("Mandanten inklusive aller Buchungsjahre löschen"), 24, 450, 400);
     CB_Abbrechen_Verein_loeschen = knopf(Rect_Verein_loeschen, "CB_Abbrechen_Verein_loeschen",
                                          QStringLiteral("Abbrechen"), 496, 450, 180);
 
@@ -338,7 +338,7 @@ void TFrame_Sys_Vereine_Verwalten::CB_USt_EinstellClick(QObject*)
         Form_DataCon->Tabschreiben(q, false);
         showMessage(an ? QStringLiteral("Die Umsatzsteuerfunktion wurde deaktiviert.\r\rDamit die entsprechenden Daten "
                                         "zurückgesetzt werden können, wird das Programm jetzt geschlossen.\r\rBitte "
-                                        "starten Sie es danach neu um weiterzubuchen.")
+                                        "starten Sie es danach neu, um weiterzubuchen.")
                        : QStringLiteral("Die Umsatzsteuerfunktion wurde aktiviert.\r\rDamit die entsprechenden Daten "
                                         "zurückgesetzt werden können, wird das Programm jetzt geschlossen.\r\rBitte "
                                         "starten Sie es danach neu, um weiterzubuchen."));

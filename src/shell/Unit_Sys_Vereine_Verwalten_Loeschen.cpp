@@ -153,7 +153,7 @@ void TFrame_Sys_Vereine_Verwalten::CB_loeschenClick(QObject*)
     else
         Text_loeschen_Jahr_Beschreibung->setTextCR(
             QStringLiteral("In folgendem Verein soll das Jahr ") + jahr
-            + QStringLiteral(" (Jahreszahl entspricht dem Jahr in dem das zu löschende Jahr beginnt) gelöscht werden:"));
+            + QStringLiteral(" (Jahreszahl entspricht dem Jahr, in dem das zu löschende Jahr beginnt) gelöscht werden:"));
     Text_loeschen_Jahr_Vereinsnummer->setText(QStringLiteral(" Vereinsnummer: ") + QString::number(nummer));
     Text_loeschen_Jahr_Vereinsname->setText(QStringLiteral(" Vereinsname: ")
                                             + Form_DataCon->GetVereinsName(AktVereinsstammID));

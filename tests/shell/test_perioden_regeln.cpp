@@ -23,7 +23,7 @@ const char* const KeineVorperiode =
 
 QString ueberschneidung(const char* neuVon, const char* neuBis, const char* altVon, const char* altBis)
 {
-    return QStringLiteral("Sie beabsichtigen die Buchungsperiode vom %1 bis %2 anzulegen.\r\rDies ist nicht möglich, da "
+    return QStringLiteral("Sie beabsichtigen, die Buchungsperiode vom %1 bis %2 anzulegen.\r\rDies ist nicht möglich, da "
                           "bereits eine Buchungsperiode mit dem Zeitraum %3 bis %4 angelegt ist.\r\rEs können im "
                           "Programm keine Buchungsperioden angelegt werden, die sich zeitlich überschneiden.")
         .arg(QLatin1String(neuVon), QLatin1String(neuBis), QLatin1String(altVon), QLatin1String(altBis));
@@ -107,7 +107,7 @@ TEST_F(PeriodenRegelnTest, TheChecksOfTheSheetRunInTheirOrderWithTheirMessages)
         QStringList angezeigt = env->messages().texts;
         // The confirmation of a chart without area split is a question,
         // not one of the failures.
-        angezeigt.removeIf([](const QString& t) { return t.startsWith(QStringLiteral("Achtung: dieser Kontenplan")); });
+        angezeigt.removeIf([](const QString& t) { return t.startsWith(QStringLiteral("Achtung: Dieser Kontenplan")); });
         EXPECT_EQ(angezeigt, fall.meldung.isEmpty() ? QStringList() : QStringList{fall.meldung});
         EXPECT_EQ(VorperiodenID, 0);
     }

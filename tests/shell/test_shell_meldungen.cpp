@@ -86,7 +86,7 @@ TEST_F(MeldungenTest, TheChartButtonsExplainAndOpenTheirDocuments)
         env->messages().opened.clear();
         f.knopf->click();
         ASSERT_EQ(env->messages().texts.size(), 1);
-        EXPECT_TRUE(env->messages().texts[0].startsWith(QStringLiteral("Im folgenden PDF Dokument finden Sie alle "
+        EXPECT_TRUE(env->messages().texts[0].startsWith(QStringLiteral("Im folgenden PDF-Dokument finden Sie alle "
                                                                        "Konten")));
         EXPECT_EQ(env->messages().opened,
                   QStringList{env->dataFolder() + QStringLiteral("Hilfe/") + QString::fromLatin1(f.dokument)});

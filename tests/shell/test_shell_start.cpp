@@ -133,10 +133,10 @@ TEST_F(ShellStartTest, TheIconsOfTheDrawerFollowTheEdition)
     EXPECT_TRUE(Frame_Menu->ImageKVR->isHidden());
     EXPECT_TRUE(Frame_Menu->Text_menu_1->isHidden());
     EXPECT_TRUE(Frame_Menu->Text_menu_2->text().startsWith(QLatin1String("Internet: ")));
-    EXPECT_TRUE(Frame_Menu->Text_menu_3->text().startsWith(QLatin1String("E- Mail: ")));
+    EXPECT_TRUE(Frame_Menu->Text_menu_3->text().startsWith(QLatin1String("E-Mail: ")));
     EXPECT_TRUE(Frame_Sys_Start->Text_start->text().startsWith(QStringLiteral("Für weitere Fragen,... \n\nInternet: ")));
     EXPECT_EQ(Frame_Menu->Text_Programmwerbung->text(),
-              QStringLiteral("Die Buchhaltungslösung zur Erstellung von \nEinnahme- Überschussrechnungen"));
+              QStringLiteral("Die Buchhaltungslösung zur Erstellung von \nEinnahmen-Überschuss-Rechnungen"));
 }
 
 TEST_F(ShellStartTest, AnotherProgramNameSetsNoEditionAndColoursLikeTheClubEdition)

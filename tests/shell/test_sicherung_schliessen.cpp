@@ -125,7 +125,7 @@ TEST_F(SicherungSchliessenTest, ClosingALocalClubWritesTheSlotAndCopiesItWhereTh
     ASSERT_TRUE(QFile::exists(slot(1)));
     EXPECT_EQ(vereinsnummerIn(slot(1)), QStringLiteral("4711"));
     EXPECT_TRUE(Frame_Sys_Meldungen->Memo_Verarbeitungsstatus->lines().contains(
-        QStringLiteral("Automatisches Sicherheitsbackup wird erstellt....")));
+        QStringLiteral("Automatisches Sicherheitsbackup wird erstellt ...")));
     ASSERT_EQ(env->messages().questions.size(), 1u);
     EXPECT_EQ(env->messages().questions[0].text, kFrage);
     EXPECT_EQ(env->messages().questions[0].defaultButton, QMessageBox::Yes);

@@ -54,7 +54,7 @@ protected:
     void nutzerAnlegen(qint64 nummer, const QString& name, const QString& passwort);
     // Fills the club list again and marks the row of the club.
     void listeZeigen(qint64 markiert = 0);
-    // Types name and password and presses "Markierten Mandant laden".
+    // Types name and password and presses "Markierten Mandanten laden".
     void anmelden(const QString& name, const QString& passwort);
     void serverVerwenden(TestServer& server);
 

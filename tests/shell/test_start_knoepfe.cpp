@@ -119,7 +119,7 @@ TEST_F(StartKnoepfeTest, WithoutAnyClubTheUserAdministrationSaysThereIsNoneYet)
     TestServer server;
     serverVerwenden(server);
     const QString keiner = QStringLiteral("Es ist noch kein Mandant im Programm angelegt.\r\rBitte legen Sie zuerst "
-                                          "über den Button \"Neuen Mandant registrieren\" einen Mandanten an.");
+                                          "über den Button \"Neuen Mandanten registrieren\" einen Mandanten an.");
     Frame_Sys_Start->Text_Passwort_aendern->onClick();
     Frame_Sys_Start->CornerButton_Start_Passwort->click();
     EXPECT_EQ(env->messages().texts, (QStringList{keiner, keiner}));

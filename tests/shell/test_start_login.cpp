@@ -25,7 +25,7 @@ const QString Hinweis = QStringLiteral(
     "sicher, dass das Programm von keiner Firewall blockiert wird, damit die Prüfung bei zukünftigen Programmstarts "
     "erfolgen kann.");
 const QString Administrator = QStringLiteral(
-    "Mit dem Nutzername Administrator können Sie sich nicht am Programm anmelden.\r\rDie Administratorkennung dient "
+    "Mit dem Nutzernamen Administrator können Sie sich nicht am Programm anmelden.\r\rDie Administratorkennung dient "
     "ausschließlich dazu, die Nutzer im Programm zu verwalten (Button \"Nutzer und Passwörter\").");
 
 class LokaleAnmeldungTest : public AnmeldungTest {
@@ -375,7 +375,7 @@ TEST_F(AnmeldungTest, WithoutClubsTheScreenOffersOnlyToCreateOne)
     anmelden(QStringLiteral("Erika Kasse"), QStringLiteral("geheim"));
     EXPECT_EQ(env->messages().texts,
               QStringList{QStringLiteral("Es ist noch kein Mandant im Programm angelegt.\r\rBitte legen Sie zuerst "
-                                         "über den Button \"Neuen Mandant registrieren\" einen Mandanten an.")});
+                                         "über den Button \"Neuen Mandanten registrieren\" einen Mandanten an.")});
     EXPECT_TRUE(server.aufrufe.isEmpty());
     // nothing is fixed: the list stays for the club that is created next
     EXPECT_FALSE(Frame_Sys_Start->StringGrid_Vereine->isHidden());

@@ -12,7 +12,7 @@ namespace {
 
 const QString Falsch = QStringLiteral("Der Nutzername oder das Passwort ist nicht korrekt.");
 const QString Administrator = QStringLiteral(
-    "Mit dem Nutzername Administrator können Sie sich nicht am Programm anmelden.\r\rDie Administratorkennung dient "
+    "Mit dem Nutzernamen Administrator können Sie sich nicht am Programm anmelden.\r\rDie Administratorkennung dient "
     "ausschließlich dazu, die Nutzer im Programm zu verwalten (Button \"Nutzer und Passwörter\").");
 
 class OnlineAnmeldungTest : public AnmeldungTest {
@@ -80,7 +80,7 @@ TEST_F(OnlineAnmeldungTest, TheServerUserGetsTheRightStoredForHim)
         EXPECT_TRUE(AktPasswort.isEmpty());
     }
     EXPECT_EQ(Frame_Sys_Meldungen->Memo_Verarbeitungsstatus->lines().mid(0, 2),
-              (QStringList{QStringLiteral("Anmeldung wird geprüft..."), QStringLiteral("Serverzugriff wird vorbereitet,...")}));
+              (QStringList{QStringLiteral("Anmeldung wird geprüft..."), QStringLiteral("Serverzugriff wird vorbereitet ...")}));
 }
 
 TEST_F(OnlineAnmeldungTest, OnlyReadAndWriteRightsOpenTheClubsData)

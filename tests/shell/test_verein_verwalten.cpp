@@ -172,7 +172,7 @@ TEST_F(VerwaltenTest, DeletingAYearAsksForTheYearItBeginsIn)
     v()->CB_loeschen->click();
     EXPECT_EQ(overlayPanel(), v()->Rect_Buchungsjahr_loeschen);
     EXPECT_EQ(v()->Text_loeschen_Jahr_Beschreibung->text(),
-              QStringLiteral("In folgendem Verein soll das Jahr 2023 (Jahreszahl entspricht dem Jahr in dem das zu "
+              QStringLiteral("In folgendem Verein soll das Jahr 2023 (Jahreszahl entspricht dem Jahr, in dem das zu "
                              "löschende Jahr beginnt) gelöscht werden:"));
     EXPECT_EQ(v()->Text_loeschen_Jahr_Vereinsnummer->text(), QStringLiteral(" Vereinsnummer: 1234567"));
     EXPECT_EQ(v()->Text_loeschen_Jahr_Vereinsname->text(), QStringLiteral(" Vereinsname: Musterverein"));
@@ -462,7 +462,7 @@ TEST_F(VerwaltenTest, TheVatSwitchFlipsTheCurrentPeriodAfterTheQuestion)
          nullptr},
         {QMessageBox::Yes, 1, 2, "Möchten Sie die Umsatzsteuerfunktion für die aktuelle Buchungsperiode ausschalten?",
          "Die Umsatzsteuerfunktion wurde deaktiviert.\r\rDamit die entsprechenden Daten zurückgesetzt werden können, "
-         "wird das Programm jetzt geschlossen.\r\rBitte starten Sie es danach neu um weiterzubuchen."},
+         "wird das Programm jetzt geschlossen.\r\rBitte starten Sie es danach neu, um weiterzubuchen."},
         {QMessageBox::Yes, 2, 1, "Möchten Sie die Umsatzsteuerfunktion für die aktuelle Buchungsperiode einschalten?",
          "Die Umsatzsteuerfunktion wurde aktiviert.\r\rDamit die entsprechenden Daten zurückgesetzt werden können, "
          "wird das Programm jetzt geschlossen.\r\rBitte starten Sie es danach neu, um weiterzubuchen."},
