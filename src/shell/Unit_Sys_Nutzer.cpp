@@ -119,7 +119,7 @@ TFrame_Sys_Nutzer::TFrame_Sys_Nutzer(QWidget* parent) : TFrame(parent)
     Rectangle_Benutzerverwaltung_Offline_OK =
         makeControl<TRectangle>(Rect_Nutzerbearbeiten_offline, "Rectangle_Benutzerverwaltung_Offline_OK");
     Rectangle_Benutzerverwaltung_Offline_OK->setFillColor(Farbe::Rauchweiss);
-    Rectangle_Benutzerverwaltung_Offline_OK->setGeometry(472, 300, 428, 258);
+    Rectangle_Benutzerverwaltung_Offline_OK->setGeometry(472, 316, 428, 248);
     TRectangle* eingabe = Rectangle_Benutzerverwaltung_Offline_OK;
     beschriftung(eingabe, QStringLiteral("Nutzername (Vorname und Nachname des Nutzers)"), 16, 12, 396);
     Edit_Offline_Nutzername = feld(eingabe, "Edit_Offline_Nutzername", 40, 16, 36, 396);

@@ -40,6 +40,15 @@ void fehlversuch(QString& meldung)
     ++FehlversuchePasswort;
 }
 
+// An enciphered password: the form of the server's users and the one local
+// users had before.
+bool verschluesseltPasst(const QString& gespeichert, const QString& passwort, const QString& vereinsnummer)
+{
+    QString klartext = Form_Sys_Update_Anmeld->Anmeldpaentschl(gespeichert, vereinsnummer);
+    crypto::SecretWipe wipe(klartext);
+    return crypto::constantTimeEquals(klartext, passwort);
+}
+
 // A local user's stored password: empty for a user without one, a salted
 // hash, or the enciphered form that earlier versions stored.
 bool alteForm(const QString& gespeichert)
@@ -53,9 +62,7 @@ bool passwortPasst(const QString& gespeichert, const QString& passwort, const QS
         return passwort.isEmpty();
     if (!alteForm(gespeichert))
         return crypto::passwordMatchesHash(gespeichert, passwort);
-    QString klartext = Form_Sys_Update_Anmeld->Anmeldpaentschl(gespeichert, vereinsnummer);
-    crypto::SecretWipe wipe(klartext);
-    return crypto::constantTimeEquals(klartext, passwort);
+    return verschluesseltPasst(gespeichert, passwort, vereinsnummer);
 }
 
 // After a login with a password of the old form, the password is kept as a
@@ -190,8 +197,7 @@ bool TFrame_Sys_Nutzer::PaPruef_Server(const QString& S_Ueber_Vernum, const QStr
                 // reported below with the check's own code
             } else if (zeilen.isEmpty()) {
                 d::fehlversuch(meldung);
-            } else if (Form_Sys_Update_Anmeld->Anmeldpaentschl(zeilen.first().passwort, S_Ueber_Vernum)
-                       != S_Ueber_pa) {
+            } else if (!d::verschluesseltPasst(zeilen.first().passwort, S_Ueber_pa, S_Ueber_Vernum)) {
                 d::fehlversuch(meldung);
             } else {
                 NurLesen = zeilen.first().lesen_schreiben_admin;

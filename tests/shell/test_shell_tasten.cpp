@@ -131,6 +131,8 @@ TEST_F(PanelTastenTest, APanelThatOpensHasTheFocusInItsFirstField)
         {"Mandant löschen", loeschen, v->Edit_loeschen_2_Vereinbestaetigung},
         {"Nutzer eines Vereins ohne Nutzer", nutzer, Frame_Sys_Nutzer->Edit_Offline_Nutzername},
         {"neuer Mandant", verein, Frame_Sys_Verein_anlegen->EditVereinsnummer},
+        {"Umsatzsteuer (nur ein Haken)", [] { RechteckSignalSenden(Frame_Sys_Verein_anlegen->Rect_UST_Base, 1.0); },
+         Frame_Sys_Verein_anlegen->CheckBox_USt},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);

@@ -58,7 +58,8 @@ QWidget* firstField(QWidget* root)
         if (d::bereit(w) && d::nimmtEingaben(w))
             return w;
     for (QWidget* w : folge)
-        if (d::bereit(w) && qobject_cast<QAbstractItemView*>(w))
+        if (d::bereit(w)
+            && (qobject_cast<QAbstractItemView*>(w) || qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)))
             return w;
     return nullptr;
 }

@@ -12,7 +12,8 @@ namespace keyboard {
 
 // The first widget in the focus order inside root that takes typing (a text,
 // date or number field that is not read-only, or a choice box); failing
-// that, the first list or grid. Only enabled widgets that are shown count.
+// that, the first list, grid, check box or radio button. Only enabled
+// widgets that are shown count.
 QWidget* firstField(QWidget* root);
 // Gives the focus to the first field of root: always when root has just
 // opened, otherwise only when the focus does not lie inside root already
