@@ -6,6 +6,9 @@
 #include "shell/Placeholders.h"
 
 TFrame_Buch_Ktoplan* Frame_Buch_Ktoplan = nullptr;
+QString KontenplanAufrufer;
+QString AuswahlAufrufer;
+QString EroeffnungAufrufer;
 
 namespace buch_ktoplan_detail {
 
@@ -63,6 +66,9 @@ TFrame_Buch_Ktoplan::TFrame_Buch_Ktoplan(QWidget* parent) : TFrame(parent)
 
 void TFrame_Buch_Ktoplan::BildschirmFinKtoBereiten() {}
 void TFrame_Buch_Ktoplan::BildschirmGegenktoBereiten(bool) {}
+void TFrame_Buch_Ktoplan::BildschirmVerwaltenBereiten() {}
+void TFrame_Buch_Ktoplan::BildschirmUST(const QDate&) {}
+void TFrame_Buch_Ktoplan::SteuerbereichSetzen(const QString&) {}
 
 void TFrame_Buch_Ktoplan::EroeffnungsbuchungErstellen(qint64 finKtoId, Money betrag, qint64 belegnummer,
                                                       const QDate& datum)

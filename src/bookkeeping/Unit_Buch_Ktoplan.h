@@ -16,6 +16,11 @@ public:
     // accounts screen is built.
     void BildschirmFinKtoBereiten();
     void BildschirmGegenktoBereiten(bool ausKostenrechnung);
+    void BildschirmVerwaltenBereiten();
+    // The VAT key picker with the keys valid at the date.
+    void BildschirmUST(const QDate& datum);
+    // The tax-area picker preselected with the area code.
+    void SteuerbereichSetzen(const QString& bereich);
     // Writes the opening booking of a financial account of the current
     // period against its balance-carried-forward account, at once. Asks and
     // checks nothing; an error of the database reaches the caller.
@@ -47,3 +52,7 @@ public:
 };
 
 extern TFrame_Buch_Ktoplan* Frame_Buch_Ktoplan;
+// Who opened a panel of the chart screen; its buttons return by them.
+extern QString KontenplanAufrufer;
+extern QString AuswahlAufrufer;
+extern QString EroeffnungAufrufer;

@@ -1,63 +1,294 @@
 #pragma once
 
 // Booking entry: the screen on which the bookings of one financial account
-// are entered, changed and listed.
+// are entered, changed and listed. The layout is built in
+// Unit_Buch_Master.cpp; the states and buttons, the entry fields, the VAT
+// fields, the area split and the validation each have a source file of
+// their own (Unit_Buch_Master_*.cpp). The computations behind the fields
+// live without widgets in BookingEntryMath and EntryValidation.
 
+#include "bookkeeping/EntryValidation.h"
+#include "platform/Money.h"
 #include "platform/ui/Controls.h"
+
+#include <QDate>
 
 class TFrame_Buch_Master : public TFrame {
 public:
     explicit TFrame_Buch_Master(QWidget* parent = nullptr);
 
-    // The shell already calls these; they do their work once booking entry
-    // is built.
+    // ---- set-up and states (Unit_Buch_Master_Zustand.cpp)
     void Bildschirmbereiten();
     void BildschirmBereitenErfassungBeenden();
+    void SB_Buch_ManClick(QObject* sender);
+    void SB_Buch_BankClick(QObject* sender);
     void SB_Erfass_BeendenClick(QObject* sender);
+    void SB_Finkto_WechselClick(QObject* sender);
+    void SB_Konten_AnpassenClick(QObject* sender);
+    void SB_SortierenClick(QObject* sender);
+    void SB_VerteilungClick(QObject* sender);
+    void SB_HilfeClick(QObject* sender);
+    void CornerButtonBelegeClick(QObject* sender);
+    void StringGrid_Buchungen2CellDblClick(int column, int row);
+    void BT_Such_GegenKtoClick(QObject* sender);
+    void SearchEditButtonUStClick(QObject* sender);
+    void SB_Help_UST2Click(QObject* sender);
+    void EditBemerkungKeyDown(int key);
+    void IV1Click(QObject* sender);
+    void Layout_BackBackResized(QObject* sender);
+    // Dialog callbacks: the answer of the question (6 Yes, 7 No).
+    void SplittStartAusfuehren(int antwort);
+    void AenderungStartenAusfuehren(int antwort);
+    void KopieStartenAusfuehren(int antwort);
+    void SplittAbbrechenAusfuehren(int antwort);
+    void SpeichernNachRueckfrage(int antwort);
+
+    // ---- the entry fields (Unit_Buch_Master_Eingabe.cpp)
+    void EditDatumEnter();
+    void EditDatumKeyDown(int key);
+    void EditDatumExit();
+    qint64 NaechsteBelegnummer();
+    QDate LetztesBelegdatumErmitteln();
+    void EingabefelderLeeren();
+    // Fills the fields from the booking row Form_DataCon->Qu_Help holds.
+    void BuchungInMaskeLaden();
+
+    // ---- contra account and VAT (Unit_Buch_Master_USt.cpp)
     void GegenKontoAktualisieren(int modus);
     void FillUStWertUndProz(int modus, bool schluesselGeaendert);
-    void DirectUStBemErgaenzen();
-    void DirectVorsteuerErgaenzen();
+    void USTSTandardHakenSetzen();
+    void UStWarnung(bool an);
+    void SB_Help_UST1Click(QObject* sender);
+    void EditBetragEnter();
+    void EditGegenkontoEnter();
+    void Edit_UStSchluesselEnter();
+    void Edit_UStSatzEnter();
+    void EditUStBetragEnter();
+    void EditBetragExit();
+    void EditGegenkontoExit();
+    void Edit_UStSchluesselExit();
+    void Edit_UStSatzExit();
+    void EditUStBetragExit();
+
+    // ---- area split (Unit_Buch_Master_Bereiche.cpp)
+    void BereichsbetraegeBerechnen();
+    void UStAufBereicheVerteilen();
+    void EditIdeellAnteilExit();
+    void EditVermoegenAnteilExit();
+    void EditWirtschaftlichAnteilExit();
+    void EditZweckAnteilExit();
+    void EditIdeellAnteilEnter();
+    void EB_I100Click(QObject* sender);
+    void EditWirtschaftlichAnteilKeyDown(int key);
+    void Edit_BereichExit();
+    void SearchEditButtonBereichClick(QObject* sender);
+    // True when the area shares suit VAT key 880; shows why not otherwise.
+    bool Schluessel880BereichPruefen();
+
+    // ---- validation (Unit_Buch_Master_Pruefung.cpp)
+    // Runs the exit handler of the field that holds the focus.
+    void EingabenAbschliessen();
+    // The nine checks in their order; true when the booking may be posted.
+    // Fields a check empties are emptied on the screen, and the focus goes
+    // to the field a failing check names.
+    bool BuchungEingabenPruefen();
+    bool CheckEinnahmenAusgabenWarnung();
+    // The entry as the checks read it, and writing their changes back.
+    EntrySnapshot EingabeLesen() const;
+    void EingabeZurueckschreiben(const EntrySnapshot& eingabe);
+    TEdit* feldVon(EntryField feld) const;
+
+    // ---- saving (Unit_Buch_Master_Speichern.cpp): completes the field
+    // being edited and validates; the posting follows the validation.
+    void SB_Buch_SpeichernClick(QObject* sender);
+    // Binds the save button's click to SB_Buch_SpeichernClick (once).
+    void SpeichernBinden();
+    void BuchungVerbuchenGGfInklAnlagenReferenz();
+
+    // ---- neighbours: later steps give these their work
+    // The list of the account's bookings.
     void BuchungsGridfuellen();
     void StringGrid_Buchungen2SelChanged(QObject* sender);
-    void KStAusfuellen();
-    void BuchungVerbuchenGGfInklAnlagenReferenz();
+    // Bank-assisted entry.
     void BankGridfuellen();
     void BildschirmBereitenStartBank();
     void Bankimport_BankZeileAktualisieren_NeueBuchung();
+    // Direct entry of key figures (VAT key 880).
+    void DirectUStBemErgaenzen();
+    void DirectVorsteuerErgaenzen();
+    void Edit_MWSTBemUstKZExit();
+    void Edit_MWSTBemUstBetragExit();
+    void Edit_MWSTUstBetragExit();
+    void Edit_MWSTVstKZExit();
+    // Cost centres of the entry.
+    void EditKstExit();
+    void KStAusfuellen();
+    void KStVerteilungLeeren();
 
-    TLayout* Layout_Suche;
-    TEdit* Edit_Such_Kto;
-    TLayout* Layout_Buttons;
+    // ---- private operations of the screen
+    void LayoutManuelleErfassung();
+    void BereicheNachModusEinrichten(int modus);
+    void UStFelderAusblenden();
+    void EingabefelderSperren(bool nurLesen);
+    void UStBlockUmschalten(bool direkt);
+    void BereichsfelderFreigeben(bool frei);
+    void UStFelderFreigeben();
+    void FelderNachGegenkontoFreigeben();
+    void BuchungZurBearbeitungVorbereiten();
+    void MwStSperrungPruefen();
+    void UStSenkung2020Pruefen(int modus);
+    // The booking date: the date field, or the period's first day when it
+    // is empty or unreadable.
+    QDate Buchungsdatum() const;
+
+    // ---- screen state
+    int Bearbeitungsmodus = 0;
+    Money SplittRestbetrag;
+    qint64 SplittReferenz = 0;
+    QString LetzteBelegnummer;
+    QString BemerkungHistorie;
+    QString FeldinhaltBeimBetreten;
+    int KennzahlBeimBetreten = -99;
+
+    // ---- components
+    TLayout* Layout_BackBack;
+    TLayout* Layout_Knoepfe;
+    TRectangle* Rec_Buch_Erfass;
     TSpeedButton* SB_Buch_Man;
     TSpeedButton* SB_Buch_Bank;
-    TSpeedButton* SB_Buch_Speichern;
-    TSpeedButton* SB_Erfass_Beenden;
+    TRectangle* Rec_Buch_beenden;
     TSpeedButton* SB_Betrag_Splitten;
     TSpeedButton* SB_Bankpos_manuell;
-    TSpeedButton* SB_Bank_Umsatz;
+    TSpeedButton* SB_Buch_Speichern;
+    TSpeedButton* SB_Erfass_Beenden;
+    TText* TextBeenden;
     TSpeedButton* SB_Bank_loeschen;
+    TSpeedButton* SB_Bank_Umsatz;
+    TRectangle* Line_Bank;
+    TLayout* Layout_Bemerkung;
+    TText* Text_Bemerkung_fuellen;
+    TRadioButton* RB_Bemerkung_Historie;
+    TRadioButton* RB_Bemerkung_Beguenstigter;
+    TRadioButton* RB_Bemerkung_Verwendungszweck;
+    TRectangle* Rect_right_Base;
+    TSpeedButton* SB_Finkto_Wechsel;
     TSpeedButton* SB_Konten_Anpassen;
+    TSpeedButton* SB_Buch_loeschen;
+    TSpeedButton* SB_Buch_kopieren;
     TSpeedButton* SB_Buch_aender;
     TSpeedButton* SB_Verteilung;
-    TSpeedButton* SB_Buch_kopieren;
     TSpeedButton* SB_Sortieren;
-    TSpeedButton* SB_Buch_loeschen;
+    TSpeedButton* SB_Hilfe;
+
+    TRectangle* RectSaldeninfo;
+    TText* TextBuchungsjahr;
+    TText* TextFinKto;
+    TText* TextSaldoGesamt;
+    TText* TextSaldoZeile;
+
+    TRectangle* RectTop;
+    TText* Text6;
     TRectangle* RectBuchungen;
+    TRectangle* Rect_Splitt;
+    TText* TextSplitttext;
+    TText* TextSplittbetrag;
+
+    TLayout* Layout_Buch1;
+    TEdit* EditBeleg;
+    TEdit* EditDatum;
+    TEdit* EditBetrag;
     TEdit* EditGegenkonto;
+    TSpeedButton* BT_Such_GegenKto;
     TText* Text_Gegenkonto;
+    TEdit* EditBemerkung;
+    TCornerButton* CornerButtonBelege;
+
+    TLayout* Layout_Buch2;
+    TLayout* Layout_USt;
     TEdit* Edit_UStSchluessel;
+    TSpeedButton* SearchEditButtonUSt;
+    TSpeedButton* SB_Help_UST1;
+    TText* Text_UStSchluessel;
     TEdit* Edit_UStSatz;
+    TEdit* EditUStBetrag;
+    TLayout* Layout_Kst;
     TEdit* EditKst;
+    TSpeedButton* SearchEditButton2;
+    TSpeedButton* EllipsesEditButtonKstverteilen;
+    TText* Text_Kst;
+    TRectangle* RectUStDirekt;
     TEdit* Edit_MWSTBemUstKZ;
+    TSpeedButton* SearchUSTKZ_Bem;
+    TText* Text_MWSTBemUstKZ;
+    TEdit* Edit_MWSTBemUstBetrag;
+    TEdit* Edit_MWSTUstKZ;
+    TText* Text_MWSTUstKZ;
+    TEdit* Edit_MWSTUstBetrag;
     TEdit* Edit_MWSTVstKZ;
+    TSpeedButton* SearchEditButton_USKZVorsteuer;
+    TText* Text_MWSTVstKZ;
+    TEdit* Edit_MWSTVstBetrag;
+    TSpeedButton* SB_Help_UST2;
+    TLayout* Layout_Bereich;
     TEdit* Edit_Bereich;
+    TSpeedButton* SearchEditButtonBereich;
+    TSpeedButton* SpeedButton1;
     TText* Text_Bereich;
-    TLayout* Layout_Bemerkung;
-    TRectangle* Rec_Bankinfos;
+
+    TLayout* Layout_Buch3;
+    TRectangle* Rec_Bereich_Base;
+    TRectangle* RectIdeell;
+    TRectangle* RectVermoegen;
+    TRectangle* RectWirtschaftlich;
+    TRectangle* RectZweck;
+    TText* TextIdeellBetrag2;
+    TText* TextVermogenBetrag2;
+    TText* TextWirtschaftlichBetrag2;
+    TText* TextZweckBetrag2;
+    TCheckBox* CheckB_USt_I;
+    TCheckBox* CheckB_USt_V;
+    TCheckBox* CheckB_USt_W;
+    TCheckBox* CheckB_USt_Z;
+    TText* Text_USt_I;
+    TText* Text_USt_V;
+    TText* Text_USt_W;
+    TText* Text_USt_Z;
+    TEdit* EditIdeellAnteil;
+    TEdit* EditVermoegenAnteil;
+    TEdit* EditWirtschaftlichAnteil;
+    TEdit* EditZweckAnteil;
+    TSpeedButton* EB_I100;
+    TSpeedButton* EB_V100;
+    TSpeedButton* EB_W100;
+    TSpeedButton* EB_Z100;
+    TText* TextVerteilung;
+
+    TRectangle* RectGridBase;
+    TLayout* Layout_Buchhaltung;
+    TLayout* Layout_Suche;
+    TEdit* Edit_Such_Kto;
+    TSpeedButton* SearchEditButton_Such_kto;
     TLayout* Layout_Grid;
     TStringGrid* StringGrid_Buchungen2;
+    TRectangle* Rec_Bankinfos;
+    TLayout* Layout_Bank_Grind;
     TStringGrid* StringGrid_Bank;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    // Left group of buttons: idle 207, manual entry 265, bank-assisted 1110.
+    void linkeKnopfgruppe(int breite);
+    // The list loses its selection without its selection handler running.
+    void ListeOhneAuswahl();
+    // Places the area rectangles of the chart mode side by side.
+    void BereicheAnordnen();
+    // Places key, rate, amount, cost centre, direct block and area code in
+    // their row, as chart mode, VAT switch and direct entry want them.
+    void ZweiteZeileAnordnen();
+    bool m_direkt = false;
+    QMetaObject::Connection m_speichernKlick;
 };
 
 extern TFrame_Buch_Master* Frame_Buch_Master;

@@ -9,3 +9,5 @@ TFrame_Buch_Sortierung::TFrame_Buch_Sortierung(QWidget* parent) : TFrame(parent)
     setObjectName(QStringLiteral("Frame_Buch_Sortierung"));
     Rect_Buch_Einstellungen = makePlaceholderPanel(this, "Rect_Buch_Einstellungen", QStringLiteral("Einstellungen zur Buchhaltung"));
 }
+
+void TFrame_Buch_Sortierung::Bildschirmbereiten_Sortieren() {}

@@ -7,6 +7,8 @@
 class TFrame_Buch_Sortierung : public TFrame {
 public:
     explicit TFrame_Buch_Sortierung(QWidget* parent = nullptr);
+    // Prepares the settings panel; the caller shows it.
+    void Bildschirmbereiten_Sortieren();
 
     TRectangle* Rect_Buch_Einstellungen;
 };

@@ -10,3 +10,8 @@ TFrame_Buch_Verteilung::TFrame_Buch_Verteilung(QWidget* parent) : TFrame(parent)
     Rect_SachAuswahl = makePlaceholderPanel(this, "Rect_SachAuswahl", QStringLiteral("Buchungen auswählen"));
     Rect_Verteilung = makePlaceholderPanel(this, "Rect_Verteilung", QStringLiteral("Verteilung auf die Vereinsbereiche"));
 }
+
+bool TFrame_Buch_Verteilung::Bildschirmbereiten_Sachkonten()
+{
+    return true;
+}

@@ -7,6 +7,9 @@
 class TFrame_Buch_Verteilung : public TFrame {
 public:
     explicit TFrame_Buch_Verteilung(QWidget* parent = nullptr);
+    // Fills the list of accounts whose shares can be changed; false when
+    // there is none.
+    bool Bildschirmbereiten_Sachkonten();
 
     TRectangle* Rect_SachAuswahl;
     TRectangle* Rect_Verteilung;

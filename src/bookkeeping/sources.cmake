@@ -1,6 +1,18 @@
 target_sources(kvr_core PRIVATE
+  bookkeeping/BookingEntryMath.cpp
+  bookkeeping/EntryValidation.cpp
   bookkeeping/Unit_Buch_Ktoplan.cpp
   bookkeeping/Unit_Buch_Master.cpp
+  bookkeeping/Unit_Buch_Master_Bank.cpp
+  bookkeeping/Unit_Buch_Master_Bereiche.cpp
+  bookkeeping/Unit_Buch_Master_Direkt.cpp
+  bookkeeping/Unit_Buch_Master_Eingabe.cpp
+  bookkeeping/Unit_Buch_Master_Kst.cpp
+  bookkeeping/Unit_Buch_Master_Liste.cpp
+  bookkeeping/Unit_Buch_Master_Pruefung.cpp
+  bookkeeping/Unit_Buch_Master_Speichern.cpp
+  bookkeeping/Unit_Buch_Master_USt.cpp
+  bookkeeping/Unit_Buch_Master_Zustand.cpp
   bookkeeping/Unit_Buch_Pruefungen.cpp
   bookkeeping/Unit_Buch_Sortierung.cpp
   bookkeeping/Unit_Buch_Verteilung.cpp

@@ -6,6 +6,8 @@ TFrame_Kosten_Auswahl* Frame_Kosten_Auswahl = nullptr;
 QString KstAuswahlModus;
 qint64 AktKstID = 0;
 int KstBuchungRowID = 0;
+TKstVerteilung KstVerteilung;
+int KstVerteilungAufrufer = 0;
 
 TFrame_Kosten_Auswahl::TFrame_Kosten_Auswahl(QWidget* parent) : TFrame(parent)
 {

@@ -2,6 +2,7 @@
 
 // Cost-centre picker, plan maintenance, distribution and cost-booking entry.
 
+#include "platform/Money.h"
 #include "platform/ui/Controls.h"
 
 class TFrame_Kosten_Auswahl : public TFrame {
@@ -27,6 +28,18 @@ public:
 };
 
 extern TFrame_Kosten_Auswahl* Frame_Kosten_Auswahl;
+
+// A booking's split over up to five cost centres: numbers (0 = row empty)
+// and percentages.
+struct TKstVerteilung {
+    qint32 KstNr1 = 0, KstNr2 = 0, KstNr3 = 0, KstNr4 = 0, KstNr5 = 0;
+    Money KstProz1, KstProz2, KstProz3, KstProz4, KstProz5;
+};
+
+// The split the picker, the distribution dialog and booking entry share.
+extern TKstVerteilung KstVerteilung;
+// Who opened the distribution dialog (1 booking entry).
+extern int KstVerteilungAufrufer;
 
 // What the picker is opened for ("Aufruf Kostenstellenrechnung" and others).
 extern QString KstAuswahlModus;

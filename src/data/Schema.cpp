@@ -83,4 +83,58 @@ void addMissing(Database& db)
     t.commit();
 }
 
+QString columnDefault(Database& db, const QString& table, const QString& column)
+{
+    const QVariant v = db.scalar(QStringLiteral("select dflt_value from pragma_table_info(?) where lower(name) = lower(?)"),
+                                 {table, column});
+    return v.isNull() ? QString() : v.toString();
+}
+
+void rebuildToScript(Database& db, const QString& table)
+{
+    Database soll;
+    soll.open(QStringLiteral(":memory:"), Database::OpenMode::CreateIfMissing);
+    create(soll);
+    const QString kopie = QStringLiteral("tmp_umbau_") + table;
+    QString createSql = soll.scalar(QStringLiteral("select sql from sqlite_master where type = 'table' and name = ?"),
+                                    {table})
+                            .toString();
+    const qsizetype klammer = createSql.indexOf(u'(');
+    if (createSql.isEmpty() || klammer < 0)
+        throw AppError(QStringLiteral("Die Tabelle \"%1\" fehlt in den Tabellenbeschreibungen.").arg(table));
+    createSql = QStringLiteral("CREATE TABLE %1 ").arg(Database::quoted(kopie)) + createSql.mid(klammer);
+    QStringList indizes;
+    {
+        Dataset q(soll);
+        q.setSql(QStringLiteral("select sql from sqlite_master where type = 'index' and tbl_name = ? and sql is not "
+                                "null order by name"));
+        q.setParams({table});
+        for (q.open(); !q.eof(); q.next())
+            indizes << q.field(0).toString();
+    }
+    QStringList gemeinsam;
+    const QStringList live = db.columnNames(table);
+    for (const QString& spalte : soll.columnNames(table))
+        for (const QString& l : live)
+            if (l.compare(spalte, Qt::CaseInsensitive) == 0)
+                gemeinsam << Database::quoted(spalte);
+    const QString spalten = gemeinsam.join(QStringLiteral(", "));
+
+    Transaction t(db);
+    db.exec(QStringLiteral("drop table if exists %1").arg(Database::quoted(kopie)));
+    db.exec(createSql);
+    db.exec(QStringLiteral("insert into %1 (%2) select %2 from %3 order by rowid")
+                .arg(Database::quoted(kopie), spalten, Database::quoted(table)));
+    const qint64 vorher = db.scalar(QStringLiteral("select count(*) from %1").arg(Database::quoted(table))).toLongLong();
+    const qint64 nachher = db.scalar(QStringLiteral("select count(*) from %1").arg(Database::quoted(kopie))).toLongLong();
+    if (vorher != nachher)
+        throw AppError(QStringLiteral("Beim Umbau der Tabelle \"%1\" fehlen Zeilen; die Tabelle bleibt wie sie war.")
+                           .arg(table));
+    db.exec(QStringLiteral("drop table %1").arg(Database::quoted(table)));
+    db.exec(QStringLiteral("alter table %1 rename to %2").arg(Database::quoted(kopie), Database::quoted(table)));
+    for (const QString& index : std::as_const(indizes))
+        db.exec(index);
+    t.commit();
+}
+
 } // namespace Schema

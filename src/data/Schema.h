@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class Database;
 
 // The tables of a new club database, from the schema scripts compiled into
@@ -13,5 +15,16 @@ void create(Database& db);
 // added (without their NOT NULL and key constraints, which SQLite cannot add
 // to a table that holds rows). Nothing is dropped or changed. One transaction.
 void addMissing(Database& db);
+
+// The default value a column declares in the database ("10"), empty when
+// it declares none.
+QString columnDefault(Database& db, const QString& table, const QString& column);
+
+// Rebuilds a table to its definition in the schema scripts (declared
+// defaults and constraints included), copying every column the two share and
+// making the script's indexes of the table again. One transaction; the
+// caller switches foreign keys off around it. A row the new definition
+// refuses raises, and the table stays as it was.
+void rebuildToScript(Database& db, const QString& table);
 
 } // namespace Schema

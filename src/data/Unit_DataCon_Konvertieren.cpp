@@ -278,6 +278,17 @@ void TForm_DataCon::DatenbankKonvertieren()
     if (!KonvertierungFehlgeschlagen)
         Schema::addMissing(FDConnection);
 
+    // Bookings entered on the booking screen sort after the openings (5)
+    // by the column's default.
+    if (!KonvertierungFehlgeschlagen
+        && Schema::columnDefault(FDConnection, QStringLiteral("buchungen"), QStringLiteral("haupt_sort_kennz"))
+            != QLatin1String("10")) {
+        Qu_Help.close();
+        Qu_Help_kurzoeffnen.close();
+        ForeignKeysOff fremdschluesselAus(FDConnection);
+        Schema::rebuildToScript(FDConnection, QStringLiteral("buchungen"));
+    }
+
     Qu_Help.close();
     Qu_Help.clearSql();
     Qu_Help_kurzoeffnen.close();

@@ -44,6 +44,8 @@ int KstGridZeile = 0;
 int FehlversucheMitglieder = 0;
 int FehlversuchePasswort = 0;
 bool AusSeitenmenue = false;
+int SeitenmenueAktiv = 0;
+bool KompaktesLayout = false;
 int ServerZugangArt = 0;
 QString AktVereinsnummer;
 QString AktPasswort;
@@ -278,6 +280,8 @@ void resetProgramWideState()
     FehlversucheMitglieder = 0;
     FehlversuchePasswort = 0;
     AusSeitenmenue = false;
+    SeitenmenueAktiv = 0;
+    KompaktesLayout = false;
     ServerZugangArt = 0;
     AktVereinsnummer.clear();
     AktPasswort.clear();

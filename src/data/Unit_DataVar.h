@@ -46,6 +46,10 @@ extern int KstGridZeile;
 extern int FehlversucheMitglieder;
 extern int FehlversuchePasswort;
 extern bool AusSeitenmenue;
+// 1 while the side menu of the open period is the current screen.
+extern int SeitenmenueAktiv;
+// The booking screen's top panel is lowered for a low window.
+extern bool KompaktesLayout;
 extern int ServerZugangArt;
 extern QString AktVereinsnummer;
 extern QString AktPasswort;

@@ -4,5 +4,6 @@ target_sources(kvr_core PRIVATE
   documents/Unit_Doku_Einstellungen.cpp
   documents/Unit_Doku_Master.cpp
   documents/Unit_Doku_Systemfunktionen.cpp
+  documents/Unit_Doku_Utils.cpp
   documents/Unit_WebDAVClient.cpp
 )

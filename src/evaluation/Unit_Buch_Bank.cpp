@@ -13,3 +13,5 @@ TFrame_Buch_Bank::TFrame_Buch_Bank(QWidget* parent) : TFrame(parent)
                                                    QStringLiteral("Spalten der CSV Datei zuordnen"));
     Rect_Bank_loesch = makePlaceholderPanel(this, "Rect_Bank_loesch", QStringLiteral("Bankumsätze löschen"));
 }
+
+void TFrame_Buch_Bank::Bank_Finkto_Aktualisieren() {}

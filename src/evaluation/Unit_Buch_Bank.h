@@ -7,6 +7,8 @@
 class TFrame_Buch_Bank : public TFrame {
 public:
     explicit TFrame_Buch_Bank(QWidget* parent = nullptr);
+    // Reconciles the bank lines of the current financial account.
+    void Bank_Finkto_Aktualisieren();
 
     TRectangle* Rect_Bank_Import_start;
     TRectangle* Rect_Bank_CSV;

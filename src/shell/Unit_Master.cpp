@@ -221,6 +221,10 @@ bool TForm_Master::eventFilter(QObject* o, QEvent* e)
     auto* ke = static_cast<QKeyEvent*>(e);
     int key = (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) ? 13 : ke->key();
     const QChar zeichen = ke->text().isEmpty() ? QChar() : ke->text().front();
+    // The field's own key handler comes first; the window then handles the
+    // same key (Enter as Tab).
+    if (auto* feld = dynamic_cast<TEdit*>(w); feld && feld->onKeyDown)
+        feld->onKeyDown(key);
     return FormKeyDown(o, key, zeichen, ke->modifiers());
 }
 

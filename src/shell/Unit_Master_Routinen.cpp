@@ -84,6 +84,7 @@ void TForm_Master::MasterRoutinenResize(QObject*)
         BereichOeffnen(static_cast<int>(code));
     if (code == 1901) {
         AusSeitenmenue = true;
+        SeitenmenueAktiv = 1;
         TabControl->setActiveTab(TI_Leer);
         RechteckSignalSenden(Frame_Menu->Rec_Base_Menu, 1.0);
         ProzessSignalSenden(QStringLiteral("Menu_Name_Periode_fuellen"));
@@ -166,6 +167,7 @@ void TForm_Master::BereichOeffnen(int c)
         SB_Spenden->hide();
     if (c == 1101) {
         AusSeitenmenue = false;
+        SeitenmenueAktiv = 0;
         Frame_Buch_Menu->TabControl->setActiveTab(Frame_Buch_Menu->TI_1);
         Frame_Buch_Master->Bildschirmbereiten();
         Frame_Buch_Master->BildschirmBereitenErfassungBeenden();

@@ -43,6 +43,11 @@ void ShellTest::starten(ProgramEnvironment::Options options)
     KstAuswahlModus.clear();
     AktKstID = 0;
     KstBuchungRowID = 0;
+    KstVerteilung = TKstVerteilung();
+    KstVerteilungAufrufer = 0;
+    KontenplanAufrufer.clear();
+    AuswahlAufrufer.clear();
+    EroeffnungAufrufer.clear();
     ErfassungBuchungenID = 0;
     SpendenkontoIndex = 0;
     KstBetragZeile = 0;
@@ -69,6 +74,22 @@ qint64 ShellTest::periodeOeffnen(const Periode& p)
                    {id, p.vereinsnummer, p.begin.toString(QStringLiteral("yyyyMM")).toInt(), p.name,
                     p.begin.toString(Qt::ISODate), p.ende.toString(Qt::ISODate), p.vereinsart, p.bereiche,
                     p.ust ? 1 : 2, p.hilfe});
+    // The booking screen opens on a financial account; key 880 books
+    // against the account for manual VAT entries.
+    const struct {
+        int nummer;
+        const char* name;
+        const char* sonderfunktion;
+        int manuell;
+    } konten[] = {{100, "Hauptkasse", nullptr, 1}, {995, "Manuelle UST Buchungen", "UST_MANUELL", 2}};
+    for (const auto& k : konten)
+        env->db().exec(QStringLiteral("insert into ktoplan (vereinsstamm_id, ktonummer, id, ktobezeichnung, eigener_plan, "
+                                      "gesperrt, aenderbar, manuel_bebuchbar, sonderfunktion, erstell_zeit, "
+                                      "erstell_user) values (?, ?, ?, ?, 2, 2, 1, ?, ?, '2024-01-01 10:00:00', 'Test')"),
+                       {id, k.nummer, QString::number(id).append(QString::number(k.nummer)).toLongLong(),
+                        QString::fromUtf8(k.name), k.manuell,
+                        k.sonderfunktion ? QVariant(QString::fromLatin1(k.sonderfunktion)) : QVariant()});
+    AktFinanzkontoID = QString::number(id).append(QStringLiteral("100")).toLongLong();
     AktVereinsstammID = id;
     BeginnWJ = p.begin;
     EndeWJ = p.ende;

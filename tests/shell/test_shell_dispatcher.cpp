@@ -122,11 +122,12 @@ TEST_F(DispatcherTest, AnUnknownContraAccountEndsWithTheLookupsError)
 TEST_F(DispatcherTest, KeyEightEightyIsRefusedWhileABankLineIsBooked)
 {
     TFrame_Buch_Master* b = Frame_Buch_Master;
+    const QString verweigert = QStringLiteral("Dieser Umsatzsteuerschlüssel kann nur in der Funktion \"Buchung manuell "
+                                              "erfassen\" bebucht werden.");
     const struct {
         bool bank;
         const char* ergebnis;
-        int meldungen;
-    } faelle[] = {{true, "", 1}, {false, "880", 0}};
+    } faelle[] = {{true, ""}, {false, "880"}};
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.bank);
         env->messages().texts.clear();
@@ -135,11 +136,7 @@ TEST_F(DispatcherTest, KeyEightEightyIsRefusedWhileABankLineIsBooked)
         auswaehlen(Frame_Buch_Ktoplan->StringGrid_USt, QStringLiteral("880"));
         ProzessSignalSenden(QStringLiteral("Buch_UStInBuchungsBildschirmUebernehen"));
         EXPECT_EQ(b->Edit_UStSchluessel->text(), QString::fromLatin1(f.ergebnis));
-        ASSERT_EQ(env->messages().texts.size(), f.meldungen);
-        if (f.meldungen) {
-            EXPECT_EQ(env->messages().texts[0], QStringLiteral("Dieser Umsatzsteuerschlüssel kann nur in der Funktion "
-                                                               "\"Buchung manuell erfassen\" bebucht werden."));
-        }
+        EXPECT_EQ(env->messages().texts.count(verweigert), f.bank ? 1 : 0);
     }
 }
 

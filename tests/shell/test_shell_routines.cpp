@@ -73,8 +73,7 @@ TEST_F(RoutinenTest, OpeningAnAreaShowsExactlyItsScreenAndMenu)
         SCOPED_TRACE(f.code);
         code(f.code == 1401 ? 1101 : 1401); // another area was open before
         RechteckSignalSenden(Frame_Menu->Rec_Base_Menu, 1.0);
-        Form_DataCon->Qu_Help.setSql(QStringLiteral("select 1"));
-        Form_DataCon->Qu_Help.open();
+        Form_DataCon->TabOeffnen(Form_DataCon->Qu_Help, QStringLiteral("select 1"));
         code(f.code);
         EXPECT_EQ(sichtbareFrames(), f.frames);
         EXPECT_EQ(Form_Master->TabControl->activeTab(), Form_Master->TI_Menu);

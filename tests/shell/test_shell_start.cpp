@@ -111,7 +111,7 @@ TEST_F(ShellStartTest, BothEditionsStartWithTheirTextsColoursAndTitle)
                 }
             }
         }
-        EXPECT_EQ(Frame_Buch_Master->findChild<TText*>(QStringLiteral("Text_Titel"))->fontColor(), f.akzent);
+        EXPECT_EQ(Frame_Buch_Master->Text6->fontColor(), f.akzent);
         EXPECT_EQ(Form_Master->TextGeduld->fontColor(), f.akzent);
         // The start screen is shown on the page of the system screens.
         EXPECT_EQ(Form_Master->TabControl->activeTab(), Form_Master->TI_Leer);

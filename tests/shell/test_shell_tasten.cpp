@@ -29,6 +29,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form_Master));
         EnterAlsTab = true;
         b = Frame_Buch_Master;
+        // Manual entry: the fields can be edited. A key that stays as it is
+        // leaves rate and cost centre as the cases set them.
+        b->SB_Buch_ManClick(nullptr);
+        b->Edit_UStSchluessel->setText(QStringLiteral("53"));
     }
 
     // Enter in a field; the field that has the focus afterwards.

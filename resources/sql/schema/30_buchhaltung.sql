@@ -98,7 +98,7 @@ CREATE TABLE buchungen (
   multiplikator_ust integer,
   ust_0_bereich_100 integer,
   mwst_einnahme_ausgabe integer,
-  haupt_sort_kennz integer,
+  haupt_sort_kennz integer DEFAULT 10,
   art text NOT NULL,
   CONSTRAINT pk_buchungen PRIMARY KEY (id),
   CONSTRAINT fk_buchungen_verein FOREIGN KEY (vereinsstamm_id) REFERENCES vereinsstamm (id) ON DELETE NO ACTION ON UPDATE NO ACTION,

@@ -197,15 +197,43 @@ protected:
 QColor readOnlyFieldBase();
 QColor readOnlyFieldText();
 
-// Entry fields run their exit handler when the focus leaves them.
+// Entry fields run their enter and exit handlers when the focus comes and
+// goes. A field may restrict its characters: characters outside the set are
+// dropped from every text that reaches the field, typed, pasted or set by the
+// program, and the maximum length (QLineEdit's) cuts it afterwards.
 class TEdit : public QLineEdit {
 public:
     explicit TEdit(QWidget* parent = nullptr);
+    std::function<void()> onEnter;
     std::function<void()> onExit;
+    // The field's own key handler; the window runs it before its own key
+    // handling (key 13 for Enter, Qt key codes otherwise).
+    std::function<void(int key)> onKeyDown;
+
+    // Drops the characters outside the set first, then cuts to the maximum
+    // length (the line edit alone would cut first).
+    void setText(const QString& text);
+    // Allowed characters; empty allows every character.
+    void setFilterChar(const QString& chars);
+    const QString& filterChar() const { return m_filter; }
+    // The named look of the field: "KVR_EditStyle" highlights it, any other
+    // name is the normal look.
+    void setStyleLookup(const QString& name);
+    const QString& styleLookup() const { return m_style; }
 
 protected:
     void changeEvent(QEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    QString filtered(const QString& text) const;
+    // Read-only look, or the highlight of the named look.
+    void applyLook();
+
+    QString m_filter;
+    QString m_style;
 };
 
 class TDateEdit : public QDateEdit {

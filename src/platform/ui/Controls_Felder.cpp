@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
@@ -78,13 +79,69 @@ void TComboBox::paintEvent(QPaintEvent*)
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
 {
     controls_detail::watchAlignment(this);
+    // Text set by the program passes the same filter as typed text.
+    QObject::connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        const QString f = filtered(text);
+        if (f != text)
+            QLineEdit::setText(f);
+    });
+}
+
+QString TEdit::filtered(const QString& text) const
+{
+    if (m_filter.isEmpty())
+        return text;
+    QString f;
+    f.reserve(text.size());
+    for (const QChar c : text)
+        if (m_filter.contains(c))
+            f += c;
+    return f;
+}
+
+void TEdit::setText(const QString& text)
+{
+    QLineEdit::setText(filtered(text));
+}
+
+void TEdit::setFilterChar(const QString& chars)
+{
+    m_filter = chars;
+    const QString f = filtered(text());
+    if (f != text())
+        QLineEdit::setText(f);
+}
+
+void TEdit::setStyleLookup(const QString& name)
+{
+    m_style = name;
+    applyLook();
+}
+
+void TEdit::applyLook()
+{
+    if (m_style == QLatin1String("KVR_EditStyle")) {
+        QPalette p = palette();
+        p.setColor(QPalette::Base, QColor(0xFF, 0xE3, 0xE3));
+        p.setColor(QPalette::Text, QColor(0x8B, 0x00, 0x00));
+        setPalette(p);
+    } else {
+        controls_felder_detail::leseLook(this, isReadOnly());
+    }
 }
 
 void TEdit::changeEvent(QEvent* e)
 {
     QLineEdit::changeEvent(e);
     if (e->type() == QEvent::ReadOnlyChange)
-        controls_felder_detail::leseLook(this, isReadOnly());
+        applyLook();
+}
+
+void TEdit::focusInEvent(QFocusEvent* e)
+{
+    QLineEdit::focusInEvent(e);
+    if (onEnter)
+        onEnter();
 }
 
 void TEdit::focusOutEvent(QFocusEvent* e)
@@ -92,6 +149,19 @@ void TEdit::focusOutEvent(QFocusEvent* e)
     QLineEdit::focusOutEvent(e);
     if (onExit)
         onExit();
+}
+
+void TEdit::keyPressEvent(QKeyEvent* e)
+{
+    // A typed character outside the set is dropped where it is typed,
+    // keeping the cursor where it was.
+    const QString t = e->text();
+    if (!m_filter.isEmpty() && !t.isEmpty() && t.front().isPrint() && filtered(t) != t
+        && !(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+        e->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
 }
 
 TDateEdit::TDateEdit(QWidget* parent) : QDateEdit(parent)

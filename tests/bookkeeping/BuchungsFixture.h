@@ -1,0 +1,52 @@
+#pragma once
+
+// A started program with the yearly reference data, a club period with the
+// chart of its chart type, an opened financial account, and the booking
+// screen. Field helpers type into a field as a user does: the field gets
+// the focus, takes the text and loses the focus again.
+
+#include "ShellFixture.h"
+
+#include "bookkeeping/Unit_Buch_Master.h"
+#include "platform/Money.h"
+
+#include <QDate>
+#include <QString>
+
+class BuchungTest : public ShellTest {
+protected:
+    void SetUp() override;
+
+    struct Plan {
+        int vereinsart = 10;
+        QDate begin = QDate(2024, 1, 1);
+        QDate ende = QDate(2024, 12, 31);
+        bool ust = true;
+        int belegnrAuto = 1;
+        int finanzkonto = 100; // the account booked on
+    };
+    // A period of club 4711 with the chart of the chart type, made current.
+    qint64 periodeMitPlan(const Plan& plan);
+    qint64 periodeMitPlan() { return periodeMitPlan(Plan()); }
+    // Opens the financial account with its opening booking (document number
+    // account number followed by 0001) and makes it the account booked on.
+    qint64 finanzkontoOeffnen(int nummer, double betrag = 0);
+    // Period, its financial account opened, booking screen shown (routine
+    // code 1101).
+    void buchungsbildschirm(const Plan& plan);
+    void buchungsbildschirm() { buchungsbildschirm(Plan()); }
+    // A live booking of the current account, written directly.
+    qint64 buchungSchreiben(qint64 zaehler, int beleg, const QString& datum, double betrag, int gegenkonto,
+                            int geloescht = 2);
+
+    // The user types the text into the field and leaves it.
+    static void tippen(TEdit* feld, const QString& text);
+    static void betreten(TEdit* feld);
+    static void verlassen(TEdit* feld);
+
+    QStringList meldungen() const { return env->messages().texts; }
+    void meldungenLeeren();
+    QVariant wert(const QString& sql, const QVariantList& params = {});
+
+    TFrame_Buch_Master* b = nullptr;
+};
