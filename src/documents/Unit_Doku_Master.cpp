@@ -3,6 +3,8 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "documents/Unit_Doku_Utils.h"
+#include "platform/Seams.h"
+#include "platform/sql/Database.h"
 #include "shell/Placeholders.h"
 
 TFrame_Doku_Master* Frame_Doku_Master = nullptr;
@@ -57,10 +59,35 @@ bool TFrame_Doku_Master::AlteModulIDErsetzen(const QString& AlteModulID, const Q
 
 bool TFrame_Doku_Master::TempModulIDLoeschen(bool)
 {
-    // Documents are captured only by the document store; until it keeps
-    // files, no document is temporary and there is nothing to remove.
-    const QVariant temporaer = Form_DataCon->FDConnection.scalar(
-        QStringLiteral("select count(*) from dokumente where actionflag = 'T' and vereinsstamm_id = ?"),
-        {AktVereinsstammID});
-    return temporaer.toLongLong() == 0;
+    // The documents of an entry that was never posted. This program keeps
+    // no document files in a store yet, so every such file counts as not
+    // found: its row is marked deleted and its name reported.
+    try {
+        Database& db = Form_DataCon->FDConnection;
+        Dataset q(db);
+        q.setSql(QStringLiteral("select id, dateiname from dokumente where actionflag = 'T' and vereinsstamm_id = ?"));
+        q.setParams({AktVereinsstammID});
+        QList<qint64> ids;
+        QStringList namen;
+        for (q.open(); !q.eof(); q.next()) {
+            ids << q.fieldByName(QStringLiteral("id")).toInt64();
+            namen << q.fieldByName(QStringLiteral("dateiname")).toString();
+        }
+        q.close();
+        if (ids.isEmpty())
+            return true;
+        const QString jetzt = currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        Transaction t(db);
+        for (const qint64 id : std::as_const(ids))
+            db.exec(QStringLiteral("update dokumente set actionflag='D', loesch_datum=? where id = ?"), {jetzt, id});
+        t.commit();
+        QString meldung = QStringLiteral("Folgende Dateien wurden nicht gefunden:\n");
+        for (const QString& name : std::as_const(namen))
+            meldung += name + u'\n';
+        MeldungAnzeigen(meldung + u'\n');
+    } catch (const std::exception& e) {
+        FehlermeldungAnzeigen(7789, QStringLiteral("Fehler: ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
 }

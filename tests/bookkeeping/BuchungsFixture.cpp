@@ -9,7 +9,18 @@
 
 void BuchungTest::SetUp()
 {
-    ShellTest::SetUp();
+    neuStarten();
+}
+
+void BuchungTest::neuStarten(const QString& programm)
+{
+    forms.free();
+    env.reset();
+    ProgramEnvironment::Options o;
+    o.executable = programm;
+    starten(o);
+    // A test database need not survive a power cut.
+    env->db().exec(QStringLiteral("pragma synchronous = off"));
     Form_DataCon->VorlageUebernommen = true;
     ReferenzdatenAktualisieren();
     AktNutzer = QStringLiteral("Test");
@@ -19,6 +30,7 @@ void BuchungTest::SetUp()
 qint64 BuchungTest::periodeMitPlan(const Plan& p)
 {
     Database& db = env->db();
+    Transaction t(db);
     const qint64 nummer = 4711;
     const qint64 id = (p.begin.toString(QStringLiteral("yyMM")) + QStringLiteral("%1").arg(nummer, 9, 10, QChar(u'0')))
                           .toLongLong();
@@ -39,6 +51,7 @@ qint64 BuchungTest::periodeMitPlan(const Plan& p)
     Frame_Sys_Verein_anlegen->KontenplanAusVorlageAnlegen();
     KontenklassenIDNachtragen();
     Form_DataCon->DatMaxBuch_lesen();
+    t.commit();
     return id;
 }
 

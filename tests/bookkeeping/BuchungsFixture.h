@@ -16,6 +16,8 @@
 class BuchungTest : public ShellTest {
 protected:
     void SetUp() override;
+    // A fresh run of the program (edition by its name), reference data loaded.
+    void neuStarten(const QString& programm = QStringLiteral("KVRKasimo"));
 
     struct Plan {
         int vereinsart = 10;

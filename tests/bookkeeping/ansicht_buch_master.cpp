@@ -17,19 +17,6 @@ namespace {
 
 class AnsichtTest : public BuchungTest {
 protected:
-    void neuStarten(const QString& programm)
-    {
-        forms.free();
-        env.reset();
-        ProgramEnvironment::Options o;
-        o.executable = programm;
-        starten(o);
-        Form_DataCon->VorlageUebernommen = true;
-        ReferenzdatenAktualisieren();
-        AktNutzer = QStringLiteral("Test");
-        b = Frame_Buch_Master;
-    }
-
     void bild(const QString& ordner, const QString& name)
     {
         QApplication::processEvents();

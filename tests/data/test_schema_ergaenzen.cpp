@@ -74,3 +74,106 @@ TEST(SchemaErgaenzen, AnOlderDatabaseOfThisProgramGetsTheMissingTablesColumnsAnd
     env.start();
     EXPECT_EQ(schemaOf(env.db()), nachErstemStart);
 }
+
+namespace {
+
+// The bookings table of an earlier version: the sort key without its default
+// (and, when asked, a kind that may be missing), with three rows.
+void alteBuchungstabelle(ProgramEnvironment& env, bool ohneArtPflicht)
+{
+    Database old;
+    old.open(env.databaseFile(), Database::OpenMode::ExistingFile);
+    QString sql = old.scalar(QStringLiteral("select sql from sqlite_master where name = 'buchungen'")).toString();
+    sql.replace(QStringLiteral("haupt_sort_kennz integer DEFAULT 10"), QStringLiteral("haupt_sort_kennz integer"));
+    if (ohneArtPflicht)
+        sql.replace(QStringLiteral("art text NOT NULL"), QStringLiteral("art text"));
+    old.setForeignKeys(false);
+    old.exec(QStringLiteral("drop table buchungen"));
+    old.exec(sql);
+    old.execScript(QStringLiteral(
+        "CREATE INDEX ix_buchungen_periode ON buchungen (vereinsstamm_id, zaehler_verein_per);"
+        "CREATE INDEX ix_buchungen_finkto ON buchungen (finkto_ktoplan_id, datum);"
+        "CREATE INDEX ix_buchungen_gegenkto ON buchungen (gegenkto_ktoplan_id);"));
+    const char* arten[] = {"Finanzkonteneröffnung", "Sachkontenbuchung", "Sachkontenbuchung"};
+    for (int z = 1; z <= 3; ++z)
+        old.exec(QStringLiteral("insert into buchungen (vereinsstamm_id, zaehler_verein_per, id, belegnummer, datum, "
+                                "betrag_eingabe, finkto_ktoplan_id, gegenkto_ktoplan_id, bank_man_uebern, "
+                                "erstell_zeit, erstell_user, geloescht, haupt_sort_kennz, art) values "
+                                "(2401000004711, ?, ?, ?, '2024-01-01', ?, 2401000004711100, 2401000004711991, 1, "
+                                "'2024-01-01 10:00:00', 'Test', 2, ?, ?)"),
+                 {z, Q_INT64_C(2401000004711000000) + z, 1000000 + z, 10.5 * z, z == 1 ? QVariant(5) : QVariant(),
+                  ohneArtPflicht && z == 3 ? QVariant() : QVariant(QString::fromUtf8(arten[z - 1]))});
+}
+
+QStringList buchungenUndSchema(Database& db)
+{
+    QStringList out;
+    Dataset q(db);
+    q.setSql(QStringLiteral("select type || ' ' || name || ' ' || ifnull(sql, '') from sqlite_master "
+                            "where tbl_name = 'buchungen' order by type, name"));
+    for (q.open(); !q.eof(); q.next())
+        out << q.field(0).toString();
+    q.close();
+    q.setSql(QStringLiteral("select id || ' ' || ifnull(haupt_sort_kennz, 'null') || ' ' || ifnull(art, 'null') || ' ' "
+                            "|| betrag_eingabe from buchungen order by rowid"));
+    for (q.open(); !q.eof(); q.next())
+        out << q.field(0).toString();
+    return out;
+}
+
+} // namespace
+
+TEST(SchemaErgaenzen, BookingsOfAnOlderDatabaseGetTheSortDefaultAndKeepTheirRows)
+{
+    ProgramEnvironment env;
+    env.installDatabase();
+    QStringList soll;
+    {
+        Database frisch;
+        frisch.open(env.databaseFile(), Database::OpenMode::ExistingFile);
+        soll = schemaOf(frisch);
+    }
+    alteBuchungstabelle(env, false);
+
+    env.start();
+    Database& db = env.db();
+    EXPECT_EQ(Schema::columnDefault(db, QStringLiteral("buchungen"), QStringLiteral("haupt_sort_kennz")),
+              QStringLiteral("10"));
+    EXPECT_EQ(schemaOf(db), soll);
+    const QStringList zeilen = buchungenUndSchema(db).filter(QStringLiteral("24010000047110000"));
+    EXPECT_EQ(zeilen, (QStringList{QStringLiteral("2401000004711000001 5 Finanzkonteneröffnung 10.5"),
+                                   QStringLiteral("2401000004711000002 null Sachkontenbuchung 21.0"),
+                                   QStringLiteral("2401000004711000003 null Sachkontenbuchung 31.5")}));
+    // A row written without the sort key sorts after the openings.
+    db.setForeignKeys(false);
+    db.exec(QStringLiteral("insert into buchungen (vereinsstamm_id, zaehler_verein_per, id, datum, betrag_eingabe, "
+                           "finkto_ktoplan_id, gegenkto_ktoplan_id, bank_man_uebern, erstell_zeit, erstell_user, "
+                           "geloescht, art) values (2401000004711, 4, 2401000004711000004, '2024-01-02', 1, "
+                           "2401000004711100, 2401000004711600, 1, '2024-01-02 10:00:00', 'Test', 2, "
+                           "'Sachkontenbuchung')"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select haupt_sort_kennz from buchungen where zaehler_verein_per = 4")).toInt(),
+              10);
+
+    // A second start leaves the table alone.
+    const QStringList nachErstemStart = buchungenUndSchema(db);
+    env.start();
+    EXPECT_EQ(buchungenUndSchema(env.db()), nachErstemStart);
+}
+
+TEST(SchemaErgaenzen, ARowTheNewBookingsTableRefusesLeavesTheOldOneAsItWas)
+{
+    ProgramEnvironment env;
+    env.installDatabase();
+    alteBuchungstabelle(env, true);
+    QStringList vorher;
+    {
+        Database old;
+        old.open(env.databaseFile(), Database::OpenMode::ExistingFile);
+        vorher = buchungenUndSchema(old);
+    }
+    EXPECT_ANY_THROW(env.start());
+    Database nachher;
+    nachher.open(env.databaseFile(), Database::OpenMode::ExistingFile);
+    EXPECT_EQ(buchungenUndSchema(nachher), vorher);
+    EXPECT_EQ(nachher.scalar(QStringLiteral("select count(*) from sqlite_master where name like 'tmp_%'")).toInt(), 0);
+}
