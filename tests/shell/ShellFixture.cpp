@@ -81,7 +81,7 @@ qint64 ShellTest::periodeOeffnen(const Periode& p)
         const char* name;
         const char* sonderfunktion;
         int manuell;
-    } konten[] = {{100, "Hauptkasse", nullptr, 1}, {995, "Manuelle UST Buchungen", "UST_MANUELL", 2}};
+    } konten[] = {{1790, "Kasse Testverein", nullptr, 1}, {9950, "Manuelle UST Buchungen", "UST_MANUELL", 2}};
     for (const auto& k : konten)
         env->db().exec(QStringLiteral("insert into ktoplan (vereinsstamm_id, ktonummer, id, ktobezeichnung, eigener_plan, "
                                       "gesperrt, aenderbar, manuel_bebuchbar, sonderfunktion, erstell_zeit, "
@@ -89,7 +89,7 @@ qint64 ShellTest::periodeOeffnen(const Periode& p)
                        {id, k.nummer, QString::number(id).append(QString::number(k.nummer)).toLongLong(),
                         QString::fromUtf8(k.name), k.manuell,
                         k.sonderfunktion ? QVariant(QString::fromLatin1(k.sonderfunktion)) : QVariant()});
-    AktFinanzkontoID = QString::number(id).append(QStringLiteral("100")).toLongLong();
+    AktFinanzkontoID = QString::number(id).append(QStringLiteral("1790")).toLongLong();
     AktVereinsstammID = id;
     BeginnWJ = p.begin;
     EndeWJ = p.ende;
