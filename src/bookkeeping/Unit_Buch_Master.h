@@ -287,7 +287,6 @@ private:
     // Places key, rate, amount, cost centre, direct block and area code in
     // their row, as chart mode, VAT switch and direct entry want them.
     void ZweiteZeileAnordnen();
-    bool m_direkt = false;
     QMetaObject::Connection m_speichernKlick;
 };
 

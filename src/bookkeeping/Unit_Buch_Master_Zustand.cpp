@@ -183,7 +183,6 @@ void TFrame_Buch_Master::UStBlockUmschalten(bool direkt)
             for (TText* t : {Text_MWSTBemUstKZ, Text_MWSTUstKZ, Text_MWSTVstKZ})
                 t->clear();
         }
-        m_direkt = direkt;
         ZweiteZeileAnordnen();
     }
     Layout_BackBackResized(this);

@@ -13,6 +13,7 @@
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Sys_Hilfe.h"
 
+#include <QApplication>
 #include <QTest>
 
 namespace {
@@ -160,6 +161,27 @@ TEST_F(BildschirmTest, TheSaveButtonRunsTheValidationOnceBound)
     b->EditBeleg->clear();
     b->SB_Buch_Speichern->click();
     EXPECT_EQ(meldungen(), QStringList{QStringLiteral("Bitte geben Sie eine gültige Belegnummer ein.")});
+}
+
+TEST_F(BildschirmTest, SavingCompletesTheFieldThatHoldsTheFocus)
+{
+    buchungsbildschirm();
+    QApplication::setActiveWindow(Form_Master);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form_Master));
+    b->SB_Buch_ManClick(nullptr);
+    tippen(b->EditGegenkonto, QStringLiteral("600"));
+    b->EditBetrag->setFocus();
+    ASSERT_TRUE(b->EditBetrag->hasFocus());
+    meldungenLeeren();
+    b->EditBetrag->setText(QStringLiteral("119-"));
+    // The save button takes no focus: the amount's exit runs before the checks.
+    b->SB_Buch_Speichern->click();
+    EXPECT_EQ(b->EditBetrag->text(), QStringLiteral("-119,00"));
+    EXPECT_EQ(b->Edit_UStSchluessel->text(), QStringLiteral("58"));
+    // The shares of 600 are still to be given.
+    EXPECT_EQ(meldungen().value(0), QStringLiteral("Die Summe der Bereichsverteilung ergibt nicht 100%. Bitte "
+                                                   "korrigieren Sie die Anteile in den vier Vereinsbereichen."));
+    EXPECT_TRUE(b->EditIdeellAnteil->hasFocus());
 }
 
 TEST_F(BildschirmTest, EndingAnEntryWithAnOpenSplitAsksFirst)
