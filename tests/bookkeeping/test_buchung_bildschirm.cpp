@@ -184,6 +184,28 @@ TEST_F(BildschirmTest, SavingCompletesTheFieldThatHoldsTheFocus)
     EXPECT_TRUE(b->EditIdeellAnteil->hasFocus());
 }
 
+TEST_F(BildschirmTest, EnterLeadsThroughTheRowsToTheWShareLast)
+{
+    buchungsbildschirm();
+    QApplication::setActiveWindow(Form_Master);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form_Master));
+    b->SB_Buch_ManClick(nullptr);
+    tippen(b->EditGegenkonto, QStringLiteral("600"));
+    const std::pair<QWidget*, QWidget*> schritte[] = {
+        {b->EditBemerkung, b->Edit_UStSchluessel},
+        {b->EditKst, b->EditIdeellAnteil},
+        {b->EditVermoegenAnteil, b->EditZweckAnteil},
+        {b->EditZweckAnteil, b->EditWirtschaftlichAnteil},
+    };
+    for (const auto& [von, nach] : schritte) {
+        SCOPED_TRACE(von->objectName().toStdString());
+        von->setFocus();
+        QTest::keyClick(von, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), nach);
+    }
+    EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'|').toStdString();
+}
+
 TEST_F(BildschirmTest, EndingAnEntryWithAnOpenSplitAsksFirst)
 {
     buchungsbildschirm();
