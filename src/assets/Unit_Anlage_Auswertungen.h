@@ -17,7 +17,9 @@ public:
 
 extern TFrame_Anlage_Auswertungen* Frame_Anlage_Auswertungen;
 
-// Checks run before the asset reports open. Until they are built, no
-// problem is found: every class counts as assigned, no period difference.
-bool AnlageklassenEuerCheck(qint64 vereinsstammId);
+// True when every asset class but the reserved pool-item class has its line
+// of the income statement's asset schedule; shows why not otherwise.
+bool AnlageklassenEuerCheck();
+// Run before the asset reports open. Until the period check is built, no
+// period difference is found.
 bool AnlagenPeriodenCheck();

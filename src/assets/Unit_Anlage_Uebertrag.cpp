@@ -1,7 +1,5 @@
 #include "assets/Unit_Anlage_Uebertrag.h"
 
-void AnlagenbuchungenVerwerfen() {}
-
 void AnlagenstammsatzInNachperiodeSchreiben(qint64, qint64, bool) {}
 
 void AnlageInNachperiodeUebertragen(qint64, qint64) {}

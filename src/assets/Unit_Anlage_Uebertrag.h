@@ -1,13 +1,13 @@
 #pragma once
 
+#include "assets/Unit_Anlage_Berechnung.h"
+
 #include <QtGlobal>
 
-// Asset routines that carrying a booking year over calls. They do their work
-// once the asset bookings are built; until then they leave every asset row
-// as it is.
-
-// Rolls back the pending (unconfirmed) asset bookings of the current period.
-void AnlagenbuchungenVerwerfen();
+// Asset routines that carrying a booking year over calls (the discard of
+// pending rows comes with the asset engine). The carry-over itself does its
+// work once the asset bookings are built; until then it leaves every asset
+// row as it is.
 
 // Writes the asset master row of the current period from the source asset
 // of the source period; with the switch set the chart changes from SKR49 to

@@ -44,7 +44,7 @@ void TFrame_Anlage_Menu::TabControlChange(QObject*)
         else
             Form_Buch_Berechnung->AnlagenbuchungenIVWZErgaenzen();
         Form_Buch_Berechnung->AnlagenbuchungenAbgaengeZugaengeMitUmbuchungenErgaenzen();
-        if (!AnlageklassenEuerCheck(AktVereinsstammID))
+        if (!AnlageklassenEuerCheck())
             return; // the check has told the user; the reports stay closed
         if (AnlagenPeriodenCheck()) {
             showMessage(QStringLiteral("Die Jahresanfangswerte Ihres Anlagevermögens stimmen nicht mit den "

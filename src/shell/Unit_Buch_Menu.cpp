@@ -81,7 +81,7 @@ void TFrame_Buch_Menu::TabControlChange(QObject*)
         else
             Form_Buch_Berechnung->AnlagenbuchungenIVWZErgaenzen();
         Form_Buch_Berechnung->AnlagenbuchungenAbgaengeZugaengeMitUmbuchungenErgaenzen();
-        AnlageklassenEuerCheck(AktVereinsstammID);
+        AnlageklassenEuerCheck();
         Form_DataCon->CallSubroutine(1104);
     } else if (aktiv == TI_6) {
         Form_DataCon->CallSubroutine(1901);

@@ -1,5 +1,6 @@
 #include "ProgramEnvironment.h"
 
+#include "assets/Unit_Anlage_Berechnung.h"
 #include "data/Schema.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
@@ -25,6 +26,7 @@ ProgramEnvironment::ProgramEnvironment(Options options) : now(options.now), m_op
     if (!m_home.isValid())
         throw std::runtime_error("no temporary folder");
     resetProgramWideState();
+    AnlagenRechenstand = TAnlagenRechenstand();
     Settings::clear();
     SignalPanel = nullptr;
     SignalDeckkraft = 0.0;
@@ -75,6 +77,7 @@ ProgramEnvironment::~ProgramEnvironment()
     setMessageService(std::move(m_savedMessages));
     setDialogService(std::move(m_savedDialogs));
     resetProgramWideState();
+    AnlagenRechenstand = TAnlagenRechenstand();
     Settings::clear();
     BefehlsverteilerAktiv = false;
     SignalPanel = nullptr;

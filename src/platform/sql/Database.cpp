@@ -295,12 +295,20 @@ void Database::execScript(const QString& sql)
 
 QVariant Database::scalar(const QString& sql, const QVariantList& params)
 {
+    return firstRow(sql, params).value(0);
+}
+
+QVariantList Database::firstRow(const QString& sql, const QVariantList& params)
+{
     sqlite3_stmt* stmt = cachedStatement(sql);
     bindAll(stmt, params, sql);
     const int rc = sqlite3_step(stmt);
-    QVariant v;
+    QVariantList row;
     if (rc == SQLITE_ROW) {
-        v = columnValue(stmt, 0);
+        const int n = sqlite3_column_count(stmt);
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row << columnValue(stmt, i);
     } else if (rc != SQLITE_DONE) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
         const int code = sqlite3_extended_errcode(m_db);
@@ -308,7 +316,7 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params)
         throw SqlError(msg, sql, code);
     }
     sqlite3_reset(stmt);
-    return v;
+    return row;
 }
 
 qint64 Database::lastInsertRowId() const
@@ -378,7 +386,9 @@ Transaction::Transaction(Database& db) : m_db(db)
     if (m_db.m_depth == 0) {
         m_db.exec(QStringLiteral("begin"));
     } else {
-        m_savepoint = QStringLiteral("sp%1").arg(++m_db.m_savepointCounter);
+        // Named by depth: savepoints nest strictly, and the few texts stay
+        // in the statement cache however many savepoints a long run opens.
+        m_savepoint = QStringLiteral("sp%1").arg(m_db.m_depth);
         m_db.exec(QStringLiteral("savepoint ") + m_savepoint);
     }
     ++m_db.m_depth;

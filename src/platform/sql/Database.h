@@ -47,6 +47,8 @@ public:
     void execScript(const QString& sql);
     // First column of the first row, or an invalid QVariant without rows.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
+    // Every column of the first row, or an empty list without rows.
+    QVariantList firstRow(const QString& sql, const QVariantList& params = {});
     qint64 lastInsertRowId() const;
 
     bool hasTable(const QString& table);
@@ -80,7 +82,6 @@ private:
     sqlite3* m_db = nullptr;
     QString m_fileName;
     int m_depth = 0;
-    int m_savepointCounter = 0;
     QHash<QString, sqlite3_stmt*> m_cache;
 };
 
