@@ -32,38 +32,43 @@ QString fehlertext()
 
 } // namespace mycrypt_detail
 
-QString TMyCryptAES::Verschluesseln(const QString& text, const QString& schluessel)
+QByteArray TMyCryptAES::VerschluesselnBytes(QByteArrayView klar, const QString& schluessel)
+{
+    if (klar.isEmpty())
+        return QByteArray();
+    QByteArray key = mycrypt_detail::schluesselBytes(schluessel);
+    crypto::SecretWipe wipe(key);
+    return crypto::aes256CbcEncryptBase64(key, crypto::randomBytes(crypto::kAesBlockBytes), klar);
+}
+
+QByteArray TMyCryptAES::EntschluesselnBytes(QByteArrayView text, const QString& schluessel)
 {
     if (text.isEmpty())
-        return QString();
+        return QByteArray();
     QByteArray key = mycrypt_detail::schluesselBytes(schluessel);
+    crypto::SecretWipe wipe(key);
+    std::optional<QByteArray> klar = crypto::aes256CbcDecryptBase64(key, text);
+    if (!klar)
+        throw AppError(mycrypt_detail::fehlertext());
+    return std::move(*klar);
+}
+
+QString TMyCryptAES::Verschluesseln(const QString& text, const QString& schluessel)
+{
     QByteArray klar = text.toUtf8();
-    crypto::SecretWipe wipe(key, klar);
-    const QByteArray iv = crypto::randomBytes(crypto::kAesBlockBytes);
-    return QString::fromLatin1((iv + crypto::aes256CbcEncrypt(key, iv, klar)).toBase64());
+    crypto::SecretWipe wipe(klar);
+    return QString::fromLatin1(VerschluesselnBytes(klar, schluessel));
 }
 
 QString TMyCryptAES::Entschluesseln(const QString& text, const QString& schluessel)
 {
-    if (text.isEmpty())
-        return QString();
     // Base64 is ASCII; anything else cannot be a cipher text.
     for (const QChar c : text)
         if (c.unicode() > 0x7F)
             throw AppError(mycrypt_detail::fehlertext());
-    const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    const QByteArray& roh = decoded.decoded;
-    if (!decoded || roh.size() < 2 * crypto::kAesBlockBytes || roh.size() % crypto::kAesBlockBytes != 0)
-        throw AppError(mycrypt_detail::fehlertext());
-    QByteArray key = mycrypt_detail::schluesselBytes(schluessel);
-    crypto::SecretWipe wipeKey(key);
-    const QByteArrayView alles(roh);
-    std::optional<QByteArray> klar =
-        crypto::aes256CbcDecrypt(key, alles.first(crypto::kAesBlockBytes), alles.sliced(crypto::kAesBlockBytes));
-    if (!klar)
-        throw AppError(mycrypt_detail::fehlertext());
-    crypto::SecretWipe wipeKlar(*klar);
-    std::optional<QString> ergebnis = crypto::fromUtf8Strict(*klar);
+    QByteArray klar = EntschluesselnBytes(text.toLatin1(), schluessel);
+    crypto::SecretWipe wipe(klar);
+    std::optional<QString> ergebnis = crypto::fromUtf8Strict(klar);
     if (!ergebnis)
         throw AppError(mycrypt_detail::fehlertext());
     return *ergebnis;

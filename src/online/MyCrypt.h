@@ -10,6 +10,8 @@
 //              little-endian (32 bytes; the rest of it has no effect)
 // An empty text gives an empty text both ways.
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 class TMyCryptAES {
@@ -18,6 +20,10 @@ public:
     // AppError when the text is no such cipher text, was made under another
     // key or is damaged.
     static QString Entschluesseln(const QString& text, const QString& schluessel);
+    // The same on bytes, for large payloads: the plain text as UTF-8 bytes,
+    // the cipher text as its ASCII bytes.
+    static QByteArray VerschluesselnBytes(QByteArrayView klar, const QString& schluessel);
+    static QByteArray EntschluesselnBytes(QByteArrayView text, const QString& schluessel);
     // Entschluesseln under the fixed password key.
     static QString PasswoerterEntschluesseln(const QString& text);
 };

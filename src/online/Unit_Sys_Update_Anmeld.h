@@ -4,11 +4,12 @@
 // the local copy of them, carry their passwords as AES hex text under a key
 // built from the club number at run time; local users of a club kept locally
 // have salted hashes instead, and their passwords of this older form are
-// only read) and the club's exchange with the online-mode server.
-// Until this installation has a server, every server call answers as a
-// server that cannot be reached.
+// only read) and the club's exchange with the online-mode server: its state
+// on the server and the write lock. Server tables are read and written only
+// through the memory tables below (the server dataset transport).
 
 #include "platform/crypto/Components.h"
+#include "platform/sql/MemTable.h"
 
 #include <QList>
 #include <QString>
@@ -29,24 +30,41 @@ public:
     // password). AppError when the text does not decipher under the club's key.
     QString Anmeldpaentschl(const QString& text, const QString& vereinsnummer);
 
-    // ---- exchange with the server (Unit_Sys_Update_Anmeld_Server.cpp)
+    // ---- club state (Unit_Sys_Update_Anmeld_Status.cpp)
+    // "Verein vorhanden Offlineversion", "Verein vorhanden Onlineversion mit
+    // Daten", "Verein vorhanden Onlineversion ohne Daten" or "Fehler".
+    QString OnlineStatusVomServerHolen();
     // "keine Verbindung offline", "keine Verbindung online", "Ok offline",
-    // "Ok online", "Offline nach Online Serverdaten vorhanden", ... "Fehler".
+    // "Ok online", "Offline nach Online Serverdaten vorhanden", "Offline nach
+    // Online Serverdaten nicht vorhanden", "Programm schließen", "Fehler" or
+    // the empty text.
     QString online_offline_pruefen(int I_Passwort_Vereinladen);
-    bool NutzerVomServerLaden(const QString& vereinsnummer);
+    // True when the server holds the club online; otherwise the end of the
+    // program is posted. Sets AktVereinsnummer.
+    bool PruefenObOnlineVersion(const QString& vereinsnummer);
+    // False (after its message) when the new period overlaps a period the
+    // server holds for the club. Dates "yyyy-mm-dd".
+    bool PruefObPeriodenueberschreitugOnline(const QString& vereinsnummer, const QString& beginn,
+                                             const QString& ende);
+
+    // ---- write lock (Unit_Sys_Update_Anmeld_Sperre.cpp)
+    // "in Ordnung", "Eigener Nutzer eingetragen", "Anderer Nutzer: \t..." or "Fehler".
     QString ServerBlockierungSetzen(const QString& vereinsnummer, const QString& periodenId);
+    // "Kein Nutzer eingetragen", "Eigener Nutzer eingetragen", the other
+    // holder's text or "Fehler".
     QString ServerBlockierungPruefen(const QString& vereinsnummer);
     QString ServerBlockierungFreigeben(const QString& vereinsnummer);
+    bool ServerStatusWartenSetzen(const QString& vereinsnummer);
+    bool ServerStatusWartenFreigeben(const QString& vereinsnummer);
+    bool StatusWartenAufServerZuruecksetzen(const QString& vereinsnummer);
+
+    // ---- exchange with the server (Unit_Sys_Update_Anmeld_Server.cpp)
+    bool NutzerVomServerLaden(const QString& vereinsnummer);
     bool ServerBlockierungZuruecksetzen(const QString& vereinsnummer);
     bool AlleDatenAktuelleStaendeVomServerHolen(const QString& vereinsnummer);
     bool upload_daten_wenn_lokal_vorhanden(const QString& vereinsnummer);
     bool Umstellung_Off_nach_On_mit_Datenuebergabe(const QString& vereinsnummer, const QString& datenschluessel,
                                                    const QString& adminPasswort);
-    bool PruefObPeriodenueberschreitugOnline(const QString& vereinsnummer, const QString& beginn,
-                                             const QString& ende);
-    bool ServerStatusWartenSetzen(const QString& vereinsnummer);
-    bool ServerStatusWartenFreigeben(const QString& vereinsnummer);
-    bool StatusWartenAufServerZuruecksetzen(const QString& vereinsnummer);
     bool SchluesselAufServerSchreiben(const QString& datenschluessel, const QString& vereinsnummer);
     bool BuchungsdatenAufServerSchreiben(const QString& periodenId);
     bool AdministratordatenAufServerSchreiben(const QString& vereinsnummer, const QString& adminPasswort);
@@ -76,6 +94,26 @@ public:
 
     AesStringCipher AESEncryption_Master;
     Sha3Hash SHAHash{Sha3Hash::Output::Hex};
+
+    // The server's tables, and the club's online flag (read only).
+    MemTable mtonline_vereine_xq{QStringLiteral("mtonline_vereine_xq")};
+    MemTable mtonline_registrierung_xq{QStringLiteral("mtonline_registrierung_xq")};
+    MemTable mtonline_datenbestand_xq{QStringLiteral("mtonline_datenbestand_xq")};
+    MemTable mtonline_nutzer_xq{QStringLiteral("mtonline_nutzer_xq")};
+    MemTable mtonline_historie_xq{QStringLiteral("mtonline_historie_xq")};
+    MemTable mtonline_status_xq{QStringLiteral("mtonline_status_xq")};
+
+private:
+    // Reads the club's online record with the lock statement (kind 3).
+    bool sperreLesen(const QString& vereinsnummer);
+    // The record is this workstation's (with the host name accepted too).
+    bool eigenerEintrag(bool hostnameErlaubt) const;
+    bool schreiberEingetragen() const;
+    QString andererNutzer() const;
+    // Waits out a running transfer of another workstation and clears the
+    // wait status; false when that send failed.
+    bool transferAbwarten(const QString& vereinsnummer, const QString& zeilenende, bool anzeigeUmschalten);
+    void sperreLeeren();
 };
 
 extern TForm_Sys_Update_Anmeld* Form_Sys_Update_Anmeld;

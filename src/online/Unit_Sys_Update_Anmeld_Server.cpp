@@ -2,40 +2,20 @@
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "online/ServerProtokoll.h"
 #include "online/Unit_Server_Connection.h"
+#include "online/Unit_XQ_ServerCon.h"
+#include "online/Unit_Verschl_XQ.h"
+#include "platform/AppError.h"
+#include "platform/crypto/Crypto.h"
 #include "platform/Seams.h"
 #include "platform/ui/MessageService.h"
 
-// No online-mode server is set up for this installation yet: every call
-// that needs one answers as a server that cannot be reached, and every
-// call that only reads local data does so.
+// The uploads, downloads, the switch to online and the server's users come
+// with the next step of the online mode; until then these operations answer
+// as a server that cannot be reached.
 
-namespace update_anmeld_server_detail {
 
-QString lokalerStatus(const QString& vereinsnummer)
-{
-    bool ok = false;
-    const qint64 nummer = vereinsnummer.toLongLong(&ok);
-    if (!ok || !Form_DataCon || !Form_DataCon->FDConnection.isOpen())
-        return QString();
-    return Form_DataCon->FDConnection
-        .scalar(QStringLiteral("select offline_online from vereine where vereinsnummer = ?"), {nummer})
-        .toString();
-}
-
-} // namespace update_anmeld_server_detail
-
-QString TForm_Sys_Update_Anmeld::online_offline_pruefen(int I_Passwort_Vereinladen)
-{
-    (void)I_Passwort_Vereinladen;
-    if (AktVereinsnummer.size() <= 4)
-        messages().showMessage(QStringLiteral("Vereinsnummer nicht gesetzt (82736722)"));
-    const QString lokal = update_anmeld_server_detail::lokalerStatus(AktVereinsnummer);
-    if (!ServerVerbindungPruefen())
-        return lokal == QLatin1String("online") ? QStringLiteral("keine Verbindung online")
-                                                : QStringLiteral("keine Verbindung offline");
-    return QStringLiteral("Fehler");
-}
 
 bool TForm_Sys_Update_Anmeld::NutzerVomServerLaden(const QString& vereinsnummer)
 {
@@ -43,21 +23,6 @@ bool TForm_Sys_Update_Anmeld::NutzerVomServerLaden(const QString& vereinsnummer)
     messages().showMessage(QStringLiteral("Die Nutzer des Vereins konnten nicht vom Server geladen werden, da "
                                           "keine Verbindung zum Server besteht."));
     return false;
-}
-
-QString TForm_Sys_Update_Anmeld::ServerBlockierungSetzen(const QString&, const QString&)
-{
-    return QStringLiteral("Fehler");
-}
-
-QString TForm_Sys_Update_Anmeld::ServerBlockierungPruefen(const QString&)
-{
-    return QStringLiteral("Fehler");
-}
-
-QString TForm_Sys_Update_Anmeld::ServerBlockierungFreigeben(const QString&)
-{
-    return QStringLiteral("Fehler");
 }
 
 bool TForm_Sys_Update_Anmeld::ServerBlockierungZuruecksetzen(const QString&)
@@ -85,31 +50,28 @@ bool TForm_Sys_Update_Anmeld::Umstellung_Off_nach_On_mit_Datenuebergabe(const QS
     return false;
 }
 
-bool TForm_Sys_Update_Anmeld::PruefObPeriodenueberschreitugOnline(const QString&, const QString&, const QString&)
+bool TForm_Sys_Update_Anmeld::SchluesselAufServerSchreiben(const QString& datenschluessel,
+                                                           const QString& vereinsnummer)
 {
-    messages().showMessage(
-        QStringLiteral("Es ist ein Fehler aufgetreten, bitte wiederholen Sie Ihre Eingabe (Code 74528)."));
-    return false;
-}
-
-bool TForm_Sys_Update_Anmeld::ServerStatusWartenSetzen(const QString&)
-{
-    return false;
-}
-
-bool TForm_Sys_Update_Anmeld::ServerStatusWartenFreigeben(const QString&)
-{
-    return false;
-}
-
-bool TForm_Sys_Update_Anmeld::StatusWartenAufServerZuruecksetzen(const QString&)
-{
-    return false;
-}
-
-bool TForm_Sys_Update_Anmeld::SchluesselAufServerSchreiben(const QString&, const QString&)
-{
-    return false;
+    // The club's record, read and written back unchanged under kind 4, carries
+    // the digest of the data key to the server (which keeps the first one).
+    const QString ks4 = server_protokoll::artName(server_protokoll::Art::KS4);
+    try {
+        mtonline_vereine_xq.setSql(QStringLiteral("select id, vereinsnummer, status, write_nutzer, write_pc_kennung, "
+                                                  "write_date, write_time, write_vereinsstammid, version_spender "
+                                                  "from online_vereine_xq where vereinsnummer = ")
+                                   + SqlZahl(vereinsnummer));
+        if (!DServer || !DServer->apiGetDataMT(mtonline_vereine_xq, ks4, true))
+            return false;
+        mtonline_vereine_xq.edit();
+        mtonline_vereine_xq.post();
+        TForm_Verschl_XQ eigene;
+        QString digest = (Form_Verschl_XQ ? *Form_Verschl_XQ : eigene).GK_DATSCHL_ENTSCHL_4(datenschluessel);
+        crypto::SecretWipe wipe(digest);
+        return DServer->apiPostDataMT(mtonline_vereine_xq, ks4, digest, true);
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 bool TForm_Sys_Update_Anmeld::BuchungsdatenAufServerSchreiben(const QString&)
@@ -155,17 +117,46 @@ QString TForm_Sys_Update_Anmeld::MasterCreate() const
     return key;
 }
 
+
 QString TForm_Sys_Update_Anmeld::OnlineVereinLesen(const QString& vereinsnummer)
 {
-    (void)vereinsnummer;
-    return ServerVerbindungPruefen() ? QStringLiteral("Fehler") : QStringLiteral("keine Verbindung");
+    if (!ServerVerbindungPruefen())
+        return QStringLiteral("keine Verbindung");
+    try {
+        Form_XQ_ServerCon->ServerZugangEinrichten(1);
+        mtonline_vereine_xq.setSql(QStringLiteral("select * from online_vereine_xq where vereinsnummer = ")
+                                   + SqlZahl(vereinsnummer));
+        // A wrong key is the check's answer, not a transport failure to show.
+        ServerFehlerAnzeigen = false;
+        const bool ok = DServer->apiGetDataMT(mtonline_vereine_xq,
+                                              server_protokoll::artName(server_protokoll::Art::KS1), true);
+        mtonline_vereine_xq.close();
+        return ok ? QStringLiteral("Ok") : QStringLiteral("Fehler");
+    } catch (const AppError&) {
+        ServerFehlerAnzeigen = true;
+        return QStringLiteral("Fehler");
+    }
 }
 
 QString TForm_Sys_Update_Anmeld::OnlineNutzerLesen(const QString& vereinsnummer, const QString& nutzer,
                                                     QList<OnlineNutzerZeile>& zeilen)
 {
-    (void)vereinsnummer;
-    (void)nutzer;
     zeilen.clear();
-    return ServerVerbindungPruefen() ? QStringLiteral("Fehler") : QStringLiteral("keine Verbindung");
+    if (!ServerVerbindungPruefen())
+        return QStringLiteral("keine Verbindung");
+    try {
+        Form_XQ_ServerCon->ServerZugangEinrichten(1);
+        mtonline_nutzer_xq.setSql(QStringLiteral("Select * from online_nutzer_xq where vereinsnummer = ")
+                                  + SqlZahl(vereinsnummer) + QStringLiteral(" and nutzer = ") + SqlText(nutzer));
+        if (!DServer->apiGetDataMT(mtonline_nutzer_xq, server_protokoll::artName(server_protokoll::Art::KS1), true))
+            return QStringLiteral("Fehler");
+        for (mtonline_nutzer_xq.first(); !mtonline_nutzer_xq.eof(); mtonline_nutzer_xq.next())
+            zeilen << OnlineNutzerZeile{mtonline_nutzer_xq.text(QStringLiteral("nutzer")),
+                                        mtonline_nutzer_xq.text(QStringLiteral("passwort")),
+                                        static_cast<int>(mtonline_nutzer_xq.integer(QStringLiteral("lesen_schreiben_admin")))};
+        mtonline_nutzer_xq.close();
+        return QStringLiteral("Ok");
+    } catch (const AppError&) {
+        return QStringLiteral("Fehler");
+    }
 }

@@ -243,12 +243,24 @@ QString TForm_Verschl_XQ::PassCreate() const
 
 // ---- server access
 
+QString TForm_Verschl_XQ::serverNutzerSchluessel() const
+{
+    return festerText(Festwert::SU_Text9a) + SHA3Hashb64.hash(festerText(Festwert::SU_Text9b)).left(9)
+        + festerText(Festwert::SU_Text14);
+}
+
 QString TForm_Verschl_XQ::S_User_Verschl(const QString& text)
 {
-    QString schluessel = festerText(Festwert::SU_Text9a) + SHA3Hashb64.hash(festerText(Festwert::SU_Text9b)).left(9)
-        + festerText(Festwert::SU_Text14);
+    QString schluessel = serverNutzerSchluessel();
     crypto::SecretWipe wipe(schluessel);
     return verschluesseln(schluessel, text);
+}
+
+QString TForm_Verschl_XQ::S_User_Entschl(const QString& text)
+{
+    QString schluessel = serverNutzerSchluessel();
+    crypto::SecretWipe wipe(schluessel);
+    return entschluesseln(schluessel, text);
 }
 
 QString TForm_Verschl_XQ::S_Pass_Verschl(const QString& passwort, const QString& vereinsnummer) const

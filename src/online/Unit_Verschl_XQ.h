@@ -38,6 +38,9 @@ public:
     QString PassCreate() const;
     // The text enciphered under a fixed key (server user name after "KS_").
     QString S_User_Verschl(const QString& text);
+    // Its inverse (the online-mode server reads the club number out of the
+    // user name); AppError when the text does not decipher.
+    QString S_User_Entschl(const QString& text);
     // First 50 characters of a Base64 digest of password and club number.
     QString S_Pass_Verschl(const QString& passwort, const QString& vereinsnummer) const;
     // Deciphers the text after its 10-character prefix under a fixed key.
@@ -58,6 +61,7 @@ public:
 private:
     enum class Paar { IP, Anmeld2 };
     void Schluesselteile_setzen();
+    QString serverNutzerSchluessel() const;
     QString paarSchluessel(Paar paar);
     QString verschluesseln(const QString& schluessel, const QString& text);
     QString entschluesseln(const QString& schluessel, const QString& text);

@@ -89,6 +89,15 @@ constexpr Eintrag kEintraege[] = {
      "PQOTXLKAYSEWBGMDPQOTXLKAYSEWBGMD"},
     {Festwert::MC_Passwortschluessel, "MyCrypt_Passwortschluessel", Art::Text, 32,
      "Tz7qW2#mLp9xVr4!Nc8sKd3?Yb6hFj1@"},
+
+    // Shared with the online-mode server's configuration file.
+    {Festwert::SV_Zugangstext, "Server/Zugangstext", Art::TextMindestens, 74,
+     "kvr-zugang5CE2DFCE7B429768AE814E08FA47A15E95686E0584DF90AD13508E4652EED14BE306BD383C3721C86FA3B8E022C141AD"},
+    {Festwert::SV_Sitzungszugang, "Server/Sitzungszugang", Art::Text, 24, "kQ&vRz#Lm!Tp$Xw?Bn*Hd%Yc"},
+    {Festwert::SV_Passphrase_KS3, "Server/Passphrase_KS3", Art::Text, 30, "Vq8#Ln2$Rt6!Kw4?Zm9&Hb3*Jx7%Fd"},
+    {Festwert::SV_Praefix_KS4, "Server/Praefix_KS4", Art::Text, 5, "p7#Qa"},
+    {Festwert::SV_Suffix_KS4, "Server/Suffix_KS4", Art::Text, 11, "Wm3$Lz9!Rk5"},
+    {Festwert::SV_Platzhalter, "Server/Platzhalter", Art::Text, 36, "Platzhalter-Schluessel-ohne-Wirkung!"},
 };
 
 const Eintrag& eintrag(Festwert w)
@@ -113,7 +122,9 @@ QString einstellungsHinweis(const Eintrag& e)
 
 QString festwertSchluessel(Festwert w)
 {
-    return QStringLiteral("Verschluesselung/") + QString::fromLatin1(verschl_festwerte_detail::eintrag(w).name);
+    const QString name = QString::fromLatin1(verschl_festwerte_detail::eintrag(w).name);
+    // A name with its own group keeps it; the key parts share one group.
+    return name.contains(u'/') ? name : QStringLiteral("Verschluesselung/") + name;
 }
 
 QString festerText(Festwert w)

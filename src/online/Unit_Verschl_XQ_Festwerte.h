@@ -32,9 +32,14 @@ enum class Festwert {
     A2_Praefix, A2_Text10a, A2_Text10b, A2_Text2,
     // transport cipher
     MC_Standardschluessel, MC_Passwortschluessel,
+    // fixed texts of the server transport (group "Server"): the enciphered
+    // server access text, the access text of the session key, the pass
+    // phrase of kind 3, prefix and suffix of kind 4, the key placeholder
+    SV_Zugangstext, SV_Sitzungszugang, SV_Passphrase_KS3, SV_Praefix_KS4, SV_Suffix_KS4, SV_Platzhalter,
 };
 
-// The settings key, for example "Verschluesselung/GK_DATSCHL_Text15".
+// The settings key, for example "Verschluesselung/GK_DATSCHL_Text15" or
+// "Server/Passphrase_KS3".
 QString festwertSchluessel(Festwert w);
 // A fixed text; a setting of the wrong length raises AppError naming the key.
 QString festerText(Festwert w);

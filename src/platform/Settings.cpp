@@ -26,10 +26,15 @@ QString fileName()
 // same second is never served from a cache.
 void load(const QString& dataFolder)
 {
+    loadFile(dataFolder + fileName());
+}
+
+bool loadFile(const QString& path)
+{
     clear();
-    QFile f(dataFolder + fileName());
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
+        return false;
     QTextStream in(&f);
     in.setEncoding(QStringConverter::Utf8);
     QString group;
@@ -53,6 +58,7 @@ void load(const QString& dataFolder)
                                                                                                 : group + u'/' + key,
                                          value);
     }
+    return true;
 }
 
 void clear()

@@ -9,6 +9,9 @@
 namespace Settings {
 
 void load(const QString& dataFolder);   // reads <dataFolder>KVR_Einstellungen.ini
+// Reads the named file of the same form (the online-mode server's
+// configuration); false when it cannot be read.
+bool loadFile(const QString& path);
 void clear();                           // back to built-in defaults only
 QString value(const QString& key, const QString& builtInDefault);
 QString fileName();                     // "KVR_Einstellungen.ini"

@@ -1,14 +1,9 @@
 target_sources(kvr_core PRIVATE
-  platform/AppError.cpp
   platform/Money.cpp
-  platform/Seams.cpp
-  platform/Settings.cpp
-  platform/crypto/Components.cpp
-  platform/crypto/Crypto.cpp
-  platform/crypto/PasswordHash.cpp
   platform/net/HttpClient.cpp
   platform/sql/Database.cpp
   platform/sql/Dataset.cpp
+  platform/sql/MemTable.cpp
   platform/text/Formats.cpp
   platform/ui/Application.cpp
   platform/ui/Controls.cpp

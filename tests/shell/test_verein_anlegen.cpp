@@ -240,9 +240,11 @@ TEST_F(VereinAnlegenTest, TheClubNumberSheetEndsInTheNoConnectionMessagesWithout
     f()->Edit_Kundennummer->setText(QStringLiteral("1234567"));
     f()->CB_OK_Kundennummer->click();
     EXPECT_EQ(AktVereinsnummer, QStringLiteral("1234567"));
-    ASSERT_EQ(env->messages().texts.size(), 2);
-    EXPECT_TRUE(env->messages().texts[0].endsWith(QStringLiteral("(Code 178).")));
-    EXPECT_EQ(env->messages().texts[1],
+    // The connection reports first, then the state read its failure.
+    ASSERT_EQ(env->messages().texts.size(), 3);
+    EXPECT_TRUE(env->messages().texts[0].startsWith(QStringLiteral("Der Server ist momentan nicht erreichbar!")));
+    EXPECT_TRUE(env->messages().texts[1].endsWith(QStringLiteral("(Code 178).")));
+    EXPECT_EQ(env->messages().texts[2],
               QStringLiteral("Es ist ein Fehler aufgetreten. \r\rBitte prüfen Sie Ihre Eingabe.\r\rFür weitere "
                              "Informationen steht Ihnen unsere Hotline zur Verfügung (Code 87459)."));
     EXPECT_EQ(overlayPanel(), Frame_Sys_Start->Rectangle_Background);

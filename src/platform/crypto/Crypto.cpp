@@ -120,6 +120,98 @@ std::optional<QByteArray> aes256CbcDecrypt(QByteArrayView key, QByteArrayView iv
     return out;
 }
 
+QByteArray aes256CbcEncryptBase64(QByteArrayView key, QByteArrayView iv, QByteArrayView plain)
+{
+    Q_ASSERT(key.size() == kAesKeyBytes && iv.size() == kAesBlockBytes);
+    auto ctx = crypto_detail::newCipherCtx();
+    if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, crypto_detail::bytes(key),
+                           crypto_detail::bytes(iv))
+        != 1)
+        crypto_detail::libraryFailure("EVP_EncryptInit_ex");
+    const qsizetype cipherSize = kAesBlockBytes + (plain.size() / kAesBlockBytes + 1) * kAesBlockBytes;
+    QByteArray out;
+    out.reserve((cipherSize + 2) / 3 * 4);
+    // Cipher bytes wait here until they fill whole groups of three.
+    constexpr qsizetype chunk = 3 * 16 * 1024;
+    QByteArray pending(iv.toByteArray());
+    QByteArray buffer(chunk + kAesBlockBytes, Qt::Uninitialized);
+    auto* b = reinterpret_cast<unsigned char*>(buffer.data());
+    auto flush = [&](bool all) {
+        const qsizetype n = all ? pending.size() : pending.size() / 3 * 3;
+        out += QByteArray::fromRawData(pending.constData(), n).toBase64();
+        pending.remove(0, n);
+    };
+    for (qsizetype pos = 0; pos < plain.size(); pos += chunk) {
+        const QByteArrayView part = plain.sliced(pos, std::min(chunk, plain.size() - pos));
+        int n = 0;
+        if (EVP_EncryptUpdate(ctx.get(), b, &n, crypto_detail::bytes(part), static_cast<int>(part.size())) != 1)
+            crypto_detail::libraryFailure("EVP_EncryptUpdate");
+        pending.append(buffer.constData(), n);
+        flush(false);
+    }
+    int n = 0;
+    if (EVP_EncryptFinal_ex(ctx.get(), b, &n) != 1)
+        crypto_detail::libraryFailure("EVP_EncryptFinal_ex");
+    pending.append(buffer.constData(), n);
+    flush(true);
+    return out;
+}
+
+std::optional<QByteArray> aes256CbcDecryptBase64(QByteArrayView key, QByteArrayView base64)
+{
+    Q_ASSERT(key.size() == kAesKeyBytes);
+    if (base64.size() % 4 != 0)
+        return std::nullopt;
+    qsizetype padding = 0;
+    if (base64.endsWith("=="))
+        padding = 2;
+    else if (base64.endsWith('='))
+        padding = 1;
+    const qsizetype decodedSize = base64.size() / 4 * 3 - padding;
+    if (decodedSize < 2 * kAesBlockBytes || decodedSize % kAesBlockBytes != 0)
+        return std::nullopt;
+    auto ctx = crypto_detail::newCipherCtx();
+    QByteArray out;
+    out.reserve(decodedSize);
+    // Groups of four characters decode alone; "=" may only end the text.
+    constexpr qsizetype chunk = 4 * 16 * 1024;
+    QByteArray buffer(chunk + kAesBlockBytes, Qt::Uninitialized);
+    auto* b = reinterpret_cast<unsigned char*>(buffer.data());
+    bool started = false;
+    for (qsizetype pos = 0; pos < base64.size(); pos += chunk) {
+        const QByteArrayView part = base64.sliced(pos, std::min(chunk, base64.size() - pos));
+        const bool last = pos + part.size() == base64.size();
+        if (!last && part.contains('='))
+            return std::nullopt;
+        auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromRawData(part.data(), part.size()),
+                                                      QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            return std::nullopt;
+        QByteArrayView data(decoded.decoded);
+        if (!started) {
+            // The first chunk holds the whole IV.
+            if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, crypto_detail::bytes(key),
+                                   crypto_detail::bytes(data.first(kAesBlockBytes)))
+                != 1)
+                crypto_detail::libraryFailure("EVP_DecryptInit_ex");
+            data = data.sliced(kAesBlockBytes);
+            started = true;
+        }
+        int n = 0;
+        if (EVP_DecryptUpdate(ctx.get(), b, &n, crypto_detail::bytes(data), static_cast<int>(data.size())) != 1)
+            crypto_detail::libraryFailure("EVP_DecryptUpdate");
+        out.append(buffer.constData(), n);
+    }
+    int n = 0;
+    if (EVP_DecryptFinal_ex(ctx.get(), b, &n) != 1) {
+        ERR_clear_error();
+        wipe(out);
+        return std::nullopt;
+    }
+    out.append(buffer.constData(), n);
+    return out;
+}
+
 QString toUpperHex(QByteArrayView bytes)
 {
     static const char16_t digits[] = u"0123456789ABCDEF";

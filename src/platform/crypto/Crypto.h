@@ -33,6 +33,13 @@ QByteArray aes256CbcEncrypt(QByteArrayView key, QByteArrayView iv, QByteArrayVie
 std::optional<QByteArray> aes256CbcDecrypt(QByteArrayView key, QByteArrayView iv,
                                            QByteArrayView cipher);
 
+// The same cipher for large payloads, in one pass without a whole-size
+// intermediate: Base64 (with "=" padding) of IV || cipher bytes, and back.
+// Decrypting gives empty when the text is no strict Base64 of whole blocks
+// after the IV, or its padding is wrong.
+QByteArray aes256CbcEncryptBase64(QByteArrayView key, QByteArrayView iv, QByteArrayView plain);
+std::optional<QByteArray> aes256CbcDecryptBase64(QByteArrayView key, QByteArrayView base64);
+
 // Upper-case hexadecimal text of the bytes.
 QString toUpperHex(QByteArrayView bytes);
 // Empty unless the text has an even number of hexadecimal digits (either

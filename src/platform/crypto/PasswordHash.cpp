@@ -68,13 +68,16 @@ std::optional<Teile> zerlegen(const QString& stored)
 
 namespace crypto {
 
-QString passwordHash(const QString& password)
+QString passwordHash(const QString& password, int iterations)
 {
     namespace d = password_hash_detail;
+    if (iterations < 1 || iterations > d::kHoechsteIterationen)
+        throw AppError(QStringLiteral("Die Zahl der Durchläufe eines Passwort-Hashes muss zwischen 1 und %1 liegen.")
+                           .arg(d::kHoechsteIterationen));
     const QByteArray salt = randomBytes(d::kSaltBytes);
-    QByteArray hash = d::pbkdf2(password, salt, kPasswordHashIterations, d::kHashBytes);
+    QByteArray hash = d::pbkdf2(password, salt, iterations, d::kHashBytes);
     SecretWipe wipe(hash);
-    return d::kKennung + u'$' + QString::number(kPasswordHashIterations) + u'$'
+    return d::kKennung + u'$' + QString::number(iterations) + u'$'
         + QString::fromLatin1(salt.toBase64()) + u'$' + QString::fromLatin1(hash.toBase64());
 }
 

@@ -13,7 +13,7 @@ namespace crypto {
 constexpr int kPasswordHashIterations = 600000;
 
 // A new hash text of the password (a fresh salt each time).
-QString passwordHash(const QString& password);
+QString passwordHash(const QString& password, int iterations = kPasswordHashIterations);
 // True when the text has the hash form (whatever its password).
 bool isPasswordHash(const QString& stored);
 // True when the password gives the stored hash; the digests are compared in

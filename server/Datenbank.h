@@ -1,0 +1,87 @@
+#pragma once
+
+#include "online/DatasetJson.h"
+#include "platform/AppError.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariantList>
+
+struct pg_conn;
+struct pg_result;
+
+// A statement PostgreSQL refused, with the fields the server answers by.
+class PgFehler : public AppError {
+public:
+    PgFehler(const QString& text, QString sqlstate, QString constraint)
+        : AppError(text), m_sqlstate(std::move(sqlstate)), m_constraint(std::move(constraint))
+    {
+    }
+    const QString& sqlstate() const { return m_sqlstate; }
+    const QString& constraint() const { return m_constraint; }
+    bool eindeutigkeit() const { return m_sqlstate == QLatin1String("23505"); }
+
+private:
+    QString m_sqlstate;
+    QString m_constraint;
+};
+
+// The rows of one statement, read in the binary form (no text round trip
+// for numbers and bytes).
+class PgErgebnis {
+public:
+    explicit PgErgebnis(pg_result* r) : m_r(r) {}
+    ~PgErgebnis();
+    PgErgebnis(PgErgebnis&& o) noexcept : m_r(o.m_r) { o.m_r = nullptr; }
+    PgErgebnis(const PgErgebnis&) = delete;
+    PgErgebnis& operator=(const PgErgebnis&) = delete;
+    PgErgebnis& operator=(PgErgebnis&&) = delete;
+
+    int zeilen() const;
+    int spalten() const;
+    QString name(int spalte) const;
+    dataset_json::ColumnType art(int spalte) const;
+    // Null, qint64, double, QString or QByteArray by the column's type.
+    QVariant wert(int zeile, int spalte) const;
+    qint64 betroffen() const;   // rows an insert, update or delete touched
+
+private:
+    pg_result* m_r;
+};
+
+// One connection to the server's database. Every statement with values is
+// prepared once per connection and run with bound parameters; a value
+// never becomes part of a statement's text.
+class PgVerbindung {
+public:
+    explicit PgVerbindung(const QString& verbindung);
+    ~PgVerbindung();
+    PgVerbindung(const PgVerbindung&) = delete;
+    PgVerbindung& operator=(const PgVerbindung&) = delete;
+
+    // A fixed statement without values (schema, transaction control).
+    void ausfuehren(const QString& sql);
+    // A prepared statement; values: null, qint64/int, double, QString, or
+    // QByteArray (sent as bytes).
+    PgErgebnis abfrage(const QString& sql, const QVariantList& werte = {});
+    // After a lost connection: connect again (prepared statements go).
+    void pruefen();
+
+private:
+    pg_conn* m_c = nullptr;
+    QHash<QString, QByteArray> m_vorbereitet;
+};
+
+// One transaction; rolled back when it ends without commit().
+class PgTransaktion {
+public:
+    explicit PgTransaktion(PgVerbindung& v) : m_v(v) { m_v.ausfuehren(QStringLiteral("begin")); }
+    ~PgTransaktion();
+    PgTransaktion(const PgTransaktion&) = delete;
+    PgTransaktion& operator=(const PgTransaktion&) = delete;
+    void commit();
+
+private:
+    PgVerbindung& m_v;
+    bool m_fertig = false;
+};

@@ -1,0 +1,115 @@
+#include "Verwaltung.h"
+
+#include "Datenbank.h"
+#include "Konfiguration.h"
+#include "Schema.h"
+#include "online/Unit_Verschl_XQ.h"
+#include "online/Unit_Verschl_XQ_Festwerte.h"
+#include "platform/crypto/Crypto.h"
+#include "platform/crypto/PasswordHash.h"
+
+#include <QTextStream>
+
+namespace verwaltung_detail {
+
+QTextStream& aus()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+QTextStream& fehler()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+qint64 nummer(const QStringList& a, int i)
+{
+    bool ok = false;
+    const qint64 n = a.value(i).toLongLong(&ok);
+    if (!ok || n < 100000 || n > 2147483647 || QString::number(n) != a.value(i))
+        throw AppError(QStringLiteral("„%1“ ist keine Vereinsnummer (eine Zahl von 100000 bis 2147483647).")
+                           .arg(a.value(i)));
+    return n;
+}
+
+// The club's access password as the program derives it from the shared
+// access text; the server keeps only a salted hash of it.
+QString zugangHash(const Konfiguration& k, qint64 verein)
+{
+    TForm_Verschl_XQ v;
+    QString text = v.Pas_Entschl_KS(festerText(Festwert::SV_Zugangstext));
+    QString passwort = v.S_Pass_Verschl(text, QString::number(verein));
+    crypto::SecretWipe wipe(text, passwort);
+    return crypto::passwordHash(passwort, k.iterationen);
+}
+
+void vorhanden(PgVerbindung& db, qint64 verein)
+{
+    if (db.abfrage(QStringLiteral("select 1 from kvr_vereine where vereinsnummer = $1"), {verein}).zeilen() != 1)
+        throw AppError(QStringLiteral("Der Verein %1 ist nicht registriert.").arg(verein));
+}
+
+const char* const kOnlineTabellen[] = {"online_vereine_xq", "online_registrierung_xq", "online_datenbestand_xq",
+                                       "online_nutzer_xq", "online_historie_xq"};
+
+} // namespace verwaltung_detail
+
+int verwaltungAusfuehren(const Konfiguration& konfiguration, const QStringList& a)
+{
+    using namespace verwaltung_detail;
+    const QString befehl = a.value(0);
+    try {
+        PgVerbindung db(konfiguration.datenbank);
+        schemaEinrichten(db);
+        if (befehl == QLatin1String("einrichten")) {
+            aus() << "Die Tabellen des Servers sind eingerichtet.\n";
+        } else if (befehl == QLatin1String("verein-registrieren") && (a.size() == 2 || a.size() == 3)) {
+            const qint64 n = nummer(a, 1);
+            const bool online = a.value(2) == QLatin1String("--online");
+            if (a.size() == 3 && !online)
+                throw AppError(QStringLiteral("Unbekannte Angabe „%1“.").arg(a.value(2)));
+            PgTransaktion t(db);
+            if (db.abfrage(QStringLiteral("select 1 from kvr_vereine where vereinsnummer = $1"), {n}).zeilen() > 0)
+                throw AppError(QStringLiteral("Der Verein %1 ist bereits registriert.").arg(n));
+            db.abfrage(QStringLiteral("insert into kvr_vereine (vereinsnummer, online, zugang_hash) "
+                                      "values ($1, $2, $3)"),
+                       {n, online ? QStringLiteral("true") : QStringLiteral("false"), zugangHash(konfiguration, n)});
+            t.commit();
+            aus() << "Der Verein " << n << " ist registriert (" << (online ? "online" : "offline") << ").\n";
+        } else if ((befehl == QLatin1String("verein-online") || befehl == QLatin1String("verein-offline"))
+                   && a.size() == 2) {
+            const qint64 n = nummer(a, 1);
+            vorhanden(db, n);
+            const bool online = befehl == QLatin1String("verein-online");
+            db.abfrage(QStringLiteral("update kvr_vereine set online = $1 where vereinsnummer = $2"),
+                       {online ? QStringLiteral("true") : QStringLiteral("false"), n});
+            aus() << "Der Verein " << n << " ist jetzt " << (online ? "online" : "offline") << ".\n";
+        } else if (befehl == QLatin1String("verein-zuruecksetzen") && a.size() == 2) {
+            const qint64 n = nummer(a, 1);
+            vorhanden(db, n);
+            PgTransaktion t(db);
+            for (const char* tabelle : kOnlineTabellen)
+                db.abfrage(QStringLiteral("delete from %1 where vereinsnummer = $1").arg(QLatin1String(tabelle)), {n});
+            db.abfrage(QStringLiteral("update kvr_vereine set digest = null where vereinsnummer = $1"), {n});
+            t.commit();
+            aus() << "Schlüssel-Prüfwert und Daten des Vereins " << n << " sind gelöscht.\n";
+        } else if (befehl == QLatin1String("vereine") && a.size() == 1) {
+            const PgErgebnis e = db.abfrage(
+                QStringLiteral("select vereinsnummer, case when online then 1::int8 else 0::int8 end, "
+                               "case when digest is null then 0::int8 else 1::int8 end from kvr_vereine "
+                               "order by vereinsnummer"));
+            for (int z = 0; z < e.zeilen(); ++z)
+                aus() << e.wert(z, 0).toLongLong() << (e.wert(z, 1).toLongLong() ? "  online " : "  offline")
+                      << (e.wert(z, 2).toLongLong() ? "  Schlüssel hinterlegt\n" : "  ohne Schlüssel\n");
+        } else {
+            fehler() << "Unbekannter Befehl. Siehe server/README.md.\n";
+            return 2;
+        }
+        return 0;
+    } catch (const AppError& e) {
+        fehler() << e.text() << "\n";
+        return 1;
+    }
+}

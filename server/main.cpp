@@ -1,0 +1,85 @@
+// kvr_server: the online-mode server of KVR Kasimo / KVR Lumeno.
+//   kvr_server --konfig <datei>                 serves (HTTPS)
+//   kvr_server --konfig <datei> <befehl> ...    operator commands (README.md)
+
+#include "Datenbank.h"
+#include "Dienst.h"
+#include "Konfiguration.h"
+#include "Schema.h"
+#include "Verwaltung.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QHostAddress>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QTextStream>
+#include <csignal>
+
+namespace kvr_server_detail {
+
+int dienen(const Konfiguration& k)
+{
+    QTextStream fehler(stderr);
+    QFile zertifikat(k.zertifikat);
+    QFile schluessel(k.schluessel);
+    if (!zertifikat.open(QIODevice::ReadOnly) || !schluessel.open(QIODevice::ReadOnly)) {
+        fehler << "Zertifikat oder Schlüssel des Servers lassen sich nicht lesen ([Dienst] Zertifikat, Schluessel).\n";
+        return 1;
+    }
+    const QList<QSslCertificate> kette = QSslCertificate::fromData(zertifikat.readAll(), QSsl::Pem);
+    const QByteArray schluesselText = schluessel.readAll();
+    QSslKey key(schluesselText, QSsl::Ec, QSsl::Pem);
+    if (key.isNull())
+        key = QSslKey(schluesselText, QSsl::Rsa, QSsl::Pem);
+    if (kette.isEmpty() || key.isNull()) {
+        fehler << "Zertifikat oder Schlüssel des Servers sind kein PEM.\n";
+        return 1;
+    }
+    PgVerbindung db(k.datenbank);
+    schemaEinrichten(db);
+    Dienst dienst(k, db);
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificateChain(kette);
+    tls.setPrivateKey(key);
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);   // clients prove themselves by HTTP Basic
+    tls.setProtocol(QSsl::TlsV1_2OrLater);
+    dienst.sslSetup(tls);
+    if (dienst.listen(QHostAddress(k.adresse), k.port) == 0) {
+        fehler << "Der Server kann nicht auf " << k.adresse << ":" << k.port << " hören.\n";
+        return 1;
+    }
+    QTextStream(stdout) << "kvr_server hört auf https://" << k.adresse << ":" << k.port << "\n" << Qt::flush;
+    return QCoreApplication::exec();
+}
+
+void beenden(int)
+{
+    QCoreApplication::quit();
+}
+
+} // namespace kvr_server_detail
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList a = app.arguments().mid(1);
+    QTextStream fehler(stderr);
+    if (a.size() < 2 || a[0] != QLatin1String("--konfig")) {
+        fehler << "Aufruf: kvr_server --konfig <datei> [befehl ...] (siehe server/README.md)\n";
+        return 2;
+    }
+    try {
+        const Konfiguration k = Konfiguration::laden(a[1]);
+        a = a.mid(2);
+        if (!a.isEmpty())
+            return verwaltungAusfuehren(k, a);
+        std::signal(SIGTERM, kvr_server_detail::beenden);
+        std::signal(SIGINT, kvr_server_detail::beenden);
+        return kvr_server_detail::dienen(k);
+    } catch (const AppError& e) {
+        fehler << e.text() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,248 @@
+#include "online/MyRestServer.h"
+
+#include "online/ServerProtokoll.h"
+#include "platform/AppError.h"
+#include "platform/Seams.h"
+#include "platform/ui/MessageService.h"
+
+#include <QUrl>
+
+namespace myrestserver_detail {
+
+QByteArray sitzungAusAntwort(const HttpReply& r)
+{
+    for (const QByteArray& teil : r.header("Pragma").split(',')) {
+        const QByteArray t = teil.trimmed();
+        if (t.startsWith(server_protokoll::kSitzungsPraefix))
+            return t.mid(static_cast<qsizetype>(qstrlen(server_protokoll::kSitzungsPraefix)));
+    }
+    return QByteArray();
+}
+
+bool gleicherHost(const TMyHost& h, const TDSRestConnection& c)
+{
+    return h.Host.compare(c.Host, Qt::CaseInsensitive) == 0 && h.Port == c.Port
+        && h.Protocol.compare(c.Protocol, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace myrestserver_detail
+
+// ---- TDSRestConnection
+
+HttpReply TDSRestConnection::Execute(const QByteArray& method, const QByteArray& path, const QByteArray& body)
+{
+    HttpReply r;
+    if (Host.trimmed().isEmpty()) {
+        r.failure = HttpFailure::Refused;
+        r.error = QStringLiteral("Es ist kein Server eingerichtet.");
+        return r;
+    }
+    if (Protocol.compare(QLatin1String("https"), Qt::CaseInsensitive) != 0) {
+        r.failure = HttpFailure::Other;
+        r.error = QStringLiteral("Der Server wird nur verschlüsselt (https) angesprochen.");
+        return r;
+    }
+    HttpFetcher::Request anfrage;
+    anfrage.method = method;
+    anfrage.url = QUrl::fromEncoded(QStringLiteral("https://%1:%2").arg(Host).arg(Port).toUtf8() + path,
+                                    QUrl::StrictMode);
+    anfrage.timeoutMs = ZeitlimitMs;
+    anfrage.body = body;
+    QByteArray zugang = (UserName + u':' + Password).toUtf8();
+    anfrage.headers << qMakePair(QByteArray("Authorization"), "Basic " + zugang.toBase64());
+    zugang.fill('\0');
+    if (!SessionID.isEmpty())
+        anfrage.headers << qMakePair(QByteArray("Pragma"), server_protokoll::kSitzungsPraefix + SessionID);
+    if (!Connection.isEmpty())
+        anfrage.headers << qMakePair(QByteArray("Connection"), Connection);
+    r = httpFetcher().send(anfrage);
+    const QByteArray sitzung = myrestserver_detail::sitzungAusAntwort(r);
+    if (!sitzung.isEmpty())
+        SessionID = sitzung;
+    return r;
+}
+
+QString TDSRestConnection::FehlerText(const HttpReply& reply)
+{
+    switch (reply.failure) {
+    case HttpFailure::None:
+        return QString();
+    case HttpFailure::Refused:
+        return QStringLiteral("12029: ") + reply.error;
+    case HttpFailure::Closed:
+        return QStringLiteral("12030: ") + reply.error;
+    case HttpFailure::HostNotFound:
+        return QStringLiteral("12007: ") + reply.error;
+    case HttpFailure::Timeout:
+        return QStringLiteral("12002: ") + reply.error;
+    case HttpFailure::Tls:
+        return QStringLiteral("12175: Das Zertifikat des Servers wird nicht anerkannt (") + reply.error
+            + QStringLiteral(").");
+    case HttpFailure::Status: {
+        QString text;
+        QString fehler;
+        if (server_protokoll::textLesen(reply.body, text, fehler) == server_protokoll::Antwort::Fehler)
+            return fehler;
+        return reply.error;
+    }
+    case HttpFailure::Other:
+        return reply.error;
+    }
+    return reply.error;
+}
+
+void TDSRestConnection::TestConnection()
+{
+    const HttpReply r = Execute("GET", server_protokoll::kPfadPlattform);
+    if (!r.ok)
+        throw AppError(FehlerText(r));
+}
+
+void TDSRestConnection::ResetHttp()
+{
+    httpFetcher().resetConnections();
+}
+
+// ---- TMyRestServer
+
+TMyRestServer::TMyRestServer() = default;
+
+TMyRestServer::~TMyRestServer()
+{
+    m_restCon.SessionID.clear();
+}
+
+void TMyRestServer::setUserName(const QString& name)
+{
+    m_userName = name;
+    if (m_restCon.UserName != name)
+        m_restCon.SessionID.clear();
+    m_restCon.UserName = name;
+}
+
+void TMyRestServer::setPassword(const QString& password)
+{
+    m_password = password;
+    m_restCon.Password = password;
+}
+
+void TMyRestServer::addConnection(const QString& host, int port, const QString& protocol)
+{
+    const QString p = protocol.isEmpty() ? QStringLiteral("https") : protocol;
+    bool vorhanden = false;
+    for (const TMyHost& h : m_pool)
+        if (h.Host.compare(host, Qt::CaseInsensitive) == 0 && h.Protocol.compare(p, Qt::CaseInsensitive) == 0
+            && h.Port == port)
+            vorhanden = true;
+    if (!vorhanden)
+        m_pool << TMyHost{host, port, p};
+    if (!m_connected && !m_pool.isEmpty()) {
+        const TMyHost& h = m_pool[static_cast<qsizetype>(randomBelow(static_cast<quint32>(m_pool.size())))];
+        m_restCon.Host = h.Host;
+        m_restCon.Protocol = h.Protocol;
+        m_restCon.Port = h.Port;
+    }
+}
+
+bool TMyRestServer::Connected()
+{
+    if (m_credentialsRequired && (m_userName.isEmpty() || m_password.isEmpty())) {
+        messages().showMessage(
+            QStringLiteral("Benutzername und Passwort müssen einen Wert enthalten. Bitte nochmals versuchen."));
+        return false;
+    }
+    m_errorText.clear();
+    QString fehler;
+    try {
+        m_restCon.TestConnection();
+        m_connected = true;
+        return true;
+    } catch (const AppError& e) {
+        fehler = e.text();
+    }
+    if (m_connected) {
+        // It worked before: a new session may be all it takes.
+        m_restCon.SessionID.clear();
+        m_restCon.Connection = "Keep-Alive";
+        try {
+            m_restCon.TestConnection();
+            return true;
+        } catch (const AppError& e) {
+            fehler = e.text();
+        }
+    }
+    for (const TMyHost& h : m_pool) {
+        if (myrestserver_detail::gleicherHost(h, m_restCon))
+            continue;
+        m_restCon.Host = h.Host;
+        m_restCon.Protocol = h.Protocol;
+        m_restCon.Port = h.Port;
+        m_restCon.SessionID.clear();
+        m_restCon.Connection = "Keep-Alive";
+        m_restCon.TestConnection();
+        return true;
+    }
+    m_restCon.SessionID.clear();
+    m_restCon.Connection = "Keep-Alive";
+    m_restCon.ResetHttp();
+    failed(fehler);
+    return false;
+}
+
+void TMyRestServer::failed(const QString& failure)
+{
+    QString text;
+    if (failure.contains(QLatin1String("12029")))
+        text = QStringLiteral("Der Server ist momentan nicht erreichbar! Möglicherweise wird er gewartet.\n\r"
+                              "Bitte versuchen Sie es später noch einmal");
+    else if (failure.contains(QLatin1String("12030")))
+        text = QStringLiteral("Der Server ist Ereichbar aber die Verbindung wurde unterbrochen.\n\r"
+                              "Überprüfen Sie ob Sie HTTP/HTTPS richtig eingestellt haben");
+    else if (failure.contains(QLatin1String("12007")))
+        text = QStringLiteral("Die Verbindung zum Server ist fehlgeschlagen!\n\r"
+                              "Bitte überprüfen Sie Ihre Internetverbindung");
+    else if (failure.contains(QLatin1String("120")) || failure.contains(QLatin1String("121")))
+        text = QStringLiteral("Die Verbindung zum Server ist fehlgeschlagen!\n\r") + failure;
+    else if (m_connected)
+        text = failure;
+    else
+        text = QStringLiteral("Die Anmeldung zum Server ist fehlgeschlagen!\n\r"
+                              "Überprüfen Sie Benutzername und Passwort");
+    setErrorMessage(text);
+}
+
+void TMyRestServer::setErrorMessage(const QString& text)
+{
+    m_errorText = text;
+    if (m_showErrors)
+        messages().showMessage(text);
+}
+
+void TMyRestServer::ProxySettings(const QString& host, const QString& port, const QString& user,
+                                  const QString& password)
+{
+    if (host.isEmpty() && port.isEmpty())
+        return;
+    m_restCon.ProxyHost = host;
+    if (!port.isEmpty() && port.back().isDigit()) {
+        m_restCon.ProxyPort = port.toInt();
+        m_restCon.ProxyUsername = user;
+        m_restCon.ProxyPassword = password;
+    } else {
+        setErrorMessage(QStringLiteral("Proxy-Port ist keine Ziffer"));
+    }
+}
+
+void TMyRestServer::CloneConnectionSettings(const TMyRestServer& other)
+{
+    const TDSRestConnection& o = other.m_restCon;
+    m_restCon.ProxyHost = o.ProxyHost;
+    m_restCon.ProxyPort = o.ProxyPort;
+    m_restCon.ProxyUsername = o.ProxyUsername;
+    m_restCon.ProxyPassword = o.ProxyPassword;
+    m_restCon.Protocol = o.Protocol;
+    m_restCon.Host = o.Host;
+    m_restCon.Port = o.Port;
+    m_restCon.UserName = o.UserName;
+    m_restCon.Password = o.Password;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+// The one REST connection of the program to the online-mode server, with its
+// pool of hosts, the connection test, the move to another host and the German
+// texts of connection failures.
+
+#include "platform/net/HttpClient.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <memory>
+
+// One pool entry.
+struct TMyHost {
+    QString Host;
+    int Port = 443;
+    QString Protocol = QStringLiteral("https");
+};
+
+// The REST connection: where it goes, with which credentials, and the
+// server's session id. Requests go through the program's HTTP fetcher
+// (TLS verified); only https is spoken.
+class TDSRestConnection {
+public:
+    QString Host = QStringLiteral("localhost");
+    int Port = 443;
+    QString Protocol = QStringLiteral("https");
+    QString UserName;
+    QString Password;
+    QString ProxyHost;
+    int ProxyPort = 0;
+    QString ProxyUsername;
+    QString ProxyPassword;
+    QByteArray SessionID;
+    QByteArray Connection;     // the HTTP Connection header of the requests, when set
+    int ZeitlimitMs = 120000;  // per request
+
+    // One request to the path (already percent-encoded). The reply's session
+    // id is taken over; a failure is a reply that is not ok.
+    HttpReply Execute(const QByteArray& method, const QByteArray& path, const QByteArray& body = {});
+    // The connection test (GET of the platform name). Raises AppError with
+    // the failure's text when it does not answer 200.
+    void TestConnection();
+    // Drops kept-open connections.
+    void ResetHttp();
+
+    // The failure's text of a reply: the Windows internet error number of a
+    // connection failure ("12029 ...", "12030 ...", "12007 ...") or the
+    // server's own text.
+    static QString FehlerText(const HttpReply& reply);
+};
+
+class TMyRestServer {
+public:
+    TMyRestServer();
+    ~TMyRestServer();
+    TMyRestServer(const TMyRestServer&) = delete;
+    TMyRestServer& operator=(const TMyRestServer&) = delete;
+
+    void setUserName(const QString& name);
+    void setPassword(const QString& password);
+    void addConnection(const QString& host, int port, const QString& protocol = QString());
+    // Tests the connection; true when requests can be made. A failure after
+    // moving to another host raises AppError.
+    bool Connected();
+    void setErrorMessage(const QString& text);
+    TDSRestConnection& getRestCon() { return m_restCon; }
+    int CountPool() const { return static_cast<int>(m_pool.size()); }
+    void ProxySettings(const QString& host, const QString& port, const QString& user, const QString& password);
+    void CloneConnectionSettings(const TMyRestServer& other);
+    void SetPossibleHosts() {}
+    // Empty: the platform's own certificate check decides (it verifies).
+    void ValidateCertificate() {}
+
+    const QString& errorText() const { return m_errorText; }
+    bool showErrors() const { return m_showErrors; }
+    void setShowErrors(bool on) { m_showErrors = on; }
+    bool credentialsRequired() const { return m_credentialsRequired; }
+    void setCredentialsRequired(bool on) { m_credentialsRequired = on; }
+    bool connected() const { return m_connected; }
+
+private:
+    void failed(const QString& failure);
+
+    QString m_errorText;
+    bool m_showErrors = true;
+    QString m_userName;
+    QString m_password;
+    bool m_credentialsRequired = true;
+    TDSRestConnection m_restCon;
+    bool m_connected = false;
+    QList<TMyHost> m_pool;
+};

@@ -1,0 +1,18 @@
+# The part that the program and the online-mode server share, without Qt
+# Widgets: errors, settings, seams, the ciphers and key builders, the
+# transport cipher and the dataset JSON of the server transport.
+add_library(kvr_shared STATIC
+  platform/AppError.cpp
+  platform/Seams.cpp
+  platform/Settings.cpp
+  platform/crypto/Components.cpp
+  platform/crypto/Crypto.cpp
+  platform/crypto/PasswordHash.cpp
+  online/MyCrypt.cpp
+  online/Unit_Verschl_XQ.cpp
+  online/Unit_Verschl_XQ_Festwerte.cpp
+  online/DatasetJson.cpp
+  online/ServerProtokoll.cpp
+)
+target_include_directories(kvr_shared PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(kvr_shared PUBLIC Qt6::Core OpenSSL::Crypto)

@@ -1,0 +1,215 @@
+#include "OnlineFixture.h"
+
+#include "Datenbank.h"
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "online/Unit_Server_Connection.h"
+#include "online/Unit_Sys_Update_Anmeld.h"
+#include "online/Unit_Verschl_XQ.h"
+#include "online/Unit_XQ_ServerCon.h"
+#include "platform/Settings.h"
+#include "platform/sql/Database.h"
+#include "TestServers.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QTextStream>
+
+namespace online_fixture_detail {
+
+// key=value of one [group] of an ini-like file, read literally.
+QString iniWert(const QString& datei, const QString& gruppe, const QString& schluessel)
+{
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    QString aktuell;
+    while (!f.atEnd()) {
+        const QString zeile = QString::fromUtf8(f.readLine()).trimmed();
+        if (zeile.startsWith(u'[')) {
+            aktuell = zeile.mid(1, zeile.size() - 2);
+        } else if (aktuell == gruppe && zeile.startsWith(schluessel + u'=')) {
+            return zeile.mid(schluessel.size() + 1);
+        }
+    }
+    return QString();
+}
+
+} // namespace online_fixture_detail
+
+const TestServer& TestServer::get()
+{
+    static const TestServer s = [] {
+        namespace d = online_fixture_detail;
+        TestServer t;
+        QString datei = qEnvironmentVariable("KVR_SERVER_UMGEBUNG");
+        if (datei.isEmpty())
+            datei = QCoreApplication::applicationDirPath() + QStringLiteral("/../kvr_server_test/umgebung.ini");
+        if (datei.isEmpty() || !QFile::exists(datei))
+            return t;
+        t.host = d::iniWert(datei, QStringLiteral("Server"), QStringLiteral("Host"));
+        t.port = static_cast<quint16>(d::iniWert(datei, QStringLiteral("Server"), QStringLiteral("Port")).toUInt());
+        t.ca = d::iniWert(datei, QStringLiteral("Test"), QStringLiteral("Zertifizierungsstelle"));
+        t.konfig = d::iniWert(datei, QStringLiteral("Test"), QStringLiteral("Konfiguration"));
+        t.programm = d::iniWert(datei, QStringLiteral("Test"), QStringLiteral("Programm"));
+        t.ordner = d::iniWert(datei, QStringLiteral("Test"), QStringLiteral("Ordner"));
+        t.datenbank = d::iniWert(t.konfig, QStringLiteral("Datenbank"), QStringLiteral("Verbindung"));
+        return t;
+    }();
+    return s;
+}
+
+int TestServer::befehl(const QStringList& argumente, QString* ausgabe) const
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(programm, QStringList{QStringLiteral("--konfig"), konfig} + argumente);
+    p.waitForFinished(30000);
+    if (ausgabe)
+        *ausgabe = QString::fromUtf8(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+qint64 TestServer::neuerVerein(bool online) const
+{
+    for (int versuch = 0; versuch < 10; ++versuch) {
+        const qint64 n = 200000 + QRandomGenerator::global()->bounded(2000000000);
+        QStringList a{QStringLiteral("verein-registrieren"), QString::number(n)};
+        if (online)
+            a << QStringLiteral("--online");
+        if (befehl(a) == 0)
+            return n;
+    }
+    return 0;
+}
+
+void TestServer::einstellungenSchreiben(const QString& datenordner, const QStringList& extra) const
+{
+    QFile f(datenordner + Settings::fileName());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return;
+    QTextStream out(&f);
+    out << "[TLS]\nZertifizierungsstelle=" << ca << "\n";
+    out << "[Server]\nHost=" << host << "\nPort=" << port << "\n";
+    for (const QString& z : extra)
+        out << z << "\n";
+}
+
+std::unique_ptr<PgVerbindung> TestServer::verbinden() const
+{
+    return std::make_unique<PgVerbindung>(datenbank);
+}
+
+void OnlineTest::SetUp()
+{
+    ASSERT_TRUE(server.vorhanden()) << "Der Testserver fehlt (CTest-Fixture kvr_server, KVR_SERVER_UMGEBUNG).";
+    env = std::make_unique<ProgramEnvironment>();
+    server.einstellungenSchreiben(env->dataFolder());
+    env->installDatabase();
+    env->start();
+    verein = server.neuerVerein();
+    ASSERT_NE(verein, 0);
+    nummer = QString::number(verein);
+    env->db().exec(QStringLiteral("insert into vereine (vereinsnummer, offline_online, version_spender) "
+                                  "values (?, 'online', 0)"),
+                   {verein});
+    Form_Verschl_XQ = new TForm_Verschl_XQ();
+    DServer = new TDServer();
+    Form_XQ_ServerCon = new TForm_XQ_ServerCon();
+    Form_Sys_Update_Anmeld = new TForm_Sys_Update_Anmeld();
+    AktVereinsnummer = nummer;
+    AktNutzer = QStringLiteral("Kassenwart");
+}
+
+void OnlineTest::TearDown()
+{
+    delete Form_Sys_Update_Anmeld;
+    Form_Sys_Update_Anmeld = nullptr;
+    delete Form_XQ_ServerCon;
+    Form_XQ_ServerCon = nullptr;
+    delete DServer;
+    DServer = nullptr;
+    delete Form_Verschl_XQ;
+    Form_Verschl_XQ = nullptr;
+    env.reset();
+}
+
+void OnlineTest::datenschluesselHinterlegen(const QString& datenschluessel)
+{
+    ASSERT_EQ(Form_Sys_Update_Anmeld->ServerBlockierungSetzen(nummer, QStringLiteral("0")),
+              QStringLiteral("in Ordnung"))
+        << env->messages().messagesShown.join(u'|').toStdString();
+    ASSERT_TRUE(Form_Sys_Update_Anmeld->SchluesselAufServerSchreiben(datenschluessel, nummer))
+        << env->messages().messagesShown.join(u'|').toStdString();
+    env->db().exec(QStringLiteral("update vereine set schluessel = ? where vereinsnummer = ?"),
+                   {Form_Verschl_XQ->GK_DATSCHL_VERSCHL(datenschluessel, nummer), verein});
+}
+
+QStringList OnlineTest::serverZeilen(const QString& tabelle, const QString& spalten)
+{
+    auto db = server.verbinden();
+    const PgErgebnis e = db->abfrage(
+        QStringLiteral("select %1 from %2 where vereinsnummer = $1 order by cachedupdateid").arg(spalten, tabelle),
+        {verein});
+    QStringList zeilen;
+    for (int z = 0; z < e.zeilen(); ++z) {
+        QStringList teile;
+        for (int c = 0; c < e.spalten(); ++c)
+            teile << e.name(c) + u'=' + (e.wert(z, c).isNull() ? QStringLiteral("NULL") : e.wert(z, c).toString());
+        zeilen << teile.join(u'|');
+    }
+    return zeilen;
+}
+
+EigenerServer::EigenerServer(const TestServer& server, const QString& ordner, int leerlaufSekunden,
+                             const QString& zertifikat, const QString& schluessel)
+{
+    m_port = freeLoopbackPort();
+    QFile quelle(server.konfig);
+    QFile ziel(ordner + QStringLiteral("/eigener_server.ini"));
+    if (!quelle.open(QIODevice::ReadOnly | QIODevice::Text) || !ziel.open(QIODevice::WriteOnly | QIODevice::Text))
+        return;
+    ziel.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    while (!quelle.atEnd()) {
+        QByteArray zeile = quelle.readLine();
+        if (zeile.startsWith("Port="))
+            zeile = "Port=" + QByteArray::number(m_port) + "\n";
+        else if (zeile.startsWith("Sitzung_Leerlauf_Sekunden="))
+            zeile = "Sitzung_Leerlauf_Sekunden=" + QByteArray::number(leerlaufSekunden) + "\n";
+        else if (zeile.startsWith("Zertifikat=") && !zertifikat.isEmpty())
+            zeile = "Zertifikat=" + zertifikat.toUtf8() + "\n";
+        else if (zeile.startsWith("Schluessel=") && !schluessel.isEmpty())
+            zeile = "Schluessel=" + schluessel.toUtf8() + "\n";
+        ziel.write(zeile);
+    }
+    ziel.close();
+    m_prozess.setProcessChannelMode(QProcess::MergedChannels);
+    m_prozess.start(server.programm, {QStringLiteral("--konfig"), ziel.fileName()});
+    m_prozess.waitForStarted(10000);
+    QByteArray ausgabe;
+    QDeadlineTimer frist(15000);
+    while (!frist.hasExpired() && m_prozess.state() == QProcess::Running && !ausgabe.contains("hört auf")) {
+        m_prozess.waitForReadyRead(100);
+        ausgabe += m_prozess.readAll();
+    }
+    m_laeuft = ausgabe.contains("hört auf");
+    m_ausgabe = QString::fromUtf8(ausgabe) + m_prozess.errorString();
+}
+
+EigenerServer::~EigenerServer()
+{
+    beenden();
+}
+
+void EigenerServer::beenden()
+{
+    if (m_prozess.state() != QProcess::NotRunning) {
+        m_prozess.kill();
+        m_prozess.waitForFinished(5000);
+    }
+    m_laeuft = false;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "ProgramEnvironment.h"
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <memory>
+
+class PgVerbindung;
+
+// The kvr_server of the CTest fixture (kvr_server_fixture.sh), found
+// through kvr_server_test/umgebung.ini beside the test's bin/ folder or the
+// file that KVR_SERVER_UMGEBUNG names.
+struct TestServer {
+    QString host;
+    quint16 port = 0;
+    QString ca;          // the test authority's certificate
+    QString konfig;      // the server's configuration file
+    QString programm;    // kvr_server
+    QString ordner;      // the fixture's folder
+    QString datenbank;   // libpq connection string of the server's database
+
+    bool vorhanden() const { return port != 0; }
+    static const TestServer& get();
+
+    // "kvr_server --konfig <konfig> <argumente>"; the exit code.
+    int befehl(const QStringList& argumente, QString* ausgabe = nullptr) const;
+    // A club registered for this test alone, online unless said otherwise.
+    qint64 neuerVerein(bool online = true) const;
+    // The program's settings for this server in a data folder ("key=value"
+    // lines of extra come after, e.g. "[Server]" "Port=1").
+    void einstellungenSchreiben(const QString& datenordner, const QStringList& extra = {}) const;
+    // A direct connection to the server's database, for checks.
+    std::unique_ptr<PgVerbindung> verbinden() const;
+};
+
+// A second kvr_server on the fixture's database, with its own port and,
+// where given, its own certificate and session idle time; stopped by its
+// process id when it goes.
+class EigenerServer {
+public:
+    EigenerServer(const TestServer& server, const QString& ordner, int leerlaufSekunden,
+                  const QString& zertifikat = QString(), const QString& schluessel = QString());
+    ~EigenerServer();
+    EigenerServer(const EigenerServer&) = delete;
+    EigenerServer& operator=(const EigenerServer&) = delete;
+
+    bool laeuft() const { return m_laeuft; }
+    const QString& ausgabe() const { return m_ausgabe; }
+    quint16 port() const { return m_port; }
+    void beenden();
+
+private:
+    QProcess m_prozess;
+    quint16 m_port = 0;
+    bool m_laeuft = false;
+    QString m_ausgabe;
+};
+
+// One workstation of a registered online club: a program environment with a
+// club database holding the club's row, the settings of the test server and
+// the online forms.
+class OnlineTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The club's data key is handed to the server (its record is created
+    // through the write lock first) and kept locally in vereine.schluessel.
+    void datenschluesselHinterlegen(const QString& datenschluessel = QStringLiteral("Abcdefghij1234567890"));
+    // The rows of a server table for this club, "col=value" joined by "|".
+    QStringList serverZeilen(const QString& tabelle, const QString& spalten);
+
+    const TestServer& server = TestServer::get();
+    std::unique_ptr<ProgramEnvironment> env;
+    qint64 verein = 0;
+    QString nummer;   // the club number as text
+};

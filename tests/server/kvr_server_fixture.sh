@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# CTest fixture of the online-mode tests: one throwaway PostgreSQL 15
+# cluster and one kvr_server for the whole test run, on loopback ports.
+#   kvr_server_fixture.sh start <folder> <kvr_server>
+#   kvr_server_fixture.sh stop  <folder>
+# start writes <folder>/umgebung.ini for the tests (server address, test
+# authority, configuration file, program path).
+set -euo pipefail
+cmd="$1"
+dir="$2"
+
+pgbin="$(pg_config --bindir 2>/dev/null || true)"
+[ -x "$pgbin/initdb" ] || pgbin=/usr/lib/postgresql/15/bin
+
+# PostgreSQL refuses to run as root; then the cluster runs as nobody.
+as_db() {
+  if [ "$(id -u)" -eq 0 ]; then runuser -u nobody -- "$@"; else "$@"; fi
+}
+
+port_free() {
+  ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}
+
+free_port() {
+  local p
+  for _ in $(seq 1 50); do
+    p=$((20000 + RANDOM % 40000))
+    if port_free "$p"; then echo "$p"; return 0; fi
+  done
+  return 1
+}
+
+stop() {
+  if [ -f "$dir/server.pid" ]; then
+    kill "$(cat "$dir/server.pid")" 2>/dev/null || true
+    rm -f "$dir/server.pid"
+  fi
+  if [ -f "$dir/pgdir" ]; then
+    pg="$(cat "$dir/pgdir")"
+    if [ -f "$pg/data/postmaster.pid" ]; then
+      as_db "$pgbin/pg_ctl" -D "$pg/data" -m immediate -w stop >/dev/null 2>&1 || true
+    fi
+    case "$pg" in /tmp/kvr_pg.*) rm -rf "$pg" ;; esac
+    rm -f "$dir/pgdir"
+  fi
+}
+
+if [ "$cmd" = stop ]; then
+  stop
+  exit 0
+fi
+
+server="$3"
+stop
+rm -rf "$dir"
+mkdir -p "$dir"
+chmod 700 "$dir"
+# The cluster lives under /tmp, where nobody can reach it whatever the
+# checkout's folders allow.
+pg="$(mktemp -d /tmp/kvr_pg.XXXXXX)"
+echo "$pg" > "$dir/pgdir"
+
+# Test authority and a certificate for 127.0.0.1.
+(
+  cd "$dir"
+  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -keyout ca-key.pem -out ca.pem \
+    -days 2 -subj "/CN=KVR Test-Zertifizierungsstelle" 2>/dev/null
+  openssl req -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -keyout server-key.pem -out server.csr \
+    -subj /CN=127.0.0.1 2>/dev/null
+  printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\n' > ext.cnf
+  openssl x509 -req -in server.csr -CA ca.pem -CAkey ca-key.pem -CAcreateserial -out server.pem -days 2 \
+    -extfile ext.cnf 2>/dev/null
+  chmod 644 ca.pem
+)
+
+# The cluster, with a generated password; durability off for speed.
+openssl rand -hex 16 > "$pg/pw"
+if [ "$(id -u)" -eq 0 ]; then
+  chown -R nobody:nogroup "$pg"
+fi
+as_db "$pgbin/initdb" -D "$pg/data" -U kvr --pwfile="$pg/pw" -A scram-sha-256 >"$dir/initdb.log" 2>&1
+pgport=""
+for _ in 1 2 3 4 5; do
+  pgport="$(free_port)"
+  if as_db "$pgbin/pg_ctl" -D "$pg/data" -w -l "$pg/log" -o \
+      "-c listen_addresses=127.0.0.1 -p $pgport -k $pg -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+      start >/dev/null 2>&1; then
+    break
+  fi
+  pgport=""
+done
+[ -n "$pgport" ] || { echo "PostgreSQL startet nicht:"; cat "$pg/log" "$dir/initdb.log" 2>/dev/null; stop; exit 1; }
+
+pw="$(cat "$pg/pw")"
+sport="$(free_port)"
+umask 077
+cat > "$dir/server.ini" <<INI
+[Dienst]
+Adresse=127.0.0.1
+Port=$sport
+Zertifikat=$dir/server.pem
+Schluessel=$dir/server-key.pem
+Sitzung_Leerlauf_Sekunden=600
+
+[Datenbank]
+Verbindung=host=127.0.0.1 port=$pgport dbname=postgres user=kvr password=$pw
+
+[Zugang]
+Iterationen=1000
+INI
+umask 022
+
+"$server" --konfig "$dir/server.ini" einrichten >/dev/null
+"$server" --konfig "$dir/server.ini" >"$dir/server.log" 2>&1 &
+echo $! > "$dir/server.pid"
+
+# Ready when the connection test answers 401 (no credentials).
+ready=""
+for _ in $(seq 1 100); do
+  status="$(printf 'GET /datasnap/rest/DSAdmin/GetPlatformName HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n' \
+    | timeout 5 openssl s_client -quiet -connect "127.0.0.1:$sport" -CAfile "$dir/ca.pem" 2>/dev/null | head -n 1 || true)"
+  case "$status" in *" 401"*) ready=1; break ;; esac
+  sleep 0.1
+done
+[ -n "$ready" ] || { echo "kvr_server antwortet nicht:"; cat "$dir/server.log"; stop; exit 1; }
+
+# Clubs of the manual checks and benchmarks; tests register their own.
+for n in 100001 100002 100003; do
+  "$server" --konfig "$dir/server.ini" verein-registrieren "$n" --online >/dev/null
+done
+
+cat > "$dir/umgebung.ini" <<INI
+[Server]
+Host=127.0.0.1
+Port=$sport
+[Test]
+Zertifizierungsstelle=$dir/ca.pem
+Konfiguration=$dir/server.ini
+Programm=$server
+Ordner=$dir
+INI
+echo "kvr_server auf 127.0.0.1:$sport, PostgreSQL auf 127.0.0.1:$pgport"

@@ -1,0 +1,224 @@
+// The write lock on the server: taking, checking and releasing it, the
+// wait status, and two workstations (processes) taking it at once.
+
+#include "OnlineFixture.h"
+
+#include "Datenbank.h"
+#include "data/MyTools.h"
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "online/Unit_Server_Connection.h"
+#include "online/Unit_Sys_Update_Anmeld.h"
+#include "platform/ui/Controls.h"
+#include "shell/Unit_Sys_Meldungen.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+
+namespace {
+
+const QString kInOrdnung = QStringLiteral("in Ordnung");
+const QString kEigener = QStringLiteral("Eigener Nutzer eingetragen");
+const QString kFehler = QStringLiteral("Fehler");
+
+class Sperre : public OnlineTest {
+protected:
+    // This program as another workstation: its id file and its user.
+    void arbeitsplatz(const QString& kennung, const QString& nutzer)
+    {
+        QFile f(env->dataFolder() + QStringLiteral("Reports/Rep_X2.fr3"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((kennung + u'\n').toUtf8());
+        f.close();
+        AktNutzer = nutzer;
+    }
+    QString sperrzeile()
+    {
+        const QStringList z = serverZeilen(QStringLiteral("online_vereine_xq"),
+                                           QStringLiteral("status, write_nutzer, write_pc_kennung, write_date, "
+                                                          "write_time, write_vereinsstammid, version_spender"));
+        return z.value(0);
+    }
+    void serverSchreiben(const QString& setzen)
+    {
+        server.verbinden()->abfrage(QStringLiteral("update online_vereine_xq set ") + setzen
+                                        + QStringLiteral(" where vereinsnummer = $1"),
+                                    {verein});
+    }
+    TForm_Sys_Update_Anmeld& f() { return *Form_Sys_Update_Anmeld; }
+};
+
+TEST_F(Sperre, OhneDatensatzWirdErAngelegtGeprueftUndFreigegeben)
+{
+    arbeitsplatz(QStringLiteral("Arbeitsplatz A"), QStringLiteral("Anna"));
+    EXPECT_EQ(f().ServerBlockierungPruefen(nummer), kFehler);
+    EXPECT_EQ(f().ServerBlockierungFreigeben(nummer), kFehler);
+    env->now = QDateTime(QDate(2024, 6, 15), QTime(9, 5, 7));
+    EXPECT_EQ(f().ServerBlockierungSetzen(nummer, QStringLiteral("0")), kInOrdnung);
+    EXPECT_EQ(sperrzeile(), QStringLiteral("status=NULL|write_nutzer=Anna|write_pc_kennung=Arbeitsplatz A|"
+                                           "write_date=15.06.2024|write_time=09:05:07|write_vereinsstammid=0|"
+                                           "version_spender=0"));
+    // The entry is read back after 3 s: another workstation may have won.
+    EXPECT_EQ(env->waits, (QList<int>{3000}));
+    EXPECT_EQ(f().ServerBlockierungPruefen(nummer), kEigener);
+    EXPECT_EQ(f().ServerBlockierungFreigeben(nummer), kInOrdnung);
+    EXPECT_EQ(f().ServerBlockierungPruefen(nummer), QStringLiteral("Kein Nutzer eingetragen"));
+    // A free lock is released without fault.
+    EXPECT_EQ(f().ServerBlockierungFreigeben(nummer), kInOrdnung);
+    EXPECT_TRUE(env->messages().messagesShown.isEmpty()) << env->messages().messagesShown.join('|').toStdString();
+}
+
+TEST_F(Sperre, EinEigenerEintragOhnePeriodeWirdErneuertMitPeriodeBleibtEr)
+{
+    arbeitsplatz(QStringLiteral("Arbeitsplatz A"), QStringLiteral("Anna"));
+    ASSERT_EQ(f().ServerBlockierungSetzen(nummer, QStringLiteral("0")), kInOrdnung);
+    env->now = env->now.addSecs(3600);
+    EXPECT_EQ(f().ServerBlockierungSetzen(nummer, QStringLiteral("2401000123")), kInOrdnung);
+    const QString mitPeriode = sperrzeile();
+    EXPECT_TRUE(mitPeriode.contains(QStringLiteral("write_time=10:05:00|write_vereinsstammid=2401000123")))
+        << mitPeriode.toStdString();
+    env->now = env->now.addSecs(3600);
+    EXPECT_EQ(f().ServerBlockierungSetzen(nummer, QStringLiteral("0")), kEigener);
+    EXPECT_EQ(sperrzeile(), mitPeriode);
+}
+
+TEST_F(Sperre, DerRechnernameGiltBeimSetzenAlsEigenerArbeitsplatz)
+{
+    arbeitsplatz(QStringLiteral("Arbeitsplatz A"), QStringLiteral("Anna"));
+    ASSERT_EQ(f().ServerBlockierungSetzen(nummer, QStringLiteral("0")), kInOrdnung);
+    serverSchreiben(QStringLiteral("write_pc_kennung = '") + TMyToolsSystem::getComputername() + u'\'');
+    EXPECT_EQ(f().ServerBlockierungPruefen(nummer).left(16), QStringLiteral("Anderer Nutzer: "));
+    EXPECT_EQ(f().ServerBlockierungSetzen(nummer, QStringLiteral("5")), kInOrdnung);
+    EXPECT_TRUE(sperrzeile().contains(QStringLiteral("write_pc_kennung=Arbeitsplatz A|")));
+}
+
+TEST_F(Sperre, EinAndererHalterWirdGenanntUndNichtsGeaendert)
+{
+    arbeitsplatz(QStringLiteral("Arbeitsplatz B"), QStringLiteral("Bert"));
+    ASSERT_EQ(f().ServerBlockierungSetzen(nummer, QStringLiteral("7")), kInOrdnung);
+    const QString vorher = sperrzeile();
+    const QString anderer = QStringLiteral("Anderer Nutzer: \tBert\tArbeitsplatz B\t15.06.2024\t09:05:00");
+    // Another user, and the same user at another workstation.
+    for (const auto& [kennung, nutzer] : {std::pair{"Arbeitsplatz A", "Anna"}, std::pair{"Arbeitsplatz A", "Bert"}}) {
+        arbeitsplatz(QString::fromLatin1(kennung), QString::fromLatin1(nutzer));
+        EXPECT_EQ(f().ServerBlockierungSetzen(nummer, QStringLiteral("0")), anderer);
+        EXPECT_EQ(f().ServerBlockierungPruefen(nummer), anderer);
+        EXPECT_EQ(f().ServerBlockierungFreigeben(nummer), anderer);
+        EXPECT_FALSE(f().ServerStatusWartenSetzen(nummer));
+        EXPECT_EQ(sperrzeile(), vorher);
+    }
+}
+
+TEST_F(Sperre, EinLiegengebliebenerWartestatusWirdAbgewartetUndGeloescht)
+{
+    Frame_Sys_Meldungen = new TFrame_Sys_Meldungen();
+    arbeitsplatz(QStringLiteral("Arbeitsplatz A"), QStringLiteral("Anna"));
+    ASSERT_EQ(f().ServerBlockierungSetzen(nummer, QStringLiteral("0")), kInOrdnung);
+    ASSERT_TRUE(f().ServerStatusWartenSetzen(nummer));
+    EXPECT_TRUE(sperrzeile().startsWith(QStringLiteral("status=warten|")));
+    // A crashed transfer of another workstation left it behind.
+    serverSchreiben(QStringLiteral("write_nutzer = 'Bert', write_pc_kennung = 'Arbeitsplatz B'"));
+    env->waits.clear();
+    EXPECT_EQ(f().ServerBlockierungSetzen(nummer, QStringLiteral("0")).left(16), QStringLiteral("Anderer Nutzer: "));
+    QList<int> erwartet(11, 9000);
+    EXPECT_EQ(env->waits, erwartet);
+    QStringList zeilen{QStringLiteral("Der Serverzugriff wird gestartet...")};
+    for (int s = 120; s >= 20; s -= 10)
+        zeilen << QStringLiteral("Der Serverzugriff wird zurückgesetzt, dies dauert noch %1 Sekunden, bitte haben Sie "
+                                 "Geduld...")
+                      .arg(s);
+    EXPECT_EQ(Frame_Sys_Meldungen->Memo_Verarbeitungsstatus->lines(), zeilen);
+    EXPECT_TRUE(sperrzeile().startsWith(QStringLiteral("status=NULL|write_nutzer=Bert|")));
+    EXPECT_EQ(Form_DataCon->Rec_SubRoutinen.tag(), 10001);
+
+    // Releasing waits the same way (with its own line), then answers who holds it.
+    serverSchreiben(QStringLiteral("status = 'warten'"));
+    env->waits.clear();
+    EXPECT_EQ(f().ServerBlockierungFreigeben(nummer).left(16), QStringLiteral("Anderer Nutzer: "));
+    EXPECT_EQ(env->waits, erwartet);
+    EXPECT_EQ(Frame_Sys_Meldungen->Memo_Verarbeitungsstatus->lines().last(),
+              QStringLiteral("Der Serverzugriff wird zurückgesetzt, dies dauert noch 20 Sekunden, bitte haben Sie "
+                             "Geduld,..."));
+    EXPECT_TRUE(sperrzeile().startsWith(QStringLiteral("status=NULL|")));
+    delete Frame_Sys_Meldungen;
+    Frame_Sys_Meldungen = nullptr;
+}
+
+TEST_F(Sperre, DerWartestatusGehoertDemHalterUndWirdVonAllenZurueckgesetzt)
+{
+    arbeitsplatz(QStringLiteral("Arbeitsplatz A"), QStringLiteral("Anna"));
+    EXPECT_FALSE(f().ServerStatusWartenSetzen(nummer));
+    datenschluesselHinterlegen();
+    EXPECT_TRUE(f().ServerStatusWartenSetzen(nummer));
+    EXPECT_TRUE(f().ServerStatusWartenFreigeben(nummer));
+    EXPECT_TRUE(sperrzeile().startsWith(QStringLiteral("status=NULL|write_nutzer=Anna")));
+    ASSERT_TRUE(f().ServerStatusWartenSetzen(nummer));
+    arbeitsplatz(QStringLiteral("Arbeitsplatz B"), QStringLiteral("Bert"));
+    EXPECT_TRUE(f().StatusWartenAufServerZuruecksetzen(nummer));
+    EXPECT_TRUE(sperrzeile().startsWith(QStringLiteral("status=NULL|write_nutzer=Anna")));
+}
+
+TEST_F(Sperre, EinVereinDenDerServerNichtOnlineHaeltBekommtKeineSperre)
+{
+    ASSERT_EQ(server.befehl({QStringLiteral("verein-offline"), nummer}), 0);
+    EXPECT_EQ(f().ServerBlockierungSetzen(nummer, QStringLiteral("0")), kFehler);
+    EXPECT_EQ(Form_DataCon->Rec_SubRoutinen.tag(), 100);
+    EXPECT_TRUE(serverZeilen(QStringLiteral("online_vereine_xq"), QStringLiteral("write_nutzer")).isEmpty());
+}
+
+// ---- two workstations at once
+
+struct Haltezeit {
+    qint64 von = 0;
+    qint64 bis = 0;
+};
+
+TEST_F(Sperre, ZweiArbeitsplaetzeHaltenDieSperreNieZugleich)
+{
+    const QString programm = QCoreApplication::applicationDirPath() + QStringLiteral("/kvr_arbeitsplatz");
+    ASSERT_TRUE(QFile::exists(programm));
+    QString umgebung = qEnvironmentVariable("KVR_SERVER_UMGEBUNG");
+    if (umgebung.isEmpty())
+        umgebung = QCoreApplication::applicationDirPath() + QStringLiteral("/../kvr_server_test/umgebung.ini");
+    QProcess a;
+    QProcess b;
+    a.start(programm, {umgebung, nummer, QStringLiteral("Anna"), QStringLiteral("12")});
+    b.start(programm, {umgebung, nummer, QStringLiteral("Bert"), QStringLiteral("12")});
+    ASSERT_TRUE(a.waitForFinished(180000));
+    ASSERT_TRUE(b.waitForFinished(180000));
+    ASSERT_EQ(a.exitCode(), 0) << a.readAllStandardError().toStdString();
+    ASSERT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();
+
+    // Lines: "HALT <from ms> <to ms>", "ANDERER <holder>", "FEHLER", "FREIGABE <answer>".
+    QList<Haltezeit> zeiten[2];
+    int halten = 0;
+    int andere = 0;
+    int prozess = 0;
+    for (QProcess* p : {&a, &b}) {
+        const QString selbst = prozess == 0 ? QStringLiteral("Anna") : QStringLiteral("Bert");
+        const QString fremd = prozess == 0 ? QStringLiteral("Bert") : QStringLiteral("Anna");
+        for (const QByteArray& zeile : p->readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> t = zeile.split(' ');
+            if (t.value(0) == "HALT") {
+                zeiten[prozess] << Haltezeit{t.value(1).toLongLong(), t.value(2).toLongLong()};
+                ++halten;
+            } else if (t.value(0) == "ANDERER") {
+                EXPECT_EQ(QString::fromUtf8(t.value(1)), fremd);
+                ++andere;
+            } else if (t.value(0) == "FREIGABE") {
+                EXPECT_EQ(t.value(1), "ok") << "eine Freigabe misslang bei " << selbst.toStdString();
+            }
+        }
+        ++prozess;
+    }
+    EXPECT_GT(halten, 0);
+    for (const Haltezeit& x : zeiten[0])
+        for (const Haltezeit& y : zeiten[1])
+            EXPECT_TRUE(x.bis < y.von || y.bis < x.von)
+                << "zugleich gehalten: " << x.von << "-" << x.bis << " und " << y.von << "-" << y.bis;
+    RecordProperty("Haltungen", halten);
+    RecordProperty("AndererHalter", andere);
+}
+
+} // namespace
