@@ -41,6 +41,7 @@ qt_add_resources(kvr_core "kvr_referenz"
 # program version) and the help documents of the data folder.
 set(KVR_STARTUP_FILES
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Empty.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/V_Kontenplan.fr3
 )
 
 # The help documents, made at build time by scripts/kvr_hilfe.cpp: one PDF

@@ -531,6 +531,7 @@ TFrame_Buch_Master::TFrame_Buch_Master(QWidget* parent) : TFrame(parent)
     for (qsizetype i = 1; i < reihenfolge.size(); ++i)
         QWidget::setTabOrder(reihenfolge[i - 1], reihenfolge[i]);
 
+    DirektBlockVerbinden();
     BereicheAnordnen();
     ZweiteZeileAnordnen();
 }

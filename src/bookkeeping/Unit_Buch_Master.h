@@ -116,10 +116,15 @@ public:
     // Direct entry of key figures (VAT key 880).
     void DirectUStBemErgaenzen();
     void DirectVorsteuerErgaenzen();
+    void Edit_MWSTBemUstKZEnter();
     void Edit_MWSTBemUstKZExit();
     void Edit_MWSTBemUstBetragExit();
     void Edit_MWSTUstBetragExit();
+    void Edit_MWSTVstKZEnter();
     void Edit_MWSTVstKZExit();
+    void Edit_MWSTVstBetragExit();
+    void SearchUSTKZ_BemClick(QObject* sender);
+    void SearchEditButton_USKZVorsteuerClick(QObject* sender);
     // Cost centres of the entry.
     void EditKstExit();
     void KStAusfuellen();
@@ -287,6 +292,8 @@ private:
     // Places key, rate, amount, cost centre, direct block and area code in
     // their row, as chart mode, VAT switch and direct entry want them.
     void ZweiteZeileAnordnen();
+    // Binds the handlers of the direct key-figure block (once).
+    void DirektBlockVerbinden();
     QMetaObject::Connection m_speichernKlick;
 };
 

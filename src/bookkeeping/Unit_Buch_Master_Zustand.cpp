@@ -429,6 +429,8 @@ void TFrame_Buch_Master::SB_Finkto_WechselClick(QObject*)
 void TFrame_Buch_Master::SB_Konten_AnpassenClick(QObject*)
 {
     EroeffnungAufrufer = QStringLiteral("Master");
+    // "Beenden" of the chart panel leads back here.
+    KontenplanAufrufer.clear();
     Frame_Buch_Ktoplan->BildschirmVerwaltenBereiten();
     RechteckSignalSenden(Frame_Buch_Ktoplan->Rect_KontoAnpassen, 0.5);
 }

@@ -1,7 +1,13 @@
 target_sources(kvr_core PRIVATE
   bookkeeping/BookingEntryMath.cpp
+  bookkeeping/ChartRules.cpp
   bookkeeping/EntryValidation.cpp
   bookkeeping/Unit_Buch_Ktoplan.cpp
+  bookkeeping/Unit_Buch_Ktoplan_Auswahl.cpp
+  bookkeeping/Unit_Buch_Ktoplan_Finanzkonten.cpp
+  bookkeeping/Unit_Buch_Ktoplan_Konto.cpp
+  bookkeeping/Unit_Buch_Ktoplan_Schluessel.cpp
+  bookkeeping/Unit_Buch_Ktoplan_Verwalten.cpp
   bookkeeping/Unit_Buch_Master.cpp
   bookkeeping/Unit_Buch_Master_Bank.cpp
   bookkeeping/Unit_Buch_Master_Bereiche.cpp

@@ -202,7 +202,12 @@ void TFrame_Sys_Drucken_1::bindDatasets()
                        QStringLiteral("vst_mwstschluessel_id"), QStringLiteral("einn_euerschluessel_id"),
                        QStringLiteral("ausg_euerschluessel_id"), QStringLiteral("tmp_klassen_bez2"),
                        QStringLiteral("tmp_klassen_bez1"), QStringLiteral("tmp_finanzkto"), QStringLiteral("erstell_zeit"),
-                       QStringLiteral("erstell_user")});
+                       QStringLiteral("erstell_user"),
+                       // what the chart report adds: the own-plan mark and
+                       // the numbers of the proposed keys
+                       QStringLiteral("eigener_kz"), QStringLiteral("ust_schluessel"),
+                       QStringLiteral("vst_schluessel"), QStringLiteral("einn_euer_langnr"),
+                       QStringLiteral("ausg_euer_langnr")});
     frxDBDataset_Anlagen = &r.addDataset(QStringLiteral("Anlagen"), &Qu_Druck_Anlagen);
     r.addDataset(QStringLiteral("buchungen"), &Qu_buchungen);
     r.addDataset(QStringLiteral("buchungen_s"), &Qu_buchungen_S);

@@ -1,0 +1,307 @@
+// One account of the chart: the check of its settings before a save, the
+// check of a new number, the defaults of a new account from its class, the
+// history of a former name and the writer of the row.
+
+#include "bookkeeping/ChartRules.h"
+#include "bookkeeping/Unit_Buch_Ktoplan.h"
+#include "bookkeeping/Unit_Buch_Ktoplan_Intern.h"
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "platform/AppError.h"
+#include "platform/sql/Database.h"
+#include "platform/ui/MessageService.h"
+
+namespace buch_ktoplan_konto_detail {
+
+// The classes of the period's chart type that hold the number, valid at
+// the period's begin.
+const QString kKlasseDerNummer = QStringLiteral(
+    "select * from kontenklassen where vereinsart_id = ? and gueltig_ab <= ? and gueltig_bis >= ? and von_kto <= ? "
+    "and bis_kto >= ?");
+
+QVariantList klassenParameter(qint64 nummer)
+{
+    const QString beginn = buch_ktoplan_intern::isoTag(BeginnWJ);
+    return {Vereinsart, beginn, beginn, nummer, nummer};
+}
+
+// The key in a key field; -1 for an empty field, which no lookup finds.
+qint64 feldSchluessel(const TEdit* feld)
+{
+    bool ok = false;
+    const qint64 n = feld->text().toLongLong(&ok);
+    return ok ? n : -1;
+}
+
+} // namespace buch_ktoplan_konto_detail
+
+bool TFrame_Buch_Ktoplan::nichtAbzugsfaehig() const
+{
+    return Vereinsart >= 50 && !Layout_StreuerPflichtig->isHidden() && CheckBox_Steuerpflichtig->isChecked();
+}
+
+// ---------------------------------------------------------------- checks
+
+bool TFrame_Buch_Ktoplan::KontoEingabenPruefen()
+{
+    namespace d = buch_ktoplan_konto_detail;
+    TForm_DataCon* dc = Form_DataCon;
+    bool ok = true;
+    if (!Layout_Bereich_SKR42->isHidden() && !chartrules::areaCodeValid(Edit_Vorschl_Bereich->text()))
+        ok = false;
+    if (!Layout_USt->isHidden()) {
+        for (TEdit* feld : {Edit_UStSchluessel, Edit_VSt_Schluessel}) {
+            if (ok && dc->CheckUstSchluessel(d::feldSchluessel(feld), BeginnWJ, true) == -1) {
+                feld->clear();
+                ok = false;
+            }
+        }
+    }
+    if (!Layout_EUER->isHidden()) {
+        for (TEdit* feld : {Edit_EUER_Einn, Edit_EUER_Ausg}) {
+            if (ok && dc->CheckEURSchluessel(d::feldSchluessel(feld), nichtAbzugsfaehig()) == -1) {
+                feld->clear();
+                ok = false;
+            }
+        }
+    }
+    if (ok && Edit_Kontenbezeichnung->text().size() <= 1) {
+        showMessage(QStringLiteral("Die eingegebene Kontenbezeichnung ist nicht gültig, bitte korrigieren Sie Ihre "
+                                   "Einagabe."));
+        Edit_Kontenbezeichnung->setFocus();
+        ok = false;
+    }
+    if (ok && !Layout_Bereiche->isHidden()) {
+        const auto meldung = chartrules::sharesMessage(
+            !Edit_vorschl_z->isHidden(),
+            {Edit_vorschl_i->text(), Edit_vorschl_v->text(), Edit_vorschl_w->text(), Edit_vorschl_z->text()});
+        if (meldung) {
+            showMessage(*meldung);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool TFrame_Buch_Ktoplan::NeueKontonummerPruefen()
+{
+    namespace d = buch_ktoplan_konto_detail;
+    const QString n = Edit_Neue_ktonummer->text().trimmed();
+    bool zahl = false;
+    const qint64 nummer = n.toLongLong(&zahl);
+    if (!zahl || nummer < 0) {
+        showMessage(QStringLiteral("Bitte geben Sie die Kontonummer des neu anzulegenden Kontos ein (nur Ziffern)."));
+        return false;
+    }
+    TForm_DataCon* dc = Form_DataCon;
+    Dataset& q = dc->Qu_Help;
+    dc->TabOeffnen(q, QStringLiteral("select gesperrt from ktoplan where id = ?"), {dc->GetKtoPlanID(nummer)});
+    if (!q.eof()) {
+        const bool gesperrt = q.fieldByName(QStringLiteral("gesperrt")).toInt() == 1;
+        q.close();
+        const QString anfang = QStringLiteral("Die Kontonummer \"") + n + u'"';
+        showMessage(gesperrt ? anfang
+                                   + QStringLiteral(" ist gesperrt.\r\rDas Konto kann daher nicht angelegt werden.\r\r"
+                                                    "Bitte verwenden Sie ggf. eine andere Kontonummer für Ihre Zwecke.")
+                             : anfang
+                                   + QStringLiteral(" ist bereits im Kontenplan vorhanden.\r\rDas Konto kann daher "
+                                                    "nicht angelegt werden."));
+        return false;
+    }
+    dc->TabOeffnen(q, d::kKlasseDerNummer, d::klassenParameter(nummer));
+    q.last();
+    if (q.isEmpty()) {
+        q.close();
+        showMessage(QStringLiteral(
+            "Die eingegebene Kontonummer konnte keiner Kontenklasse zugeordnet werden und kann daher nicht angelegt "
+            "werden.\r\rIn der oberen Bildschirmhälfte finden Sie eine Auflistung der Kontenklassen. Bitte stellen "
+            "Sie sicher, dass die anzulegende Kontonummer sich im Bereich einer dieser Kontenklassen befindet.\rDen "
+            "Spalten \"Konto von\" und \"Konto bis\" können Sie entnehmen, wo die einzelnen Kontenklassen beginnen "
+            "bzw. wo diese enden."));
+        return false;
+    }
+    if (q.fieldByName(QStringLiteral("gesperrt")).toInt() == 1) {
+        showMessage(QStringLiteral("Im Kontenbereich zwischen ") + q.fieldByName(QStringLiteral("von_kto")).toString()
+                    + QStringLiteral(" und ") + q.fieldByName(QStringLiteral("bis_kto")).toString()
+                    + QStringLiteral(" können keine eigenen Konten angelegt werden."));
+        q.close();
+        return false;
+    }
+    // The class row stays current for the defaults.
+    return true;
+}
+
+// ---------------------------------------------------------------- defaults of a new account
+
+void TFrame_Buch_Ktoplan::UStVorgabenSetzen()
+{
+    TForm_DataCon* dc = Form_DataCon;
+    Dataset& klasse = dc->Qu_Help;
+    Layout_USt->show();
+    if (!UStAktiv || klasse.fieldByName(QStringLiteral("mwst_kto_ja_nein")).toInt() == 2)
+        Layout_USt->hide();
+    if (Layout_USt->isHidden())
+        return;
+    const std::tuple<const char*, TEdit*, TText*> schluessel[] = {
+        {"ust_mwstschluessel_id", Edit_UStSchluessel, Text_UStSchluessel},
+        {"vst_mwstschluessel_id", Edit_VSt_Schluessel, Text_VSt_Schluessel},
+    };
+    for (const auto& [spalte, feld, text] : schluessel) {
+        const Field f = klasse.fieldByName(QString::fromLatin1(spalte));
+        if (f.isNull()) {
+            feld->clear();
+            text->clear();
+        } else {
+            feld->setText(QString::number(dc->GetMWSTSchluessel(f.toInt64())));
+            text->setText(dc->GetMWSTBezeichnung(f.toInt64()));
+        }
+    }
+}
+
+void TFrame_Buch_Ktoplan::EuerVorgabenSetzen()
+{
+    TForm_DataCon* dc = Form_DataCon;
+    Dataset& klasse = dc->Qu_Help;
+    Layout_EUER->show();
+    if (klasse.fieldByName(QStringLiteral("euer_ja_nein")).toInt() == 2)
+        Layout_EUER->hide();
+    if (Layout_EUER->isHidden())
+        return;
+    const std::tuple<const char*, TEdit*, TText*> zeilen[] = {
+        {"einn_euerschluessel_id", Edit_EUER_Einn, Text_EUER_Einn},
+        {"ausg_euerschluessel_id", Edit_EUER_Ausg, Text_EUER_Ausg},
+    };
+    for (const auto& [spalte, feld, text] : zeilen) {
+        const Field f = klasse.fieldByName(QString::fromLatin1(spalte));
+        if (f.isNull() || f.toInt64() == 0) {
+            feld->clear();
+            text->clear();
+        } else {
+            feld->setText(QString::number(dc->GetEUEReuer_num_lang(f.toInt64())));
+            text->setText(dc->GetEUERbezeichnung(f.toInt64()));
+        }
+    }
+}
+
+void TFrame_Buch_Ktoplan::BereichsVorgabenSetzen(qint64 kontonummer)
+{
+    Dataset& klasse = Form_DataCon->Qu_Help;
+    Layout_Bereiche->hide();
+    Layout_Bereich_SKR42->hide();
+    const int ivwz = Form_DataCon->GetIVWZAenderbar(kontonummer);
+    if (AnzahlVerBereiche == 5) {
+        if (ivwz == 4)
+            Layout_Bereich_SKR42->show();
+        Edit_Vorschl_Bereich->clear();
+        Text_Vorschl_Bereich->clear();
+    }
+    if (AnzahlVerBereiche == 2 || AnzahlVerBereiche == 4) {
+        if (ivwz != 2) {
+            Layout_Bereiche->show();
+            const auto anteil = [&klasse](const char* spalte) {
+                return chartrules::numberText(klasse.fieldByName(QString::fromLatin1(spalte)).toDouble());
+            };
+            Edit_vorschl_i->setText(anteil("prozent_i"));
+            Edit_vorschl_v->setText(anteil("prozent_v"));
+            Edit_vorschl_w->setText(anteil("prozent_w"));
+            Edit_vorschl_z->setText(anteil("prozent_z"));
+        }
+        Layout_Bereiche->setEnabled(ivwz != 3);
+        Edit_vorschl_v->setVisible(AnzahlVerBereiche == 4);
+        Edit_vorschl_z->setVisible(AnzahlVerBereiche == 4);
+    }
+    anteileAnordnen();
+}
+
+// ---------------------------------------------------------------- history and writer
+
+void TFrame_Buch_Ktoplan::KontoHistorieSchreiben(qint64 kontonummer)
+{
+    // The row as it is before the new name is written.
+    Form_DataCon->FDConnection.exec(
+        QStringLiteral("insert into ktoplan_historie (vereinsstamm_id, ktonummer, ktobezeichnung, erstell_zeit, "
+                       "erstell_user, loesch_zeit, loesch_user) select ?, ktonummer, ktobezeichnung, erstell_zeit, "
+                       "erstell_user, ?, ? from ktoplan where id = ?"),
+        {AktVereinsstammID, buch_ktoplan_intern::jetzt(), AktNutzer, Form_DataCon->GetKtoPlanID(kontonummer)});
+}
+
+void TFrame_Buch_Ktoplan::KontoSpeichern(int modus, qint64 kontonummer)
+{
+    namespace d = buch_ktoplan_konto_detail;
+    TForm_DataCon* dc = Form_DataCon;
+    Dataset& q = dc->Qu_Help;
+    const qint64 id = dc->GetKtoPlanID(kontonummer);
+    const auto setzen = [&q](const char* feld, const QVariant& wert) {
+        q.fieldByName(QString::fromLatin1(feld)).setValue(wert);
+    };
+    if (modus == 2) {
+        dc->TabOeffnen(q, QStringLiteral("select * from ktoplan where id = ?"), {id});
+        if (q.eof())
+            throw AppError(QStringLiteral("Das Konto %1 ist im Kontenplan nicht mehr vorhanden; es wurde nichts "
+                                          "gespeichert.")
+                               .arg(kontonummer));
+        q.edit();
+    } else {
+        dc->TabOeffnen(q, QStringLiteral("select * from ktoplan where id = -1"));
+        q.append();
+        setzen("vereinsstamm_id", AktVereinsstammID);
+        setzen("ktonummer", kontonummer);
+        setzen("id", id);
+        setzen("gesperrt", 2);
+        setzen("aenderbar", 1);
+        setzen("manuel_bebuchbar", 1);
+        setzen("erstell_zeit", buch_ktoplan_intern::jetzt());
+        setzen("erstell_user", AktNutzer);
+    }
+    const QString name = dc->AlleSonderzeichenEntfernen(Edit_Kontenbezeichnung->text());
+    Edit_Kontenbezeichnung->setText(name);
+    setzen("ktobezeichnung", name);
+    setzen("eigener_plan", CheckBox_eigener->isChecked() ? 1 : 0);
+
+    double i = 0, v = 0, w = 0, z = 0;
+    if (!Layout_Bereiche->isHidden()) {
+        i = chartrules::shareValue(Edit_vorschl_i->text());
+        w = chartrules::shareValue(Edit_vorschl_w->text());
+        if (!Edit_vorschl_z->isHidden()) {
+            v = chartrules::shareValue(Edit_vorschl_v->text());
+            z = chartrules::shareValue(Edit_vorschl_z->text());
+        }
+    } else if (!Layout_Bereich_SKR42->isHidden()) {
+        i = chartrules::shareValue(Edit_Vorschl_Bereich->text());
+    }
+    setzen("prozent_i", i);
+    setzen("prozent_v", v);
+    setzen("prozent_w", w);
+    setzen("prozent_z", z);
+
+    Dataset& klasse = dc->Qu_Help2;
+    dc->TabOeffnen(klasse, d::kKlasseDerNummer, d::klassenParameter(kontonummer));
+    const bool mitKlasse = !klasse.eof();
+    const auto ausKlasse = [&](const char* spalte) {
+        return mitKlasse ? klasse.fieldByName(QString::fromLatin1(spalte)).value() : QVariant();
+    };
+    setzen("kontenklassen_id", ausKlasse("id"));
+    const auto janein = [&](const char* spalte) { return mitKlasse && ausKlasse(spalte).toInt() == 1; };
+
+    if (!Layout_USt->isHidden()) {
+        setzen("ust_mwstschluessel_id", dc->CheckUstSchluessel(d::feldSchluessel(Edit_UStSchluessel), BeginnWJ, true));
+        setzen("vst_mwstschluessel_id", dc->CheckUstSchluessel(d::feldSchluessel(Edit_VSt_Schluessel), BeginnWJ, true));
+    } else {
+        const bool mitUSt = janein("mwst_kto_ja_nein");
+        setzen("ust_mwstschluessel_id", mitUSt ? ausKlasse("ust_mwstschluessel_id") : QVariant());
+        setzen("vst_mwstschluessel_id", mitUSt ? ausKlasse("vst_mwstschluessel_id") : QVariant());
+    }
+    if (!Layout_EUER->isHidden()) {
+        setzen("einn_euerschluessel_id", dc->CheckEURSchluessel(d::feldSchluessel(Edit_EUER_Einn), nichtAbzugsfaehig()));
+        setzen("ausg_euerschluessel_id", dc->CheckEURSchluessel(d::feldSchluessel(Edit_EUER_Ausg), nichtAbzugsfaehig()));
+    } else {
+        const bool mitEuer = janein("euer_ja_nein");
+        setzen("einn_euerschluessel_id", mitEuer ? ausKlasse("einn_euerschluessel_id") : QVariant());
+        setzen("ausg_euerschluessel_id", mitEuer ? ausKlasse("ausg_euerschluessel_id") : QVariant());
+    }
+    klasse.close();
+    if (Vereinsart >= 51)
+        setzen("prozent_i", CheckBox_Steuerpflichtig->isChecked() ? 1 : 0);
+    q.post();
+    dc->Tabschreiben(q, true);
+}
