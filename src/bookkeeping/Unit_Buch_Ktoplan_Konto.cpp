@@ -33,6 +33,25 @@ qint64 feldSchluessel(const TEdit* feld)
     return ok ? n : -1;
 }
 
+// A default key of the class in its field with its description. A class
+// without a default, or one whose default is not valid at the period's
+// begin, leaves both empty for the user to choose.
+void vorgabeZeigen(const Field& vorgabe, const QString& sql, TEdit* feld, TText* text)
+{
+    feld->clear();
+    text->clear();
+    if (vorgabe.isNull() || vorgabe.toInt64() == 0)
+        return;
+    const QString beginn = buch_ktoplan_intern::isoTag(BeginnWJ);
+    Dataset& q = Form_DataCon->Qu_Help_kurzoeffnen;
+    Form_DataCon->TabOeffnen(q, sql, {vorgabe.toInt64(), beginn, beginn});
+    if (!q.eof()) {
+        feld->setText(q.fieldByName(QStringLiteral("nummer")).toString());
+        text->setText(q.fieldByName(QStringLiteral("bezeichnung")).toString());
+    }
+    q.close();
+}
+
 } // namespace buch_ktoplan_konto_detail
 
 bool TFrame_Buch_Ktoplan::nichtAbzugsfaehig() const
@@ -135,8 +154,7 @@ bool TFrame_Buch_Ktoplan::NeueKontonummerPruefen()
 
 void TFrame_Buch_Ktoplan::UStVorgabenSetzen()
 {
-    TForm_DataCon* dc = Form_DataCon;
-    Dataset& klasse = dc->Qu_Help;
+    Dataset& klasse = Form_DataCon->Qu_Help;
     Layout_USt->show();
     if (!UStAktiv || klasse.fieldByName(QStringLiteral("mwst_kto_ja_nein")).toInt() == 2)
         Layout_USt->hide();
@@ -146,22 +164,17 @@ void TFrame_Buch_Ktoplan::UStVorgabenSetzen()
         {"ust_mwstschluessel_id", Edit_UStSchluessel, Text_UStSchluessel},
         {"vst_mwstschluessel_id", Edit_VSt_Schluessel, Text_VSt_Schluessel},
     };
-    for (const auto& [spalte, feld, text] : schluessel) {
-        const Field f = klasse.fieldByName(QString::fromLatin1(spalte));
-        if (f.isNull()) {
-            feld->clear();
-            text->clear();
-        } else {
-            feld->setText(QString::number(dc->GetMWSTSchluessel(f.toInt64())));
-            text->setText(dc->GetMWSTBezeichnung(f.toInt64()));
-        }
-    }
+    for (const auto& [spalte, feld, text] : schluessel)
+        buch_ktoplan_konto_detail::vorgabeZeigen(
+            klasse.fieldByName(QString::fromLatin1(spalte)),
+            QStringLiteral("select schluessel as nummer, bezeichnung from mwstschluessel where id = ? and "
+                           "gueltig_ab <= ? and gueltig_bis >= ?"),
+            feld, text);
 }
 
 void TFrame_Buch_Ktoplan::EuerVorgabenSetzen()
 {
-    TForm_DataCon* dc = Form_DataCon;
-    Dataset& klasse = dc->Qu_Help;
+    Dataset& klasse = Form_DataCon->Qu_Help;
     Layout_EUER->show();
     if (klasse.fieldByName(QStringLiteral("euer_ja_nein")).toInt() == 2)
         Layout_EUER->hide();
@@ -171,16 +184,12 @@ void TFrame_Buch_Ktoplan::EuerVorgabenSetzen()
         {"einn_euerschluessel_id", Edit_EUER_Einn, Text_EUER_Einn},
         {"ausg_euerschluessel_id", Edit_EUER_Ausg, Text_EUER_Ausg},
     };
-    for (const auto& [spalte, feld, text] : zeilen) {
-        const Field f = klasse.fieldByName(QString::fromLatin1(spalte));
-        if (f.isNull() || f.toInt64() == 0) {
-            feld->clear();
-            text->clear();
-        } else {
-            feld->setText(QString::number(dc->GetEUEReuer_num_lang(f.toInt64())));
-            text->setText(dc->GetEUERbezeichnung(f.toInt64()));
-        }
-    }
+    for (const auto& [spalte, feld, text] : zeilen)
+        buch_ktoplan_konto_detail::vorgabeZeigen(
+            klasse.fieldByName(QString::fromLatin1(spalte)),
+            QStringLiteral("select langnr as nummer, bezeichnung from euerschluessel where id = ? and gueltig_ab <= ? "
+                           "and gueltig_bis >= ?"),
+            feld, text);
 }
 
 void TFrame_Buch_Ktoplan::BereichsVorgabenSetzen(qint64 kontonummer)

@@ -307,7 +307,7 @@ void TFrame_Buch_Ktoplan::CB_Aenderung_speichernClick(QObject*)
     if (!nummer)
         return;
     TForm_DataCon* dc = Form_DataCon;
-    if (CB_Aenderung_speichern->text() == QLatin1String("Änderung speichern")) {
+    if (CB_Aenderung_speichern->text() == QStringLiteral("Änderung speichern")) {
         // History, new stamp and the row: all of it or nothing.
         Transaction tx(dc->FDConnection);
         if (Edit_Kontenbezeichnung->text() != AlteKontenbezeichnung) {
