@@ -331,14 +331,14 @@ TFrame_Buch_Master::TFrame_Buch_Master(QWidget* parent) : TFrame(parent)
     for (const auto& d : direkt) {
         beschriftung(RectUStDirekt, d.beschriftung, QString::fromUtf8(d.text), 0, y + 5, 280);
         *d.betrag = makeControl<TEdit>(RectUStDirekt, d.betragName);
-        (*d.betrag)->setGeometry(298, y + 1, 86, kFeldHoehe);
+        (*d.betrag)->setGeometry(326, y + 1, 82, kFeldHoehe);
         (*d.betrag)->setFilterChar(betragszeichen);
         (*d.betrag)->setMaxLength(10);
         (*d.betrag)->setAlignment(Qt::AlignRight);
         *d.kz = makeControl<TEdit>(RectUStDirekt, d.kzName);
-        (*d.kz)->setGeometry(390, y + 1, 62, kFeldHoehe);
+        (*d.kz)->setGeometry(414, y + 1, 62, kFeldHoehe);
         (*d.kz)->setFilterChar(ziffern);
-        *d.name = nameText(RectUStDirekt, d.nameName, 456, y - 1, 158);
+        *d.name = nameText(RectUStDirekt, d.nameName, 480, y - 1, 134);
         y += 28;
     }
     SB_Help_UST2 = hilfeknopf(RectUStDirekt, "SB_Help_UST2", 0, 61);
@@ -586,4 +586,11 @@ void TFrame_Buch_Master::ZweiteZeileAnordnen()
         Layout_Kst->move(x, 0);
     }
     Layout_Buch2->resize(Layout_Buch2->width(), direkt ? RectUStDirekt->height() + 4 : buch_master_detail::kZeileHoehe);
+    // The taller row of the direct block would push the area boxes out of
+    // the top panel: the panel grows by as much while the block is shown.
+    const int zuschlag = Layout_Buch2->height() - buch_master_detail::kZeileHoehe;
+    if (zuschlag != m_direktZuschlag) {
+        RectTop->resize(RectTop->width(), RectTop->height() + zuschlag - m_direktZuschlag);
+        m_direktZuschlag = zuschlag;
+    }
 }

@@ -295,6 +295,8 @@ private:
     // Binds the handlers of the direct key-figure block (once).
     void DirektBlockVerbinden();
     QMetaObject::Connection m_speichernKlick;
+    // What the top panel has grown by for the direct key-figure block.
+    int m_direktZuschlag = 0;
 };
 
 extern TFrame_Buch_Master* Frame_Buch_Master;

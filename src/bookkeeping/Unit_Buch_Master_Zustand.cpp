@@ -54,7 +54,7 @@ void TFrame_Buch_Master::Bildschirmbereiten()
 
     // A lowered panel stays lowered until the layout rule raises it again.
     const int hoehe = (AnzahlVerBereiche == 0 || AnzahlVerBereiche == 5) ? 140 : 255;
-    RectTop->resize(RectTop->width(), hoehe - (KompaktesLayout ? 24 : 0));
+    RectTop->resize(RectTop->width(), hoehe - (KompaktesLayout ? 24 : 0) + m_direktZuschlag);
     Layout_Buch2->show();
     ZweiteZeileAnordnen();
 

@@ -9,6 +9,9 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/sql/Database.h"
+#include "shell/Unit_Master.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -455,6 +458,26 @@ TEST_F(AuswahlTest, TheKeyFigurePickerHandsThePickedFigureToTheDirectBlock)
     k()->CB_USTKZ_AbbrechenClick(nullptr);
     EXPECT_EQ(overlayPanel(), nullptr);
     EXPECT_EQ(b->Edit_MWSTVstKZ->text(), QStringLiteral("66"));
+}
+
+TEST_F(AuswahlTest, TheAreaBoxesStayWholeBesideTheTallerDirectBlockInTheSmallestWindow)
+{
+    Form_Master->resize(1020, 620);
+    direkt();
+    const auto unterkante = [&] {
+        QApplication::processEvents();
+        return b->Rec_Bereich_Base->mapTo(b->RectBuchungen, QPoint(0, b->Rec_Bereich_Base->height())).y();
+    };
+    EXPECT_LE(unterkante(), b->RectBuchungen->height());
+    const int oben = b->RectTop->height();
+    tippen(b->Edit_UStSchluessel, QStringLiteral("53"));
+    ASSERT_TRUE(b->RectUStDirekt->isHidden());
+    EXPECT_LE(unterkante(), b->RectBuchungen->height());
+    EXPECT_EQ(b->RectTop->height(), oben - 36);
+    // The booking screen set up again keeps the panel's height in step.
+    tippen(b->Edit_UStSchluessel, QStringLiteral("880"));
+    Form_DataCon->CallSubroutine(1101);
+    EXPECT_EQ(b->RectTop->height(), b->RectUStDirekt->isHidden() ? oben - 36 : oben);
 }
 
 } // namespace
