@@ -98,7 +98,7 @@ TSpeedButton* ktoplanLupe(TEdit* feld, const char* name)
 TText* ktoplanNamenstext(QWidget* parent, const char* name, const QRect& lage)
 {
     auto* t = makeControl<TText>(parent, name);
-    t->setFont(ktoplanSchrift(t, 8.5));
+    t->setFont(ktoplanSchrift(t, 8));
     t->setWordWrap(true);
     t->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     t->setGeometry(lage);
@@ -121,6 +121,8 @@ TStringGrid* ktoplanGrid(QWidget* parent, const char* name, int spalten, const Q
     g->setHorizontalHeaderLabels(koepfe);
     g->horizontalHeader()->setStretchLastSection(true);
     g->verticalHeader()->setDefaultSectionSize(24);
+    g->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    g->horizontalHeader()->setFont(ktoplanSchrift(g, 8, true));
     return g;
 }
 
@@ -138,7 +140,7 @@ TLayout* ktoplanBlock(QWidget* parent, const char* name, const QString& titel, c
 {
     auto* l = makeControl<TLayout>(parent, name);
     l->setGeometry(lage);
-    ktoplanBeschriftung(l, "Text_Block", titel, 0, 0, lage.width(), 9, true)->setWordWrap(true);
+    ktoplanBeschriftung(l, "Text_Block", titel, 0, 0, lage.width(), 8.5, true);
     return l;
 }
 
@@ -165,9 +167,9 @@ TFrame_Buch_Ktoplan::TFrame_Buch_Ktoplan(QWidget* parent) : TFrame(parent)
                                       1000, 600);
     QWidget* p = Rect_KontoAnpassen;
     Edit_KtoVerwalt_Suche = ktoplanSuchfeld(p, "Edit_KtoVerwalt_Suche", "ButtonKtoVerwalt_Suche",
-                                            &ButtonKtoVerwalt_Suche, QRect(24, 54, 300, 28));
+                                            &ButtonKtoVerwalt_Suche, QRect(24, 54, 360, 28));
     StringGrid_KontenVerwalten =
-        ktoplanGrid(p, "StringGrid_KontenVerwalten", 5, QRect(24, 90, 596, 322),
+        ktoplanGrid(p, "StringGrid_KontenVerwalten", 5, QRect(24, 90, 560, 290),
                     {QStringLiteral("Kontonummer"), QStringLiteral("Bezeichnung"), QStringLiteral("Bereich / Status"),
                      QString(), QString()});
     StringGrid_KontenVerwalten->horizontalHeader()->setStretchLastSection(false);
@@ -175,7 +177,7 @@ TFrame_Buch_Ktoplan::TFrame_Buch_Ktoplan(QWidget* parent) : TFrame(parent)
     StringGrid_KontenVerwalten->setColumnHidden(4, true);
     Rect_Hilfe_Kto_Aendern = ktoplanHilfefeld(
         Rect_KontoAnpassen, "Rect_Hilfe_Kto_Aendern", "SB_Help_Kto_Aendern", &SB_Help_Kto_Aendern,
-        QRect(24, 420, 596, 116),
+        QRect(24, 388, 560, 148),
         {QStringLiteral("Die Liste zeigt alle Konten der Buchungsperiode. Ein „E“ kennzeichnet die Konten Ihres "
                         "eigenen Kontenplans; nur diese bietet die Gegenkontenauswahl unter „Nur Konten aus eigenem "
                         "Kontenplan“ an."),
@@ -183,65 +185,70 @@ TFrame_Buch_Ktoplan::TFrame_Buch_Ktoplan(QWidget* parent) : TFrame(parent)
                         "einer automatischen Funktion können Sie nur in den eigenen Kontenplan aufnehmen oder daraus "
                         "entfernen. Ein bebuchtes Konto kann nicht gelöscht werden.")});
 
-    const int rx = 640;
-    const int rb = 336;
+    const int rx = 600;
+    const int rb = 376;
     ktoplanBeschriftung(p, "Text_Cap_Ktonummer", QStringLiteral("Kontonummer"), rx, 50, 120);
     Editktonummer = ktoplanFeld(p, "Editktonummer", QRect(rx, 68, 110, 26), ziffern, 0);
     Editktonummer->setEnabled(false);
-    ktoplanBeschriftung(p, "Text_Cap_Kontenbezeichnung", QStringLiteral("Kontenbezeichnung"), rx, 100, 200);
-    Edit_Kontenbezeichnung = ktoplanFeld(p, "Edit_Kontenbezeichnung", QRect(rx, 118, rb, 26), QString(), 70);
+    ktoplanBeschriftung(p, "Text_Cap_Kontenbezeichnung", QStringLiteral("Kontenbezeichnung"), rx, 98, 200);
+    Edit_Kontenbezeichnung = ktoplanFeld(p, "Edit_Kontenbezeichnung", QRect(rx, 116, rb, 26), QString(), 70);
     CheckBox_eigener = makeControl<TCheckBox>(p, "CheckBox_eigener", QStringLiteral("Eigener Kontenplan"));
-    CheckBox_eigener->setGeometry(rx, 150, rb, 24);
+    CheckBox_eigener->setGeometry(rx, 146, rb, 24);
 
     Layout_USt = ktoplanBlock(p, "Layout_USt", QStringLiteral("Vorschlagswerte für Umsatz- und Vorsteuerschlüssel"),
-                              QRect(rx, 180, rb, 84));
+                              QRect(rx, 174, rb, 88));
     ktoplanBeschriftung(Layout_USt, "Text_Cap_UStEinn", QStringLiteral("Einnahmen"), 0, 26, 70);
     Edit_UStSchluessel = ktoplanFeld(Layout_USt, "Edit_UStSchluessel", QRect(72, 22, 78, 26), ziffern, 5);
     SearchEditButton_USt = ktoplanLupe(Edit_UStSchluessel, "SearchEditButton_USt");
-    Text_UStSchluessel = ktoplanNamenstext(Layout_USt, "Text_UStSchluessel", QRect(156, 20, rb - 156, 30));
-    ktoplanBeschriftung(Layout_USt, "Text_Cap_VStAusg", QStringLiteral("Ausgaben"), 0, 58, 70);
-    Edit_VSt_Schluessel = ktoplanFeld(Layout_USt, "Edit_VSt_Schluessel", QRect(72, 54, 78, 26), ziffern, 5);
+    Text_UStSchluessel = ktoplanNamenstext(Layout_USt, "Text_UStSchluessel", QRect(156, 18, rb - 156, 34));
+    ktoplanBeschriftung(Layout_USt, "Text_Cap_VStAusg", QStringLiteral("Ausgaben"), 0, 60, 70);
+    Edit_VSt_Schluessel = ktoplanFeld(Layout_USt, "Edit_VSt_Schluessel", QRect(72, 56, 78, 26), ziffern, 5);
     SearchEditButton_VSt = ktoplanLupe(Edit_VSt_Schluessel, "SearchEditButton_VSt");
-    Text_VSt_Schluessel = ktoplanNamenstext(Layout_USt, "Text_VSt_Schluessel", QRect(156, 52, rb - 156, 30));
+    Text_VSt_Schluessel = ktoplanNamenstext(Layout_USt, "Text_VSt_Schluessel", QRect(156, 52, rb - 156, 34));
 
     Layout_EUER = ktoplanBlock(p, "Layout_EUER", QStringLiteral("Zuordnung in der Anlage EÜR (Finanzamt)"),
-                               QRect(rx, 268, rb, 84));
+                               QRect(rx, 264, rb, 88));
     ktoplanBeschriftung(Layout_EUER, "Text_Cap_EuerEinn", QStringLiteral("Einnahmen"), 0, 26, 70);
     Edit_EUER_Einn = ktoplanFeld(Layout_EUER, "Edit_EUER_Einn", QRect(72, 22, 92, 26), ziffern, 8);
     SearchEditButton1 = ktoplanLupe(Edit_EUER_Einn, "SearchEditButton1");
-    Text_EUER_Einn = ktoplanNamenstext(Layout_EUER, "Text_EUER_Einn", QRect(170, 20, rb - 170, 30));
-    ktoplanBeschriftung(Layout_EUER, "Text_Cap_EuerAusg", QStringLiteral("Ausgaben"), 0, 58, 70);
-    Edit_EUER_Ausg = ktoplanFeld(Layout_EUER, "Edit_EUER_Ausg", QRect(72, 54, 92, 26), ziffern, 8);
+    Text_EUER_Einn = ktoplanNamenstext(Layout_EUER, "Text_EUER_Einn", QRect(170, 18, rb - 170, 34));
+    ktoplanBeschriftung(Layout_EUER, "Text_Cap_EuerAusg", QStringLiteral("Ausgaben"), 0, 60, 70);
+    Edit_EUER_Ausg = ktoplanFeld(Layout_EUER, "Edit_EUER_Ausg", QRect(72, 56, 92, 26), ziffern, 8);
     SearchEditButton2 = ktoplanLupe(Edit_EUER_Ausg, "SearchEditButton2");
-    Text_EUER_Ausg = ktoplanNamenstext(Layout_EUER, "Text_EUER_Ausg", QRect(170, 52, rb - 170, 30));
+    Text_EUER_Ausg = ktoplanNamenstext(Layout_EUER, "Text_EUER_Ausg", QRect(170, 52, rb - 170, 34));
 
     Layout_Bereiche = ktoplanBlock(p, "Layout_Bereiche",
                                    QStringLiteral("Vorschlagswerte für die Vereinsbereichsaufteilung"),
-                                   QRect(rx, 356, rb, 92));
+                                   QRect(rx, 356, rb, 102));
+    // Two by two: I and V above, W and Z below; chart mode 2 keeps the left column.
     const struct {
         TEdit** feld;
         const char* name;
         const char* beschriftung;
+        int spalte;
+        int zeile;
     } anteile[] = {
-        {&Edit_vorschl_i, "Edit_vorschl_i", "ideeller Bereich"},
-        {&Edit_vorschl_v, "Edit_vorschl_v", "Vermögensverwalt."},
-        {&Edit_vorschl_w, "Edit_vorschl_w", "wirtschaftl. Bereich"},
-        {&Edit_vorschl_z, "Edit_vorschl_z", "Zweckbetrieb"},
+        {&Edit_vorschl_i, "Edit_vorschl_i", "ideeller Bereich", 0, 0},
+        {&Edit_vorschl_v, "Edit_vorschl_v", "Vermögensverwalt.", 1, 0},
+        {&Edit_vorschl_w, "Edit_vorschl_w", "wirtschaftl. Bereich", 0, 1},
+        {&Edit_vorschl_z, "Edit_vorschl_z", "Zweckbetrieb", 1, 1},
     };
     for (const auto& a : anteile) {
-        *a.feld = ktoplanFeld(Layout_Bereiche, a.name, QRect(0, 40, 80, 26), QStringLiteral("0123456789,"), 6);
+        const int x = a.spalte * 190;
+        const int y = 22 + a.zeile * 30;
+        *a.feld = ktoplanFeld(Layout_Bereiche, a.name, QRect(x + 114, y, 70, 26), QStringLiteral("0123456789,"), 6);
         (*a.feld)->setAlignment(Qt::AlignRight);
-        // The caption is placed with its field (Text_Cap_<field>).
-        ktoplanBeschriftung(Layout_Bereiche, "Text_Cap_Anteil", QString::fromUtf8(a.beschriftung), 0, 22, 80, 8)
+        // The caption shows and hides with its field (Text_Cap_<field>).
+        ktoplanBeschriftung(Layout_Bereiche, "Text_Cap_Anteil", QString::fromUtf8(a.beschriftung), x, y + 4, 112, 8.5)
             ->setObjectName(QStringLiteral("Text_Cap_") + QString::fromLatin1(a.name));
     }
     Text_Noch_zu_verteilen = ktoplanBeschriftung(Layout_Bereiche, "Text_Noch_zu_verteilen",
-                                                 QStringLiteral("noch zu verteilen: "), 0, 70, rb, 9, true);
+                                                 QStringLiteral("noch zu verteilen: "), 0, 84, rb, 9, true);
     Text_Noch_zu_verteilen->setFontColor(0xFFE00000);
 
     Layout_Bereich_SKR42 = ktoplanBlock(p, "Layout_Bereich_SKR42",
                                         QStringLiteral("Vorschlagswerte für den Steuerbereich, bzw. die Sphäre"),
-                                        QRect(rx, 356, rb, 92));
+                                        QRect(rx, 356, rb, 102));
     ktoplanBeschriftung(Layout_Bereich_SKR42, "Text_Cap_Vorschl_Bereich", QStringLiteral("Bereich / Sphäre"), 0, 22,
                         120, 8);
     Edit_Vorschl_Bereich = ktoplanFeld(Layout_Bereich_SKR42, "Edit_Vorschl_Bereich", QRect(0, 40, 60, 26),
@@ -251,7 +258,7 @@ TFrame_Buch_Ktoplan::TFrame_Buch_Ktoplan(QWidget* parent) : TFrame(parent)
         ktoplanNamenstext(Layout_Bereich_SKR42, "Text_Vorschl_Bereich", QRect(68, 38, rb - 68, 30));
 
     Layout_StreuerPflichtig = makeControl<TLayout>(p, "Layout_StreuerPflichtig");
-    Layout_StreuerPflichtig->setGeometry(rx, 452, rb, 44);
+    Layout_StreuerPflichtig->setGeometry(rx, 462, rb, 44);
     CheckBox_Steuerpflichtig = makeControl<TCheckBox>(
         Layout_StreuerPflichtig, "CheckBox_Steuerpflichtig",
         QStringLiteral("Konto wird in Steuerberechnung nicht berücksichtigt"));
@@ -333,7 +340,7 @@ TFrame_Buch_Ktoplan::TFrame_Buch_Ktoplan(QWidget* parent) : TFrame(parent)
                                       const char* nrName, TText** nr, const char* bezName, TText** bez,
                                       const char* betragName, TEdit** betrag, const char* datumName, TEdit** datum,
                                       const char* belegName, TEdit** beleg) {
-        TRectangle* r = ktoplanPanel(TI_FinKto, name, titel, 640, 440);
+        TRectangle* r = ktoplanPanel(TI_FinKto, name, titel, 640, 360);
         ktoplanHilfefeld(r, hilfeName, knopfName, knopf, QRect(24, 52, 592, 110), hilfe);
         *nr = ktoplanBeschriftung(r, nrName, QString(), 24, 176, 100, 10.5, true);
         *bez = ktoplanBeschriftung(r, bezName, QString(), 130, 176, 486, 10.5, true);
@@ -359,9 +366,9 @@ TFrame_Buch_Ktoplan::TFrame_Buch_Ktoplan(QWidget* parent) : TFrame(parent)
         &Edit_EroeffBetrag, "EditDatum", &EditDatum, "EditBelegnummer", &EditBelegnummer);
     Rect_Hilfe_FinktoEroeff = Rect_FinKtoEroeff->findChild<TRectangle*>(QStringLiteral("Rect_Hilfe_FinktoEroeff"));
     CB_Eroeffnen_durchfuehren = ktoplanKnopf(Rect_FinKtoEroeff, "CB_Eroeffnen_durchfuehren",
-                                             QStringLiteral("Konto eröffnen"), QRect(288, 380, 180, 40));
+                                             QStringLiteral("Konto eröffnen"), QRect(288, 296, 180, 40));
     CB_Eroffnen_abbrechen =
-        ktoplanKnopf(Rect_FinKtoEroeff, "CB_Eroffnen_abbrechen", QStringLiteral("Abbrechen"), QRect(476, 380, 140, 40));
+        ktoplanKnopf(Rect_FinKtoEroeff, "CB_Eroffnen_abbrechen", QStringLiteral("Abbrechen"), QRect(476, 296, 140, 40));
 
     Rect_Eroeffn_korrigieren = eroeffnungsPanel(
         "Rect_Eroeffn_korrigieren", QStringLiteral("Eröffnungsbuchung korrigieren"), "Rect_Hilfe_EroeffKorreg",
@@ -375,9 +382,9 @@ TFrame_Buch_Ktoplan::TFrame_Buch_Ktoplan(QWidget* parent) : TFrame(parent)
     Rect_Hilfe_EroeffKorreg =
         Rect_Eroeffn_korrigieren->findChild<TRectangle*>(QStringLiteral("Rect_Hilfe_EroeffKorreg"));
     CB_Eroeffkorreg = ktoplanKnopf(Rect_Eroeffn_korrigieren, "CB_Eroeffkorreg",
-                                   QStringLiteral("Eröffnungsbuchung korrigieren"), QRect(228, 380, 240, 40));
+                                   QStringLiteral("Eröffnungsbuchung korrigieren"), QRect(228, 296, 240, 40));
     CB_Eroeff_korreg_Abbrechen = ktoplanKnopf(Rect_Eroeffn_korrigieren, "CB_Eroeff_korreg_Abbrechen",
-                                              QStringLiteral("Abbrechen"), QRect(476, 380, 140, 40));
+                                              QStringLiteral("Abbrechen"), QRect(476, 296, 140, 40));
 
     // ---- VAT key and income-statement line pickers
     const auto schluesselPicker = [&](TTabItem* seite, const char* name, const QString& titel, const char* hilfeName,
@@ -388,8 +395,8 @@ TFrame_Buch_Ktoplan::TFrame_Buch_Ktoplan(QWidget* parent) : TFrame(parent)
                                       TCornerButton** abbr) {
         TRectangle* r = ktoplanPanel(seite, name, titel, 800, 560);
         TRectangle* h = ktoplanHilfefeld(r, hilfeName, knopfName, knopf, QRect(24, 52, 752, 66), {hilfe});
-        ktoplanBeschriftung(r, "Text_Liste", liste, 24, 132, 440, 10, true);
-        *such = ktoplanSuchfeld(r, suchName, lupeName, lupe, QRect(476, 126, 300, 28));
+        ktoplanBeschriftung(r, "Text_Liste", liste, 24, 132, 424, 9.5, true);
+        *such = ktoplanSuchfeld(r, suchName, lupeName, lupe, QRect(456, 126, 320, 28));
         *grid = ktoplanGrid(r, gridName, 7, QRect(24, 162, 752, 322), {});
         *ok = ktoplanKnopf(r, okName, QStringLiteral("Auswahl übernehmen"), QRect(460, 500, 168, 40));
         *abbr = ktoplanKnopf(r, abbrName, QStringLiteral("Abbrechen"), QRect(636, 500, 140, 40));
@@ -459,10 +466,12 @@ TFrame_Buch_Ktoplan::TFrame_Buch_Ktoplan(QWidget* parent) : TFrame(parent)
         Rect_USt_Kennz_auswahl, "Rect_Hilfe_UstKZ", "SB_Help_UstKZ", &SB_Help_UstKZ, QRect(24, 52, 752, 66),
         {QStringLiteral("Markieren Sie die Kennzahl der Umsatzsteuervoranmeldung und klicken Sie auf „Auswahl "
                         "übernehmen“. Die Liste zeigt die Kennzahlen, die am Buchungsdatum gelten.")});
-    TextUSTKZUeberschrift = ktoplanBeschriftung(Rect_USt_Kennz_auswahl, "TextUSTKZUeberschrift", QString(), 24, 132,
-                                                440, 10, true);
+    TextUSTKZUeberschrift = ktoplanBeschriftung(Rect_USt_Kennz_auswahl, "TextUSTKZUeberschrift", QString(), 24, 122,
+                                                420, 9.5, true);
+    TextUSTKZUeberschrift->setWordWrap(true);
+    TextUSTKZUeberschrift->resize(420, 38);
     Edit_Such_USTKZ = ktoplanSuchfeld(Rect_USt_Kennz_auswahl, "Edit_Such_USTKZ", "SearchEditButtonUStKZ",
-                                      &SearchEditButtonUStKZ, QRect(476, 126, 300, 28));
+                                      &SearchEditButtonUStKZ, QRect(456, 126, 320, 28));
     StringGridUSTKZ = ktoplanGrid(Rect_USt_Kennz_auswahl, "StringGridUSTKZ", 7, QRect(24, 162, 752, 322), {});
     CB_USTKZ_Uebernehmen = ktoplanKnopf(Rect_USt_Kennz_auswahl, "CB_USTKZ_Uebernehmen",
                                         QStringLiteral("Auswahl übernehmen"), QRect(460, 500, 168, 40));

@@ -308,7 +308,7 @@ private:
     bool nichtAbzugsfaehig() const;
     // Keeps the selected row of the account list across a rebuild.
     void verwaltenMitAuswahl();
-    // Places the shown share fields of the chart panel side by side.
+    // The captions of the share fields follow their fields.
     void anteileAnordnen();
     // The number in the first column of a chooser's selected row; none
     // when that row holds no number.

@@ -177,16 +177,8 @@ void TFrame_Buch_Ktoplan::StringGrid_KontenVerwaltenSelChanged()
 
 void TFrame_Buch_Ktoplan::anteileAnordnen()
 {
-    int x = 0;
-    for (TEdit* e : {Edit_vorschl_i, Edit_vorschl_v, Edit_vorschl_w, Edit_vorschl_z}) {
-        auto* beschriftung = Layout_Bereiche->findChild<TText*>(QStringLiteral("Text_Cap_") + e->objectName());
-        beschriftung->setVisible(!e->isHidden());
-        if (e->isHidden())
-            continue;
-        e->move(x, e->y());
-        beschriftung->move(x, beschriftung->y());
-        x += 84;
-    }
+    for (TEdit* e : {Edit_vorschl_i, Edit_vorschl_v, Edit_vorschl_w, Edit_vorschl_z})
+        Layout_Bereiche->findChild<TText*>(QStringLiteral("Text_Cap_") + e->objectName())->setVisible(!e->isHidden());
 }
 
 void TFrame_Buch_Ktoplan::BildschirmModusSetzen(int modus)
