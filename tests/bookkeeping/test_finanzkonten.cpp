@@ -346,6 +346,13 @@ TEST_F(FinanzkontenTest, ACorrectionThatFailsHalfwayLeavesTheBookingsAsBefore)
     env->db().exec(QStringLiteral("create trigger buchung_loeschen_kaputt before update of geloescht on buchungen "
                                   "begin select raise(abort, 'kaputt'); end"));
     const QStringList vorher = tabelle(QStringLiteral("buchungen"));
+    // The correction panel checks its fields as the opening panel does.
+    korrigieren(alt, 100);
+    k()->Edit_korr_eroeff_Datum->setText(QStringLiteral("01.01.2025"));
+    k()->CB_EroeffkorregClick(nullptr);
+    EXPECT_EQ(meldungen(), QStringList{QStringLiteral("Das eingegebene Datum liegt außerhalb der aktuellen "
+                                                      "Buchungsperiode, bitte korrigieren Sie Ihre Eingabe.")});
+    EXPECT_TRUE(k()->Edit_korr_eroeff_Datum->text().isEmpty());
     korrigieren(alt, 100);
     EXPECT_THROW(k()->CB_EroeffkorregClick(nullptr), AppError);
     EXPECT_TRUE(tabelle(QStringLiteral("buchungen")) == vorher);
@@ -402,6 +409,9 @@ TEST_F(FinanzkontenTest, TheChartReportPrintsTheWholeOrTheOwnPlanWithTheProposed
     EXPECT_TRUE(gesamt.contains(QStringLiteral("AUSGABEN - KONTEN   MATERIALAUFWAND / WARENEINKAUF")));
     EXPECT_FALSE(gesamt.contains(QStringLiteral("Essenseinkauf"))) << "blocked";
     EXPECT_FALSE(gesamt.contains(QStringLiteral("GEHEIM")));
+    // The report's query names its columns; the bank access data are not among them.
+    EXPECT_FALSE(druck->Qu_Druck_ktoplan.sql().contains(QStringLiteral("bank_anmeld")));
+    EXPECT_FALSE(druck->Qu_Druck_ktoplan.sql().contains(u'*'));
     EXPECT_TRUE(gesamt.contains(QStringLiteral("Seite 1 von")));
 
     k()->CB_Kto_Gesamt_PDFClick(k()->CB_Kto_Eigen_PDF);
