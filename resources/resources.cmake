@@ -42,6 +42,9 @@ qt_add_resources(kvr_core "kvr_referenz"
 set(KVR_STARTUP_FILES
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Empty.fr3
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports/V_Kontenplan.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports_Anp/Spenden_Geldzuwendung.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports_Anp/Spenden_Sachzuwendung.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports_Anp/Spenden_Sammel.fr3
 )
 
 # The help documents, made at build time by scripts/kvr_hilfe.cpp: one PDF

@@ -164,6 +164,7 @@ void TForm_Master::FramesErzeugen()
     FixColor(Frame_Sys_Start, ed);
     Frame_Sys_Drucken_1 = new TFrame_Sys_Drucken_1(TI_Leer);
     FixColor(Frame_Sys_Drucken_1, ed);
+    Frame_Sys_Drucken_1->frxDBDataset_Spenden->setDataSet(&Frame_Spenden_Drucken->Q_Spenden);
     Frame_Sys_Hilfe = new TFrame_Sys_Hilfe();
     ohneEltern(Frame_Sys_Hilfe);
     FixColor(Frame_Sys_Hilfe, ed);

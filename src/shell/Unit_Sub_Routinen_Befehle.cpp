@@ -261,7 +261,8 @@ void TForm_Sub_Routinen::Spenden_FibuAusgewaehlt_uebernehmen()
 {
     Dataset& buchung = Form_DataCon->Qu_Help2;
     TFrame_Spenden_Master* s = Frame_Spenden_Master;
-    s->E_betrag->setText(formatFloat(QStringLiteral("+#,##0.00;-#,##0.00"),
+    // Without thousands separators: the amount field reads none.
+    s->E_betrag->setText(formatFloat(QStringLiteral("+####0.00;-####0.00"),
                                      buchung.fieldByName(QStringLiteral("betrag_eingabe")).toMoney()));
     const QString bdatum = buchung.fieldByName(QStringLiteral("bdatum")).toString();
     const std::optional<QDate> datum = parseIsoDate(bdatum);
@@ -438,18 +439,19 @@ void TForm_Sub_Routinen::VereinEinrichten()
     realign(tc->parentWidget());
     tc->setTabVisible(Frame_Buch_Menu->TI_4, true);
 
-    if (Vereinsart <= 38) {
+    // Every chart type with donations gets the receipt layouts; a layout the
+    // club has already is never replaced.
+    if (Vereinsart < 60) {
         const QString anp = Datenpfad + QStringLiteral("Reports_Anp") + PfadTrenner;
         const QString ordner = anp + QString::number(Form_DataCon->GetVereinsNummer(AktVereinsstammID));
-        if (!QFileInfo(ordner).isDir()) {
-            if (!QDir().mkdir(ordner))
-                throw AppError(QStringLiteral("Der Ordner \"%1\" für die Belegvorlagen des Vereins kann nicht "
-                                              "angelegt werden.")
-                                   .arg(ordner));
-            for (const char* layout : {"Spenden_Geldzuwendung.fr3", "Spenden_Sachzuwendung.fr3", "Spenden_Sammel.fr3"}) {
-                const QString name = QString::fromLatin1(layout);
+        if (!QFileInfo(ordner).isDir() && !QDir().mkdir(ordner))
+            throw AppError(QStringLiteral("Der Ordner \"%1\" für die Belegvorlagen des Vereins kann nicht "
+                                          "angelegt werden.")
+                               .arg(ordner));
+        for (const char* layout : {"Spenden_Geldzuwendung.fr3", "Spenden_Sachzuwendung.fr3", "Spenden_Sammel.fr3"}) {
+            const QString name = QString::fromLatin1(layout);
+            if (!QFileInfo::exists(ordner + PfadTrenner + name))
                 QFile::copy(anp + name, ordner + PfadTrenner + name);
-            }
         }
     }
     Frame_Menu->SB_Spenden->setVisible(Vereinsart < 60);

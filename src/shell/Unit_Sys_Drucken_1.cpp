@@ -242,6 +242,7 @@ void TFrame_Sys_Drucken_1::bindDatasets()
     r.addDataset(QStringLiteral("frei"), &Qu_frei);
     r.addDataset(QStringLiteral("frei_2"), &Qu_frei_2);
     r.addDataset(QStringLiteral("frei_3"), &Qu_frei_3);
+    frxDBDataset_Spenden = &r.addDataset(QStringLiteral("Spenden"), nullptr);
 }
 
 void TFrame_Sys_Drucken_1::buildToolBar()

@@ -51,6 +51,9 @@ public:
     // ---- report object, its dataset "Anlagen" and the preview
     Report frxReport_Main;
     ReportDataset* frxDBDataset_Anlagen = nullptr;
+    // "Spenden": the donations of the receipts screen, bound to its query
+    // once both frames exist.
+    ReportDataset* frxDBDataset_Spenden = nullptr;
     ReportPreview* frxPreview_Main = nullptr;
 
     // ---- tool bar

@@ -58,7 +58,7 @@ void TMyTabControl::MyChange(QWidget* ATabItem, bool AOnChangeSelf, bool ADeacti
     });
 }
 
-TMyListView::TMyListView(QWidget* parent) : QListWidget(parent)
+TMyListView::TMyListView(QWidget* parent, bool withSearchBox) : TListView(parent, withSearchBox)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QListWidget::currentRowChanged, this, [this](int) {

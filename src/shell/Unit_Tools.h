@@ -4,6 +4,8 @@
 // a dialog helper on the message service. The donation screens and the
 // command dispatcher use them.
 
+#include "platform/ui/Controls.h"
+
 #include <QListWidget>
 #include <QString>
 #include <QTabWidget>
@@ -31,10 +33,11 @@ public:
     void MyChange(QWidget* ATabItem, bool AOnChangeSelf, bool ADeactivateOnchange);
 };
 
-// A list whose items carry a record key as their tag text.
-class TMyListView : public QListWidget {
+// A list whose items carry a record key as their tag text, with an
+// optional search box above it.
+class TMyListView : public TListView {
 public:
-    explicit TMyListView(QWidget* parent = nullptr);
+    explicit TMyListView(QWidget* parent = nullptr, bool withSearchBox = false);
 
     // Runs when the selected item changes (without sender).
     std::function<void()> OnChange;

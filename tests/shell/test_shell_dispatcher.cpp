@@ -226,10 +226,10 @@ TEST_F(DispatcherTest, TheClubSetUpFollowsTheChartType)
         bool layouts;
         int breite;
     } faelle[] = {
-        {40, true, true, false, true, false, 800},
+        {60, true, false, false, false, false, 800}, // no donations: no layouts
+        {40, true, true, false, true, true, 800},    // chart 40 has donations too
         {30, false, true, false, true, true, 640},
         {10, true, false, true, true, true, 800},
-        {60, true, false, false, false, true, 800},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.vereinsart);
@@ -244,7 +244,7 @@ TEST_F(DispatcherTest, TheClubSetUpFollowsTheChartType)
         EXPECT_EQ(Frame_Buch_Menu->TabControl->width(), f.breite);
         EXPECT_EQ(QDir(ordner).entryList(QDir::Files).size(), f.layouts ? 3 : 0);
     }
-    // An existing folder is left alone: a layout the club changed stays.
+    // A layout the club changed stays; a missing one is copied again.
     QFile geaendert(ordner + QStringLiteral("/Spenden_Sammel.fr3"));
     ASSERT_TRUE(geaendert.open(QIODevice::WriteOnly));
     geaendert.write("<eigenes Layout/>");
@@ -252,8 +252,7 @@ TEST_F(DispatcherTest, TheClubSetUpFollowsTheChartType)
     QFile::remove(ordner + QStringLiteral("/Spenden_Geldzuwendung.fr3"));
     Vereinsart = 10;
     ProzessSignalSenden(QStringLiteral("VereinEinrichten"));
-    EXPECT_EQ(QDir(ordner).entryList(QDir::Files), QStringList{QStringLiteral("Spenden_Sachzuwendung.fr3")}
-                                                       << QStringLiteral("Spenden_Sammel.fr3"));
+    EXPECT_EQ(QDir(ordner).entryList(QDir::Files).size(), 3);
     ASSERT_TRUE(geaendert.open(QIODevice::ReadOnly));
     EXPECT_EQ(geaendert.readAll(), QByteArray("<eigenes Layout/>"));
 }
@@ -384,7 +383,9 @@ TEST_F(SpendervorschlagTest, TheBookingIsTakenOverAndTheRegisterOpens)
 {
     vorschlag(QStringLiteral("Anna Müller"));
     TFrame_Spenden_Master* s = Frame_Spenden_Master;
-    EXPECT_EQ(s->E_betrag->text(), QStringLiteral("+1.250,50"));
+    // Without thousands separators, so that the amount field reads it.
+    EXPECT_EQ(s->E_betrag->text(), QStringLiteral("+1250,50"));
+    EXPECT_EQ(s->E_betraginbuchstaben->text(), QStringLiteral("eins zwei fünf null Komma fünf null "));
     EXPECT_EQ(s->DE_Datum->date(), QDate(2024, 3, 15));
     EXPECT_EQ(ErfassungBuchungenID, Q_INT64_C(2401000004711000017));
     EXPECT_FALSE(Frame_Spenden_Spender->BT_Spender_select->isHidden());

@@ -27,6 +27,18 @@ CREATE TABLE vereinsstamm (
   server_version integer,
   datum_info_von_bis text,
   nur_offline_ja_nein text,
+  -- Issuer of the period's donation receipts.
+  sp_aussteller_organisation text,
+  sp_aussteller_name text,
+  sp_aussteller_strasse text,
+  sp_aussteller_plz text,
+  sp_aussteller_ort text,
+  sp_foerdergrund_text text,
+  sp_finanzamt text,
+  sp_steuernummer text,
+  sp_datum_beschein text,
+  sp_veranlagungszeitraum text,
+  sp_bestaetigung_text text,
   CONSTRAINT pk_vereinsstamm PRIMARY KEY (id)
 );
 CREATE INDEX ix_vereinsstamm_vereinsnummer ON vereinsstamm (vereinsnummer, periode);

@@ -36,6 +36,11 @@ public:
         m_extra = extra;
     }
 
+    // Only the dataset's current row prints (a form for one record of a
+    // list); otherwise every row from the first.
+    void setCurrentRowOnly(bool on) { m_currentRowOnly = on; }
+    bool currentRowOnly() const { return m_currentRowOnly; }
+
     enum class Lookup { Column, Empty, Unknown };
     // Finds a field in the open query: its column, or Empty for an exposed
     // field the query does not deliver, or Unknown.
@@ -47,6 +52,7 @@ private:
     QStringList m_fields;
     QStringList m_excluded;
     QStringList m_extra;
+    bool m_currentRowOnly = false;
 };
 
 class Report {

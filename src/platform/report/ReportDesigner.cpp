@@ -279,6 +279,9 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent)
     m_format = new QLineEdit;
     m_format->setObjectName(QStringLiteral("Edit_Format"));
     m_format->setPlaceholderText(QStringLiteral("#,##0.00 oder dd.mm.yyyy"));
+    m_condition = new QLineEdit;
+    m_condition->setObjectName(QStringLiteral("Edit_Bedingung"));
+    m_condition->setPlaceholderText(QStringLiteral("leer: immer, z. B. Spenden.art=Sachzuwendung"));
     auto spin = [](const char* name, double max) {
         auto* s = new QDoubleSpinBox;
         s->setObjectName(QLatin1String(name));
@@ -309,6 +312,7 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent)
     props->addRow(QStringLiteral("Name"), m_name);
     props->addRow(QStringLiteral("Inhalt"), m_text);
     props->addRow(QStringLiteral("Format"), m_format);
+    props->addRow(QStringLiteral("Drucken wenn"), m_condition);
     props->addRow(QStringLiteral("Links"), m_left);
     props->addRow(QStringLiteral("Oben"), m_top);
     props->addRow(QStringLiteral("Breite"), m_width);
@@ -337,6 +341,7 @@ ReportDesigner::ReportDesigner(Report& report, QWidget* parent)
     connect(m_name, &QLineEdit::editingFinished, this, [this] { applyProperties(); });
     connect(m_text, &QPlainTextEdit::textChanged, this, [this] { applyProperties(); });
     connect(m_format, &QLineEdit::textChanged, this, [this] { applyProperties(); });
+    connect(m_condition, &QLineEdit::editingFinished, this, [this] { applyProperties(); });
     for (QDoubleSpinBox* s : {m_left, m_top, m_width, m_height, m_fontSize})
         connect(s, &QDoubleSpinBox::valueChanged, this, [this] { applyProperties(); });
     connect(m_bold, &QCheckBox::toggled, this, [this] { applyProperties(); });
@@ -448,8 +453,8 @@ void ReportDesigner::selectionChanged()
 {
     const bool any = selectedItem() != nullptr;
     m_delete->setEnabled(any);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_name, m_text, m_format, m_left, m_top, m_width, m_height,
-                                                      m_fontSize, m_bold, m_align})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_name, m_text, m_format, m_condition, m_left, m_top, m_width,
+                                                      m_height, m_fontSize, m_bold, m_align})
         w->setEnabled(any);
     fillProperties();
 }
@@ -465,6 +470,7 @@ void ReportDesigner::fillProperties()
     m_text->setEnabled(isText);
     m_format->setText(isText ? o->format : QString());
     m_format->setEnabled(isText);
+    m_condition->setText(o ? o->visibleIf : QString());
     m_left->setValue(o ? o->left : 0);
     m_top->setValue(o ? o->top : 0);
     m_width->setValue(o ? o->width : 0);
@@ -493,6 +499,15 @@ void ReportDesigner::applyProperties()
             m_status->setText(QStringLiteral("Der Name „%1“ ist schon vergeben.").arg(newName));
         else
             o.name = newName;
+    }
+    const QString bedingung = m_condition->text().trimmed();
+    if (bedingung != o.visibleIf) {
+        ReportCondition c;
+        QString err;
+        if (bedingung.isEmpty() || parseReportCondition(bedingung, c, err))
+            o.visibleIf = bedingung;
+        else
+            m_status->setText(err);
     }
     if (o.kind == ReportObject::Kind::Text) {
         o.text = m_text->toPlainText();

@@ -74,6 +74,7 @@ private:
     QLineEdit* m_name = nullptr;
     QPlainTextEdit* m_text = nullptr;
     QLineEdit* m_format = nullptr;
+    QLineEdit* m_condition = nullptr;
     QDoubleSpinBox* m_left = nullptr;
     QDoubleSpinBox* m_top = nullptr;
     QDoubleSpinBox* m_width = nullptr;

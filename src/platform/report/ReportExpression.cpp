@@ -141,6 +141,43 @@ QString escapeReportText(const QString& literal)
     return s;
 }
 
+bool parseReportCondition(const QString& text, ReportCondition& out, QString& error)
+{
+    ReportCondition c;
+    qsizetype op = text.indexOf(QLatin1String("<>"));
+    qsizetype opLen = 2;
+    if (op < 0) {
+        op = text.indexOf(u'=');
+        opLen = 1;
+    } else {
+        c.notEqual = true;
+    }
+    if (op < 0 || !report_expression_detail::splitFieldRef(QStringView(text).left(op), c.dataset, c.field)) {
+        error = QStringLiteral("Die Bedingung „%1“ ist ungültig; erwartet wird Datenbestand.Feld=Wert oder "
+                               "Datenbestand.Feld<>Wert.")
+                    .arg(text);
+        return false;
+    }
+    c.value = text.mid(op + opLen).trimmed();
+    out = std::move(c);
+    return true;
+}
+
+bool reportConditionHolds(const ReportCondition& c, const QVariant& fieldValue)
+{
+    bool equal = false;
+    const QString text = fieldValue.isNull() ? QString() : fieldValue.toString();
+    bool a = false;
+    bool b = false;
+    const double x = text.trimmed().toDouble(&a);
+    const double y = c.value.toDouble(&b);
+    if (a && b)
+        equal = x == y;
+    else
+        equal = text == c.value;
+    return c.notEqual ? !equal : equal;
+}
+
 bool isDateMask(const QString& mask)
 {
     bool dateToken = false;

@@ -32,6 +32,19 @@ struct ReportSegment {
 bool parseReportText(const QString& text, std::vector<ReportSegment>& out, QString& error);
 QString escapeReportText(const QString& literal);
 
+// The condition under which an object prints: "dataset.field=value" or
+// "dataset.field<>value". The value is literal text (it may be empty); a
+// field compares as a number when both sides read as numbers, else as text
+// (null is the empty text).
+struct ReportCondition {
+    QString dataset;
+    QString field;
+    QString value;
+    bool notEqual = false;
+};
+bool parseReportCondition(const QString& text, ReportCondition& out, QString& error);
+bool reportConditionHolds(const ReportCondition& c, const QVariant& fieldValue);
+
 bool isDateMask(const QString& mask);
 // A field value as a report shows it: with a number mask as an amount, with a
 // date mask as a date, without mask numbers with a decimal comma and texts

@@ -48,6 +48,10 @@ struct CompiledObject {
     bool dynamic = false;
     bool hasTotal = false;
     QString fixedText;
+    bool conditional = false;
+    ReportCondition condition;
+    int conditionSlot = -1;
+    int conditionColumn = -1;
 };
 
 struct CompiledBand {
@@ -108,6 +112,14 @@ private:
     }
     void printBand(CompiledBand& band);
     QString evaluate(const CompiledObject& o) const;
+    bool conditionHolds(const CompiledObject& o) const
+    {
+        Dataset* ds = m_slots[o.conditionSlot].ds;
+        QVariant v;
+        if (ds && o.conditionColumn >= 0)
+            v = ds->field(o.conditionColumn).value();
+        return reportConditionHolds(o.condition, v);
+    }
     void resetAccs(const std::vector<int>& accs)
     {
         for (int a : accs)
@@ -151,7 +163,8 @@ int Preparer::slotFor(const QString& name, const ReportObject* where)
         else
             s.ds->open();
     }
-    if (s.ds)
+    // A dataset that prints only its current row keeps its position.
+    if (s.ds && !found->currentRowOnly())
         s.ds->first();
     m_slots.push_back(s);
     return static_cast<int>(m_slots.size()) - 1;
@@ -172,6 +185,18 @@ CompiledBand Preparer::compileBand(const ReportBand& band, bool aggregatesAllowe
     for (const ReportObject& o : band.objects) {
         CompiledObject co;
         co.object = &o;
+        if (!o.visibleIf.isEmpty()) {
+            QString err;
+            if (!parseReportCondition(o.visibleIf, co.condition, err))
+                fail(QStringLiteral("Im Objekt „%1“: %2").arg(o.name, err));
+            co.conditional = true;
+            co.conditionSlot = slotFor(co.condition.dataset, &o);
+            if (m_slots[co.conditionSlot].rds->findField(co.condition.field, co.conditionColumn)
+                == ReportDataset::Lookup::Unknown)
+                fail(QStringLiteral("Das Objekt „%1“ verwendet in seiner Bedingung das Feld „%2.%3“, das der "
+                                    "Datenbestand nicht enthält.")
+                         .arg(o.name, co.condition.dataset, co.condition.field));
+        }
         co.style = static_cast<quint32>(m_out.styles.size());
         m_out.styles.push_back(o.style);
         if (o.kind == ReportObject::Kind::Image) {
@@ -284,6 +309,8 @@ void Preparer::printBand(CompiledBand& band)
     PreparedPage& page = m_out.pages.back();
     for (const CompiledObject& co : band.objects) {
         const ReportObject& o = *co.object;
+        if (co.conditional && !conditionHolds(co))
+            continue;
         DrawnObject d;
         d.style = co.style;
         d.rect = QRectF(m_page->marginLeft + o.left, m_y + o.top, o.width, o.height);
@@ -346,7 +373,9 @@ void Preparer::runSection(CompiledSection& s)
     Dataset* ds = m_slots[s.slot].ds;
     if (!ds)
         return;
-    ds->first();
+    const bool onlyCurrent = m_slots[s.slot].rds->currentRowOnly();
+    if (!onlyCurrent)
+        ds->first();
     bool firstRow = true;
     const size_t levels = s.groups.size();
     while (!ds->eof()) {
@@ -392,6 +421,8 @@ void Preparer::runSection(CompiledSection& s)
                 acc.sum += ds->field(acc.column).toMoney();
         }
         firstRow = false;
+        if (onlyCurrent)
+            break;
         ds->next();
     }
     if (!firstRow) {

@@ -439,6 +439,13 @@ void Reader::readGeometry(ReportObject& o)
 {
     o.name = attr("name").trimmed();
     o.tag = attr("tag");
+    o.visibleIf = attr("visibleif").trimmed();
+    if (!o.visibleIf.isEmpty()) {
+        ReportCondition c;
+        QString err;
+        if (!parseReportCondition(o.visibleIf, c, err))
+            fail(QStringLiteral("Im Objekt „%1“: %2").arg(o.name, err));
+    }
     o.left = number("left", 0, true);
     o.top = number("top", 0, true);
     o.width = number("width", 0);
@@ -447,7 +454,7 @@ void Reader::readGeometry(ReportObject& o)
 
 ReportObject Reader::readText()
 {
-    checkAttributes({"name", "tag", "left", "top", "width", "height", "font", "size", "bold", "italic", "underline",
+    checkAttributes({"name", "tag", "visibleif", "left", "top", "width", "height", "font", "size", "bold", "italic", "underline",
                      "color", "fill", "align", "valign", "wrap", "frame", "framewidth", "framecolor", "format"});
     ReportObject o;
     o.kind = ReportObject::Kind::Text;
@@ -517,7 +524,7 @@ ReportObject Reader::readText()
 
 ReportObject Reader::readLine()
 {
-    checkAttributes({"name", "tag", "left", "top", "width", "height", "linewidth", "color"});
+    checkAttributes({"name", "tag", "visibleif", "left", "top", "width", "height", "linewidth", "color"});
     ReportObject o;
     o.kind = ReportObject::Kind::Line;
     readGeometry(o);
@@ -530,7 +537,7 @@ ReportObject Reader::readLine()
 
 ReportObject Reader::readImage()
 {
-    checkAttributes({"name", "tag", "left", "top", "width", "height", "src", "data", "keepaspect"});
+    checkAttributes({"name", "tag", "visibleif", "left", "top", "width", "height", "src", "data", "keepaspect"});
     ReportObject o;
     o.kind = ReportObject::Kind::Image;
     readGeometry(o);
@@ -618,6 +625,8 @@ void writeObject(TemplateWriter& tw, const ReportObject& o)
         w.writeAttribute(QStringLiteral("name"), o.name);
     if (!o.tag.isEmpty())
         w.writeAttribute(QStringLiteral("tag"), o.tag);
+    if (!o.visibleIf.isEmpty())
+        w.writeAttribute(QStringLiteral("visibleif"), o.visibleIf);
     w.writeAttribute(QStringLiteral("left"), mm(o.left));
     w.writeAttribute(QStringLiteral("top"), mm(o.top));
     w.writeAttribute(QStringLiteral("width"), mm(o.width));

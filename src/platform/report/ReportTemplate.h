@@ -43,6 +43,7 @@ struct ReportObject {
     Kind kind = Kind::Text;
     QString name;
     QString tag;            // a mark by which screens find objects
+    QString visibleIf;      // printed only when this condition holds (empty: always)
     double left = 0, top = 0, width = 0, height = 0; // mm, relative to the band
     QString text;           // text objects: literal text and [expressions]
     QString format;         // text objects: mask for the values in the text

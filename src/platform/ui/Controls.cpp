@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 
 namespace controls_detail {
@@ -525,9 +526,64 @@ TSearchBox::TSearchBox(QWidget* parent) : QLineEdit(parent)
     setClearButtonEnabled(true);
 }
 
+namespace controls_detail {
+
+constexpr int detailRole = Qt::UserRole + 1;
+
+// Draws an item's text and, below it, its second line in slate grey.
+class ListDetailDelegate : public QStyledItemDelegate {
+public:
+    ListDetailDelegate(TListView* view) : QStyledItemDelegate(view), m_view(view) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QString detail = index.data(detailRole).toString();
+        if (detail.isEmpty()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        const QRect r = opt.rect.adjusted(6, 2, -6, -2);
+        const int half = r.height() / 2;
+        painter->save();
+        const bool selected = opt.state & QStyle::State_Selected;
+        painter->setPen(selected ? opt.palette.color(QPalette::HighlightedText) : opt.palette.color(QPalette::Text));
+        painter->drawText(QRect(r.left(), r.top(), r.width(), half), Qt::AlignLeft | Qt::AlignVCenter,
+                          opt.fontMetrics.elidedText(text, Qt::ElideRight, r.width()));
+        QFont small = opt.font;
+        small.setPointSizeF(std::max(6.0, small.pointSizeF() - 1));
+        painter->setFont(small);
+        painter->setPen(selected ? opt.palette.color(QPalette::HighlightedText) : QColor(0x70, 0x80, 0x90));
+        painter->drawText(QRect(r.left(), r.top() + half, r.width(), r.height() - half), Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetrics(small).elidedText(detail, Qt::ElideRight, r.width()));
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        if (m_view->itemHeight() > 0)
+            s.setHeight(m_view->itemHeight());
+        else if (!index.data(detailRole).toString().isEmpty())
+            s.setHeight(s.height() * 2);
+        return s;
+    }
+
+private:
+    TListView* m_view;
+};
+
+} // namespace controls_detail
+
 TListView::TListView(QWidget* parent, bool withSearchBox) : QListWidget(parent)
 {
     controls_detail::AlignWatcher::instance()->watch(this);
+    setItemDelegate(new controls_detail::ListDetailDelegate(this));
     if (withSearchBox) {
         m_search = new TSearchBox(this);
         m_search->setObjectName(QStringLiteral("SearchBox"));
@@ -550,10 +606,28 @@ QString TListView::tagString(const QListWidgetItem* item)
     return item ? item->data(Qt::UserRole).toString() : QString();
 }
 
+void TListView::setDetail(QListWidgetItem* item, const QString& detail)
+{
+    item->setData(controls_detail::detailRole, detail);
+}
+
+QString TListView::detail(const QListWidgetItem* item)
+{
+    return item ? item->data(controls_detail::detailRole).toString() : QString();
+}
+
+void TListView::setItemHeight(int height)
+{
+    m_itemHeight = height;
+    setUniformItemSizes(height > 0);
+    doItemsLayout();
+}
+
 void TListView::setFilter(const QString& text)
 {
     for (int i = 0; i < count(); ++i)
-        item(i)->setHidden(!text.isEmpty() && !item(i)->text().contains(text, Qt::CaseInsensitive));
+        item(i)->setHidden(!text.isEmpty() && !item(i)->text().contains(text, Qt::CaseInsensitive)
+                           && !detail(item(i)).contains(text, Qt::CaseInsensitive));
     if (m_search && m_search->text() != text) {
         const QSignalBlocker block(m_search);
         m_search->setText(text);

@@ -305,12 +305,20 @@ public:
     explicit TSearchBox(QWidget* parent = nullptr);
 };
 
+// Items may carry a second line below their text (in slate grey); the
+// search box finds an item by either line.
 class TListView : public QListWidget {
 public:
     explicit TListView(QWidget* parent = nullptr, bool withSearchBox = false);
     // Adds an item carrying a record key.
     QListWidgetItem* addItemWithTag(const QString& text, const QString& tagString);
     static QString tagString(const QListWidgetItem* item);
+    // The second line of an item (empty: the item shows one line).
+    static void setDetail(QListWidgetItem* item, const QString& detail);
+    static QString detail(const QListWidgetItem* item);
+    // Height of every item in pixels (0: as high as its lines need).
+    void setItemHeight(int height);
+    int itemHeight() const { return m_itemHeight; }
     TSearchBox* searchBox() const { return m_search; }
     // Filter text (empty = every item).
     void setFilter(const QString& text);
@@ -319,6 +327,7 @@ public:
 
 private:
     TSearchBox* m_search = nullptr;
+    int m_itemHeight = 0;
 };
 
 // ---- tab control ----------------------------------------------------------------

@@ -1,0 +1,118 @@
+// The import of member addresses from the member product's export file into
+// the donor register. Imported donors carry the club number in
+// tv_vereinsref; the next import of the club replaces them.
+
+#include "donations/Unit_Spenden_Spender.h"
+
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "platform/sql/Database.h"
+#include "platform/ui/DialogService.h"
+#include "platform/ui/MessageService.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace spender_import_detail {
+
+const QString& kopf()
+{
+    static const QString k = QStringLiteral("Mitgliedsnummer\tOrganisation\tAnrede\tTitel\tVorname\tNachname\tStrasse"
+                                            "\tPLZ\tOrt\tE-Mail");
+    return k;
+}
+
+constexpr int mindestFelder = 13;
+
+} // namespace spender_import_detail
+
+Mitgliederdatei mitgliederdateiLesen(const QByteArray& inhalt)
+{
+    namespace d = spender_import_detail;
+    Mitgliederdatei datei;
+    QByteArray bytes = inhalt;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    static const QRegularExpression umbruch(QStringLiteral("\r\n|\r|\n"));
+    const QStringList zeilen = QString::fromUtf8(bytes).split(umbruch);
+    if (zeilen.isEmpty() || !zeilen.first().startsWith(d::kopf()))
+        return datei;
+    datei.kopfGueltig = true;
+    for (qsizetype i = 1; i < zeilen.size(); ++i) {
+        if (zeilen[i].trimmed().isEmpty())
+            continue;
+        const QStringList felder = zeilen[i].split(u'\t');
+        if (felder.size() < d::mindestFelder) {
+            ++datei.kurzeZeilen;
+            continue;
+        }
+        datei.mitglieder.push_back(felder);
+    }
+    return datei;
+}
+
+void mitgliederSchreiben(Database& db, qint64 vereinsnummer, const std::vector<QStringList>& mitglieder)
+{
+    Transaction t(db);
+    db.exec(QStringLiteral("delete from spender where vereinsnummer = ? and tv_vereinsref = ?"),
+            {vereinsnummer, vereinsnummer});
+    // Each member takes the next running number, in the order of the file.
+    qint64 zaehler = Form_DataCon->GetZaehlerSpender();
+    for (const QStringList& f : mitglieder) {
+        db.exec(QStringLiteral("insert into spender (zaehler_verein, id, vereinsnummer, organisation, vorname, nachname, "
+                               "strasse, plz, ort, email, telefon, mobil, tv_vereinsref) "
+                               "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {zaehler, Form_DataCon->GetSpenderID(zaehler), vereinsnummer, f[1], f[4], f[5], f[6], f[7], f[8], f[9],
+                 f[10], f[12], vereinsnummer});
+        ++zaehler;
+    }
+    t.commit();
+}
+
+void TFrame_Spenden_Spender::BT_Spender_TV_LadenClick(QObject*)
+{
+    TMytoolsDialog::ShowMessage(
+        QStringLiteral("In der Apple Version des KVR Kasimos können Sie aus technischen Gründen nicht direkt auf den "
+                       "KVR Tarvik zugreifen.\r\rSie können aber eine Datei mit den Mitgliedsdaten, die Sie zuvor im KVR "
+                       "Tarvik erstellt haben einlesen.\r\rBitte rufen Sie daher zuerst den KVR Tarvik auf und führen "
+                       "Sie in der Mitgliederverwaltung im Menü \"KOMMUNIKAION\" die Funktion \"Brief/Serienbrief "
+                       "externes Programm\" aus.\r\rDie Datei, welche Sie auf diese Art und Weise erstellt haben, "
+                       "können Sie im folgenden Fenster auswählen und somit die Daten in den KVR Kasimo einlesen"),
+        TMsgDlgType::mtInformation);
+    Form_DataCon->CallSubroutine(10001);
+    // The please-wait panel goes away whatever the import ends with.
+    struct Geduld {
+        ~Geduld() { Form_DataCon->CallSubroutine(10000); }
+    } geduld;
+    MitgliederdateiEinlesen();
+    Bildschirmbereiten();
+}
+
+void TFrame_Spenden_Spender::MitgliederdateiEinlesen()
+{
+    const std::optional<QString> pfad =
+        dialogs().openFileName(QStringLiteral("Mitgliederdatei aus dem KVR Tarvik öffnen"), QString(), QString());
+    if (!pfad || pfad->isEmpty())
+        return;
+    QFile f(*pfad);
+    if (!f.open(QIODevice::ReadOnly)) {
+        showMessage(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(*pfad, f.errorString()));
+        return;
+    }
+    const Mitgliederdatei datei = mitgliederdateiLesen(f.readAll());
+    if (!datei.kopfGueltig) {
+        showMessage(QStringLiteral("Bei der Datei handelt es sich um keine Exportdatei aus dem KVR Tarvik"));
+        return;
+    }
+    const qint64 verein = Form_DataCon->GetVereinsNummer(AktVereinsstammID);
+    Form_DataCon->CallSubroutine(10001);
+    Q_Spender.close();
+    mitgliederSchreiben(Form_DataCon->FDConnection, verein, datei.mitglieder);
+    if (datei.kurzeZeilen == 1)
+        showMessage(QStringLiteral("Eine Zeile der Datei enthält weniger als 13 Felder und wurde nicht eingelesen. "
+                                   "Alle übrigen Mitglieder wurden übernommen."));
+    else if (datei.kurzeZeilen > 1)
+        showMessage(QStringLiteral("%1 Zeilen der Datei enthalten weniger als 13 Felder und wurden nicht eingelesen. "
+                                   "Alle übrigen Mitglieder wurden übernommen.")
+                        .arg(datei.kurzeZeilen));
+}
