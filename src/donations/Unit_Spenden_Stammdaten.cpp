@@ -264,9 +264,9 @@ void TFrame_Spenden_Stammdaten::SEB_Best_textClick(QObject*)
 void TFrame_Spenden_Stammdaten::CB_Text_uebernehmenClick(QObject*)
 {
     if (const QListWidgetItem* item = ListBox_Text->currentItem()) {
-        if (Label_Textauswahl->text() == QLatin1String("Bestätigungstext auswählen"))
+        if (Label_Textauswahl->text() == QStringLiteral("Bestätigungstext auswählen"))
             E_Bestaetigung->setText(item->text());
-        else if (Label_Textauswahl->text() == QLatin1String("Fördergrund auswählen"))
+        else if (Label_Textauswahl->text() == QStringLiteral("Fördergrund auswählen"))
             C_Forderungstext->setText(item->text());
     }
     RechteckSignalSenden(Rect_Spenden_Stamm, 0.5);

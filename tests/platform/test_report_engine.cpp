@@ -523,3 +523,87 @@ TEST_F(ReportEngineTest, PicturesBesideTheTemplateAndEmbeddedOnesArePrinted)
     ReportTemplate again = readReportTemplate(writeReportTemplate(report.reportTemplate()), QStringLiteral("x.fr3"), QString());
     EXPECT_FALSE(again.findObject(QStringLiteral("Siegel"))->image.isNull());
 }
+
+namespace {
+
+TEST(ReportCondition, ComparesNumbersAsNumbersAndEverythingElseAsText)
+{
+    const struct {
+        const char* bedingung;
+        QVariant wert;
+        bool gilt;
+    } faelle[] = {
+        {"D.f=1", QVariant(qint64(1)), true},
+        {"D.f=1", QVariant(1.0), true},
+        {"D.f=1", QVariant(qint64(2)), false},
+        {"D.f<>1", QVariant(qint64(2)), true},
+        {"D.f=", QVariant(), true},                        // null is the empty text
+        {"D.f=", QVariant(QStringLiteral("")), true},
+        {"D.f<>", QVariant(QStringLiteral("x")), true},
+        {"D.f=Mitgliedsbeitrag (abzugsfähig)", QVariant(QStringLiteral("Mitgliedsbeitrag (abzugsfähig)")), true},
+        {"D.f=geld", QVariant(QStringLiteral("Geld")), false}, // exact text
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.bedingung);
+        ReportCondition c;
+        QString fehler;
+        ASSERT_TRUE(parseReportCondition(QString::fromUtf8(f.bedingung), c, fehler));
+        EXPECT_EQ(reportConditionHolds(c, f.wert), f.gilt);
+    }
+    for (const char* falsch : {"f=1", "D.f", "D.f g=1", ".f=1"}) {
+        ReportCondition c;
+        QString fehler;
+        EXPECT_FALSE(parseReportCondition(QString::fromLatin1(falsch), c, fehler)) << falsch;
+        EXPECT_FALSE(fehler.isEmpty());
+    }
+}
+
+TEST_F(ReportEngineTest, ObjectsPrintUnderTheirConditionAndAFormCanPrintItsCurrentRowOnly)
+{
+    fill(3);
+    const QString xml = QStringLiteral(
+        "<report><page><reporttitle height='5'>"
+        "<text name='Kopf' width='80' height='5'>[frei.ktonummer]</text></reporttitle>"
+        "<masterdata dataset='frei' height='5'>"
+        "<text name='Nummer' width='30' height='5'>[frei.ktonummer]</text>"
+        "<text name='Erste' left='40' width='30' height='5' visibleif='frei.ktonummer=10000'>erste</text>"
+        "<line name='Strich' left='80' width='10' height='0' visibleif='frei.ktonummer&lt;&gt;10000'/>"
+        "</masterdata></page></report>");
+    report.setTemplate(parse(xml));
+    report.prepareReport();
+    QStringList texte;
+    int striche = 0;
+    for (const DrawnObject& o : report.prepared()->pages[0].objects) {
+        if (o.kind == DrawnObject::Kind::Text)
+            texte << o.text;
+        else
+            ++striche;
+    }
+    ASSERT_GE(texte.size(), 3);
+    EXPECT_EQ(texte.mid(0, 3), (QStringList{texte[0], texte[0], QStringLiteral("erste")}));
+    EXPECT_EQ(striche, 2);
+    EXPECT_FALSE(texte.mid(3).contains(QStringLiteral("erste")));
+
+    // Only the current row: the title and the one data band read it.
+    frei->first();
+    frei->next();
+    const QString zweite = frei->fieldByName(QStringLiteral("ktonummer")).toString();
+    report.dataset(QStringLiteral("frei"))->setCurrentRowOnly(true);
+    report.prepareReport();
+    QStringList nurAktuell;
+    for (const DrawnObject& o : report.prepared()->pages[0].objects)
+        if (o.kind == DrawnObject::Kind::Text)
+            nurAktuell << o.text;
+    EXPECT_EQ(nurAktuell, (QStringList{zweite, zweite}));
+
+    // The condition is kept when the template is written, and a bad one is refused.
+    EXPECT_TRUE(writeReportTemplate(parse(xml)).contains("visibleif=\"frei.ktonummer=10000\""));
+    EXPECT_THROW(parse(QStringLiteral("<report><page><reporttitle height='5'><text name='X' visibleif='ktonummer=1'>x"
+                                      "</text></reporttitle></page></report>")),
+                 AppError);
+    report.setTemplate(parse(QStringLiteral("<report><page><reporttitle height='5'><text name='X' "
+                                            "visibleif='frei.gibtsnicht=1'>x</text></reporttitle></page></report>")));
+    EXPECT_THROW(report.prepareReport(), AppError);
+}
+
+} // namespace
