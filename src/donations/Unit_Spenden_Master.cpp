@@ -94,7 +94,7 @@ TFrame_Spenden_Master::TFrame_Spenden_Master(QWidget* parent)
     LAY_Data = makeControl<TLayout>(this, "LAY_Data");
     LAY_Data->setGeometry(0, 8, 1300, 424);
     TabMain = makeControl<TTabControl>(LAY_Data, "TabMain", false);
-    TabMain->setGeometry(0, 0, 1300, 372);
+    TabMain->setGeometry(12, 0, 1288, 372);
     TabMain_Spenden = TabMain->addTab(QStringLiteral("TabMain_Spenden"));
     QWidget* d = TabMain_Spenden;
     beschriftung(d, "Text_Spender", QStringLiteral("Ausgewählter Spender:"), 0, 4, 170);
@@ -118,7 +118,7 @@ TFrame_Spenden_Master::TFrame_Spenden_Master(QWidget* parent)
     DE_Datum->setGeometry(430, 58, 130, 28);
     beschriftung(d, "Text_Worte", QStringLiteral("Betrag in Buchstaben"), 580, 36, 300, 22);
     E_betraginbuchstaben = makeControl<TEdit>(d, "E_betraginbuchstaben");
-    E_betraginbuchstaben->setGeometry(580, 58, 700, 28);
+    E_betraginbuchstaben->setGeometry(580, 58, 690, 28);
 
     beschriftung(d, "Text_Verzicht",
                  QStringLiteral("Es handelt sich um den Verzicht auf Erstattung von Aufwendungen"), 0, 98, 470);
@@ -151,7 +151,7 @@ TFrame_Spenden_Master::TFrame_Spenden_Master(QWidget* parent)
     bescheid->addButton(RadioButton2);
 
     TabArt = makeControl<TTabControl>(d, "TabArt", false);
-    TabArt->setGeometry(670, 98, 610, 220);
+    TabArt->setGeometry(670, 98, 600, 220);
     TabArt_Geldzuwendung = TabArt->addTab(QStringLiteral("TabArt_Geldzuwendung"));
     TText* nurFuer = beschriftung(TabArt_Geldzuwendung, "Text_NurFuer",
                                   QStringLiteral("Nur für steuerbegünstigte Einrichtungen, bei denen die "
@@ -193,10 +193,10 @@ TFrame_Spenden_Master::TFrame_Spenden_Master(QWidget* parent)
     Text_Aus_Stamm->setWordWrap(true);
     Text_Aus_Stamm->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Text_Aus_Stamm->setFontColor(0xFF5A5A5A);
-    Text_Aus_Stamm->setGeometry(0, 344, 1280, 28);
+    Text_Aus_Stamm->setGeometry(0, 344, 1270, 28);
 
     TabButton = makeControl<TTabControl>(LAY_Data, "TabButton", false);
-    TabButton->setGeometry(0, 380, 1300, 44);
+    TabButton->setGeometry(4, 380, 1296, 44);
     TabButton_Insert = TabButton->addTab(QStringLiteral("TabButton_Insert"));
     TabButton_Save = TabButton->addTab(QStringLiteral("TabButton_Save"));
     const struct {

@@ -45,18 +45,17 @@ TFrame_Spenden_Spender::TFrame_Spenden_Spender(QWidget* parent)
     LV_Spender->setGeometry(32, 96, 344, 470);
     LV_Spender->setItemHeight(40);
 
-    Rect_Hilfe_Spender = hilfefeld(Rect_Spender_Back, "Rect_Hilfe_Spender", 400, 96, 568, 124);
+    Rect_Hilfe_Spender = hilfefeld(Rect_Spender_Back, "Rect_Hilfe_Spender", 400, 96, 568, 150);
     SP_Hilfe1 = hilfeknopf(Rect_Hilfe_Spender, "SP_Hilfe1");
     hilfetext(Rect_Hilfe_Spender,
-              QStringLiteral("Links sehen Sie alle Spender Ihres Vereins. Über das Suchfeld finden Sie einen Spender "
-                             "nach Name oder Ort. Mit \"Neuen Spender anlegen\" und \"Daten ändern\" pflegen Sie die "
-                             "Angaben rechts; gespeichert wird mit \"Spender speichern\"."));
+              QStringLiteral("Links stehen die Spender Ihres Vereins; das Suchfeld findet sie nach Name oder Ort. Mit "
+                             "\"Neuen Spender anlegen\" und \"Daten ändern\" pflegen Sie die Angaben rechts."));
     hilfetext(Rect_Hilfe_Spender,
-              QStringLiteral("Eine Spende übernimmt Name und Anschrift des Spenders, wenn sie gespeichert wird. Spätere "
-                             "Änderungen oder das Löschen eines Spenders ändern bereits erfasste Spenden nicht."));
+              QStringLiteral("Eine Spende übernimmt Name und Anschrift des Spenders beim Speichern; spätere Änderungen "
+                             "am Spender ändern erfasste Spenden nicht."));
 
     Lay_SpenderDaten = makeControl<TLayout>(Rect_Spender_Back, "Lay_SpenderDaten");
-    Lay_SpenderDaten->setGeometry(400, 228, 568, 297);
+    Lay_SpenderDaten->setGeometry(400, 254, 568, 279);
     const struct {
         TEdit** feld;
         const char* name;
@@ -76,11 +75,11 @@ TFrame_Spenden_Spender::TFrame_Spenden_Spender(QWidget* parent)
     int y = 0;
     for (const auto& f : felder) {
         *f.feld = feld(Lay_SpenderDaten, f.name, QString::fromUtf8(f.label), 0, y, 110, 450, f.laenge);
-        y += 33;
+        y += 31;
     }
 
     TabSpender = makeControl<TTabControl>(Rect_Spender_Back, "TabSpender", false);
-    TabSpender->setGeometry(400, 528, 568, 40);
+    TabSpender->setGeometry(400, 536, 568, 40);
     TabSpender_Insert = TabSpender->addTab(QStringLiteral("TabSpender_Insert"));
     TabSpender_Save = TabSpender->addTab(QStringLiteral("TabSpender_Save"));
     BT_Spender_Add = knopf(TabSpender_Insert, "BT_Spender_Add", QStringLiteral("Neuen Spender anlegen"), 0, 2, 172);
@@ -91,7 +90,7 @@ TFrame_Spenden_Spender::TFrame_Spenden_Spender(QWidget* parent)
     BT_Spender_Save = knopf(TabSpender_Save, "BT_Spender_Save", QStringLiteral("Spender speichern"), 368, 2, 200);
 
     LayWeiter = makeControl<TLayout>(Rect_Spender_Back, "LayWeiter");
-    LayWeiter->setGeometry(32, 574, 936, 40);
+    LayWeiter->setGeometry(32, 576, 936, 40);
     BT_Spender_Cancle = knopf(LayWeiter, "BT_Spender_Cancle", QStringLiteral("Abbrechen"), 0, 2, 200);
     BT_Spender_select = knopf(LayWeiter, "BT_Spender_select", QStringLiteral("Spender übernehmen"), 736, 2, 200);
 

@@ -154,7 +154,7 @@ TFrame_Spenden_Stammdaten::TFrame_Spenden_Stammdaten(QWidget* parent) : TFrame(p
                                                    QStringLiteral("Betrag (B*)"), QStringLiteral("Bemerkung (B*)"),
                                                    QStringLiteral("Spender (S*)"), QStringLiteral("Datum (S*)"),
                                                    QStringLiteral("Betrag (S*)")});
-    const int breiten[] = {86, 80, 100, 220, 250, 86, 100};
+    const int breiten[] = {86, 92, 100, 214, 244, 86, 100};
     for (int i = 0; i < 7; ++i)
         StringGrid_Sp_Buch->setColumnWidth(i, breiten[i]);
     StringGrid_Sp_Buch->horizontalHeader()->setStretchLastSection(true);

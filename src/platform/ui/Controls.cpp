@@ -606,6 +606,13 @@ QString TListView::tagString(const QListWidgetItem* item)
     return item ? item->data(Qt::UserRole).toString() : QString();
 }
 
+void TListView::resizeEvent(QResizeEvent* e)
+{
+    QListWidget::resizeEvent(e);
+    if (m_search)
+        m_search->setGeometry(0, 0, width(), m_search->sizeHint().height());
+}
+
 void TListView::setDetail(QListWidgetItem* item, const QString& detail)
 {
     item->setData(controls_detail::detailRole, detail);

@@ -325,6 +325,10 @@ public:
     // The index-th item that the filter lets through, or none.
     QListWidgetItem* visibleItem(int index) const;
 
+protected:
+    // The search box spans the list's width.
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     TSearchBox* m_search = nullptr;
     int m_itemHeight = 0;
