@@ -18,3 +18,10 @@ TFrame_Anlage_Buchungen::TFrame_Anlage_Buchungen(QWidget* parent) : TFrame(paren
 }
 
 void TFrame_Anlage_Buchungen::BildschirmbereitenAlteAnlage() {}
+
+void TFrame_Anlage_Buchungen::BilschirmBereiten_NeueAnlage(Money betrag, const QString& anteilI,
+                                                           const QString& anteilV, const QString& anteilZ,
+                                                           const QString& anteilW, const QDate& datum)
+{
+    ZugangVorgabe = {betrag, anteilI, anteilV, anteilZ, anteilW, datum};
+}

@@ -13,6 +13,7 @@ public:
     bool BildschirmBereitenUebersicht();
 
     TRectangle* Rect_Neue_Zuakt;
+    TCornerButton* CK_Anlage_Ueber_Neue_Anlage;
     TRectangle* Rect_Anlagenliste;
     TRectangle* Rect_NochKeineAnlageVorhanden;
     TCornerButton* CB_AlteAnlage;

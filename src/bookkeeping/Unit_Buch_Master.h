@@ -7,6 +7,7 @@
 // their own (Unit_Buch_Master_*.cpp). The computations behind the fields
 // live without widgets in BookingEntryMath and EntryValidation.
 
+#include "bookkeeping/BookingWriter.h"
 #include "bookkeeping/EntryValidation.h"
 #include "platform/Money.h"
 #include "platform/ui/Controls.h"
@@ -98,14 +99,42 @@ public:
     void EingabeZurueckschreiben(const EntrySnapshot& eingabe);
     TEdit* feldVon(EntryField feld) const;
 
-    // ---- saving (Unit_Buch_Master_Speichern.cpp): completes the field
-    // being edited and validates; the posting follows the validation.
+    // ---- saving and posting (Unit_Buch_Master_Speichern.cpp)
     void SB_Buch_SpeichernClick(QObject* sender);
     // Binds the save button's click to SB_Buch_SpeichernClick (once).
     void SpeichernBinden();
-    void BuchungVerbuchenGGfInklAnlagenReferenz();
+    // A booking on the asset-addition account goes to the asset screens
+    // (ZugangModus 2); any other leaves ZugangModus 1.
+    void AnlagenzugangUebergeben();
+    // Posts the entry in one transaction, after a confirmed asset purchase
+    // with the link to its addition row; false when nothing was posted
+    // (the error is shown, rows and screen state are as before).
+    bool BuchungVerbuchenGGfInklAnlagenReferenz();
+    // The row, the mirror row of a transfer and the split counted down, from
+    // the entry fields; used by the posting of a new and of a changed
+    // booking inside their transaction.
+    qint64 BuchungSpeichern();
+    qint64 BuchungssatzSchreiben(int erfassungsart);
+    void FinanzkontenumbuchungVerknuepfen(qint64 id1, qint64 id2);
+    // The entry fields in values for the writer.
+    BookingInput BuchungseingabeLesen() const;
+    // The bankdaten id of the selected bank line; 0 without one.
+    qint64 AusgewaehlteBankzeile() const;
+
+    // What a posting changes besides the rows; a failed posting puts it back.
+    struct PostingSnapshot {
+        Money saldo;
+        Money splittRestbetrag;
+        qint64 splittReferenz = 0;
+        QString letzteBelegnummer;
+        QString bemerkung;
+    };
+    PostingSnapshot postingSnapshot() const;
+    void restorePosting(const PostingSnapshot& s);
 
     // ---- neighbours: later steps give these their work
+    // Posting of a changed booking (Bearbeitungsmodus 2).
+    void AenderungVerbuchen();
     // The list of the account's bookings.
     void BuchungsGridfuellen();
     void StringGrid_Buchungen2SelChanged(QObject* sender);
@@ -294,6 +323,8 @@ private:
     void ZweiteZeileAnordnen();
     // Binds the handlers of the direct key-figure block (once).
     void DirektBlockVerbinden();
+    // Links the staged addition row of the confirmed asset to the booking.
+    void AnlagenzugangVerknuepfen(qint64 id);
     QMetaObject::Connection m_speichernKlick;
     // What the top panel has grown by for the direct key-figure block.
     int m_direktZuschlag = 0;

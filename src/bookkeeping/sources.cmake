@@ -1,5 +1,6 @@
 target_sources(kvr_core PRIVATE
   bookkeeping/BookingEntryMath.cpp
+  bookkeeping/BookingWriter.cpp
   bookkeeping/ChartRules.cpp
   bookkeeping/EntryValidation.cpp
   bookkeeping/Unit_Buch_Ktoplan.cpp

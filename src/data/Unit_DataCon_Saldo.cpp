@@ -55,15 +55,23 @@ void saldenSchreiben(TForm_DataCon& dc)
 void TForm_DataCon::FloatFinKoTotBerechnenSetzen(qint64 Int64FinKtoId, bool Bo_CheckBefore)
 {
     namespace d = datacon_saldo_detail;
-    TabOeffnen(Qu_Help, d::kAuswahl + d::kErfassteArten + (SortFinkto == 2 ? d::kNachBeleg : d::kNachDatum),
-               {Int64FinKtoId});
-    Qu_Help.last();
-    if (Bo_CheckBefore && !Qu_Help.eof()
-        && Qu_Help.fieldByName(QStringLiteral("betrag_gesamt_linie")).toMoney() == FinKontoSaldo) {
-        // The stored balances already end where the booking screen expects.
-        Qu_Help.close();
-        return;
+    const QString folge = SortFinkto == 2 ? d::kNachBeleg : d::kNachDatum;
+    if (Bo_CheckBefore) {
+        // Only the account's last line is read: when its stored balance is
+        // where the booking screen expects, every line before it is too.
+        QString rueckwaerts = folge;
+        rueckwaerts.replace(QStringLiteral(","), QStringLiteral(" desc,"));
+        const QVariantList letzte = FDConnection.firstRow(
+            QStringLiteral("select betrag_gesamt_linie from buchungen where finkto_ktoplan_id = ? and geloescht = 2 "
+                           "and ")
+                + d::kErfassteArten + rueckwaerts + QStringLiteral(" desc limit 1"),
+            {Int64FinKtoId});
+        if (!letzte.isEmpty()
+            && (letzte[0].isNull() ? Money() : Money::fromDouble(letzte[0].toDouble(), Rounding::HalfAwayFromZero))
+                == FinKontoSaldo)
+            return;
     }
+    TabOeffnen(Qu_Help, d::kAuswahl + d::kErfassteArten + folge, {Int64FinKtoId});
     d::saldenSchreiben(*this);
 }
 

@@ -201,7 +201,12 @@ Money Money::parse(QStringView text, QChar decimalSep, QChar groupSep, Rounding 
 
 double Money::toDouble() const noexcept
 {
-    // Through the decimal text, so that 0.1 becomes the double nearest 0.1.
+    // The double nearest the decimal value, so that 0.1 becomes the double
+    // nearest 0.1: below 2^53 the raw value and the scale are exact doubles
+    // and one division is rounded correctly; beyond, through the text.
+    constexpr qint64 exakt = qint64(1) << 53;
+    if (m_raw > -exakt && m_raw < exakt)
+        return static_cast<double>(m_raw) / static_cast<double>(Scale);
     return toSql().toDouble();
 }
 

@@ -93,7 +93,11 @@ void alteBuchungstabelle(ProgramEnvironment& env, bool ohneArtPflicht)
     old.execScript(QStringLiteral(
         "CREATE INDEX ix_buchungen_periode ON buchungen (vereinsstamm_id, zaehler_verein_per);"
         "CREATE INDEX ix_buchungen_finkto ON buchungen (finkto_ktoplan_id, datum);"
-        "CREATE INDEX ix_buchungen_gegenkto ON buchungen (gegenkto_ktoplan_id);"));
+        "CREATE INDEX ix_buchungen_gegenkto ON buchungen (gegenkto_ktoplan_id);"
+        "CREATE INDEX ix_buchungen_finkto_datum ON buchungen (finkto_ktoplan_id, haupt_sort_kennz, datum, "
+        "belegnummer, id);"
+        "CREATE INDEX ix_buchungen_finkto_beleg ON buchungen (finkto_ktoplan_id, haupt_sort_kennz, belegnummer, "
+        "datum, id);"));
     const char* arten[] = {"Finanzkonteneröffnung", "Sachkontenbuchung", "Sachkontenbuchung"};
     for (int z = 1; z <= 3; ++z)
         old.exec(QStringLiteral("insert into buchungen (vereinsstamm_id, zaehler_verein_per, id, belegnummer, datum, "

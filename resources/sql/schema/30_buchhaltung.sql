@@ -107,6 +107,10 @@ CREATE TABLE buchungen (
 );
 CREATE INDEX ix_buchungen_periode ON buchungen (vereinsstamm_id, zaehler_verein_per);
 CREATE INDEX ix_buchungen_finkto ON buchungen (finkto_ktoplan_id, datum);
+-- The account's lines in the booking list's two orders: the last line is
+-- found without reading the others.
+CREATE INDEX ix_buchungen_finkto_datum ON buchungen (finkto_ktoplan_id, haupt_sort_kennz, datum, belegnummer, id);
+CREATE INDEX ix_buchungen_finkto_beleg ON buchungen (finkto_ktoplan_id, haupt_sort_kennz, belegnummer, datum, id);
 CREATE INDEX ix_buchungen_gegenkto ON buchungen (gegenkto_ktoplan_id);
 
 CREATE TABLE ab_anl_buchungen (

@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
+#include <cstdio>
+#include <limits>
 #include <sqlite3.h>
 
 namespace database_detail {
@@ -163,11 +165,20 @@ void Database::bindOne(sqlite3_stmt* stmt, int index, const QVariant& v, const Q
                                      SQLITE_TRANSIENT);
             break;
         }
-        case QMetaType::QDate:
-            rc = sqlite3_bind_text(stmt, index,
-                                   v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8().constData(),
-                                   -1, SQLITE_TRANSIENT);
+        case QMetaType::QDate: {
+            const QDate d = v.toDate();
+            if (d.isValid() && d.year() >= 1 && d.year() <= 9999) {
+                // Written by hand: the pattern formatter is slow for the
+                // many dates a posting binds.
+                char text[16];
+                const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+                rc = sqlite3_bind_text(stmt, index, text, n, SQLITE_TRANSIENT);
+            } else {
+                rc = sqlite3_bind_text(stmt, index, d.toString(QStringLiteral("yyyy-MM-dd")).toUtf8().constData(), -1,
+                                       SQLITE_TRANSIENT);
+            }
             break;
+        }
         case QMetaType::QDateTime:
             rc = sqlite3_bind_text(
                 stmt, index,
