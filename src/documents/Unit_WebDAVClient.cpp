@@ -1,3 +1,322 @@
 #include "documents/Unit_WebDAVClient.h"
 
+#include "platform/AppError.h"
+#include "platform/net/HttpClient.h"
+
+#include <QAuthenticator>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+#include <QXmlStreamReader>
+
 TKVR_WebDAVClient* KVR_WebDAVClient = nullptr;
+
+namespace webdav_client_detail {
+
+// An element of the reply with its element children and its text (the
+// text of all its descendants, as a document tree gives it).
+struct Knoten {
+    QString name;   // qualified name, lower case
+    QString text;
+    QList<Knoten> kinder;
+};
+
+Knoten baumLesen(const QString& text)
+{
+    QXmlStreamReader xml(text);
+    Knoten wurzel;
+    QList<Knoten*> stapel;
+    bool dokumentElement = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isDTD())
+            throw AppError(QStringLiteral("Die Antwort des Onlinespeichers enthält eine Dokumenttyp-Deklaration."));
+        if (xml.isStartElement()) {
+            if (stapel.isEmpty()) {
+                if (dokumentElement)
+                    break;
+                dokumentElement = true;
+                wurzel.name = xml.qualifiedName().toString().toLower();
+                stapel << &wurzel;
+            } else {
+                Knoten k;
+                k.name = xml.qualifiedName().toString().toLower();
+                stapel.last()->kinder << k;
+                stapel << &stapel.last()->kinder.last();
+            }
+        } else if (xml.isEndElement()) {
+            if (!stapel.isEmpty()) {
+                const QString t = stapel.last()->text;
+                stapel.removeLast();
+                if (!stapel.isEmpty())
+                    stapel.last()->text += t;
+            }
+        } else if (xml.isCharacters() && !stapel.isEmpty()) {
+            stapel.last()->text += xml.text();
+        }
+    }
+    if (xml.hasError())
+        throw AppError(QStringLiteral("Die Antwort des Onlinespeichers ist kein gültiges XML: %1").arg(xml.errorString()));
+    if (!dokumentElement)
+        throw AppError(QStringLiteral("Die Antwort des Onlinespeichers ist leer."));
+    return wurzel;
+}
+
+// 'HTTP/1.1 200 OK' gives 200; anything malformed 0.
+int statusZahl(const QString& text)
+{
+    QString s = text;
+    const qsizetype erste = s.indexOf(u' ');
+    s = s.mid(erste + 1).trimmed();
+    const qsizetype zweite = s.indexOf(u' ');
+    if (zweite >= 0)
+        s = s.left(zweite);
+    bool ok = false;
+    const int n = s.trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+QString fehlerText(QNetworkReply* reply)
+{
+    const QString host = reply->url().host();
+    const QString text = reply->errorString();
+    switch (reply->error()) {
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("Unknown host %1 (%2)").arg(host, text);
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        return QStringLiteral("Cannot connect to server %1 (%2)").arg(host, text);
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("Das Zertifikat des Onlinespeichers %1 ist nicht vertrauenswürdig (%2)").arg(host, text);
+    default:
+        return text;
+    }
+}
+
+} // namespace webdav_client_detail
+
+QString WebDAVUrl(const QString& host, const QString& pfad)
+{
+    QStringList teile = pfad.split(u'/');
+    for (QString& t : teile)
+        t = QString::fromLatin1(QUrl::toPercentEncoding(t));
+    return host + teile.join(u'/');
+}
+
+TKVR_WebDAVClient::TKVR_WebDAVClient() = default;
+
+TKVR_WebDAVClient::~TKVR_WebDAVClient() = default;
+
+void TKVR_WebDAVClient::Connect(const QString& AUserName, const QString& APassword, const QString& aHost)
+{
+    m_sUsername = AUserName;
+    m_sPassWord = APassword;
+    m_sHost = aHost;
+    // Credentials a former connection left in the manager go with it.
+    NetHTTPClient.reset();
+}
+
+void TKVR_WebDAVClient::Disconnect()
+{
+    m_sUsername.clear();
+    m_sPassWord.clear();
+    m_sHost.clear();
+    NetHTTPClient.reset();
+}
+
+bool TKVR_WebDAVClient::Connected() const
+{
+    return !m_sUsername.isEmpty();
+}
+
+TKVR_WebDAVClient::Antwort TKVR_WebDAVClient::Anfrage(const QByteArray& methode, const QString& url, QIODevice* inhalt,
+                                                      QIODevice* ziel)
+{
+    const QUrl u = QUrl::fromEncoded(url.toUtf8(), QUrl::StrictMode);
+    if (!u.isValid() || u.host().isEmpty())
+        throw AppError(QStringLiteral("Cannot connect to server: die Adresse „%1“ ist ungültig.").arg(url));
+    if (u.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+        throw AppError(QStringLiteral("Die Adresse „%1“ des Onlinespeichers beginnt nicht mit „https://“. Zugangsdaten "
+                                      "werden nur über eine verschlüsselte Verbindung gesendet.")
+                           .arg(url));
+    if (!NetHTTPClient) {
+        NetHTTPClient = std::make_unique<QNetworkAccessManager>();
+        QObject::connect(NetHTTPClient.get(), &QNetworkAccessManager::authenticationRequired,
+                         [this](QNetworkReply* reply, QAuthenticator* a) {
+                             // Once per request, to the server (never a proxy), over https only.
+                             if (reply->property("kvr_angemeldet").toBool() || m_sUsername.isEmpty()
+                                 || reply->url().scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+                                 return;
+                             reply->setProperty("kvr_angemeldet", true);
+                             a->setUser(m_sUsername);
+                             a->setPassword(m_sPassWord);
+                         });
+    }
+    QNetworkRequest r(u);
+    r.setRawHeader("Pragma", "no-cache");
+    r.setRawHeader("Accept", "*/*");
+    r.setRawHeader("Connection", "Close");
+    if (methode == "PROPFIND")
+        r.setRawHeader("Depth", "1");
+    if (methode == "PUT")
+        r.setRawHeader("Content-Type", "application/binary");
+    r.setSslConfiguration(verifiedTlsConfiguration());
+    // No redirects: the credentials stay with the server that was named.
+    r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    r.setTransferTimeout(60000);
+
+    QNetworkReply* reply = NetHTTPClient->sendCustomRequest(r, methode, inhalt);
+    reply->setProperty("kvr_angemeldet", false);
+    bool schreibfehler = false;
+    if (ziel)
+        QObject::connect(reply, &QNetworkReply::readyRead, [reply, ziel, &schreibfehler] {
+            const QByteArray teil = reply->readAll();
+            if (ziel->write(teil) != teil.size())
+                schreibfehler = true;
+        });
+    QEventLoop warten;
+    QObject::connect(reply, &QNetworkReply::finished, &warten, &QEventLoop::quit);
+    if (!reply->isFinished())
+        warten.exec(QEventLoop::ExcludeUserInputEvents);
+
+    Antwort a;
+    a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (a.status == 0 && reply->error() != QNetworkReply::NoError) {
+        const QString text = webdav_client_detail::fehlerText(reply);
+        delete reply;
+        throw AppError(text);
+    }
+    const QByteArray rest = reply->readAll();
+    if (ziel) {
+        if (ziel->write(rest) != rest.size())
+            schreibfehler = true;
+    } else {
+        a.body = rest;
+    }
+    delete reply;
+    if (schreibfehler)
+        throw AppError(QStringLiteral("Die heruntergeladene Datei kann nicht geschrieben werden."));
+    m_iStatus = a.status;
+    return a;
+}
+
+QList<TWDResource> TKVR_WebDAVClient::PropfindAuswerten(const QString& text)
+{
+    using webdav_client_detail::Knoten;
+    const Knoten wurzel = webdav_client_detail::baumLesen(text);
+    QList<TWDResource> liste;
+    for (const Knoten& antwort : wurzel.kinder) {
+        TWDResource r;
+        for (const Knoten& k : antwort.kinder) {
+            if (k.name.contains(QLatin1String("href"))) {
+                r.Href = k.text;
+            } else if (k.name.contains(QLatin1String("propstat"))) {
+                for (const Knoten& p : k.kinder) {
+                    if (p.name.contains(QLatin1String("status"))) {
+                        r.StatusCode = webdav_client_detail::statusZahl(p.text);
+                    } else if (p.name.contains(QLatin1String("prop"))) {
+                        for (const Knoten& e : p.kinder) {
+                            if (e.name.contains(QLatin1String("creationdate"))) {
+                                r.CreationDate = QDateTime();
+                            } else if (e.name.contains(QLatin1String("displayname"))) {
+                                r.DisplayName = e.text;
+                            } else if (e.name.contains(QLatin1String("getcontentlength"))) {
+                                bool ok = false;
+                                r.ContentLength = e.text.trimmed().toLongLong(&ok);
+                                if (!ok)
+                                    throw AppError(QStringLiteral("Die Dateigröße „%1“ des Onlinespeichers ist keine "
+                                                                  "Zahl.")
+                                                       .arg(e.text));
+                            } else if (e.name.contains(QLatin1String("getlastmodified"))) {
+                                r.Lastmodified = QDateTime();
+                            } else if (e.name.contains(QLatin1String("resourcetype"))) {
+                                r.Collection = !e.kinder.isEmpty();
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        liste << r;
+    }
+    return liste;
+}
+
+qint64 TKVR_WebDAVClient::GetFileSize(const QString& AURL)
+{
+    const Antwort a = Anfrage("PROPFIND", AURL, nullptr, nullptr);
+    m_SReturn = QString::fromUtf8(a.body);
+    if (a.status != 207)
+        throw AppError(QStringLiteral("Der Onlinespeicher kennt die Datei „%1“ nicht (Status %2).").arg(AURL).arg(a.status));
+    const QList<TWDResource> liste = PropfindAuswerten(m_SReturn);
+    return liste.isEmpty() ? -1 : liste.last().ContentLength;
+}
+
+void TKVR_WebDAVClient::ListDir(const QString& AURL, QStringList& aStringList)
+{
+    const Antwort a = Anfrage("PROPFIND", AURL, nullptr, nullptr);
+    m_SReturn = QString::fromUtf8(a.body);
+    // Every correct listing names the club folder; a refused login, a
+    // missing folder and any other page do not.
+    if (a.status != 207 || !m_SReturn.contains(QLatin1String("KFVFR_")))
+        throw AppError(QStringLiteral("Benutzer oder Passwort ist nicht korrekt "));
+    for (const TWDResource& r : PropfindAuswerten(m_SReturn)) {
+        const qsizetype p = r.Href.lastIndexOf(u'/');
+        QString name = p < 0 ? r.Href : r.Href.mid(p + 1);
+        for (QChar& c : name)
+            if (c >= u'a' && c <= u'z')
+                c = QChar(c.unicode() - 32);
+        aStringList << name;
+    }
+}
+
+bool TKVR_WebDAVClient::UploadFile(const QString& LocalFile, const QString& RemoteFile)
+{
+    QFile f(LocalFile);
+    if (!f.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Die Datei „%1“ kann nicht gelesen werden: %2").arg(LocalFile, f.errorString()));
+    const Antwort a = Anfrage("PUT", RemoteFile, &f, nullptr);
+    // A new file answers 201, a replaced one 200 or 204.
+    return a.status == 200 || a.status == 201 || a.status == 204;
+}
+
+void TKVR_WebDAVClient::DownloadFile(const QString& RemoteFile, const QString& LocalFile)
+{
+    if (QFile::exists(LocalFile))
+        QFile::remove(LocalFile);
+    QFile f(LocalFile);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw AppError(QStringLiteral("Die Datei „%1“ kann nicht angelegt werden: %2").arg(LocalFile, f.errorString()));
+    Antwort a;
+    try {
+        a = Anfrage("GET", RemoteFile, nullptr, &f);
+    } catch (...) {
+        f.close();
+        f.remove();
+        throw;
+    }
+    f.close();
+    // An error page is no document.
+    if (a.status < 200 || a.status > 299) {
+        f.remove();
+        throw AppError(QStringLiteral("Der Onlinespeicher hat die Datei nicht geliefert (Status %1).").arg(a.status));
+    }
+}
+
+void TKVR_WebDAVClient::WebDAV_DeleteFile(const QString& AURL)
+{
+    m_SReturn = QString::fromUtf8(Anfrage("DELETE", AURL, nullptr, nullptr).body);
+}
+
+void TKVR_WebDAVClient::MakeDir(const QString& AURL)
+{
+    m_SReturn = QString::fromUtf8(Anfrage("MKCOL", AURL, nullptr, nullptr).body);
+}

@@ -5,5 +5,8 @@ target_sources(kvr_core PRIVATE
   documents/Unit_Doku_Master.cpp
   documents/Unit_Doku_Systemfunktionen.cpp
   documents/Unit_Doku_Utils.cpp
+  documents/Unit_Doku_Utils_Speicher.cpp
+  documents/Unit_Doku_UtilsFMX.cpp
+  documents/Unit_Doku_Warten.cpp
   documents/Unit_WebDAVClient.cpp
 )

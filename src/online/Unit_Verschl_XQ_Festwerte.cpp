@@ -98,6 +98,11 @@ constexpr Eintrag kEintraege[] = {
     {Festwert::SV_Praefix_KS4, "Server/Praefix_KS4", Art::Text, 5, "p7#Qa"},
     {Festwert::SV_Suffix_KS4, "Server/Suffix_KS4", Art::Text, 11, "Wm3$Lz9!Rk5"},
     {Festwert::SV_Platzhalter, "Server/Platzhalter", Art::Text, 36, "Platzhalter-Schluessel-ohne-Wirkung!"},
+    // Each fixed text holds one character outside ASCII below 256.
+    {Festwert::DO_Text11, "Doku_Passwort_Text11", Art::Text, 11, "k7#Q\u00e4Lr2!mZ"},
+    {Festwert::DO_Stelle11, "Doku_Passwort_Stelle11", Art::Stelle, 11, "14"},
+    {Festwert::DO_Text10, "Doku_Passwort_Text10", Art::Text, 10, "W9$\u00a7tPe4+x"},
+    {Festwert::DO_Sperrkennwort, "Doku_Sperrkennwort", Art::Text, 13, "QOLBW3&#k!QOL"},
 };
 
 const Eintrag& eintrag(Festwert w)

@@ -36,6 +36,8 @@ enum class Festwert {
     // server access text, the access text of the session key, the pass
     // phrase of kind 3, prefix and suffix of kind 4, the key placeholder
     SV_Zugangstext, SV_Sitzungszugang, SV_Passphrase_KS3, SV_Praefix_KS4, SV_Suffix_KS4, SV_Platzhalter,
+    // password of the document store and the text that blocks the store
+    DO_Text11, DO_Stelle11, DO_Text10, DO_Sperrkennwort,
 };
 
 // The settings key, for example "Verschluesselung/GK_DATSCHL_Text15" or

@@ -1,0 +1,232 @@
+// The store routines: the kind of store, the connection test with its user
+// texts, the upload of one file and the re-upload of staged files.
+
+#include "documents/Unit_Doku_Datacon.h"
+#include "documents/Unit_Doku_Utils.h"
+#include "documents/Unit_Doku_Warten.h"
+#include "documents/Unit_WebDAVClient.h"
+#include "platform/AppError.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QUrl>
+
+namespace doku_speicher_detail {
+
+QString fehlerText(const std::exception& e)
+{
+    if (const auto* a = dynamic_cast<const AppError*>(&e))
+        return a->text();
+    return QString::fromUtf8(e.what());
+}
+
+const QString VerbindungsHinweis = QStringLiteral(
+    "Es besteht evtl. keine Verbindung zum Onlinespeicher, bitte prüfen Sie Ihre Internetverbindung und das Passwort "
+    "des Onlinespeichers (Systemfunktionen / Passwort ändern)");
+
+// Credentials travel only over https.
+bool unverschluesselt(const QString& host)
+{
+    return QUrl(host.trimmed()).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0;
+}
+
+void webdavTesten(const QString& host, const QString& verzeichnis, const QString& benutzer, const QString& passwort)
+{
+    Form_Doku_Datacon->WebDAVVerbinden(host, benutzer, passwort);
+    TKVR_WebDAVClient& c = *KVR_WebDAVClient;
+    try {
+        c.MakeDir(WebDAVUrl(host, verzeichnis));
+    } catch (const std::exception&) {
+        // The folder may exist already.
+    }
+    QStringList liste;
+    c.ListDir(WebDAVUrl(host, verzeichnis), liste);
+    // The folder must take files too, as the SFTP test checks.
+    const QString test = WebDAVUrl(host, verzeichnis + QStringLiteral("kvrtestsea/"));
+    c.MakeDir(test);
+    if (c.m_iStatus != 201)
+        throw AppError(QStringLiteral("Permission denied: der Onlinespeicher lässt im Verzeichnis %1 nichts anlegen "
+                                      "(Status %2).")
+                           .arg(verzeichnis)
+                           .arg(c.m_iStatus));
+    c.WebDAV_DeleteFile(test);
+}
+
+void sftpTesten(const QString& host, int port, const QString& verzeichnis, const QString& benutzer,
+                const QString& passwort)
+{
+    SftpClient& c = Form_Doku_Datacon->ScSFTPClient;
+    c.disconnect();
+    c.setKnownHostsFile(TForm_Doku_Datacon::KnownHostsDatei());
+    c.connect(host, port, benutzer, passwort);
+    try {
+        c.makeDirectory(verzeichnis);
+    } catch (const std::exception&) {
+        // The folder may exist already.
+    }
+    auto handle = c.openDirectory(verzeichnis);
+    try {
+        c.makeDirectory(verzeichnis + QStringLiteral("kvrtestsea"));
+        c.removeDirectory(verzeichnis + QStringLiteral("kvrtestsea"));
+    } catch (...) {
+        c.closeDirectory(*handle);
+        throw;
+    }
+    c.closeDirectory(*handle);
+}
+
+} // namespace doku_speicher_detail
+
+bool IstWebDAV(const QString& host)
+{
+    QString klein = host;
+    for (QChar& c : klein)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return klein.contains(QLatin1String("http"));
+}
+
+QString VerbindungsfehlerText(const QString& fehler)
+{
+    const QString& hinweis = doku_speicher_detail::VerbindungsHinweis;
+    if (fehler.contains(QLatin1String("Authentication failed")) && fehler.contains(QLatin1String("publickey,password")))
+        return QStringLiteral("Der Benutzername und/oder das Passwort sind falsch. ") + hinweis;
+    if (fehler.contains(QLatin1String("User name is not set")))
+        return QStringLiteral("Bitte geben Sie einen Benutzernamen an.");
+    if (fehler.contains(QLatin1String("Cannot connect to server")))
+        return QStringLiteral("Bitte wählen Sie einen Anbieter bzw. einen FTP-Server aus. ") + hinweis;
+    if (fehler.contains(QLatin1String("Unknown host")))
+        return QStringLiteral("Bitte wählen Sie einen gültigen FTP-Server aus.");
+    if (fehler.contains(QLatin1String("Permission denied")))
+        return QStringLiteral("Bitte geben Sie ein gültiges Verzeichnis an.");
+    if (fehler.contains(QLatin1String("Connection failed")))
+        return QStringLiteral("Bitte geben Sie einen gültigen Benutzernamen und ein gültiges Passwort an.  ") + hinweis;
+    // A server key that is not trusted is said as it is.
+    if (fehler.startsWith(QLatin1String("Hostschlüssel")))
+        return fehler;
+    return QStringLiteral("Der Benutzername und/oder das Passwort sind falsch. ") + hinweis
+        + QStringLiteral("\n\nDetails: \n") + fehler;
+}
+
+bool VerbindungTesten(const QString& host, int port, const QString& verzeichnis, const QString& benutzer,
+                      const QString& passwort, QString& meldung)
+{
+    namespace d = doku_speicher_detail;
+    bool ergebnis = true;
+    if (IstWebDAV(host)) {
+        if (d::unverschluesselt(host)) {
+            meldung = QStringLiteral("Die Adresse des WebDAV-Speichers muss mit „https://“ beginnen. Über eine "
+                                     "unverschlüsselte Verbindung sendet das Programm keine Zugangsdaten.");
+            return false;
+        }
+        try {
+            d::webdavTesten(host, verzeichnis, benutzer, passwort);
+        } catch (const std::exception& e) {
+            ergebnis = false;
+            meldung = VerbindungsfehlerText(d::fehlerText(e));
+        }
+        Form_Doku_Datacon->WebDAVClient_Disconnect();
+    } else {
+        try {
+            d::sftpTesten(host, port, verzeichnis, benutzer, passwort);
+        } catch (const std::exception& e) {
+            ergebnis = false;
+            meldung = VerbindungsfehlerText(d::fehlerText(e));
+        }
+    }
+    return ergebnis;
+}
+
+bool DateiHochladen(const QString& lokal, const QString& servername, bool verbindungHalten, TDokuHandle handle)
+{
+    namespace d = doku_speicher_detail;
+    TForm_Doku_Datacon& f = *Form_Doku_Datacon;
+    bool ergebnis = true;
+    TDokuHandle eigenes;
+    try {
+        if (!DateinameSicher(servername))
+            throw AppError(QStringLiteral("Der Dateiname „%1“ ist ungültig.").arg(servername));
+        const QString ziel = DokuEinstellungen.ServerVerzeichnis + servername;
+        if (DokuEinstellungen.WebDAV) {
+            f.WebDAVVerbinden(QString(), QString(), QString());
+            if (!f.WebDAVClient_Connected())
+                f.WebDAVVerbinden(QString(), QString(), QString());
+            ergebnis = f.WebDAVClient_UploadFile(lokal, TForm_Doku_Datacon::WebDAVPfad(ziel));
+        } else {
+            if (!handle)
+                eigenes = f.FTPVerbinden();
+            f.ScSFTPClient.upload(lokal, ziel);
+        }
+    } catch (const std::exception& e) {
+        ergebnis = false;
+        const QString text = d::fehlerText(e);
+        QString meldung;
+        if (VerbindungTesten(DokuEinstellungen.Host, DokuEinstellungen.Port, DokuEinstellungen.ServerVerzeichnis,
+                             DokuEinstellungen.Benutzer, DokuEinstellungen.Passwort, meldung))
+            FehlermeldungAnzeigen(7772, QStringLiteral("Bei der Verbindung zum Server ist folgender Fehler "
+                                                       "aufgetreten: \n")
+                                            + text);
+        else
+            FehlermeldungAnzeigen(7772, QStringLiteral("Bei der Verbindung zum Server ist folgender Fehler "
+                                                       "aufgetreten:  ")
+                                            + meldung
+                                            + QStringLiteral("\n\nBitte tragen Sie gültige Zugangsdaten zum Server "
+                                                             "ein oder drücken Sie den Abbrechen-Button."));
+    }
+    f.HandleSchliessen(eigenes);
+    if (!verbindungHalten)
+        f.WebDAVClient_Disconnect();
+    return ergebnis;
+}
+
+bool ZwischengespeicherteDateienHochladen(const QString& ordner)
+{
+    TForm_Doku_Datacon& f = *Form_Doku_Datacon;
+    bool ergebnis = true;
+    TFrame_Doku_Warten* w = WartenAktuell();
+    if (w)
+        w->StringGrid1->scrollToTop();
+    QCoreApplication::processEvents();
+    const QString o = SchraegstrichAnhaengen(ordner);
+    TDokuHandle handle;
+    try {
+        if (DokuEinstellungen.WebDAV)
+            f.WebDAVVerbinden(QString(), QString(), QString());
+        else
+            handle = f.FTPVerbinden();
+    } catch (const std::exception& e) {
+        FehlermeldungAnzeigen(7772, QStringLiteral("Bei der Verbindung zum Server ist folgender Fehler aufgetreten: \n")
+                                        + doku_speicher_detail::fehlerText(e));
+        ergebnis = false;
+    }
+    const int zeilen = WartenAktuell() ? WartenAktuell()->StringGrid1->rowCount() : 0;
+    if (ergebnis) {
+        WartenGesamtBereich(0, static_cast<float>(zeilen - 1));
+        WartenGesamtSetzen(1);
+        for (int zeile = 1; zeile < zeilen; ++zeile) {
+            TFrame_Doku_Warten* aktuell = WartenAktuell();
+            if (!aktuell)
+                break;
+            const QString name = aktuell->StringGrid1->cells(2, zeile);
+            const QString pfad = PfadImOrdner(o, name);
+            if (!pfad.isEmpty() && QFile::exists(pfad)) {
+                WartenDetailBereich(0, static_cast<float>(DateiGroesse(pfad)));
+                if (!DateiHochladen(pfad, name, true, handle)) {
+                    ergebnis = false;
+                    break;
+                }
+                QFile::remove(pfad);
+            }
+            WartenHaken(zeile);
+            if (WartenAbgebrochen()) {
+                ergebnis = false;
+                break;
+            }
+            WartenGesamtWeiter();
+        }
+    }
+    f.HandleSchliessen(handle);
+    f.WebDAVClient_Disconnect();
+    WartenSchliessen();
+    return ergebnis;
+}

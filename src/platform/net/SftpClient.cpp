@@ -1,0 +1,369 @@
+#include "platform/net/SftpClient.h"
+
+#include <QFile>
+#include <QTimeZone>
+
+#include <fcntl.h>
+#include <libssh/libssh.h>
+#include <libssh/sftp.h>
+#include <vector>
+
+// An open remote directory; it dies with the session that opened it.
+class SftpDirectory {
+public:
+    sftp_dir dir = nullptr;
+    QString path;
+};
+
+struct SftpClient::Impl {
+    ssh_session session = nullptr;
+    sftp_session sftp = nullptr;
+    std::vector<std::weak_ptr<SftpDirectory>> directories;
+
+    ~Impl() { close(); }
+
+    void close()
+    {
+        for (auto& w : directories)
+            if (auto d = w.lock(); d && d->dir) {
+                sftp_closedir(d->dir);
+                d->dir = nullptr;
+            }
+        directories.clear();
+        if (sftp) {
+            sftp_free(sftp);
+            sftp = nullptr;
+        }
+        if (session) {
+            if (ssh_is_connected(session))
+                ssh_disconnect(session);
+            ssh_free(session);
+            session = nullptr;
+        }
+    }
+};
+
+namespace sftp_client_detail {
+
+QString sshText(ssh_session s)
+{
+    return QString::fromUtf8(ssh_get_error(s));
+}
+
+QByteArray pfad(const QString& p)
+{
+    return p.toUtf8();
+}
+
+QDateTime zeit(quint32 sekunden)
+{
+    return QDateTime::fromSecsSinceEpoch(sekunden, QTimeZone::systemTimeZone());
+}
+
+// A fingerprint in the form "SHA256:..." of the server's key; empty when
+// the key cannot be read.
+QString fingerabdruck(ssh_session s)
+{
+    ssh_key key = nullptr;
+    if (ssh_get_server_publickey(s, &key) != SSH_OK)
+        return {};
+    unsigned char* hash = nullptr;
+    size_t laenge = 0;
+    QString text;
+    if (ssh_get_publickey_hash(key, SSH_PUBLICKEY_HASH_SHA256, &hash, &laenge) == 0) {
+        if (char* f = ssh_get_fingerprint_hash(SSH_PUBLICKEY_HASH_SHA256, hash, laenge)) {
+            text = QString::fromLatin1(f);
+            ssh_string_free_char(f);
+        }
+        ssh_clean_pubkey_hash(&hash);
+    }
+    ssh_key_free(key);
+    return text;
+}
+
+} // namespace sftp_client_detail
+
+SftpClient::SftpClient() : d(std::make_unique<Impl>()) {}
+
+SftpClient::~SftpClient() = default;
+
+bool SftpClient::connected() const
+{
+    return d->sftp != nullptr;
+}
+
+void SftpClient::disconnect()
+{
+    d->close();
+}
+
+void SftpClient::connect(const QString& host, int port, const QString& user, const QString& password)
+{
+    namespace sd = sftp_client_detail;
+    disconnect();
+    if (host.trimmed().isEmpty())
+        throw SftpError(QStringLiteral("Cannot connect to server: es ist kein Server angegeben."));
+    if (user.isEmpty())
+        throw SftpError(QStringLiteral("User name is not set"));
+    if (port <= 0 || port > 65535)
+        throw SftpError(QStringLiteral("Cannot connect to server: der Port %1 ist ungültig.").arg(port));
+
+    d->session = ssh_new();
+    if (!d->session)
+        throw SftpError(QStringLiteral("Connection failed: keine SSH-Sitzung möglich."));
+    ssh_session s = d->session;
+    const QByteArray h = host.trimmed().toUtf8();
+    const QByteArray u = user.toUtf8();
+    const QByteArray kh = m_knownHosts.toUtf8();
+    unsigned int p = static_cast<unsigned int>(port);
+    long timeout = m_timeout;
+    bool ohneKonfig = false;
+    ssh_options_set(s, SSH_OPTIONS_HOST, h.constData());
+    ssh_options_set(s, SSH_OPTIONS_PORT, &p);
+    ssh_options_set(s, SSH_OPTIONS_USER, u.constData());
+    ssh_options_set(s, SSH_OPTIONS_TIMEOUT, &timeout);
+    // Neither the user's nor the system's ssh configuration takes part.
+    ssh_options_set(s, SSH_OPTIONS_PROCESS_CONFIG, &ohneKonfig);
+    if (!m_knownHosts.isEmpty()) {
+        ssh_options_set(s, SSH_OPTIONS_KNOWNHOSTS, kh.constData());
+        ssh_options_set(s, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, kh.constData());
+    }
+
+    if (ssh_connect(s) != SSH_OK) {
+        const QString text = sd::sshText(s);
+        disconnect();
+        if (text.contains(QLatin1String("resolve"), Qt::CaseInsensitive))
+            throw SftpError(QStringLiteral("Unknown host %1 (%2)").arg(host, text));
+        throw SftpError(QStringLiteral("Cannot connect to server %1:%2 (%3)").arg(host).arg(port).arg(text));
+    }
+
+    const QString fp = sd::fingerabdruck(s);
+    switch (ssh_session_is_known_server(s)) {
+    case SSH_KNOWN_HOSTS_OK:
+        break;
+    case SSH_KNOWN_HOSTS_CHANGED:
+    case SSH_KNOWN_HOSTS_OTHER:
+        disconnect();
+        throw SftpError(QStringLiteral("Hostschlüssel geändert: Der Server %1 meldet sich mit einem anderen Schlüssel "
+                                       "(%2) als bisher. Die Verbindung wird aus Sicherheitsgründen nicht aufgebaut.")
+                            .arg(host, fp));
+    case SSH_KNOWN_HOSTS_NOT_FOUND:
+    case SSH_KNOWN_HOSTS_UNKNOWN:
+        if (m_knownHosts.isEmpty() || !m_confirm || !m_confirm(host, port, fp)) {
+            disconnect();
+            throw SftpError(QStringLiteral("Hostschlüssel nicht bestätigt: Der Schlüssel des Servers %1 (%2) wurde "
+                                           "nicht als vertrauenswürdig bestätigt.")
+                                .arg(host, fp));
+        }
+        if (ssh_session_update_known_hosts(s) != SSH_OK) {
+            const QString text = sd::sshText(s);
+            disconnect();
+            throw SftpError(QStringLiteral("Connection failed: der Hostschlüssel lässt sich nicht speichern (%1)")
+                                .arg(text));
+        }
+        break;
+    default: {
+        const QString text = sd::sshText(s);
+        disconnect();
+        throw SftpError(QStringLiteral("Connection failed: der Hostschlüssel lässt sich nicht prüfen (%1)").arg(text));
+    }
+    }
+
+    QByteArray pw = password.toUtf8();
+    const int auth = ssh_userauth_password(s, nullptr, pw.constData());
+    pw.fill('\0');
+    if (auth != SSH_AUTH_SUCCESS) {
+        const QString text = sd::sshText(s);
+        disconnect();
+        throw SftpError(QStringLiteral("Authentication failed (publickey,password): %1").arg(text));
+    }
+
+    d->sftp = sftp_new(s);
+    if (!d->sftp || sftp_init(d->sftp) != SSH_OK) {
+        const QString text = sd::sshText(s);
+        disconnect();
+        throw SftpError(QStringLiteral("Connection failed: der SFTP-Kanal lässt sich nicht öffnen (%1)").arg(text));
+    }
+}
+
+void SftpClient::requireChannel()
+{
+    if (!d->sftp)
+        throw SftpError(QStringLiteral("Connection failed: keine Verbindung zum SFTP-Server."));
+}
+
+void SftpClient::sftpFail(const QString& what, const QString& path)
+{
+    const int code = d->sftp ? sftp_get_error(d->sftp) : -1;
+    const QString details = d->session ? sftp_client_detail::sshText(d->session) : QString();
+    switch (code) {
+    case SSH_FX_PERMISSION_DENIED:
+        throw SftpError(QStringLiteral("Permission denied: %1 %2").arg(what, path));
+    case SSH_FX_NO_SUCH_FILE:
+    case SSH_FX_NO_SUCH_PATH:
+        throw SftpError(QStringLiteral("No such file: %1 %2").arg(what, path));
+    case SSH_FX_CONNECTION_LOST:
+    case SSH_FX_NO_CONNECTION:
+        throw SftpError(QStringLiteral("Connection failed: %1 %2 (%3)").arg(what, path, details));
+    default:
+        throw SftpError(QStringLiteral("SFTP-Fehler %1: %2 %3 (%4)").arg(code).arg(what, path, details));
+    }
+}
+
+void SftpClient::makeDirectory(const QString& path)
+{
+    requireChannel();
+    if (sftp_mkdir(d->sftp, sftp_client_detail::pfad(path).constData(), 0750) != 0)
+        sftpFail(QStringLiteral("mkdir"), path);
+}
+
+void SftpClient::removeDirectory(const QString& path)
+{
+    requireChannel();
+    if (sftp_rmdir(d->sftp, sftp_client_detail::pfad(path).constData()) != 0)
+        sftpFail(QStringLiteral("rmdir"), path);
+}
+
+std::shared_ptr<SftpDirectory> SftpClient::openDirectory(const QString& path)
+{
+    requireChannel();
+    sftp_dir dir = sftp_opendir(d->sftp, sftp_client_detail::pfad(path).constData());
+    if (!dir)
+        sftpFail(QStringLiteral("opendir"), path);
+    auto h = std::make_shared<SftpDirectory>();
+    h->dir = dir;
+    h->path = path;
+    d->directories.push_back(h);
+    return h;
+}
+
+QList<SftpEntry> SftpClient::readDirectory(SftpDirectory& dir)
+{
+    requireChannel();
+    QList<SftpEntry> eintraege;
+    if (!dir.dir)
+        throw SftpError(QStringLiteral("Connection failed: das Verzeichnis %1 ist nicht mehr geöffnet.").arg(dir.path));
+    // One batch per call, as the server sends it.
+    for (int i = 0; i < 100; ++i) {
+        sftp_attributes a = sftp_readdir(d->sftp, dir.dir);
+        if (!a) {
+            if (!sftp_dir_eof(dir.dir))
+                sftpFail(QStringLiteral("readdir"), dir.path);
+            break;
+        }
+        SftpEntry e;
+        e.name = QString::fromUtf8(a->name ? a->name : "");
+        e.longName = QString::fromUtf8(a->longname ? a->longname : "");
+        e.directory = a->type == SSH_FILEXFER_TYPE_DIRECTORY;
+        e.size = static_cast<qint64>(a->size);
+        // Servers that send no long line get one built from the attributes.
+        if (e.longName.isEmpty())
+            e.longName = (e.directory ? QStringLiteral("d--------- ") : QStringLiteral("---------- ")) + e.name;
+        sftp_attributes_free(a);
+        eintraege << e;
+    }
+    return eintraege;
+}
+
+void SftpClient::closeDirectory(SftpDirectory& dir)
+{
+    if (dir.dir && d->sftp)
+        sftp_closedir(dir.dir);
+    dir.dir = nullptr;
+}
+
+SftpAttributes SftpClient::attributes(const QString& path)
+{
+    requireChannel();
+    sftp_attributes a = sftp_stat(d->sftp, sftp_client_detail::pfad(path).constData());
+    if (!a)
+        sftpFail(QStringLiteral("stat"), path);
+    SftpAttributes r;
+    r.size = static_cast<qint64>(a->size);
+    r.accessTime = sftp_client_detail::zeit(a->atime);
+    r.modifyTime = sftp_client_detail::zeit(a->mtime);
+    sftp_attributes_free(a);
+    return r;
+}
+
+void SftpClient::upload(const QString& localPath, const QString& remotePath)
+{
+    requireChannel();
+    QFile lokal(localPath);
+    if (!lokal.open(QIODevice::ReadOnly))
+        throw SftpError(QStringLiteral("Die Datei %1 lässt sich nicht lesen: %2").arg(localPath, lokal.errorString()));
+    sftp_file f = sftp_open(d->sftp, sftp_client_detail::pfad(remotePath).constData(), O_WRONLY | O_CREAT | O_TRUNC,
+                            0640);
+    if (!f)
+        sftpFail(QStringLiteral("open"), remotePath);
+    QByteArray puffer(32768, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = lokal.read(puffer.data(), puffer.size());
+        if (n < 0) {
+            sftp_close(f);
+            throw SftpError(QStringLiteral("Die Datei %1 lässt sich nicht lesen: %2").arg(localPath, lokal.errorString()));
+        }
+        if (n == 0)
+            break;
+        qint64 geschrieben = 0;
+        while (geschrieben < n) {
+            const ssize_t w = sftp_write(f, puffer.constData() + geschrieben, static_cast<size_t>(n - geschrieben));
+            if (w <= 0) {
+                sftp_close(f);
+                sftpFail(QStringLiteral("write"), remotePath);
+            }
+            geschrieben += w;
+        }
+    }
+    if (sftp_close(f) != SSH_NO_ERROR)
+        sftpFail(QStringLiteral("close"), remotePath);
+}
+
+void SftpClient::download(const QString& remotePath, const QString& localPath)
+{
+    requireChannel();
+    sftp_file f = sftp_open(d->sftp, sftp_client_detail::pfad(remotePath).constData(), O_RDONLY, 0);
+    if (!f)
+        sftpFail(QStringLiteral("open"), remotePath);
+    QFile lokal(localPath);
+    if (!lokal.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        sftp_close(f);
+        throw SftpError(QStringLiteral("Die Datei %1 lässt sich nicht schreiben: %2").arg(localPath, lokal.errorString()));
+    }
+    QByteArray puffer(65536, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = sftp_read(f, puffer.data(), static_cast<size_t>(puffer.size()));
+        if (n < 0) {
+            lokal.close();
+            lokal.remove();
+            try {
+                sftpFail(QStringLiteral("read"), remotePath);
+            } catch (...) {
+                sftp_close(f);
+                throw;
+            }
+        }
+        if (n == 0)
+            break;
+        if (lokal.write(puffer.constData(), n) != n) {
+            const QString fehler = lokal.errorString();
+            lokal.close();
+            lokal.remove();
+            sftp_close(f);
+            throw SftpError(QStringLiteral("Die Datei %1 lässt sich nicht schreiben: %2").arg(localPath, fehler));
+        }
+    }
+    sftp_close(f);
+    if (!lokal.flush()) {
+        lokal.close();
+        lokal.remove();
+        throw SftpError(QStringLiteral("Die Datei %1 lässt sich nicht schreiben.").arg(localPath));
+    }
+}
+
+void SftpClient::removeFile(const QString& path)
+{
+    requireChannel();
+    if (sftp_unlink(d->sftp, sftp_client_detail::pfad(path).constData()) != 0)
+        sftpFail(QStringLiteral("remove"), path);
+}

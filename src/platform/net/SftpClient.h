@@ -1,0 +1,86 @@
+#pragma once
+
+// An SFTP client over libssh: one SSH session with password login and its
+// SFTP channel. Every call blocks until the server has answered. Failures
+// raise SftpError, whose text names the kind of failure in the words the
+// document store reports on ("Unknown host", "Cannot connect to server",
+// "User name is not set", "Authentication failed ... publickey,password",
+// "Permission denied", "Connection failed"), followed by the details.
+//
+// Host keys are checked against a known-hosts file: a host met for the
+// first time is accepted only when the confirmation callback agrees (it is
+// shown the key's SHA-256 fingerprint), and a host whose key has changed is
+// refused.
+
+#include "platform/AppError.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class SftpError : public AppError {
+public:
+    using AppError::AppError;
+};
+
+struct SftpEntry {
+    QString name;
+    QString longName;     // the long listing line ("drwxr-xr-x ... name")
+    bool directory = false;
+    qint64 size = 0;
+};
+
+struct SftpAttributes {
+    qint64 size = 0;
+    QDateTime accessTime;
+    QDateTime modifyTime;
+};
+
+class SftpDirectory;
+
+class SftpClient {
+public:
+    // Called for an unknown host key: host, port, "SHA256:..." fingerprint.
+    // True stores the key and goes on.
+    using ConfirmHostKey = std::function<bool(const QString& host, int port, const QString& fingerprint)>;
+
+    SftpClient();
+    ~SftpClient();
+    SftpClient(const SftpClient&) = delete;
+    SftpClient& operator=(const SftpClient&) = delete;
+
+    void setKnownHostsFile(const QString& path) { m_knownHosts = path; }
+    void setConfirmHostKey(ConfirmHostKey confirm) { m_confirm = std::move(confirm); }
+    // Seconds a connection attempt and each answer may take.
+    void setTimeout(int seconds) { m_timeout = seconds; }
+
+    // Connects, checks the host key, logs in and opens the SFTP channel.
+    void connect(const QString& host, int port, const QString& user, const QString& password);
+    void disconnect();
+    bool connected() const;
+
+    void makeDirectory(const QString& path);
+    void removeDirectory(const QString& path);
+    std::shared_ptr<SftpDirectory> openDirectory(const QString& path);
+    // Reads the next entries; an empty list at the end of the listing.
+    QList<SftpEntry> readDirectory(SftpDirectory& dir);
+    void closeDirectory(SftpDirectory& dir);
+    SftpAttributes attributes(const QString& path);
+    // Writes the local file to the remote path, replacing what is there.
+    void upload(const QString& localPath, const QString& remotePath);
+    // Writes the remote file to the local path; a partial file is removed.
+    void download(const QString& remotePath, const QString& localPath);
+    void removeFile(const QString& path);
+
+private:
+    struct Impl;
+    [[noreturn]] void sftpFail(const QString& what, const QString& path);
+    void requireChannel();
+
+    std::unique_ptr<Impl> d;
+    QString m_knownHosts;
+    ConfirmHostKey m_confirm;
+    int m_timeout = 30;
+};
