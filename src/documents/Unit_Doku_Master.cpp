@@ -4,6 +4,7 @@
 #include "data/Unit_DataVar.h"
 #include "documents/Unit_Doku_Utils.h"
 #include "platform/Seams.h"
+#include "platform/crypto/Crypto.h"
 #include "platform/sql/Database.h"
 #include "shell/Placeholders.h"
 
@@ -23,7 +24,50 @@ TFrame_Doku_Master::~TFrame_Doku_Master()
         Frame_Doku_Master = nullptr;
 }
 
-void TFrame_Doku_Master::EinstellungenEinlesen() {}
+void EinstellungenUebernehmen()
+{
+    qint64 haltend = 0;
+    const int hoechste = EinstellungsGenerationLesen(haltend);
+    TForm_DataCon& dc = *Form_DataCon;
+    const int eigene = dc.lesen_inhalt_sonstige_angaben(AktVereinsstammID, DokuSchluessel::EinstMaxNr).trimmed().toInt();
+    if (eigene >= hoechste || haltend == 0 || haltend == AktVereinsstammID)
+        return;
+    const auto lesen = [&](const QString& k) { return dc.lesen_inhalt_sonstige_angaben(haltend, k); };
+    const auto schreiben = [&](const QString& k, const QString& v) {
+        dc.Schreiben_sonstige_angaben(AktVereinsstammID, k, QString(), v);
+    };
+    QString klartext = DokuPasswortEntschluesseln(lesen(DokuSchluessel::Passwort), haltend);
+    crypto::SecretWipe wipe(klartext);
+    const QString verschluesselt = DokuPasswortVerschluesseln(klartext, 0);
+    Transaction t(dc.FDConnection);
+    for (const QString& k : {DokuSchluessel::Host, DokuSchluessel::Verzeichnis, DokuSchluessel::Benutzer})
+        schreiben(k, lesen(k));
+    schreiben(DokuSchluessel::Passwort, verschluesselt);
+    for (const QString& k : {DokuSchluessel::Port, DokuSchluessel::LoeschSchutz, DokuSchluessel::EinstMaxNr})
+        schreiben(k, lesen(k));
+    t.commit();
+}
+
+bool TFrame_Doku_Master::EinstellungenEinlesen()
+{
+    EinstellungenUebernehmen();
+    TForm_DataCon& dc = *Form_DataCon;
+    const auto lesen = [&](const QString& k) { return dc.lesen_inhalt_sonstige_angaben(AktVereinsstammID, k); };
+    m_sHost = lesen(DokuSchluessel::Host);
+    if (m_sHost.isEmpty())
+        return false;
+    TDokuEinstellungen& e = DokuEinstellungen;
+    e.ServerVerzeichnis = SchraegstrichAnhaengen(lesen(DokuSchluessel::Verzeichnis)) + KlubOrdnerPraefix
+        + QString::number(AktVereinsstammID) + u'/';
+    e.Host = m_sHost;
+    e.WebDAV = IstWebDAV(m_sHost);
+    e.Benutzer = lesen(DokuSchluessel::Benutzer);
+    e.Passwort = DokuPasswortEntschluesseln(lesen(DokuSchluessel::Passwort), 0);
+    e.Port = lesen(DokuSchluessel::Port).trimmed().toInt();
+    e.LoeschSchutz = lesen(DokuSchluessel::LoeschSchutz) == QLatin1String("1");
+    e.EinstMaxNr = lesen(DokuSchluessel::EinstMaxNr).trimmed().toInt();
+    return true;
+}
 
 void TFrame_Doku_Master::Init(int bankZeile, int buchungsZeile)
 {

@@ -10,8 +10,9 @@ public:
     explicit TFrame_Doku_Master(QWidget* parent = nullptr);
     ~TFrame_Doku_Master() override;
 
-    // Re-reads the club's document storage settings.
-    void EinstellungenEinlesen();
+    // Reads the store settings of the open period into the settings record;
+    // true when a store is configured.
+    bool EinstellungenEinlesen();
     // Remembers the rows of the bank list and the bookings list (-1 none)
     // whose documents the dialog shows.
     void Init(int bankZeile, int buchungsZeile);
@@ -25,6 +26,7 @@ public:
     // The documents of a replaced booking follow it to its new id.
     bool AlteModulIDErsetzen(const QString& AlteModulID, const QString& NeueModulID);
 
+    QString m_sHost;
     TRectangle* RectangleDialog;
     int BankZeile = -1;
     int BuchungsZeile = -1;

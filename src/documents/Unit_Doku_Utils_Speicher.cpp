@@ -68,9 +68,13 @@ void sftpTesten(const QString& host, int port, const QString& verzeichnis, const
     try {
         c.makeDirectory(verzeichnis + QStringLiteral("kvrtestsea"));
         c.removeDirectory(verzeichnis + QStringLiteral("kvrtestsea"));
-    } catch (...) {
+    } catch (const SftpError& e) {
         c.closeDirectory(*handle);
-        throw;
+        // The folder is there but takes nothing: whatever the server calls it.
+        if (e.text().startsWith(QLatin1String("Connection failed")) || e.text().startsWith(QLatin1String("Permission")))
+            throw;
+        throw SftpError(QStringLiteral("Permission denied: im Verzeichnis %1 lässt sich nichts anlegen (%2)")
+                            .arg(verzeichnis, e.text()));
     }
     c.closeDirectory(*handle);
 }

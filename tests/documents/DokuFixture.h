@@ -1,0 +1,46 @@
+#pragma once
+
+// A started program with a club period and its document store on one of
+// the test servers: the store settings written into the period and read
+// into the settings record, the club folder made on the server.
+
+#include "DokuServer.h"
+#include "ShellFixture.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+enum class SpeicherArt { WebDAV, SFTP };
+
+inline const char* speicherName(SpeicherArt a)
+{
+    return a == SpeicherArt::WebDAV ? "WebDAV" : "SFTP";
+}
+
+class DokuTest : public ShellTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes the store settings of the open period (a fresh folder on the
+    // server), reads them into the record and makes the club folder. An
+    // SFTP server's key is confirmed on the way.
+    void speicherEinrichten(SpeicherArt art, bool nurLesen = false);
+    // The settings keys as the settings screen writes them.
+    void schluesselSchreiben(qint64 periode, const QString& host, const QString& verzeichnis, const QString& benutzer,
+                             const QString& passwort, int port, int generation, bool loeschSchutz = false);
+
+    // The club folder as it lies on the server's disk (with trailing "/").
+    QString klubOrdner() const;
+    QString klubOrdner(qint64 periode) const;
+    // A local file to be captured.
+    QString datei(const QString& name, const QByteArray& inhalt);
+    static QByteArray lesen(const QString& pfad);
+    QStringList meldungen() const { return env->messages().texts; }
+
+    qint64 periode = 0;
+    SpeicherArt art = SpeicherArt::WebDAV;
+    QString verzeichnis;    // store directory, "/<test>/"
+    QTemporaryDir eingang;  // the user's files
+};
