@@ -1,15 +1,143 @@
 #pragma once
 
-// Settings of the online document store.
-// Created the first time it is needed, not at start.
+// The settings of the club's document store: the choice of a predefined
+// WebDAV provider, any other WebDAV address or an SFTP server, the access
+// data, the connection test, the blocking of the store, the delete
+// protection, and the administrator's password that guards them.
 
 #include "platform/ui/Controls.h"
+
+enum class TStartTab { tFTP, tLoeschSchutz };
+enum class TModusEinstellungen { mNormal, mServerUmzug };
 
 class TFrame_Doku_Einstellungen : public TFrame {
 public:
     explicit TFrame_Doku_Einstellungen(QWidget* parent = nullptr);
+    ~TFrame_Doku_Einstellungen() override;
+
+    // Prepares the screen; false when the user declines the SFTP warning.
+    bool Init(TModusEinstellungen aMod, TStartTab aTab);
+    void EinstellungenSpeichern();
+
+    void ButtonOKClick();
+    void ButtonOk1Click();
+    void ButtonSchliessenClick();
+    void CornerButtonAbbrechenClick();
+    void ButtonPWDAbbrechenClick();
+    void CornerButtonVerbTestenClick();
+    void ButtonVerbTestenAusStartClick();
+    void CornerButtonSelbstKonfigClick();
+    void CornerButtonZurückClick();
+    void RadioButtonSelbstKonfClick();
+    void CornerButton_FTPClick();
+    void CornerButtonVerbBlockierenClick();
+    void CornerButtonBlockierenAusStartClick();
+    void CornerButtonPWDOkClick();
+    void Edit_Auswahl_Nutzerverw_Start_PasswortKeyDown(int key);
+    void EditPasswortKeyDown();
+    void EditFTPPasswortKeyDown();
+    void SP_Hilfe1Click();
+    void SpeedButton1Click();
+    void SpeedButton_HilfeClick();
+    void SpeedButton_Info_Speicherort1Click();
+
+    // The store password that counts: the one typed, else the stored one
+    // (a password field is never filled with the stored password).
+    QString FTPPasswort() const;
+    // The directory of the detail page with the club folder appended.
+    QString VerzeichnisMitKlubordner() const;
 
     TRectangle* RectangleDialog;
+    TTabControl* TabControl1;
+    TTabItem* TabItemFTPVerbindung;
+    TTabItem* TabItemPasswortabfrage;
+    TTabItem* TabItemLoeschSchutz;
+    TTabControl* TabControl_Doku_Einstellungen;
+    TTabItem* TabItem_DokuEinstStart;
+    TTabItem* TabItem_Doku_EinstDetails;
+
+    // start page
+    TRadioButton* RadioButtonStratoHighDrive;
+    TRadioButton* RadioButton1Und1;
+    TRadioButton* RadioButtonMagentaCloud;
+    TRadioButton* RadioButtonGMX;
+    TRadioButton* RadioButtonAndererWebDAV;
+    TEdit* EditAndererWebDAV;
+    TEdit* EditBenutzername;
+    TEdit* EditPasswort;
+    TCornerButton* ButtonOk1;
+    TCornerButton* ButtonSchliessen1;
+    TCornerButton* ButtonVerbTestenAusStart;
+    TCornerButton* CornerButtonSelbstKonfig;
+    TCornerButton* CornerButtonBlockierenAusStart;
+    TSpeedButton* SpeedButton_Info_Speicherort1;
+    TSpeedButton* SpeedButton1;
+    TRectangle* ScrollBox1;
+    TSpeedButton* SpeedButton_Hilfe;
+
+    // detail page
+    TEdit* EditFTPHost;
+    TEdit* EditFTPVerzeichnis;
+    TEdit* EditFTPPort;
+    TEdit* EditFTPBenutzer;
+    TEdit* EditFTPPasswort;
+    TText* Text_Warnung;
+    TCornerButton* ButtonOK;
+    TCornerButton* ButtonSchliessen;
+    TCornerButton* CornerButtonVerbTesten;
+    TCornerButton* CornerButtonZurück;
+    TCornerButton* CornerButtonVerbBlockieren;
+    TSpeedButton* SpeedButton_Info_Speicherort2;
+    TSpeedButton* SP_Hilfe1;
+    TRectangle* ScrollBox_1;
+    TSpeedButton* SpeedButton2;
+
+    // administrator prompt
+    TText* Label_AdminHinweis;
+    TText* Text_Admin;
+    TEdit* Edit_Auswahl_Nutzerverw_Start_Passwort;
+    TSpeedButton* SpeedButton_PasswortZeigen;
+    TCornerButton* CornerButtonPWDOk;
+    TCornerButton* ButtonPWDAbbrechen;
+
+    // delete protection
+    TCheckBox* cbFTPLoeschSchutz;
+    TCornerButton* CornerButton1;
+    TCornerButton* CornerButton2;
+
+    TStartTab m_StartTab = TStartTab::tFTP;
+    TModusEinstellungen m_Modus = TModusEinstellungen::mNormal;
+    QString m_EditFTPHostText;
+    QString m_EditFTPVerzeichnisText;
+    QString m_EditFTPPortText;
+    QString m_EditFTPBenutzerText;
+    bool m_cbFTPLoeschSchutz = false;
+    int m_iIntegerdurchlauf = 0;
+    bool m_bPasswordChanged = false;
+    bool m_PasswortAbfrageFuerLoeschen = false;
+
+    // The placeholder of a password field that keeps the stored password.
+    static const QString PasswortPlatzhalter;
+
+private:
+    QList<TRadioButton*> anbieter() const;
+    TRadioButton* angekreuzterAnbieter() const;
+    void anbieterAbwaehlen();
+    void zurArchivansicht();
+    bool m_bGespeichertesPasswort = false;  // a stored password stands behind the empty fields
 };
 
 extern TFrame_Doku_Einstellungen* Frame_Doku_Einstellungen;
+
+// The address of a predefined WebDAV provider (1 Strato, 2 1&1 / Ionos,
+// 3 Magenta Cloud, 4 GMX); a setting with a built-in default.
+QString DokuEndpunkt(int nummer);
+// The SFTP warning of the settings screen.
+QString SftpWarnung();
+
+void PasswortabfrageZeigen(TFrame_Doku_Einstellungen* frame);
+bool AnbieterUebernehmen(TFrame_Doku_Einstellungen* frame, bool uebernehmen);
+// 0 when the typed password is the club's administrator password, else 1.
+int AdministratorPasswortPruefen(TFrame_Doku_Einstellungen* frame, const QString& eingabe);
+// Whether the club keeps a user "Administrator".
+bool AdministratorVorhanden();

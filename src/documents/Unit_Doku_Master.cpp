@@ -1,28 +1,238 @@
+// The document archive: its layout, the reading of the store settings,
+// opening and closing, the buttons' states and the small handlers. The list,
+// the work on single documents and the system functions are in the
+// Unit_Doku_Master_*.cpp files.
+
 #include "documents/Unit_Doku_Master.h"
 
+#include "bookkeeping/Unit_Buch_Master.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
-#include "documents/Unit_Doku_Utils.h"
-#include "platform/Seams.h"
+#include "documents/Unit_Doku_Bearbeiten.h"
+#include "documents/Unit_Doku_Einstellungen.h"
+#include "documents/Unit_Doku_Systemfunktionen.h"
+#include "documents/Unit_Doku_Warten.h"
 #include "platform/crypto/Crypto.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/sql/Database.h"
-#include "shell/Placeholders.h"
+#include "shell/Unit_Sys_Hilfe.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QVBoxLayout>
 
 TFrame_Doku_Master* Frame_Doku_Master = nullptr;
 
-TFrame_Doku_Master::TFrame_Doku_Master(QWidget* parent) : TFrame(parent)
+const QString TFrame_Doku_Master::SuchPlatzhalter = QStringLiteral("Bem. / Geschpartn. etc. suchen.");
+const QStringList TFrame_Doku_Master::FilterBelegarten = {
+    QStringLiteral("Sonstige"), QStringLiteral("Eingangsrechnung"), QStringLiteral("Ausgangsrechnung"),
+    QStringLiteral("Kontoauszug"), QStringLiteral("Spende"), QStringLiteral("Beitragsrechnung")};
+
+namespace doku_master_detail {
+
+// The grid's header: the sort column in a darker red, captions in white.
+class DokuKopf : public QHeaderView {
+public:
+    DokuKopf(TFrame_Doku_Master* frame, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), m_frame(frame)
+    {
+        setSectionsClickable(true);
+    }
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int logicalIndex) const override
+    {
+        if (logicalIndex < 1 || logicalIndex > 8) {
+            QHeaderView::paintSection(p, rect, logicalIndex);
+            return;
+        }
+        const QString caption = model()->headerData(logicalIndex, Qt::Horizontal).toString();
+        bool sortiert = false;
+        for (const auto& [titel, spalte] : TFrame_Doku_Master::Sortierspalten())
+            if (titel == caption && spalte == m_frame->m_sSortColumn)
+                sortiert = true;
+        p->save();
+        p->fillRect(rect, argb(sortiert ? 0xFF883B3B : 0xFFBB3B3B));
+        p->setPen(Qt::white);
+        p->drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral(" ") + caption);
+        p->restore();
+    }
+
+private:
+    TFrame_Doku_Master* m_frame;
+};
+
+TCornerButton* knopf(QWidget* parent, const char* name, const QString& text, int x, int y, int w)
 {
+    auto* b = makeControl<TCornerButton>(parent, name, text);
+    b->setGeometry(x, y, w, 40);
+    return b;
+}
+
+TRadioButton* auswahl(QWidget* parent, const char* name, const QString& text, int x, int y, int w)
+{
+    auto* r = makeControl<TRadioButton>(parent, name, text);
+    r->setGeometry(x, y, w, 26);
+    return r;
+}
+
+} // namespace doku_master_detail
+
+TFrame_Doku_Master::TFrame_Doku_Master(QWidget* parent)
+    : TFrame(parent), FDMemTable_Audit_DokNotExist(Form_DataCon->FDConnection),
+      FDMemTable_Audit_DokNotHash(Form_DataCon->FDConnection)
+{
+    namespace d = doku_master_detail;
     setObjectName(QStringLiteral("Frame_Doku_Master"));
-    RectangleDialog = makePlaceholderPanel(this, "RectangleDialog", QStringLiteral("Belege zur Buchung"), 640, 360);
+    RectangleDialog = makePanel(this, "RectangleDialog", 1180, 716);
+    TRectangle* r = RectangleDialog;
+    Text_Titel = makeHeading(r, "Text_Titel", QStringLiteral("Belegablage"));
+    Text_Titel->move(24, 14);
+
+    GroupBox_Einschraenkungen = makeControl<TGroupBox>(r, "GroupBox_Einschraenkungen", QStringLiteral("Einschränkung nach:"));
+    GroupBox_Einschraenkungen->setGeometry(24, 54, 1132, 98);
+    TGroupBox* g = GroupBox_Einschraenkungen;
+    RadioButtonAktBuchungspos = d::auswahl(g, "RadioButtonAktBuchungspos", QStringLiteral("Aktuelle Buchungsposition"), 12, 26, 220);
+    RadioButtonDatum = d::auswahl(g, "RadioButtonDatum", QStringLiteral("Datum"), 244, 26, 80);
+    DateEditDokuVon = makeControl<TDateEdit>(g, "DateEditDokuVon");
+    DateEditDokuVon->setGeometry(324, 26, 120, 26);
+    DateEditDokuBis = makeControl<TDateEdit>(g, "DateEditDokuBis");
+    DateEditDokuBis->setGeometry(452, 26, 120, 26);
+    RadioButtonBelegart = d::auswahl(g, "RadioButtonBelegart", QStringLiteral("Belegart"), 596, 26, 96);
+    ComboBoxBelegart = makeControl<TComboBox>(g, "ComboBoxBelegart");
+    ComboBoxBelegart->setGeometry(692, 26, 200, 26);
+    RadioButtonSachkonto = d::auswahl(g, "RadioButtonSachkonto", QStringLiteral("Sachkonto"), 12, 62, 110);
+    ComboBoxSachkonto = makeControl<TComboBox>(g, "ComboBoxSachkonto");
+    ComboBoxSachkonto->setGeometry(122, 62, 320, 26);
+    RadioButtonOhneZuordnung = d::auswahl(g, "RadioButtonOhneZuordnung", QStringLiteral("Ohne Zuordnung"), 468, 62, 160);
+    RadioButtonOhneEinschraenkung = d::auswahl(g, "RadioButtonOhneEinschraenkung", QStringLiteral("Alle Belege"), 640, 62, 140);
+    RadioButtonAktBuchungspos->setChecked(true);
+
+    Edit_Such_Bem = makeControl<TEdit>(r, "Edit_Such_Bem");
+    Edit_Such_Bem->setGeometry(24, 162, 420, 32);
+    SearchEditButton_Such_Bem = makeControl<TSpeedButton>(r, "SearchEditButton_Such_Bem", QStringLiteral("Suchen"));
+    SearchEditButton_Such_Bem->setGeometry(450, 162, 100, 32);
+    SP_Hilfe1 = makeControl<TSpeedButton>(r, "SP_Hilfe1", QStringLiteral("         Hilfe einblenden"));
+    SP_Hilfe1->setGeometry(966, 162, 190, 32);
+
+    StringGrid_Dokumente = makeControl<TStringGrid>(r, "StringGrid_Dokumente", 11);
+    StringGrid_Dokumente->setHorizontalHeader(new d::DokuKopf(this, StringGrid_Dokumente));
+    StringGrid_Dokumente->setGeometry(24, 202, 1132, 392);
+    StringGrid_Dokumente->setHorizontalHeaderLabels(
+        {QString(), QStringLiteral("Doku Nr"), QStringLiteral("Version"), QStringLiteral("Dateiname"),
+         QStringLiteral("Beschreibung"), QStringLiteral("Belegart"), QStringLiteral("Zahlungsdatum"),
+         QStringLiteral("Gesamtbetrag"), QStringLiteral("Geschäftspartner"), QString(), QString()});
+    StringGrid_Dokumente->setSelectionBehavior(QAbstractItemView::SelectRows);
+    StringGrid_Dokumente->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid_Dokumente->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid_Dokumente->verticalHeader()->hide();
+    StringGrid_Dokumente->setColumnHidden(0, true);
+    StringGrid_Dokumente->setColumnHidden(10, true);
+    const int breiten[] = {0, 70, 60, 230, 250, 140, 110, 120, 180, 20, 0};
+    for (int i = 1; i < 10; ++i)
+        StringGrid_Dokumente->setColumnWidth(i, breiten[i]);
+    StringGrid_Dokumente->setRowCount(0);
+
+    ScrollBox_1 = makeControl<TRectangle>(r, "ScrollBox_1");
+    ScrollBox_1->setFillColor(Farbe::Rauchweiss);
+    ScrollBox_1->setStrokeVisible(true);
+    ScrollBox_1->setGeometry(716, 202, 440, 392);
+    {
+        auto* lay = new QVBoxLayout(ScrollBox_1);
+        lay->setContentsMargins(16, 14, 16, 14);
+        auto* titel = makeControl<TText>(ScrollBox_1, "Text_Hilfe_Titel", QStringLiteral("Informationen zum Löschschutz"));
+        QFont f = titel->font();
+        f.setBold(true);
+        titel->setFont(f);
+        lay->addWidget(titel);
+        for (const char* absatz :
+             {"Sofern der Löschschutz aktiviert ist, können Belege nur nach Eingabe des Administratorpassworts "
+              "gelöscht werden. So bleiben die Belege für die Kassenprüfung und das Finanzamt vollständig erhalten.",
+              "Den Löschschutz schalten Sie unter \"Systemfunktionen\" / \"Löschschutz\" ein oder aus.",
+              "Gelöschte Belege werden auch auf dem Onlinespeicher entfernt; in der Datenbank bleibt vermerkt, wann "
+              "ein Beleg gelöscht wurde."}) {
+            auto* t = makeControl<TText>(ScrollBox_1, "Text_Hilfe", QString::fromUtf8(absatz));
+            t->setWordWrap(true);
+            lay->addWidget(t);
+        }
+        lay->addStretch(1);
+    }
+    ScrollBox_1->hide();
+
+    CornerButtonNeuerBeleg = d::knopf(r, "CornerButtonNeuerBeleg", QStringLiteral("Neuen Beleg aufnehmen"), 24, 608, 250);
+    CornerButtonAnzeigen = d::knopf(r, "CornerButtonAnzeigen", QStringLiteral("Beleg anzeigen"), 286, 608, 200);
+    CornerButtonBelegBearbeiten = d::knopf(r, "CornerButtonBelegBearbeiten", QStringLiteral("Beleginfo bearbeiten"), 498, 608, 220);
+    ButtonMarkierteSpeichernLoeschen = d::knopf(r, "ButtonMarkierteSpeichernLoeschen",
+                                                QStringLiteral("Markierten Beleg löschen"), 730, 608, 240);
+    CornerButtonWiederZuordnen = d::knopf(r, "CornerButtonWiederZuordnen", QStringLiteral("Markierten Beleg zuordnen"),
+                                          24, 658, 250);
+    CornerButtonServerKonfig = d::knopf(r, "CornerButtonServerKonfig", QStringLiteral("Server konfigurieren"), 286, 658, 250);
+    SpeedButton_Hilfe = makeControl<TSpeedButton>(r, "SpeedButton_Hilfe", QStringLiteral("        Infos zur Belegablage"));
+    SpeedButton_Hilfe->setGeometry(548, 662, 240, 32);
+    ButtonOK = d::knopf(r, "ButtonOK", QStringLiteral("OK - Beenden"), 976, 658, 180);
     RectangleDialog->hide();
+
+    // ---- handlers
+    connect(CornerButtonNeuerBeleg, &QAbstractButton::clicked, this, [this] { CornerButtonNeuerBelegClick(); });
+    connect(CornerButtonAnzeigen, &QAbstractButton::clicked, this, [this] { CornerButtonAnzeigenClick(); });
+    connect(CornerButtonBelegBearbeiten, &QAbstractButton::clicked, this, [this] { CornerButtonBelegBearbeitenClick(); });
+    connect(ButtonMarkierteSpeichernLoeschen, &QAbstractButton::clicked, this,
+            [this] { ButtonMarkierteSpeichernLoeschenClick(); });
+    connect(CornerButtonWiederZuordnen, &QAbstractButton::clicked, this, [this] { CornerButtonWiederZuordnenClick(); });
+    connect(CornerButtonServerKonfig, &QAbstractButton::clicked, this, [this] { CornerButtonServerKonfigClick(); });
+    connect(ButtonOK, &QAbstractButton::clicked, this, [this] { ButtonOKClick(); });
+    connect(SP_Hilfe1, &QAbstractButton::clicked, this, [this] { SP_Hilfe1Click(); });
+    connect(SpeedButton_Hilfe, &QAbstractButton::clicked, this, [this] { SpeedButton_HilfeClick(); });
+    connect(SearchEditButton_Such_Bem, &QAbstractButton::clicked, this, [this] { SearchEditButton_Such_BemClick(); });
+    connect(RadioButtonAktBuchungspos, &QAbstractButton::clicked, this, [this] { RadioButtonAktBuchungsposClick(); });
+    connect(RadioButtonDatum, &QAbstractButton::clicked, this, [this] { RadioButtonDatumClick(); });
+    connect(RadioButtonBelegart, &QAbstractButton::clicked, this, [this] { RadioButtonBelegartClick(); });
+    connect(RadioButtonSachkonto, &QAbstractButton::clicked, this, [this] { RadioButtonSachkontoClick(); });
+    connect(RadioButtonOhneZuordnung, &QAbstractButton::clicked, this, [this] { RadioButtonOhneZuordnungClick(); });
+    connect(RadioButtonOhneEinschraenkung, &QAbstractButton::clicked, this,
+            [this] { RadioButtonOhneEinschraenkungClick(); });
+    for (TDateEdit* e : {DateEditDokuVon, DateEditDokuBis})
+        connect(e, &QDateEdit::dateChanged, this, [this] { RadioButtonDatumClick(); });
+    connect(ComboBoxBelegart, &QComboBox::currentIndexChanged, this, [this] { RadioButtonBelegartClick(); });
+    connect(ComboBoxSachkonto, &QComboBox::activated, this, [this] { RadioButtonSachkontoClick(); });
+    connect(StringGrid_Dokumente, &QTableWidget::cellClicked, this, [this](int row, int) { StringGrid_DokumenteCellClick(row); });
+    connect(StringGrid_Dokumente, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int) { StringGrid_DokumenteCellDblClick(row); });
+    connect(StringGrid_Dokumente->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { StringGrid_DokumenteHeaderClick(column); });
+    Edit_Such_Bem->onEnter = [this] { Edit_Such_BemEnter(); };
+    Edit_Such_Bem->onExit = [this] { Edit_Such_BemExit(); };
+    Edit_Such_Bem->onKeyDown = [this](int key) { Edit_Such_BemKeyDown(key); };
+
+    // ---- start state
+    EinstellungenEinlesen();
+    {
+        const QSignalBlocker stumm(ComboBoxBelegart);
+        ComboBoxBelegart->addItems(FilterBelegarten);
+        ComboBoxBelegart->setCurrentIndex(0);
+    }
+    SuchPlatzhalterSetzen();
 }
 
 TFrame_Doku_Master::~TFrame_Doku_Master()
 {
-    // The frame goes with the screen that hosts it.
+    // An overlay this frame owns goes with it (no events run here).
+    delete WartenAktuell();
+    // The sub-screens go with the archive; their panels may lie in the
+    // main window's overlay by now.
+    delete Frame_Doku_Bearbeiten;
+    Frame_Doku_Bearbeiten = nullptr;
+    delete Frame_Doku_Systemfunktionen;
+    Frame_Doku_Systemfunktionen = nullptr;
+    delete Frame_Doku_Einstellungen;
+    Frame_Doku_Einstellungen = nullptr;
+    delete Fenster_Audit;
+    if (RectangleDialog && RectangleDialog->parentWidget() != this)
+        delete RectangleDialog;
     if (Frame_Doku_Master == this)
         Frame_Doku_Master = nullptr;
 }
+
+// ---- store settings
 
 void EinstellungenUebernehmen()
 {
@@ -69,69 +279,194 @@ bool TFrame_Doku_Master::EinstellungenEinlesen()
     return true;
 }
 
-void TFrame_Doku_Master::Init(int bankZeile, int buchungsZeile)
+// ---- opening and closing
+
+bool TFrame_Doku_Master::NeueBuchungInErfassung() const
 {
-    BankZeile = bankZeile;
-    BuchungsZeile = buchungsZeile;
+    return Frame_Buch_Master && Frame_Buch_Master->Rec_Buch_Erfass->isHidden() && BuchungsErfassungsArt == 1;
 }
 
-bool TFrame_Doku_Master::TempModulIDErsetzen(const QString& NeueModulID)
+void TFrame_Doku_Master::Init(int StringGrid_Bank_Selected, int StringGrid_Buchungen2_Selected)
 {
-    try {
-        Form_DataCon->FDConnection.exec(QStringLiteral("update dokumente set actionflag='U', modul_id=? where "
-                                                       "actionflag = 'T' and vereinsstamm_id = ?"),
-                                        {NeueModulID, AktVereinsstammID});
-    } catch (const std::exception& e) {
-        FehlermeldungAnzeigen(7788, QStringLiteral("Fehler: ") + QString::fromUtf8(e.what()));
-        return false;
+    StringGrid_Dokumente->setColumnHidden(1, true);
+    StringGrid_Dokumente->setColumnHidden(2, true);
+    m_sSortColumn = QStringLiteral("zaehler");
+    m_bDesc = true;
+    m_Mod_ServerUmzug = TServerUmzug::sU_keinUmzug;
+    {
+        const QSignalBlocker a(DateEditDokuVon);
+        const QSignalBlocker b(DateEditDokuBis);
+        DateEditDokuVon->setDate(BeginnWJ);
+        DateEditDokuBis->setDate(EndeWJ);
     }
-    return true;
+    RadioButtonAktBuchungspos->setChecked(true);
+    if (Frame_Doku_Systemfunktionen && Frame_Doku_Systemfunktionen->isVisible())
+        FrameAusblenden(Frame_Doku_Systemfunktionen);
+    if (Frame_Doku_Bearbeiten && Frame_Doku_Bearbeiten->isVisible())
+        FrameAusblenden(Frame_Doku_Bearbeiten);
+    if (WartenSichtbar())
+        WartenSchliessen();
+    m_StringGrid_Bank_Selected = StringGrid_Bank_Selected;
+    m_StringGrid_Buchungen2_Selected = StringGrid_Buchungen2_Selected;
+    StringGrid_Dokumente_Fuellen(QString(), true);
 }
 
-bool TFrame_Doku_Master::AlteModulIDErsetzen(const QString& AlteModulID, const QString& NeueModulID)
+void TFrame_Doku_Master::ButtonOKClick()
 {
-    try {
-        Form_DataCon->FDConnection.exec(QStringLiteral("update dokumente set actionflag='U', modul_id=? where "
-                                                       "actionflag != 'D' and modul_id=?"),
-                                        {NeueModulID, AlteModulID});
-    } catch (const std::exception& e) {
-        FehlermeldungAnzeigen(7787, QStringLiteral("Fehler: ") + QString::fromUtf8(e.what()));
-        return false;
-    }
-    return true;
-}
-
-bool TFrame_Doku_Master::TempModulIDLoeschen(bool)
-{
-    // The documents of an entry that was never posted. This program keeps
-    // no document files in a store yet, so every such file counts as not
-    // found: its row is marked deleted and its name reported.
-    try {
-        Database& db = Form_DataCon->FDConnection;
-        Dataset q(db);
-        q.setSql(QStringLiteral("select id, dateiname from dokumente where actionflag = 'T' and vereinsstamm_id = ?"));
-        q.setParams({AktVereinsstammID});
-        QList<qint64> ids;
-        QStringList namen;
-        for (q.open(); !q.eof(); q.next()) {
-            ids << q.fieldByName(QStringLiteral("id")).toInt64();
-            namen << q.fieldByName(QStringLiteral("dateiname")).toString();
+    RectangleDialog->hide();
+    hide();
+    RechteckSignalSenden(nullptr, 1);
+    if (Frame_Buch_Master) {
+        TFrame_Buch_Master* b = Frame_Buch_Master;
+        b->BuchungsGridfuellen();
+        const std::pair<TStringGrid*, int> zeilen[] = {{b->StringGrid_Bank, m_StringGrid_Bank_Selected},
+                                                       {b->StringGrid_Buchungen2, m_StringGrid_Buchungen2_Selected}};
+        for (const auto& [grid, zeile] : zeilen) {
+            if (zeile == -1 || zeile == grid->selectedRow())
+                continue;
+            grid->selectRow(zeile);
+            if (zeile < grid->rowCount())
+                if (auto* zelle = grid->item(zeile, 0))
+                    grid->scrollToItem(zelle);
         }
-        q.close();
-        if (ids.isEmpty())
-            return true;
-        const QString jetzt = currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        Transaction t(db);
-        for (const qint64 id : std::as_const(ids))
-            db.exec(QStringLiteral("update dokumente set actionflag='D', loesch_datum=? where id = ?"), {jetzt, id});
-        t.commit();
-        QString meldung = QStringLiteral("Folgende Dateien wurden nicht gefunden:\n");
-        for (const QString& name : std::as_const(namen))
-            meldung += name + u'\n';
-        MeldungAnzeigen(meldung + u'\n');
-    } catch (const std::exception& e) {
-        FehlermeldungAnzeigen(7789, QStringLiteral("Fehler: ") + QString::fromUtf8(e.what()));
-        return false;
     }
-    return true;
+    if (Frame_Doku_Einstellungen)
+        Frame_Doku_Einstellungen->Edit_Auswahl_Nutzerverw_Start_Passwort->clear();
+}
+
+void TFrame_Doku_Master::EnableControls()
+{
+    const bool speicher = !m_sHost.isEmpty();
+    const bool zeilen = StringGrid_Dokumente->rowCount() > 0;
+    CornerButtonServerKonfig->setText(speicher ? QStringLiteral("Systemfunktionen") : QStringLiteral("Server konfigurieren"));
+    for (TCornerButton* b : {CornerButtonBelegBearbeiten, CornerButtonAnzeigen, ButtonMarkierteSpeichernLoeschen})
+        b->setEnabled(speicher && zeilen);
+    CornerButtonNeuerBeleg->setEnabled(true);
+    CornerButtonServerKonfig->setEnabled(true);
+    if (NurLesen == 1)
+        for (TCornerButton* b :
+             {CornerButtonNeuerBeleg, CornerButtonBelegBearbeiten, ButtonMarkierteSpeichernLoeschen, CornerButtonServerKonfig})
+            b->setEnabled(false);
+}
+
+// ---- search field and restrictions
+
+void TFrame_Doku_Master::SuchPlatzhalterSetzen()
+{
+    Edit_Such_Bem->setText(SuchPlatzhalter);
+    Edit_Such_Bem->setStyleSheet(QStringLiteral("color: #696969; font-size: 9pt;"));
+}
+
+void TFrame_Doku_Master::Edit_Such_BemEnter()
+{
+    if (Edit_Such_Bem->text() == SuchPlatzhalter)
+        Edit_Such_Bem->clear();
+    Edit_Such_Bem->setStyleSheet(QStringLiteral("color: black; font-size: 12pt;"));
+}
+
+void TFrame_Doku_Master::Edit_Such_BemExit()
+{
+    if (Edit_Such_Bem->text().isEmpty())
+        SuchPlatzhalterSetzen();
+}
+
+void TFrame_Doku_Master::Edit_Such_BemKeyDown(int key)
+{
+    if (key != 13)
+        return;
+    SearchEditButton_Such_BemClick();
+    Edit_Such_Bem->setFocus();
+}
+
+void TFrame_Doku_Master::SearchEditButton_Such_BemClick()
+{
+    // A search over the documents of one booking would find little.
+    RadioButtonOhneEinschraenkung->setChecked(true);
+    StringGrid_Dokumente_Fuellen(QString(), true);
+}
+
+void TFrame_Doku_Master::RadioButtonAktBuchungsposClick()
+{
+    SuchPlatzhalterSetzen();
+    RadioButtonAktBuchungspos->setChecked(true);
+    StringGrid_Dokumente_Fuellen(QString(), true);
+}
+
+void TFrame_Doku_Master::RadioButtonDatumClick()
+{
+    SuchPlatzhalterSetzen();
+    RadioButtonDatum->setChecked(true);
+    StringGrid_Dokumente_Fuellen(QString(), true);
+}
+
+void TFrame_Doku_Master::RadioButtonBelegartClick()
+{
+    SuchPlatzhalterSetzen();
+    RadioButtonBelegart->setChecked(true);
+    StringGrid_Dokumente_Fuellen(QString(), true);
+}
+
+void TFrame_Doku_Master::RadioButtonSachkontoClick()
+{
+    SuchPlatzhalterSetzen();
+    RadioButtonSachkonto->setChecked(true);
+    m_ComboBoxSachkonto_ItemIndex = std::max(ComboBoxSachkonto->currentIndex(), 0);
+    StringGrid_Dokumente_Fuellen(QString(), true);
+}
+
+void TFrame_Doku_Master::RadioButtonOhneZuordnungClick()
+{
+    SuchPlatzhalterSetzen();
+    RadioButtonOhneZuordnung->setChecked(true);
+    StringGrid_Dokumente_Fuellen(QString(), true);
+}
+
+void TFrame_Doku_Master::RadioButtonOhneEinschraenkungClick()
+{
+    SuchPlatzhalterSetzen();
+    RadioButtonOhneEinschraenkung->setChecked(true);
+    StringGrid_Dokumente_Fuellen(QString(), true);
+}
+
+// ---- help, settings and system functions
+
+void TFrame_Doku_Master::SP_Hilfe1Click()
+{
+    const bool zeigen = ScrollBox_1->isHidden();
+    ScrollBox_1->setVisible(zeigen);
+    if (zeigen)
+        ScrollBox_1->raise();
+    SP_Hilfe1->setText(zeigen ? QStringLiteral("         Hilfe ausblenden") : QStringLiteral("         Hilfe einblenden"));
+}
+
+void TFrame_Doku_Master::SpeedButton_HilfeClick()
+{
+    if (!Frame_Sys_Hilfe)
+        return;
+    Frame_Sys_Hilfe->TabControl_Hilfe->setActiveTab(Frame_Sys_Hilfe->TabItem_Doku_Allgemein);
+    RechteckSignalSenden(Frame_Sys_Hilfe->Rect_Hilfe, 0.5);
+}
+
+void TFrame_Doku_Master::CornerButtonServerKonfigClick()
+{
+    if (!m_sHost.isEmpty()) {
+        if (!Frame_Doku_Systemfunktionen) {
+            Frame_Doku_Systemfunktionen = new TFrame_Doku_Systemfunktionen(this);
+            ProzessSignalSenden(QStringLiteral("FixColor_NachtraeglicheFrameUndForms"));
+            Frame_Doku_Systemfunktionen->hide();
+        }
+        Frame_Doku_Systemfunktionen->HostName_Anpassen();
+        FrameEinblenden(Frame_Doku_Systemfunktionen);
+        RechteckSignalSenden(Frame_Doku_Systemfunktionen->RectangleDialog, 0.5);
+        return;
+    }
+    if (!Frame_Doku_Einstellungen) {
+        Frame_Doku_Einstellungen = new TFrame_Doku_Einstellungen(this);
+        Frame_Doku_Einstellungen->hide();
+    }
+    if (Frame_Doku_Einstellungen->Init(TModusEinstellungen::mNormal, TStartTab::tFTP)) {
+        RectangleDialog->hide();
+        FrameEinblenden(Frame_Doku_Einstellungen);
+        RechteckSignalSenden(Frame_Doku_Einstellungen->RectangleDialog, 0.5);
+    }
 }

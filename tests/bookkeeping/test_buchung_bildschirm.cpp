@@ -407,7 +407,8 @@ TEST_F(BildschirmTest, TheDocumentFrameIsMadeOnceAndTemporaryDocumentsGoWithAnAb
     meldungenLeeren();
     b->SB_Erfass_BeendenClick(nullptr);
     EXPECT_EQ(wert(QStringLiteral("select actionflag from dokumente where id = 1")).toString(), QStringLiteral("D"));
-    EXPECT_EQ(meldungen(), QStringList{QStringLiteral("Folgende Dateien wurden nicht gefunden:\nQuittung.pdf\n\n")});
+    // Without a store the file is noted as not found under its server name.
+    EXPECT_EQ(meldungen(), QStringList{QStringLiteral("Folgende Dateien wurden nicht gefunden:\nQUITTUNG.PDF\n\n")});
 }
 
 TEST_F(BildschirmTest, TheButtonsOpenTheirScreens)

@@ -93,3 +93,15 @@ std::optional<QString> RecordingDialogService::existingFolder(const QString& cap
     filters << QString();
     return recording_detail::take(answers);
 }
+
+QStringList RecordingDialogService::openFileNames(const QString& caption, const QString& folder, const QString& filter)
+{
+    captions << caption;
+    proposals << folder;
+    filters << filter;
+    if (fileLists.empty())
+        return {};
+    QStringList l = fileLists.front();
+    fileLists.pop_front();
+    return l;
+}

@@ -48,9 +48,12 @@ public:
     std::optional<QString> openFileName(const QString& caption, const QString& folder,
                                         const QString& filter) override;
     std::optional<QString> existingFolder(const QString& caption, const QString& folder) override;
+    // Answered from fileLists; without one as a cancel.
+    QStringList openFileNames(const QString& caption, const QString& folder, const QString& filter) override;
 
     QStringList captions;
     QStringList proposals;
     QStringList filters;
     std::deque<std::optional<QString>> answers; // the chosen path, or cancel
+    std::deque<QStringList> fileLists;          // for openFileNames()
 };

@@ -51,3 +51,14 @@ std::optional<QString> QtDialogService::existingFolder(const QString& caption, c
     return dialog_service_detail::nonEmpty(
         QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, folder));
 }
+
+QStringList DialogService::openFileNames(const QString& caption, const QString& folder, const QString& filter)
+{
+    const auto eine = openFileName(caption, folder, filter);
+    return eine ? QStringList{*eine} : QStringList();
+}
+
+QStringList QtDialogService::openFileNames(const QString& caption, const QString& folder, const QString& filter)
+{
+    return QFileDialog::getOpenFileNames(QApplication::activeWindow(), caption, folder, filter);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -15,6 +16,9 @@ public:
     virtual std::optional<QString> openFileName(const QString& caption, const QString& folder,
                                                 const QString& filter) = 0;
     virtual std::optional<QString> existingFolder(const QString& caption, const QString& folder) = 0;
+    // Several files at once; empty when cancelled. Without an own chooser
+    // it offers one file.
+    virtual QStringList openFileNames(const QString& caption, const QString& folder, const QString& filter);
 };
 
 DialogService& dialogs();
@@ -27,4 +31,5 @@ public:
     std::optional<QString> openFileName(const QString& caption, const QString& folder,
                                         const QString& filter) override;
     std::optional<QString> existingFolder(const QString& caption, const QString& folder) override;
+    QStringList openFileNames(const QString& caption, const QString& folder, const QString& filter) override;
 };

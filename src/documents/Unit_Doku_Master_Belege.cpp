@@ -1,0 +1,449 @@
+// The archive's work on single documents: capture and edit (handed to the
+// capture screen), view, delete under the delete protection, and the links
+// between documents and bookings.
+
+#include "documents/Unit_Doku_Master.h"
+
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "documents/Unit_Doku_Bearbeiten.h"
+#include "documents/Unit_Doku_Datacon.h"
+#include "documents/Unit_Doku_Einstellungen.h"
+#include "documents/Unit_Doku_UtilsFMX.h"
+#include "documents/Unit_Doku_Warten.h"
+#include "platform/AppError.h"
+#include "platform/Seams.h"
+#include "platform/sql/Database.h"
+#include "platform/ui/DialogService.h"
+#include "platform/ui/MessageService.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+
+namespace doku_belege_detail {
+
+QString fehlerText(const std::exception& e)
+{
+    if (const auto* a = dynamic_cast<const AppError*>(&e))
+        return a->text();
+    return QString::fromUtf8(e.what());
+}
+
+QString nichtGefundenText(const QStringList& namen)
+{
+    QString t = QStringLiteral("Folgende Dateien wurden nicht gefunden:\n");
+    for (const QString& n : namen)
+        t += n + u'\n';
+    return t + u'\n';
+}
+
+QString gross(const QString& text)
+{
+    QString s = text;
+    for (QChar& c : s)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 32);
+    return s;
+}
+
+} // namespace doku_belege_detail
+
+// ---- capture and edit
+
+void TFrame_Doku_Master::CornerButtonNeuerBelegClick()
+{
+    if (m_sHost.isEmpty()) {
+        MeldungAnzeigen(QStringLiteral("Bitte klicken Sie zuerst auf den Button \"Server konfigurieren\", um den "
+                                       "Speicherort für die Belege festzulegen."));
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::restoreOverrideCursor();
+    const QStringList dateien =
+        dialogs().openFileNames(QStringLiteral("Bitte wählen Sie zuerst ein Dokument aus"), QString(), QString());
+    if (dateien.isEmpty())
+        return;
+    if (!RadioButtonAktBuchungspos->isChecked()) {
+        RadioButtonAktBuchungspos->setChecked(true);
+        StringGrid_Dokumente_Fuellen(QString(), true);
+    }
+    if (!Frame_Doku_Bearbeiten) {
+        Frame_Doku_Bearbeiten = new TFrame_Doku_Bearbeiten(this);
+        ProzessSignalSenden(QStringLiteral("FixColor_NachtraeglicheFrameUndForms"));
+        Frame_Doku_Bearbeiten->hide();
+    }
+    if (EnthaeltAusfuehrbareDatei(dateien)) {
+        MeldungAnzeigen(QStringLiteral("Bei der Datei handelt es sich um ein ausführbares Programm. Ausführbare "
+                                       "Dateien können in der Dokumentenablage nicht abgelegt werden."));
+        return;
+    }
+    if (EineDateiInBenutzung(dateien)) {
+        MeldungAnzeigen(QStringLiteral("Die Datei ist von einem anderen Programm geöffnet. Bitte schliessen Sie "
+                                       "zuerst das Programm und wiederholen Sie dann den Vorgang."));
+        return;
+    }
+    if (Frame_Doku_Bearbeiten->Init(-1, true, dateien)) {
+        FrameEinblenden(Frame_Doku_Bearbeiten);
+        RechteckSignalSenden(Frame_Doku_Bearbeiten->RectangleDialog, 0.5);
+    }
+}
+
+void TFrame_Doku_Master::CornerButtonBelegBearbeitenClick()
+{
+    const int r = StringGrid_Dokumente->selectedRow();
+    if (r < 0)
+        return;
+    if (!Frame_Doku_Bearbeiten) {
+        Frame_Doku_Bearbeiten = new TFrame_Doku_Bearbeiten(this);
+        ProzessSignalSenden(QStringLiteral("FixColor_NachtraeglicheFrameUndForms"));
+        Frame_Doku_Bearbeiten->hide();
+    }
+    if (Frame_Doku_Bearbeiten->Init(StringGrid_Dokumente->cells(0, r).toLongLong(), false, {})) {
+        FrameEinblenden(Frame_Doku_Bearbeiten);
+        RechteckSignalSenden(Frame_Doku_Bearbeiten->RectangleDialog, 0.5);
+    }
+}
+
+// ---- view
+
+void TFrame_Doku_Master::CornerButtonAnzeigenClick()
+{
+    DokumentAnzeigen();
+}
+
+void TFrame_Doku_Master::StringGrid_DokumenteCellDblClick(int)
+{
+    DokumentAnzeigen();
+}
+
+void TFrame_Doku_Master::DokumentAnzeigen()
+{
+    namespace d = doku_belege_detail;
+    const int r = StringGrid_Dokumente->selectedRow();
+    if (r < 0)
+        return;
+    Dataset q(Form_DataCon->FDConnection);
+    q.setSql(QStringLiteral("select vereinsstamm_id, zaehler, dateiname, version, dateiname_server, ftp_dateigroesse "
+                            "from dokumente where id = ?"));
+    q.setParams({StringGrid_Dokumente->cells(0, r).toLongLong()});
+    q.open();
+    if (q.eof())
+        return;
+    const QString server = q.fieldByName(QStringLiteral("dateiname_server")).toString();
+    const QString dateiname = q.fieldByName(QStringLiteral("dateiname")).toString();
+    const qint64 groesse = q.fieldByName(QStringLiteral("ftp_dateigroesse")).toInt64();
+    q.close();
+
+    TForm_Doku_Datacon& f = *Form_Doku_Datacon;
+    QStringList liste;
+    try {
+        f.LeseServer(liste, {}, true);
+    } catch (const std::exception&) {
+        FehlermeldungAnzeigen(7774, QStringLiteral("Bitte prüfen Sie Ihre Zugangsdaten zum Onlinespeicher und stellen "
+                                                   "Sie sicher, dass der Rechner mit dem Internet verbunden ist."));
+    }
+    if (!DateinameSicher(server) || !liste.contains(d::gross(server))) {
+        MeldungAnzeigen(QStringLiteral("Das Dokument existiert nicht auf dem Server. Es kann daher nicht angezeigt "
+                                       "werden."));
+        f.WebDAVClient_Disconnect();
+        return;
+    }
+    WartenAnzeigen(false, this, RectangleDialog, false);
+    WartenText(QStringLiteral("Bitte warten... - die Datei wird vom Server geladen."));
+    WartenDetailBereich(0, static_cast<float>(groesse));
+    WartenZeile(QStringLiteral("Die Datei wird zum Anzeigen geladen..."), QString());
+    TDokuHandle handle;
+    try {
+        TempDateienLoeschen();
+        const QString ordner = LokalerDokuOrdner();
+        const QString endung = DateiEndung(dateiname);
+        QString kopie;
+        for (;;) {
+            kopie = PfadImOrdner(ordner, QStringLiteral("KVR_T_e_m_p%1").arg(m_TempFileCount) + endung);
+            if (kopie.isEmpty())
+                kopie = ordner + QStringLiteral("KVR_T_e_m_p%1").arg(m_TempFileCount);
+            if (!QFile::exists(kopie) || QFile::remove(kopie))
+                break;
+            ++m_TempFileCount;
+        }
+        m_FileForDocumentViewer = kopie;
+        const QString pfad = DokuEinstellungen.ServerVerzeichnis + server;
+        if (DokuEinstellungen.WebDAV) {
+            if (!f.WebDAVClient_Connected())
+                f.WebDAVVerbinden(QString(), QString(), QString());
+            f.WebDAVClient_DownloadFile(TForm_Doku_Datacon::WebDAVPfad(pfad), kopie);
+        } else {
+            handle = f.FTPVerbinden();
+            f.ScSFTPClient.download(pfad, kopie);
+        }
+        WartenSchliessen();
+        DateiOeffnen(kopie);
+    } catch (const std::exception& e) {
+        WartenSchliessen();
+        FehlermeldungAnzeigen(7778, QStringLiteral("Fehler: ") + d::fehlerText(e));
+    }
+    f.HandleSchliessen(handle);
+    f.WebDAVClient_Disconnect();
+}
+
+// ---- delete
+
+void TFrame_Doku_Master::ButtonMarkierteSpeichernLoeschenClick()
+{
+    ButtonMarkierteSpeichernLoeschen->setEnabled(false);
+    if (DokuEinstellungen.LoeschSchutz) {
+        // Online the club's administrator confirms; offline too when the
+        // club keeps a local administrator.
+        const bool abfrage = OnlineModus == 1 || AdministratorVorhanden();
+        if (!abfrage) {
+            _DoLoeschen();
+            return;
+        }
+        if (!Frame_Doku_Einstellungen) {
+            Frame_Doku_Einstellungen = new TFrame_Doku_Einstellungen(this);
+            Frame_Doku_Einstellungen->hide();
+        }
+        RectangleDialog->hide();
+        PasswortabfrageZeigen(Frame_Doku_Einstellungen);
+        Frame_Doku_Einstellungen->m_PasswortAbfrageFuerLoeschen = true;
+        FrameEinblenden(Frame_Doku_Einstellungen);
+        RechteckSignalSenden(Frame_Doku_Einstellungen->RectangleDialog, 0.5);
+        return;
+    }
+    const auto antwort = messages().ask(QStringLiteral("Möchten Sie den ausgewählten Beleg löschen?"),
+                                        MessageService::Kind::Question, QMessageBox::Yes | QMessageBox::No,
+                                        QMessageBox::Yes);
+    if (antwort == QMessageBox::Yes)
+        _DoLoeschen();
+    else
+        ButtonMarkierteSpeichernLoeschen->setEnabled(true);
+}
+
+void TFrame_Doku_Master::_DoLoeschen()
+{
+    namespace d = doku_belege_detail;
+    TForm_Doku_Datacon& f = *Form_Doku_Datacon;
+    bool fehler = false;
+    QStringList nichtGefunden;
+    TDokuHandle handle;
+    WartenAnzeigen(false, this, RectangleDialog, true);
+    WartenText(QStringLiteral("Das Dokument wird gelöscht..."));
+    WartenDetailBereich(0, 1);
+    try {
+        if (!DokuEinstellungen.WebDAV)
+            handle = f.FTPVerbinden();
+        WartenDetailWeiter();
+        m_sFilesAufServer.clear();
+        f.LeseServer(m_sFilesAufServer, handle, true);
+        const int r = StringGrid_Dokumente->selectedRow();
+        if (r >= 0) {
+            const qint64 id = StringGrid_Dokumente->cells(0, r).toLongLong();
+            const QString name = StringGrid_Dokumente->cells(3, r);
+            WartenZeile(name, QString());
+            // The name the file was stored under.
+            const QString server = Form_DataCon->FDConnection
+                                       .scalar(QStringLiteral("select dateiname_server from dokumente where id = ?"), {id})
+                                       .toString();
+            bool geloescht = true;
+            if (!DateinameSicher(server) || !m_sFilesAufServer.contains(d::gross(server)))
+                nichtGefunden << (server.isEmpty() ? name : server);
+            else
+                geloescht = DokumentAufServerLoeschen(server, true, handle);
+            if (geloescht) {
+                Form_DataCon->FDConnection.exec(
+                    QStringLiteral("update dokumente set actionflag='D', loesch_datum=? where id = ?"),
+                    {DokuZeitISO(currentDateTime()), id});
+                WartenDetailWeiter();
+            } else {
+                fehler = true;
+            }
+        }
+    } catch (const std::exception& e) {
+        fehler = true;
+        FehlermeldungAnzeigen(7786, d::fehlerText(e));
+    }
+    f.HandleSchliessen(handle);
+    if (DokuEinstellungen.WebDAV)
+        f.WebDAVClient_Disconnect();
+    WartenSchliessen();
+    StringGrid_Dokumente_Fuellen(QString(), true);
+    if (!fehler)
+        MeldungAnzeigen(nichtGefunden.isEmpty() ? QStringLiteral("Die vorhandene Datei wurde gelöscht.")
+                                                : d::nichtGefundenText(nichtGefunden));
+    else
+        MeldungAnzeigen(QStringLiteral("Beim Löschen ist ein Fehler aufgetreten, bitte versuchen Sie es nochmal."));
+    EnableControls();
+}
+
+bool TFrame_Doku_Master::DokumentAufServerLoeschen(const QString& servername, bool verbindungHalten, TDokuHandle handle)
+{
+    TForm_Doku_Datacon& f = *Form_Doku_Datacon;
+    const QString pfad = DokuEinstellungen.ServerVerzeichnis + servername;
+    bool ergebnis = true;
+    TDokuHandle eigenes;
+    try {
+        if (!DateinameSicher(servername))
+            throw AppError(QStringLiteral("Der Dateiname „%1“ ist ungültig.").arg(servername));
+        if (DokuEinstellungen.WebDAV) {
+            f.WebDAVVerbinden(QString(), QString(), QString());
+            f.WebDAVClient_DeleteFile(TForm_Doku_Datacon::WebDAVPfad(pfad));
+        } else {
+            if (!handle)
+                eigenes = f.FTPVerbinden();
+            f.ScSFTPClient.removeFile(pfad);
+        }
+    } catch (const std::exception&) {
+        FehlermeldungAnzeigen(7780, QString());
+        ergebnis = false;
+    }
+    f.HandleSchliessen(eigenes);
+    if (!verbindungHalten)
+        f.WebDAVClient_Disconnect();
+    return ergebnis;
+}
+
+// ---- documents of bookings
+
+bool TFrame_Doku_Master::TempModulIDErsetzen(const QString& NeueModulID)
+{
+    try {
+        Form_DataCon->FDConnection.exec(QStringLiteral("update dokumente set actionflag='U', modul_id=? where "
+                                                       "actionflag = 'T' and vereinsstamm_id = ?"),
+                                        {NeueModulID, AktVereinsstammID});
+    } catch (const std::exception& e) {
+        FehlermeldungAnzeigen(7788, QStringLiteral("Fehler: ") + doku_belege_detail::fehlerText(e));
+        return false;
+    }
+    return true;
+}
+
+bool TFrame_Doku_Master::AlteModulIDErsetzen(const QString& AlteModulID, const QString& NeueModulID)
+{
+    try {
+        Form_DataCon->FDConnection.exec(QStringLiteral("update dokumente set actionflag='U', modul_id=? where "
+                                                       "actionflag != 'D' and modul_id=?"),
+                                        {NeueModulID, AlteModulID});
+    } catch (const std::exception& e) {
+        FehlermeldungAnzeigen(7787, QStringLiteral("Fehler: ") + doku_belege_detail::fehlerText(e));
+        return false;
+    }
+    return true;
+}
+
+bool TFrame_Doku_Master::TempModulIDLoeschen(bool PreviousWindow)
+{
+    namespace d = doku_belege_detail;
+    TForm_Doku_Datacon& f = *Form_Doku_Datacon;
+    Database& db = Form_DataCon->FDConnection;
+    const QString keineZuordnung = QString::number(AktVereinsstammID) + QStringLiteral("KEINEZUORDNUNG");
+    bool fehler = false;
+    QStringList nichtGefunden;
+    TDokuHandle handle;
+    bool overlay = false;
+    try {
+        // A document that was stored before the entry and only assigned to
+        // it (the assignment always writes zahlungsdatum, the capture never
+        // does) goes back to where it came from: the list of documents
+        // without assignment. Only files captured for the entry are removed.
+        db.exec(QStringLiteral("update dokumente set actionflag='U', modul_id=? where actionflag = 'T' and "
+                               "vereinsstamm_id = ? and zahlungsdatum is not null"),
+                {keineZuordnung, AktVereinsstammID});
+        Dataset q(db);
+        q.setSql(QStringLiteral("select id, dateiname, zaehler, version, dateiname_server from dokumente "
+                                "where actionflag = 'T' and vereinsstamm_id = ?"));
+        q.setParams({AktVereinsstammID});
+        QStringList eintraege;
+        for (q.open(); !q.eof(); q.next())
+            eintraege << QStringList{q.fieldByName(QStringLiteral("id")).toString(),
+                                     q.fieldByName(QStringLiteral("dateiname")).toString(),
+                                     q.fieldByName(QStringLiteral("zaehler")).toString(),
+                                     q.fieldByName(QStringLiteral("version")).toString(),
+                                     q.fieldByName(QStringLiteral("dateiname_server")).toString()}
+                             .join(u'|');
+        q.close();
+        if (!eintraege.isEmpty()) {
+            overlay = true;
+            WartenAnzeigen(false, this, PreviousWindow ? RectangleDialog : nullptr, true);
+            WartenText(QStringLiteral("Das Dokument wird gelöscht..."));
+            WartenDetailBereich(0, static_cast<float>(eintraege.size()));
+            // Without a store there is no file to remove.
+            const bool speicher = !m_sHost.isEmpty();
+            if (speicher && !DokuEinstellungen.WebDAV)
+                handle = f.FTPVerbinden();
+            WartenDetailWeiter();
+            m_sFilesAufServer.clear();
+            if (speicher)
+                f.LeseServer(m_sFilesAufServer, handle, true);
+            for (const QString& eintrag : std::as_const(eintraege)) {
+                const QString id = FeldAusText(1, eintrag, QStringLiteral("|"));
+                const QString name = FeldAusText(2, eintrag, QStringLiteral("|"));
+                const QString server = FeldAusText(5, eintrag, QStringLiteral("|"));
+                WartenZeile(name, QString());
+                bool entfernt = true;
+                if (!DateinameSicher(server) || !m_sFilesAufServer.contains(d::gross(server)))
+                    nichtGefunden << server;
+                else
+                    entfernt = DokumentAufServerLoeschen(server, true, handle);
+                if (entfernt) {
+                    db.exec(QStringLiteral("update dokumente set actionflag='D', loesch_datum=? where id = ?"),
+                            {DokuZeitISO(currentDateTime()), id.toLongLong()});
+                    WartenDetailWeiter();
+                } else {
+                    fehler = true;
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        FehlermeldungAnzeigen(7790, d::fehlerText(e));
+        f.HandleSchliessen(handle);
+        f.WebDAVClient_Disconnect();
+        if (overlay)
+            WartenSchliessen();
+        FehlermeldungAnzeigen(7789, QStringLiteral("Fehler: ") + d::fehlerText(e));
+        return false;
+    }
+    f.HandleSchliessen(handle);
+    if (DokuEinstellungen.WebDAV)
+        f.WebDAVClient_Disconnect();
+    if (overlay)
+        WartenSchliessen();
+    StringGrid_Dokumente_Fuellen(QString(), true);
+    if (!fehler) {
+        if (!nichtGefunden.isEmpty())
+            MeldungAnzeigen(d::nichtGefundenText(nichtGefunden));
+    } else {
+        MeldungAnzeigen(QStringLiteral("Beim Löschen ist ein Fehler aufgetreten, bitte versuchen Sie es nochmal."));
+    }
+    EnableControls();
+    return true;
+}
+
+void TFrame_Doku_Master::CornerButtonWiederZuordnenClick()
+{
+    const auto antwort = messages().ask(
+        QStringLiteral("Möchten Sie den markierten Beleg zur ausgewählten Buchung zuordnen ?"),
+        MessageService::Kind::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (antwort == QMessageBox::Yes)
+        BelegZuordnen();
+}
+
+void TFrame_Doku_Master::BelegZuordnen()
+{
+    const int r = StringGrid_Dokumente->selectedRow();
+    if (r < 0)
+        return;
+    const qint64 id = StringGrid_Dokumente->cells(0, r).toLongLong();
+    Database& db = Form_DataCon->FDConnection;
+    Dataset q(db);
+    q.setSql(QStringLiteral("select datum, betrag_eingabe from buchungen where id = ?"));
+    q.setParams({m_sModulID});
+    q.open();
+    const QString datum = q.eof() ? QString() : q.fieldByName(QStringLiteral("datum")).toString();
+    const double betrag = q.eof() ? 0.0 : q.fieldByName(QStringLiteral("betrag_eingabe")).toDouble();
+    q.close();
+    const bool temporaer = m_sModulID.contains(u':');
+    db.exec(QStringLiteral("update dokumente set actionflag=?, modul_id=?, gesamtbetrag=?, zahlungsdatum=? where id = ?"),
+            {temporaer ? QStringLiteral("T") : QStringLiteral("U"), m_sModulID, betrag, datum, id});
+    StringGrid_Dokumente_Fuellen(QString(), true);
+}
