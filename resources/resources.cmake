@@ -45,6 +45,7 @@ set(KVR_STARTUP_FILES
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports_Anp/Spenden_Geldzuwendung.fr3
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports_Anp/Spenden_Sachzuwendung.fr3
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports_Anp/Spenden_Sammel.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Doku_Audit.fr3
 )
 
 # The help documents, made at build time by scripts/kvr_hilfe.cpp: one PDF
@@ -56,6 +57,7 @@ set(KVR_HILFE_TEXTE
   ${PROJECT_SOURCE_DIR}/resources/hilfe/Info_Afa_Verteilung.txt
   ${PROJECT_SOURCE_DIR}/resources/hilfe/Umstellung_SKR49_SKR42.txt
   ${PROJECT_SOURCE_DIR}/resources/hilfe/KVR_CoronaPaket.txt
+  ${PROJECT_SOURCE_DIR}/resources/hilfe/KVR_Einrichtung_Onlinespeicher.txt
 )
 set(KVR_HILFE_KONTENPLAENE
   Kontenplan_KVR_4_Bereiche.pdf Kontenplan_KVR_2_Bereiche.pdf Kontenplan_SKR49.pdf Kontenplan_SKR42.pdf

@@ -231,9 +231,11 @@ void TFrame_Doku_Master::Audit_AusgabeInReport()
                                       EndeWJ.toString(QStringLiteral("dd.MM.yyyy")))},
             {"Memo_Speicher", DokuEinstellungen.Host + DokuEinstellungen.ServerVerzeichnis},
             {"Memo_Geprueft", QStringLiteral("Geprüft am %1").arg(DokuZeitDE(currentDateTime()))}};
+        // Both parts of the report carry the header.
         for (const auto& [name, wert] : memos)
-            if (ReportObject* o = frxReport_Audit.findObject(QString::fromLatin1(name)))
-                o->setLiteralText(wert);
+            for (const QString& n : {QString::fromLatin1(name), QString::fromLatin1(name) + QStringLiteral("_2")})
+                if (ReportObject* o = frxReport_Audit.findObject(n))
+                    o->setLiteralText(wert);
         frxReport_Audit.prepareReport();
     } catch (const AppError& e) {
         MeldungAnzeigen(e.text());

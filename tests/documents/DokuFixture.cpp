@@ -9,6 +9,7 @@
 #include "documents/Unit_WebDAVClient.h"
 #include "platform/Settings.h"
 #include "bookkeeping/Unit_Buch_Master.h"
+#include "documents/Unit_Doku_Bearbeiten.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,13 +17,6 @@
 void DokuTest::SetUp()
 {
     ShellTest::SetUp();
-    DokuServer& s = dokuServer();
-    ASSERT_TRUE(s.fehler.isEmpty()) << s.fehler.toStdString();
-    QFile ini(env->dataFolder() + Settings::fileName());
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("[TLS]\nZertifizierungsstelle=%1\n").arg(s.stelle->caFile()).toUtf8());
-    ini.close();
-    Settings::load(env->dataFolder());
     periode = periodeOeffnen();
     DokuEinstellungen = TDokuEinstellungen();
     if (!Frame_Doku_Master) {
@@ -55,9 +49,15 @@ void DokuTest::schluesselSchreiben(qint64 p, const QString& host, const QString&
 void DokuTest::speicherEinrichten(SpeicherArt a, bool nurLesen)
 {
     static int laufend = 0;
+    DokuServer& s = dokuServer();
+    ASSERT_TRUE(s.fehler.isEmpty()) << s.fehler.toStdString();
+    QFile ini(env->dataFolder() + Settings::fileName());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[TLS]\nZertifizierungsstelle=%1\n").arg(s.stelle->caFile()).toUtf8());
+    ini.close();
+    Settings::load(env->dataFolder());
     art = a;
     verzeichnis = QStringLiteral("/t%1/").arg(++laufend);
-    DokuServer& s = dokuServer();
     const bool webdav = a == SpeicherArt::WebDAV;
     const QString host = webdav ? s.webdavHost(nurLesen) : QStringLiteral("127.0.0.1");
     const int port = webdav ? 443 : s.sftpPort(nurLesen);
@@ -101,4 +101,69 @@ QByteArray DokuTest::lesen(const QString& pfad)
 {
     QFile f(pfad);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+qint64 DokuTest::konto(int nummer, const QString& name, bool finanzkonto, const QString& sonderfunktion)
+{
+    const qint64 klasse = finanzkonto ? 91 : 92;
+    env->db().exec(QStringLiteral("insert or ignore into kontenklassen (id, finanzkto) values (?, ?)"),
+                   {klasse, finanzkonto ? 1 : 2});
+    const qint64 id = QString::number(periode).append(QString::number(nummer)).toLongLong();
+    env->db().exec(QStringLiteral("insert into ktoplan (vereinsstamm_id, ktonummer, id, ktobezeichnung, kontenklassen_id, "
+                                  "eigener_plan, gesperrt, aenderbar, manuel_bebuchbar, sonderfunktion, erstell_zeit, "
+                                  "erstell_user) values (?, ?, ?, ?, ?, 2, 2, 1, 1, ?, '2024-01-01 10:00:00', 'Test')"),
+                   {periode, nummer, id, name, klasse, sonderfunktion.isEmpty() ? QVariant() : QVariant(sonderfunktion)});
+    return id;
+}
+
+qint64 DokuTest::buchung(qint64 zaehler, const QString& datum, double betrag, qint64 gegenkonto, qint64 referenz)
+{
+    const qint64 id = Form_DataCon->GetBuchungenID(zaehler);
+    env->db().exec(QStringLiteral("insert into buchungen (vereinsstamm_id, zaehler_verein_per, id, datum, betrag_eingabe, "
+                                  "finkto_ktoplan_id, gegenkto_ktoplan_id, bank_man_uebern, erstell_zeit, erstell_user, "
+                                  "geloescht, art, finkto_referenz) values (?, ?, ?, ?, ?, ?, ?, 2, "
+                                  "'2024-01-01 10:00:00', 'Test', 2, 'Buchung', ?)"),
+                   {periode, zaehler, id, datum, betrag, AktFinanzkontoID, gegenkonto,
+                    referenz ? QVariant(referenz) : QVariant()});
+    return id;
+}
+
+void DokuTest::buchungZeigen(qint64 id)
+{
+    TStringGrid* g = Frame_Buch_Master->StringGrid_Buchungen2;
+    g->setRowCount(std::max(g->rowCount(), 2));
+    g->setCells(9, 1, QString::number(id));
+    g->selectRow(1);
+    Frame_Buch_Master->Rec_Buch_Erfass->show();
+    BuchungsErfassungsArt = 1;
+}
+
+void DokuTest::neueBuchungErfassen()
+{
+    Frame_Buch_Master->Rec_Buch_Erfass->hide();
+    BuchungsErfassungsArt = 1;
+}
+
+void DokuTest::erfassen(const QStringList& dateien, bool ohneZuordnung, const QString& beschreibung)
+{
+    TFrame_Doku_Master* d = Frame_Doku_Master;
+    d->Init(-1, Frame_Buch_Master->StringGrid_Buchungen2->selectedRow());
+    env->dialogs().fileLists.push_back(dateien);
+    d->CornerButtonNeuerBelegClick();
+    ASSERT_NE(Frame_Doku_Bearbeiten, nullptr);
+    (ohneZuordnung ? Frame_Doku_Bearbeiten->RadioButton2 : Frame_Doku_Bearbeiten->RadioButtonZuordAktBeleg)
+        ->setChecked(true);
+    Frame_Doku_Bearbeiten->MemoBeschreibung1->setPlainText(beschreibung);
+    Frame_Doku_Bearbeiten->ButtonOKClick();
+}
+
+QString DokuTest::zeile(qint64 id)
+{
+    return wert(QStringLiteral("select actionflag || ' ' || ifnull(modul_id, '') from dokumente where id = ?"), {id})
+        .toString();
+}
+
+QVariant DokuTest::wert(const QString& sql, const QVariantList& params)
+{
+    return env->db().scalar(sql, params);
 }

@@ -31,6 +31,23 @@ protected:
     void schluesselSchreiben(qint64 periode, const QString& host, const QString& verzeichnis, const QString& benutzer,
                              const QString& passwort, int port, int generation, bool loeschSchutz = false);
 
+    // ---- bookings and the booking screen
+    // An account of the period (a non-financial one unless said).
+    qint64 konto(int nummer, const QString& name, bool finanzkonto = false, const QString& sonderfunktion = QString());
+    // A live booking on the financial account 1790 against the account.
+    qint64 buchung(qint64 zaehler, const QString& datum, double betrag, qint64 gegenkonto, qint64 referenz = 0);
+    // The booking screen shows the booking (no entry under way).
+    void buchungZeigen(qint64 id);
+    // The booking screen enters a new booking.
+    void neueBuchungErfassen();
+
+    // ---- capture through the archive
+    // The user picks the files in the archive and presses OK.
+    void erfassen(const QStringList& dateien, bool ohneZuordnung = false, const QString& beschreibung = QString());
+    // The row of the documents table as "flag modul_id".
+    QString zeile(qint64 id);
+    QVariant wert(const QString& sql, const QVariantList& params = {});
+
     // The club folder as it lies on the server's disk (with trailing "/").
     QString klubOrdner() const;
     QString klubOrdner(qint64 periode) const;

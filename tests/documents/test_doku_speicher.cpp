@@ -4,7 +4,9 @@
 #include "DokuFixture.h"
 
 #include "data/Unit_DataVar.h"
+#include "documents/Unit_Doku_Bearbeiten.h"
 #include "documents/Unit_Doku_Datacon.h"
+#include "documents/Unit_Doku_Master.h"
 #include "documents/Unit_Doku_Utils.h"
 #include "documents/Unit_WebDAVClient.h"
 
@@ -101,6 +103,125 @@ TEST_P(SpeicherTest, AMissingFileHasNoAttributesAndIsNotDownloadedAsADocument)
     EXPECT_EQ(groesse, -7);
     ASSERT_EQ(meldungen().size(), 1);
     EXPECT_TRUE(meldungen()[0].contains(QStringLiteral("Fehlernummer: 7774")));
+}
+
+QString sha3(const QByteArray& inhalt)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(inhalt, QCryptographicHash::Sha3_256).toHex().toUpper());
+}
+
+TEST_P(SpeicherTest, ACapturedFileIsStoredWithItsCheckValueAndTheSizeTheStoreReports)
+{
+    const qint64 b = buchung(1, QStringLiteral("2024-03-15"), -12.5, konto(4100, QStringLiteral("Bürobedarf")));
+    buchungZeigen(b);
+    const QByteArray inhalt = QByteArray("Quittung über 12,50 EUR\n").repeated(200);
+    erfassen({datei(QStringLiteral("Quittung März.pdf"), inhalt)}, false, QStringLiteral("Papier"));
+    ASSERT_TRUE(meldungen().isEmpty()) << meldungen().join(u'|').toStdString();
+    const qint64 id = Form_Doku_Datacon->GetDokumenteID(1);
+    const QString server = QStringLiteral("Quittung_Maerz_%1_1_1.pdf").arg(periode);
+    EXPECT_EQ(zeile(id), QStringLiteral("I %1").arg(b));
+    EXPECT_EQ(wert(QStringLiteral("select dateiname || '|' || dateiname_server || '|' || datei_kontrollwert || '|' || "
+                                  "ftp_dateigroesse || '|' || beschreibung1 from dokumente where id = ?"),
+                   {id})
+                  .toString(),
+              QStringList({QStringLiteral("Quittung_Maerz.pdf"), server, sha3(inhalt), QString::number(inhalt.size()),
+                           QStringLiteral("Papier")})
+                  .join(u'|'));
+    EXPECT_EQ(lesen(klubOrdner() + server), inhalt);
+    // The staged copy does not stay behind.
+    EXPECT_FALSE(QFile::exists(LokalerDokuOrdner() + QStringLiteral("Quittung März.pdf")));
+
+    // During a new entry the documents wait for the booking's id.
+    neueBuchungErfassen();
+    erfassen({datei(QStringLiteral("Beleg.png"), QByteArray("PNG"))});
+    EXPECT_TRUE(zeile(Form_Doku_Datacon->GetDokumenteID(2)).startsWith(QStringLiteral("T %1-2024-06-15 09:05:00").arg(periode)))
+        << zeile(Form_Doku_Datacon->GetDokumenteID(2)).toStdString();
+}
+
+TEST_P(SpeicherTest, ARepeatedOkAfterAFailedUploadStoresOnlyTheMissingFile)
+{
+    buchungZeigen(buchung(1, QStringLiteral("2024-03-15"), 20, konto(2100, QStringLiteral("Beiträge"))));
+    const QString a = datei(QStringLiteral("a.pdf"), "eins");
+    const QString b = datei(QStringLiteral("b.pdf"), "zwei");
+    const QString c = datei(QStringLiteral("c.pdf"), "drei");
+    Frame_Doku_Master->Init(-1, 1);
+    env->dialogs().fileLists.push_back({a, b, c});
+    Frame_Doku_Master->CornerButtonNeuerBelegClick();
+    // The second file goes before OK is pressed.
+    QFile::rename(b, b + QStringLiteral(".weg"));
+    Frame_Doku_Bearbeiten->ButtonOKClick();
+    EXPECT_TRUE(meldungen().last().contains(QStringLiteral("Fehlernummer: 7777"))) << meldungen().join(u'|').toStdString();
+    EXPECT_EQ(wert(QStringLiteral("select group_concat(zaehler || ':' || dateiname, ' ') from (select * from dokumente "
+                                  "order by zaehler)"))
+                  .toString(),
+              QStringLiteral("1:a.pdf 3:c.pdf"));
+    EXPECT_FALSE(Frame_Doku_Bearbeiten->RectangleDialog->isHidden() && Frame_Doku_Bearbeiten->isHidden());
+
+    QFile::rename(b + QStringLiteral(".weg"), b);
+    env->messages().texts.clear();
+    Frame_Doku_Bearbeiten->ButtonOKClick();
+    EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'|').toStdString();
+    EXPECT_EQ(wert(QStringLiteral("select group_concat(zaehler || ':' || dateiname, ' ') from (select * from dokumente "
+                                  "order by zaehler)"))
+                  .toString(),
+              QStringLiteral("1:a.pdf 2:b.pdf 3:c.pdf"));
+    EXPECT_EQ(lesen(klubOrdner() + QStringLiteral("b_%1_2_1.pdf").arg(periode)), QByteArray("zwei"));
+    EXPECT_EQ(QDir(klubOrdner()).entryList(QDir::Files).size(), 3);
+}
+
+TEST_P(SpeicherTest, ViewingFetchesACopyAndOpensItAndAMissingFileIsSaid)
+{
+    buchungZeigen(buchung(1, QStringLiteral("2024-03-15"), 20, konto(2100, QStringLiteral("Beiträge"))));
+    erfassen({datei(QStringLiteral("Kontoauszug.pdf"), "Auszug 3/2024")});
+    Frame_Doku_Master->StringGrid_Dokumente->selectRow(0);
+    Frame_Doku_Master->DokumentAnzeigen();
+    ASSERT_EQ(env->messages().opened.size(), 1) << meldungen().join(u'|').toStdString();
+    const QString kopie = env->messages().opened.first();
+    EXPECT_TRUE(QFileInfo(kopie).fileName().startsWith(QStringLiteral("KVR_T_e_m_p")));
+    EXPECT_TRUE(kopie.endsWith(QStringLiteral(".pdf")));
+    EXPECT_EQ(lesen(kopie), QByteArray("Auszug 3/2024"));
+
+    QFile::remove(klubOrdner() + QStringLiteral("Kontoauszug_%1_1_1.pdf").arg(periode));
+    Frame_Doku_Master->DokumentAnzeigen();
+    EXPECT_EQ(meldungen(), QStringList{QStringLiteral("Das Dokument existiert nicht auf dem Server. Es kann daher nicht "
+                                                      "angezeigt werden.")});
+}
+
+TEST_P(SpeicherTest, DeletingRemovesTheFileAndKeepsTheRowMarked)
+{
+    buchungZeigen(buchung(1, QStringLiteral("2024-03-15"), 20, konto(2100, QStringLiteral("Beiträge"))));
+    erfassen({datei(QStringLiteral("eins.pdf"), "1"), datei(QStringLiteral("zwei.pdf"), "2")});
+    const QString zwei = QStringLiteral("zwei_%1_2_1.pdf").arg(periode);
+    // The list shows the newest first.
+    Frame_Doku_Master->StringGrid_Dokumente->selectRow(0);
+    ASSERT_EQ(Frame_Doku_Master->StringGrid_Dokumente->cells(3, 0), QStringLiteral("zwei.pdf"));
+    Frame_Doku_Master->ButtonMarkierteSpeichernLoeschenClick();
+    EXPECT_EQ(meldungen(), (QStringList{QStringLiteral("Möchten Sie den ausgewählten Beleg löschen?"),
+                                        QStringLiteral("Die vorhandene Datei wurde gelöscht.")}));
+    EXPECT_FALSE(QFile::exists(klubOrdner() + zwei));
+    EXPECT_EQ(wert(QStringLiteral("select actionflag || ' ' || loesch_datum from dokumente where zaehler = 2")).toString(),
+              QStringLiteral("D 2024-06-15 09:05:00"));
+
+    // A file already gone from the store is named, the row marked all the same.
+    env->messages().texts.clear();
+    const QString eins = QStringLiteral("eins_%1_1_1.pdf").arg(periode);
+    QFile::remove(klubOrdner() + eins);
+    Frame_Doku_Master->StringGrid_Dokumente->selectRow(0);
+    Frame_Doku_Master->ButtonMarkierteSpeichernLoeschenClick();
+    EXPECT_EQ(meldungen().last(), QStringLiteral("Folgende Dateien wurden nicht gefunden:\n%1\n\n").arg(eins));
+    EXPECT_EQ(wert(QStringLiteral("select count(*) from dokumente where actionflag = 'D'")).toInt(), 2);
+    EXPECT_EQ(Frame_Doku_Master->StringGrid_Dokumente->rowCount(), 0);
+}
+
+TEST_P(SpeicherTest, AFailedDownloadLeavesNoFileBehind)
+{
+    const QString kopie = LokalerDokuOrdner() + QStringLiteral("fehlt_1_1.pdf");
+    QDir().mkpath(LokalerDokuOrdner());
+    EXPECT_FALSE(Frame_Doku_Master->DokumentLadenUndPruefen(1, QStringLiteral("fehlt_1_1.pdf"), QStringLiteral("fehlt.pdf"),
+                                                            QString(), false, false, {}));
+    EXPECT_FALSE(QFile::exists(kopie));
+    ASSERT_EQ(meldungen().size(), 1);
+    EXPECT_TRUE(meldungen()[0].contains(QStringLiteral("Fehlernummer: 7778")));
 }
 
 INSTANTIATE_TEST_SUITE_P(BeideSpeicher, SpeicherTest, ::testing::Values(SpeicherArt::WebDAV, SpeicherArt::SFTP),
