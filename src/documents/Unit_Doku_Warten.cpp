@@ -191,8 +191,10 @@ void WartenSchliessen()
 
 bool WartenSichtbar()
 {
+    // Its own flag: the frame lies in a hidden screen while its dialog
+    // is shown in the main window's overlay.
     const auto& f = doku_warten_detail::aktuell();
-    return f && f->isVisible();
+    return f && !f->isHidden();
 }
 
 void WartenText(const QString& text)
