@@ -106,3 +106,119 @@ TEST_F(DokuBuchungenTest, AFailingUpdateIsShownWithItsNumber)
 }
 
 } // namespace
+
+// ---- with a store: captured files, abandoned entries and assignments
+
+#include "DokuFixture.h"
+#include "documents/Unit_Doku_Datacon.h"
+
+#include <QFile>
+
+namespace {
+
+class ModulIdTest : public DokuTest {
+protected:
+    void SetUp() override
+    {
+        DokuTest::SetUp();
+        speicherEinrichten(SpeicherArt::WebDAV);
+        gegen = konto(4100, QStringLiteral("Bürobedarf"));
+    }
+    qint64 gegen = 0;
+};
+
+TEST_F(ModulIdTest, ASavedEntryTakesItsDocumentsAndAnAbandonedOneRemovesOnlyWhatWasCaptured)
+{
+    const QString p = QString::number(periode);
+    // An older document without assignment, stored before the entry.
+    buchungZeigen(buchung(1, QStringLiteral("2024-03-01"), 5, gegen));
+    erfassen({datei(QStringLiteral("alt.pdf"), "alt")}, true);
+    const qint64 alt = Form_Doku_Datacon->GetDokumenteID(1);
+    EXPECT_EQ(zeile(alt), QStringLiteral("I %1KEINEZUORDNUNG").arg(p));
+
+    // The entry: two files captured, the older one assigned to it.
+    neueBuchungErfassen();
+    erfassen({datei(QStringLiteral("neu1.pdf"), "1"), datei(QStringLiteral("neu2.pdf"), "2")});
+    Frame_Doku_Master->RadioButtonOhneZuordnungClick();
+    Frame_Doku_Master->StringGrid_Dokumente->selectRow(0);
+    Frame_Doku_Master->CornerButtonWiederZuordnenClick();
+    EXPECT_EQ(wert(QStringLiteral("select actionflag || '|' || zahlungsdatum || '|' || gesamtbetrag from dokumente "
+                                  "where id = ?"),
+                   {alt})
+                  .toString(),
+              QStringLiteral("T||0.0"));
+    EXPECT_EQ(Frame_Doku_Master->StringGrid_Dokumente->rowCount(), 0);
+    EXPECT_EQ(wert(QStringLiteral("select count(*) from dokumente where actionflag = 'T'")).toInt(), 3);
+
+    // Abandoned: the captured files leave the store, the older one stays.
+    env->messages().texts.clear();
+    EXPECT_TRUE(Frame_Doku_Master->TempModulIDLoeschen(false));
+    EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'|').toStdString();
+    EXPECT_EQ(zeile(Form_Doku_Datacon->GetDokumenteID(2)).left(1), QStringLiteral("D"));
+    EXPECT_EQ(zeile(Form_Doku_Datacon->GetDokumenteID(3)).left(1), QStringLiteral("D"));
+    EXPECT_FALSE(QFile::exists(klubOrdner() + QStringLiteral("neu1_%1_2_1.pdf").arg(p)));
+    EXPECT_FALSE(QFile::exists(klubOrdner() + QStringLiteral("neu2_%1_3_1.pdf").arg(p)));
+    EXPECT_EQ(zeile(alt), QStringLiteral("U %1KEINEZUORDNUNG").arg(p));
+    EXPECT_TRUE(QFile::exists(klubOrdner() + QStringLiteral("alt_%1_1_1.pdf").arg(p)));
+
+    // The next entry is saved: its document and the assigned one follow it.
+    neueBuchungErfassen();
+    erfassen({datei(QStringLiteral("neu3.pdf"), "3")}, true);
+    Frame_Doku_Master->RadioButtonOhneZuordnungClick();
+    TStringGrid* g = Frame_Doku_Master->StringGrid_Dokumente;
+    ASSERT_EQ(g->rowCount(), 2);
+    g->selectRow(g->cells(3, 0) == QStringLiteral("alt.pdf") ? 0 : 1);
+    Frame_Doku_Master->BelegZuordnen();
+    const qint64 neu = buchung(2, QStringLiteral("2024-06-15"), -30, gegen);
+    EXPECT_TRUE(Frame_Doku_Master->TempModulIDErsetzen(QString::number(neu)));
+    EXPECT_EQ(zeile(alt), QStringLiteral("U %1").arg(neu));
+    EXPECT_EQ(zeile(Form_Doku_Datacon->GetDokumenteID(4)), QStringLiteral("U %1").arg(neu));
+    // Nothing is left for the clearing after the save.
+    env->messages().texts.clear();
+    EXPECT_TRUE(Frame_Doku_Master->TempModulIDLoeschen(false));
+    EXPECT_TRUE(meldungen().isEmpty());
+}
+
+TEST_F(ModulIdTest, AssignmentChangeAndDeleteOfBookings)
+{
+    const QString p = QString::number(periode);
+    const qint64 bank = konto(1200, QStringLiteral("Girokonto"), true);
+    const qint64 b = buchung(1, QStringLiteral("2024-03-15"), -12.5, gegen);
+    const qint64 umbuchung = buchung(2, QStringLiteral("2024-04-01"), -100, bank, Form_DataCon->GetBuchungenID(3));
+    const qint64 spiegel = buchung(3, QStringLiteral("2024-04-01"), 100, AktFinanzkontoID, umbuchung);
+    buchungZeigen(b);
+    erfassen({datei(QStringLiteral("frei.pdf"), "f")}, true);
+    const qint64 frei = Form_Doku_Datacon->GetDokumenteID(1);
+    // Assigned to a saved booking: its date and amount are kept with it.
+    Frame_Doku_Master->RadioButtonOhneZuordnungClick();
+    Frame_Doku_Master->StringGrid_Dokumente->selectRow(0);
+    Frame_Doku_Master->BelegZuordnen();
+    EXPECT_EQ(wert(QStringLiteral("select actionflag || '|' || modul_id || '|' || zahlungsdatum || '|' || gesamtbetrag "
+                                  "from dokumente where id = ?"),
+                   {frei})
+                  .toString(),
+              QStringLiteral("U|%1|2024-03-15|-12.5").arg(b));
+
+    // A changed transfer: the documents of both old rows go to the new id.
+    buchungZeigen(spiegel);
+    erfassen({datei(QStringLiteral("umb.pdf"), "u")});
+    const qint64 umb = Form_Doku_Datacon->GetDokumenteID(2);
+    EXPECT_EQ(zeile(umb), QStringLiteral("I %1").arg(spiegel));
+    EXPECT_TRUE(Frame_Doku_Master->AlteModulIDErsetzen(QString::number(umbuchung), QStringLiteral("777")));
+    EXPECT_TRUE(Frame_Doku_Master->AlteModulIDErsetzen(QString::number(spiegel), QStringLiteral("777")));
+    EXPECT_EQ(zeile(umb), QStringLiteral("U 777"));
+
+    // The booking screen's delete leaves the documents without assignment,
+    // where they can be assigned again.
+    env->db().exec(QStringLiteral("update dokumente set actionflag='U', modul_id=? where actionflag <> 'D' and "
+                                  "vereinsstamm_id = ? and (modul_id = ? or modul_id = ?)"),
+                   {p + QStringLiteral("KEINEZUORDNUNG"), periode, QString::number(b), QString()});
+    buchungZeigen(spiegel);
+    Frame_Doku_Master->Init(-1, 1);
+    Frame_Doku_Master->RadioButtonOhneZuordnungClick();
+    ASSERT_EQ(Frame_Doku_Master->StringGrid_Dokumente->rowCount(), 1);
+    Frame_Doku_Master->BelegZuordnen();
+    EXPECT_EQ(zeile(frei), QStringLiteral("U %1").arg(spiegel));
+}
+
+} // namespace
