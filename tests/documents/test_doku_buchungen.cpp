@@ -116,7 +116,7 @@ TEST_F(DokuBuchungenTest, AFailingUpdateIsShownWithItsNumber)
 
 namespace {
 
-class ModulIdTest : public DokuTest {
+class ServerModulIdTest : public DokuTest {
 protected:
     void SetUp() override
     {
@@ -127,7 +127,7 @@ protected:
     qint64 gegen = 0;
 };
 
-TEST_F(ModulIdTest, ASavedEntryTakesItsDocumentsAndAnAbandonedOneRemovesOnlyWhatWasCaptured)
+TEST_F(ServerModulIdTest, ASavedEntryTakesItsDocumentsAndAnAbandonedOneRemovesOnlyWhatWasCaptured)
 {
     const QString p = QString::number(periode);
     // An older document without assignment, stored before the entry.
@@ -179,7 +179,7 @@ TEST_F(ModulIdTest, ASavedEntryTakesItsDocumentsAndAnAbandonedOneRemovesOnlyWhat
     EXPECT_TRUE(meldungen().isEmpty());
 }
 
-TEST_F(ModulIdTest, AssignmentChangeAndDeleteOfBookings)
+TEST_F(ServerModulIdTest, AssignmentChangeAndDeleteOfBookings)
 {
     const QString p = QString::number(periode);
     const qint64 bank = konto(1200, QStringLiteral("Girokonto"), true);

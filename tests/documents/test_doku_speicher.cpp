@@ -224,7 +224,7 @@ TEST_P(SpeicherTest, AFailedDownloadLeavesNoFileBehind)
     EXPECT_TRUE(meldungen()[0].contains(QStringLiteral("Fehlernummer: 7778")));
 }
 
-INSTANTIATE_TEST_SUITE_P(BeideSpeicher, SpeicherTest, ::testing::Values(SpeicherArt::WebDAV, SpeicherArt::SFTP),
+INSTANTIATE_TEST_SUITE_P(ServerBeideSpeicher, SpeicherTest, ::testing::Values(SpeicherArt::WebDAV, SpeicherArt::SFTP),
                          [](const auto& p) { return std::string(speicherName(p.param)); });
 
 } // namespace
