@@ -115,6 +115,7 @@ TPruefErgebnis TFrame_Doku_Master::DokumentePruefenUndLaden(bool audit)
     m_lDokNotExist.clear();
     m_lDokNotHash.clear();
     m_sFilesAufServer.clear();
+    QDir().mkpath(LokalerDokuOrdner());
     TDokuHandle handle;
     try {
         if (!f.LeseServer(m_sFilesAufServer, {}, false)) {
