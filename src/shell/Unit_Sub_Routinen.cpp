@@ -13,6 +13,7 @@
 #include "costs/Unit_Kosten_Manuell.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "documents/Unit_Doku_Utils.h"
 #include "donations/Unit_Spenden_Drucken.h"
 #include "donations/Unit_Spenden_Hilfe.h"
 #include "donations/Unit_Spenden_Master.h"
@@ -185,7 +186,5 @@ QStringList SpenderSuchwoerter(const QString& bemerkung)
     QString text = bemerkung;
     text.replace(u',', u' ');
     text.replace(QStringLiteral("  "), QStringLiteral(" "));
-    if (text.isEmpty())
-        return {};
-    return text.split(u' ');
+    return TextInListeZerlegen(QStringLiteral(" "), text);
 }
