@@ -117,7 +117,9 @@ bool TFrame_Doku_Einstellungen::Init(TModusEinstellungen aMod, TStartTab aTab)
                                                       "LIMIT 5"),
                                        {Form_DataCon->GetVereinsNummer(AktVereinsstammID)})
                                .isValid();
-    if (OnlineModus == 1)
+    // Offline a club that keeps a local administrator guards its store and
+    // its delete protection with that password, as the deletion does.
+    if (OnlineModus == 1 || AdministratorVorhanden())
         PasswortabfrageZeigen(this);
     else
         TabControl1->setActiveTab(aTab == TStartTab::tFTP ? TabItemFTPVerbindung : TabItemLoeschSchutz);

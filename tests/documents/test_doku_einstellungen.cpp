@@ -213,6 +213,26 @@ TEST_F(DokuEinstellungenTest, OnlineTheAdministratorPromptWaitsLongerAfterEveryW
     OnlineModus = 2;
 }
 
+TEST_F(DokuEinstellungenTest, OfflineALocalAdministratorGuardsTheStoreAndItsDeleteProtection)
+{
+    // Otherwise anyone could switch the protection off and then delete.
+    administrator(crypto::passwordHash(QStringLiteral("Verwalter!")));
+    const std::pair<TStartTab, TTabItem*> faelle[] = {{TStartTab::tFTP, e->TabItemFTPVerbindung},
+                                                      {TStartTab::tLoeschSchutz, e->TabItemLoeschSchutz}};
+    for (const auto& [tab, seite] : faelle) {
+        EXPECT_TRUE(e->Init(TModusEinstellungen::mNormal, tab));
+        EXPECT_EQ(e->TabControl1->activeTab(), e->TabItemPasswortabfrage);
+        e->Edit_Auswahl_Nutzerverw_Start_Passwort->setText(QStringLiteral("verwalter!"));
+        e->CornerButtonPWDOkClick();
+        EXPECT_EQ(e->TabControl1->activeTab(), e->TabItemPasswortabfrage);
+        e->Edit_Auswahl_Nutzerverw_Start_Passwort->setText(QStringLiteral("Verwalter!"));
+        e->CornerButtonPWDOkClick();
+        EXPECT_EQ(e->TabControl1->activeTab(), seite);
+    }
+    EXPECT_EQ(meldungen(), (QStringList{QStringLiteral("Das eingegebene Administratorpasswort ist nicht korrekt."),
+                                        QStringLiteral("Das eingegebene Administratorpasswort ist nicht korrekt.")}));
+}
+
 TEST_F(DokuEinstellungenTest, UnderDeleteProtectionALocalAdministratorConfirmsTheDeletion)
 {
     schluesselSchreiben(periode, QStringLiteral("https://127.0.0.1:9"), QStringLiteral("/b/"), QStringLiteral("k"),
