@@ -27,13 +27,6 @@ const QStringList TFrame_Doku_Bearbeiten::Belegarten = {
 
 namespace doku_bearbeiten_detail {
 
-QString fehlerText(const std::exception& e)
-{
-    if (const auto* a = dynamic_cast<const AppError*>(&e))
-        return a->text();
-    return QString::fromUtf8(e.what());
-}
-
 // The description stays one line: Enter is swallowed.
 class EinzeiligesMemo : public TMemo {
 public:
@@ -288,7 +281,7 @@ bool TFrame_Doku_Bearbeiten::Init(qint64 iRowId, bool bNeu, const QStringList& s
             }
         }
     } catch (const std::exception& e) {
-        FehlermeldungAnzeigen(7771, d::fehlerText(e));
+        FehlermeldungAnzeigen(7771, DokuFehlerText(e));
     }
     return ergebnis;
 }
@@ -453,7 +446,7 @@ bool DokumentHochladen(TFrame_Doku_Bearbeiten* f, const QString& lokal, const QS
             && DateiEndung(bereitgestellt).compare(QLatin1String(".stp"), Qt::CaseInsensitive) != 0)
             QFile::remove(bereitgestellt);
         ergebnis = false;
-        const QString text = doku_bearbeiten_detail::fehlerText(e);
+        const QString text = DokuFehlerText(e);
         QString meldung;
         if (VerbindungTesten(DokuEinstellungen.Host, DokuEinstellungen.Port, DokuEinstellungen.ServerVerzeichnis,
                              DokuEinstellungen.Benutzer, DokuEinstellungen.Passwort, meldung))

@@ -155,11 +155,7 @@ void TForm_Doku_Datacon::ScSFTPClientDirectoryList(const SftpEntry& eintrag)
         return;
     if (eintrag.longName.startsWith(u'd') || eintrag.directory)
         return;
-    QString name = eintrag.name;
-    for (QChar& c : name)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - 32);
-    m_sFTPFiles << name;
+    m_sFTPFiles << AsciiGross(eintrag.name);
 }
 
 bool TForm_Doku_Datacon::LeseServer(QStringList& aStringList, TDokuHandle aGlobHandle, bool bKeepConnection)

@@ -23,28 +23,12 @@
 
 namespace doku_belege_detail {
 
-QString fehlerText(const std::exception& e)
-{
-    if (const auto* a = dynamic_cast<const AppError*>(&e))
-        return a->text();
-    return QString::fromUtf8(e.what());
-}
-
 QString nichtGefundenText(const QStringList& namen)
 {
     QString t = QStringLiteral("Folgende Dateien wurden nicht gefunden:\n");
     for (const QString& n : namen)
         t += n + u'\n';
     return t + u'\n';
-}
-
-QString gross(const QString& text)
-{
-    QString s = text;
-    for (QChar& c : s)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - 32);
-    return s;
 }
 
 } // namespace doku_belege_detail
@@ -143,7 +127,7 @@ void TFrame_Doku_Master::DokumentAnzeigen()
         FehlermeldungAnzeigen(7774, QStringLiteral("Bitte prüfen Sie Ihre Zugangsdaten zum Onlinespeicher und stellen "
                                                    "Sie sicher, dass der Rechner mit dem Internet verbunden ist."));
     }
-    if (!DateinameSicher(server) || !liste.contains(d::gross(server))) {
+    if (!DateinameSicher(server) || !liste.contains(AsciiGross(server))) {
         MeldungAnzeigen(QStringLiteral("Das Dokument existiert nicht auf dem Server. Es kann daher nicht angezeigt "
                                        "werden."));
         f.WebDAVClient_Disconnect();
@@ -181,7 +165,7 @@ void TFrame_Doku_Master::DokumentAnzeigen()
         DateiOeffnen(kopie);
     } catch (const std::exception& e) {
         WartenSchliessen();
-        FehlermeldungAnzeigen(7778, QStringLiteral("Fehler: ") + d::fehlerText(e));
+        FehlermeldungAnzeigen(7778, QStringLiteral("Fehler: ") + DokuFehlerText(e));
     }
     f.HandleSchliessen(handle);
     f.WebDAVClient_Disconnect();
@@ -246,7 +230,7 @@ void TFrame_Doku_Master::_DoLoeschen()
                                        .scalar(QStringLiteral("select dateiname_server from dokumente where id = ?"), {id})
                                        .toString();
             bool geloescht = true;
-            if (!DateinameSicher(server) || !m_sFilesAufServer.contains(d::gross(server)))
+            if (!DateinameSicher(server) || !m_sFilesAufServer.contains(AsciiGross(server)))
                 nichtGefunden << (server.isEmpty() ? name : server);
             else
                 geloescht = DokumentAufServerLoeschen(server, true, handle);
@@ -261,7 +245,7 @@ void TFrame_Doku_Master::_DoLoeschen()
         }
     } catch (const std::exception& e) {
         fehler = true;
-        FehlermeldungAnzeigen(7786, d::fehlerText(e));
+        FehlermeldungAnzeigen(7786, DokuFehlerText(e));
     }
     f.HandleSchliessen(handle);
     if (DokuEinstellungen.WebDAV)
@@ -312,7 +296,7 @@ bool TFrame_Doku_Master::TempModulIDErsetzen(const QString& NeueModulID)
                                                        "actionflag = 'T' and vereinsstamm_id = ?"),
                                         {NeueModulID, AktVereinsstammID});
     } catch (const std::exception& e) {
-        FehlermeldungAnzeigen(7788, QStringLiteral("Fehler: ") + doku_belege_detail::fehlerText(e));
+        FehlermeldungAnzeigen(7788, QStringLiteral("Fehler: ") + DokuFehlerText(e));
         return false;
     }
     return true;
@@ -325,7 +309,7 @@ bool TFrame_Doku_Master::AlteModulIDErsetzen(const QString& AlteModulID, const Q
                                                        "actionflag != 'D' and modul_id=?"),
                                         {NeueModulID, AlteModulID});
     } catch (const std::exception& e) {
-        FehlermeldungAnzeigen(7787, QStringLiteral("Fehler: ") + doku_belege_detail::fehlerText(e));
+        FehlermeldungAnzeigen(7787, QStringLiteral("Fehler: ") + DokuFehlerText(e));
         return false;
     }
     return true;
@@ -381,7 +365,7 @@ bool TFrame_Doku_Master::TempModulIDLoeschen(bool PreviousWindow)
                 const QString server = FeldAusText(5, eintrag, QStringLiteral("|"));
                 WartenZeile(name, QString());
                 bool entfernt = true;
-                if (!DateinameSicher(server) || !m_sFilesAufServer.contains(d::gross(server)))
+                if (!DateinameSicher(server) || !m_sFilesAufServer.contains(AsciiGross(server)))
                     nichtGefunden << server;
                 else
                     entfernt = DokumentAufServerLoeschen(server, true, handle);
@@ -395,12 +379,12 @@ bool TFrame_Doku_Master::TempModulIDLoeschen(bool PreviousWindow)
             }
         }
     } catch (const std::exception& e) {
-        FehlermeldungAnzeigen(7790, d::fehlerText(e));
+        FehlermeldungAnzeigen(7790, DokuFehlerText(e));
         f.HandleSchliessen(handle);
         f.WebDAVClient_Disconnect();
         if (overlay)
             WartenSchliessen();
-        FehlermeldungAnzeigen(7789, QStringLiteral("Fehler: ") + d::fehlerText(e));
+        FehlermeldungAnzeigen(7789, QStringLiteral("Fehler: ") + DokuFehlerText(e));
         return false;
     }
     f.HandleSchliessen(handle);

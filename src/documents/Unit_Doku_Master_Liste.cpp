@@ -27,15 +27,6 @@ QString likeMuster(const QString& text)
     return u'%' + s + u'%';
 }
 
-QString asciiGross(const QString& text)
-{
-    QString s = text;
-    for (QChar& c : s)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - 32);
-    return s;
-}
-
 QString betragText(const QVariant& wert)
 {
     if (wert.isNull() || !wert.isValid())
@@ -120,7 +111,7 @@ void TFrame_Doku_Master::StringGrid_Dokumente_Fuellen(const QString& sOrder, boo
 
     const QString such = Edit_Such_Bem->text();
     if (!such.isEmpty() && such != SuchPlatzhalter) {
-        const QString muster = d::likeMuster(d::asciiGross(such));
+        const QString muster = d::likeMuster(AsciiGross(such));
         QStringList teile;
         for (const char* spalte : {"beschreibung1", "geschaeftspartner", "dateiname", "zahlungsdatum", "gesamtbetrag",
                                    "belegart"}) {

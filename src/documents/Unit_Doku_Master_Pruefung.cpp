@@ -29,22 +29,6 @@
 
 namespace doku_pruefung_detail {
 
-QString fehlerText(const std::exception& e)
-{
-    if (const auto* a = dynamic_cast<const AppError*>(&e))
-        return a->text();
-    return QString::fromUtf8(e.what());
-}
-
-QString gross(const QString& text)
-{
-    QString s = text;
-    for (QChar& c : s)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - 32);
-    return s;
-}
-
 void trennen(TDokuHandle& handle)
 {
     Form_Doku_Datacon->HandleSchliessen(handle);
@@ -64,7 +48,7 @@ void zeileAbhaken()
 bool TFrame_Doku_Master::DokumentAufServerVorhanden(qint64 id, const QString& servername)
 {
     // A name that could leave the club folder counts as missing.
-    if (DateinameSicher(servername) && m_sFilesAufServer.contains(doku_pruefung_detail::gross(servername)))
+    if (DateinameSicher(servername) && m_sFilesAufServer.contains(AsciiGross(servername)))
         return true;
     m_lDokNotExist << id;
     return false;
@@ -97,7 +81,7 @@ bool TFrame_Doku_Master::DokumentLadenUndPruefen(qint64 id, const QString& serve
         if (kopieLoeschen)
             QFile::remove(kopie);
     } catch (const std::exception& e) {
-        FehlermeldungAnzeigen(7778, QStringLiteral("Fehler: ") + doku_pruefung_detail::fehlerText(e));
+        FehlermeldungAnzeigen(7778, QStringLiteral("Fehler: ") + DokuFehlerText(e));
         ergebnis = false;
     }
     f.HandleSchliessen(eigenes);
@@ -165,7 +149,7 @@ TPruefErgebnis TFrame_Doku_Master::DokumentePruefenUndLaden(bool audit)
             }
         }
     } catch (const std::exception& e) {
-        FehlermeldungAnzeigen(7785, d::fehlerText(e));
+        FehlermeldungAnzeigen(7785, DokuFehlerText(e));
         d::trennen(handle);
         WartenSchliessen();
         return TPruefErgebnis::Fehlgeschlagen;
@@ -347,7 +331,7 @@ void TFrame_Doku_Master::ServerUmziehen()
         umgezogen = ZwischengespeicherteDateienHochladen(lokal);
     } catch (const std::exception& ex) {
         WartenSchliessen();
-        FehlermeldungAnzeigen(7785, doku_pruefung_detail::fehlerText(ex));
+        FehlermeldungAnzeigen(7785, DokuFehlerText(ex));
         berichten = false;
     }
     if (berichten)
@@ -441,7 +425,7 @@ void TFrame_Doku_Master::BackUpLokalDurchführen()
                 PfadImOrdner(ordner, ServerDateiname(text("vereinsstamm_id"), name, text("zaehler"), text("version")));
             WartenDetailBereich(0, static_cast<float>(q.fieldByName(QStringLiteral("ftp_dateigroesse")).toInt64()));
             // Only names that stay inside both folders are fetched.
-            if (kopie.isEmpty() || !DateinameSicher(server) || !m_sFilesAufServer.contains(d::gross(server))) {
+            if (kopie.isEmpty() || !DateinameSicher(server) || !m_sFilesAufServer.contains(AsciiGross(server))) {
                 alleGefunden = false;
             } else {
                 const QString pfad = DokuEinstellungen.ServerVerzeichnis + server;
@@ -466,7 +450,7 @@ void TFrame_Doku_Master::BackUpLokalDurchführen()
             }
         }
     } catch (const std::exception& e) {
-        FehlermeldungAnzeigen(7778, QStringLiteral("Fehler: ") + d::fehlerText(e));
+        FehlermeldungAnzeigen(7778, QStringLiteral("Fehler: ") + DokuFehlerText(e));
         m_bExceptionOccured = true;
     }
     f.HandleSchliessen(handle);

@@ -71,6 +71,24 @@ QByteArray sha3_256(QFile& f, const QString& pfad)
     return digest;
 }
 
+// The store password enciphered or deciphered under the club's key; any
+// failure is a coded message and the empty text.
+QString passwortChiffre(const QString& text, qint64 periode, bool verschluesseln)
+{
+    try {
+        if (!Form_Doku_Datacon)
+            throw AppError(QStringLiteral("keine Verschlüsselung"));
+        QString schluessel = passwortSchluessel(periode);
+        crypto::SecretWipe wipe(schluessel);
+        CipherKeyScope scope(Form_Doku_Datacon->AESEncryptionDoku, schluessel);
+        return verschluesseln ? Form_Doku_Datacon->AESEncryptionDoku.encrypt(text)
+                              : Form_Doku_Datacon->AESEncryptionDoku.decrypt(text);
+    } catch (const std::exception&) {
+        MeldungAnzeigen(verschluesseln ? QStringLiteral("Fehler: Code 885474") : QStringLiteral("Fehler: Code 885475"));
+        return {};
+    }
+}
+
 QString zeit(const QDateTime& z, const QString& datum)
 {
     if (z.time() == QTime(0, 0))
@@ -151,6 +169,22 @@ QString DateinameBereinigen(const QString& dateiname)
         if (!doku_utils_detail::erlaubt(c))
             c = u'_';
     return s;
+}
+
+QString AsciiGross(const QString& text)
+{
+    QString s = text;
+    for (QChar& c : s)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 32);
+    return s;
+}
+
+QString DokuFehlerText(const std::exception& e)
+{
+    if (const auto* a = dynamic_cast<const AppError*>(&e))
+        return a->text();
+    return QString::fromUtf8(e.what());
 }
 
 QString DateiEndung(const QString& pfad)
@@ -291,32 +325,12 @@ void FrameAusblenden(QWidget* frame)
 
 QString DokuPasswortVerschluesseln(const QString& klartext, qint64 periode)
 {
-    try {
-        if (!Form_Doku_Datacon)
-            throw AppError(QStringLiteral("keine Verschlüsselung"));
-        QString schluessel = doku_utils_detail::passwortSchluessel(periode);
-        crypto::SecretWipe wipe(schluessel);
-        CipherKeyScope scope(Form_Doku_Datacon->AESEncryptionDoku, schluessel);
-        return Form_Doku_Datacon->AESEncryptionDoku.encrypt(klartext);
-    } catch (const std::exception&) {
-        MeldungAnzeigen(QStringLiteral("Fehler: Code 885474"));
-        return {};
-    }
+    return doku_utils_detail::passwortChiffre(klartext, periode, true);
 }
 
 QString DokuPasswortEntschluesseln(const QString& text, qint64 periode)
 {
-    try {
-        if (!Form_Doku_Datacon)
-            throw AppError(QStringLiteral("keine Verschlüsselung"));
-        QString schluessel = doku_utils_detail::passwortSchluessel(periode);
-        crypto::SecretWipe wipe(schluessel);
-        CipherKeyScope scope(Form_Doku_Datacon->AESEncryptionDoku, schluessel);
-        return Form_Doku_Datacon->AESEncryptionDoku.decrypt(text);
-    } catch (const std::exception&) {
-        MeldungAnzeigen(QStringLiteral("Fehler: Code 885475"));
-        return {};
-    }
+    return doku_utils_detail::passwortChiffre(text, periode, false);
 }
 
 QString DokuSperrKennwort()

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <memory>
 
 class QWidget;
@@ -70,6 +71,10 @@ QString DateinameBereinigen(const QString& dateiname);
 // of the name part.
 QString ServerDateiname(const QString& periode, const QString& name, const QString& zaehler,
                         const QString& version);
+// The text with its ASCII letters in upper case, as store listings give names.
+QString AsciiGross(const QString& text);
+// The text of an error for a message.
+QString DokuFehlerText(const std::exception& e);
 // The extension of the name part (from its last "." on), empty without.
 QString DateiEndung(const QString& pfad);
 // True when a name read from the database may stand in a local or remote

@@ -13,13 +13,6 @@
 
 namespace doku_speicher_detail {
 
-QString fehlerText(const std::exception& e)
-{
-    if (const auto* a = dynamic_cast<const AppError*>(&e))
-        return a->text();
-    return QString::fromUtf8(e.what());
-}
-
 const QString VerbindungsHinweis = QStringLiteral(
     "Es besteht evtl. keine Verbindung zum Onlinespeicher, bitte prüfen Sie Ihre Internetverbindung und das Passwort "
     "des Onlinespeichers (Systemfunktionen / Passwort ändern)");
@@ -127,7 +120,7 @@ bool VerbindungTesten(const QString& host, int port, const QString& verzeichnis,
             d::webdavTesten(host, verzeichnis, benutzer, passwort);
         } catch (const std::exception& e) {
             ergebnis = false;
-            meldung = VerbindungsfehlerText(d::fehlerText(e));
+            meldung = VerbindungsfehlerText(DokuFehlerText(e));
         }
         Form_Doku_Datacon->WebDAVClient_Disconnect();
     } else {
@@ -135,7 +128,7 @@ bool VerbindungTesten(const QString& host, int port, const QString& verzeichnis,
             d::sftpTesten(host, port, verzeichnis, benutzer, passwort);
         } catch (const std::exception& e) {
             ergebnis = false;
-            meldung = VerbindungsfehlerText(d::fehlerText(e));
+            meldung = VerbindungsfehlerText(DokuFehlerText(e));
         }
     }
     return ergebnis;
@@ -163,7 +156,7 @@ bool DateiHochladen(const QString& lokal, const QString& servername, bool verbin
         }
     } catch (const std::exception& e) {
         ergebnis = false;
-        const QString text = d::fehlerText(e);
+        const QString text = DokuFehlerText(e);
         QString meldung;
         if (VerbindungTesten(DokuEinstellungen.Host, DokuEinstellungen.Port, DokuEinstellungen.ServerVerzeichnis,
                              DokuEinstellungen.Benutzer, DokuEinstellungen.Passwort, meldung))
@@ -200,7 +193,7 @@ bool ZwischengespeicherteDateienHochladen(const QString& ordner)
             handle = f.FTPVerbinden();
     } catch (const std::exception& e) {
         FehlermeldungAnzeigen(7772, QStringLiteral("Bei der Verbindung zum Server ist folgender Fehler aufgetreten: \n")
-                                        + doku_speicher_detail::fehlerText(e));
+                                        + DokuFehlerText(e));
         ergebnis = false;
     }
     const int zeilen = WartenAktuell() ? WartenAktuell()->StringGrid1->rowCount() : 0;
