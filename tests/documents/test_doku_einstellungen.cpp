@@ -293,4 +293,23 @@ TEST_F(ServerEinstellungenTest, AnotherWebDavStoreIsTestedAndSavedFromTheStartPa
     EXPECT_TRUE(meldungen().last().startsWith(QStringLiteral("Die Zugangsdaten zur Belegablage wurden gändert.")));
 }
 
+TEST_F(ServerEinstellungenTest, TheDeleteProtectionOfAnSftpStoreIsSavedFromItsPage)
+{
+    // An SFTP store has no provider to tick; its OK tests and saves all the same.
+    speicherEinrichten(SpeicherArt::SFTP);
+    for (const bool an : {true, false}) {
+        EXPECT_TRUE(e->Init(TModusEinstellungen::mNormal, TStartTab::tLoeschSchutz));
+        ASSERT_EQ(e->TabControl1->activeTab(), e->TabItemLoeschSchutz);
+        e->cbFTPLoeschSchutz->setChecked(an);
+        e->ButtonOk1Click();
+        EXPECT_EQ(schluessel(DokuSchluessel::LoeschSchutz), an ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_EQ(DokuEinstellungen.LoeschSchutz, an);
+    }
+    // The store itself stays, so the program goes on.
+    EXPECT_EQ(schluessel(DokuSchluessel::Host), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(DokuEinstellungen.Passwort, DokuServer::Passwort);
+    EXPECT_EQ(schluessel(DokuSchluessel::EinstMaxNr), QStringLiteral("3"));
+    EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'|').toStdString();
+}
+
 } // namespace
