@@ -4,6 +4,7 @@
 #include "platform/report/ReportExport.h"
 
 #include "platform/Money.h"
+#include "platform/text/Codepage.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
@@ -361,7 +362,7 @@ void toRtf(const PreparedReport& report, const QString& fileName)
         }
     }
     rtf += QStringLiteral("}\n");
-    writeFileWhole(fileName, rtf.toLatin1());
+    writeFileWhole(fileName, Codepage::toWindows1252(rtf));
 }
 
 } // namespace ReportExport
