@@ -136,8 +136,9 @@ TEST_F(DatevTest, HeaderPerEditionAndChartModeWithTheSampleFieldKinds)
         for (int i = 0; i < fest.size(); ++i)
             EXPECT_EQ(f[i], fest[i]) << "field " << i + 1;
         for (int i = 0; i < 31; ++i) {
-            if (i != 26)
+            if (i != 26) {
                 EXPECT_EQ(gequotet(f[i]), gequotet(sample[i])) << "field " << i + 1;
+            }
         }
     }
 }
