@@ -2,4 +2,7 @@ target_sources(kvr_core PRIVATE
   tax/Unit_Buch_EUER.cpp
   tax/Unit_Buch_Elster_Stammdaten.cpp
   tax/Unit_Buch_USt.cpp
+  tax/ElsterXml.cpp
+  tax/Unit_Elster_UStVA.cpp
+  tax/Unit_Elster_EUER.cpp
 )
