@@ -7,7 +7,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 packages=(g++ cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-translations-l10n libsqlite3-dev libssl-dev libssh-dev libgtest-dev libbenchmark-dev
   fonts-lato poppler-utils xvfb xauth imagemagick openssl rclone openssh-client
-  postgresql libpq-dev qt6-httpserver-dev qt6-websockets-dev)
+  postgresql libpq-dev qt6-httpserver-dev qt6-websockets-dev libxml2-utils)
 
 missing=()
 for p in "${packages[@]}"; do
