@@ -8,6 +8,7 @@
 #include "assets/Unit_Anlage_Berechnung.h"
 #include "assets/Unit_Anlage_Buchungen.h"
 #include "assets/Unit_Anlage_Uebersicht.h"
+#include "costs/Unit_Kosten_Auswahl.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/sql/Dataset.h"
@@ -115,15 +116,23 @@ TEST_F(VerbuchenTest, APostedBookingPreparesTheNextEntry)
     const Money saldo = FinKontoSaldo;
     ASSERT_EQ(b->EditBeleg->text(), QStringLiteral("1000002"));
     erfassen(QStringLiteral("50"), QStringLiteral("205"), QStringLiteral("Beitrag 'Müller'"));
+    // The cost-centre split of the entry.
+    env->db().exec(QStringLiteral("insert into kstplan (vereinsstamm_id, id, kstnummer) values (?, 2401777, 10)"),
+                   {AktVereinsstammID});
+    KstVerteilung.KstNr1 = 10;
+    KstVerteilung.KstProz1 = Money::fromUnits(100);
     b->SB_Buch_Speichern->click();
 
     EXPECT_EQ(meldungen(), QStringList());
     EXPECT_EQ(texte(QStringLiteral("select belegnummer || '|' || datum || '|' || betrag_eingabe || '|' || "
                                    "betrag_gesamt_linie || '|' || bemerkung || '|' || prozent_i || '|' || art || '|' "
-                                   "|| gegenkto_ktoplan_id from buchungen where zaehler_verein_per > 1")),
-              QStringList{QStringLiteral("1000002|2024-03-15|50.0|%1|Beitrag  Müller |100.0|Sachkontenbuchung|%2")
+                                   "|| gegenkto_ktoplan_id || '|' || kst1_id || '|' || kst1proz || '|' || "
+                                   "ifnull(kst2_id, '-') from buchungen where zaehler_verein_per > 1")),
+              QStringList{QStringLiteral("1000002|2024-03-15|50.0|%1|Beitrag  Müller |100.0|Sachkontenbuchung|%2|"
+                                         "2401777|100.0|-")
                               .arg((saldo + Money::fromUnits(50)).toDouble(), 0, 'f', 1)
                               .arg(Form_DataCon->GetKtoPlanID(205))});
+    EXPECT_EQ(KstVerteilung.KstNr1, 0);
     EXPECT_EQ(FinKontoSaldo, saldo + Money::fromUnits(50));
     EXPECT_EQ(AnlagenRechenstand.ZugangModus, 1);
     EXPECT_EQ(b->LetzteBelegnummer, QStringLiteral("1000002"));
