@@ -122,6 +122,46 @@ TEST_F(AnlagenTest, ADisposalTakesTheValueOfItsMonthAndIsKeptOrReplaced)
     EXPECT_EQ(automatisch(id).size(), 12);
 }
 
+// Rows on the period's last day never enter the months, so the disposal
+// of 15.05. first takes the value without them (minus 8,666.67); the closing
+// row then sets the disposal to exactly the remaining value.
+TEST_F(AnlagenTest, TheClosingRowCorrectsTheDisposalToTheRemainingValue)
+{
+    struct Fall {
+        const char* art;
+        double wert;
+        const char* abgang;  // the live disposal row and the closing row's
+    };
+    const Fall faelle[] = {
+        {"Sonderabschreibung", -100, "-8566.67"},
+        {"Umbuchung", 200, "-8866.67"},
+    };
+    qint64 nummer = 100000;
+    for (const Fall& f : faelle) {
+        Anlage a;
+        a.nummer = nummer++;
+        a.afaBeginn = QStringLiteral("2023-07-01");
+        const qint64 id = anlageAnlegen(a);
+        zeile(id, QStringLiteral("Periodeneröffnung"), QStringLiteral("2024-01-01"), 10000);
+        const QString art = QString::fromUtf8(f.art);
+        zeile(id, art, QStringLiteral("2024-12-31"), f.wert, 2,
+              art == QStringLiteral("Umbuchung") ? QVariant(7) : QVariant());
+
+        EXPECT_EQ(engine().AnlageNeuBerechnen(id, 1, 1, QDate(2024, 5, 15)), Money()) << f.art;
+
+        EXPECT_EQ(texte(QStringLiteral("select buchungsdatum || ' ' || wert_abgang from anlagenbuchungen where "
+                                       "anlagenstammsatz_id = ? and buchungsart = 'Abgang' and geloescht = 2"),
+                        {id}),
+                  QStringList{QStringLiteral("2024-05-15 ") + QLatin1String(f.abgang)})
+            << f.art;
+        const QVariantMap ab = abschluss(id);
+        EXPECT_EQ(ab.value(QStringLiteral("wert_abgang")).toString(), QLatin1String(f.abgang)) << f.art;
+        EXPECT_EQ(ab.value(QStringLiteral("wert_wj_ende")).toString(), QStringLiteral("0")) << f.art;
+        EXPECT_EQ(automatisch(id).size(), 4) << f.art;
+    }
+    EXPECT_EQ(meldungen(), QStringList());
+}
+
 TEST_F(AnlagenTest, ASilentTestKeepsTheDisposalFlagInStepAndWritesNothingElse)
 {
     Anlage a;

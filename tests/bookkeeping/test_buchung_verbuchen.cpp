@@ -221,6 +221,50 @@ TEST_F(VerbuchenTest, OnlyAUserWithWriteRightsPosts)
     EXPECT_EQ(neueZeilen(), 0);
 }
 
+// A click that arrives while the save runs (here from inside the message
+// the save shows) does nothing; on every way out (refused entry, failed
+// posting, posting) the button works again.
+TEST_F(VerbuchenTest, TheSaveButtonIgnoresClicksWhileItRunsAndWorksAgainAfterwards)
+{
+    buchungsbildschirm();
+    b->SB_Buch_ManClick(nullptr);
+    int angezeigt = 0;
+    env->messages().onMessage = [&](const QString&) {
+        if (angezeigt++ == 0)
+            b->SB_Buch_Speichern->click();
+    };
+    const auto klicken = [&] {
+        angezeigt = 0;
+        meldungenLeeren();
+        b->SB_Buch_Speichern->click();
+        return meldungen();
+    };
+
+    // Refused: no amount.
+    tippen(b->EditDatum, QStringLiteral("15.03.2024"));
+    const QStringList abgelehnt = klicken();
+    EXPECT_EQ(abgelehnt.size(), 1) << abgelehnt.join(u'\n').toStdString();
+    EXPECT_EQ(klicken(), abgelehnt);
+
+    // The posting fails.
+    erfassen(QStringLiteral("50"), QStringLiteral("205"));
+    env->db().exec(QStringLiteral("create trigger stoerung before insert on buchungen begin "
+                                  "select raise(abort, 'gestört'); end"));
+    const QStringList gescheitert = klicken();
+    EXPECT_EQ(gescheitert.size(), 1) << gescheitert.join(u'\n').toStdString();
+    EXPECT_EQ(klicken(), gescheitert);
+    EXPECT_EQ(neueZeilen(), 0);
+
+    // Posted, and the next entry is posted as well.
+    env->db().exec(QStringLiteral("drop trigger stoerung"));
+    EXPECT_EQ(klicken(), QStringList());
+    EXPECT_EQ(neueZeilen(), 1);
+    erfassen(QStringLiteral("20"), QStringLiteral("205"));
+    EXPECT_EQ(klicken(), QStringList());
+    EXPECT_EQ(neueZeilen(), 2);
+    env->messages().onMessage = nullptr;
+}
+
 namespace {
 
 class StoerungTest;

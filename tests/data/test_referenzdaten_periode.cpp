@@ -296,6 +296,67 @@ TEST_F(ReferenzdatenTest, PooledAssetsMoveIntoTheirYearClassesAndBack)
         EXPECT_EQ(anlagenklasse(a.id), a.arbeitsklasse) << "Anlage " << a.id;
 }
 
+// The reload recalculates every live asset of the current period: 3,600.00
+// over 36 months from January gives twelve rows of 100.00 and a closing
+// value of 2,400.00. Deleted assets and those of other periods are left
+// as they are.
+TEST_F(ReferenzdatenTest, TheReloadRecalculatesTheLiveAssetsOfThePeriod)
+{
+    const qint64 p = periodeAnlegen(10, QDate(2024, 1, 1));
+    const qint64 andere = periodeAnlegen(10, QDate(2023, 1, 1), 4712);
+    periodeWaehlen(p, 10, QDate(2024, 1, 1));
+    ReferenzdatenAktualisieren();
+    AktNutzer = QStringLiteral("Kassenwart");
+
+    struct Anlage {
+        qint64 id;
+        qint64 periode;
+        int geloeschtSatz;
+        QString zeilen;  // automatic rows and closing value afterwards
+    };
+    const Anlage anlagen[] = {
+        {1, p, 2, QStringLiteral("12 2400.0")},
+        {2, p, 1, QStringLiteral("0 -")},
+        {3, andere, 2, QStringLiteral("0 -")},
+    };
+    for (const Anlage& a : anlagen) {
+        const QString beginn = a.periode == p ? QStringLiteral("2024-01-01") : QStringLiteral("2023-01-01");
+        referenz_test::zeileEinfuegen(db(), QStringLiteral("anlagenstammsatz"),
+                                      {{QStringLiteral("id"), a.id},
+                                       {QStringLiteral("vereinsstamm_id"), a.periode},
+                                       {QStringLiteral("anlagennummer"), a.id},
+                                       {QStringLiteral("anlagenklasser_id"), 9910410},
+                                       {QStringLiteral("bezeichnung1"), QStringLiteral("Laptop")},
+                                       {QStringLiteral("datum_afa_begin"), beginn},
+                                       {QStringLiteral("afa_jahre"), 3},
+                                       {QStringLiteral("afa_man_auto_keine"), 2},
+                                       {QStringLiteral("abgang_ja_nein"), 2},
+                                       {QStringLiteral("geloescht_satz"), a.geloeschtSatz}});
+        referenz_test::zeileEinfuegen(db(), QStringLiteral("anlagenbuchungen"),
+                                      {{QStringLiteral("vereinsstamm_id"), a.periode},
+                                       {QStringLiteral("anlagenstammsatz_id"), a.id},
+                                       {QStringLiteral("buchungsdatum"), beginn},
+                                       {QStringLiteral("buchungsart"), QStringLiteral("Periodeneröffnung")},
+                                       {QStringLiteral("reihenfolge"), 1},
+                                       {QStringLiteral("wert_wj_begin"), 3600},
+                                       {QStringLiteral("wert_anschaffung"), 3600},
+                                       {QStringLiteral("geloescht"), 2}});
+    }
+
+    ReferenzdatenAktualisieren();
+
+    for (const Anlage& a : anlagen) {
+        const QString zeilen =
+            db().scalar(QStringLiteral("select (select count(*) from anlagenbuchungen where anlagenstammsatz_id = ?1 "
+                                       "and buchungsart = 'Abschreibung automatisch') || ' ' || ifnull((select "
+                                       "wert_wj_ende from anlagenbuchungen where anlagenstammsatz_id = ?1 and "
+                                       "buchungsart = 'Periodenabschluss'), '-')"),
+                        {a.id})
+                .toString();
+        EXPECT_EQ(zeilen, a.zeilen) << "Anlage " << a.id;
+    }
+}
+
 TEST_F(ReferenzdatenTest, Account8489BecomesBookableByHandInEveryPeriod)
 {
     const qint64 a = periodeAnlegen(30, QDate(2022, 1, 1), 800);
