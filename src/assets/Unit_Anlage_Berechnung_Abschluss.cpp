@@ -60,7 +60,8 @@ void AssetEngine::PeriodenabschlussErstellen(qint64 anlage)
                            "wert_afa_normal_ungerundet, wert_afa_sonder, wert_abgang, wert_wj_ende, reihenfolge, "
                            "erstell_zeit, erstell_user, geloescht) "
                            "values (?, ?, ?, 'Periodenabschluss', ?, ?, ?, ?, ?, ?, ?, ?, ?, 50, ?, ?, 2)"),
-            {k.periode, letzterTag, anlage, d::wert(DezimalRunden(A, 2)), d::wert(B), d::wert(Z), d::wert(U),
+            {k.periode, letzterTag, anlage, d::wert(DezimalRunden(A, 2)), d::wert(B), d::wert(DezimalRunden(Z, 2)),
+             d::wert(DezimalRunden(U, 2)),
              d::wert(T), d::wert(NU), d::wert(DezimalRunden(S, 2)), d::wert(DezimalRunden(G, 2)),
              d::wert(DezimalRunden(Z + B + U + T + S + G, 2)), zeitstempel(), k.nutzer});
 

@@ -162,6 +162,24 @@ TEST_F(AnlagenTest, TheClosingRowCorrectsTheDisposalToTheRemainingValue)
     EXPECT_EQ(meldungen(), QStringList());
 }
 
+// An addition keeps the amount as handed over; the closing row stores its
+// sums in cents, the opening value with four places.
+TEST_F(AnlagenTest, TheClosingRowStoresItsSumsInCents)
+{
+    Anlage a;
+    a.methode = 3;
+    const qint64 id = anlageAnlegen(a);
+    zeile(id, QStringLiteral("Periodeneröffnung"), QStringLiteral("2024-01-01"), 1000.1234);
+    AssetEngine e = engine();
+    e.ZugangVormerken(Money::fromRaw(12345678), id);
+    e.AnlageNeuBerechnen(id, 1, 1);
+    EXPECT_EQ(texte(QStringLiteral("select wert_anschaffung || ' ' || wert_wj_begin || ' ' || wert_zugang || ' ' || "
+                                   "wert_wj_ende from anlagenbuchungen where anlagenstammsatz_id = ? and "
+                                   "buchungsart = 'Periodenabschluss'"),
+                    {id}),
+              QStringList{QStringLiteral("2234.69 1000.1234 1234.57 2234.69")});
+}
+
 TEST_F(AnlagenTest, ASilentTestKeepsTheDisposalFlagInStepAndWritesNothingElse)
 {
     Anlage a;
