@@ -4,5 +4,6 @@ target_sources(kvr_core PRIVATE
   evaluation/Unit_Buch_Berechnung.cpp
   evaluation/Unit_Buch_DATEV.cpp
   evaluation/ExportTextDatei.cpp
+  evaluation/Unit_Buch_Exports.cpp
   evaluation/Unit_Buch_Journale.cpp
 )

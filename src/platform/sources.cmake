@@ -5,6 +5,7 @@ target_sources(kvr_core PRIVATE
   platform/sql/Database.cpp
   platform/sql/Dataset.cpp
   platform/sql/MemTable.cpp
+  platform/elster/EricBibliothek.cpp
   platform/text/Codepage.cpp
   platform/text/Delimited.cpp
   platform/text/Formats.cpp

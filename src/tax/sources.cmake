@@ -5,4 +5,5 @@ target_sources(kvr_core PRIVATE
   tax/ElsterXml.cpp
   tax/Unit_Elster_UStVA.cpp
   tax/Unit_Elster_EUER.cpp
+  tax/Unit_Elster_Eric.cpp
 )

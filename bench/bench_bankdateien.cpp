@@ -1,0 +1,110 @@
+// Bank statement files of 10,000 movements read into the import rows, and
+// the DATEV booking batch of 100,000 bookings.
+
+#include "data/Schema.h"
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "evaluation/Unit_Buch_Bank_Formate.h"
+#include "evaluation/Unit_Buch_DATEV.h"
+#include "platform/sql/Database.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+constexpr int kBewegungen = 10000;
+
+QByteArray camtDatei()
+{
+    QByteArray d = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document><BkToCstmrStmt><Stmt>\n";
+    for (int i = 0; i < kBewegungen; ++i) {
+        d += "    <Ntry>\n      <Amt Ccy=\"EUR\">" + QByteArray::number(i % 997) + ".25</Amt>\n"
+             "      <CdtDbtInd>" + (i % 2 ? "DBIT" : "CRDT") + "</CdtDbtInd>\n"
+             "      <Sts>BOOK</Sts>\n      <BookgDt><Dt>2024-03-" + QByteArray::number(10 + i % 18) + "</Dt></BookgDt>\n"
+             "      <ValDt><Dt>2024-03-" + QByteArray::number(10 + i % 18) + "</Dt></ValDt>\n"
+             "      <NtryDtls><TxDtls><RltdPties><Cdtr><Nm>Stadtwerke Musterstadt GmbH</Nm></Cdtr></RltdPties>\n"
+             "      <RmtInf><Ustrd>Abschlag Strom Kundennummer 4711 Rechnung " + QByteArray::number(i) + "</Ustrd></RmtInf>\n"
+             "      </TxDtls></NtryDtls>\n    </Ntry>\n";
+    }
+    return d + "</Stmt></BkToCstmrStmt></Document>\n";
+}
+
+QByteArray mt940Datei()
+{
+    QByteArray d = ":20:STARTUMS\r\n:25:12345678/0123456789\r\n:28C:00001/001\r\n:60F:C240301EUR1000,00\r\n";
+    for (int i = 0; i < kBewegungen; ++i)
+        d += ":61:2403" + QByteArray::number(10 + i % 18) + "03" + QByteArray::number(10 + i % 18) + (i % 2 ? "D" : "C")
+            + QByteArray::number(i % 997) + ",25NTRFNONREF\r\n:86:166?00GUTSCHRIFT?20EREF+" + QByteArray::number(i)
+            + "?21SVWZ+Beitrag Mitglied " + QByteArray::number(i) + "?22Jahr 2024?32Max Mustermann\r\n";
+    return d + ":62F:C240331EUR1000,00\r\n-\r\n";
+}
+
+void BM_CamtLesen(benchmark::State& state)
+{
+    const QByteArray d = camtDatei();
+    for (auto _ : state) {
+        const BankDateiErgebnis e = BankCamtLesen(d, BankDatumArt::Buchungstag);
+        benchmark::DoNotOptimize(e.zeilen.size());
+    }
+}
+BENCHMARK(BM_CamtLesen)->Unit(benchmark::kMillisecond);
+
+void BM_Mt940Lesen(benchmark::State& state)
+{
+    const QByteArray d = mt940Datei();
+    for (auto _ : state) {
+        const BankDateiErgebnis e = BankMt940Lesen(d, BankDatumArt::Buchungstag);
+        benchmark::DoNotOptimize(e.zeilen.size());
+    }
+}
+BENCHMARK(BM_Mt940Lesen)->Unit(benchmark::kMillisecond);
+
+constexpr qint64 kPeriode = Q_INT64_C(2401000004711);
+
+void BM_DatevBuchungsstapel(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    auto dc = std::make_unique<TForm_DataCon>();
+    Form_DataCon = dc.get();
+    Database& db = dc->FDConnection;
+    db.open(dir.filePath(QStringLiteral("datev.db")), Database::OpenMode::CreateIfMissing);
+    Schema::create(db);
+    {
+        ForeignKeysOff aus(db);
+        Transaction t(db);
+        for (int i = 1; i <= 100000; ++i) {
+            const QString datum = QDate(2024, 1, 1).addDays(i % 366).toString(QStringLiteral("yyyy-MM-dd"));
+            db.exec(QStringLiteral(
+                        "insert into buchungen (vereinsstamm_id, zaehler_verein_per, id, belegnummer, datum, betrag_eingabe,"
+                        " finkto_ktoplan_id, gegenkto_ktoplan_id, bemerkung, prozent_i, mwst_prozent, bank_man_uebern,"
+                        " erstell_zeit, erstell_user, geloescht, haupt_sort_kennz, art)"
+                        " values (?, ?, ?, ?, ?, ?, 1, 2, 'Mitgliedsbeitrag Januar', 100, 19, 1, '2024-01-01', 'b', 2, 10,"
+                        " 'Sachkontenbuchung')"),
+                    {kPeriode, i, i, i, datum, (i % 2 ? 1 : -1) * (i % 1000) / 100.0});
+            db.exec(QStringLiteral("insert into buchungen_statistik (buchungen_id, finkto_ktonummer, gegenkto_ktonummer,"
+                                   " ust_schluessel_num, ust_schluessel_datev) values (?, 1200, 4000, 10, 3)"),
+                    {i});
+        }
+        t.commit();
+    }
+    AktVereinsstammID = kPeriode;
+    BeginnWJ = QDate(2024, 1, 1);
+    Edition = QStringLiteral("V");
+    AnzahlVerBereiche = 4;
+    for (auto _ : state) {
+        ExportTextDatei datei;
+        DATEV_KopfzeileSchreiben(datei, QStringLiteral("1"), QStringLiteral("2"), BeginnWJ, QDate(2024, 12, 31));
+        DATEV_SpaltenueberschriftSchreiben(datei);
+        DATEV_BuchungszeilenSchreiben(datei, BeginnWJ, QDate(2024, 12, 31));
+        datei.schreiben(dir.filePath(QStringLiteral("EXTF.csv")));
+    }
+    dc.reset();
+    Form_DataCon = nullptr;
+}
+BENCHMARK(BM_DatevBuchungsstapel)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();
