@@ -63,6 +63,49 @@ BENCHMARK(BM_Mt940Lesen)->Unit(benchmark::kMillisecond);
 
 constexpr qint64 kPeriode = Q_INT64_C(2401000004711);
 
+// The line of one booking alone, 100,000 times.
+void BM_DatevZeilen(benchmark::State& state)
+{
+    DatevBuchung b;
+    b.betrag = QStringLiteral("-1234.5");
+    b.datum = QDate(2024, 3, 1);
+    b.belegnummer = QStringLiteral("4711");
+    b.bemerkung = QStringLiteral("Mitgliedsbeitrag Januar");
+    b.bereich = QStringLiteral("100");
+    b.mwstProzent = QStringLiteral("19");
+    b.finktoNummer = QStringLiteral("1200");
+    b.gegenktoNummer = QStringLiteral("4000");
+    b.ustSchluesselNum = QStringLiteral("10");
+    b.ustSchluesselDatev = QStringLiteral("3");
+    for (auto _ : state) {
+        ExportTextDatei datei;
+        for (int i = 0; i < 100000; ++i)
+            datei.zeile(DatevBuchungszeile(b, QDate(2024, 1, 1), 4));
+        benchmark::DoNotOptimize(datei.inhalt().size());
+    }
+}
+BENCHMARK(BM_DatevZeilen)->Unit(benchmark::kMillisecond);
+
+void BM_DatevZeilenOhneDatei(benchmark::State& state)
+{
+    DatevBuchung b;
+    b.betrag = QStringLiteral("-1234.5");
+    b.datum = QDate(2024, 3, 1);
+    b.belegnummer = QStringLiteral("4711");
+    b.bemerkung = QStringLiteral("Mitgliedsbeitrag Januar");
+    b.finktoNummer = QStringLiteral("1200");
+    b.gegenktoNummer = QStringLiteral("4000");
+    b.ustSchluesselNum = QStringLiteral("10");
+    b.ustSchluesselDatev = QStringLiteral("3");
+    for (auto _ : state) {
+        qsizetype n = 0;
+        for (int i = 0; i < 100000; ++i)
+            n += DatevBuchungszeile(b, QDate(2024, 1, 1), 4).size();
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_DatevZeilenOhneDatei)->Unit(benchmark::kMillisecond);
+
 void BM_DatevBuchungsstapel(benchmark::State& state)
 {
     QTemporaryDir dir;

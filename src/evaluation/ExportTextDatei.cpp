@@ -5,13 +5,13 @@
 
 void ExportTextDatei::zeile(QStringView text)
 {
-    m_inhalt += Codepage::toWindows1252(text);
-    m_inhalt += '\n';
+    Codepage::appendWindows1252(m_inhalt, text);
+    m_inhalt.push_back('\n');
 }
 
 void ExportTextDatei::schreiben(const QString& dateiname) const
 {
-    ReportExport::writeFileWhole(dateiname, m_inhalt);
+    ReportExport::writeFileWhole(dateiname, inhalt());
 }
 
 QString ExportTextBereinigen(QString text)

@@ -7,17 +7,18 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <string>
 
 class ExportTextDatei {
 public:
     void zeile(QStringView text);
-    const QByteArray& inhalt() const { return m_inhalt; }
+    QByteArray inhalt() const { return QByteArray(m_inhalt.data(), static_cast<qsizetype>(m_inhalt.size())); }
     // Replaces the file in one step; an existing file stays as it was when
     // writing fails (raises an AppError with the reason).
     void schreiben(const QString& dateiname) const;
 
 private:
-    QByteArray m_inhalt;
+    std::string m_inhalt;
 };
 
 // A text value of an export line: line breaks and tabs become a blank.

@@ -7,6 +7,7 @@
 #include "platform/sql/Dataset.h"
 #include "platform/text/Formats.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -166,48 +167,111 @@ QString DatevLeistungsdatum(const DatevBuchung& b, const QDate& beginnWJ)
     return b.datum.toString(QStringLiteral("ddMM"));
 }
 
+namespace {
+
+// The fields a booking fills, in line order; everything between them is the
+// same in every line and is built once.
+constexpr std::array<int, 11> kDatevVariabel = {1, 2, 7, 8, 9, 10, 11, 14, 37, 114, 115};
+
+const std::array<QString, 12>& datevStuecke()
+{
+    static const std::array<QString, 12> stuecke = [] {
+        std::array<bool, 117> gequotet{};
+        for (int i : {3, 6, 12, 16, 38, 40, 42, 91, 95, 96, 98, 102, 103, 105, 107, 109, 110, 112})
+            gequotet[i] = true;
+        for (int i = 20; i <= 36; ++i)
+            gequotet[i] = true;
+        for (int i = 48; i <= 87; ++i)
+            gequotet[i] = true;
+        std::array<QString, 12> st;
+        int teil = 0;
+        for (int i = 1; i <= 116; ++i) {
+            const bool variabel = std::find(kDatevVariabel.begin(), kDatevVariabel.end(), i) != kDatevVariabel.end();
+            if (variabel) {
+                ++teil;
+            } else if (gequotet[i]) {
+                st[teil] += QStringLiteral("\"\"");
+            }
+            if (i < 116)
+                st[teil] += u';';
+        }
+        return st;
+    }();
+    return stuecke;
+}
+
+void datevZweiStellen(QString& z, int n)
+{
+    z += QChar(u'0' + n / 10);
+    z += QChar(u'0' + n % 10);
+}
+
+// Absolute amount with two to four decimals and a decimal comma.
+void datevBetrag(QString& z, Money m)
+{
+    qint64 raw = m.raw();
+    if (raw < 0)
+        raw = -raw;
+    z += QString::number(raw / Money::Scale);
+    z += u',';
+    qint64 rest = raw % Money::Scale;
+    const int d1 = static_cast<int>(rest / 1000), d2 = static_cast<int>(rest / 100 % 10);
+    const int d3 = static_cast<int>(rest / 10 % 10), d4 = static_cast<int>(rest % 10);
+    z += QChar(u'0' + d1);
+    z += QChar(u'0' + d2);
+    if (d3 || d4)
+        z += QChar(u'0' + d3);
+    if (d4)
+        z += QChar(u'0' + d4);
+}
+
+void datevQAn(QString& z, const QString& text)
+{
+    z += u'"';
+    for (QChar c : text) {
+        if (c == u'\r' || c == u'\n' || c == u'\t')
+            z += u' ';
+        else if (c == u'"')
+            z += QLatin1String("\"\"");
+        else
+            z += c;
+    }
+    z += u'"';
+}
+
+} // namespace
+
 QString DatevBuchungszeile(const DatevBuchung& b, const QDate& beginnWJ, int kontenmodus)
 {
-    static const std::array<bool, 117> gequotet = [] {
-        std::array<bool, 117> q{};
-        for (int i : {3, 6, 12, 16, 38, 40, 42, 91, 95, 96, 98, 102, 103, 105, 107, 109, 110, 112})
-            q[i] = true;
-        for (int i = 20; i <= 36; ++i)
-            q[i] = true;
-        for (int i = 48; i <= 87; ++i)
-            q[i] = true;
-        return q;
-    }();
-    static FormatSettings deutsch = [] {
-        FormatSettings fs = localeFormatDefaults();
-        fs.decimalSeparator = u',';
-        fs.thousandSeparator = QChar();
-        return fs;
-    }();
-    std::array<QString, 117> f;
-    for (int i = 1; i <= 116; ++i)
-        if (gequotet[i])
-            f[i] = QStringLiteral("\"\"");
+    const std::array<QString, 12>& st = datevStuecke();
     const Money betrag = Money::fromSql(b.betrag.isEmpty() ? QStringLiteral("0") : b.betrag, Rounding::HalfAwayFromZero);
-    f[1] = formatFloat(QStringLiteral("0.00##"), betrag < Money() ? -betrag : betrag, deutsch);
-    f[2] = betrag < Money() ? QStringLiteral("\"H\"") : QStringLiteral("\"S\"");
-    f[7] = datevKonto(b.finktoNummer);
-    f[8] = datevKonto(b.gegenktoNummer);
-    f[9] = datevQ(DatevBuSchluessel(b, beginnWJ));
-    f[10] = b.datum.toString(QStringLiteral("ddMM"));
-    f[11] = datevQ(b.belegnummer);
-    f[14] = datevQ(b.bemerkung);
-    f[37] = datevQ(kontenmodus == 5 && b.bereich != u"0" ? b.bereich : QString());
-    f[114] = QStringLiteral("1");
-    f[115] = DatevLeistungsdatum(b, beginnWJ);
-    QString zeile;
-    zeile.reserve(400);
-    for (int i = 1; i <= 116; ++i) {
-        if (i > 1)
-            zeile += u';';
-        zeile += f[i];
-    }
-    return zeile;
+    QString z;
+    z.reserve(420);
+    z += st[0];
+    datevBetrag(z, betrag);                                               // 1
+    z += st[1];
+    z += betrag < Money() ? QLatin1String("\"H\"") : QLatin1String("\"S\"");  // 2
+    z += st[2];
+    z += datevKonto(b.finktoNummer);                                      // 7
+    z += st[3];
+    z += datevKonto(b.gegenktoNummer);                                    // 8
+    z += st[4];
+    datevQAn(z, DatevBuSchluessel(b, beginnWJ));                          // 9
+    z += st[5];
+    datevZweiStellen(z, b.datum.day());                                   // 10
+    datevZweiStellen(z, b.datum.month());
+    z += st[6];
+    datevQAn(z, b.belegnummer);                                           // 11
+    z += st[7];
+    datevQAn(z, b.bemerkung);                                             // 14
+    z += st[8];
+    datevQAn(z, kontenmodus == 5 && b.bereich != u"0" ? b.bereich : QString());  // 37
+    z += st[9];
+    z += u'1';                                                            // 114
+    z += st[10];
+    z += DatevLeistungsdatum(b, beginnWJ);                                // 115
+    z += st[11];
+    return z;
 }
 
 void DATEV_BuchungszeilenSchreiben(ExportTextDatei& datei, const QDate& von, const QDate& bis)

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace {
 
@@ -39,22 +40,35 @@ namespace Codepage {
 
 QByteArray toWindows1252(QStringView text)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    const auto& rev = cp1252Reverse();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
+    std::string out;
+    appendWindows1252(out, text);
+    return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+void appendWindows1252(std::string& out, QStringView text)
+{
+    const QChar* s = text.data();
+    const qsizetype n = text.size();
+    const size_t alt = out.size();
+    out.resize(alt + static_cast<size_t>(n));
+    char* d = out.data() + alt;
+    size_t k = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i].unicode();
         if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            out.append(static_cast<char>(c));
-        } else if (auto it = rev.constFind(c); it != rev.constEnd()) {
-            out.append(*it);
+            d[k++] = static_cast<char>(c);
+            continue;
+        }
+        const auto& rev = cp1252Reverse();
+        if (auto it = rev.constFind(c); it != rev.constEnd()) {
+            d[k++] = *it;
         } else {
-            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            if (QChar::isHighSurrogate(c) && i + 1 < n && s[i + 1].isLowSurrogate())
                 ++i;
-            out.append('?');
+            d[k++] = '?';
         }
     }
-    return out;
+    out.resize(alt + k);
 }
 
 QString fromWindows1252(QByteArrayView bytes)

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <string>
 
 // The single-byte code page of German Windows and macOS exports (Windows-1252)
 // and the choice between it and UTF-8 for files from outside.
@@ -11,6 +12,8 @@ namespace Codepage {
 
 // Characters outside the code page become "?".
 QByteArray toWindows1252(QStringView text);
+// The same, appended to a growing buffer.
+void appendWindows1252(std::string& out, QStringView text);
 QString fromWindows1252(QByteArrayView bytes);
 
 bool hasUtf8Bom(QByteArrayView bytes);
