@@ -58,6 +58,9 @@ set(KVR_HILFE_TEXTE
   ${PROJECT_SOURCE_DIR}/resources/hilfe/Umstellung_SKR49_SKR42.txt
   ${PROJECT_SOURCE_DIR}/resources/hilfe/KVR_CoronaPaket.txt
   ${PROJECT_SOURCE_DIR}/resources/hilfe/KVR_Einrichtung_Onlinespeicher.txt
+  ${PROJECT_SOURCE_DIR}/resources/hilfe/Info_VolksRaiba.txt
+  ${PROJECT_SOURCE_DIR}/resources/hilfe/Info_Sparkasse.txt
+  ${PROJECT_SOURCE_DIR}/resources/hilfe/Info_PayPal.txt
 )
 set(KVR_HILFE_KONTENPLAENE
   Kontenplan_KVR_4_Bereiche.pdf Kontenplan_KVR_2_Bereiche.pdf Kontenplan_SKR49.pdf Kontenplan_SKR42.pdf
