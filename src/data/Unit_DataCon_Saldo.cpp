@@ -85,21 +85,19 @@ void TForm_DataCon::FloatFinKoTotBerechnenSetzenNachDatum(qint64 Int64FinKtoId)
 
 void TForm_DataCon::FloatFinKoTotBerechnenSetzenGesamt()
 {
-    // The ids are read first: the per-account method reopens Qu_Help.
-    TabOeffnen(Qu_Help,
-               QStringLiteral("select distinct ktoplan.id, ktoplan.ktonummer, ktoplan.ktobezeichnung from ktoplan "
-                              "inner join buchungen on ktoplan.id = buchungen.finkto_ktoplan_id "
-                              "where buchungen.vereinsstamm_id = ? order by ktoplan.ktonummer"),
-               {AktVereinsstammID});
-    QList<qint64> konten;
-    for (; !Qu_Help.eof(); Qu_Help.next())
-        konten << Qu_Help.fieldByName(QStringLiteral("id")).toInt64();
-    Qu_Help.close();
-
-    Transaction t(FDConnection);
-    for (const qint64 konto : konten)
-        FloatFinKoTotBerechnenSetzenNachDatum(konto);
-    t.commit();
+    namespace d = datacon_saldo_detail;
+    // Every account the period's bookings use, in one statement: the running
+    // sum over each account's lines in date order, added up exactly in
+    // ten-thousandths; only lines whose stored balance differs are written.
+    FDConnection.exec(
+        QStringLiteral("update buchungen set betrag_gesamt_linie = x.saldo from (select rowid as zeile, "
+                       "sum(cast(round(betrag_eingabe * 10000) as integer)) over (partition by finkto_ktoplan_id "
+                       "order by haupt_sort_kennz, datum, belegnummer, id rows unbounded preceding) / 10000.0 "
+                       "as saldo from buchungen where finkto_ktoplan_id in (select finkto_ktoplan_id from buchungen "
+                       "where vereinsstamm_id = ?) and geloescht = 2 and ")
+            + d::kAlleArten
+            + QStringLiteral(") x where buchungen.rowid = x.zeile and buchungen.betrag_gesamt_linie is not x.saldo"),
+        {AktVereinsstammID});
 }
 
 void TForm_DataCon::StatusFinanzKonto_nachtragen()

@@ -1,24 +1,80 @@
 #pragma once
 
-// Booking statistics and the bookings generated for evaluations.
+// Booking statistics and the bookings generated for evaluations: the rebuild
+// of buchungen_statistik before every evaluation, with the VAT fields of the
+// bookings, the generated bookings, the amounts per area and the copies of
+// account and key attributes. The form has no screen; it is created once at
+// start. Its methods are spread over several source files by concern
+// (Unit_Buch_Berechnung_*.cpp).
 
+#include "evaluation/Bereichsaufteilung.h"
 #include "platform/sql/Dataset.h"
 
 #include <QList>
 
-class TForm_Buch_Berechnung {
+class TForm_Buch_Berechnung : public BereichsSplit {
 public:
-    TForm_Buch_Berechnung() = default;
+    TForm_Buch_Berechnung();
 
-    // The shell already calls these; they do their work once the
-    // evaluation is built (until then no differences are found).
+    // ---- the rebuild (Unit_Buch_Berechnung.cpp)
+    // Empties buchungen_statistik and writes it anew for the current, the
+    // previous and (when the current period does not end in December) the
+    // next period of the club. Each period pass is one transaction; the
+    // period current before the call is current again afterwards, also when
+    // a pass fails (the failed pass is rolled back and the error goes on).
     void buchungen_statistik_aufbereiten();
-    bool differenzen_pruefen(int modus);
+    // The periods the rebuild processes, in its order.
+    QList<qint64> StatistikPerioden();
+    // The row pass over the bookings of the current period (every kind,
+    // deleted rows included): one statistics row per booking through one
+    // prepared insert; generated depreciation rows get their percentages.
+    void StatistikZeilenSchreiben();
+
+    // ---- VAT fields of the bookings (Unit_Buch_Berechnung_USt.cpp)
+    void BuchungenVervollstaendigen();
+
+    // ---- generated bookings (Unit_Buch_Berechnung_Generiert.cpp)
+    void AfaBuchungenUebernehmen();
+    // The generators the driver runs; they write the asset bookings and
+    // the automatic special prepayment once those are built.
+    void USTSonderVorauszahlung();
+    void AfaBuchungenPeriodeneroeffnung();
+    void AfaBuchungenZugang();
+    void AfaBuchungenAbgang();
+    void AfaBuchungenAbgang_SKR42();
+    void AfaBuchungenSonderAfa();
+    void AfaBuchungenSonderAfa_SKR42();
+    void AfaBuchungenSammelposten();
+    void AfaBuchungenSammelposten_SKR42();
+    void AfaBuchungenGWG();
+    void AfaBuchungenGWG_SKR42();
+    void AfaBuchungenNormalAfa();
+    void AfaBuchungenNormalAfa_SKR42();
+    void AfaBuchungen_VSTErtraegeEinKto();
     void AnlagenbuchungenIVWZErgaenzen();
     void AnlagenbuchungenIVWZErgaenzen_SKR42();
     void AnlagenbuchungenAbgaengeZugaengeMitUmbuchungenErgaenzen();
+    // The counter of generated rows of one period pass: each generated row
+    // takes the id GetTMPBuchungenID(counter), then the counter goes up.
+    int GenerierteBuchungenZaehler = 0;
 
-    QList<Dataset*> ownedQueries() { return {}; }
+    // ---- enrichment (Unit_Buch_Berechnung_Ergaenzen.cpp)
+    void SplittBuchungenSummieren();
+    void AfaNichtAbzugsfaehigBuchen(qint64 vereinsstammId);
+    void StatistikKontenErgaenzen();
+    void StatistikUStErgaenzen();
+    void StatistikEuerErgaenzen();
+
+    // The plausibility check; until it is built no differences are found.
+    bool differenzen_pruefen(int modus);
+
+    // The form's queries on the data module's connection.
+    Dataset Qu_B;
+    Dataset Qu_BS;
+    QList<Dataset*> ownedQueries() { return {&Qu_B, &Qu_BS}; }
+
+private:
+    void periodeAufbereiten(qint64 periode);
 };
 
 extern TForm_Buch_Berechnung* Form_Buch_Berechnung;

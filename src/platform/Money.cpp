@@ -161,6 +161,16 @@ Money Money::fromDouble(double value, Rounding mode)
 {
     if (!std::isfinite(value))
         money_detail::overflow();
+    // Fast path for the usual case, a stored amount of at most four
+    // decimals: when the value is exactly the double nearest n / 10000, its
+    // shortest 15-digit decimal is that of n / 10000 (below 1e11 half a unit
+    // of the 15th digit exceeds the double's spacing), so n is the result.
+    if (std::fabs(value) < 1e11) {
+        const double scaled = value * static_cast<double>(Scale);
+        const auto n = static_cast<qint64>(std::llround(scaled));
+        if (static_cast<double>(n) / static_cast<double>(Scale) == value)
+            return fromRaw(n);
+    }
     const QString text = QString::number(value, 'g', 15);
     if (text.contains(u'e')) {
         // Exponent form: tiny values are written out; from 1e15 on the

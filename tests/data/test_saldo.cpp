@@ -131,20 +131,31 @@ TEST_F(SaldoTest, AmountsAddUpInFixedPoint)
     EXPECT_EQ(saldo(2).toDouble(), 0.3);
 }
 
-TEST_F(SaldoTest, AllAccountsOfThePeriodInAccountNumberOrder)
+TEST_F(SaldoTest, AllAccountsOfThePeriodInOneStatement)
 {
     const qint64 giro = kontoAnlegen(1300);
     buchen({.zaehler = 1, .finkto = kasse, .gegenkto = erloes, .betrag = 10});
     buchen({.zaehler = 2, .finkto = bank, .gegenkto = erloes, .betrag = 200});
     buchen({.zaehler = 3, .finkto = bank, .gegenkto = erloes, .betrag = -40, .art = QStringLiteral("Anlagenzugang")});
     buchen({.zaehler = 4, .finkto = giro, .gegenkto = erloes, .betrag = 7, .geloescht = 1, .saldo = 7});
+    buchen({.zaehler = 5, .finkto = kasse, .gegenkto = erloes, .betrag = 0.1, .datum = QStringLiteral("2024-02-01")});
+    buchen({.zaehler = 6, .finkto = kasse, .gegenkto = erloes, .betrag = 0.2, .datum = QStringLiteral("2024-02-02")});
+    buchen({.zaehler = 7, .finkto = kasse, .gegenkto = erloes, .betrag = -10.3, .datum = QStringLiteral("2024-02-03")});
 
     FinKontoSaldo = geld("99");
     Form_DataCon->FloatFinKoTotBerechnenSetzenGesamt();
     EXPECT_DOUBLE_EQ(saldo(1).toDouble(), 10);
     EXPECT_DOUBLE_EQ(saldo(3).toDouble(), 160);
-    EXPECT_DOUBLE_EQ(saldo(4).toDouble(), 7);
-    EXPECT_TRUE(FinKontoSaldo.isZero()) << "the last account, 1300, has only a deleted line";
+    EXPECT_DOUBLE_EQ(saldo(4).toDouble(), 7) << "a deleted line keeps what it had";
+    EXPECT_EQ(saldo(6).toDouble(), 10.3) << "added up in fixed point";
+    EXPECT_EQ(saldo(7).toDouble(), 0.0);
+    EXPECT_EQ(FinKontoSaldo, geld("99")) << "the balance of the account open for booking stays";
+
+    // the same balances as the account-by-account computation
+    const QVariant vorher = wert(QStringLiteral("select group_concat(betrag_gesamt_linie) from buchungen"));
+    Form_DataCon->FloatFinKoTotBerechnenSetzenNachDatum(kasse);
+    Form_DataCon->FloatFinKoTotBerechnenSetzenNachDatum(bank);
+    EXPECT_EQ(wert(QStringLiteral("select group_concat(betrag_gesamt_linie) from buchungen")), vorher);
 }
 
 TEST_F(SaldoTest, OpeningStatusOfTheFinancialAccounts)

@@ -436,6 +436,78 @@ void Transaction::commit()
     --m_db.m_depth;
 }
 
+PreparedStatement::PreparedStatement(Database& db, const QString& sql) : m_db(db), m_sql(sql)
+{
+    if (!db.handle())
+        db.raise(sql);
+    const QByteArray utf8 = sql.toUtf8();
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), utf8.constData(), static_cast<int>(utf8.size()), &m_stmt, &tail)
+        != SQLITE_OK) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        db.raise(sql);
+    }
+    if (!m_stmt)
+        throw SqlError(QStringLiteral("leere Anweisung"), sql, SQLITE_MISUSE);
+    try {
+        Database::refuseTrailingText(db.handle(), tail, utf8.constData() + utf8.size(), sql);
+    } catch (...) {
+        sqlite3_finalize(m_stmt);
+        throw;
+    }
+}
+
+PreparedStatement::~PreparedStatement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+int PreparedStatement::parameterCount() const
+{
+    return sqlite3_bind_parameter_count(m_stmt);
+}
+
+void PreparedStatement::bindNull(int index)
+{
+    if (sqlite3_bind_null(m_stmt, index) != SQLITE_OK)
+        m_db.raise(m_sql);
+}
+
+void PreparedStatement::bind(int index, double value)
+{
+    if (sqlite3_bind_double(m_stmt, index, value) != SQLITE_OK)
+        m_db.raise(m_sql);
+}
+
+void PreparedStatement::bind(int index, qint64 value)
+{
+    if (sqlite3_bind_int64(m_stmt, index, value) != SQLITE_OK)
+        m_db.raise(m_sql);
+}
+
+void PreparedStatement::bind(int index, const QVariant& value)
+{
+    Database::bindOne(m_stmt, index, value, m_sql);
+}
+
+int PreparedStatement::exec()
+{
+    int rc;
+    while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db.handle()));
+        const int code = sqlite3_extended_errcode(m_db.handle());
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+        throw SqlError(msg, m_sql, code);
+    }
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    return sqlite3_changes(m_db.handle());
+}
+
 ForeignKeysOff::ForeignKeysOff(Database& db) : m_db(db)
 {
     m_db.setForeignKeys(false);

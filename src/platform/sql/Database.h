@@ -101,6 +101,31 @@ private:
     bool m_done = false;
 };
 
+// One statement prepared once and run many times with new values: bulk
+// writes of many rows inside one transaction. Values are bound by position
+// (1-based); every run starts with all values null.
+class PreparedStatement {
+public:
+    PreparedStatement(Database& db, const QString& sql);
+    ~PreparedStatement();
+    PreparedStatement(const PreparedStatement&) = delete;
+    PreparedStatement& operator=(const PreparedStatement&) = delete;
+
+    int parameterCount() const;
+    void bindNull(int index);
+    void bind(int index, double value);
+    void bind(int index, qint64 value);
+    void bind(int index, const QVariant& value);
+    // Runs the statement with the values bound since the last run, then
+    // sets every value back to null; returns the number of changed rows.
+    int exec();
+
+private:
+    Database& m_db;
+    QString m_sql;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
 // Switches "pragma foreign_keys" off (outside any transaction) and always
 // back on when it ends.
 class ForeignKeysOff {

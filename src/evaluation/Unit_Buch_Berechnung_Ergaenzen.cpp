@@ -1,0 +1,259 @@
+// What the rebuild adds after the row pass: split totals and the
+// non-deductible depreciation per period, then once the copies of account,
+// class, VAT-key, key-figure and income-statement attributes with the
+// income-statement values of every row. The copies are set statements over
+// the whole table, each row joined with its booking and reference rows.
+
+#include "evaluation/Unit_Buch_Berechnung.h"
+
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "platform/Seams.h"
+#include "platform/text/Formats.h"
+
+#include <utility>
+#include <vector>
+
+namespace buch_berechnung_ergaenzen_detail {
+
+// Sums of stored amounts, exact to four decimals.
+QString summe(const QString& spalte)
+{
+    return QStringLiteral("sum(cast(round(%1 * 10000) as integer))").arg(spalte);
+}
+
+Money summenWert(const QVariant& v)
+{
+    return Money::fromRaw(v.toLongLong());
+}
+
+} // namespace buch_berechnung_ergaenzen_detail
+
+void TForm_Buch_Berechnung::SplittBuchungenSummieren()
+{
+    namespace d = buch_berechnung_ergaenzen_detail;
+    TForm_DataCon& dc = *Form_DataCon;
+    Database& db = dc.FDConnection;
+    // The total counts the live parts; the mark reaches every part of the
+    // split in the period, deleted ones too.
+    dc.TabOeffnen(dc.Qu_Help,
+                  QStringLiteral("select splitt_referenz as dis_splitt_referenz, %1 as sum_beitrag_eingabe "
+                                 "from buchungen where geloescht = 2 and splitt_referenz not null and "
+                                 "vereinsstamm_id = ? group by splitt_referenz")
+                      .arg(d::summe(QStringLiteral("betrag_eingabe"))),
+                  {AktVereinsstammID});
+    std::vector<std::pair<qint64, QString>> texte;
+    for (; !dc.Qu_Help.eof(); dc.Qu_Help.next()) {
+        const Money s = DezimalRunden(d::summenWert(dc.Qu_Help.field(1).value()), 2);
+        texte.emplace_back(dc.Qu_Help.field(0).toInt64(),
+                           QStringLiteral("Gesamt: ") + formatFloat(QStringLiteral("+#,##0.00;-#,##0.00"), s));
+    }
+    dc.Qu_Help.close();
+    if (texte.empty())
+        return;
+    Transaction t(db);
+    PreparedStatement markieren(
+        db, QStringLiteral("update buchungen_statistik set splitt_text = ?, splitt_kennzeichen = 'S' "
+                           "where buchungen_id in (select id from buchungen where splitt_referenz = ? and "
+                           "vereinsstamm_id = ?)"));
+    for (const auto& [referenz, text] : texte) {
+        markieren.bind(1, QVariant(text));
+        markieren.bind(2, referenz);
+        markieren.bind(3, AktVereinsstammID);
+        markieren.exec();
+    }
+    t.commit();
+}
+
+void TForm_Buch_Berechnung::AfaNichtAbzugsfaehigBuchen(qint64 vereinsstammId)
+{
+    namespace d = buch_berechnung_ergaenzen_detail;
+    if (AnzahlVerBereiche < 2)
+        return;
+    TForm_DataCon& dc = *Form_DataCon;
+    const QVariantList summen = dc.FDConnection.firstRow(
+        QStringLiteral("select %1, %2 from buchungen inner join buchungen_statistik on buchungen.id = "
+                       "buchungen_statistik.buchungen_id where buchungen.art = 'Abschreibungen' and "
+                       "buchungen.vereinsstamm_id = ?")
+            .arg(d::summe(QStringLiteral("buch_betr_w")), d::summe(QStringLiteral("buch_betr_ges"))),
+        {vereinsstammId});
+    if (summen.size() < 2 || summen[1].isNull())
+        return;
+    // Depreciation is negative: the value is the positive amount outside W.
+    const Money ges = d::summenWert(summen[1]);
+    const Money wert = DezimalRunden(summen[0].isNull() ? -ges : -(ges - d::summenWert(summen[0])), 2);
+
+    const qint64 ertrag = dc.GetSonderkontoUeberSonderfunktionsbezeichnung(QStringLiteral("ANL_NICHT_ABZF_AFA_ERT"));
+    const qint64 aufwand = dc.GetSonderkontoUeberSonderfunktionsbezeichnung(QStringLiteral("ANL_NICHT_ABZF_AFA_AUS"));
+    const qint64 id = dc.GetTMPBuchungenID(GenerierteBuchungenZaehler);
+    ++GenerierteBuchungenZaehler;
+
+    Transaction t(dc.FDConnection);
+    Dataset& q = dc.Qu_buchungen;
+    dc.TabOeffnen(q, QStringLiteral("select * from buchungen where id = 0"));
+    q.append();
+    auto feld = [&q](const char* name, const QVariant& v) { q.fieldByName(QString::fromLatin1(name)).setValue(v); };
+    feld("vereinsstamm_id", vereinsstammId);
+    feld("zaehler_verein_per", 0);
+    feld("id", id);
+    feld("art", QStringLiteral("AnlagenEÜRNichtAbzugsfAfa"));
+    feld("belegnummer", 999099);
+    feld("datum", EndeWJ.toString(QStringLiteral("yyyy-MM-dd")));
+    feld("betrag_eingabe", QVariant::fromValue(wert));
+    feld("finkto_ktoplan_id", ertrag);
+    feld("gegenkto_ktoplan_id", aufwand);
+    feld("bemerkung", QStringLiteral("Nicht abzugsfähige AfA EÜR"));
+    feld("prozent_i", 0);
+    feld("prozent_v", 0);
+    feld("prozent_z", 0);
+    feld("prozent_w", 100);
+    feld("mwst_beruecks_i", 0);
+    feld("mwst_beruecks_v", 0);
+    feld("mwst_beruecks_z", 0);
+    feld("mwst_beruecks_w", 0);
+    feld("vst_steuer_wert", 0);
+    feld("bank_man_uebern", 1);
+    feld("geloescht", 2);
+    feld("erstell_zeit", currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    feld("erstell_user", QStringLiteral("automatisch über Anlagemodul generiert"));
+    q.post();
+    dc.Tabschreiben(q, true);
+
+    dc.FDConnection.exec(QStringLiteral("insert into buchungen_statistik (buchungen_id, buch_betr_w, buch_betr_ges, "
+                                        "buch_betr_aus_w, buch_betr_aus_ges, netto_w, netto_ges, netto_aus_w, "
+                                        "netto_aus_ges) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                         {id, QVariant::fromValue(wert), QVariant::fromValue(wert), QVariant::fromValue(wert),
+                          QVariant::fromValue(wert), QVariant::fromValue(wert), QVariant::fromValue(wert),
+                          QVariant::fromValue(wert), QVariant::fromValue(wert)});
+    t.commit();
+}
+
+void TForm_Buch_Berechnung::StatistikKontenErgaenzen()
+{
+    Form_DataCon->FDConnection.exec(QStringLiteral(
+        "update buchungen_statistik set "
+        "finkto_ktoplan_id = x.finkto, gegenkto_ktoplan_id = x.gegenkto, ust_schluessel_id = x.schluessel, "
+        "ust_bem_kz_id = x.bem, ust_steu_kz_id = x.steu, vst_steu_kz_id = x.vst, "
+        "finkto_ktonummer = x.f_nummer, finkto_ktobezeichnung = x.f_bez, finkto_sonderfunktion = x.f_sonder, "
+        "finkto_ktoklassen_id = x.f_klasse, "
+        "gegenkto_ktonummer = x.g_nummer, gegenkto_ktobezeichnung = x.g_bez, gegenkto_sonderfunktion = x.g_sonder, "
+        "gegenkto_ktoklassen_id = x.g_klasse, "
+        "euerschluessel_ein_id = x.g_einn, euerschluessel_aus_id = x.g_ausg, "
+        "finkto_klassennummer = x.fk_nummer, finkto_klasse_bez1 = x.fk_bez1, finkto_klasse_bez2 = x.fk_bez2, "
+        "gegenkto_klassennummer = x.gk_nummer, gegenkto_klasse_bez1 = x.gk_bez1, gegenkto_klasse_bez2 = x.gk_bez2 "
+        "from (select s.rowid as zeile, b.finkto_ktoplan_id as finkto, b.gegenkto_ktoplan_id as gegenkto, "
+        "b.mwstschluessel_id as schluessel, b.ust_bemess_mwstkennzahlen_id as bem, "
+        "b.ust_steuer_mwstkennzahlen_id as steu, b.vst_steuer_mwstlennzahlen_id as vst, "
+        "f.ktonummer as f_nummer, f.ktobezeichnung as f_bez, f.sonderfunktion as f_sonder, "
+        "f.kontenklassen_id as f_klasse, g.ktonummer as g_nummer, g.ktobezeichnung as g_bez, "
+        "g.sonderfunktion as g_sonder, g.kontenklassen_id as g_klasse, g.einn_euerschluessel_id as g_einn, "
+        "g.ausg_euerschluessel_id as g_ausg, fk.klassennummer as fk_nummer, fk.klasse_bez1 as fk_bez1, "
+        "fk.klasse_bez2 as fk_bez2, gk.klassennummer as gk_nummer, gk.klasse_bez1 as gk_bez1, "
+        "gk.klasse_bez2 as gk_bez2 "
+        "from buchungen_statistik s inner join buchungen b on b.id = s.buchungen_id "
+        "left join ktoplan f on f.id = b.finkto_ktoplan_id left join ktoplan g on g.id = b.gegenkto_ktoplan_id "
+        "left join kontenklassen fk on fk.id = f.kontenklassen_id "
+        "left join kontenklassen gk on gk.id = g.kontenklassen_id) x "
+        "where buchungen_statistik.rowid = x.zeile"));
+}
+
+void TForm_Buch_Berechnung::StatistikUStErgaenzen()
+{
+    // A row without key figure points at key figure 0 ("Nicht steuerpflichtig").
+    Form_DataCon->FDConnection.exec(QStringLiteral(
+        "update buchungen_statistik set "
+        "ust_schluessel_num = x.schluessel, ust_schluessel_bezeichnung = x.schluessel_bez, "
+        "ust_schluessel_datev = x.datev, ust_bem_kz_id = x.bem, ust_steu_kz_id = x.steu, vst_steu_kz_id = x.vst, "
+        "ust_bem_kz_num = x.bem_num, ust_bem_kz_bezeichnung = x.bem_bez, "
+        "ust_steu_kz_num = x.steu_num, ust_steu_kz_bezeichnung = x.steu_bez, "
+        "vst_steu_kz_num = x.vst_num, vst_steu_kz_bezeichnung = x.vst_bez, ust_auto_prozent = x.auto, "
+        "ust_bem_vst_steu_num = cast(x.bem_num as text) || cast(x.vst_num as text) "
+        "from (select s.rowid as zeile, m.schluessel as schluessel, m.bezeichnung as schluessel_bez, "
+        "m.datev_vorhanden as datev, coalesce(s.ust_bem_kz_id, 0) as bem, coalesce(s.ust_steu_kz_id, 0) as steu, "
+        "coalesce(s.vst_steu_kz_id, 0) as vst, k1.kennzahl as bem_num, k1.bezeichnung as bem_bez, "
+        "k1.automatik_prozent as auto, k2.kennzahl as steu_num, k2.bezeichnung as steu_bez, "
+        "k3.kennzahl as vst_num, k3.bezeichnung as vst_bez "
+        "from buchungen_statistik s left join mwstschluessel m on m.id = s.ust_schluessel_id "
+        "left join mwstkennzahlen k1 on k1.id = coalesce(s.ust_bem_kz_id, 0) "
+        "left join mwstkennzahlen k2 on k2.id = coalesce(s.ust_steu_kz_id, 0) "
+        "left join mwstkennzahlen k3 on k3.id = coalesce(s.vst_steu_kz_id, 0)) x "
+        "where buchungen_statistik.rowid = x.zeile"));
+}
+
+void TForm_Buch_Berechnung::StatistikEuerErgaenzen()
+{
+    Database& db = Form_DataCon->FDConnection;
+    db.exec(QStringLiteral(
+        "update buchungen_statistik set "
+        "euerschluessel_ein_num = x.ein_num, euerschluessel_einn_bezeichnung_1 = x.ein_bez, "
+        "euerschluessel_aus_num = x.aus_num, euerschluessel_aus_bezeichnung_1 = x.aus_bez "
+        "from (select s.rowid as zeile, e1.kurznr as ein_num, e1.bezeichnung as ein_bez, e2.kurznr as aus_num, "
+        "e2.bezeichnung as aus_bez from buchungen_statistik s "
+        "left join euerschluessel e1 on e1.id = s.euerschluessel_ein_id "
+        "left join euerschluessel e2 on e2.id = s.euerschluessel_aus_id) x "
+        "where buchungen_statistik.rowid = x.zeile"));
+
+    // The key that applies (expense side, overridden by the income side,
+    // key 880 always the expense key) and the values for the income
+    // statement: W gross and net, the W share of VAT as output or input tax;
+    // depreciation and disposals of current assets with their whole amount;
+    // key 880 with no gross value and minus its W VAT as net value.
+    const QString steu = QStringLiteral("(ust_steu_kz_id > 0 or ust_steu_kz_id is not 0)");
+    const QString vst = QStringLiteral("(vst_steu_kz_id > 0 or vst_steu_kz_id is not 0)");
+    const QString k880 = QStringLiteral("ust_schluessel_num = 880");
+    const QString ust5 = QStringLiteral("(case when %1 then buch_betr_w - netto_w else euer_ust end)").arg(steu);
+    const QString ustBerW = QStringLiteral("coalesce(ust_steuer_wert_ber_w, 0)");
+    const QString vstBerW = QStringLiteral("coalesce(vst_steuer_wert_ber_w, 0)");
+    const QString abgang = QStringLiteral("gegenkto_sonderfunktion = 'ANL_ABGANG_UMLAUFVERM'");
+    auto schluessel = [&](const QString& aus, const QString& ein, const QString& alt) {
+        return QStringLiteral("case when %1 then %2 when buch_betr_ein_ges is not null and buch_betr_ein_ges <> 0 "
+                              "then %3 when buch_betr_aus_ges is not null and buch_betr_aus_ges <> 0 then %2 "
+                              "else %4 end")
+            .arg(k880, aus, ein, alt);
+    };
+    db.exec(
+        QStringLiteral("update buchungen_statistik set ")
+        + QStringLiteral("euerschluessel_id = ")
+        + schluessel(QStringLiteral("euerschluessel_aus_id"), QStringLiteral("euerschluessel_ein_id"),
+                     QStringLiteral("euerschluessel_id"))
+        + QStringLiteral(", euerschluessel_num = ")
+        + schluessel(QStringLiteral("euerschluessel_aus_num"), QStringLiteral("euerschluessel_ein_num"),
+                     QStringLiteral("euerschluessel_num"))
+        + QStringLiteral(", euerschluessel_bezeichnung_1 = ")
+        + schluessel(QStringLiteral("euerschluessel_aus_bezeichnung_1"),
+                     QStringLiteral("euerschluessel_einn_bezeichnung_1"), QStringLiteral("euerschluessel_bezeichnung_1"))
+        + QStringLiteral(", euer_ust = case when %1 then %2 when %3 then buch_betr_w - netto_w else euer_ust end")
+              .arg(k880, ustBerW, steu)
+        + QStringLiteral(", euer_vst = case when %1 then %2 when %3 and (%4 = 0 or %4 is null) "
+                         "then buch_betr_w - netto_w else euer_vst end")
+              .arg(k880, vstBerW, vst, ust5)
+        + QStringLiteral(", ust_steuer_wert_ber_w = case when %1 then %2 else ust_steuer_wert_ber_w end")
+              .arg(k880, ustBerW)
+        + QStringLiteral(", vst_steuer_wert_ber_w = case when %1 then %2 else vst_steuer_wert_ber_w end")
+              .arg(k880, vstBerW)
+        + QStringLiteral(", euer_wert_brutto = case when %1 then buch_betr_ges when %2 then 0 "
+                         "when x.art = 'Abschreibungen' then buch_betr_ges "
+                         "when x.art <> 'Abschreibungen' then buch_betr_w else euer_wert_brutto end")
+              .arg(abgang, k880)
+        + QStringLiteral(", euer_wert_netto = case when %1 then netto_ges when %2 then %3 * -1 + %4 * -1 "
+                         "when x.art = 'Abschreibungen' then netto_ges "
+                         "when x.art <> 'Abschreibungen' then netto_w else euer_wert_netto end")
+              .arg(abgang, k880, ustBerW, vstBerW)
+        + QStringLiteral(" from (select s.rowid as zeile, b.art as art from buchungen_statistik s "
+                         "left join buchungen b on b.id = s.buchungen_id) x "
+                         "where buchungen_statistik.rowid = x.zeile"));
+
+    // Turnover to be split: first to the not VAT-liable turnover, then,
+    // where it carries W output VAT, to the VAT-liable turnover.
+    auto umsatzSchluessel = [&](const QString& ziel, const QString& von, const QString& bedingung) {
+        const QString ref = QStringLiteral("(select %1 from euerschluessel where euer_sonderfunktion = '%2' limit 1)");
+        db.exec(QStringLiteral("update buchungen_statistik set euerschluessel_id = %1, euerschluessel_num = %2, "
+                               "euerschluessel_bezeichnung_1 = %3 where euerschluessel_id in "
+                               "(select id from euerschluessel where euer_sonderfunktion = '%4')%5")
+                    .arg(ref.arg(QStringLiteral("id"), ziel), ref.arg(QStringLiteral("kurznr"), ziel),
+                         ref.arg(QStringLiteral("bezeichnung"), ziel), von, bedingung));
+    };
+    umsatzSchluessel(QStringLiteral("UMSATZ_NICHT_ST_PFLICHTIG"), QStringLiteral("UMSATZ_AUFTEILEN"), QString());
+    umsatzSchluessel(QStringLiteral("UMSATZ_ST_PFLICHTIG"), QStringLiteral("UMSATZ_NICHT_ST_PFLICHTIG"),
+                     QStringLiteral(" and euer_ust is not null and euer_ust <> 0"));
+}
