@@ -36,6 +36,8 @@ qt_add_resources(kvr_core "kvr_referenz"
     ${PROJECT_SOURCE_DIR}/resources/sql/reference/vereinsart_skr42.sql
 )
 
+include(${PROJECT_SOURCE_DIR}/resources/journal_vorlagen.cmake)
+
 # What the installation lays out: the start-up data folder next to the
 # executables (report templates, copied into the data folder once per
 # program version) and the help documents of the data folder.
@@ -47,6 +49,9 @@ set(KVR_STARTUP_FILES
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports_Anp/Spenden_Sammel.fr3
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Doku_Audit.fr3
 )
+foreach(vorlage ${KVR_JOURNAL_VORLAGEN})
+  list(APPEND KVR_STARTUP_FILES ${PROJECT_SOURCE_DIR}/resources/startup/Reports/${vorlage})
+endforeach()
 
 # The help documents, made at build time by scripts/kvr_hilfe.cpp: one PDF
 # per text source, and the lists of the chart variants from the reference

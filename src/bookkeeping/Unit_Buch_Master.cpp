@@ -479,6 +479,7 @@ TFrame_Buch_Master::TFrame_Buch_Master(QWidget* parent) : TFrame(parent)
     const auto klick = [](TCustomButton* b, auto handler) { QObject::connect(b, &QAbstractButton::clicked, b, handler); };
     klick(SB_Buch_Man, [this] { SB_Buch_ManClick(SB_Buch_Man); });
     klick(SB_Buch_Bank, [this] { SB_Buch_BankClick(SB_Buch_Bank); });
+    klick(SB_Bank_Umsatz, [this] { SB_Bank_UmsatzClick(SB_Bank_Umsatz); });
     klick(SB_Erfass_Beenden, [this] { SB_Erfass_BeendenClick(SB_Erfass_Beenden); });
     klick(SB_Finkto_Wechsel, [this] { SB_Finkto_WechselClick(SB_Finkto_Wechsel); });
     klick(SB_Konten_Anpassen, [this] { SB_Konten_AnpassenClick(SB_Konten_Anpassen); });

@@ -23,6 +23,8 @@ public:
     void BildschirmBereitenErfassungBeenden();
     void SB_Buch_ManClick(QObject* sender);
     void SB_Buch_BankClick(QObject* sender);
+    // Opens the bank import for the financial account booked on.
+    void SB_Bank_UmsatzClick(QObject* sender);
     void SB_Erfass_BeendenClick(QObject* sender);
     void SB_Finkto_WechselClick(QObject* sender);
     void SB_Konten_AnpassenClick(QObject* sender);

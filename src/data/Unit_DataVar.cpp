@@ -46,6 +46,7 @@ int FehlversuchePasswort = 0;
 bool AusSeitenmenue = false;
 int SeitenmenueAktiv = 0;
 bool KompaktesLayout = false;
+std::unique_ptr<QStringList> EuerLineValues;
 int ServerZugangArt = 0;
 QString AktVereinsnummer;
 QString AktPasswort;
@@ -282,6 +283,7 @@ void resetProgramWideState()
     AusSeitenmenue = false;
     SeitenmenueAktiv = 0;
     KompaktesLayout = false;
+    EuerLineValues.reset();
     ServerZugangArt = 0;
     AktVereinsnummer.clear();
     AktPasswort.clear();

@@ -8,6 +8,8 @@
 #include <QBrush>
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <memory>
 
 extern QBrush AkzentPinsel;
 extern quint32 GridKopfFarbe;
@@ -50,6 +52,10 @@ extern bool AusSeitenmenue;
 extern int SeitenmenueAktiv;
 // The booking screen's top panel is lowered for a low window.
 extern bool KompaktesLayout;
+// Field number and value text of each Anlage EÜR line, in pairs: made anew
+// whenever the form is shown, read by the ELSTER writer, released when the
+// main window closes.
+extern std::unique_ptr<QStringList> EuerLineValues;
 extern int ServerZugangArt;
 extern QString AktVereinsnummer;
 extern QString AktPasswort;

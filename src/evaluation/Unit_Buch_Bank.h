@@ -1,19 +1,169 @@
 #pragma once
 
-// Bank statement import and matching.
+// Bank statement import and matching: the import panels shown over the
+// booking screen, the import grid that file readers and the clipboard fill,
+// the pipeline that takes its rows into bankdaten, the column profiles of
+// the accounts and the reconciliation of the bank lines with the bookings.
 
+#include "platform/Money.h"
 #include "platform/ui/Controls.h"
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QTableView>
+#include <QVector>
+#include <optional>
+
+// The cells of the import grid: a fixed number of rows of text cells.
+class BankGridModell : public QAbstractTableModel {
+public:
+    BankGridModell(int zeilen, const QStringList& ueberschriften, QObject* parent = nullptr);
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    const QString& zelle(int spalte, int zeile) const { return m_zellen[zeile * m_spalten + spalte]; }
+    // Without a change signal: bulk writers end with alleGeaendert().
+    void setzen(int spalte, int zeile, const QString& text) { m_zellen[zeile * m_spalten + spalte] = text; }
+    void alleGeaendert();
+    void leeren();
+
+private:
+    int m_zeilen;
+    int m_spalten;
+    QStringList m_ueberschriften;
+    QVector<QString> m_zellen;
+};
 
 class TFrame_Buch_Bank : public TFrame {
 public:
     explicit TFrame_Buch_Bank(QWidget* parent = nullptr);
-    // Reconciles the bank lines of the current financial account.
+
+    // The grid columns in design order (logical column numbers).
+    enum Spalte {
+        C_Datum = 0,
+        C_Betrag = 1,
+        C_Empfaenger = 2,
+        C_Verwend = 3,
+        C_Soll_Haben = 4,
+        C_Platz_1 = 5, // C_Platz_1 … C_Platz_19 follow
+        C_Uni = 24,
+        kSpalten = 25
+    };
+    static constexpr int kZeilen = 10000;
+
+    // ---- screen, paste and pipeline (Unit_Buch_Bank.cpp, Unit_Buch_Bank_Import.cpp)
+    void Bildschirmbereiten_Start();
+    void CB_CSV_EinfuegenClick(QObject* sender);
+    void CB_CSV_loeschenClick(QObject* sender);
+    void CB_CSV_DateiClick(QObject* sender);
+    void CB_CSV_AbbrechenClick(QObject* sender);
+    void CB_USTKZ_AbbrechenClick(QObject* sender);
+    void CB_CSV_UebernehmenClick(QObject* sender);
+    void SpeedButtonH1Click(QObject* sender);
+    void HilfeEinAus(QObject* sender);
+    static QString ErlaubteZeichenFiltern(const QString& text);
+    // The pipeline steps.
+    bool CSV_Pruefung();
+    bool ImportGridPruefen();
+    void Bankdaten_tmp_Fuellen();
+    void Bankdaten_tmp_PeriodeFiltern();
+    void Bankdaten_tmp_DoppelteFiltern();
+    void Bankdaten_Einfuegen();
+    // Fills the grid from clipboard-like text, laid out by the visible
+    // columns; the grid is emptied first.
+    void TextEinfuegen(const QString& text);
+
+    // ---- column profiles (Unit_Buch_Bank_Spalten.cpp)
+    void SpaltenAusProfilAufbauen();
+    static QString SpaltenCodeUmsetzen(const QString& text);
+    static QString SpaltenCodeKomponente(const QString& code);
+    QString SpaltenProfil();
+    void SpaltenProfilSpeichern(const QString& profil);
+    void CB_SpaltenClick(QObject* sender);
+    void CB_VolksbankClick(QObject* sender);
+    void C_SparkasseClick(QObject* sender);
+    void CB_PostbankClick(QObject* sender);
+    void SpeedButtonAddClick(QObject* sender);
+    void SpeedButtonDeleteClick(QObject* sender);
+    void SpeedButtonUpClick(QObject* sender);
+    void SpeedButtonDownClick(QObject* sender);
+    void CornerButtonOKClick(QObject* sender);
+    void CornerButtonAbbrechenClick(QObject* sender);
+
+    // ---- reconciliation (Unit_Buch_Bank_Abgleich.cpp)
     void Bank_Finkto_Aktualisieren();
 
+    // ---- grid access by logical column
+    QString Zelle(int spalte, int zeile) const { return BankModell->zelle(spalte, zeile); }
+    void ZelleSetzen(int spalte, int zeile, const QString& text);
+    bool SpalteSichtbar(int spalte) const;
+    // The logical columns shown, in display order.
+    QList<int> SichtbareSpalten() const;
+    static QString SpaltenName(int spalte);
+    // A date of the grid as the German date reading takes it.
+    static std::optional<QDate> GridDatum(const QString& text);
+    // An amount of the grid (decimal comma), none when it is no number.
+    static std::optional<Money> GridBetrag(const QString& text);
+
+    TTabControl* TabControl;
+    TTabItem* TI_Bank_Import;
+    TTabItem* TI_Bank_Inport_csv;
+    TTabItem* TI_Bank_loesch;
+    TTabItem* TI_Bank_Import_CSV_Spalten;
     TRectangle* Rect_Bank_Import_start;
     TRectangle* Rect_Bank_CSV;
     TRectangle* Rect_Import_CSV_Spalten;
     TRectangle* Rect_Bank_loesch;
+    TSpeedButton* SpeedButtonH1;
+    TSpeedButton* SpeedButtonH2;
+    TSpeedButton* SpeedButtonH3;
+    TSpeedButton* SpeedButtonH4;
+    TText* Text_Kto_Info;
+    TText* Text_Kto_Info2;
+    TText* Text_Kto_Info3;
+    QTableView* StringGrid_Bank;
+    BankGridModell* BankModell;
+
+    // start panel
+    TCornerButton* CB_XML_Datei_B;
+    TCornerButton* CB_XML_Datei_W;
+    TCornerButton* CB_CSV_Raiba_W;
+    TCornerButton* CB_CSV_Raiba_B;
+    TCornerButton* CB_Sparkasse_W;
+    TCornerButton* CB_Sparkasse_B;
+    TCornerButton* CB_PayPal_CSV;
+    TCornerButton* CB_CSV_Datei;
+    TCornerButton* CB_HBCI;
+    TCornerButton* CB_USTKZ_Abbrechen;
+    TCornerButton* CB_CSV_Raiba_Hilfe;
+    TCornerButton* CB_Sparkasse_Hilfe;
+    TCornerButton* CB_PayPal_Hilfe;
+    // CSV panel
+    TCornerButton* CB_CSV_Einfuegen;
+    TCornerButton* CB_CSV_Uebernehmen;
+    TCornerButton* CB_CSV_loeschen;
+    TCornerButton* CB_CSV_Abbrechen;
+    TCornerButton* CB_Spalten;
+    TCornerButton* CB_Volksbank;
+    TCornerButton* C_Sparkasse;
+    TCornerButton* CB_Postbank;
+    // column editor
+    TStringGrid* SG_Alle;
+    TStringGrid* SG_Auswahl;
+    TSpeedButton* SpeedButtonAdd;
+    TSpeedButton* SpeedButtonDelete;
+    TSpeedButton* SpeedButtonUp;
+    TSpeedButton* SpeedButtonDown;
+    TCornerButton* CornerButtonOK;
+    TCornerButton* CornerButtonAbbrechen;
+
+private:
+    void ListenSchreiben(const QStringList& alle, const QStringList& auswahl);
+    QStringList ListeVon(TStringGrid* g) const;
 };
 
 extern TFrame_Buch_Bank* Frame_Buch_Bank;

@@ -1,39 +1,268 @@
 #include "evaluation/Unit_Buch_Journale.h"
 
 #include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "platform/ui/MessageService.h"
 #include "shell/Placeholders.h"
+#include "shell/Unit_Master.h"
+#include "shell/Unit_Sys_Drucken_1.h"
+
+#include <QHeaderView>
 
 TFrame_Buch_Journale* Frame_Buch_Journale = nullptr;
+QString BerichtAuswahl;
+
+namespace buch_journale_detail {
+
+TSpeedButton* obenKnopf(QWidget* parent, const char* name, const char* text, int x, int breite = 80)
+{
+    auto* k = makeControl<TSpeedButton>(parent, name, QString::fromUtf8(text));
+    k->setGeometry(x, 4, breite, 48);
+    return k;
+}
+
+TText* ueberschrift(QWidget* parent, const char* name, const char* text, int y)
+{
+    auto* t = makeControl<TText>(parent, name, QString::fromUtf8(text));
+    t->setGeometry(12, y, 320, 22);
+    QFont f = t->font();
+    f.setBold(true);
+    t->setFont(f);
+    return t;
+}
+
+} // namespace buch_journale_detail
 
 TFrame_Buch_Journale::TFrame_Buch_Journale(QWidget* parent) : TFrame(parent)
 {
+    namespace d = buch_journale_detail;
     setObjectName(QStringLiteral("Frame_Buch_Journale"));
     makeFrameTitle(this, QStringLiteral("Journale / Berichte und Datenexport"));
-    auto* links = makeControl<TLayout>(this, "Layout_Berichte");
-    links->resize(360, 400);
-    setMargins(links, QMargins(16, 8, 8, 16));
-    setAlign(links, TAlignLayout::Left);
-    Rec_Abschluss = makeControl<TRectangle>(links, "Rec_Abschluss");
+
+    auto* oben = makeControl<TLayout>(this, "Layout_Berichte");
+    oben->resize(1200, 60);
+    setMargins(oben, QMargins(16, 4, 16, 4));
+    setAlign(oben, TAlignLayout::Top);
+    Rec_Abschluss = makeControl<TRectangle>(oben, "Rec_Abschluss");
     Rec_Abschluss->setFillColor(Farbe::Schneeweiss);
-    Rec_Abschluss->setGeometry(0, 0, 341, 120);
-    SpeedButtonGuV = makeControl<TSpeedButton>(Rec_Abschluss, "SpeedButtonGuV", QStringLiteral("Überschussrechnung"));
-    SpeedButtonGuV->setGeometry(0, 8, 160, 36);
-    SB_EUER = makeControl<TSpeedButton>(Rec_Abschluss, "SB_EUER");
-    SB_EUER->setGeometry(0, 52, 160, 48);
-    TextEuer1 = makeControl<TText>(SB_EUER, "TextEuer1", QStringLiteral("EÜR (Einn. Überschuss)"));
+    Rec_Abschluss->setGeometry(0, 0, 341, 56);
+    SpeedButtonVermoegen = d::obenKnopf(Rec_Abschluss, "SpeedButtonVermoegen", "Vermögens- aufstellung", 0);
+    SpeedButtonGuV = d::obenKnopf(Rec_Abschluss, "SpeedButtonGuV", "Bereichs- ergebnisse", 84);
+    SB_EUER = d::obenKnopf(Rec_Abschluss, "SB_EUER", "", 168, 84);
+    TextEuer1 = makeControl<TText>(SB_EUER, "TextEuer1", QStringLiteral("EÜR 1 (Einn. Überschuss)"));
     TextEuer1->setAlignment(Qt::AlignCenter);
+    TextEuer1->setWordWrap(true);
     setAlign(TextEuer1, TAlignLayout::Client);
-    SB_EUER2 = makeControl<TSpeedButton>(Rec_Abschluss, "SB_EUER2", QStringLiteral("EÜR 2 (Bereiche)"));
-    SB_EUER2->setGeometry(170, 52, 160, 48);
-    SB_Datev_1 = makeControl<TSpeedButton>(links, "SB_Datev_1", QStringLiteral("DATEV Export"));
-    SB_Datev_1->setGeometry(0, 132, 160, 36);
+    SB_EUER2 = d::obenKnopf(Rec_Abschluss, "SB_EUER2", "EÜR 2 (Einn. Überschuss)", 256, 84);
+    for (QAbstractButton* k : {static_cast<QAbstractButton*>(SpeedButtonVermoegen),
+                               static_cast<QAbstractButton*>(SpeedButtonGuV), static_cast<QAbstractButton*>(SB_EUER2)})
+        k->setToolTip(k->text());
+    SB_Finanz_Salden = d::obenKnopf(oben, "SB_Finanz_Salden", "Finanzkonten Salden", 350);
+    SB_FinanzKtoJournal = d::obenKnopf(oben, "SB_FinanzKtoJournal", "Finanzkonten Journal", 434);
+    SB_Sach_Salden = d::obenKnopf(oben, "SB_Sach_Salden", "Sachkonten Salden", 524);
+    SB_Journal_Sachkonto = d::obenKnopf(oben, "SB_Journal_Sachkonto", "Sachkonten Journal", 608);
+    AB_GesamterKontenplan = d::obenKnopf(oben, "AB_GesamterKontenplan", "Kontenpläne", 698);
+    SB_Hauptbuch = d::obenKnopf(oben, "SB_Hauptbuch", "Betriebsprüfung", 782, 90);
+    SB_Datev_1 = d::obenKnopf(oben, "SB_Datev_1", "Export / DATEV", 882);
+    SB_Export = d::obenKnopf(oben, "SB_Export", "Datenexport", 966);
+    SB_Deck2 = d::obenKnopf(oben, "SB_Deck2", "Deckblatt 2", 1056, 70);
+    SB_Deck1 = d::obenKnopf(oben, "SB_Deck1", "Deckblatt 1", 1130, 70);
+
     Rect_Print_Back = makeControl<TRectangle>(this, "Rect_Print_Back");
     Rect_Print_Back->setFillColor(0xFFF2F2F2);
     setMargins(Rect_Print_Back, QMargins(8, 8, 16, 16));
     setAlign(Rect_Print_Back, TAlignLayout::Client);
+
+    Rect_Finanzleft = makeControl<TRectangle>(Rect_Print_Back, "Rect_Finanzleft");
+    Rect_Finanzleft->setFillColor(Farbe::Schneeweiss);
+    Rect_Finanzleft->resize(350, 600);
+    setMargins(Rect_Finanzleft, QMargins(0, 0, 8, 0));
+    setAlign(Rect_Finanzleft, TAlignLayout::Left);
+    TextZeitraumTopic = d::ueberschrift(Rect_Finanzleft, "TextZeitraumTopic", "Zeitraum für das Journal festlegen", 8);
+    auto* vonText = makeControl<TText>(Rect_Finanzleft, "Text_von", QStringLiteral("Buchungen vom:"));
+    vonText->setGeometry(12, 36, 120, 26);
+    DateEdit_von = makeControl<TDateEdit>(Rect_Finanzleft, "DateEdit_von");
+    DateEdit_von->setGeometry(140, 36, 130, 26);
+    DateEdit_von->onExit = [this] { DateEdit_vonExit(DateEdit_von); };
+    auto* bisText = makeControl<TText>(Rect_Finanzleft, "Text_bis", QStringLiteral("Buchungen bis:"));
+    bisText->setGeometry(12, 66, 120, 26);
+    DateEdit_bis = makeControl<TDateEdit>(Rect_Finanzleft, "DateEdit_bis");
+    DateEdit_bis->setGeometry(140, 66, 130, 26);
+
+    TextDetailsOPtionen =
+        d::ueberschrift(Rect_Finanzleft, "TextDetailsOPtionen", "Anzeigeoptionen zu den Vereinsbereichen", 104);
+    auto* optionen = makeControl<TLayout>(Rect_Finanzleft, "Layout_Optionen");
+    optionen->setGeometry(12, 128, 330, 52);
+    RadioButtonMitDetail =
+        makeControl<TRadioButton>(optionen, "RadioButtonMitDetail", QStringLiteral("Mit steuerlicher Zuordnung"));
+    RadioButtonMitDetail->setGeometry(0, 0, 320, 24);
+    RadioButtonOhneDetail =
+        makeControl<TRadioButton>(optionen, "RadioButtonOhneDetail", QStringLiteral("Ohne steuerliche Zuordnung"));
+    RadioButtonOhneDetail->setGeometry(0, 26, 320, 24);
+    RadioButtonMitDetail->setChecked(true);
+
+    TextKontenAuswahlTopic = d::ueberschrift(Rect_Finanzleft, "TextKontenAuswahlTopic", "Kontenauswahl", 190);
+    StringGrid_KontenAuswahl = makeControl<TStringGrid>(Rect_Finanzleft, "StringGrid_KontenAuswahl", 3);
+    StringGrid_KontenAuswahl->setGeometry(12, 214, 326, 250);
+    StringGrid_KontenAuswahl->setSelectionBehavior(QAbstractItemView::SelectRows);
+    StringGrid_KontenAuswahl->setAlternatingRowColors(true);
+    StringGrid_KontenAuswahl->verticalHeader()->hide();
+    CornerButtonMarkiertesKto_Journal = makeControl<TCornerButton>(
+        Rect_Finanzleft, "CornerButtonMarkiertesKto_Journal", QStringLiteral("Journal zum markierten Konto aktualisieren"));
+    CornerButtonMarkiertesKto_Journal->setGeometry(12, 472, 326, 32);
+    CornerButton_Anlagenzugaenge = makeControl<TCornerButton>(Rect_Finanzleft, "CornerButton_Anlagenzugaenge",
+                                                              QStringLiteral("Journal über die Anlagenzugänge"));
+    CornerButton_Anlagenzugaenge->setGeometry(12, 510, 326, 32);
+    CornerButtonAlleKonten_journal = makeControl<TCornerButton>(Rect_Finanzleft, "CornerButtonAlleKonten_journal",
+                                                                QStringLiteral("Bericht aktualisieren"));
+    CornerButtonAlleKonten_journal->setGeometry(12, 548, 326, 32);
+
+    // The panels of the audit lists, the charts and the exports share the
+    // lower area with the left panel.
+    auto panel = [this](const char* name) {
+        auto* r = makeControl<TRectangle>(Rect_Print_Back, name);
+        r->setFillColor(Farbe::Schneeweiss);
+        r->resize(350, 600);
+        setMargins(r, QMargins(0, 0, 8, 0));
+        setAlign(r, TAlignLayout::Left);
+        r->hide();
+        return r;
+    };
+    Rect_Hauptbuch = panel("Rect_Hauptbuch");
+    Rect_Kontenplan = panel("Rect_Kontenplan");
+    Rect_DATEV = panel("Rect_DATEV");
+    Rect_Export = panel("Rect_Export");
+
+    connect(SB_FinanzKtoJournal, &QAbstractButton::clicked, this, [this] { SB_FinanzKtoJournalClick(SB_FinanzKtoJournal); });
+    connect(SB_Journal_Sachkonto, &QAbstractButton::clicked, this,
+            [this] { SB_Journal_SachkontoClick(SB_Journal_Sachkonto); });
+    connect(SB_Finanz_Salden, &QAbstractButton::clicked, this, [this] { SB_Finanz_SaldenClick(SB_Finanz_Salden); });
+    connect(SB_Sach_Salden, &QAbstractButton::clicked, this, [this] { SB_Sach_SaldenClick(SB_Sach_Salden); });
+    connect(SpeedButtonVermoegen, &QAbstractButton::clicked, this,
+            [this] { SpeedButtonVermoegenClick(SpeedButtonVermoegen); });
+    connect(SpeedButtonGuV, &QAbstractButton::clicked, this, [this] { SpeedButtonGuVClick(SpeedButtonGuV); });
+    connect(SB_EUER, &QAbstractButton::clicked, this, [this] { SB_EUERClick(SB_EUER); });
+    connect(SB_EUER2, &QAbstractButton::clicked, this, [this] { SB_EUER2Click(SB_EUER2); });
+    connect(SB_Deck2, &QAbstractButton::clicked, this, [this] { SB_Deck2Click(SB_Deck2); });
+    connect(SB_Deck1, &QAbstractButton::clicked, this, [this] { SB_Deck1Click(SB_Deck1); });
+    for (TCornerButton* k : {CornerButtonAlleKonten_journal, CornerButtonMarkiertesKto_Journal, CornerButton_Anlagenzugaenge})
+        connect(k, &QAbstractButton::clicked, this, [this, k] { CornerButtonAlleKonten_journalClick(k); });
+}
+
+void TFrame_Buch_Journale::Berichtsknopf(const Knopfzustand& z, bool bisAktivieren)
+{
+    Rect_Finanzleft->show();
+    for (TRectangle* r : {Rect_Hauptbuch, Rect_Kontenplan, Rect_DATEV, Rect_Export})
+        r->hide();
+    TextZeitraumTopic->show();
+    TextKontenAuswahlTopic->setVisible(z.kontenauswahl);
+    StringGrid_KontenAuswahl->setVisible(z.kontenauswahl);
+    CornerButtonMarkiertesKto_Journal->setVisible(z.kontenauswahl);
+    CornerButton_Anlagenzugaenge->setVisible(z.anlagen);
+    CornerButtonAlleKonten_journal->setText(QString::fromUtf8(z.beschriftung));
+    DateEdit_von->setDate(BeginnWJ);
+    DateEdit_bis->setDate(EndeWJ);
+    DateEdit_von->setEnabled(z.vonAktiv);
+    if (bisAktivieren)
+        DateEdit_bis->setEnabled(true);
+    TextDetailsOPtionen->setVisible(z.optionen);
+    RadioButtonMitDetail->parentWidget()->setVisible(z.optionen);
+    if (z.option == 1)
+        RadioButtonMitDetail->setChecked(true);
+    else if (z.option == 0)
+        RadioButtonOhneDetail->setChecked(true);
+    BerichtAuswahl = QString::fromUtf8(z.bericht);
+    CornerButtonAlleKonten_journalClick(CornerButtonAlleKonten_journal);
+}
+
+void TFrame_Buch_Journale::KontenFuellen(const QString& sql)
+{
+    TForm_DataCon& dc = *Form_DataCon;
+    dc.TabOeffnen(dc.Qu_Help, sql, {AktVereinsstammID});
+    dc.FillGrid(StringGrid_KontenAuswahl, dc.Qu_Help, QStringLiteral("Nummer"), QStringLiteral("ktonummer"), 80,
+                QStringLiteral("Bezeichnung"), QStringLiteral("ktobezeichnung"), 310, QStringLiteral(" "),
+                QStringLiteral("id"), 0, {}, {}, 0, {}, {}, 0, {}, {}, 0, {}, {}, 0);
+    dc.Qu_Help.close();
+}
+
+void TFrame_Buch_Journale::SB_FinanzKtoJournalClick(QObject*)
+{
+    // An account whose bookings are all deleted is still listed.
+    KontenFuellen(QStringLiteral(
+        "select distinct ktoplan.id, ktoplan.ktonummer, ktoplan.ktobezeichnung from ktoplan inner join buchungen "
+        "on ktoplan.id = buchungen.finkto_ktoplan_id where buchungen.vereinsstamm_id = ? and buchungen.art in "
+        "('Finanzkonteneröffnung', 'Finanzkontenumbuchung', 'Sachkontenbuchung', 'Anlagenkauf', 'Abschreibungen', "
+        "'Analgenperiodeneroeffnung', 'Anlagenzugang') order by ktoplan.ktonummer"));
+    Berichtsknopf({true, true, "Journal über alle Finanzkonten aktualisieren", true, true, 0, "Finanzkontenjournal"});
+}
+
+void TFrame_Buch_Journale::SB_Journal_SachkontoClick(QObject*)
+{
+    KontenFuellen(QStringLiteral(
+        "select distinct ktoplan.id, ktoplan.ktonummer, ktoplan.ktobezeichnung from ktoplan inner join buchungen "
+        "on ktoplan.id = buchungen.gegenkto_ktoplan_id where buchungen.geloescht = 2 and buchungen.vereinsstamm_id = ? "
+        "and buchungen.art in ('Sachkontenbuchung', 'Abschreibungen', 'AnlagenVorsteuerAufwand') "
+        "order by ktoplan.ktonummer"));
+    Berichtsknopf({true, false, "Journal über alle Sachkonten aktualisieren", true, true, AnzahlVerBereiche < 1 ? 0 : 1,
+                   "Sachkontenjournal"});
+}
+
+void TFrame_Buch_Journale::SB_Finanz_SaldenClick(QObject*)
+{
+    Berichtsknopf({false, false, "Bericht aktualisieren", false, false, 0, "Finanzkontensalden"});
+}
+
+void TFrame_Buch_Journale::SB_Sach_SaldenClick(QObject*)
+{
+    Berichtsknopf({false, false, "Bericht aktualisieren", true, true, AnzahlVerBereiche <= 0 ? 0 : 1, "Sachkontensalden"});
+}
+
+void TFrame_Buch_Journale::SpeedButtonVermoegenClick(QObject*)
+{
+    Berichtsknopf({false, false, "Bericht aktualisieren", false, false, 0, "Vermögensaufstellung"});
+}
+
+void TFrame_Buch_Journale::SpeedButtonGuVClick(QObject*)
+{
+    Berichtsknopf({false, false, "Bericht aktualisieren", true, false, -1, "Bereichsergebnisse"});
 }
 
 void TFrame_Buch_Journale::SB_EUERClick(QObject*)
 {
-    Form_DataCon->CallSubroutine(10000);
+    Berichtsknopf({false, false, "Bericht aktualisieren", true, true, 1, "EÜR"}, false);
+}
+
+void TFrame_Buch_Journale::SB_EUER2Click(QObject*)
+{
+    Berichtsknopf({false, false, "Bericht aktualisieren", true, false, AnzahlVerBereiche != 0 ? 1 : 0, "EÜR2"}, false);
+}
+
+void TFrame_Buch_Journale::SB_Deck2Click(QObject*)
+{
+    Berichtsknopf({false, false, "Bericht aktualisieren", true, false, -1, "Deckblatt2"});
+}
+
+void TFrame_Buch_Journale::SB_Deck1Click(QObject*)
+{
+    for (TRectangle* r : {Rect_Finanzleft, Rect_Hauptbuch, Rect_Kontenplan, Rect_DATEV, Rect_Export})
+        r->hide();
+    TextKontenAuswahlTopic->hide();
+    StringGrid_KontenAuswahl->hide();
+    CornerButtonMarkiertesKto_Journal->hide();
+    CornerButton_Anlagenzugaenge->hide();
+    Report& bericht = Frame_Sys_Drucken_1->frxReport_Main;
+    bericht.loadFromFile(Datenpfad + QStringLiteral("Reports") + PfadTrenner + QStringLiteral("Buch_Deckblatt_1.fr3"));
+    bericht.prepareReport();
+    Frame_Sys_Drucken_1->frxPreview_Main->first();
+    bericht.showPreparedReport();
+}
+
+void TFrame_Buch_Journale::DateEdit_vonExit(QObject*)
+{
+    const QDate von = DateEdit_von->date();
+    if (von < BeginnWJ || von > EndeWJ) {
+        showMessage(QStringLiteral("Das festgelegte Datum liegt außerhalb der Buchungsperiode. Die Eingabe wird "
+                                   "korrigiert."));
+        DateEdit_von->setDate(BeginnWJ);
+    }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-// Journals, lists and the exports started from them.
+// Journals, lists and the exports started from them: the top row chooses a
+// report, the left panel sets its period, detail and account, and the
+// runner fills the report frame's queries and shows the chosen template.
 
 #include "platform/ui/Controls.h"
 
@@ -8,17 +10,92 @@ class TFrame_Buch_Journale : public TFrame {
 public:
     explicit TFrame_Buch_Journale(QWidget* parent = nullptr);
 
-    // Selects the income-statement report. Until the journals are built it
-    // shows no report and only ends the busy indication the menu started.
+    // ---- top row (Unit_Buch_Journale.cpp); each resets the period to the
+    // club period and runs its report over all accounts.
+    void SB_FinanzKtoJournalClick(QObject* sender);
+    void SB_Journal_SachkontoClick(QObject* sender);
+    void SB_Finanz_SaldenClick(QObject* sender);
+    void SB_Sach_SaldenClick(QObject* sender);
+    void SpeedButtonVermoegenClick(QObject* sender);
+    void SpeedButtonGuVClick(QObject* sender);
     void SB_EUERClick(QObject* sender);
+    void SB_EUER2Click(QObject* sender);
+    void SB_Deck2Click(QObject* sender);
+    void SB_Deck1Click(QObject* sender);
+    // A from-date outside the club period is corrected to its first day.
+    void DateEdit_vonExit(QObject* sender);
 
+    // ---- the runner (Unit_Buch_Journale_Bericht.cpp)
+    // Fills the queries of the report choice, loads its template and shows
+    // the prepared report; the sender tells the three corner buttons apart.
+    void CornerButtonAlleKonten_journalClick(QObject* sender);
+    // The template file of the report choice for the sender, the detail
+    // option and the chart mode; empty when none is loaded.
+    QString VorlageFuer(QObject* sender) const;
+    void VereinsdatenLaden();
+    void SachkontenbuchungenOhneEroeffnungOhneGeloeschte(const QString& konto, bool mitNullbetraegen);
+    void FinanzkontenbuchungenMitEroeffnungOhneGeloeschte(const QString& konto);
+    void FinanzkontenbuchungenMitEroeffnungMitGeloeschte(const QString& konto);
+    void SachkontenbuchungenOhneEroeffnungOhneGeloeschte_IVWZ();
+    void SachkontenbuchungenOhneEroeffnungOhneGeloeschte_SKR42();
+
+    // ---- top row
     TRectangle* Rec_Abschluss;
+    TSpeedButton* SpeedButtonVermoegen;
     TSpeedButton* SpeedButtonGuV;
     TSpeedButton* SB_EUER;
     TText* TextEuer1;
     TSpeedButton* SB_EUER2;
+    TSpeedButton* SB_Finanz_Salden;
+    TSpeedButton* SB_FinanzKtoJournal;
+    TSpeedButton* SB_Sach_Salden;
+    TSpeedButton* SB_Journal_Sachkonto;
+    TSpeedButton* AB_GesamterKontenplan;
+    TSpeedButton* SB_Hauptbuch;
     TSpeedButton* SB_Datev_1;
+    TSpeedButton* SB_Export;
+    TSpeedButton* SB_Deck2;
+    TSpeedButton* SB_Deck1;
+
+    // ---- left panel
+    TRectangle* Rect_Finanzleft;
+    TText* TextZeitraumTopic;
+    TDateEdit* DateEdit_von;
+    TDateEdit* DateEdit_bis;
+    TText* TextDetailsOPtionen;
+    TRadioButton* RadioButtonMitDetail;
+    TRadioButton* RadioButtonOhneDetail;
+    TText* TextKontenAuswahlTopic;
+    TStringGrid* StringGrid_KontenAuswahl;
+    TCornerButton* CornerButtonAlleKonten_journal;
+    TCornerButton* CornerButtonMarkiertesKto_Journal;
+    TCornerButton* CornerButton_Anlagenzugaenge;
+
+    // ---- lower area and the panels shown in it one at a time
     TRectangle* Rect_Print_Back;
+    TRectangle* Rect_Hauptbuch;
+    TRectangle* Rect_Kontenplan;
+    TRectangle* Rect_DATEV;
+    TRectangle* Rect_Export;
+
+private:
+    struct Knopfzustand {
+        bool kontenauswahl;
+        bool anlagen;
+        const char* beschriftung;
+        bool vonAktiv;
+        bool optionen;
+        int option; // 1 with detail, 0 without, -1 untouched
+        const char* bericht;
+    };
+    void Berichtsknopf(const Knopfzustand& z, bool bisAktivieren = true);
+    void KontenFuellen(const QString& sql);
+    QString Buchungsgrundlage(bool ohneGeloeschte, bool ohneUmbuchungen) const;
+    QVariantList Zeitraumwerte() const;
+    void Bereichsabfrage(Dataset& q, const QString& bedingung);
 };
+
+// The report the top row chose last; the runner reads it.
+extern QString BerichtAuswahl;
 
 extern TFrame_Buch_Journale* Frame_Buch_Journale;

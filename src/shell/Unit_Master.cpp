@@ -348,6 +348,7 @@ void TForm_Master::FormClose(QObject*)
     }
     Form_DataCon->Qu_Help.close();
     Form_DataCon->Qu_Help.clearSql();
+    EuerLineValues.reset();
     if (!ProgrammLaeuftBereits() && Form_DataCon->FDConnection.isOpen())
         Form_DataCon->FDConnection.exec(QStringLiteral("update vereinsstamm set hilfe_an_aus = ? where id = ?"),
                                         {HilfeAn ? 1 : 2, AktVereinsstammID});

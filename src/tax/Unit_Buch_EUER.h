@@ -2,6 +2,7 @@
 
 // Income statement with Anlage EÜR and AVEÜR.
 
+#include "platform/Money.h"
 #include "platform/ui/Controls.h"
 
 class TFrame_Buch_EUER : public TFrame {
@@ -12,7 +13,26 @@ public:
     // shows nothing and only ends the busy indication the menu started.
     void SB_EUER_SaldenClick(QObject* sender);
 
+    // ---- line values of the Anlage EÜR (Unit_Buch_EUER_Werte.cpp); each
+    // reads the VAT treatment chosen at the moment it runs.
+    // Every tagged text object of the loaded form with this tag shows the
+    // value; a tag no object carries is reported.
+    void SetEuerTagValue(const QString& tag, const QString& wert);
+    // Qu_Help on the statistics sums: per line key ("Zeilenwerte") or one
+    // row over the keys whose sum labels contain the label ("Summe").
+    void OpenEuerSumQuery(const QString& modus, const QString& bezeichnung);
+    void FillEuerLineValues();
+    void FillEuerSumLines();
+    Money GetEuerKeySum(const QString& langnr);
+    void FillEuerPageSums2023(Money einnahmen, Money ausgaben, Money vst);
+
     TRectangle* Rect_Print_Back;
+    // The VAT treatment (group "USTAuswahl").
+    TRadioButton* RadioButton_UST_REGEL;
+    TRadioButton* RadioButton_UST_KLEIN;
+
+private:
+    bool Regelbesteuerung() const;
 };
 
 extern TFrame_Buch_EUER* Frame_Buch_EUER;

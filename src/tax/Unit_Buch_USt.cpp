@@ -21,6 +21,31 @@ TFrame_Buch_USt::TFrame_Buch_USt(QWidget* parent) : TFrame(parent)
                                                    QStringLiteral("Umsatzsteuer nach Steuerbereichen"));
     SB_USTSteuerbreich->resize(260, 36);
     setAlign(SB_USTSteuerbreich, TAlignLayout::Left);
+
+    auto* zeitraum = makeControl<TLayout>(this, "Layout_Zeitraum");
+    zeitraum->resize(100, 40);
+    setMargins(zeitraum, QMargins(16, 0, 16, 0));
+    setAlign(zeitraum, TAlignLayout::Top);
+    CB_Jahr = makeControl<TComboBox>(zeitraum, "CB_Jahr");
+    CB_Jahr->setGeometry(0, 6, 90, 28);
+    RB_Jaehrlich = makeControl<TRadioButton>(zeitraum, "RB_Jaehrlich", QStringLiteral("jährlich"));
+    RB_Jaehrlich->setGeometry(100, 6, 90, 28);
+    RB_Quartal = makeControl<TRadioButton>(zeitraum, "RB_Quartal", QStringLiteral("Quartal"));
+    RB_Quartal->setGeometry(190, 6, 90, 28);
+    RB_Monat = makeControl<TRadioButton>(zeitraum, "RB_Monat", QStringLiteral("Monat"));
+    RB_Monat->setGeometry(280, 6, 80, 28);
+    CB_Quartal = makeControl<TComboBox>(zeitraum, "CB_Quartal");
+    CB_Quartal->setGeometry(370, 6, 120, 28);
+    for (int q = 1; q <= 4; ++q)
+        CB_Quartal->addItem(QString::number(q) + QStringLiteral(".Quartal"));
+    CB_Monat = makeControl<TComboBox>(zeitraum, "CB_Monat");
+    CB_Monat->setGeometry(500, 6, 130, 28);
+    CB_Monat->addItems({QStringLiteral("Januar"), QStringLiteral("Februar"), QStringLiteral("März"),
+                        QStringLiteral("April"), QStringLiteral("Mai"), QStringLiteral("Juni"), QStringLiteral("Juli"),
+                        QStringLiteral("August"), QStringLiteral("September"), QStringLiteral("Oktober"),
+                        QStringLiteral("November"), QStringLiteral("Dezember")});
+    // The choice is laid out with the VAT return screen.
+    zeitraum->hide();
 }
 
 void TFrame_Buch_USt::SB_Voranmeld_FormularClick(QObject*)

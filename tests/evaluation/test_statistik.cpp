@@ -183,8 +183,8 @@ TEST_F(StatistikTest, SplitBookingsAreMarkedWithTheTotalOfTheirLiveParts)
     periodeMitPlan();
     QList<qint64> teile;
     int n = 0;
-    for (double b : {-10.0, -20.0, -30.0})
-        teile << schreiben({.zaehler = ++n, .betrag = b, .gegen = 600, .splitt = 77});
+    for (double betrag : {-10.0, -20.0, -30.0})
+        teile << schreiben({.zaehler = ++n, .betrag = betrag, .gegen = 600, .splitt = 77});
     teile << schreiben({.zaehler = ++n, .betrag = -99, .gegen = 600, .geloescht = 1, .splitt = 77});
     const qint64 gross = schreiben({.zaehler = ++n, .betrag = 1000, .gegen = 200, .splitt = 78});
     schreiben({.zaehler = ++n, .betrag = 234.5, .gegen = 200, .splitt = 78});

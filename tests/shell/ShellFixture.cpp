@@ -130,3 +130,12 @@ QWidget* ShellTest::overlayPanel()
         }
     return shown;
 }
+
+void ShellTest::anlagenkontoAnlegen()
+{
+    env->db().exec(QStringLiteral("insert into ktoplan (vereinsstamm_id, ktonummer, id, ktobezeichnung, eigener_plan, "
+                                  "gesperrt, aenderbar, manuel_bebuchbar, sonderfunktion, erstell_zeit, erstell_user) "
+                                  "values (?, 990, ?, 'Anlagenkonto', 2, 2, 1, 2, 'ANLAGENKONTO', "
+                                  "'2024-01-01 10:00:00', 'Test')"),
+                   {AktVereinsstammID, QString::number(AktVereinsstammID).append(QStringLiteral("990")).toLongLong()});
+}

@@ -30,6 +30,7 @@ protected:
     {
         ShellTest::SetUp();
         periodeOeffnen();
+        anlagenkontoAnlegen();
         Form_DataCon->CallSubroutine(1901);
     }
 };

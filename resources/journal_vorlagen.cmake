@@ -1,0 +1,41 @@
+# The templates of the journals screen, written by scripts/journal_vorlagen.py.
+set(KVR_JOURNAL_VORLAGEN
+  Buch_Bereichsergebnisse_DATEV.fr3
+  Buch_Bereichsergebnisse_KVR_2.fr3
+  Buch_Bereichsergebnisse_KVR_4.fr3
+  Buch_Bereichsergebnisse_SKR42.fr3
+  Buch_Deckblatt2_DATEV.fr3
+  Buch_Deckblatt2_KVR_2.fr3
+  Buch_Deckblatt2_KVR_4.fr3
+  Buch_Deckblatt2_SKR42.fr3
+  Buch_Deckblatt_1.fr3
+  Buch_EUER2_KVR_2.fr3
+  Buch_EUER2_KVR_4.fr3
+  Buch_EUER2_SKR42.fr3
+  Buch_EUER_Allg_0.fr3
+  Buch_EUER_DATEV_2.fr3
+  Buch_EUER_KVR_2.fr3
+  Buch_EUER_KVR_4.fr3
+  Buch_EUER_SKR42.fr3
+  Buch_Finanz_Journal_Allg_0.fr3
+  Buch_Finanz_Journal_Anlagen_Allg_0.fr3
+  Buch_Finanz_Journal_Anlagen_KVR_2.fr3
+  Buch_Finanz_Journal_Anlagen_KVR_4.fr3
+  Buch_Finanz_Journal_Anlagen_SKR42.fr3
+  Buch_Finanz_Journal_DATEV_2.fr3
+  Buch_Finanz_Journal_KVR_2.fr3
+  Buch_Finanz_Journal_KVR_4.fr3
+  Buch_Finanz_Journal_SKR42.fr3
+  Buch_Finanz_Salden_Allg_0.fr3
+  Buch_Sach_Journal_Allg_0.fr3
+  Buch_Sach_Journal_DATEV_2.fr3
+  Buch_Sach_Journal_KVR_2.fr3
+  Buch_Sach_Journal_KVR_4.fr3
+  Buch_Sach_Journal_SKR42.fr3
+  Buch_Sach_Salden_Allg_0.fr3
+  Buch_Sach_Salden_DATEV_2.fr3
+  Buch_Sach_Salden_KVR_2.fr3
+  Buch_Sach_Salden_KVR_4.fr3
+  Buch_Sach_Salden_SKR42.fr3
+  Buch_Vermoegensaufstellung.fr3
+)

@@ -1,0 +1,328 @@
+// The way of bank movements from the import grid into bankdaten: the paste
+// from a spreadsheet, the grid check, the work table with its period and
+// duplicate filters, and the numbered insert, in one transaction.
+
+#include "evaluation/Unit_Buch_Bank.h"
+
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "platform/AppError.h"
+#include "platform/sql/Database.h"
+#include "platform/ui/MessageService.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QRegularExpression>
+
+namespace buch_bank_import_detail {
+
+// Busy indication for the length of an action, ended however it ends.
+class Beschaeftigt {
+public:
+    Beschaeftigt() { Form_DataCon->CallSubroutine(10001); }
+    ~Beschaeftigt()
+    {
+        try {
+            Form_DataCon->CallSubroutine(10000);
+        } catch (...) {
+            // Hiding an indicator cannot fail in a way worth reporting.
+        }
+    }
+    Beschaeftigt(const Beschaeftigt&) = delete;
+    Beschaeftigt& operator=(const Beschaeftigt&) = delete;
+};
+
+QString iso(const QDate& d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString deutsch(const QString& isoDatum)
+{
+    return QDate::fromString(isoDatum, QStringLiteral("yyyy-MM-dd")).toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+// A cell of the paste: cut at 40 characters, without CR and TAB.
+QString pastezelle(const QString& roh)
+{
+    QString z = roh;
+    z.remove(u'\r');
+    z.remove(u'\t');
+    return z.left(40);
+}
+
+} // namespace buch_bank_import_detail
+
+std::optional<QDate> TFrame_Buch_Bank::GridDatum(const QString& text)
+{
+    static const QRegularExpression muster(QStringLiteral("^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4}|\\d{2})\\s*$"));
+    const QRegularExpressionMatch m = muster.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    int jahr = m.captured(3).toInt();
+    if (m.captured(3).size() == 2)
+        jahr += 2000;
+    const QDate d(jahr, m.captured(2).toInt(), m.captured(1).toInt());
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+std::optional<Money> TFrame_Buch_Bank::GridBetrag(const QString& text)
+{
+    return Money::tryParse(text, u',', QChar(), Rounding::HalfAwayFromZero);
+}
+
+QString TFrame_Buch_Bank::ErlaubteZeichenFiltern(const QString& text)
+{
+    static const QString erlaubt = QStringLiteral(" !()*+,-.0123456789:;=?ABCDEFGHIJKLMNOPQRSTUVWXYZ_"
+                                                  "abcdefghijklmnopqrstuvwxyzÄÖÜßäöü");
+    QString r;
+    r.reserve(text.size());
+    for (const QChar c : text)
+        if (erlaubt.contains(c))
+            r += c;
+    return r;
+}
+
+void TFrame_Buch_Bank::CB_CSV_EinfuegenClick(QObject*)
+{
+    namespace d = buch_bank_import_detail;
+    const d::Beschaeftigt beschaeftigt;
+    const QClipboard* ablage = QApplication::clipboard();
+    const QMimeData* inhalt = ablage ? ablage->mimeData() : nullptr;
+    TextEinfuegen(inhalt && inhalt->hasText() ? inhalt->text() : QString());
+}
+
+void TFrame_Buch_Bank::TextEinfuegen(const QString& eingabe)
+{
+    namespace d = buch_bank_import_detail;
+    // Rows of an earlier paste must not be imported with the new ones.
+    BankModell->leeren();
+    // Spreadsheets end rows with CR LF, CR or LF alike.
+    QString text = eingabe;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    text.replace(u'\n', u'\r');
+    const QList<int> spalten = SichtbareSpalten();
+    const int n = static_cast<int>(spalten.size());
+    if (n == 0)
+        return;
+    qsizetype pos = 0;
+    for (int zeile = 0; zeile < kZeilen - 1; ++zeile) {
+        const qsizetype anfang = pos;
+        for (int c = 0; c < n; ++c) {
+            const QChar trenner = c < n - 1 ? u'\t' : u'\r';
+            const qsizetype ende = text.indexOf(trenner, pos);
+            if (ende < 0) {
+                BankModell->setzen(spalten[c], zeile, QString());
+                continue;
+            }
+            BankModell->setzen(spalten[c], zeile, d::pastezelle(text.mid(pos, ende - pos)));
+            pos = ende + 1;
+        }
+        // A rest that is no whole row any more is not read; neither is a
+        // row that consumed nothing (a last line without line break).
+        if (text.size() - pos < 5 || pos == anfang)
+            break;
+    }
+    BankModell->alleGeaendert();
+}
+
+void TFrame_Buch_Bank::CB_CSV_loeschenClick(QObject*)
+{
+    namespace d = buch_bank_import_detail;
+    const d::Beschaeftigt beschaeftigt;
+    BankModell->leeren();
+}
+
+bool TFrame_Buch_Bank::ImportGridPruefen()
+{
+    static const QRegularExpression waehrung(QStringLiteral("EUR"), QRegularExpression::CaseInsensitiveOption);
+    QString meldung;
+    int datenzeilen = 0;
+    int zeile = 0;
+    for (int z = 0; z < kZeilen; ++z)
+        BankModell->setzen(C_Uni, z,
+                           Zelle(C_Datum, z) + Zelle(C_Betrag, z) + Zelle(C_Empfaenger, z) + Zelle(C_Verwend, z));
+    for (zeile = 0; zeile < kZeilen; ++zeile) {
+        if (Zelle(C_Uni, zeile).isEmpty())
+            continue;
+        ++datenzeilen;
+        if (!GridDatum(Zelle(C_Datum, zeile)))
+            meldung = QStringLiteral("Die markierte Zeile beinhaltet ein ungültiges Datum. Bitte berichtigen Sie die "
+                                     "Eingabe.");
+        QString betrag = Zelle(C_Betrag, zeile);
+        betrag.remove(u' ');
+        betrag.remove(u'€');
+        betrag.remove(waehrung);
+        betrag.remove(u'.');
+        BankModell->setzen(C_Betrag, zeile, betrag);
+        if (!GridBetrag(betrag))
+            meldung = QStringLiteral("Die markierte Zeile beinhaltet einen ungültigen Wert. Bitte berichtigen Sie die "
+                                     "Eingabe.");
+        if (!meldung.isEmpty())
+            break;
+    }
+    BankModell->alleGeaendert();
+    if (datenzeilen == 0) {
+        meldung = QStringLiteral("Es wurden keine Daten zum Importieren gefunden.");
+        zeile = 0;
+    }
+    if (meldung.isEmpty())
+        return true;
+    StringGrid_Bank->selectRow(zeile);
+    StringGrid_Bank->scrollTo(BankModell->index(zeile, C_Datum));
+    showMessage(meldung);
+    return false;
+}
+
+bool TFrame_Buch_Bank::CSV_Pruefung()
+{
+    const bool ok = ImportGridPruefen();
+    if (ok) {
+        ProtokollSchreiben(QStringLiteral("Datum Prüfung ok"));
+        ProtokollSchreiben(QStringLiteral("Auftraggeber ok"));
+        ProtokollSchreiben(QStringLiteral("Kontenbezeichnung ok"));
+    } else {
+        ProtokollSchreiben(QStringLiteral("Datum Prüfung falsch"));
+        ProtokollSchreiben(QStringLiteral("Auftraggeber Prüfung falsch"));
+        ProtokollSchreiben(QStringLiteral("Kontenbezeichnung Prüfung falsch"));
+    }
+    return ok;
+}
+
+void TFrame_Buch_Bank::CB_CSV_UebernehmenClick(QObject*)
+{
+    ProtokollSchreiben(QStringLiteral("Starte CSV Prüfung"));
+    if (!CSV_Pruefung()) {
+        ProtokollSchreiben(QStringLiteral(" CSV Prüfung fehlerhaft"));
+        return;
+    }
+    ProtokollSchreiben(QStringLiteral(" CSV Prüfung in Ordnung"));
+    Database& db = Form_DataCon->FDConnection;
+    try {
+        // From the work table to the reconciled lines: all or nothing.
+        Transaction t(db);
+        Bankdaten_tmp_Fuellen();
+        Bankdaten_tmp_PeriodeFiltern();
+        Bankdaten_tmp_DoppelteFiltern();
+        Bankdaten_Einfuegen();
+        Bank_Finkto_Aktualisieren();
+        t.commit();
+    } catch (const std::exception& e) {
+        showMessage(QStringLiteral("Die Bankbewegungen konnten nicht eingelesen werden; es wurde nichts "
+                                   "übernommen.\r\r")
+                    + QString::fromUtf8(e.what()));
+        return;
+    }
+    BankModell->leeren();
+    ProzessSignalSenden(QStringLiteral("BildschirmBereitenStartBank"));
+    RechteckSignalSenden(nullptr, 0.5);
+}
+
+void TFrame_Buch_Bank::Bankdaten_tmp_Fuellen()
+{
+    Database& db = Form_DataCon->FDConnection;
+    db.exec(QStringLiteral("drop table if exists bankdaten_tmp"));
+    db.exec(QStringLiteral("create table bankdaten_tmp as select * from bankdaten where bankdaten.id = 999999999999"));
+    PreparedStatement einfuegen(db, QStringLiteral("insert into bankdaten_tmp (betrag, datum, empfaenger, auftraggeber, "
+                                                   "verwendungszweck, vereinsstamm_id, fin_kto_id) "
+                                                   "values (?, ?, ?, 'X', ?, ?, ?)"));
+    const bool mitSollHaben = SpalteSichtbar(C_Soll_Haben);
+    for (int z = 0; z < kZeilen; ++z) {
+        if (Zelle(C_Uni, z).isEmpty())
+            continue;
+        const std::optional<Money> gelesen = GridBetrag(Zelle(C_Betrag, z));
+        if (!gelesen || gelesen->isZero())
+            continue;
+        Money betrag = *gelesen;
+        if (!betrag.isNegative() && mitSollHaben && Zelle(C_Soll_Haben, z).left(1).toUpper() == QStringLiteral("S"))
+            betrag = -betrag;
+        const std::optional<QDate> datum = GridDatum(Zelle(C_Datum, z));
+        einfuegen.bind(1, betrag.toDouble());
+        einfuegen.bind(2, QVariant(datum ? datum->toString(QStringLiteral("yyyy-MM-dd")) : QString()));
+        einfuegen.bind(3, QVariant(ErlaubteZeichenFiltern(Zelle(C_Empfaenger, z)).left(50)));
+        einfuegen.bind(4, QVariant(ErlaubteZeichenFiltern(Zelle(C_Verwend, z)).left(50)));
+        einfuegen.bind(5, AktVereinsstammID);
+        einfuegen.bind(6, AktFinanzkontoID);
+        einfuegen.exec();
+    }
+    db.exec(QStringLiteral("update bankdaten_tmp set verwendungszweck = replace(verwendungszweck, "
+                           "'Referenz NOTPROVIDED', '')"));
+}
+
+void TFrame_Buch_Bank::Bankdaten_tmp_PeriodeFiltern()
+{
+    namespace d = buch_bank_import_detail;
+    Database& db = Form_DataCon->FDConnection;
+    const QVariantList r =
+        db.firstRow(QStringLiteral("select max(datum) as maxdatum, min(datum) as mindatum from bankdaten_tmp"));
+    const QString bis = d::iso(EndeWJ);
+    const QString von = d::iso(BeginnWJ);
+    const QString maxdatum = r.value(0).toString();
+    const QString mindatum = r.value(1).toString();
+    if (r.value(0).isNull() || (maxdatum <= bis && mindatum >= von))
+        return;
+    showMessage(QStringLiteral("Die aktuell aufgerufene Buchungsperiode beginnt am ")
+                + BeginnWJ.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" und endet am ")
+                + EndeWJ.toString(QStringLiteral("dd.MM.yyyy"))
+                + QStringLiteral(".\r\rIn den zu importierenden Daten befinden sich Datensätze mit einem Datum, welches "
+                                 "außerhalb dieses Zeitraums liegt.\r\rDiese Datensätze werden beim Import ignoriert."));
+    db.exec(QStringLiteral("delete from bankdaten_tmp where datum > ?"), {bis});
+    db.exec(QStringLiteral("delete from bankdaten_tmp where datum < ?"), {von});
+}
+
+void TFrame_Buch_Bank::Bankdaten_tmp_DoppelteFiltern()
+{
+    namespace d = buch_bank_import_detail;
+    Database& db = Form_DataCon->FDConnection;
+    const QVariant letzteWert = db.scalar(QStringLiteral("select max(datum) as maxdatum from bankdaten where "
+                                                         "vereinsstamm_id = ? and fin_kto_id = ?"),
+                                          {AktVereinsstammID, AktFinanzkontoID});
+    const QString letzte = letzteWert.isNull() ? d::iso(BeginnWJ.addDays(-1)) : letzteWert.toString();
+    const QVariant ersteWert = db.scalar(QStringLiteral("select min(datum) as mindatum from bankdaten_tmp"));
+    if (ersteWert.isNull() || ersteWert.toString() > letzte)
+        return;
+    const QDate letzterTag = QDate::fromString(letzte, QStringLiteral("yyyy-MM-dd"));
+    const QString letzteDe = d::deutsch(letzte);
+    showMessage(QStringLiteral("Hinweis:\r\rIn den zu importierenden Daten befinden sich Bankbewegungen mit einem Datum "
+                               "vor dem ")
+                + letzterTag.addDays(1).toString(QStringLiteral("dd.MM.yyyy"))
+                + QStringLiteral(". Im Programm wurden bereits vorher Bankbewegungen bis einschließlich ") + letzteDe
+                + QStringLiteral(" importiert.\r\rUm Doppelungen in den Bankbewegungen auszuschließen, geht das Programm "
+                                 "beim Import wie folgt vor:\r\rZu importierende Zeilen mit einem Datum vor dem ")
+                + letzteDe + QStringLiteral(" werden ignoriert.\r\rZeilen mit Datum ") + letzteDe
+                + QStringLiteral(" werden nur importiert, wenn diese nicht bereits vorhanden sind (es wird das Datum, der "
+                                 "Betrag, der Auftraggeber/Empfänger und der Verwendungszweck verglichen).\r\rAuf diese "
+                                 "Weise sollte es normalerweise zu keine Doppelungen oder fehlenden Buchungen kommen. "
+                                 "\r\rSollte es dennoch zu Abweichungen kommen, können die entsprechenden Buchungen über "
+                                 "die manuelle Buchungsmethode auf Basis des Kontoauszugs erfasst werden."));
+    db.exec(QStringLiteral("delete from bankdaten_tmp where datum < ?"), {letzte});
+    db.exec(QStringLiteral("delete from bankdaten_tmp where datum = ? and vereinsstamm_id = ? and fin_kto_id = ? and "
+                           "datum || betrag || auftraggeber || empfaenger || verwendungszweck in (select datum || betrag "
+                           "|| auftraggeber || empfaenger || verwendungszweck from bankdaten)"),
+            {letzte, AktVereinsstammID, AktFinanzkontoID});
+}
+
+void TFrame_Buch_Bank::Bankdaten_Einfuegen()
+{
+    TForm_DataCon& dc = *Form_DataCon;
+    Database& db = dc.FDConnection;
+    const qint64 anzahl = db.scalar(QStringLiteral("select count(*) from bankdaten_tmp")).toLongLong();
+    if (anzahl > 0) {
+        const qint64 erster = dc.GetZaehlerBankdaten();
+        // The last id must fit; the id rule raises a clear message if not.
+        dc.GetBuchungenID(erster + anzahl - 1);
+        // Counters in grid order, ids by the booking-id rule.
+        db.exec(QStringLiteral("update bankdaten_tmp set zaehler_verein_per = x.zaehler, id = cast(? || "
+                               "printf('%06d', x.zaehler) as integer) from (select rowid as zeile, ? - 1 + "
+                               "row_number() over (order by rowid) as zaehler from bankdaten_tmp) x "
+                               "where bankdaten_tmp.rowid = x.zeile"),
+                {QString::number(AktVereinsstammID), erster});
+        db.exec(QStringLiteral("insert into bankdaten select * from bankdaten_tmp"));
+    } else {
+        showMessage(QStringLiteral("Es wurden keine neuen Bankbewegungen zum Importieren gefunden."));
+    }
+    db.exec(QStringLiteral("drop table if exists bankdaten_tmp"));
+}

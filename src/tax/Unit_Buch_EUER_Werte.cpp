@@ -1,0 +1,261 @@
+// The line values of the Anlage EÜR: per line key and per sum line, written
+// into the tagged text objects of the loaded yearly form and, as pairs of
+// ELSTER field number and value, into EuerLineValues.
+
+#include "tax/Unit_Buch_EUER.h"
+
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "platform/text/Formats.h"
+#include "platform/ui/MessageService.h"
+#include "shell/Unit_Master.h"
+#include "shell/Unit_Sys_Drucken_1.h"
+
+#include <initializer_list>
+
+namespace buch_euer_werte_detail {
+
+// Sums exact to the ten-thousandth, read back as the money type.
+QString summe(const QString& spalte)
+{
+    return QStringLiteral("sum(cast(round(buchungen_statistik.%1 * 10000) as integer))").arg(spalte);
+}
+
+const QString kAuswahlVon = QStringLiteral(
+    " from buchungen_statistik inner join buchungen on buchungen.id = buchungen_statistik.buchungen_id "
+    "inner join euerschluessel on buchungen_statistik.euerschluessel_id = euerschluessel.id "
+    "where buchungen.geloescht = 2 and buchungen.art in ('Sachkontenbuchung', 'Abschreibungen', "
+    "'AnlagenVorsteuerAufwand', 'AnlagenEÜRNichtAbzugsfAfa') and buchungen.vereinsstamm_id = ? "
+    "and buchungen_statistik.euerschluessel_id is not null");
+
+const QString kSummeBez = QStringLiteral(
+    "(euerschluessel.summe1 || euerschluessel.summe2 || euerschluessel.summe3 || euerschluessel.summe4 || "
+    "euerschluessel.summe5 || euerschluessel.summe6)");
+
+Money betrag(Dataset& q, const char* feld)
+{
+    const Field f = q.fieldByName(QString::fromLatin1(feld));
+    return f.isNull() ? Money() : Money::fromRaw(f.toInt64());
+}
+
+QString schlicht(Money v)
+{
+    return formatFloat(QStringLiteral("0.00;-0.00"), DezimalRunden(v, 2));
+}
+
+QString gruppiert(Money v)
+{
+    return formatFloat(QStringLiteral("#,##0.00;-#,##0.00"), DezimalRunden(v, 2));
+}
+
+QString liste(Money v)
+{
+    return gruppiert(v).remove(u'.');
+}
+
+void paar(const QString& feld, const QString& wert)
+{
+    if (!EuerLineValues)
+        EuerLineValues = std::make_unique<QStringList>();
+    *EuerLineValues << feld << wert;
+}
+
+} // namespace buch_euer_werte_detail
+
+bool TFrame_Buch_EUER::Regelbesteuerung() const
+{
+    return RadioButton_UST_REGEL->isChecked();
+}
+
+void TFrame_Buch_EUER::SetEuerTagValue(const QString& tag, const QString& wert)
+{
+    bool gefunden = false;
+    for (ReportObject* o : Frame_Sys_Drucken_1->frxReport_Main.reportTemplate().objects()) {
+        if (o->kind != ReportObject::Kind::Text || o->tag != tag)
+            continue;
+        o->setLiteralText(wert);
+        gefunden = true;
+    }
+    if (!gefunden)
+        showMessage(QStringLiteral("Fehlercode: 135854 Tag Übergabe nicht gefunden: ") + tag + QStringLiteral(", ")
+                    + wert);
+}
+
+void TFrame_Buch_EUER::OpenEuerSumQuery(const QString& modus, const QString& bezeichnung)
+{
+    namespace d = buch_euer_werte_detail;
+    QString sql = QStringLiteral(
+                      "select buchungen_statistik.euerschluessel_num as euerschluessel_num, euerschluessel.langnr as "
+                      "langnr, euerschluessel.internenr as internenr, euerschluessel.bezeichnung as bezeichnung, ")
+                  + d::kSummeBez
+                  + QStringLiteral(" as summe_bez, euerschluessel.einn_ausg_beides as einn_ausg_beides, "
+                                   "euerschluessel.steuabz_steunabz_sonderb_entneinl as "
+                                   "steuabz_steunabz_sonderb_entneinl, %1 as sumbrutto, %2 as sumnetto, %3 as sumust, "
+                                   "%4 as sumvst")
+                        .arg(d::summe(QStringLiteral("euer_wert_brutto")), d::summe(QStringLiteral("euer_wert_netto")),
+                             d::summe(QStringLiteral("euer_ust")), d::summe(QStringLiteral("euer_vst")))
+                  + d::kAuswahlVon;
+    QVariantList werte{AktVereinsstammID};
+    if (modus == QStringLiteral("Summe")) {
+        sql += QStringLiteral(" and ") + d::kSummeBez + QStringLiteral(" like '%' || ? || '%'");
+        werte << bezeichnung;
+    } else {
+        sql += QStringLiteral(" group by buchungen_statistik.euerschluessel_id");
+    }
+    Form_DataCon->TabOeffnen(Form_DataCon->Qu_Help, sql, werte);
+}
+
+void TFrame_Buch_EUER::FillEuerLineValues()
+{
+    namespace d = buch_euer_werte_detail;
+    Dataset& q = Form_DataCon->Qu_Help;
+    const bool regel = Regelbesteuerung();
+    OpenEuerSumQuery(QStringLiteral("Zeilenwerte"), QString());
+    // Under the small-business treatment the turnover lines are one line.
+    static const QStringList gefaltet{QStringLiteral("20104"), QStringLiteral("20112"), QStringLiteral("20103"),
+                                      QStringLiteral("20140")};
+    Money faltsumme;
+    for (; !q.eof(); q.next()) {
+        const QString langnr = q.fieldByName(QStringLiteral("langnr")).toString();
+        const QString internenr = q.fieldByName(QStringLiteral("internenr")).toString();
+        Money wert = regel ? d::betrag(q, "sumnetto") : d::betrag(q, "sumbrutto");
+        if (!regel && gefaltet.contains(langnr)) {
+            faltsumme += wert;
+            continue;
+        }
+        if (langnr.isEmpty())
+            continue;
+        if (q.fieldByName(QStringLiteral("einn_ausg_beides")).toInt64() == 2)
+            wert = -wert;
+        SetEuerTagValue(langnr, d::schlicht(wert));
+        d::paar(internenr, d::schlicht(wert));
+    }
+    if (!faltsumme.isZero()) {
+        SetEuerTagValue(QStringLiteral("20111"), d::gruppiert(faltsumme));
+        d::paar(QStringLiteral("6000101"), d::schlicht(faltsumme));
+    }
+}
+
+void TFrame_Buch_EUER::FillEuerSumLines()
+{
+    namespace d = buch_euer_werte_detail;
+    Dataset& q = Form_DataCon->Qu_Help;
+    const bool regel = Regelbesteuerung();
+    const int jahr = BeginnWJ.year();
+    Money ust, vst, n, b;
+    // Opens the sum of one label; true when any booking counts into it.
+    auto summe = [&](const QString& bezeichnung) {
+        OpenEuerSumQuery(QStringLiteral("Summe"), bezeichnung);
+        if (q.fieldByName(QStringLiteral("euerschluessel_num")).isNull()) {
+            n = b = Money();
+            return false;
+        }
+        n = d::betrag(q, "sumnetto");
+        b = d::betrag(q, "sumbrutto");
+        return true;
+    };
+    auto gruppiertSetzen = [&](std::initializer_list<const char*> tags, std::initializer_list<const char*> felder,
+                               Money wert) {
+        for (const char* t : tags)
+            SetEuerTagValue(QString::fromUtf8(t), d::gruppiert(wert));
+        for (const char* f : felder)
+            d::paar(QString::fromLatin1(f), d::liste(wert));
+    };
+    auto listeSetzen = [&](std::initializer_list<const char*> tags, Money wert) {
+        for (const char* t : tags)
+            SetEuerTagValue(QString::fromUtf8(t), d::liste(wert));
+    };
+
+    if (regel && summe(QStringLiteral("Steuerpflichtiger Gewinn/Verlust nach 4Abs4"))) {
+        ust = d::betrag(q, "sumust");
+        vst = d::betrag(q, "sumvst");
+        SetEuerTagValue(QStringLiteral("140=UST"), d::gruppiert(ust));
+        SetEuerTagValue(QStringLiteral("185=VST"), d::gruppiert(-vst));
+        d::paar(QStringLiteral("6000601"), d::liste(ust));
+        d::paar(QStringLiteral("6005001"), d::liste(-vst));
+    }
+
+    Money einnahmen;
+    if (summe(QStringLiteral("Summe Betriebseinnahmen")))
+        einnahmen = regel ? n + ust : b;
+    else
+        einnahmen = regel ? ust : Money();
+    gruppiertSetzen({"Summe Betriebseinnahmen 1", "Summe Betriebseinnahmen 2"}, {"6001201", "6005501"}, einnahmen);
+
+    if (jahr <= 2022) {
+        const Money s1 = summe(QStringLiteral("Summe Seite 1")) ? (regel ? -n : -b) : Money();
+        listeSetzen({"Summe Seite 1-1", "Summe Seite 1-2"}, s1);
+    }
+
+    Money ausgaben;
+    if (summe(QStringLiteral("Summe Betriebsausgaben")))
+        ausgaben = regel ? n + vst : b;
+    gruppiertSetzen({"Summe Betriebsausgaben 1", "Summe Betriebsausgaben 2"}, {"6005301", "6005601"}, -ausgaben);
+
+    if (jahr <= 2022) {
+        const auto gewinn = [&] { return regel ? n + vst + ust : b; };
+        const Money korrigiert = summe(QStringLiteral("Korrigierter Gewinn / Verlust")) ? gewinn() : Money();
+        gruppiertSetzen({"Korrigierter Gewinn / Verlust"}, {"6006801"}, korrigiert);
+        if (summe(QStringLiteral("Steuerpflichtiger Gewinn/Verlust vor 4Abs4")))
+            gruppiertSetzen({"Steuerpflichtiger Gewinn/Verlust vor 4Abs4"}, {"6007002"}, gewinn());
+        const Money nach = summe(QStringLiteral("Steuerpflichtiger Gewinn/Verlust nach 4Abs4")) ? gewinn() : Money();
+        gruppiertSetzen({"Steuerpflichtiger Gewinn/Verlust nach 4Abs4"}, {"6007202"}, nach);
+    }
+
+    if (summe(QStringLiteral("Rückstellungen / Stille Reserve / Auflösung")))
+        gruppiertSetzen({"Rückstellungen / Stille Reserve / Auflösung 1", "Rückstellungen / Stille Reserve / Auflösung 2"},
+                        {"6006302", "6001101"}, regel ? n : b);
+    if (summe(QStringLiteral("Rückstellungen / Stille Reserve / Bildung")))
+        gruppiertSetzen({"Rückstellungen / Stille Reserve / Bildung 1", "Rückstellungen / Stille Reserve / Bildung 2"},
+                        {"6006301", "6005201"}, regel ? -n : -b);
+
+    if (jahr >= 2019 && jahr <= 2022) {
+        const Money s2 = summe(QStringLiteral("Summe Seite 2")) ? (regel ? -n - vst : -b) : Money();
+        listeSetzen({"Summe Seite 2-1", "Summe Seite 2-2"}, s2);
+    }
+    if (jahr >= 2023)
+        FillEuerPageSums2023(einnahmen, ausgaben, vst);
+}
+
+Money TFrame_Buch_EUER::GetEuerKeySum(const QString& langnr)
+{
+    namespace d = buch_euer_werte_detail;
+    Dataset& q = Form_DataCon->Qu_Help;
+    Form_DataCon->TabOeffnen(q,
+                             QStringLiteral("select buchungen_statistik.euerschluessel_num as euerschluessel_num, "
+                                            "euerschluessel.langnr as langnr, %1 as sumbrutto, %2 as sumnetto")
+                                     .arg(d::summe(QStringLiteral("euer_wert_brutto")),
+                                          d::summe(QStringLiteral("euer_wert_netto")))
+                                 + d::kAuswahlVon + QStringLiteral(" and euerschluessel.langnr = ?"),
+                             {AktVereinsstammID, langnr});
+    const Money wert = Regelbesteuerung() ? d::betrag(q, "sumnetto") : d::betrag(q, "sumbrutto");
+    q.close();
+    q.clearSql();
+    return wert;
+}
+
+void TFrame_Buch_EUER::FillEuerPageSums2023(Money einnahmen, Money ausgaben, Money vst)
+{
+    namespace d = buch_euer_werte_detail;
+    auto k = [this](std::initializer_list<int> zeilen) {
+        Money s;
+        for (const int z : zeilen)
+            s += GetEuerKeySum(QString::number(z));
+        return s;
+    };
+    auto setzen = [this](const char* t1, const char* t2, Money wert) {
+        SetEuerTagValue(QString::fromLatin1(t1), d::liste(wert));
+        SetEuerTagValue(QString::fromLatin1(t2), d::liste(wert));
+    };
+    const Money s1 = k({25195, 25100, 25110, 25120});
+    setzen("Summe Seite 1-1", "Summe Seite 1-2", -s1);
+    Money s2 = s1 + k({25136, 25131, 25130, 25134, 25138, 25132, 25137, 25135, 25150, 25152, 25151, 25280, 25221,
+                       25281, 25194, 25222, 25225, 25223, 25228, 25229, 25226, 25227, 25224, 25232, 25234, 25186, 25183});
+    if (Regelbesteuerung())
+        s2 += vst;
+    setzen("Summe Seite 2-1", "Summe Seite 2-2", -s2);
+    const Money s3 = einnahmen + ausgaben
+                     + k({25240, 25241, 25242, 25243, 25244, 25245, 25277, 25278, 25279, 25180, 25181, 25182, 25123,
+                          25187, 25250});
+    setzen("Summe Seite 3-1", "Summe Seite 3-2", s3);
+}

@@ -1,0 +1,232 @@
+// The journals screen: which template each report choice loads, which
+// bookings each report receives, the period text and the from-date check.
+
+#include "AuswertungFixture.h"
+
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "evaluation/Unit_Buch_Berechnung.h"
+#include "evaluation/Unit_Buch_Journale.h"
+#include "platform/AppError.h"
+#include "shell/Unit_Master.h"
+#include "shell/Unit_Sys_Drucken_1.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+namespace {
+
+class JournaleTest : public AuswertungTest {
+protected:
+    TFrame_Buch_Journale& j() { return *Frame_Buch_Journale; }
+    void vorlagenAuslegen()
+    {
+        QDirIterator it(QStringLiteral(":/journalvorlagen/Reports"));
+        while (it.hasNext()) {
+            const QString quelle = it.next();
+            const QString ziel = env->dataFolder() + QStringLiteral("Reports/") + it.fileName();
+            QFile::remove(ziel);
+            ASSERT_TRUE(QFile::copy(quelle, ziel)) << ziel.toStdString();
+        }
+    }
+    QString geladen() { return QFileInfo(Frame_Sys_Drucken_1->frxReport_Main.fileName()).fileName(); }
+    QList<qint64> zeilen(Dataset& q)
+    {
+        QList<qint64> ids;
+        for (q.first(); !q.eof(); q.next())
+            ids << q.fieldByName(QStringLiteral("buchungen_id")).toInt64();
+        return ids;
+    }
+    QList<qint64> zeilen() { return zeilen(Frame_Sys_Drucken_1->Qu_buchungen); }
+};
+
+TEST_F(JournaleTest, EachReportChoiceLoadsTheTemplateOfItsOptionAndChartMode)
+{
+    periodeMitPlan();
+    const struct {
+        const char* bericht;
+        bool mit;
+        bool anlagen;
+        const char* m0;
+        const char* m2;
+        const char* m4;
+        const char* m5;
+    } faelle[] = {
+        {"Finanzkontenjournal", false, false, "Buch_Finanz_Journal_Allg_0", "Buch_Finanz_Journal_Allg_0",
+         "Buch_Finanz_Journal_Allg_0", "Buch_Finanz_Journal_Allg_0"},
+        {"Finanzkontenjournal", true, false, "Buch_Finanz_Journal_DATEV_2", "Buch_Finanz_Journal_KVR_2",
+         "Buch_Finanz_Journal_KVR_4", "Buch_Finanz_Journal_SKR42"},
+        {"Finanzkontenjournal", true, true, "Buch_Finanz_Journal_Anlagen_Allg_0", "Buch_Finanz_Journal_Anlagen_KVR_2",
+         "Buch_Finanz_Journal_Anlagen_KVR_4", "Buch_Finanz_Journal_Anlagen_SKR42"},
+        {"Finanzkontenjournal", false, true, "Buch_Finanz_Journal_Anlagen_Allg_0", "Buch_Finanz_Journal_Anlagen_Allg_0",
+         "Buch_Finanz_Journal_Anlagen_Allg_0", "Buch_Finanz_Journal_Anlagen_Allg_0"},
+        {"Sachkontenjournal", true, false, "Buch_Sach_Journal_DATEV_2", "Buch_Sach_Journal_KVR_2",
+         "Buch_Sach_Journal_KVR_4", "Buch_Sach_Journal_SKR42"},
+        {"Sachkontensalden", false, false, "Buch_Sach_Salden_Allg_0", "Buch_Sach_Salden_Allg_0",
+         "Buch_Sach_Salden_Allg_0", "Buch_Sach_Salden_Allg_0"},
+        {"EÜR", true, false, "Buch_EUER_DATEV_2", "Buch_EUER_KVR_2", "Buch_EUER_KVR_4", "Buch_EUER_SKR42"},
+        {"EÜR2", true, false, "", "Buch_EUER2_KVR_2", "Buch_EUER2_KVR_4", "Buch_EUER2_SKR42"},
+        {"EÜR2", false, false, "", "", "", ""},
+        {"Bereichsergebnisse", false, false, "Buch_Bereichsergebnisse_DATEV", "Buch_Bereichsergebnisse_KVR_2",
+         "Buch_Bereichsergebnisse_KVR_4", "Buch_Bereichsergebnisse_SKR42"},
+        {"Deckblatt2", true, false, "Buch_Deckblatt2_DATEV", "Buch_Deckblatt2_KVR_2", "Buch_Deckblatt2_KVR_4",
+         "Buch_Deckblatt2_SKR42"},
+        {"Finanzkontensalden", true, false, "Buch_Finanz_Salden_Allg_0", "Buch_Finanz_Salden_Allg_0",
+         "Buch_Finanz_Salden_Allg_0", "Buch_Finanz_Salden_Allg_0"},
+        {"Vermögensaufstellung", true, false, "Buch_Vermoegensaufstellung", "Buch_Vermoegensaufstellung",
+         "Buch_Vermoegensaufstellung", "Buch_Vermoegensaufstellung"},
+        {"unbekannt", true, false, "", "", "", ""},
+    };
+    for (const auto& f : faelle) {
+        const int modi[] = {0, 2, 4, 5};
+        const char* erwartet[] = {f.m0, f.m2, f.m4, f.m5};
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(testing::Message() << f.bericht << (f.mit ? " with" : " without") << (f.anlagen ? " assets" : "")
+                                            << " mode " << modi[i]);
+            AnzahlVerBereiche = modi[i];
+            BerichtAuswahl = QString::fromUtf8(f.bericht);
+            (f.mit ? j().RadioButtonMitDetail : j().RadioButtonOhneDetail)->setChecked(true);
+            QObject* sender = f.anlagen ? static_cast<QObject*>(j().CornerButton_Anlagenzugaenge)
+                                        : static_cast<QObject*>(j().CornerButtonAlleKonten_journal);
+            const QString name = QString::fromLatin1(erwartet[i]);
+            EXPECT_EQ(j().VorlageFuer(sender), name.isEmpty() ? QString() : name + QStringLiteral(".fr3"));
+        }
+    }
+    AnzahlVerBereiche = 3;
+    BerichtAuswahl = QStringLiteral("EÜR");
+    EXPECT_EQ(j().VorlageFuer(j().CornerButtonAlleKonten_journal), QString()) << "no template for another mode";
+}
+
+TEST_F(JournaleTest, EveryTemplatePreparesWithTheRowsOfItsReport)
+{
+    periodeMitPlan();
+    vorlagenAuslegen();
+    schreiben({.zaehler = 1, .betrag = 119, .gegen = 500, .schluessel = 53, .mwst = 19, .prozent = {0, 0, 0, 100},
+               .haken = {0, 0, 0, 1}});
+    schreiben({.zaehler = 2, .betrag = -40, .gegen = 200, .prozent = {50, 0, 0, 50}});
+    Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
+    QDir reports(env->dataFolder() + QStringLiteral("Reports"));
+    const QStringList vorlagen = reports.entryList({QStringLiteral("Buch_*.fr3")});
+    EXPECT_GE(vorlagen.size(), 38);
+    j().DateEdit_von->setDate(BeginnWJ);
+    j().DateEdit_bis->setDate(EndeWJ);
+    j().VereinsdatenLaden();
+    j().SachkontenbuchungenOhneEroeffnungOhneGeloeschte(QStringLiteral("0"), true);
+    j().SachkontenbuchungenOhneEroeffnungOhneGeloeschte_SKR42();
+    Report& bericht = Frame_Sys_Drucken_1->frxReport_Main;
+    for (const QString& v : vorlagen) {
+        SCOPED_TRACE(v.toStdString());
+        ASSERT_TRUE(bericht.loadFromFile(reports.filePath(v)));
+        EXPECT_NO_THROW(bericht.prepareReport());
+        ASSERT_TRUE(bericht.prepared());
+        EXPECT_GE(bericht.prepared()->pages.size(), 1u);
+    }
+}
+
+TEST_F(JournaleTest, EachReportGetsItsBookings)
+{
+    periodeMitPlan();
+    vorlagenAuslegen();
+    const qint64 eroeffnung =
+        schreiben({.zaehler = 1, .art = QStringLiteral("Finanzkonteneröffnung"), .datum = QStringLiteral("2024-01-01"),
+                   .betrag = 1000, .gegen = 991});
+    const qint64 erloes = schreiben({.zaehler = 2, .datum = QStringLiteral("2024-02-01"), .betrag = 119, .gegen = 500});
+    const qint64 null = schreiben({.zaehler = 3, .datum = QStringLiteral("2024-02-02"), .betrag = 0, .gegen = 600});
+    const qint64 umbuchung = schreiben({.zaehler = 4, .art = QStringLiteral("Finanzkontenumbuchung"),
+                                        .datum = QStringLiteral("2024-02-03"), .betrag = -50, .gegen = 110,
+                                        .finktoReferenz = 4711999});
+    const qint64 anlage = schreiben({.zaehler = 5, .art = QStringLiteral("Anlagenkauf"),
+                                     .datum = QStringLiteral("2024-02-04"), .betrag = -300, .gegen = 990});
+    schreiben({.zaehler = 6, .datum = QStringLiteral("2024-02-05"), .betrag = 7, .gegen = 500, .geloescht = 1});
+    const qint64 spaet = schreiben({.zaehler = 7, .datum = QStringLiteral("2024-11-30"), .betrag = 20, .gegen = 500});
+    Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
+
+    j().SB_FinanzKtoJournalClick(nullptr);
+    EXPECT_EQ(zeilen(), (QList<qint64>{eroeffnung, erloes, null, umbuchung, anlage, spaet}));
+    EXPECT_EQ(geladen(), QStringLiteral("Buch_Finanz_Journal_Allg_0.fr3"));
+    EXPECT_EQ(j().StringGrid_KontenAuswahl->cells(0, 0), QStringLiteral("100"));
+    EXPECT_TRUE(j().RadioButtonOhneDetail->isChecked());
+
+    // the journal of the asset-addition account: the bookings against it
+    j().CornerButtonAlleKonten_journalClick(j().CornerButton_Anlagenzugaenge);
+    EXPECT_EQ(zeilen(), QList<qint64>{anlage});
+
+    j().SB_Journal_SachkontoClick(nullptr);
+    EXPECT_EQ(zeilen(), (QList<qint64>{erloes, spaet, null})) << "no opening, no transfer with its mirror";
+    j().StringGrid_KontenAuswahl->selectRow(0);
+    j().CornerButtonAlleKonten_journalClick(j().CornerButtonMarkiertesKto_Journal);
+    EXPECT_EQ(zeilen(), (QList<qint64>{erloes, spaet}));
+
+    j().SB_EUERClick(nullptr);
+    EXPECT_EQ(zeilen(), (QList<qint64>{erloes, spaet})) << "no zero amounts";
+    EXPECT_TRUE(j().RadioButtonMitDetail->isChecked());
+    EXPECT_EQ(geladen(), QStringLiteral("Buch_EUER_KVR_4.fr3"));
+
+    // a shorter period from the fields, and its text for the headers
+    j().DateEdit_bis->setDate(QDate(2024, 6, 30));
+    j().CornerButtonAlleKonten_journalClick(j().CornerButtonAlleKonten_journal);
+    EXPECT_EQ(zeilen(), QList<qint64>{erloes});
+    EXPECT_EQ(wert(QStringLiteral("select datum_info_von_bis from vereinsstamm where id = ?"), {AktVereinsstammID}),
+              QStringLiteral("01.01.2024 - 30.06.2024"));
+    EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible()) << "the busy indication ends";
+
+    j().SB_Finanz_SaldenClick(nullptr);
+    EXPECT_FALSE(j().DateEdit_von->isEnabled());
+    EXPECT_EQ(j().DateEdit_bis->date(), EndeWJ);
+}
+
+TEST_F(JournaleTest, TheAreaListsFollowTheOrderSetting)
+{
+    periodeMitPlan();
+    const qint64 a = schreiben({.zaehler = 1, .datum = QStringLiteral("2024-03-01"), .betrag = 10, .gegen = 500,
+                                .prozent = {100, 0, 0, 0}, .beleg = 2});
+    const qint64 zweite = schreiben({.zaehler = 2, .datum = QStringLiteral("2024-03-02"), .betrag = 10, .gegen = 500,
+                                .prozent = {100, 0, 0, 0}, .beleg = 1});
+    const qint64 w = schreiben({.zaehler = 3, .datum = QStringLiteral("2024-03-03"), .betrag = 10, .gegen = 500,
+                                .prozent = {0, 0, 0, 100}, .beleg = 3});
+    Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
+    j().DateEdit_von->setDate(BeginnWJ);
+    j().DateEdit_bis->setDate(EndeWJ);
+    SortFinkto = 1;
+    j().SachkontenbuchungenOhneEroeffnungOhneGeloeschte_IVWZ();
+    EXPECT_EQ(zeilen(Frame_Sys_Drucken_1->Qu_buchungen_I), (QList<qint64>{a, zweite}));
+    EXPECT_EQ(zeilen(Frame_Sys_Drucken_1->Qu_buchungen_W), QList<qint64>{w});
+    EXPECT_TRUE(zeilen(Frame_Sys_Drucken_1->Qu_buchungen_V).isEmpty());
+    SortFinkto = 2;
+    j().SachkontenbuchungenOhneEroeffnungOhneGeloeschte_IVWZ();
+    EXPECT_EQ(zeilen(Frame_Sys_Drucken_1->Qu_buchungen_I), (QList<qint64>{zweite, a}));
+}
+
+TEST_F(JournaleTest, AFromDateOutsideThePeriodIsCorrected)
+{
+    periodeMitPlan();
+    const struct {
+        QDate datum;
+        bool korrigiert;
+    } faelle[] = {{QDate(2023, 12, 31), true}, {QDate(2025, 1, 1), true}, {QDate(2024, 5, 1), false},
+                  {QDate(2024, 12, 31), false}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.datum.toString().toStdString());
+        env->messages().texts.clear();
+        j().DateEdit_von->setDate(f.datum);
+        j().DateEdit_vonExit(j().DateEdit_von);
+        EXPECT_EQ(j().DateEdit_von->date(), f.korrigiert ? BeginnWJ : f.datum);
+        EXPECT_EQ(meldungen().size(), f.korrigiert ? 1 : 0);
+    }
+    EXPECT_EQ(meldungen(), QStringList{});
+    j().DateEdit_von->setDate(QDate(2020, 1, 1));
+    j().DateEdit_vonExit(j().DateEdit_von);
+    EXPECT_EQ(meldungen(), QStringList{QStringLiteral("Das festgelegte Datum liegt außerhalb der Buchungsperiode. Die "
+                                                      "Eingabe wird korrigiert.")});
+}
+
+TEST_F(JournaleTest, WithoutTheAssetAccountNoReportIsMadeAndTheBusyIndicationEnds)
+{
+    periodeMitPlan();
+    db().exec(QStringLiteral("update ktoplan set sonderfunktion = null where sonderfunktion = 'ANLAGENZUGANG'"));
+    EXPECT_ANY_THROW(j().SB_Finanz_SaldenClick(nullptr));
+    EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
+}
+
+} // namespace
