@@ -137,6 +137,8 @@ TEST_F(BankTest, TheImportCleansSignsAndCutsAndNumbersTheLines)
                "02.02.2024\t-25,00\t" + QString(60, u'a') + "\tZweck\tH",
                "03.02.2024\t30,00\tA\tB\tHaben",
                "04.02.2024\t0,00\tNull\tNull\t"});
+    // a reader may fill longer names than the paste's 40 characters
+    bank().ZelleSetzen(C::C_Empfaenger, 1, QString(60, u'a'));
     bank().CB_CSV_UebernehmenClick(nullptr);
     const QString p = QString::number(AktVereinsstammID);
     const QString k = QString::number(konto(100));
