@@ -81,29 +81,29 @@ const char* const kHilfeEin = "         Hilfe einblenden";
 // The help strip at the right of a panel: a dark-red title bar, the help
 // button and the paragraphs the button shows and hides.
 TSpeedButton* hilfeStreifen(TRectangle* panel, const char* name, const char* titel,
-                            std::initializer_list<const char*> absaetze)
+                            std::initializer_list<const char*> absaetze, int breite = 300)
 {
     auto* streifen = makeControl<TRectangle>(panel, (QByteArray(name) + "_Hilfe").constData());
     streifen->setFillColor(Farbe::Rauchweiss);
-    streifen->resize(300, panel->height());
+    streifen->resize(breite, panel->height());
     setAlign(streifen, TAlignLayout::Right);
     auto* balken = makeControl<TRectangle>(streifen, (QByteArray(name) + "_Titel").constData());
     balken->setFillColor(Farbe::Dunkelrot);
-    balken->resize(300, 36);
+    balken->resize(breite, 36);
     setAlign(balken, TAlignLayout::Top);
     auto* titelText = makeControl<TText>(balken, (QByteArray(name) + "_TitelText").constData(), QString::fromUtf8(titel));
     titelText->setFontColor(Farbe::Weiss);
     setMargins(titelText, QMargins(12, 0, 12, 0));
     setAlign(titelText, TAlignLayout::Client);
     auto* knopf = makeControl<TSpeedButton>(streifen, name, QString::fromLatin1(kHilfeAus));
-    knopf->resize(300, 30);
+    knopf->resize(breite, 30);
     setAlign(knopf, TAlignLayout::Top);
     int n = 0;
     for (const char* a : absaetze) {
         auto* t = makeControl<TText>(streifen, (QByteArray(name) + "_Text" + QByteArray::number(++n)).constData(),
                                      QString::fromUtf8(a));
         t->setWordWrap(true);
-        t->resize(276, 80);
+        t->resize(breite - 24, 80);
         setMargins(t, QMargins(12, 6, 12, 0));
         setAlign(t, TAlignLayout::Top);
     }
@@ -176,15 +176,16 @@ TFrame_Buch_Bank::TFrame_Buch_Bank(QWidget* parent) : TFrame(parent)
     CB_USTKZ_Abbrechen = d::knopf(Rect_Bank_Import_start, "CB_USTKZ_Abbrechen", "Abbrechen", 504, 560, 160);
 
     // ---- paste panel with the import grid
-    Rect_Bank_CSV = makePanel(TI_Bank_Inport_csv, "Rect_Bank_CSV", 1100, 660);
+    Rect_Bank_CSV = makePanel(TI_Bank_Inport_csv, "Rect_Bank_CSV", 1010, 610);
     SpeedButtonH2 = d::hilfeStreifen(
         Rect_Bank_CSV, "SpeedButtonH2", "Importieren von Bankdaten",
         {"Ordnen Sie die Spalten des Eingabebereichs so an wie die Spalten Ihrer Tabelle: über die Knöpfe der Banken "
          "oder über „Spalten anpassen“.",
          "Markieren Sie in der Tabellenkalkulation nur die Zeilen der Bankbewegungen, ohne Überschriften, kopieren Sie "
          "sie und fügen Sie sie mit „Daten aus Zwischenablage einfügen“ ein.",
-         "„Daten in das Buchhaltungsprogramm einlesen“ prüft die Zeilen und schließt den Import ab."});
-    Text_Kto_Info2 = d::kontoInfo(Rect_Bank_CSV, "Text_Kto_Info2", 16, 8, 760);
+         "„Daten in das Buchhaltungsprogramm einlesen“ prüft die Zeilen und schließt den Import ab."},
+        240);
+    Text_Kto_Info2 = d::kontoInfo(Rect_Bank_CSV, "Text_Kto_Info2", 16, 8, 740);
     QStringList ueberschriften{QStringLiteral("Datum"), QStringLiteral("Betrag"),
                                QStringLiteral("Begünstigter/Zahlungspflichtiger"), QStringLiteral("Verwedungszweck"),
                                QStringLiteral("S/H (Soll/Haben)")};
@@ -194,20 +195,20 @@ TFrame_Buch_Bank::TFrame_Buch_Bank(QWidget* parent) : TFrame(parent)
     BankModell = new BankGridModell(kZeilen, ueberschriften, this);
     StringGrid_Bank = makeControl<QTableView>(Rect_Bank_CSV, "StringGrid_Bank");
     StringGrid_Bank->setModel(BankModell);
-    StringGrid_Bank->setGeometry(16, 66, 770, 470);
+    StringGrid_Bank->setGeometry(16, 66, 740, 420);
     StringGrid_Bank->horizontalHeader()->setSectionsMovable(true);
     StringGrid_Bank->horizontalHeader()->setDefaultSectionSize(110);
     StringGrid_Bank->verticalHeader()->setDefaultSectionSize(22);
     StringGrid_Bank->setColumnHidden(C_Uni, true);
-    CB_CSV_Einfuegen = d::knopf(Rect_Bank_CSV, "CB_CSV_Einfuegen", "Daten aus Zwischenablage einfügen", 16, 546, 250);
+    CB_CSV_Einfuegen = d::knopf(Rect_Bank_CSV, "CB_CSV_Einfuegen", "Daten aus Zwischenablage einfügen", 16, 496, 250);
     CB_CSV_Uebernehmen =
-        d::knopf(Rect_Bank_CSV, "CB_CSV_Uebernehmen", "Daten in das Buchhaltungsprogramm einlesen", 276, 546, 300);
-    CB_CSV_loeschen = d::knopf(Rect_Bank_CSV, "CB_CSV_loeschen", "Eingabebereich löschen", 586, 546, 200);
-    CB_Spalten = d::knopf(Rect_Bank_CSV, "CB_Spalten", "Spalten anpassen", 16, 590, 170);
-    CB_Volksbank = d::knopf(Rect_Bank_CSV, "CB_Volksbank", "Spalten Volks- / Raiffeisenbank", 196, 590, 220);
-    C_Sparkasse = d::knopf(Rect_Bank_CSV, "C_Sparkasse", "Spalten Sparkasse (CSV-MT940)", 426, 590, 210);
-    CB_Postbank = d::knopf(Rect_Bank_CSV, "CB_Postbank", "Spalten Postbank", 646, 590, 140);
-    CB_CSV_Abbrechen = d::knopf(Rect_Bank_CSV, "CB_CSV_Abbrechen", "Abbrechen", 16, 626, 170, 30);
+        d::knopf(Rect_Bank_CSV, "CB_CSV_Uebernehmen", "Daten in das Buchhaltungsprogramm einlesen", 276, 496, 300);
+    CB_CSV_loeschen = d::knopf(Rect_Bank_CSV, "CB_CSV_loeschen", "Eingabebereich löschen", 586, 496, 170);
+    CB_Spalten = d::knopf(Rect_Bank_CSV, "CB_Spalten", "Spalten anpassen", 16, 536, 150);
+    CB_Volksbank = d::knopf(Rect_Bank_CSV, "CB_Volksbank", "Spalten Volks- / Raiffeisenbank", 176, 536, 200);
+    C_Sparkasse = d::knopf(Rect_Bank_CSV, "C_Sparkasse", "Spalten Sparkasse (CSV-MT940)", 386, 536, 210);
+    CB_Postbank = d::knopf(Rect_Bank_CSV, "CB_Postbank", "Spalten Postbank", 606, 536, 150);
+    CB_CSV_Abbrechen = d::knopf(Rect_Bank_CSV, "CB_CSV_Abbrechen", "Abbrechen", 16, 574, 160, 30);
 
     // ---- delete panel (its content comes with the deletion of bank lines)
     Rect_Bank_loesch = makePanel(TI_Bank_loesch, "Rect_Bank_loesch", 1000, 620);

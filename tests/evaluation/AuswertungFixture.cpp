@@ -4,6 +4,9 @@
 #include "data/Unit_DataVar.h"
 #include "platform/sql/Dataset.h"
 
+#include <QDirIterator>
+#include <QFile>
+
 qint64 AuswertungTest::konto(int nummer, qint64 periode)
 {
     return (QString::number(periode ? periode : AktVereinsstammID) + QString::number(nummer)).toLongLong();
@@ -81,4 +84,15 @@ QMap<QString, QStringList> AuswertungTest::abbild(const QStringList& tabellen)
     for (const QString& t : tabellen)
         a.insert(t, abbildVon(QStringLiteral("select * from ") + Database::quoted(t)));
     return a;
+}
+
+void AuswertungTest::journalVorlagenAuslegen()
+{
+    QDirIterator it(QStringLiteral(":/journalvorlagen/Reports"));
+    while (it.hasNext()) {
+        const QString quelle = it.next();
+        const QString ziel = env->dataFolder() + QStringLiteral("Reports/") + it.fileName();
+        QFile::remove(ziel);
+        ASSERT_TRUE(QFile::copy(quelle, ziel)) << ziel.toStdString();
+    }
 }

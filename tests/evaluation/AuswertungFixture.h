@@ -45,5 +45,7 @@ protected:
     // Every row of the tables, sorted, for comparing before and after.
     QMap<QString, QStringList> abbild(const QStringList& tabellen);
     QStringList abbildVon(const QString& sql);
+    // The journal templates (embedded in the test) into the data folder.
+    void journalVorlagenAuslegen();
     Database& db() { return env->db(); }
 };

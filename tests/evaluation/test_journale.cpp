@@ -12,7 +12,6 @@
 #include "shell/Unit_Sys_Drucken_1.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 
 namespace {
@@ -20,16 +19,6 @@ namespace {
 class JournaleTest : public AuswertungTest {
 protected:
     TFrame_Buch_Journale& j() { return *Frame_Buch_Journale; }
-    void vorlagenAuslegen()
-    {
-        QDirIterator it(QStringLiteral(":/journalvorlagen/Reports"));
-        while (it.hasNext()) {
-            const QString quelle = it.next();
-            const QString ziel = env->dataFolder() + QStringLiteral("Reports/") + it.fileName();
-            QFile::remove(ziel);
-            ASSERT_TRUE(QFile::copy(quelle, ziel)) << ziel.toStdString();
-        }
-    }
     QString geladen() { return QFileInfo(Frame_Sys_Drucken_1->frxReport_Main.fileName()).fileName(); }
     QList<qint64> zeilen(Dataset& q)
     {
@@ -101,7 +90,7 @@ TEST_F(JournaleTest, EachReportChoiceLoadsTheTemplateOfItsOptionAndChartMode)
 TEST_F(JournaleTest, EveryTemplatePreparesWithTheRowsOfItsReport)
 {
     periodeMitPlan();
-    vorlagenAuslegen();
+    journalVorlagenAuslegen();
     schreiben({.zaehler = 1, .betrag = 119, .gegen = 500, .schluessel = 53, .mwst = 19, .prozent = {0, 0, 0, 100},
                .haken = {0, 0, 0, 1}});
     schreiben({.zaehler = 2, .betrag = -40, .gegen = 200, .prozent = {50, 0, 0, 50}});
@@ -127,7 +116,7 @@ TEST_F(JournaleTest, EveryTemplatePreparesWithTheRowsOfItsReport)
 TEST_F(JournaleTest, EachReportGetsItsBookings)
 {
     periodeMitPlan();
-    vorlagenAuslegen();
+    journalVorlagenAuslegen();
     const qint64 eroeffnung =
         schreiben({.zaehler = 1, .art = QStringLiteral("Finanzkonteneröffnung"), .datum = QStringLiteral("2024-01-01"),
                    .betrag = 1000, .gegen = 991});

@@ -1,0 +1,214 @@
+// Evaluations of a period with 100,000 bookings from a rebuilt statistics
+// table: the ledger journal query read through as the report frame reads
+// it, the totals per account, and the Anlage EÜR line values; and the bank
+// import of 9,999 pasted rows.
+
+#include "RecordingServices.h"
+
+#include "data/Schema.h"
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "evaluation/Unit_Buch_Bank.h"
+#include "evaluation/Unit_Buch_Berechnung.h"
+#include "platform/sql/Database.h"
+#include "platform/sql/Dataset.h"
+#include "platform/ui/MessageService.h"
+#include "shell/Unit_Master.h"
+#include "shell/Unit_Sys_Drucken_1.h"
+#include "tax/Unit_Buch_EUER.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+constexpr int kBuchungen = 100000;
+constexpr qint64 kPeriode = Q_INT64_C(2401000004711);
+
+qint64 konto(int nummer)
+{
+    return kPeriode * 10000 + nummer;
+}
+
+struct Umgebung {
+    QTemporaryDir dir;
+    std::unique_ptr<TForm_DataCon> dc = std::make_unique<TForm_DataCon>();
+    std::unique_ptr<TForm_Buch_Berechnung> rechnen;
+    std::unique_ptr<TFrame_Sys_Drucken_1> druck;
+    std::unique_ptr<TFrame_Buch_EUER> euer;
+    std::unique_ptr<TFrame_Buch_Bank> bank;
+
+    explicit Umgebung(int buchungen)
+    {
+        Form_DataCon = dc.get();
+        Database& db = dc->FDConnection;
+        db.open(dir.filePath(QStringLiteral("auswertung.db")), Database::OpenMode::CreateIfMissing);
+        Schema::create(db);
+        db.exec(QStringLiteral("insert into vereinsstamm (id, vereinsnummer, periode, begin_wj, ende_wj, "
+                               "anzahl_ver_bereiche, vereinsart_id) values (?, 4711, 202401, '2024-01-01', "
+                               "'2024-12-31', 4, 10)"),
+                {kPeriode});
+        // two income-statement lines: turnover and goods
+        db.exec(QStringLiteral(
+            "insert into euerschluessel (id, kurznr, langnr, internenr, bezeichnung, einn_ausg_beides, summe1, summe2, "
+            "summe3, summe4, summe5, summe6) values "
+            "(2011210, 112, 20112, 6000401, 'Umsatz', 1, 'Steuerpflichtiger Gewinn/Verlust nach 4Abs4', "
+            "'Korrigierter Gewinn / Verlust', 'Summe Betriebseinnahmen', 'frei', 'frei', 'frei'), "
+            "(2510010, 100, 25100, 6001601, 'Waren', 2, 'Steuerpflichtiger Gewinn/Verlust nach 4Abs4', "
+            "'Korrigierter Gewinn / Verlust', 'Summe Betriebsausgaben', 'Summe Seite 2', 'Summe Seite 1', 'frei')"));
+        const struct {
+            int nummer;
+            const char* sonder;
+            QVariant ein, aus;
+        } konten[] = {{1000, nullptr, {}, {}},
+                      {4000, nullptr, 2011210, 2011210},
+                      {6000, nullptr, 2510010, 2510010},
+                      {990, "ANLAGENKONTO", {}, {}}};
+        for (const auto& k : konten)
+            db.exec(QStringLiteral("insert into ktoplan (vereinsstamm_id, ktonummer, id, ktobezeichnung, eigener_plan, "
+                                   "gesperrt, aenderbar, manuel_bebuchbar, sonderfunktion, einn_euerschluessel_id, "
+                                   "ausg_euerschluessel_id, erstell_zeit, erstell_user) values (?, ?, ?, 'Konto', 2, 2, "
+                                   "1, 1, ?, ?, ?, '2024-01-01 00:00:00', 'bench')"),
+                    {kPeriode, k.nummer, konto(k.nummer),
+                     k.sonder ? QVariant(QString::fromLatin1(k.sonder)) : QVariant(), k.ein, k.aus});
+        Transaction t(db);
+        PreparedStatement einfuegen(
+            db, QStringLiteral("insert into buchungen (vereinsstamm_id, zaehler_verein_per, id, belegnummer, datum, "
+                               "betrag_eingabe, finkto_ktoplan_id, gegenkto_ktoplan_id, bank_man_uebern, erstell_zeit, "
+                               "erstell_user, geloescht, haupt_sort_kennz, art, prozent_i, prozent_v, prozent_z, "
+                               "prozent_w, mwst_beruecks_w) values (?, ?, ?, ?, ?, ?, ?, ?, 1, '2024-01-01 10:00:00', "
+                               "'bench', 2, 10, 'Sachkontenbuchung', 0, 0, 0, 100, 1)"));
+        for (int i = 1; i <= buchungen; ++i) {
+            const double betrag = (i % 2 ? 1 : -1) * (i % 1000 + 1) / 100.0;
+            const QVariant werte[] = {kPeriode, i, kPeriode * 1000000 + i, i,
+                                      QDate(2024, 1, 1).addDays(i % 366).toString(QStringLiteral("yyyy-MM-dd")),
+                                      betrag, konto(1000), konto(betrag >= 0 ? 4000 : 6000)};
+            for (int p = 0; p < 8; ++p)
+                einfuegen.bind(p + 1, werte[p]);
+            einfuegen.exec();
+        }
+        t.commit();
+        dc->VariablenSetzen(kPeriode, false);
+        AktFinanzkontoID = konto(1000);
+        rechnen = std::make_unique<TForm_Buch_Berechnung>();
+        Form_Buch_Berechnung = rechnen.get();
+        rechnen->buchungen_statistik_aufbereiten();
+        druck = std::make_unique<TFrame_Sys_Drucken_1>();
+        Frame_Sys_Drucken_1 = druck.get();
+        euer = std::make_unique<TFrame_Buch_EUER>();
+        Frame_Buch_EUER = euer.get();
+        bank = std::make_unique<TFrame_Buch_Bank>();
+        Frame_Buch_Bank = bank.get();
+    }
+    ~Umgebung()
+    {
+        Frame_Buch_Bank = nullptr;
+        Frame_Buch_EUER = nullptr;
+        Frame_Sys_Drucken_1 = nullptr;
+        Form_Buch_Berechnung = nullptr;
+        bank.reset();
+        euer.reset();
+        druck.reset();
+        rechnen.reset();
+        dc.reset();
+        Form_DataCon = nullptr;
+    }
+};
+
+Umgebung& umgebung()
+{
+    static Umgebung u(kBuchungen);
+    return u;
+}
+
+// The ledger journal's rows as the report frame's query reads them.
+void BM_SachkontenJournalLesen(benchmark::State& state)
+{
+    Umgebung& u = umgebung();
+    for (auto _ : state) {
+        Dataset q(u.dc->FDConnection);
+        q.setSql(QStringLiteral(
+            "select * from buchungen inner join buchungen_statistik on buchungen.id = buchungen_statistik.buchungen_id "
+            "where buchungen.vereinsstamm_id = ? and buchungen.datum >= '2024-01-01' and buchungen.datum <= "
+            "'2024-12-31' and buchungen.geloescht = 2 and (buchungen.finkto_referenz = 0 or buchungen.finkto_referenz "
+            "is null) and buchungen.art in ('Finanzkontenumbuchung', 'Sachkontenbuchung', 'Abschreibungen', "
+            "'AnlagenVorsteuerAufwand') order by buchungen.gegenkto_ktoplan_id, buchungen.datum, "
+            "buchungen.belegnummer, buchungen.zaehler_verein_per"));
+        q.setParams({kPeriode});
+        q.open();
+        double summe = 0;
+        for (q.first(); !q.eof(); q.next())
+            summe += q.fieldByName(QStringLiteral("betrag_eingabe")).toDouble();
+        benchmark::DoNotOptimize(summe);
+    }
+    state.SetItemsProcessed(state.iterations() * kBuchungen);
+}
+BENCHMARK(BM_SachkontenJournalLesen)->Unit(benchmark::kMillisecond);
+
+// Totals per account and area, as the balance lists print them.
+void BM_Kontensalden(benchmark::State& state)
+{
+    Umgebung& u = umgebung();
+    for (auto _ : state) {
+        Dataset q(u.dc->FDConnection);
+        q.setSql(QStringLiteral(
+            "select buchungen.gegenkto_ktoplan_id, sum(cast(round(buchungen.betrag_eingabe * 10000) as integer)), "
+            "sum(cast(round(buch_betr_i * 10000) as integer)), sum(cast(round(buch_betr_w * 10000) as integer)) "
+            "from buchungen inner join buchungen_statistik on buchungen.id = buchungen_statistik.buchungen_id "
+            "where buchungen.vereinsstamm_id = ? and buchungen.geloescht = 2 group by buchungen.gegenkto_ktoplan_id"));
+        q.setParams({kPeriode});
+        q.open();
+        benchmark::DoNotOptimize(q.recordCount());
+    }
+}
+BENCHMARK(BM_Kontensalden)->Unit(benchmark::kMillisecond);
+
+void BM_EuerZeilenwerte(benchmark::State& state)
+{
+    Umgebung& u = umgebung();
+    for (auto _ : state) {
+        EuerLineValues = std::make_unique<QStringList>();
+        u.euer->FillEuerLineValues();
+        u.euer->FillEuerSumLines();
+    }
+}
+BENCHMARK(BM_EuerZeilenwerte)->Unit(benchmark::kMillisecond);
+
+// 9,999 pasted rows from the paste to the reconciled lines.
+void BM_BankImport9999(benchmark::State& state)
+{
+    Umgebung& u = umgebung();
+    QString text;
+    for (int i = 0; i < 9999; ++i)
+        text += QStringLiteral("%1\t%2,%3\tEmpfänger %4\tVerwendungszweck %4\r\n")
+                    .arg(QDate(2024, 1, 1).addDays(i % 366).toString(QStringLiteral("dd.MM.yyyy")))
+                    .arg(i % 500 - 250)
+                    .arg(i % 100, 2, 10, QChar(u'0'))
+                    .arg(i);
+    u.bank->SpaltenProfilSpeichern(QStringLiteral("01040203"));
+    u.bank->SpaltenAusProfilAufbauen();
+    for (auto _ : state) {
+        state.PauseTiming();
+        u.dc->FDConnection.exec(QStringLiteral("delete from bankdaten"));
+        state.ResumeTiming();
+        u.bank->TextEinfuegen(text);
+        u.bank->CB_CSV_UebernehmenClick(nullptr);
+    }
+    state.SetItemsProcessed(state.iterations() * 9999);
+}
+BENCHMARK(BM_BankImport9999)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    auto alt = setMessageService(std::make_unique<RecordingMessageService>());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,109 @@
+// Writes pictures of the journals screen (income statement in chart modes 4
+// and 5), the bank paste panel after a paste and the column editor, and PDF
+// files of a financial journal, the ledger balances and the area results.
+// Run with the folder for the pictures as KVR_ANSICHT_ORDNER; without it
+// nothing is written.
+
+#include "AuswertungFixture.h"
+
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "evaluation/Unit_Buch_Bank.h"
+#include "evaluation/Unit_Buch_Berechnung.h"
+#include "evaluation/Unit_Buch_Journale.h"
+#include "platform/report/ReportExport.h"
+#include "shell/Unit_Master.h"
+#include "shell/Unit_Sys_Drucken_1.h"
+
+#include <QApplication>
+#include <QDir>
+
+namespace {
+
+class AuswertungAnsicht : public AuswertungTest {
+protected:
+    void bild(const QString& name)
+    {
+        QApplication::processEvents();
+        Form_Master->grab().save(ordner + u'/' + name + QStringLiteral(".png"));
+    }
+    void pdf(const QString& name)
+    {
+        ReportExport::toPdf(*Frame_Sys_Drucken_1->frxReport_Main.prepared(), ordner + u'/' + name + QStringLiteral(".pdf"));
+    }
+    void buchungen()
+    {
+        const struct {
+            const char* datum;
+            double betrag;
+            int gegen;
+            int schluessel;
+            double mwst;
+            std::array<double, 4> prozent;
+            const char* text;
+        } zeilen[] = {
+            {"2024-01-15", 1200, 200, -1, 0, {100, 0, 0, 0}, "Mitgliedsbeiträge Januar"},
+            {"2024-02-03", 595, 500, 53, 95, {0, 0, 0, 100}, "Sommerfest Getränke"},
+            {"2024-02-20", -238, 600, 58, -38, {0, 0, 0, 100}, "Einkauf Getränke"},
+            {"2024-03-11", -150, 200, -1, 0, {50, 0, 50, 0}, "Übungsleiter März"},
+            {"2024-04-30", 850, 200, -1, 0, {100, 0, 0, 0}, "Spenden April"},
+            {"2024-05-18", -89.9, 600, 58, -14.35, {0, 0, 0, 100}, "Reinigung Vereinsheim"},
+        };
+        int n = 0;
+        for (const auto& z : zeilen)
+            schreiben({.zaehler = ++n, .datum = QString::fromLatin1(z.datum), .betrag = z.betrag, .gegen = z.gegen,
+                       .schluessel = z.schluessel, .mwst = z.mwst, .prozent = z.prozent, .haken = {0, 0, 0, 1},
+                       .beleg = n, .bemerkung = QString::fromUtf8(z.text)});
+    }
+    QString ordner;
+};
+
+TEST_F(AuswertungAnsicht, Bilder)
+{
+    ordner = qEnvironmentVariable("KVR_ANSICHT_ORDNER");
+    if (ordner.isEmpty())
+        GTEST_SKIP();
+    QDir().mkpath(ordner);
+    Form_Master->resize(1280, 800);
+    Form_Master->show();
+
+    for (const int art : {10, 40}) {
+        neuStarten();
+        Plan p;
+        p.vereinsart = art;
+        periodeMitPlan(p);
+        journalVorlagenAuslegen();
+        buchungen();
+        Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
+        Form_DataCon->CallSubroutine(1102);
+        bild(QStringLiteral("journale_euer_modus_%1").arg(AnzahlVerBereiche));
+        if (art == 10) {
+            Frame_Buch_Journale->SB_FinanzKtoJournalClick(nullptr);
+            Frame_Buch_Journale->RadioButtonMitDetail->setChecked(true);
+            Frame_Buch_Journale->CornerButtonAlleKonten_journalClick(Frame_Buch_Journale->CornerButtonAlleKonten_journal);
+            bild(QStringLiteral("journale_finanzjournal"));
+            pdf(QStringLiteral("finanzjournal"));
+            Frame_Buch_Journale->SB_Sach_SaldenClick(nullptr);
+            pdf(QStringLiteral("sachkonten_salden"));
+            Frame_Buch_Journale->SpeedButtonGuVClick(nullptr);
+            pdf(QStringLiteral("bereichsergebnisse"));
+            Frame_Buch_Journale->SB_EUER2Click(nullptr);
+            pdf(QStringLiteral("euer2"));
+
+            AktFinanzkontoID = konto(100);
+            TFrame_Buch_Bank& bank = *Frame_Buch_Bank;
+            bank.Bildschirmbereiten_Start();
+            bank.CB_CSV_DateiClick(nullptr);
+            bank.TextEinfuegen(QStringLiteral(
+                "x\t01.06.2024\tx\tStadtwerke Musterstadt\tx\tx\tx\tx\tAbschlag Strom Juni\tx\tx\t-45,10\tS\r\n"
+                "x\t03.06.2024\tx\tAnna Müller\tx\tx\tx\tx\tMitgliedsbeitrag 2024\tx\tx\t60,00\tH\r\n"
+                "x\t05.06.2024\tx\tGetränke Schulz\tx\tx\tx\tx\tRechnung 2024-117\tx\tx\t238,00\tS\r\n"));
+            bild(QStringLiteral("bank_einfuegen"));
+            bank.CB_SpaltenClick(nullptr);
+            bild(QStringLiteral("bank_spalten"));
+            RechteckSignalSenden(nullptr, 0.5);
+        }
+    }
+}
+
+} // namespace
