@@ -6,6 +6,8 @@
 
 #include "platform/ui/Controls.h"
 
+class Dataset;
+
 class TFrame_Buch_Journale : public TFrame {
 public:
     explicit TFrame_Buch_Journale(QWidget* parent = nullptr);
