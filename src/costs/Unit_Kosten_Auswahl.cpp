@@ -34,5 +34,6 @@ TFrame_Kosten_Auswahl::TFrame_Kosten_Auswahl(QWidget* parent) : TFrame(parent)
 }
 
 void TFrame_Kosten_Auswahl::BildschirmKStAuswahl(int) {}
+void TFrame_Kosten_Auswahl::BildschirmKStVerteilung(const QString&, const QString&, const QString&, const QString&) {}
 void TFrame_Kosten_Auswahl::KStBetrag_Beenden() {}
 void TFrame_Kosten_Auswahl::EB_2BClick(QObject*) {}

@@ -12,6 +12,10 @@ public:
     // The shell already calls these; they do their work once the cost-centre
     // picker is built.
     void BildschirmKStAuswahl(int mitVerteilung);
+    // Prepares the split dialog for the booking under entry (document
+    // number, amount, date, contra account) with the pairs of KstVerteilung.
+    void BildschirmKStVerteilung(const QString& beleg, const QString& betrag, const QString& datum,
+                                 const QString& gegenkonto);
     void KStBetrag_Beenden();
     void EB_2BClick(QObject* sender);
 
