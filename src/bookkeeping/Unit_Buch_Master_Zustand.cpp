@@ -364,6 +364,7 @@ void TFrame_Buch_Master::BuchungZurBearbeitungVorbereiten()
         EditGegenkonto->setText(QString::number(dc->GetKtoNummer(manuell)));
         Text_Gegenkonto->setText(dc->GetKtoBezeichnung(manuell));
     }
+    SpeichernBinden();
 }
 
 void TFrame_Buch_Master::AenderungStartenAusfuehren(int antwort)

@@ -33,7 +33,6 @@ protected:
         QTRY_COMPARE(b->height(), h);
     }
 
-    // The selected booking as the list holds it: its id in the hidden column.
     // The booking's line in the refilled list, selected as a click does.
     void auswaehlen(qint64 id)
     {
