@@ -156,7 +156,7 @@ void SucheDurchDieGanzeListe(benchmark::State& state)
     TFrame_Buch_Master* b = Frame_Buch_Master;
     for (auto _ : state) {
         b->StringGrid_Buchungen2->selectRow(0);
-        GridsucheStartzeile = 0;
+        Form_DataCon->GridsucheStartzeile = 0;
         b->Edit_Such_Kto->setText(QStringLiteral("schlussrechnung"));
         b->Edit_Such_KtoKeyDown(13);
     }

@@ -63,11 +63,9 @@ void TFrame_Buch_Master::BildschirmBereitenStartBank()
     Rect_right_Base->hide();
     Rec_Buch_beenden->show();
     for (QWidget* w : std::initializer_list<QWidget*>{SB_Buch_Speichern, SB_Bankpos_manuell, SB_Erfass_Beenden,
-                                                      SB_Betrag_Splitten, SB_Bank_Umsatz, Line_Bank, SB_Bank_loeschen,
-                                                      Layout_Bank_Grind})
+                                                      SB_Betrag_Splitten, SB_Bank_Umsatz, Line_Bank, Layout_Bemerkung,
+                                                      SB_Bank_loeschen, Layout_Bank_Grind})
         w->show();
-    // Readers may look at the bank lines but not choose a remark source.
-    Layout_Bemerkung->setVisible(NurLesen != 1);
     setMargins(RectGridBase, QMargins(0, 10, 0, 0));
     Layout_Suche->hide();
     Layout_Buchhaltung->show();
