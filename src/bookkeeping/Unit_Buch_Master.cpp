@@ -173,9 +173,12 @@ TFrame_Buch_Master::TFrame_Buch_Master(QWidget* parent) : TFrame(parent)
     for (TRadioButton* rb : {RB_Bemerkung_Historie, RB_Bemerkung_Beguenstigter, RB_Bemerkung_Verwendungszweck}) {
         rb->setFont(schrift(rb, 9));
         rb->setFocusPolicy(Qt::NoFocus);
-        rb->setGeometry(x, 24, 118, 24);
-        x += rb == RB_Bemerkung_Historie ? 118 : 100;
+        // Each button as wide as its caption, so no caption is cut.
+        const int breite = rb->sizeHint().width();
+        rb->setGeometry(x, 24, breite, 24);
+        x += breite + 8;
     }
+    Layout_Bemerkung->resize(std::max(Layout_Bemerkung->width(), x), Layout_Bemerkung->height());
     RB_Bemerkung_Historie->setChecked(true);
 
     Rect_right_Base = makeControl<TRectangle>(Layout_Knoepfe, "Rect_right_Base");
@@ -470,6 +473,7 @@ TFrame_Buch_Master::TFrame_Buch_Master(QWidget* parent) : TFrame(parent)
     // The prompt stands in grey until the field is entered.
     Edit_Such_Kto->setText(QStringLiteral("Konto, Betrag, Datum oder Bemerkung suchen"));
     Edit_Such_Kto->setStyleSheet(QStringLiteral("color: grey;"));
+    Edit_Such_Kto->setCursorPosition(0);
     Edit_Such_Kto->resize(280, 28);
     setMargins(Edit_Such_Kto, QMargins(0, 3, 0, 3));
     setAlign(Edit_Such_Kto, TAlignLayout::Left);
