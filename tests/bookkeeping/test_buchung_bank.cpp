@@ -247,6 +247,8 @@ TEST_F(BankTest, PostingMovesToTheNextOpenLine)
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
         env->db().exec(QStringLiteral("delete from bankdaten"));
+        // Bookings of the case before would make its days look booked by hand.
+        env->db().exec(QStringLiteral("delete from buchungen where zaehler_verein_per > 1"));
         qint64 id = 1;
         for (const char* s : f.status)
             zeile(id, QStringLiteral("2024-03-%1").arg(10 + id), 50, QStringLiteral("Müller"),
