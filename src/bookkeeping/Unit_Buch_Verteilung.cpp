@@ -361,7 +361,7 @@ void TFrame_Buch_Verteilung::CB_Neue_VerteilungClick(QObject*)
         return;
     }
     const Money summe = (*anteile)[0] + (*anteile)[3] + (*anteile)[2] + (*anteile)[1];
-    if (summe != Money::fromUnits(100 * 10000)) {
+    if (summe != Money::fromUnits(100)) {
         messages().showMessage(
             QStringLiteral("Die eingegebene Bereichsverteilung (Felder Anteil ideeller Bereich in %, Anteil wirtschftl. "
                            "Bereich in %,...) ist nicht korrekt. \r\rDie Summe der einzelnen Felder muss 100 ergeben."));
