@@ -527,7 +527,7 @@ void TFrame_Anlage_Buchungen::SearchEditButton_Kalsse2Click(QObject*)
 
 void TFrame_Anlage_Buchungen::klassenDialogZeigen()
 {
-    RechteckSignalSenden(KlassenauswahlModus == QLatin1String("Anlage ändern") ? Rect_Anlage_Aendern : Rect_Alte_Anlage,
+    RechteckSignalSenden(KlassenauswahlModus == QStringLiteral("Anlage ändern") ? Rect_Anlage_Aendern : Rect_Alte_Anlage,
                          SignalDeckkraft);
 }
 
@@ -538,7 +538,7 @@ void TFrame_Anlage_Buchungen::CB_Anlag_klasse_OKClick(QObject*)
         return; // nothing chosen: the picker stays
     const QString nummer = StringGridAnlageKlassen->cells(0, zeile).trimmed();
     const qint64 id = StringGridAnlageKlassen->cells(3, zeile).trimmed().toLongLong();
-    const bool aendern = KlassenauswahlModus == QLatin1String("Anlage ändern");
+    const bool aendern = KlassenauswahlModus == QStringLiteral("Anlage ändern");
     (aendern ? Edit_anl_klasse_2 : Edit_anl_klasse)->setText(nummer);
     (aendern ? Text_Klasse_2 : Text_Klasse)->setText(Form_DataCon->GetAnlageKlassenbezeichnungbezeichnung(id));
     if (nummer != EingabeAlt) {

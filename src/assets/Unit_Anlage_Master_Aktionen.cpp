@@ -196,7 +196,7 @@ void TFrame_Anlage_Master::SB_Buch_loeschClick(QObject*)
     if (!SchreibrechtePruefen())
         return;
     const auto meldung = [](const QString& text) { messages().showMessage(text); };
-    if (art == QLatin1String("Periodeneröffnung")) {
+    if (art == QStringLiteral("Periodeneröffnung")) {
         meldung(QStringLiteral("Die Periodeneröffnungsbuchung kann nicht gelöscht werden. Falls notwendig können Sie "
                                "diese aber durch einen Klick auf den Button \"Eröffnung korrigieren\" ändern."));
     } else if (art == QLatin1String("Abschreibung automatisch")) {
