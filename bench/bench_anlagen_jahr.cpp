@@ -67,6 +67,9 @@ struct Jahr {
         Database& db = dc->FDConnection;
         db.open(dir.filePath(QStringLiteral("jahr.db")), Database::OpenMode::CreateIfMissing);
         Schema::create(db);
+        // The chart of accounts and the financial account are left out: the
+        // bookings only need their account ids.
+        db.setForeignKeys(false);
         AktNutzer = QStringLiteral("bench");
         Transaction t(db);
         db.exec(QStringLiteral("insert into euerschluessel_av (id, euer_bezeichnung_1, kf_s_normalafa, kf_s_sonderafa, "
@@ -101,8 +104,9 @@ struct Jahr {
         for (int b = 0; b < kBuchungen; ++b)
             db.exec(QStringLiteral("insert into buchungen (vereinsstamm_id, zaehler_verein_per, id, belegnummer, datum, "
                                    "betrag_eingabe, finkto_ktoplan_id, gegenkto_ktoplan_id, prozent_i, prozent_v, "
-                                   "prozent_z, prozent_w, bemerkung, geloescht, art) values (?, ?, ?, ?, ?, -25.5, ?, ?, "
-                                   "100, 0, 0, 0, 'Miete', 2, 'Sachkontenbuchung')"),
+                                   "prozent_z, prozent_w, bemerkung, bank_man_uebern, erstell_zeit, erstell_user, geloescht, art) "
+                                   "values (?, ?, ?, ?, ?, -25.5, ?, ?, 100, 0, 0, 0, 'Miete', 1, '2024-01-01 10:00:00', "
+                                   "'bench', 2, 'Sachkontenbuchung')"),
                     {kVorjahr, b + 1, kVorjahr * 1000000 + b + 1, b + 1,
                      QDate(2024, 1, 1).addDays(b % 366).toString(Qt::ISODate), kVorjahr * 10000 + 1000,
                      kVorjahr * 10000 + 4100});

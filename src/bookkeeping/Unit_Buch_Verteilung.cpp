@@ -128,21 +128,21 @@ TFrame_Buch_Verteilung::TFrame_Buch_Verteilung(QWidget* parent) : TFrame(parent)
          QStringLiteral("Angeboten werden nur Konten, deren Bereichsverteilung geändert werden darf und die in dieser "
                         "Buchungsperiode Buchungen haben.")});
 
-    Rect_Verteilung = makePanel(this, "Rect_Verteilung", 1160, 660);
+    Rect_Verteilung = makePanel(this, "Rect_Verteilung", 1000, 620);
     makeHeading(Rect_Verteilung, "Text_Titel", QStringLiteral("Bereichsverteilung der Buchungen ändern"), 15)
         ->setGeometry(24, 12, 700, 30);
     TextKontoNr = d::verteilungText(Rect_Verteilung, "TextKontoNr", QString(), QRect(24, 52, 120, 26), 11, true);
     TextKontoBezeichnung =
         d::verteilungText(Rect_Verteilung, "TextKontoBezeichnung", QString(), QRect(150, 52, 700, 26), 11, true);
-    StringGridBuchungen = d::verteilungGrid(Rect_Verteilung, "StringGridBuchungen", d::Spaltenzahl, QRect(24, 84, 860, 360));
-    const int breiten[] = {30, 95, 90, 110, 70, 70, 70, 70, 250, 0};
+    StringGridBuchungen = d::verteilungGrid(Rect_Verteilung, "StringGridBuchungen", d::Spaltenzahl, QRect(24, 84, 700, 330));
+    const int breiten[] = {30, 80, 85, 100, 70, 70, 70, 70, 120, 0};
     for (int c = 0; c < d::Spaltenzahl; ++c)
         StringGridBuchungen->setColumnWidth(c, breiten[c]);
     CornerButton_Alle_markieren = d::verteilungKnopf(Rect_Verteilung, "CornerButton_Alle_markieren",
-                                                     QStringLiteral("Alle Positionen markieren"), QRect(24, 452, 220, 34));
+                                                     QStringLiteral("Alle Positionen markieren"), QRect(24, 424, 220, 34));
     CornerButton_Markierungen_Entfernen =
         d::verteilungKnopf(Rect_Verteilung, "CornerButton_Markierungen_Entfernen",
-                           QStringLiteral("Alle Markierungen entfernen"), QRect(256, 452, 220, 34));
+                           QStringLiteral("Alle Markierungen entfernen"), QRect(256, 424, 220, 34));
     const auto anteil = [this](const char* name, const QString& label, int x, int y) {
         namespace d = buch_verteilung_detail;
         d::verteilungText(Rect_Verteilung, "Text_Anteil", label, QRect(x, y, 230, 28))
@@ -153,19 +153,19 @@ TFrame_Buch_Verteilung::TFrame_Buch_Verteilung(QWidget* parent) : TFrame(parent)
         e->setMaxLength(10);
         return e;
     };
-    EditIdeellAnteil = anteil("EditIdeellAnteil", QStringLiteral("Anteil ideeller Bereich % (I)"), 24, 504);
-    EditVermAnteil = anteil("EditVermAnteil", QStringLiteral("Anteil Vermögensverw.  % (V)"), 24, 540);
-    EditZweckAnteil = anteil("EditZweckAnteil", QStringLiteral("Anteil Zweckbetrieb % (Z)"), 400, 504);
-    EditWirtschAnteil = anteil("EditWirtschAnteil", QStringLiteral("Anteil wirtschaft. Bereich % (W)"), 400, 540);
+    EditIdeellAnteil = anteil("EditIdeellAnteil", QStringLiteral("Anteil ideeller Bereich % (I)"), 24, 470);
+    EditVermAnteil = anteil("EditVermAnteil", QStringLiteral("Anteil Vermögensverw.  % (V)"), 24, 506);
+    EditZweckAnteil = anteil("EditZweckAnteil", QStringLiteral("Anteil Zweckbetrieb % (Z)"), 380, 470);
+    EditWirtschAnteil = anteil("EditWirtschAnteil", QStringLiteral("Anteil wirtschaft. Bereich % (W)"), 380, 506);
     CB_Neue_Verteilung = d::verteilungKnopf(Rect_Verteilung, "CB_Neue_Verteilung",
-                                            QStringLiteral("Neue Verteilung festlegen"), QRect(24, 600, 220, 40));
+                                            QStringLiteral("Neue Verteilung festlegen"), QRect(24, 560, 220, 40));
     CB_Schkto_wechseln = d::verteilungKnopf(Rect_Verteilung, "CB_Schkto_wechseln", QStringLiteral("Sachkonto wechseln"),
-                                            QRect(256, 600, 180, 40));
+                                            QRect(256, 560, 180, 40));
     CB_Finkto_Abbrechen =
-        d::verteilungKnopf(Rect_Verteilung, "CB_Finkto_Abbrechen", QStringLiteral("Beenden"), QRect(448, 600, 130, 40));
+        d::verteilungKnopf(Rect_Verteilung, "CB_Finkto_Abbrechen", QStringLiteral("Beenden"), QRect(448, 560, 130, 40));
     SB_Help2 = d::verteilungHilfe(
         Rect_Verteilung, "Rect_Hilfe_Verteilung", "SB_Help2", QStringLiteral("Neue Bereichsverteilung"),
-        QRect(900, 16, 244, 628),
+        QRect(740, 16, 244, 588),
         {QStringLiteral("Markieren Sie die Buchungen, deren Verteilung auf die Vereinsbereiche geändert werden soll, "
                         "und geben Sie die neuen Anteile ein. Die Anteile müssen zusammen 100 ergeben."),
          QStringLiteral("Jede markierte Buchung wird mit den neuen Anteilen neu geschrieben; die bisherige Buchung "
@@ -313,7 +313,7 @@ void TFrame_Buch_Verteilung::Bildschirmbereiten_Verteilen(qint64 kontoId)
         if (auto* t = Rect_Verteilung->findChild<TText*>(QStringLiteral("Text_Cap_") + e->objectName()))
             t->move(t->pos() + weg);
     };
-    setzen(EditWirtschAnteil, zwei ? 400 : 400, zwei ? 504 : 540);
+    setzen(EditWirtschAnteil, 380, zwei ? 470 : 506);
     for (TEdit* e : {EditIdeellAnteil, EditVermAnteil, EditZweckAnteil, EditWirtschAnteil})
         e->setText(QStringLiteral("0"));
     RechteckSignalSenden(Rect_Verteilung, SignalDeckkraft);

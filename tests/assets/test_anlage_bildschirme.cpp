@@ -146,6 +146,17 @@ protected:
         return false;
     }
 
+    QStringList texte(const QString& sql, const QVariantList& p = {})
+    {
+        QStringList l;
+        Dataset q(env->db());
+        q.setSql(sql);
+        q.setParams(p);
+        for (q.open(); !q.eof(); q.next())
+            l << q.field(0).toString();
+        return l;
+    }
+
     int anzahl(const QString& sql, const QVariantList& p = {}) { return wert(sql, p).toInt(); }
 
     TFrame_Anlage_Buchungen* d = nullptr;
@@ -378,6 +389,56 @@ TEST_F(BildschirmTest, AClassPickedForTheChangeDialogAppliesItsRulesThere)
     EXPECT_TRUE(d->RB_Afa_linear_Automatisch_2->isChecked());
     EXPECT_FALSE(d->RB_Afa_Keine_2->isEnabled());
     EXPECT_EQ(d->Edit_anl_klasse->text(), QString());
+}
+
+TEST_F(BildschirmTest, ARefusedCorrectionBringsTheOldOpeningBack)
+{
+    const qint64 a = anlage(100000, 1000, 2);
+    AktAnlageID = a;
+    SonderabschreibungVormerken(a, QString(), QDate(2024, 2, 1), Money::fromUnits(-900));
+    ASSERT_FALSE(AnlageNeuBerechnen(a, 0, 1).isNegative());
+    // An opening of 500,00 cannot bear the special depreciation of 900,00.
+    d->Bildschirmbereiten_PeriodenEroeffnung();
+    d->Edit_Periode_Eroeffnung->setText(QStringLiteral("500"));
+    meldungenLeeren();
+    d->CB_Periode_OKClick(nullptr);
+    EXPECT_EQ(meldungen().size(), 1);
+    EXPECT_EQ(texte(QStringLiteral("select wert_wj_begin || ' ' || geloescht from anlagenbuchungen where "
+                                   "anlagenstammsatz_id = ? and buchungsart = 'Periodeneröffnung'"),
+                    {a}),
+              QStringList{QStringLiteral("1000.0 2")});
+
+    // A correction the asset bears replaces the opening row.
+    d->Edit_Periode_Eroeffnung->setText(QStringLiteral("1200"));
+    d->CB_Periode_OKClick(nullptr);
+    EXPECT_EQ(texte(QStringLiteral("select wert_wj_begin || ' ' || geloescht from anlagenbuchungen where "
+                                   "anlagenstammsatz_id = ? and buchungsart = 'Periodeneröffnung' order by geloescht"),
+                    {a}),
+              (QStringList{QStringLiteral("1000.0 1"), QStringLiteral("1200.0 2")}));
+}
+
+TEST_F(BildschirmTest, ThePickerListsDisposedAssetsOnlyForChoosing)
+{
+    anlage(100000, 1000);
+    const qint64 weg = anlage(100001, 500);
+    env->db().exec(QStringLiteral("update anlagenstammsatz set abgang_ja_nein = 1 where id = ?"), {weg});
+    const struct {
+        const char* modus;
+        int zeilen;
+    } faelle[] = {{"Auswahl", 2}, {"Zugang", 1}, {"Umbuchung1", 1}, {"Umbuchung2", 1}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.modus);
+        UebersichtModus = QString::fromLatin1(f.modus);
+        EXPECT_TRUE(u->BildschirmBereitenUebersicht());
+        EXPECT_EQ(u->StringGridAnlagen->rowCount(), f.zeilen);
+    }
+    // OK without a chosen row does nothing.
+    UebersichtModus = QStringLiteral("Auswahl");
+    u->BildschirmBereitenUebersicht();
+    u->StringGridAnlagen->setCurrentCell(-1, -1);
+    const qint64 vorher = AktAnlageID;
+    u->CB_OKClick(nullptr);
+    EXPECT_EQ(AktAnlageID, vorher);
 }
 
 TEST_F(BildschirmTest, DecliningBalanceIsOfferedForPeriodsEndingAfter2019)
