@@ -415,13 +415,21 @@ void TFrame_Buch_Verteilung::NeueVerteilungAusfuehren(qint64 alteId)
     const bool vierFelder = AnzahlVerBereiche != 2;
     const double v = vierFelder ? (*anteile)[1].toDouble() : 0.0;
     const double z = vierFelder ? (*anteile)[2].toDouble() : 0.0;
-    db.exec(QStringLiteral("drop table if exists tmp_tabelle"));
-    db.exec(QStringLiteral("create temp table tmp_tabelle as select * from buchungen where id = ?"), {alteId});
-    db.exec(QStringLiteral("update tmp_tabelle set id = ?, zaehler_verein_per = ?, erstell_zeit = ?, erstell_user = ?, "
-                           "prozent_i = ?, prozent_v = ?, prozent_z = ?, prozent_w = ?"),
-            {neueId, zaehler, jetzt, AktNutzer, (*anteile)[0].toDouble(), v, z, (*anteile)[3].toDouble()});
-    db.exec(QStringLiteral("insert into buchungen select * from tmp_tabelle"));
-    db.exec(QStringLiteral("drop table tmp_tabelle"));
+    // The copy: every column as it is except id, counter, creation stamp
+    // and the four shares.
+    static const QStringList ersetzt{QStringLiteral("id"),          QStringLiteral("zaehler_verein_per"),
+                                     QStringLiteral("erstell_zeit"), QStringLiteral("erstell_user"),
+                                     QStringLiteral("prozent_i"),    QStringLiteral("prozent_v"),
+                                     QStringLiteral("prozent_z"),    QStringLiteral("prozent_w")};
+    QStringList spalten, werte;
+    for (const QString& spalte : db.columnNames(QStringLiteral("buchungen"))) {
+        spalten << Database::quoted(spalte);
+        const int i = ersetzt.indexOf(spalte.toLower());
+        werte << (i < 0 ? Database::quoted(spalte) : QStringLiteral("?%1").arg(i + 1));
+    }
+    db.exec(QStringLiteral("insert into buchungen (%1) select %2 from buchungen where id = ?9")
+                .arg(spalten.join(QStringLiteral(", ")), werte.join(QStringLiteral(", "))),
+            {neueId, zaehler, jetzt, AktNutzer, (*anteile)[0].toDouble(), v, z, (*anteile)[3].toDouble(), alteId});
     db.exec(QStringLiteral("update buchungen set geloescht = 1, loesch_zeit = ?, loesch_user = ? where id = ?"),
             {jetzt, AktNutzer, alteId});
     if (!Frame_Doku_Master->AlteModulIDErsetzen(QString::number(alteId), QString::number(neueId)))
