@@ -11,14 +11,55 @@
 #include "platform/crypto/Components.h"
 #include "platform/sql/MemTable.h"
 
+#include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QString>
 
-class TForm_Sys_Update_Anmeld {
+class QProgressBar;
+class TCornerButton;
+class TTabControl;
+class TTabItem;
+
+// Its only visible page is the program update dialog
+// (Unit_Sys_Update_Anmeld_Update.cpp).
+class TForm_Sys_Update_Anmeld : public QDialog {
 public:
-    TForm_Sys_Update_Anmeld() = default;
+    explicit TForm_Sys_Update_Anmeld(QWidget* parent = nullptr);
+    ~TForm_Sys_Update_Anmeld() override;
     TForm_Sys_Update_Anmeld(const TForm_Sys_Update_Anmeld&) = delete;
     TForm_Sys_Update_Anmeld& operator=(const TForm_Sys_Update_Anmeld&) = delete;
+
+    // ---- program update (Unit_Sys_Update_Anmeld_Update.cpp)
+    // Reads the versions and the packages' SHA-256 from the version file
+    // of the update host (setting Server/Updatehost, https); false when
+    // there is none or it cannot be read.
+    bool UpdateVersionenLesen();
+    // The page the update dialog opens on for the running version, or none.
+    TTabItem* UpdateSeite() const;
+    // At start: offers an update when one is due (modal); true when the
+    // program is to end.
+    bool UpdatePruefen();
+    bool DownloadUpdate();
+    void CB_UpdateInstallieren1Click(QObject* sender);
+    void CB_Abbrechen1Click(QObject* sender);
+    void CB_UpdateAbbrechen2Click(QObject* sender);
+    void IdHTTP1WorkBegin(qint64 erwartet);
+    void IdHTTP1Work(qint64 bisher);
+    void IdHTTP1WorkEnd();
+    // "KVRKasimo.deb" or "KVRLumeno.deb", by the running edition.
+    static QString UpdatePaketname();
+
+    TTabControl* TabControl_Back = nullptr;
+    TTabItem* TI_ZwangsUpdate = nullptr;
+    TTabItem* TI_WahlUpdate = nullptr;
+    TTabItem* TI_Updateverlauf = nullptr;
+    TCornerButton* CB_UpdateInstallieren1 = nullptr;
+    TCornerButton* CB_Abbrechen1 = nullptr;
+    TCornerButton* CB_UpdateInstallieren2 = nullptr;
+    TCornerButton* CB_UpdateAbbrechen2 = nullptr;
+    TCornerButton* CB_Abbrechen_Verlauf = nullptr;
+    QProgressBar* ProgressBarUpdate = nullptr;
 
     // ---- login-password cipher (Unit_Sys_Update_Anmeld.cpp)
     // 32-character key of the club; AppError when the club number is not a
@@ -104,6 +145,11 @@ public:
     MemTable mtonline_status_xq{QStringLiteral("mtonline_status_xq")};
 
 private:
+    void updateSeitenBauen();
+    int m_pflichtversion = 0;
+    int m_empfohleneVersion = 0;
+    QHash<QString, QString> m_paketPruefsummen;   // package name -> SHA-256 (hex)
+
     // Reads the club's online record with the lock statement (kind 3).
     bool sperreLesen(const QString& vereinsnummer);
     // The record is this workstation's (with the host name accepted too).
@@ -117,3 +163,5 @@ private:
 };
 
 extern TForm_Sys_Update_Anmeld* Form_Sys_Update_Anmeld;
+// Set once the user chose to install the update the dialog offered.
+extern bool UpdateGewaehlt;
