@@ -1,7 +1,8 @@
 // The online mode against kvr_server on loopback: reading the write lock
-// (the connection test and the read, as every lock operation does), and a
-// 40 MB blob posted and read back, with the peak memory it takes beyond
-// what the process held before.
+// (the connection test and the read, as every lock operation does), a
+// 40 MB blob posted and read back, and a club of three periods with 20,000
+// bookings each switched to the server and downloaded again, with the peak
+// memory each takes beyond what the process held before.
 //
 // It starts a throwaway cluster and server with the tests' fixture script
 // (tests/server/kvr_server_fixture.sh beside the build folder), or uses the
@@ -15,6 +16,7 @@
 #include "online/Unit_Verschl_XQ.h"
 #include "online/Unit_XQ_ServerCon.h"
 #include "platform/sql/Database.h"
+#include "platform/sql/Dataset.h"
 #include "platform/sql/MemTable.h"
 #include "platform/ui/MessageService.h"
 
@@ -54,6 +56,23 @@ void spitzeZuruecksetzen()
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
+}
+
+double& ausgangMiB()
+{
+    static double wert = 0;
+    return wert;
+}
+
+void vorherMessen()
+{
+    ausgangMiB() = statusMiB("VmRSS:");
+    spitzeZuruecksetzen();
+}
+
+double spitzeSeitVorher()
+{
+    return statusMiB("VmHWM:") - ausgangMiB();
 }
 
 struct Arbeitsplatz {
@@ -175,6 +194,104 @@ void BM_Blob40MB(benchmark::State& state)
     state.counters["Lesen_ueber_Ausgang_MiB"] = spitzeLesen;
 }
 BENCHMARK(BM_Blob40MB)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A row statement for the table: the given columns, the other required ones
+// 0 or ''.
+QString zeilenAnweisung(Database& db, const QString& tabelle, const QStringList& spalten)
+{
+    QStringList namen = spalten;
+    QStringList werte(spalten.size(), QStringLiteral("?"));
+    Dataset q(db);
+    q.setSql(QStringLiteral("select name, lower(type) from pragma_table_info(?) where \"notnull\" = 1"));
+    q.setParams({tabelle});
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        if (spalten.contains(q.field(0).toString()))
+            continue;
+        namen << q.field(0).toString();
+        werte << (q.field(1).toString().contains(QLatin1String("text")) ? QStringLiteral("''") : QStringLiteral("0"));
+    }
+    return QStringLiteral("insert into %1 (%2) values (%3)").arg(tabelle, namen.join(u','), werte.join(u','));
+}
+
+// A club with three periods of 20,000 bookings switched to the server, then
+// downloaded whole by a workstation whose copy is empty.
+void BM_UmstellungUndDownload(benchmark::State& state)
+{
+    Arbeitsplatz& a = arbeitsplatz();
+    if (!a.bereit) {
+        state.SkipWithError("kein Server");
+        return;
+    }
+    const TestServer& server = TestServer::get();
+    Database& db = a.env->db();
+    double umstellungMs = 0;
+    double downloadMs = 0;
+    double spitze = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const qint64 verein = server.neuerVerein();
+        const QString nummer = QString::number(verein);
+        AktVereinsnummer = nummer;
+        db.exec(QStringLiteral("insert into vereine (vereinsnummer, offline_online) values (?, 'offline')"), {verein});
+        {
+            Transaction t(db);
+            const QString periode = zeilenAnweisung(db, QStringLiteral("vereinsstamm"),
+                                                    {QStringLiteral("id"), QStringLiteral("vereinsnummer"),
+                                                     QStringLiteral("begin_wj"), QStringLiteral("ende_wj")});
+            const QString konto = zeilenAnweisung(db, QStringLiteral("ktoplan"),
+                                                  {QStringLiteral("vereinsstamm_id"), QStringLiteral("id"),
+                                                   QStringLiteral("ktonummer"), QStringLiteral("ktobezeichnung")});
+            const QString buchung = zeilenAnweisung(
+                db, QStringLiteral("buchungen"),
+                {QStringLiteral("vereinsstamm_id"), QStringLiteral("id"), QStringLiteral("zaehler_verein_per"),
+                 QStringLiteral("datum"), QStringLiteral("betrag_eingabe"), QStringLiteral("finkto_ktoplan_id"),
+                 QStringLiteral("gegenkto_ktoplan_id"), QStringLiteral("bemerkung")});
+            for (int j = 0; j < 3; ++j) {
+                const qint64 p = verein * 100 + j;
+                db.exec(periode, {p, verein, QStringLiteral("%1-01-01").arg(2022 + j), QStringLiteral("%1-12-31").arg(2022 + j)});
+                db.exec(konto, {p, p * 10, 1000, QStringLiteral("Kasse")});
+                for (int i = 0; i < 20000; ++i)
+                    db.exec(buchung, {p, p * 100000 + i, i + 1, QStringLiteral("%1-03-15").arg(2022 + j),
+                                      12.34 + i, p * 10, p * 10, QStringLiteral("Mitgliedsbeitrag Nr. %1").arg(i)});
+            }
+            t.commit();
+        }
+        AktVereinsstammID = verein * 100 + 2;
+        vorherMessen();
+        state.ResumeTiming();
+
+        QElapsedTimer uhr;
+        uhr.start();
+        const bool umgestellt = Form_Sys_Update_Anmeld->Umstellung_Off_nach_On_mit_Datenuebergabe(
+            nummer, Form_Sys_Update_Anmeld->MasterCreate(), QStringLiteral("Adm1n!pw"));
+        umstellungMs += static_cast<double>(uhr.elapsed());
+
+        state.PauseTiming();
+        for (const char* t : {"buchungen", "ktoplan", "vereinsstamm"})
+            db.exec(QStringLiteral("delete from %1 where %2 in (select id from vereinsstamm where vereinsnummer = ?)")
+                        .arg(QLatin1String(t), QLatin1String(qstrcmp(t, "vereinsstamm") == 0 ? "id" : "vereinsstamm_id")),
+                    {verein});
+        state.ResumeTiming();
+        uhr.restart();
+        const bool geladen = Form_Sys_Update_Anmeld->AlleDatenAktuelleStaendeVomServerHolen(nummer);
+        downloadMs += static_cast<double>(uhr.elapsed());
+        state.PauseTiming();
+        spitze = std::max(spitze, spitzeSeitVorher());
+        if (!umgestellt || !geladen
+            || db.scalar(QStringLiteral("select count(*) from buchungen where vereinsstamm_id in (select id from "
+                                        "vereinsstamm where vereinsnummer = ?)"),
+                         {verein})
+                    .toLongLong()
+                != 60000)
+            state.SkipWithError("Umstellung oder Download misslungen");
+        state.ResumeTiming();
+    }
+    state.counters["Umstellung_ms"] = umstellungMs / static_cast<double>(state.iterations());
+    state.counters["Download_ms"] = downloadMs / static_cast<double>(state.iterations());
+    state.counters["Spitze_ueber_Ausgang_MiB"] = spitze;
+}
+BENCHMARK(BM_UmstellungUndDownload)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
