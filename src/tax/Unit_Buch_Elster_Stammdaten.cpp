@@ -112,7 +112,7 @@ TFrame_Buch_Elster_Stammdaten::TFrame_Buch_Elster_Stammdaten(QWidget* parent) : 
 {
     namespace d = elster_stamm_detail;
     setObjectName(QStringLiteral("Frame_Buch_Elster_Stammdaten"));
-    Rect_Elster_Stamm_Back = makePanel(this, "Rect_Elster_Stamm_Back", 1180, 720);
+    Rect_Elster_Stamm_Back = makePanel(this, "Rect_Elster_Stamm_Back", 1020, 620);
     QWidget* p = Rect_Elster_Stamm_Back;
     const QString ziffern = QStringLiteral("0123456789");
 
@@ -150,7 +150,7 @@ TFrame_Buch_Elster_Stammdaten::TFrame_Buch_Elster_Stammdaten(QWidget* parent) : 
         auto* t = makeControl<TText>(RectKtoEroffnenBeschreibung,
                                      QByteArray("Text_Elster_Hilfe" + QByteArray::number(++n)).constData(), d::utf8(a));
         t->setWordWrap(true);
-        t->resize(246, 96);
+        t->resize(246, t->heightForWidth(246));
         setMargins(t, QMargins(12, 6, 12, 0));
         setAlign(t, TAlignLayout::Top);
     }
@@ -160,77 +160,80 @@ TFrame_Buch_Elster_Stammdaten::TFrame_Buch_Elster_Stammdaten(QWidget* parent) : 
     Text_Bibliothek_Hinweis = makeControl<TText>(p, "Text_Bibliothek_Hinweis");
     Text_Bibliothek_Hinweis->setWordWrap(true);
     Text_Bibliothek_Hinweis->setFontColor(Farbe::Dunkelrot);
-    Text_Bibliothek_Hinweis->setGeometry(20, 40, 880, 40);
+    Text_Bibliothek_Hinweis->setGeometry(16, 40, 730, 40);
     Text_Bibliothek_Hinweis->hide();
 
     // tax office, tax numbers and certificate
-    CB_EL_STAMM_BuLand = d::liste(p, "CB_EL_STAMM_BuLand", "Bundesland", 20, 84, 280);
-    CB_EL_STAMM_Finanzamt = d::liste(p, "CB_EL_STAMM_Finanzamt", "Name des Finanzamts", 20, 134, 280);
-    ED_EL_NoSteuNum = d::feld(p, "ED_EL_NoSteuNum", "Steuernummer (normale)", 20, 184, 280, 35);
-    ED_EL_ElsterSteuNum = d::feld(p, "ED_EL_ElsterSteuNum", "Elster Steuernummer", 20, 234, 190, 35);
-    BT_Steuernummer_Erstellen = d::knopf(p, "BT_Steuernummer_Erstellen", "Erstellen", 216, 250, 84);
-    ED_EL_ZERT_PIN = d::feld(p, "ED_EL_ZERT_PIN", "Passwort für Zertifikat", 20, 284, 230, 35);
+    CB_EL_STAMM_BuLand = d::liste(p, "CB_EL_STAMM_BuLand", "Bundesland", 8, 84, 200);
+    CB_EL_STAMM_Finanzamt = d::liste(p, "CB_EL_STAMM_Finanzamt", "Name des Finanzamts", 8, 134, 200);
+    ED_EL_NoSteuNum = d::feld(p, "ED_EL_NoSteuNum", "Steuernummer (normale)", 8, 184, 200, 35);
+    ED_EL_ElsterSteuNum = d::feld(p, "ED_EL_ElsterSteuNum", "Elster Steuernummer", 8, 234, 120, 35);
+    BT_Steuernummer_Erstellen = d::knopf(p, "BT_Steuernummer_Erstellen", "Erstellen", 132, 250, 76);
+    ED_EL_ZERT_PIN = d::feld(p, "ED_EL_ZERT_PIN", "Passwort für Zertifikat", 8, 284, 130, 35);
     ED_EL_ZERT_PIN->setEchoMode(QLineEdit::Password);
+    // these two labels are wider than their short fields
+    for (const char* label : {"ED_EL_ElsterSteuNum_Label", "ED_EL_ZERT_PIN_Label"})
+        p->findChild<TText*>(QString::fromLatin1(label))->resize(200, 18);
     SB_PIN_Anzeigen = makeControl<TSpeedButton>(p, "SB_PIN_Anzeigen", QStringLiteral("anzeigen"));
-    SB_PIN_Anzeigen->setGeometry(252, 302, 48, 26);
+    SB_PIN_Anzeigen->setGeometry(142, 302, 66, 26);
     SB_PIN_Anzeigen->setCheckable(true);
-    ED_EL_ZERT_PFAD = d::feld(p, "ED_EL_ZERT_PFAD", "Zertifikatsdatei", 20, 334, 250, 150);
+    ED_EL_ZERT_PFAD = d::feld(p, "ED_EL_ZERT_PFAD", "Zertifikatsdatei", 8, 334, 170, 150);
     BT_Zertladen = makeControl<TSpeedButton>(p, "BT_Zertladen", QStringLiteral("…"));
-    BT_Zertladen->setGeometry(272, 352, 28, 26);
+    BT_Zertladen->setGeometry(180, 352, 28, 26);
     BT_Zertladen->setToolTip(QStringLiteral("Zertifikatsdatei auswählen"));
 
     // the entrepreneur
     auto* unternehmen = makeControl<TGroupBox>(p, "GB_Unternehmen", QStringLiteral("Angaben zum Unternehmen"));
-    unternehmen->setGeometry(316, 84, 290, 620);
-    ED_EL_U_Bezeichnung = d::feld(unternehmen, "ED_EL_U_Bezeichnung", "Bezeichnung des Unternehmens", 10, 22, 270, 150);
-    ED_EL_U_Nachname = d::feld(unternehmen, "ED_EL_U_Nachname", "Nachname", 10, 68, 130, 150);
-    ED_EL_U_Vorname = d::feld(unternehmen, "ED_EL_U_Vorname", "Vorname", 150, 68, 130, 150);
-    ED_EL_U_Strasse = d::feld(unternehmen, "ED_EL_U_Strasse", "Strasse", 10, 114, 150, 150);
-    ED_EL_U_Hausnr = d::feld(unternehmen, "ED_EL_U_Hausnr", "Haus Nr.", 166, 114, 50, 35, ziffern);
-    ED_EL_U_Hausnr_Zusatz = d::feld(unternehmen, "ED_EL_U_Hausnr_Zusatz", "Zusatz Haus Nr.", 222, 114, 58, 35);
-    ED_EL_U_Zusatzanschrift = d::feld(unternehmen, "ED_EL_U_Zusatzanschrift", "Zusatzanschrift", 10, 160, 270, 150);
+    unternehmen->setGeometry(216, 84, 318, 352);
+    ED_EL_U_Bezeichnung = d::feld(unternehmen, "ED_EL_U_Bezeichnung", "Bezeichnung des Unternehmens", 10, 22, 298, 150);
+    ED_EL_U_Nachname = d::feld(unternehmen, "ED_EL_U_Nachname", "Nachname", 10, 68, 144, 150);
+    ED_EL_U_Vorname = d::feld(unternehmen, "ED_EL_U_Vorname", "Vorname", 162, 68, 146, 150);
+    ED_EL_U_Strasse = d::feld(unternehmen, "ED_EL_U_Strasse", "Strasse", 10, 114, 140, 150);
+    ED_EL_U_Hausnr = d::feld(unternehmen, "ED_EL_U_Hausnr", "Haus Nr.", 156, 114, 56, 35, ziffern);
+    ED_EL_U_Hausnr_Zusatz = d::feld(unternehmen, "ED_EL_U_Hausnr_Zusatz", "Zusatz Haus Nr.", 218, 114, 90, 35);
+    ED_EL_U_Zusatzanschrift = d::feld(unternehmen, "ED_EL_U_Zusatzanschrift", "Zusatzanschrift", 10, 160, 298, 150);
     ED_EL_U_Plz = d::feld(unternehmen, "ED_EL_U_Plz", "PLZ", 10, 206, 70, 5, ziffern);
-    ED_EL_U_Ort = d::feld(unternehmen, "ED_EL_U_Ort", "Ort", 86, 206, 194, 150);
-    ED_EL_U_Telefon = d::feld(unternehmen, "ED_EL_U_Telefon", "Telefon", 10, 252, 130, 150);
-    ED_EL_U_Email = d::feld(unternehmen, "ED_EL_U_Email", "E- Mail", 150, 252, 130, 150);
+    ED_EL_U_Ort = d::feld(unternehmen, "ED_EL_U_Ort", "Ort", 86, 206, 222, 150);
+    ED_EL_U_Telefon = d::feld(unternehmen, "ED_EL_U_Telefon", "Telefon", 10, 252, 144, 150);
+    ED_EL_U_Email = d::feld(unternehmen, "ED_EL_U_Email", "E- Mail", 162, 252, 146, 150);
     RB_EL_Ubermittel_U = makeControl<TRadioButton>(unternehmen, "RB_EL_Ubermittel_U",
                                                    QStringLiteral("Daten werden vom Unternehmer übermittelt"));
-    RB_EL_Ubermittel_U->setGeometry(10, 302, 270, 22);
+    RB_EL_Ubermittel_U->setGeometry(10, 302, 300, 22);
     RB_EL_Ubermittel_B = makeControl<TRadioButton>(unternehmen, "RB_EL_Ubermittel_B",
                                                    QStringLiteral("Daten werden vom Berater übermittelt"));
-    RB_EL_Ubermittel_B->setGeometry(10, 326, 270, 22);
-    auto* euer = makeControl<TGroupBox>(unternehmen, "GB_EUER", QStringLiteral("Zusatzangaben bei Abgabe der Anlage EÜR"));
-    euer->setGeometry(6, 360, 278, 250);
-    Edit_Art_Betrieb = d::feld(euer, "Edit_Art_Betrieb", "Art des Betriebes", 8, 22, 262, 20);
+    RB_EL_Ubermittel_B->setGeometry(10, 326, 300, 22);
+    auto* euer = makeControl<TGroupBox>(p, "GB_EUER", QStringLiteral("Zusatzangaben bei Abgabe der Anlage EÜR"));
+    euer->setGeometry(216, 444, 532, 116);
+    Edit_Art_Betrieb = d::feld(euer, "Edit_Art_Betrieb", "Art des Betriebes", 8, 20, 250, 20);
     Edit_Art_Betrieb->setPlaceholderText(
         QStringLiteral("z.B. Handelsbetrieb, Solaranlagenbetreiber, Dienstleister, Produktionsunternehmen,..."));
     Edit_Art_Betrieb->setToolTip(Edit_Art_Betrieb->placeholderText());
-    CB_Rechtsform = d::liste(euer, "CB_Rechtsform", "Rechtsform des Betriebs", 8, 72, 262);
-    CB_Einkunftsart = d::liste(euer, "CB_Einkunftsart", "Einkunftsart", 8, 122, 262);
-    CB_Betriebsinhaber = d::liste(euer, "CB_Betriebsinhaber", "Betriebsinhaber", 8, 172, 262);
+    CB_Rechtsform = d::liste(euer, "CB_Rechtsform", "Rechtsform des Betriebs", 270, 20, 254);
+    CB_Einkunftsart = d::liste(euer, "CB_Einkunftsart", "Einkunftsart", 8, 66, 250);
+    CB_Betriebsinhaber = d::liste(euer, "CB_Betriebsinhaber", "Betriebsinhaber", 270, 66, 254);
     d::eintraege(CB_Rechtsform, d::kRechtsformen);
     d::eintraege(CB_Einkunftsart, d::kEinkunftsarten);
     d::eintraege(CB_Betriebsinhaber, d::kBetriebsinhaber);
 
     // the advisor
     auto* berater = makeControl<TGroupBox>(p, "GB_Berater", QStringLiteral("Angaben zum Berater (optional)"));
-    berater->setGeometry(616, 84, 290, 310);
-    ED_EL_B_Bezeichnung = d::feld(berater, "ED_EL_B_Bezeichnung", "Bezeichnung des Beraters", 10, 22, 270, 150);
-    ED_EL_B_Nachname = d::feld(berater, "ED_EL_B_Nachname", "Nachname", 10, 68, 130, 150);
-    ED_EL_B_Vorname = d::feld(berater, "ED_EL_B_Vorname", "Vorname", 150, 68, 130, 35);
-    ED_EL_B_Strasse = d::feld(berater, "ED_EL_B_Strasse", "Strasse", 10, 114, 150, 150);
-    ED_EL_B_Hausnr = d::feld(berater, "ED_EL_B_Hausnr", "Haus Nr.", 166, 114, 50, 35);
-    ED_EL_B_Hausnr_Zusatz = d::feld(berater, "ED_EL_B_Hausnr_Zusatz", "Zusatz Haus Nr.", 222, 114, 58, 35);
-    ED_EL_B_Zusatzanschrift = d::feld(berater, "ED_EL_B_Zusatzanschrift", "Zusatzanschrift", 10, 160, 270, 150);
-    ED_EL_B_Plz = d::feld(berater, "ED_EL_B_Plz", "PLZ", 10, 206, 70, 5);
-    ED_EL_B_Ort = d::feld(berater, "ED_EL_B_Ort", "Ort", 86, 206, 194, 150);
-    ED_EL_B_Telefon = d::feld(berater, "ED_EL_B_Telefon", "Telefon", 10, 252, 130, 150);
-    ED_EL_B_Email = d::feld(berater, "ED_EL_B_Email", "E- Mail", 150, 252, 130, 150);
+    berater->setGeometry(542, 84, 206, 352);
+    ED_EL_B_Bezeichnung = d::feld(berater, "ED_EL_B_Bezeichnung", "Bezeichnung des Beraters", 10, 22, 186, 150);
+    ED_EL_B_Nachname = d::feld(berater, "ED_EL_B_Nachname", "Nachname", 10, 68, 89, 150);
+    ED_EL_B_Vorname = d::feld(berater, "ED_EL_B_Vorname", "Vorname", 105, 68, 91, 35);
+    ED_EL_B_Strasse = d::feld(berater, "ED_EL_B_Strasse", "Strasse", 10, 114, 74, 150);
+    ED_EL_B_Hausnr = d::feld(berater, "ED_EL_B_Hausnr", "Haus Nr.", 90, 114, 52, 35);
+    ED_EL_B_Hausnr_Zusatz = d::feld(berater, "ED_EL_B_Hausnr_Zusatz", "Zusatz Haus Nr.", 146, 114, 50, 35);
+    ED_EL_B_Zusatzanschrift = d::feld(berater, "ED_EL_B_Zusatzanschrift", "Zusatzanschrift", 10, 160, 186, 150);
+    ED_EL_B_Plz = d::feld(berater, "ED_EL_B_Plz", "PLZ", 10, 206, 56, 5);
+    ED_EL_B_Ort = d::feld(berater, "ED_EL_B_Ort", "Ort", 72, 206, 124, 150);
+    ED_EL_B_Telefon = d::feld(berater, "ED_EL_B_Telefon", "Telefon", 10, 252, 89, 150);
+    ED_EL_B_Email = d::feld(berater, "ED_EL_B_Email", "E- Mail", 105, 252, 91, 150);
 
-    CB_STamm_Check = d::knopf(p, "CB_STamm_Check", "Daten prüfen (USt- Voranm.)", 616, 410, 290);
-    CB_EUER_Pruefen = d::knopf(p, "CB_EUER_Pruefen", "Daten prüfen (Anlage EÜR)", 616, 450, 290);
-    CB_Aenderung_speichern = d::knopf(p, "CB_Aenderung_speichern", "Änderung speichern", 616, 620, 290);
-    CB_Aenderung_Abbrechen = d::knopf(p, "CB_Aenderung_Abbrechen", "Abbrechen", 616, 664, 290);
+    CB_STamm_Check = d::knopf(p, "CB_STamm_Check", "Daten prüfen (USt- Voranm.)", 8, 396, 200);
+    CB_EUER_Pruefen = d::knopf(p, "CB_EUER_Pruefen", "Daten prüfen (Anlage EÜR)", 8, 436, 200);
+    CB_Aenderung_speichern = d::knopf(p, "CB_Aenderung_speichern", "Änderung speichern", 8, 500, 200);
+    CB_Aenderung_Abbrechen = d::knopf(p, "CB_Aenderung_Abbrechen", "Abbrechen", 8, 540, 200);
 
     // Cleaned on leaving: the names and address texts, not numbers, PIN or path.
     for (TEdit* e : {ED_EL_U_Bezeichnung, ED_EL_U_Nachname, ED_EL_U_Vorname, ED_EL_U_Strasse, ED_EL_U_Hausnr_Zusatz,
