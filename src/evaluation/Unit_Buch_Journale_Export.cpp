@@ -101,36 +101,50 @@ void TFrame_Buch_Journale::ExportPanelsAufbauen()
     // ---- tax audit: the file for the tax office
     CB_GDPDU = d::knopf(Rect_Hauptbuch, "CB_GDPDU", "Betriebsprüfungsdatei (GDPdU)", 520);
 
-    // ---- data export to the clipboard
+    // ---- data export to the clipboard: the two buttons first, then the notes
+    // one below the other, as high as their text needs.
     auto* exportTitel = makeHeading(Rect_Export, "Text_Export_Titel", QStringLiteral("Datenexport"), 14);
     exportTitel->setGeometry(12, 8, 326, 26);
-    d::infoText(Rect_Export, "Text_Export_Info1",
-                "Mit Hilfe dieser Funktion können Sie Ihre Buchungsdaten in ein CSV Format kopieren, um es dann ggf. "
-                "mit einem Tabellenkalkulationsprogramm (z.B. Excel) einzufügen.",
-                40, 52);
-    d::infoText(Rect_Export, "Text_Export_Info2",
-                "Die einzelnen Datenspalten im Export sind durch Tabulatoren getrennt. Sollte Ihr "
-                "Tabellenkalkulationsprogramm die Spalten beim Einfügen nicht selbst trennen, nutzen Sie dort die "
-                "Funktion „Text in Spalten“ mit dem Tabulator als Trennzeichen.",
-                94, 66);
-    d::infoText(Rect_Export, "Text_Export_Info3",
-                "Achtung: Für den Falle einer Betriebsprüfung durch das Finanzamt steht Ihnen eine separate GDPdU Datei "
-                "zur Verfügung. Sie finden sie unter „Betriebsprüfung“ mit dem Button „Betriebsprüfungsdatei (GDPdU)“.",
-                162, 66, true);
-    d::infoText(Rect_Export, "Text_Export_Info4",
-                "Hinweis: Sollten Sie die Kostenrechnung (Kostenstellen) einsetzen, finden Sie im Modul "
-                "„Kostenrechnung“ unter dem Punkt „Auswertungen in der Kostenrechnung“ eine Exportfunktion, mit Hilfe "
-                "derer Sie die Buchungsdaten inklusive Kostenstelleninformationen exportieren können.",
-                230, 80);
-    d::infoText(Rect_Export, "Text_Export_Info5",
-                "Für den Export stehen Ihnen zwei verschiedene Formate zur Verfügung. Über den Button „Wichtige Angaben "
-                "je Buchung exportieren“ werden Angaben wie z.B. das Buchungsdatum, der Buchungsbetrag und die "
-                "Konteninformationen exportiert. Sofern Sie die Auswahl „Detaillierte Angaben je Buchung exportieren“ "
-                "wählen, werden zusätzliche Angaben wie z.B. die Umsatzsteuerinformationen (falls diese vorhanden sind) "
-                "mit exportiert.",
-                312, 120);
-    CB_Export = d::knopf(Rect_Export, "CB_Export", "Wichtige Angaben je Buchung exportieren", 440);
-    CB_Export_Detail = d::knopf(Rect_Export, "CB_Export_Detail", "Detaillierte Angaben je Buchung exportieren", 480);
+    CB_Export = d::knopf(Rect_Export, "CB_Export", "Wichtige Angaben je Buchung exportieren", 40);
+    CB_Export_Detail = d::knopf(Rect_Export, "CB_Export_Detail", "Detaillierte Angaben je Buchung exportieren", 80);
+    int y = 124;
+    const struct {
+        const char* name;
+        const char* text;
+        bool fett;
+    } hinweise[] = {
+        {"Text_Export_Info1",
+         "Mit Hilfe dieser Funktion können Sie Ihre Buchungsdaten in ein CSV Format kopieren, um es dann ggf. mit einem "
+         "Tabellenkalkulationsprogramm (z.B. Excel) einzufügen.",
+         false},
+        {"Text_Export_Info2",
+         "Die einzelnen Datenspalten im Export sind durch Tabulatoren getrennt. Trennt Ihr Tabellenkalkulationsprogramm "
+         "die Spalten beim Einfügen nicht selbst, nutzen Sie dort die Funktion „Text in Spalten“ mit dem Tabulator als "
+         "Trennzeichen.",
+         false},
+        {"Text_Export_Info3",
+         "Achtung: Für den Falle einer Betriebsprüfung durch das Finanzamt steht Ihnen eine separate GDPdU Datei zur "
+         "Verfügung. Sie finden sie unter „Betriebsprüfung“ (Button „Betriebsprüfungsdatei (GDPdU)“).",
+         true},
+        {"Text_Export_Info4",
+         "Hinweis: Sollten Sie die Kostenrechnung (Kostenstellen) einsetzen, finden Sie im Modul „Kostenrechnung“ unter "
+         "dem Punkt „Auswertungen in der Kostenrechnung“ eine Exportfunktion, mit Hilfe derer Sie die Buchungsdaten "
+         "inklusive Kostenstelleninformationen exportieren können.",
+         false},
+        {"Text_Export_Info5",
+         "Für den Export stehen Ihnen zwei verschiedene Formate zur Verfügung. Über den Button „Wichtige Angaben je "
+         "Buchung exportieren“ werden Angaben wie z.B. das Buchungsdatum, der Buchungsbetrag und die "
+         "Konteninformationen exportiert. Sofern Sie die Auswahl „Detaillierte Angaben je Buchung exportieren“ wählen, "
+         "werden zusätzliche Angaben wie z.B. die Umsatzsteuerinformationen (falls diese vorhanden sind) mit "
+         "exportiert.",
+         false},
+    };
+    for (const auto& h : hinweise) {
+        TText* t = d::infoText(Rect_Export, h.name, h.text, y, 20, h.fett);
+        const int hoehe = std::max(20, t->heightForWidth(326));
+        t->resize(326, hoehe);
+        y += hoehe + 6;
+    }
 
     connect(SB_Datev_1, &QAbstractButton::clicked, this, [this] { SB_Datev_1Click(SB_Datev_1); });
     connect(SB_Export, &QAbstractButton::clicked, this, [this] { SB_ExportClick(SB_Export); });

@@ -14,6 +14,7 @@
 #include "platform/report/ReportExport.h"
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Sys_Drucken_1.h"
+#include "tax/Unit_Buch_Elster_Stammdaten.h"
 
 #include <QApplication>
 #include <QDir>
@@ -115,6 +116,7 @@ TEST_F(AuswertungAnsicht, Bilder)
             RechteckSignalSenden(bank.Rect_Bank_loesch, 0.5);
             bild(QStringLiteral("bank_loeschen"));
             RechteckSignalSenden(nullptr, 0.5);
+            Form_DataCon->FDConnection.exec(QStringLiteral("delete from bankdaten"));
 
             Form_DataCon->CallSubroutine(1102);
             Frame_Buch_Journale->SB_Datev_1Click(nullptr);
@@ -126,6 +128,17 @@ TEST_F(AuswertungAnsicht, Bilder)
             pdf(QStringLiteral("datev_bericht"));
             Frame_Buch_Journale->SB_ExportClick(nullptr);
             bild(QStringLiteral("journale_export"));
+
+            for (const auto& [k, w] : {std::pair{"EL_STAMM_BuLand", "28 Baden-Württemberg"},
+                                       {"EL_STAMM_Finanzamt", "2804 Bühl"}, {"EL_NoSteuNum", "36/081/50815"},
+                                       {"EL_U_Bezeichnung", "Turnverein Musterstadt e.V."},
+                                       {"EL_U_Strasse", "Hauptstr."}, {"EL_U_Hausnr", "12"}, {"EL_U_Plz", "77815"},
+                                       {"EL_U_Ort", "Bühl"}, {"EL_Daltenlieferent", "U"}})
+                Form_DataCon->Schreiben_sonstige_angaben(AktVereinsstammID, QString::fromLatin1(k), QString(),
+                                                         QString::fromUtf8(w));
+            Frame_Buch_Elster_Stammdaten->Bildschirmbereiten_ElsterStamm();
+            bild(QStringLiteral("elster_stammdaten"));
+            RechteckSignalSenden(nullptr, 0.5);
         }
     }
 }
