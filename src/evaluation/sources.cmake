@@ -16,4 +16,5 @@ target_sources(kvr_core PRIVATE
   evaluation/Unit_Buch_Bank_Spalten.cpp
   evaluation/Unit_Buch_Journale.cpp
   evaluation/Unit_Buch_Journale_Bericht.cpp
+  evaluation/Unit_Buch_Journale_Pruefung.cpp
 )
