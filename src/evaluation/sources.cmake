@@ -4,8 +4,10 @@ target_sources(kvr_core PRIVATE
   evaluation/Unit_Buch_Bank.cpp
   evaluation/Unit_Buch_Bank_Formate.cpp
   evaluation/Unit_Buch_Berechnung.cpp
+  evaluation/Unit_Buch_Berechnung_Afa.cpp
   evaluation/Unit_Buch_Berechnung_Ergaenzen.cpp
   evaluation/Unit_Buch_Berechnung_Generiert.cpp
+  evaluation/Unit_Buch_Berechnung_Pruefung.cpp
   evaluation/Unit_Buch_Berechnung_USt.cpp
   evaluation/Unit_Buch_DATEV.cpp
   evaluation/Unit_Buch_Exports.cpp
@@ -17,4 +19,5 @@ target_sources(kvr_core PRIVATE
   evaluation/Unit_Buch_Journale.cpp
   evaluation/Unit_Buch_Journale_Bericht.cpp
   evaluation/Unit_Buch_Journale_Export.cpp
+  evaluation/Unit_Buch_Journale_Pruefung.cpp
 )
