@@ -26,6 +26,8 @@ target_sources(kvr_core PRIVATE
   shell/Unit_Sys_Meldungen.cpp
   shell/Unit_Sys_Nutzer.cpp
   shell/Unit_Sys_Nutzer_Offline.cpp
+  shell/Unit_Sys_Nutzer_Online.cpp
+  shell/Unit_Sys_Nutzer_Panels.cpp
   shell/Unit_Sys_Nutzer_Pruefung.cpp
   shell/Unit_Sys_Nutzer_Server.cpp
   shell/Unit_Sys_Servicetool.cpp
