@@ -39,6 +39,7 @@ target_sources(kvr_core PRIVATE
   shell/Unit_Sys_Verein_anlegen.cpp
   shell/Unit_Sys_Verein_anlegen_Pruefen.cpp
   shell/Unit_Sys_Verein_anlegen_Schreiben.cpp
+  shell/Unit_Sys_Verein_anlegen_Online.cpp
   shell/Unit_Sys_Vereine_Verwalten.cpp
   shell/Unit_Sys_Vereine_Verwalten_Loeschen.cpp
   shell/Unit_Sys_Vereine_Verwalten_Uebertrag.cpp

@@ -28,12 +28,7 @@ const QString kAdmin = QStringLiteral("Adm!n-Passwort42");
 
 class Nutzerverwaltung : public ShellTest {
 protected:
-    void vorDemStart() override
-    {
-        server.einstellungenSchreiben(env->dataFolder());
-        for (const QString& blatt : QDir(QStringLiteral(":/zugangsblaetter")).entryList())
-            QFile::copy(QStringLiteral(":/zugangsblaetter/") + blatt, env->dataFolder() + QStringLiteral("Reports/") + blatt);
-    }
+    void vorDemStart() override { serverUndZugangsblaetter(server, env->dataFolder()); }
 
     void SetUp() override
     {
