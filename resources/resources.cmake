@@ -74,6 +74,10 @@ set(KVR_STARTUP_FILES
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Buch_DATEV.fr3
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Buch_DATEV_SKR42.fr3
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Empty.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Nutzer_Admin_E.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Nutzer_Admin_V.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Nutzer_Zugang_E.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Nutzer_Zugang_V.fr3
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports/V_Kontenplan.fr3
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports_Anp/Spenden_Geldzuwendung.fr3
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports_Anp/Spenden_Sachzuwendung.fr3

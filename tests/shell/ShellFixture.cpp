@@ -53,6 +53,7 @@ void ShellTest::starten(ProgramEnvironment::Options options)
     KstBetragZeile = 0;
     env = std::make_unique<ProgramEnvironment>(std::move(options));
     env->installDatabase();
+    vorDemStart();
     ASSERT_TRUE(forms.create());
     Form_Master->maximizeOnShow = false;
     gezeigt = forms.show();
