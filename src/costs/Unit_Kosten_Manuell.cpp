@@ -1,5 +1,9 @@
 #include "costs/Unit_Kosten_Manuell.h"
 
+#include "costs/KstAbleitung.h"
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "evaluation/Unit_Buch_Berechnung.h"
 #include "shell/Placeholders.h"
 
 TFrame_Kosten_Manuell* Frame_Kosten_Manuell = nullptr;
@@ -38,8 +42,46 @@ TFrame_Kosten_Manuell::TFrame_Kosten_Manuell(QWidget* parent) : TFrame(parent)
     setAlign(StringGrid_Kostenbuchungen, TAlignLayout::Left);
 }
 
-void TFrame_Kosten_Manuell::FibuKStBuchungenAUfbereiten() {}
+void TFrame_Kosten_Manuell::FibuKStBuchungenAUfbereiten()
+{
+    // The derivation reads the VAT columns the statistics rebuild completes.
+    if (Form_Buch_Berechnung)
+        Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
+    rebuildDerivedCostRows(Form_DataCon->FDConnection, AktVereinsstammID,
+                           Form_DataCon->GetVorperioden_ID_Vereinstamm(AktVereinsstammID), AnzahlVerBereiche);
+    Edit_Such_Kto->setText(QStringLiteral("Konto, Betrag, Datum oder Bemerkung suchen"));
+}
 void TFrame_Kosten_Manuell::BuchungsGridfuellen() {}
 void TFrame_Kosten_Manuell::KostenstellenDatenAufBuchungstabelleZurueckschreiben(qint64) {}
 
-void KstBuchungenAusFibuErzeugen(qint64) {}
+void KstBuchungenAusFibuErzeugen(qint64 vereinsstammId)
+{
+    Dataset& buchung = Form_DataCon->Qu_Help2;
+    Dataset& kst = Form_DataCon->Qu_Help;
+    const CostBookingValues b = costBookingValuesOf(buchung);
+    const CostShares s = deriveCostShares(b, AnzahlVerBereiche);
+    buchung.edit();
+    buchung.fieldByName(QStringLiteral("kst_zuordnung_prozent")).setValue(s.summeProzent.toDouble());
+    buchung.post();
+    for (int k = 0; k < 5; ++k) {
+        if (!b.kstId[k])
+            continue;
+        kst.append();
+        auto setze = [&kst](const char* spalte, const QVariant& wert) {
+            kst.fieldByName(QString::fromLatin1(spalte)).setValue(wert);
+        };
+        setze("vereinsstamm_id", vereinsstammId);
+        setze("datum", buchung.fieldByName(QStringLiteral("datum")).value());
+        setze("buch_man_budget", 1);
+        setze("buchungen_id", buchung.fieldByName(QStringLiteral("id")).value());
+        setze("kto_ktoplan_id", buchung.fieldByName(QStringLiteral("gegenkto_ktoplan_id")).value());
+        setze("bemerkung", buchung.fieldByName(QStringLiteral("bemerkung")).value());
+        setze("belegnummer", buchung.fieldByName(QStringLiteral("belegnummer")).value());
+        setze("einnahme_ausgabe", s.einnahmeAusgabe());
+        setze("prozent_aus_buchh", b.kstProzent[k].toDouble());
+        setze("wert_ist_brutto", s.bruttoAnteil[k].toDouble());
+        setze("wert_ist_netto", s.nettoAnteil[k].toDouble());
+        setze("kst_kstplan_id", *b.kstId[k]);
+        kst.post();
+    }
+}

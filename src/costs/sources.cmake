@@ -1,4 +1,5 @@
 target_sources(kvr_core PRIVATE
+  costs/KstAbleitung.cpp
   costs/Unit_Kosten_Auswahl.cpp
   costs/Unit_Kosten_Auswertungen.cpp
   costs/Unit_Kosten_Budget.cpp
