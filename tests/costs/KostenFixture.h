@@ -33,7 +33,7 @@ protected:
     {
         return QString::number(periode).append(QString::number(nummer)).toLongLong();
     }
-    static qint64 kstId(qint64 periode, int nummer) { return periode * 100 + nummer; }
+    static qint64 kstId(qint64 periode, int nummer) { return periode * 1000 + nummer; }
 
     void kostenstelleAnlegen(qint64 periode, int nummer, const QString& name)
     {
