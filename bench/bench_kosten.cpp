@@ -1,8 +1,10 @@
 // Rebuild of the derived cost rows for two periods of 50,000 bookings each,
 // 60 % of them distributed over one to five cost centres, against a raw
-// prepared insert of the very rows the rebuild writes.
+// prepared insert of the very rows the rebuild writes; the coverage column
+// of the coverage list over 50,000 bookings.
 
 #include "costs/KstAbleitung.h"
+#include "costs/Unit_Kosten_FinBuchung.h"
 #include "data/Schema.h"
 #include "platform/sql/Database.h"
 #include "platform/sql/Dataset.h"
@@ -116,6 +118,25 @@ void BM_KostenzeilenRohEinfuegen(benchmark::State& state)
     state.counters["Zeilen"] = static_cast<double>(zeilen.size());
 }
 BENCHMARK(BM_KostenzeilenRohEinfuegen)->Unit(benchmark::kMillisecond);
+
+// The coverage column of 50,000 bookings, every one of them to be written
+// (as when the list opens for the first time), and once more with nothing
+// to change.
+void BM_VerteilungErgaenzen(benchmark::State& state)
+{
+    KostenUmgebung& u = umgebung();
+    const bool alleNeu = state.range(0) == 1;
+    for (auto _ : state) {
+        if (alleNeu) {
+            state.PauseTiming();
+            u.db.exec(QStringLiteral("update buchungen set kst_zuordnung_prozent = null where vereinsstamm_id = ?"),
+                      {kP2024});
+            state.ResumeTiming();
+        }
+        distributedPercentOfPeriod(u.db, kP2024);
+    }
+}
+BENCHMARK(BM_VerteilungErgaenzen)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

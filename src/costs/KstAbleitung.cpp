@@ -169,6 +169,11 @@ void periodeAbleiten(Database& db, qint64 periode, int chartMode)
 
 } // namespace kst_ableitung_detail
 
+Money moneyFromReal(double value)
+{
+    return kst_ableitung_detail::geldAusReal(QVariant(value));
+}
+
 CostBookingValues costBookingValuesOf(Dataset& buchung)
 {
     namespace d = kst_ableitung_detail;

@@ -37,6 +37,10 @@ struct CostShares {
     int einnahmeAusgabe() const { return brutto.isNegative() ? 2 : 1; }
 };
 
+// A real of the database as money: a value of at most four decimals exactly,
+// any other rounded half away from zero at four.
+Money moneyFromReal(double value);
+
 // The values of the booking row the dataset stands on.
 CostBookingValues costBookingValuesOf(Dataset& buchung);
 

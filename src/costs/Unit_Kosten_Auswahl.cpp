@@ -52,12 +52,30 @@ TEdit* feld(QWidget* parent, const char* name, int x, int y, int w, int maxLaeng
     return e;
 }
 
-TSpeedButton* hilfeKnopf(QWidget* parent, const char* name, int x, int y)
+// The help switch hides and shows the texts of the rectangle that holds
+// its button: each panel keeps its help in such a rectangle.
+TRectangle* hilfeBereich(QWidget* parent, const char* name, int x, int y, int w, int h)
 {
-    auto* h = makeControl<TSpeedButton>(parent, name, QStringLiteral("?"));
+    auto* r = makeControl<TRectangle>(parent, name);
+    r->setGeometry(x, y, w, h);
+    return r;
+}
+
+TSpeedButton* hilfeKnopf(QWidget* parent, const char* name)
+{
+    auto* h = makeControl<TSpeedButton>(parent, name, QStringLiteral("         Hilfe ausblenden"));
     h->setToolTip(QStringLiteral("Hilfe ein- oder ausblenden"));
-    h->setGeometry(x, y, 32, 32);
+    h->setGeometry(parent->width() - 180, 0, 180, 30);
     return h;
+}
+
+TText* hilfeText(QWidget* parent, const char* name, const QString& text, int top)
+{
+    auto* t = makeControl<TText>(parent, name, text);
+    t->setWordWrap(true);
+    t->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    t->setGeometry(0, top, parent->width(), parent->height() - top);
+    return t;
 }
 
 TSpeedButton* lupe(TEdit* feld, const char* name)
@@ -100,15 +118,13 @@ TFrame_Kosten_Auswahl::TFrame_Kosten_Auswahl(QWidget* parent) : TFrame(parent)
     Rect_Kst_Auswaehlen = makePanel(this, "Rect_Kst_Auswaehlen", 900, 560);
     makeHeading(Rect_Kst_Auswaehlen, "Text_Kst_Auswahl_Titel", QStringLiteral("Kostenstelle auswählen"))
         ->setGeometry(24, 16, 700, 36);
-    SB_Hilfe_Auswahl = d::hilfeKnopf(Rect_Kst_Auswaehlen, "SB_Hilfe_Auswahl", 900 - 56, 18);
+    auto* hilfeAuswahl = d::hilfeBereich(Rect_Kst_Auswaehlen, "Rect_Hilfe_Auswahl", 548, 16, 328, 200);
+    SB_Hilfe_Auswahl = d::hilfeKnopf(hilfeAuswahl, "SB_Hilfe_Auswahl");
     Edit_Such_Kst = d::feld(Rect_Kst_Auswaehlen, "Edit_Such_Kst", 24, 64, 500);
     SearchEditButton_Kst = d::lupe(Edit_Such_Kst, "SearchEditButton_Kst");
     StringGridKostenstelle = makeControl<TStringGrid>(Rect_Kst_Auswaehlen, "StringGridKostenstelle", 2);
     StringGridKostenstelle->setGeometry(24, 100, 500, 380);
-    Text_Kst_Auswahl_Hilfe = makeControl<TText>(Rect_Kst_Auswaehlen, "Text_Kst_Auswahl_Hilfe");
-    Text_Kst_Auswahl_Hilfe->setWordWrap(true);
-    Text_Kst_Auswahl_Hilfe->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    Text_Kst_Auswahl_Hilfe->setGeometry(548, 64, 328, 150);
+    Text_Kst_Auswahl_Hilfe = d::hilfeText(hilfeAuswahl, "Text_Kst_Auswahl_Hilfe", QString(), 40);
     CB_Kst_Uebernehmen = d::eckKnopf(Rect_Kst_Auswaehlen, "CB_Kst_Uebernehmen", QStringLiteral("Kostenstelle auswählen"),
                                      548, 228, 328);
     CB_KSt_verteilen = d::eckKnopf(Rect_Kst_Auswaehlen, "CB_KSt_verteilen",
@@ -126,13 +142,18 @@ TFrame_Kosten_Auswahl::TFrame_Kosten_Auswahl(QWidget* parent) : TFrame(parent)
     Rect_Kst_Anpassen = makePanel(this, "Rect_Kst_Anpassen", 900, 560);
     makeHeading(Rect_Kst_Anpassen, "Text_Kst_Anpassen_Titel", QStringLiteral("Kostenstellen verwalten"))
         ->setGeometry(24, 16, 700, 36);
-    SB_Hilfe_Anpassen = d::hilfeKnopf(Rect_Kst_Anpassen, "SB_Hilfe_Anpassen", 900 - 56, 18);
+    auto* hilfeAnpassen = d::hilfeBereich(Rect_Kst_Anpassen, "Rect_Hilfe_Anpassen", 548, 16, 328, 78);
+    SB_Hilfe_Anpassen = d::hilfeKnopf(hilfeAnpassen, "SB_Hilfe_Anpassen");
+    d::hilfeText(hilfeAnpassen, "Text_Hilfe_Anpassen",
+                 QStringLiteral("Nummern von 10 bis 98 stehen Ihnen frei; die 99 vergibt das Programm für "
+                                "Abschreibungen und Abgänge."),
+                 36);
     EditKst_bearb_such = d::feld(Rect_Kst_Anpassen, "EditKst_bearb_such", 24, 64, 500);
     SearchEditButtonkstbearb = d::lupe(EditKst_bearb_such, "SearchEditButtonkstbearb");
     StringGridKstbearbeiten = makeControl<TStringGrid>(Rect_Kst_Anpassen, "StringGridKstbearbeiten", 2);
     StringGridKstbearbeiten->setGeometry(24, 100, 500, 380);
     CB_KSt_anlegen = d::eckKnopf(Rect_Kst_Anpassen, "CB_KSt_anlegen", QStringLiteral("Neue Kostenstelle anlegen"), 548,
-                                 100, 328);
+                                 104, 328);
     CB_KST_aendern = d::eckKnopf(Rect_Kst_Anpassen, "CB_KST_aendern",
                                  QStringLiteral("Kostenstellenbezeichnung ändern"), 548, 148, 328);
     CB_kst_loeschen = d::eckKnopf(Rect_Kst_Anpassen, "CB_kst_loeschen", QStringLiteral("Kostenstelle löschen"), 548,

@@ -26,14 +26,14 @@ QString schlicht(Money wert)
 TRectangle* hilfeTafel(QWidget* parent, const char* name, const QString& titel, const QString& text)
 {
     auto* r = makeControl<TRectangle>(parent, name);
-    r->setGeometry(548, 64, 328, 300);
+    r->setGeometry(548, 16, 328, 340);
     auto* t = makeControl<TText>(r, "Text_Titel", titel);
     t->setFontColor(Farbe::Dunkelrot);
-    t->setGeometry(8, 4, 312, 24);
+    t->setGeometry(8, 40, 312, 24);
     auto* h = makeControl<TText>(r, "Text_Hilfe", text);
     h->setWordWrap(true);
     h->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    h->setGeometry(8, 32, 312, 260);
+    h->setGeometry(8, 68, 312, 220);
     return r;
 }
 
@@ -90,10 +90,13 @@ void kostenAuswahlManuellBauen(TFrame_Kosten_Auswahl* f)
         QStringLiteral("Budgetwerte planen Erträge und Kosten einer Kostenstelle je Konto. Der Bericht "
                        "\"Budget Vergleich\" stellt sie den Istwerten gegenüber. Geben Sie den Betrag mit Vorzeichen "
                        "ein: Kosten sind negativ, Erträge positiv."));
-    f->SB_Hilfe_Manuell = makeControl<TSpeedButton>(p, "SB_Hilfe_Manuell", QStringLiteral("?"));
-    f->SB_Hilfe_Manuell->setGeometry(900 - 56, 18, 32, 32);
-    f->SB_Hilfe_Budget = makeControl<TSpeedButton>(p, "SB_Hilfe_Budget", QStringLiteral("?"));
-    f->SB_Hilfe_Budget->setGeometry(900 - 56, 18, 32, 32);
+    // Each help switch sits in its help rectangle: it hides and shows the texts there.
+    f->SB_Hilfe_Manuell = makeControl<TSpeedButton>(f->Rect_Hilfe_man_kosten, "SB_Hilfe_Manuell",
+                                                    QStringLiteral("         Hilfe ausblenden"));
+    f->SB_Hilfe_Manuell->setGeometry(148, 0, 180, 30);
+    f->SB_Hilfe_Budget = makeControl<TSpeedButton>(f->Rect_Hilfe_Budget, "SB_Hilfe_Budget",
+                                                   QStringLiteral("         Hilfe ausblenden"));
+    f->SB_Hilfe_Budget->setGeometry(148, 0, 180, 30);
     f->CB_Manuell_SPeichern = makeControl<TCornerButton>(p, "CB_Manuell_SPeichern", QStringLiteral("OK (Speichern)"));
     f->CB_Manuell_SPeichern->setGeometry(540, 500, 168, 36);
     f->CB_Manuell_Abbrechen = makeControl<TCornerButton>(p, "CB_Manuell_Abbrechen", QStringLiteral("Abbrechen"));
@@ -159,8 +162,6 @@ void TFrame_Kosten_Auswahl::BildschirmBereiten_ManuelleKStBuchung()
     }
     Rect_Hilfe_man_kosten->setVisible(!budget);
     Rect_Hilfe_Budget->setVisible(budget);
-    SB_Hilfe_Manuell->setVisible(!budget);
-    SB_Hilfe_Budget->setVisible(budget);
     HilfeUmschalten(SB_Hilfe_Manuell);
     HilfeUmschalten(SB_Hilfe_Budget);
 }

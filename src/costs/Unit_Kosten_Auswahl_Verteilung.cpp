@@ -89,8 +89,12 @@ void kostenAuswahlVerteilungBauen(TFrame_Kosten_Auswahl* f)
     f->EditDatum = anzeige("EditDatum", 356, 88, 150);
     beschriftung("Text_Gegenkonto", QStringLiteral("Gegenkonto"), 522, 64, 150);
     f->EditGegenkonto = anzeige("EditGegenkonto", 522, 88, 150);
-    f->SB_Hilfe_Verteilung = makeControl<TSpeedButton>(p, "SB_Hilfe_Verteilung", QStringLiteral("?"));
-    f->SB_Hilfe_Verteilung->setGeometry(900 - 56, 18, 32, 32);
+    // The help switch shows and hides the texts beside its button.
+    auto* hilfe = makeControl<TRectangle>(p, "Rect_Hilfe_Verteilung");
+    hilfe->setGeometry(24, 408, 420, 130);
+    f->SB_Hilfe_Verteilung = makeControl<TSpeedButton>(hilfe, "SB_Hilfe_Verteilung",
+                                                       QStringLiteral("         Hilfe ausblenden"));
+    f->SB_Hilfe_Verteilung->setGeometry(0, 0, 180, 30);
     beschriftung("Text_Kopf_Kst", QStringLiteral("Kostenstelle"), 24, 136, 120);
     beschriftung("Text_Kopf_Bez", QStringLiteral("Bezeichnung"), 160, 136, 300);
     beschriftung("Text_Kopf_Proz", QStringLiteral("Zuordnung in %"), 476, 136, 140);
@@ -129,12 +133,15 @@ void kostenAuswahlVerteilungBauen(TFrame_Kosten_Auswahl* f)
         QObject::connect(betrag, &QAbstractButton::clicked, f, [f, betrag] { f->EB_2BClick(betrag); });
         QObject::connect(rest, &QAbstractButton::clicked, f, [f, rest] { f->EB_2RClick(rest); });
     }
-    auto* hinweis = makeControl<TText>(p, "Text_Verteilung_Hinweis",
+    auto* hinweis = makeControl<TText>(hilfe, "Text_Verteilung_Hinweis",
                                        QStringLiteral("Eine Buchung kann auf höchstens fünf Kostenstellen verteilt "
                                                       "werden. Für mehr Kostenstellen teilen Sie die Buchung zuerst "
-                                                      "in Teilbuchungen (Splittbuchung)."));
+                                                      "in Teilbuchungen (Splittbuchung). \"Betrag\" rechnet einen "
+                                                      "Betrag in den Prozentsatz um, \"Rest\" setzt den noch nicht "
+                                                      "verteilten Anteil ein."));
     hinweis->setWordWrap(true);
-    hinweis->setGeometry(24, 410, 560, 44);
+    hinweis->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    hinweis->setGeometry(0, 36, 420, 90);
     f->CB_VerteilungSpeichern = makeControl<TCornerButton>(p, "CB_VerteilungSpeichern",
                                                            QStringLiteral("OK (Verteilung speichern)"));
     f->CB_VerteilungSpeichern->setGeometry(476, 500, 232, 36);

@@ -1,5 +1,6 @@
 #include "costs/Unit_Kosten_FinBuchung.h"
 
+#include "costs/KstAbleitung.h"
 #include "costs/Unit_Kosten_Auswahl.h"
 #include "costs/Unit_Kosten_Manuell.h"
 #include "data/Unit_DataCon.h"
@@ -101,26 +102,22 @@ void TFrame_Kosten_FinBuchung::Bildschirmbereiten()
 
 void distributedPercentOfPeriod(Database& db, qint64 periode)
 {
-    std::vector<std::pair<qint64, double>> aenderungen;
-    {
-        Dataset q(db);
-        q.setUnidirectional(true);
-        q.setSql(QStringLiteral("select id, kst1proz, kst2proz, kst3proz, kst4proz, kst5proz, kst_zuordnung_prozent "
-                                "from buchungen where vereinsstamm_id = ? and geloescht = 2"));
-        q.setParams({periode});
-        for (q.open(); !q.eof(); q.next()) {
-            const QVariantList prozente{q.field(1).value(), q.field(2).value(), q.field(3).value(),
-                                        q.field(4).value(), q.field(5).value()};
-            const double summe = distributedPercent(prozente).toDouble();
-            const QVariant bisher = q.field(6).value();
-            if (bisher.isNull() || bisher.toDouble() != summe)
-                aenderungen.emplace_back(q.field(0).toInt64(), summe);
+    // One statement over the period: the sum is computed in fixed point
+    // inside the database, and only rows whose value differs are written.
+    db.addRealFunction(QStringLiteral("kvr_kst_zuordnung"), 5, [](const std::vector<std::optional<double>>& p) {
+        Money summe;
+        for (const std::optional<double>& w : p) {
+            if (w)
+                summe += moneyFromReal(*w);
         }
-    }
+        return std::optional<double>(summe.rounded(2, Rounding::HalfToEven).toDouble());
+    });
     Transaction tx(db);
-    const QString sql = QStringLiteral("update buchungen set kst_zuordnung_prozent = ? where id = ?");
-    for (const auto& [id, summe] : aenderungen)
-        db.exec(sql, {summe, id});
+    db.exec(QStringLiteral("update buchungen set kst_zuordnung_prozent = "
+                           "kvr_kst_zuordnung(kst1proz, kst2proz, kst3proz, kst4proz, kst5proz) "
+                           "where vereinsstamm_id = ? and geloescht = 2 and kst_zuordnung_prozent is not "
+                           "kvr_kst_zuordnung(kst1proz, kst2proz, kst3proz, kst4proz, kst5proz)"),
+            {periode});
     tx.commit();
 }
 

@@ -5,6 +5,7 @@
 #include "data/Unit_DataVar.h"
 #include "evaluation/Unit_Buch_Berechnung.h"
 #include "costs/Unit_Kosten_Auswahl.h"
+#include "platform/AppError.h"
 #include "platform/text/Formats.h"
 #include "platform/ui/MessageService.h"
 #include "shell/Placeholders.h"
@@ -190,9 +191,18 @@ void TFrame_Kosten_Manuell::BuchungsGridfuellen()
     }
     g->setUpdatesEnabled(true);
     q.close();
-    TextUeberschr->setText(QStringLiteral("Buchungen auf der Kostenstelle: ")
-                           + QString::number(Form_DataCon->GetKstNum(AktKstID)) + QLatin1Char(' ')
-                           + Form_DataCon->GetKstbezeichnung(AktKstID));
+    QString ueberschrift;
+    try {
+        ueberschrift = QStringLiteral("Buchungen auf der Kostenstelle: ")
+                       + QString::number(Form_DataCon->GetKstNum(AktKstID)) + QLatin1Char(' ')
+                       + Form_DataCon->GetKstbezeichnung(AktKstID);
+    } catch (const AppError& e) {
+        // No cost centre chosen: the area opens with an empty list and
+        // keeps the heading and totals it had.
+        showMessage(e.text());
+        return;
+    }
+    TextUeberschr->setText(ueberschrift);
     TextSaldoIst->setText(QStringLiteral("Saldo Kostenstelle Ist- Wert: ")
                           + formatFloat(QStringLiteral("+#,##0.00;-#,##0.00"), ist));
     TextSaldoBudget->setText(QStringLiteral("Saldo Kostenstelle Budgetwert: ")
@@ -337,7 +347,8 @@ void TFrame_Kosten_Manuell::BuchungHeraussuchenUndKStBearbeitungVorbereiten(qint
     KstVerteilung = v;
     const QDate datum = QDate::fromString(q.fieldByName(QStringLiteral("datum")).toString(), QStringLiteral("yyyy-MM-dd"));
     const QString beleg = q.fieldByName(QStringLiteral("belegnummer")).toString();
-    const QString betrag = BetragFormatieren(q.fieldByName(QStringLiteral("betrag_eingabe")).toMoney().toSql());
+    const QString betrag =
+        BetragFormatieren(q.fieldByName(QStringLiteral("betrag_eingabe")).toMoney().toSql().replace(u'.', u','));
     const qint64 gegenkto = q.fieldByName(QStringLiteral("gegenkto_ktoplan_id")).toInt64();
     q.close();
     Frame_Kosten_Auswahl->BildschirmKStVerteilung(beleg, betrag, datum.toString(QStringLiteral("dd.MM.yyyy")),
