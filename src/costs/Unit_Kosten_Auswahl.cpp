@@ -261,8 +261,8 @@ void TFrame_Kosten_Auswahl::CB_Kst_UebernehmenClick(QObject*)
     } else if (KstAuswahlModus == QLatin1String("Aufruf Kostenstellenrechnung")) {
         SeitenmenueAktiv = 0;
         AktKstID = Form_DataCon->GetKstID(*nummer);
-        RechteckSignalSenden(nullptr, SignalDeckkraft);
         Form_DataCon->CallSubroutine(1301);
+        RechteckSignalSenden(nullptr, SignalDeckkraft);
     }
 }
 

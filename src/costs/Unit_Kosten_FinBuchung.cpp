@@ -57,7 +57,7 @@ TFrame_Kosten_FinBuchung::TFrame_Kosten_FinBuchung(QWidget* parent) : TFrame(par
     TextUeberschr->setGeometry(0, 164, 520, 28);
     Edit_Such_Kto = makeControl<TEdit>(this, "Edit_Such_Kto");
     Edit_Such_Kto->setPlaceholderText(QStringLiteral("Konto, Betrag, Datum oder Bemerkung suchen"));
-    Edit_Such_Kto->setGeometry(860, 162, 340, 30);
+    Edit_Such_Kto->setGeometry(900, 162, 340, 30);
     Edit_Such_Kto->setTextMargins(0, 0, 34, 0);
     SearchEditButton_Such_kto = makeControl<TSpeedButton>(Edit_Such_Kto, "SearchEditButton_Such_kto", QStringLiteral("⌕"));
     SearchEditButton_Such_kto->setToolTip(QStringLiteral("Suchen"));

@@ -12,6 +12,7 @@
 #include "shell/Unit_Sys_Hilfe.h"
 
 #include <QDate>
+#include <QHeaderView>
 #include <QSignalBlocker>
 #include <optional>
 
@@ -82,7 +83,7 @@ TFrame_Kosten_Manuell::TFrame_Kosten_Manuell(QWidget* parent) : TFrame(parent)
     TextSaldoBudget->setGeometry(320, 0, 320, 24);
     Edit_Such_Kto = makeControl<TEdit>(this, "Edit_Such_Kto");
     Edit_Such_Kto->setPlaceholderText(QStringLiteral("Konto, Betrag, Datum oder Bemerkung suchen"));
-    Edit_Such_Kto->setGeometry(860, 112, 340, 30);
+    Edit_Such_Kto->setGeometry(900, 112, 340, 30);
     Edit_Such_Kto->setTextMargins(0, 0, 34, 0);
     SearchEditButton_Such_kto = makeControl<TSpeedButton>(Edit_Such_Kto, "SearchEditButton_Such_kto", QStringLiteral("⌕"));
     SearchEditButton_Such_kto->setToolTip(QStringLiteral("Suchen"));
@@ -152,6 +153,10 @@ void TFrame_Kosten_Manuell::BuchungsGridfuellen()
                           "order by kstbuchungen.kto_ktoplan_id, kstbuchungen.datum, kstbuchungen.belegnummer"),
         {AktKstID});
     TStringGrid* g = StringGrid_Kostenbuchungen;
+    // Header in the edition's colour, white text.
+    g->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: %1; color: white; border: 0px; padding: 2px; }")
+            .arg(argb(Edition == QLatin1String("V") ? Farbe::KVRRot : 0xFF396C97).name()));
     Money ist, budget;
     g->setUpdatesEnabled(false);
     {
