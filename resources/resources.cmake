@@ -42,6 +42,34 @@ include(${PROJECT_SOURCE_DIR}/resources/journal_vorlagen.cmake)
 # executables (report templates, copied into the data folder once per
 # program version) and the help documents of the data folder.
 set(KVR_STARTUP_FILES
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagen_Abgang_DATEV.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagen_Abgang_KVR_2.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagen_Abgang_KVR_4.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagen_Abgang_SKR42.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagen_AfANormal_DATEV.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagen_AfANormal_KVR_2.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagen_AfANormal_KVR_4.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagen_AfANormal_SKR42.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagen_AfASonder_DATEV.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagen_AfASonder_KVR_2.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagen_AfASonder_KVR_4.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagen_AfASonder_SKR42.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagen_Buchungen_Alle.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagen_GWG_DATEV.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagen_GWG_KVR_2.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagen_GWG_KVR_4.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagen_GWG_SKR42.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagen_Liste_DATEV.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagen_Liste_KVR_2.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagen_Liste_KVR_4.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagen_Liste_SKR42.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagen_Perioden_Fehler.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagen_Sammel_DATEV.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagen_Sammel_KVR_2.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagen_Sammel_KVR_4.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagen_Sammel_SKR42.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagenspiegel_Dateil.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagenspiegel_Uebersicht.fr3
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Empty.fr3
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports/V_Kontenplan.fr3
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports_Anp/Spenden_Geldzuwendung.fr3

@@ -323,12 +323,9 @@ Dienst::Antwort Dienst::lesen(Sitzung& s, const QString& anfrage)
     }
     QByteArray klar = dataset_json::writeTables({t});
     t.rows.clear();
-    QByteArray chiffre = TMyCryptAES::VerschluesselnBytes(klar, schluessel);
+    QByteArray antwort("{\"result\":[\"");
+    TMyCryptAES::VerschluesselnBytesAnhaengen(antwort, klar, schluessel);
     klar.clear();
-    QByteArray antwort;
-    antwort.reserve(chiffre.size() + 16);
-    antwort += "{\"result\":[\"";
-    antwort += chiffre;
     antwort += "\"]}";
     return {200, antwort, {}};
 }

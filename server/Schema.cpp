@@ -62,6 +62,9 @@ const char* const kAnweisungen[] = {
         pckennung text,
         zeitpunkt text))",
     "create index if not exists online_historie_xq_verein on online_historie_xq (vereinsnummer, zeitpunkt)",
+    // The blobs are enciphered backups: compressing them costs time and
+    // gains little.
+    "alter table online_datenbestand_xq alter column daten set storage external",
 };
 
 } // namespace schema_detail

@@ -2,6 +2,8 @@
 
 #include "data/Unit_DataVar.h"
 
+#include <QHeaderView>
+#include <QMenu>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -171,9 +173,12 @@ TFrame_Buch_Master::TFrame_Buch_Master(QWidget* parent) : TFrame(parent)
     for (TRadioButton* rb : {RB_Bemerkung_Historie, RB_Bemerkung_Beguenstigter, RB_Bemerkung_Verwendungszweck}) {
         rb->setFont(schrift(rb, 9));
         rb->setFocusPolicy(Qt::NoFocus);
-        rb->setGeometry(x, 24, 118, 24);
-        x += rb == RB_Bemerkung_Historie ? 118 : 100;
+        // Each button as wide as its caption, so no caption is cut.
+        const int breite = rb->sizeHint().width();
+        rb->setGeometry(x, 24, breite, 24);
+        x += breite + 8;
     }
+    Layout_Bemerkung->resize(std::max(Layout_Bemerkung->width(), x), Layout_Bemerkung->height());
     RB_Bemerkung_Historie->setChecked(true);
 
     Rect_right_Base = makeControl<TRectangle>(Layout_Knoepfe, "Rect_right_Base");
@@ -352,6 +357,8 @@ TFrame_Buch_Master::TFrame_Buch_Master(QWidget* parent) : TFrame(parent)
     EditKst = feld(Layout_Kst, "EditKst", "Text_Cap_Kst", QStringLiteral("Kostenstelle"), 0, 72, ziffern, 2);
     EllipsesEditButtonKstverteilen = feldknopf(EditKst, "EllipsesEditButtonKstverteilen", QStringLiteral("…"));
     SearchEditButton2 = feldknopf(EditKst, "SearchEditButton2", QStringLiteral("⌕"));
+    SearchEditButton2->setToolTip(QStringLiteral("Kostenstelle suchen"));
+    EllipsesEditButtonKstverteilen->setToolTip(QStringLiteral("Buchung auf mehrere Kostenstellen verteilen"));
     Text_Kst = nameText(Layout_Kst, "Text_Kst", 76, 20, 156);
     // The help buttons follow their captions.
     for (const auto& [knopf, beschriftungsname] :
@@ -439,7 +446,7 @@ TFrame_Buch_Master::TFrame_Buch_Master(QWidget* parent) : TFrame(parent)
     setAlign(bankleiste, TAlignLayout::Left);
     Layout_Bank_Grind = makeControl<TLayout>(Rec_Bankinfos, "Layout_Bank_Grind");
     setAlign(Layout_Bank_Grind, TAlignLayout::Client);
-    StringGrid_Bank = makeControl<TStringGrid>(Layout_Bank_Grind, "StringGrid_Bank", 10);
+    StringGrid_Bank = makeControl<TStringGrid>(Layout_Bank_Grind, "StringGrid_Bank", 7);
     StringGrid_Bank->resize(1390, 300);
     setMargins(StringGrid_Bank, QMargins(5, 0, 0, 4));
     setAlign(StringGrid_Bank, TAlignLayout::Client);
@@ -463,7 +470,10 @@ TFrame_Buch_Master::TFrame_Buch_Master(QWidget* parent) : TFrame(parent)
     Layout_Suche->resize(880, 34);
     setAlign(Layout_Suche, TAlignLayout::Top);
     Edit_Such_Kto = makeControl<TEdit>(Layout_Suche, "Edit_Such_Kto");
-    Edit_Such_Kto->setPlaceholderText(QStringLiteral("Suchen"));
+    // The prompt stands in grey until the field is entered.
+    Edit_Such_Kto->setText(QStringLiteral("Konto, Betrag, Datum oder Bemerkung suchen"));
+    Edit_Such_Kto->setStyleSheet(QStringLiteral("color: grey;"));
+    Edit_Such_Kto->setCursorPosition(0);
     Edit_Such_Kto->resize(280, 28);
     setMargins(Edit_Such_Kto, QMargins(0, 3, 0, 3));
     setAlign(Edit_Such_Kto, TAlignLayout::Left);
@@ -471,7 +481,7 @@ TFrame_Buch_Master::TFrame_Buch_Master(QWidget* parent) : TFrame(parent)
     Layout_Grid = makeControl<TLayout>(RectGridBase, "Layout_Grid");
     setMargins(Layout_Grid, QMargins(0, 0, 0, 8));
     setAlign(Layout_Grid, TAlignLayout::Client);
-    StringGrid_Buchungen2 = makeControl<TStringGrid>(Layout_Grid, "StringGrid_Buchungen2", 10);
+    StringGrid_Buchungen2 = makeControl<TGridView>(Layout_Grid, "StringGrid_Buchungen2", 11);
     StringGrid_Buchungen2->resize(840, 300);
     setAlign(StringGrid_Buchungen2, TAlignLayout::Left);
 
@@ -495,8 +505,6 @@ TFrame_Buch_Master::TFrame_Buch_Master(QWidget* parent) : TFrame(parent)
     klick(SearchEditButtonBereich, [this] { SearchEditButtonBereichClick(SearchEditButtonBereich); });
     for (TSpeedButton* b : {EB_I100, EB_V100, EB_W100, EB_Z100})
         klick(b, [this, b] { EB_I100Click(b); });
-    QObject::connect(StringGrid_Buchungen2, &QTableWidget::cellDoubleClicked, this,
-                     [this](int row, int column) { StringGrid_Buchungen2CellDblClick(column, row); });
 
     EditDatum->onEnter = [this] { EditDatumEnter(); };
     EditDatum->onKeyDown = [this](int key) { EditDatumKeyDown(key); };
@@ -533,8 +541,68 @@ TFrame_Buch_Master::TFrame_Buch_Master(QWidget* parent) : TFrame(parent)
         QWidget::setTabOrder(reihenfolge[i - 1], reihenfolge[i]);
 
     DirektBlockVerbinden();
+    ListenUndBankVerbinden();
     BereicheAnordnen();
     ZweiteZeileAnordnen();
+}
+
+void TFrame_Buch_Master::ListenUndBankVerbinden()
+{
+    const auto klick = [](QAbstractButton* b, auto handler) { QObject::connect(b, &QAbstractButton::clicked, b, handler); };
+    klick(SB_Buch_aender, [this] { SB_Buch_aenderClick(SB_Buch_aender); });
+    klick(SB_Buch_kopieren, [this] { SB_Buch_kopierenClick(SB_Buch_kopieren); });
+    klick(SB_Buch_loeschen, [this] { SB_Buch_loeschenClick(SB_Buch_loeschen); });
+    klick(SB_Betrag_Splitten, [this] { SB_Betrag_SplittenClick(SB_Betrag_Splitten); });
+    klick(SB_Bankpos_manuell, [this] { SB_Bankpos_manuellClick(SB_Bankpos_manuell); });
+    klick(SB_Bank_loeschen, [this] { SB_Bank_loeschenClick(SB_Bank_loeschen); });
+    klick(SearchEditButton_Such_kto, [this] { SearchEditButton_Such_ktoClick(SearchEditButton_Such_kto); });
+    klick(SearchEditButton2, [this] { SearchEditButton2Click(SearchEditButton2); });
+    klick(EllipsesEditButtonKstverteilen,
+          [this] { EllipsesEditButtonKstverteilenClick(EllipsesEditButtonKstverteilen); });
+    klick(RB_Bemerkung_Historie, [this] { RB_Bemerkung_HistorieClick(RB_Bemerkung_Historie); });
+    klick(RB_Bemerkung_Beguenstigter, [this] { RB_Bemerkung_BeguenstigterClick(RB_Bemerkung_Beguenstigter); });
+    klick(RB_Bemerkung_Verwendungszweck,
+          [this] { RB_Bemerkung_VerwendungszweckClick(RB_Bemerkung_Verwendungszweck); });
+
+    Edit_Such_Kto->onEnter = [this] { Edit_Such_KtoEnter(); };
+    Edit_Such_Kto->onExit = [this] { Edit_Such_KtoExit(); };
+    Edit_Such_Kto->onKeyDown = [this](int key) { Edit_Such_KtoKeyDown(key); };
+    EditKst->onKeyDown = [this](int key) { EditKstKeyDown(key); };
+
+    TGridView* g = StringGrid_Buchungen2;
+    g->onSelChanged = [this] { StringGrid_Buchungen2SelChanged(StringGrid_Buchungen2); };
+    g->onCellDblClick = [this](int col, int row) { StringGrid_Buchungen2CellDblClick(col, row); };
+    g->onDrawColumnCell = [this](QPainter* p, const QRect& r, int col, int row, bool) {
+        StringGrid_Buchungen2DrawColumnCell(p, r, col, row);
+    };
+    g->onDrawColumnHeader = [this](QPainter* p, const QRect& r, int col) {
+        StringGrid_Buchungen2DrawColumnHeader(p, r, col);
+    };
+    g->horizontalHeader()->setMinimumHeight(26);
+
+    TStringGrid* bank = StringGrid_Bank;
+    bank->setHorizontalHeaderLabels({QStringLiteral("Status"), QStringLiteral("Belegnr."), QStringLiteral("Datum"),
+                                     QStringLiteral("Betrag"), QStringLiteral("Begünstigter/Zahlungspflichtiger"),
+                                     QStringLiteral("Verwendungszweck"), QString()});
+    const int breiten[] = {80, 90, 90, 100, 330, 560, 0};
+    for (int c = 0; c < 7; ++c)
+        bank->setColumnWidth(c, breiten[c]);
+    bank->setColumnHidden(6, true);
+    QObject::connect(bank, &QTableWidget::currentCellChanged, this, [this](int zeile, int, int vorher, int) {
+        if (zeile != vorher)
+            StringGrid_BankSelChanged(StringGrid_Bank);
+    });
+    PopupMenuBank = new QMenu(bank);
+    PopupMenuBank->setObjectName(QStringLiteral("PopupMenuBank"));
+    Men_Details = PopupMenuBank->addAction(QStringLiteral("Details zu Zeile anzeigen"));
+    Men_Details->setObjectName(QStringLiteral("Men_Details"));
+    Men_Manuell = PopupMenuBank->addAction(QStringLiteral("Als manuell markieren"));
+    Men_Manuell->setObjectName(QStringLiteral("Men_Manuell"));
+    QObject::connect(Men_Details, &QAction::triggered, this, [this] { Men_DetailsClick(Men_Details); });
+    QObject::connect(Men_Manuell, &QAction::triggered, this, [this] { SB_Bankpos_manuellClick(Men_Manuell); });
+    bank->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(bank, &QWidget::customContextMenuRequested, this,
+                     [this](const QPoint& p) { PopupMenuBank->popup(StringGrid_Bank->viewport()->mapToGlobal(p)); });
 }
 
 void TFrame_Buch_Master::resizeEvent(QResizeEvent* e)

@@ -11,8 +11,14 @@
 #include "bookkeeping/EntryValidation.h"
 #include "platform/Money.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/GridView.h"
 
 #include <QDate>
+#include <QSet>
+
+class QAction;
+class QMenu;
+class QPainter;
 
 class TFrame_Buch_Master : public TFrame {
 public:
@@ -134,16 +140,54 @@ public:
     PostingSnapshot postingSnapshot() const;
     void restorePosting(const PostingSnapshot& s);
 
-    // ---- neighbours: later steps give these their work
-    // Posting of a changed booking (Bearbeitungsmodus 2).
+    // ---- change, copy, split and delete (Unit_Buch_Master_Aendern.cpp)
+    void SB_Buch_aenderClick(QObject* sender);
+    void SB_Buch_kopierenClick(QObject* sender);
+    void SB_Betrag_SplittenClick(QObject* sender);
+    void SB_Buch_loeschenClick(QObject* sender);
+    // Dialog callback of the delete question (6 Yes, 7 No).
+    void BuchungLoeschenAusfuehren(int antwort);
+    // For the booking in Form_DataCon->Qu_Help_Top: mode 1 checks whether
+    // removing its asset addition leaves the asset's value at 0 or above,
+    // mode 2 also removes the addition and recalculates the asset.
+    bool AnlagenReferenzPruefen(int modus);
+    // Posting of a changed booking (Bearbeitungsmodus 2): the new row, the
+    // old one marked deleted and the links moved, in one transaction.
     void AenderungVerbuchen();
-    // The list of the account's bookings.
+    // Special function of the contra account in the entry field.
+    QString SonderfunktionGegenkonto() const;
+
+    // ---- the list of the account's bookings (Unit_Buch_Master_Liste.cpp)
     void BuchungsGridfuellen();
     void StringGrid_Buchungen2SelChanged(QObject* sender);
-    // Bank-assisted entry.
-    void BankGridfuellen();
+    void StringGrid_Buchungen2DrawColumnCell(QPainter* painter, const QRect& rect, int col, int row);
+    void StringGrid_Buchungen2DrawColumnHeader(QPainter* painter, const QRect& rect, int col);
+    void Edit_Such_KtoEnter();
+    void Edit_Such_KtoExit();
+    void Edit_Such_KtoKeyDown(int key);
+    void SearchEditButton_Such_ktoClick(QObject* sender);
+    // The list selects the row and shows it.
+    void ListenzeileWaehlen(int zeile);
+
+    // ---- bank-assisted entry (Unit_Buch_Master_Bank.cpp)
     void BildschirmBereitenStartBank();
+    void BankGridfuellen();
+    void StringGrid_BankSelChanged(QObject* sender);
     void Bankimport_BankZeileAktualisieren_NeueBuchung();
+    void SB_Bankpos_manuellClick(QObject* sender);
+    void BankzeileManuellAusfuehren(int antwort);
+    void Men_DetailsClick(QObject* sender);
+    void RB_Bemerkung_HistorieClick(QObject* sender);
+    void RB_Bemerkung_BeguenstigterClick(QObject* sender);
+    void RB_Bemerkung_VerwendungszweckClick(QObject* sender);
+    void SB_Bank_loeschenClick(QObject* sender);
+    // The booking id proposed for the selected bank line from earlier
+    // bank lines; 0 without a hit.
+    qint64 BankVorschlagSuchen(const QString& empfaenger, const QString& zweck, const QString& betrag);
+    // False when the proposed booking names a contra account, VAT key or
+    // cost centre that the current period does not have.
+    bool BankVorschlagGueltig(qint64 buchungsId);
+
     // Direct entry of key figures (VAT key 880).
     void DirectUStBemErgaenzen();
     void DirectVorsteuerErgaenzen();
@@ -156,8 +200,11 @@ public:
     void Edit_MWSTVstBetragExit();
     void SearchUSTKZ_BemClick(QObject* sender);
     void SearchEditButton_USKZVorsteuerClick(QObject* sender);
-    // Cost centres of the entry.
+    // ---- cost centres of the entry (Unit_Buch_Master_Kst.cpp)
     void EditKstExit();
+    void EditKstKeyDown(int key);
+    void SearchEditButton2Click(QObject* sender);
+    void EllipsesEditButtonKstverteilenClick(QObject* sender);
     void KStAusfuellen();
     void KStVerteilungLeeren();
 
@@ -305,10 +352,13 @@ public:
     TEdit* Edit_Such_Kto;
     TSpeedButton* SearchEditButton_Such_kto;
     TLayout* Layout_Grid;
-    TStringGrid* StringGrid_Buchungen2;
+    TGridView* StringGrid_Buchungen2;
     TRectangle* Rec_Bankinfos;
     TLayout* Layout_Bank_Grind;
     TStringGrid* StringGrid_Bank;
+    QMenu* PopupMenuBank;
+    QAction* Men_Details;
+    QAction* Men_Manuell;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -325,6 +375,9 @@ private:
     void ZweiteZeileAnordnen();
     // Binds the handlers of the direct key-figure block (once).
     void DirektBlockVerbinden();
+    // Binds the handlers of the list, the bank lines, the buttons of
+    // change, copy, split and delete and of the cost-centre field (once).
+    void ListenUndBankVerbinden();
     // Links the staged addition row of the confirmed asset to the booking.
     void AnlagenzugangVerknuepfen(qint64 id);
     QMetaObject::Connection m_speichernKlick;

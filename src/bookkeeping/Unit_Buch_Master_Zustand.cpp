@@ -68,8 +68,7 @@ void TFrame_Buch_Master::Bildschirmbereiten()
                         + u' ' + Form_DataCon->GetKtoBezeichnung(AktFinanzkontoID));
 
     const int letzte = StringGrid_Buchungen2->rowCount() - 1;
-    StringGrid_Buchungen2->selectRow(letzte);
-    StringGrid_Buchungen2SelChanged(StringGrid_Buchungen2);
+    ListenzeileWaehlen(letzte);
     LetzteBelegnummer = StringGrid_Buchungen2->cells(1, letzte);
 
     Rec_Bankinfos->hide();
@@ -270,10 +269,7 @@ void TFrame_Buch_Master::SB_Erfass_BeendenClick(QObject*)
     EingabefelderSperren(true);
     BuchungsGridfuellen();
     const int letzte = StringGrid_Buchungen2->rowCount() - 1;
-    StringGrid_Buchungen2->selectRow(letzte);
-    if (auto* zelle = StringGrid_Buchungen2->item(letzte, 0))
-        StringGrid_Buchungen2->scrollToItem(zelle);
-    StringGrid_Buchungen2SelChanged(StringGrid_Buchungen2);
+    ListenzeileWaehlen(letzte);
     StringGrid_Buchungen2->setEnabled(true);
 }
 
@@ -368,6 +364,7 @@ void TFrame_Buch_Master::BuchungZurBearbeitungVorbereiten()
         EditGegenkonto->setText(QString::number(dc->GetKtoNummer(manuell)));
         Text_Gegenkonto->setText(dc->GetKtoBezeichnung(manuell));
     }
+    SpeichernBinden();
 }
 
 void TFrame_Buch_Master::AenderungStartenAusfuehren(int antwort)

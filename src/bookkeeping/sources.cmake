@@ -10,6 +10,7 @@ target_sources(kvr_core PRIVATE
   bookkeeping/Unit_Buch_Ktoplan_Schluessel.cpp
   bookkeeping/Unit_Buch_Ktoplan_Verwalten.cpp
   bookkeeping/Unit_Buch_Master.cpp
+  bookkeeping/Unit_Buch_Master_Aendern.cpp
   bookkeeping/Unit_Buch_Master_Bank.cpp
   bookkeeping/Unit_Buch_Master_Bereiche.cpp
   bookkeeping/Unit_Buch_Master_Direkt.cpp

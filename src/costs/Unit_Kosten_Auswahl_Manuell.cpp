@@ -4,6 +4,7 @@
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "platform/AppError.h"
 #include "platform/sql/Database.h"
 #include "platform/sql/Dataset.h"
 #include "platform/text/Formats.h"

@@ -15,7 +15,9 @@
 #include <QString>
 #include <QVariantList>
 
+class QTableView;
 class QTableWidget;
+class TGridView;
 class QWidget;
 
 class TForm_DataCon {
@@ -175,9 +177,11 @@ public:
                   const QString& UeberRowField6, int UeberWith6, const QString& UeberHeader7,
                   const QString& UeberRowField7, int UeberWith7);
     void ClearGrid(QTableWidget* UeberGrid);
+    void ClearGrid(TGridView* UeberGrid);
     // Selects the next cell of the flagged columns that contains the text,
-    // from GridsucheStartzeile on, wrapping once to the first row.
-    void Gridsuche(QTableWidget* UeberGrid, const QString& UeberSuchtext, bool UeberBoSpalte0, bool UeberBoSpalte1,
+    // from GridsucheStartzeile on, wrapping once to the first row; any
+    // list of rows (a string grid or a grid over a table model).
+    void Gridsuche(QTableView* UeberGrid, const QString& UeberSuchtext, bool UeberBoSpalte0, bool UeberBoSpalte1,
                    bool UeberBoSpalte2, bool UeberBoSpalte3, bool UeberBoSpalte4, bool UeberBoSpalte5,
                    bool UeberBoSpalte6, bool UeberBoSpalte7, bool UeberBoSpalte8, bool UeberBoSpalte9,
                    bool UeberBoSpalte10, bool UeberBoSpalte11, bool UeberBoSpalte12, bool UeberBoSpalte13,

@@ -2,6 +2,7 @@
 
 #include "platform/AppError.h"
 #include "platform/text/Formats.h"
+#include "platform/ui/GridView.h"
 
 #include <QHeaderView>
 #include <QTableWidget>
@@ -30,10 +31,11 @@ void zelleSetzen(QTableWidget* grid, int zeile, int spalte, const QString& text)
         grid->setItem(zeile, spalte, new QTableWidgetItem(text));
 }
 
-QString zellText(const QTableWidget* grid, int zeile, int spalte)
+QString zellText(const QAbstractItemModel* model, int zeile, int spalte)
 {
-    const QTableWidgetItem* item = grid->item(zeile, spalte);
-    return item ? item->text() : QString();
+    if (spalte >= model->columnCount())
+        return QString();
+    return model->index(zeile, spalte).data().toString();
 }
 
 // Only the ASCII letters are folded, as the search has always done.
@@ -111,7 +113,15 @@ void TForm_DataCon::ClearGrid(QTableWidget* UeberGrid)
     UeberGrid->setUpdatesEnabled(true);
 }
 
-void TForm_DataCon::Gridsuche(QTableWidget* UeberGrid, const QString& UeberSuchtext, bool UeberBoSpalte0,
+void TForm_DataCon::ClearGrid(TGridView* UeberGrid)
+{
+    UeberGrid->setUpdatesEnabled(false);
+    UeberGrid->setRowCount(2);
+    UeberGrid->clearContents();
+    UeberGrid->setUpdatesEnabled(true);
+}
+
+void TForm_DataCon::Gridsuche(QTableView* UeberGrid, const QString& UeberSuchtext, bool UeberBoSpalte0,
                               bool UeberBoSpalte1, bool UeberBoSpalte2, bool UeberBoSpalte3, bool UeberBoSpalte4,
                               bool UeberBoSpalte5, bool UeberBoSpalte6, bool UeberBoSpalte7, bool UeberBoSpalte8,
                               bool UeberBoSpalte9, bool UeberBoSpalte10, bool UeberBoSpalte11, bool UeberBoSpalte12,
@@ -124,17 +134,19 @@ void TForm_DataCon::Gridsuche(QTableWidget* UeberGrid, const QString& UeberSucht
                               UeberBoSpalte10, UeberBoSpalte11, UeberBoSpalte12, UeberBoSpalte13, UeberBoSpalte14,
                               UeberBoSpalte15, UeberBoSpalte16, UeberBoSpalte17};
     const QString suchtext = d::kleinASCII(UeberSuchtext);
+    const QAbstractItemModel* model = UeberGrid->model();
+    const int zeilen = model->rowCount();
 
     for (int versuch = 0; versuch < 2; ++versuch) {
         const int beginn = GridsucheStartzeile;
         // An empty text is part of every text, but it has never found anything.
-        if (!suchtext.isEmpty() && beginn <= UeberGrid->rowCount()) {
-            for (int zeile = std::max(beginn, 0); zeile < UeberGrid->rowCount(); ++zeile) {
+        if (!suchtext.isEmpty() && beginn <= zeilen) {
+            for (int zeile = std::max(beginn, 0); zeile < zeilen; ++zeile) {
                 for (int c = 0; c < 18; ++c) {
-                    if (!spalten[c] || !d::kleinASCII(d::zellText(UeberGrid, zeile, c)).contains(suchtext))
+                    if (!spalten[c] || !d::kleinASCII(d::zellText(model, zeile, c)).contains(suchtext))
                         continue;
-                    UeberGrid->setCurrentCell(zeile, c);
-                    UeberGrid->scrollTo(UeberGrid->model()->index(zeile, c));
+                    UeberGrid->setCurrentIndex(model->index(zeile, c));
+                    UeberGrid->scrollTo(model->index(zeile, c));
                     GridsucheStartzeile = zeile + 1;
                     return;
                 }

@@ -319,15 +319,19 @@ void TFrame_Doku_Master::ButtonOKClick()
     if (Frame_Buch_Master) {
         TFrame_Buch_Master* b = Frame_Buch_Master;
         b->BuchungsGridfuellen();
-        const std::pair<TStringGrid*, int> zeilen[] = {{b->StringGrid_Bank, m_StringGrid_Bank_Selected},
-                                                       {b->StringGrid_Buchungen2, m_StringGrid_Buchungen2_Selected}};
-        for (const auto& [grid, zeile] : zeilen) {
-            if (zeile == -1 || zeile == grid->selectedRow())
-                continue;
-            grid->selectRow(zeile);
-            if (zeile < grid->rowCount())
-                if (auto* zelle = grid->item(zeile, 0))
-                    grid->scrollToItem(zelle);
+        TStringGrid* bank = b->StringGrid_Bank;
+        const int bankZeile = m_StringGrid_Bank_Selected;
+        if (bankZeile != -1 && bankZeile != bank->selectedRow()) {
+            bank->selectRow(bankZeile);
+            if (bankZeile < bank->rowCount())
+                if (auto* zelle = bank->item(bankZeile, 0))
+                    bank->scrollToItem(zelle);
+        }
+        TGridView* liste = b->StringGrid_Buchungen2;
+        const int listenZeile = m_StringGrid_Buchungen2_Selected;
+        if (listenZeile != -1 && listenZeile != liste->selectedRow()) {
+            liste->selectRow(listenZeile);
+            liste->scrollToRow(listenZeile);
         }
     }
     if (Frame_Doku_Einstellungen)

@@ -69,7 +69,7 @@ void TFrame_Doku_Master::StringGrid_Dokumente_Fuellen(const QString& sOrder, boo
         m_sModulID.clear();
         m_sModulID_FktoReferenz.clear();
         if (Frame_Buch_Master) {
-            TStringGrid* g = Frame_Buch_Master->StringGrid_Buchungen2;
+            const TGridView* g = Frame_Buch_Master->StringGrid_Buchungen2;
             m_sModulID = g->cells(9, g->selectedRow());
         }
         if (!m_sModulID.isEmpty()) {

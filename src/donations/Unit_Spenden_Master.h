@@ -30,6 +30,7 @@ public:
 
     // ---- entry
     bool CheckStammdaten();
+    bool ErfassungBeginnen();
     void BT_InsertClick(QObject* sender);
     void BT_KontoClick(QObject* sender);
     void BT_UpdateClick(QObject* sender);

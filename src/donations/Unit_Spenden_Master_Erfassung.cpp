@@ -38,7 +38,9 @@ bool TFrame_Spenden_Master::CheckStammdaten()
     return SpendenStammdaten::lesen(Form_DataCon->Qu_Help).vollstaendig(RadioButton1->isChecked());
 }
 
-void TFrame_Spenden_Master::BT_InsertClick(QObject*)
+// A new donation, typed or taken from a booking, needs the issuer data
+// first and starts from empty fields.
+bool TFrame_Spenden_Master::ErfassungBeginnen()
 {
     spenden_erfassung_detail::vereinsstammOeffnen();
     if (!CheckStammdaten()) {
@@ -46,13 +48,20 @@ void TFrame_Spenden_Master::BT_InsertClick(QObject*)
         TMytoolsDialog::ShowMessage(QStringLiteral("Ihre Stammdaten sind nicht vollständig gepflegt.\rBitte legen Sie "
                                                    "diese zuerst im Reiter Stammdaten zu den Spenden an."),
                                     TMsgDlgType::mtInformation);
-        return;
+        return false;
     }
     Form_DataCon->Qu_Help.close();
     SpendenDatenReset();
     m_ersetzt.reset();
     TabButton->setActiveTab(TabButton_Save);
     ErfassungBuchungenID = 0;
+    return true;
+}
+
+void TFrame_Spenden_Master::BT_InsertClick(QObject*)
+{
+    if (!ErfassungBeginnen())
+        return;
     TFrame_Spenden_Spender* r = Frame_Spenden_Spender;
     r->BT_Spender_select->show();
     r->BT_Spender_Cancle->setText(QStringLiteral("Abbrechen"));
@@ -62,19 +71,8 @@ void TFrame_Spenden_Master::BT_InsertClick(QObject*)
 
 void TFrame_Spenden_Master::BT_KontoClick(QObject*)
 {
-    spenden_erfassung_detail::vereinsstammOeffnen();
-    if (!CheckStammdaten()) {
-        Form_DataCon->Qu_Help.close();
-        TMytoolsDialog::ShowMessage(QStringLiteral("Ihre Stammdaten sind nicht vollständig gepflegt.\rBitte legen Sie "
-                                                   "diese zuerst im Reiter Stammdaten zu den Spenden an."),
-                                    TMsgDlgType::mtInformation);
+    if (!ErfassungBeginnen())
         return;
-    }
-    Form_DataCon->Qu_Help.close();
-    SpendenDatenReset();
-    m_ersetzt.reset();
-    TabButton->setActiveTab(TabButton_Save);
-    ErfassungBuchungenID = 0;
     if (Frame_Spenden_Stammdaten->FinKtoUebernBildschirm())
         RechteckSignalSenden(Frame_Spenden_Stammdaten->Rect_Spenden_Aus_Fibu, 0.5);
 }

@@ -383,3 +383,6 @@ QString TFrame_Buch_Bank::SpaltenName(int spalte)
                                                        : QString();
     }
 }
+
+// The delete panel's content comes with the deletion of bank lines.
+void TFrame_Buch_Bank::Bildschirmbereiten_Bank_Loeschen() {}

@@ -96,6 +96,8 @@ public:
 
     // ---- reconciliation (Unit_Buch_Bank_Abgleich.cpp)
     void Bank_Finkto_Aktualisieren();
+    // Prepares the delete panel before the booking screen shows it.
+    void Bildschirmbereiten_Bank_Loeschen();
 
     // ---- grid access by logical column
     QString Zelle(int spalte, int zeile) const { return BankModell->zelle(spalte, zeile); }

@@ -102,14 +102,8 @@ QVariant readValue(dataset_json::JsonReader& r, dataset_json::ColumnType type)
         return QVariant(r.readNumber());
     case ColumnType::Text:
         return QVariant(r.readString());
-    case ColumnType::Blob: {
-        const QByteArrayView b64 = r.readPlainString();
-        auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromRawData(b64.data(), b64.size()),
-                                                      QByteArray::AbortOnBase64DecodingErrors);
-        if (!decoded || b64.size() % 4 != 0)
-            r.fail("Base64");
-        return QVariant(std::move(decoded.decoded));
-    }
+    case ColumnType::Blob:
+        return QVariant(r.readByteString());
     }
     Q_UNREACHABLE();
 }
@@ -322,13 +316,40 @@ void appendValue(QByteArray& out, const QVariant& value, ColumnType type)
         appendString(out, value.toString());
         return;
     case ColumnType::Blob: {
+        // Each byte is the character of that code (U+0000 to U+00FF): a
+        // text blob travels almost as it is, any bytes stay possible.
+        static const char hex[] = "0123456789abcdef";
         const QByteArray bytes = value.toByteArray();
+        out.reserve(out.size() + bytes.size() + bytes.size() / 16 + 2);
         out += '"';
-        // Base64 in pieces, so that no second whole-size copy is made.
-        constexpr qsizetype chunk = 3 * 64 * 1024;
-        out.reserve(out.size() + (bytes.size() + 2) / 3 * 4 + 1);
-        for (qsizetype pos = 0; pos < bytes.size(); pos += chunk)
-            out += QByteArray::fromRawData(bytes.constData() + pos, std::min(chunk, bytes.size() - pos)).toBase64();
+        const char* p = bytes.constData();
+        const char* const ende = p + bytes.size();
+        while (p < ende) {
+            const char* lauf = p;
+            while (lauf < ende && static_cast<unsigned char>(*lauf) >= 0x20 && static_cast<unsigned char>(*lauf) < 0x80
+                   && *lauf != '"' && *lauf != '\\')
+                ++lauf;
+            out.append(p, lauf - p);
+            if (lauf == ende)
+                break;
+            const auto c = static_cast<unsigned char>(*lauf);
+            if (c == '"' || c == '\\') {
+                out += '\\';
+                out += static_cast<char>(c);
+            } else if (c == '\n') {
+                out += "\\n";
+            } else if (c == '\r') {
+                out += "\\r";
+            } else if (c < 0x20) {
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 0x0F];
+            } else {
+                out += static_cast<char>(0xC0 | (c >> 6));
+                out += static_cast<char>(0x80 | (c & 0x3F));
+            }
+            p = lauf + 1;
+        }
         out += '"';
         return;
     }
@@ -600,6 +621,82 @@ QByteArrayView JsonReader::readPlainString()
     if (m_pos >= m_text.size())
         fail("Text ohne Ende");
     return m_text.sliced(start, m_pos++ - start);
+}
+
+QByteArray JsonReader::readByteString()
+{
+    expect('"');
+    QByteArray out;
+    // The text is never shorter than the bytes it holds.
+    const qsizetype schluss = m_text.indexOf('"', m_pos);
+    out.reserve(schluss > m_pos ? schluss - m_pos : 0);
+    while (true) {
+        const qsizetype lauf = m_pos;
+        while (m_pos < m_text.size()) {
+            const auto c = static_cast<unsigned char>(m_text[m_pos]);
+            if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\')
+                break;
+            ++m_pos;
+        }
+        out.append(m_text.sliced(lauf, m_pos - lauf));
+        if (m_pos >= m_text.size())
+            fail("Text ohne Ende");
+        const auto c = static_cast<unsigned char>(m_text[m_pos]);
+        if (c == '"') {
+            ++m_pos;
+            return out;
+        }
+        if (c < 0x20)
+            fail("Steuerzeichen in einem Text");
+        if (c == 0xC2 || c == 0xC3) {
+            if (m_pos + 1 >= m_text.size() || (static_cast<unsigned char>(m_text[m_pos + 1]) & 0xC0) != 0x80)
+                fail("kein gültiges UTF-8");
+            out += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(m_text[m_pos + 1]) & 0x3F));
+            m_pos += 2;
+            continue;
+        }
+        if (c >= 0x80)
+            fail("ein Zeichen über U+00FF in Bytes");
+        // A backslash.
+        if (++m_pos >= m_text.size())
+            fail("Text ohne Ende");
+        const char e = m_text[m_pos++];
+        switch (e) {
+        case '"':
+        case '\\':
+        case '/':
+            out += e;
+            break;
+        case 'b':
+            out += '\b';
+            break;
+        case 'f':
+            out += '\f';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'u': {
+            if (m_pos + 4 > m_text.size() || m_text[m_pos] != '0' || m_text[m_pos + 1] != '0')
+                fail("ein Zeichen über U+00FF in Bytes");
+            const int h = dataset_json_detail::hexValue(m_text[m_pos + 2]);
+            const int l = dataset_json_detail::hexValue(m_text[m_pos + 3]);
+            if (h < 0 || l < 0)
+                fail("\\u ohne vier Ziffern");
+            out += static_cast<char>(h * 16 + l);
+            m_pos += 4;
+            break;
+        }
+        default:
+            fail("unbekanntes Fluchtzeichen");
+        }
+    }
 }
 
 QString JsonReader::readString()

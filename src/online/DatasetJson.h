@@ -12,7 +12,8 @@
 //                                      {"state": "D", "original": {...}, "values": null}]}}
 //
 // Column types: "integer" (64-bit), "float", "text" (UTF-8) and "blob"
-// (bytes, written as Base64). In memory a value is a null QVariant or, by
+// (bytes, written as a string whose characters U+0000 to U+00FF are the
+// bytes: a text blob travels almost unchanged in size). In memory a value is a null QVariant or, by
 // its column's type, a qint64, double, QString or QByteArray. Texts that do
 // not follow the format raise AppError; a reader never guesses.
 
@@ -90,6 +91,8 @@ public:
     QString readString();
     // A string without escapes, as its raw bytes (Base64 texts).
     QByteArrayView readPlainString();
+    // A string of characters U+0000 to U+00FF, each as the byte of its code.
+    QByteArray readByteString();
     qint64 readInteger();
     double readNumber();
     bool readBool();

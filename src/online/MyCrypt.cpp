@@ -53,6 +53,25 @@ QByteArray TMyCryptAES::EntschluesselnBytes(QByteArrayView text, const QString& 
     return std::move(*klar);
 }
 
+void TMyCryptAES::VerschluesselnBytesAnhaengen(QByteArray& ziel, QByteArrayView klar, const QString& schluessel)
+{
+    if (klar.isEmpty())
+        return;
+    QByteArray key = mycrypt_detail::schluesselBytes(schluessel);
+    crypto::SecretWipe wipe(key);
+    crypto::aes256CbcEncryptBase64Append(ziel, key, crypto::randomBytes(crypto::kAesBlockBytes), klar);
+}
+
+void TMyCryptAES::EntschluesselnBytesAmOrt(QByteArray& text, const QString& schluessel)
+{
+    if (text.isEmpty())
+        return;
+    QByteArray key = mycrypt_detail::schluesselBytes(schluessel);
+    crypto::SecretWipe wipe(key);
+    if (!crypto::aes256CbcDecryptBase64InPlace(key, text))
+        throw AppError(mycrypt_detail::fehlertext());
+}
+
 QString TMyCryptAES::Verschluesseln(const QString& text, const QString& schluessel)
 {
     QByteArray klar = text.toUtf8();

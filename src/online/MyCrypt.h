@@ -24,6 +24,10 @@ public:
     // the cipher text as its ASCII bytes.
     static QByteArray VerschluesselnBytes(QByteArrayView klar, const QString& schluessel);
     static QByteArray EntschluesselnBytes(QByteArrayView text, const QString& schluessel);
+    // The same without a second buffer of the payload's size: appended to
+    // the target, and deciphered in the text's own bytes.
+    static void VerschluesselnBytesAnhaengen(QByteArray& ziel, QByteArrayView klar, const QString& schluessel);
+    static void EntschluesselnBytesAmOrt(QByteArray& text, const QString& schluessel);
     // Entschluesseln under the fixed password key.
     static QString PasswoerterEntschluesseln(const QString& text);
 };

@@ -88,10 +88,9 @@ bool TDServer::apiGetDataMT(MemTable& tabelle, const QString& art, bool position
         }
         m_letzterSchluessel = SchluesselFuerArt(art, Sitzungsschluessel);
         QByteArray antwort = client.apiGet(art + TMyCryptAES::Verschluesseln(tabelle.sql(), m_letzterSchluessel));
-        QByteArray klar = TMyCryptAES::EntschluesselnBytes(antwort, m_letzterSchluessel);
+        TMyCryptAES::EntschluesselnBytesAmOrt(antwort, m_letzterSchluessel);
+        QList<dataset_json::Table> liste = dataset_json::readTables(antwort);
         antwort.clear();
-        QList<dataset_json::Table> liste = dataset_json::readTables(klar);
-        klar.clear();
         if (liste.isEmpty())
             throw AppError(QStringLiteral("Die Antwort des Servers enthält keinen Datenbestand."));
         dataset_json::Table& ergebnis = liste.first();
@@ -120,15 +119,10 @@ bool TDServer::apiPostDataMT(MemTable& tabelle, const QString& art, const QStrin
         tabelle.post();
     QByteArray delta = dataset_json::writeChangeLog(tabelle.changeLog());
     m_letzterSchluessel = SchluesselFuerArt(art, Sitzungsschluessel);
-    QByteArray anfrage;
-    {
-        const QByteArray daten = TMyCryptAES::VerschluesselnBytes(delta, m_letzterSchluessel);
-        delta.clear();
-        anfrage.reserve(daten.size() + 256);
-        anfrage += "{\"DATEN\":\"";
-        anfrage += daten;
-        anfrage += "\",\"MEMTABLENAME\":";
-    }
+    QByteArray anfrage("{\"DATEN\":\"");
+    TMyCryptAES::VerschluesselnBytesAnhaengen(anfrage, delta, m_letzterSchluessel);
+    delta.clear();
+    anfrage += "\",\"MEMTABLENAME\":";
     dataset_json::appendString(anfrage, tabelle.name());
     anfrage += ",\"VERSCHL_ART\":";
     dataset_json::appendString(anfrage, art);

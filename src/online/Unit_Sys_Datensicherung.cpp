@@ -167,12 +167,6 @@ void TFrame_Sys_Datensicherung::SB_Hilfe_DatensicherungClick(QObject* sender)
     HilfeUmschalten(qobject_cast<QWidget*>(sender));
 }
 
-void TFrame_Sys_Datensicherung::CB_Spender_AnlageClick(QObject*)
-{
-    // The import from the previous program generation starts here once it
-    // is built.
-}
-
 QString TFrame_Sys_Datensicherung::offeneVereinsnummer() const
 {
     return QString::number(Form_DataCon->GetVereinsNummer(AktVereinsstammID));

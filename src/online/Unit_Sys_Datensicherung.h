@@ -114,6 +114,18 @@ public:
     void SB_Hilfe_DatensicherungClick(QObject* sender);
     void CB_Spender_AnlageClick(QObject* sender);
 
+    // ---- import from the previous program generation (Unit_Sys_Datensicherung_Altversion.cpp)
+    // The assets of the old backup into the open period, all in one
+    // transaction, then recalculated; false when the file is no old backup
+    // or an item is refused (then nothing is imported).
+    bool InventarLaden(const QString& datei);
+    // One inventory item; false after its message.
+    bool AltAnlageUebernehmen(qint64 anteilI, qint64 anteilV, qint64 anteilZ, const QString& konten,
+                              const QString& inventar);
+    // The donors not yet in the register, in one transaction.
+    void AltSpenderLaden(const QString& datei);
+    void AltSpenderUebernehmen(const QString& spender, const QString& adressen);
+
     TTabControl* TabControl_Datensicherung;
     TTabItem* TI_Auswahl;
     TRectangle* Rect_Background_Auswahl;
@@ -155,6 +167,13 @@ private:
 };
 
 extern TFrame_Sys_Datensicherung* Frame_Sys_Datensicherung;
+
+// The content of the first element of that name in an old backup's text:
+// between "<name>" and the next "</name>", with "&amp;" as "&" (no other
+// entity is decoded); empty when there is none.
+QString XmlElementInhalt(const QString& text, const QString& element);
+// The asset class number of an old inventory account.
+qint64 AltKontoAnlagenklasse(qint64 konto, qint64 jahre, const QString& anschaffungsTagMonat);
 
 // The messages of loading and restoring a backup.
 namespace SicherungMeldung {

@@ -11,14 +11,55 @@
 #include "platform/crypto/Components.h"
 #include "platform/sql/MemTable.h"
 
+#include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QString>
 
-class TForm_Sys_Update_Anmeld {
+class QProgressBar;
+class TCornerButton;
+class TTabControl;
+class TTabItem;
+
+// Its only visible page is the program update dialog
+// (Unit_Sys_Update_Anmeld_Update.cpp).
+class TForm_Sys_Update_Anmeld : public QDialog {
 public:
-    TForm_Sys_Update_Anmeld() = default;
+    explicit TForm_Sys_Update_Anmeld(QWidget* parent = nullptr);
+    ~TForm_Sys_Update_Anmeld() override;
     TForm_Sys_Update_Anmeld(const TForm_Sys_Update_Anmeld&) = delete;
     TForm_Sys_Update_Anmeld& operator=(const TForm_Sys_Update_Anmeld&) = delete;
+
+    // ---- program update (Unit_Sys_Update_Anmeld_Update.cpp)
+    // Reads the versions and the packages' SHA-256 from the version file
+    // of the update host (setting Server/Updatehost, https); false when
+    // there is none or it cannot be read.
+    bool UpdateVersionenLesen();
+    // The page the update dialog opens on for the running version, or none.
+    TTabItem* UpdateSeite() const;
+    // At start: offers an update when one is due (modal); true when the
+    // program is to end.
+    bool UpdatePruefen();
+    bool DownloadUpdate();
+    void CB_UpdateInstallieren1Click(QObject* sender);
+    void CB_Abbrechen1Click(QObject* sender);
+    void CB_UpdateAbbrechen2Click(QObject* sender);
+    void IdHTTP1WorkBegin(qint64 erwartet);
+    void IdHTTP1Work(qint64 bisher);
+    void IdHTTP1WorkEnd();
+    // "KVRKasimo.deb" or "KVRLumeno.deb", by the running edition.
+    static QString UpdatePaketname();
+
+    TTabControl* TabControl_Back = nullptr;
+    TTabItem* TI_ZwangsUpdate = nullptr;
+    TTabItem* TI_WahlUpdate = nullptr;
+    TTabItem* TI_Updateverlauf = nullptr;
+    TCornerButton* CB_UpdateInstallieren1 = nullptr;
+    TCornerButton* CB_Abbrechen1 = nullptr;
+    TCornerButton* CB_UpdateInstallieren2 = nullptr;
+    TCornerButton* CB_UpdateAbbrechen2 = nullptr;
+    TCornerButton* CB_Abbrechen_Verlauf = nullptr;
+    QProgressBar* ProgressBarUpdate = nullptr;
 
     // ---- login-password cipher (Unit_Sys_Update_Anmeld.cpp)
     // 32-character key of the club; AppError when the club number is not a
@@ -58,20 +99,44 @@ public:
     bool ServerStatusWartenFreigeben(const QString& vereinsnummer);
     bool StatusWartenAufServerZuruecksetzen(const QString& vereinsnummer);
 
-    // ---- exchange with the server (Unit_Sys_Update_Anmeld_Server.cpp)
-    bool NutzerVomServerLaden(const QString& vereinsnummer);
+    // ---- the club's data on the server (Unit_Sys_Update_Anmeld_Daten.cpp):
+    // uploads as numbered versions, the history, the forced reset
+    // True when the period's data are on the server as a new version; ends
+    // the program (code 65632) when this workstation no longer holds the lock.
+    bool BuchungsdatenAufServerSchreiben(const QString& periodenId);
+    bool SpenderAufServerSchreiben(const QString& vereinsnummer);
+    // The club's only server user, the administrator; false when its read
+    // or send failed.
+    bool AdministratordatenAufServerSchreiben(const QString& vereinsnummer, const QString& adminPasswort);
+    // Appends a row to the club's history, which keeps the 18 newest.
+    void HistorieProtokollieren(const QString& periodenId, const QString& vereinsnummer, const QString& version,
+                                const QString& datenart);
+    // Clears whatever lock is held after re-publishing the locked period and
+    // the donors under the next version number.
     bool ServerBlockierungZuruecksetzen(const QString& vereinsnummer);
+    bool PeriodeAufServerZuruecksetzen(const QString& vereinsnummer);
+    bool SpenderAufServerZuruecksetzen(const QString& vereinsnummer);
+
+    // ---- the local copy and the server's versions (Unit_Sys_Update_Anmeld_Abgleich.cpp)
     bool AlleDatenAktuelleStaendeVomServerHolen(const QString& vereinsnummer);
+    bool PeriodeVomServerHolen(const QString& periodenId, qint64 version, const QString& stempel);
+    bool SpenderVomServerHolen(const QString& vereinsnummer, qint64 version);
+    // Replaces the club's local users by the server's; false after a message
+    // when they cannot be read (the local users stay).
+    bool NutzerVomServerLaden(const QString& vereinsnummer);
     bool upload_daten_wenn_lokal_vorhanden(const QString& vereinsnummer);
+    // Marks the period and the donors as taken for writing (one ahead of the
+    // server) and enters the period in the lock.
+    bool VersionstandVonServerHolenUndLokalEintragen(const QString& periodenId);
+    // The save at a change of period and at the end; only the lock's holder
+    // saves.
+    bool OnlineSIcherungSpeichern();
+
+    // ---- switch to online (Unit_Sys_Update_Anmeld_Server.cpp)
     bool Umstellung_Off_nach_On_mit_Datenuebergabe(const QString& vereinsnummer, const QString& datenschluessel,
                                                    const QString& adminPasswort);
     bool SchluesselAufServerSchreiben(const QString& datenschluessel, const QString& vereinsnummer);
-    bool BuchungsdatenAufServerSchreiben(const QString& periodenId);
-    bool AdministratordatenAufServerSchreiben(const QString& vereinsnummer, const QString& adminPasswort);
-    bool SpenderAufServerSchreiben(const QString& vereinsnummer);
-    void VersionstandVonServerHolenUndLokalEintragen(const QString& periodenId);
     bool PeriodeAufServerLoeschen(const QString& periodenId);
-    bool OnlineSIcherungSpeichern();
     // A new random club data key of 20 letters and digits.
     QString MasterCreate() const;
 
@@ -104,6 +169,23 @@ public:
     MemTable mtonline_status_xq{QStringLiteral("mtonline_status_xq")};
 
 private:
+    void updateSeitenBauen();
+    int m_pflichtversion = 0;
+    int m_empfohleneVersion = 0;
+    QHash<QString, QString> m_paketPruefsummen;   // package name -> SHA-256 (hex)
+
+    // The lock check of the uploads: true when this workstation holds it,
+    // else the program ends (code 65632).
+    bool eigeneSperreOderEnde(const QString& vereinsnummer);
+    // Reads the blob rows of the statement, removes them and appends the new
+    // one (not yet sent).
+    bool blobErsetzen(MemTable& m, const QString& auswahl, qint64 verein, qint64 periode, qint64 version, int art,
+                      const QByteArray& daten);
+    // The blob of the version again under version + 1 (kind 1 period, 2 donors).
+    bool blobNeuVeroeffentlichen(const QString& vereinsnummer, qint64 periode, int art, qint64 version,
+                                 const QString& zeilenAnfang);
+    // Removes every blob of the kind (and period) but the version.
+    bool altBlobsEntfernen(const QString& vereinsnummer, qint64 periode, int art, qint64 version);
     // Reads the club's online record with the lock statement (kind 3).
     bool sperreLesen(const QString& vereinsnummer);
     // The record is this workstation's (with the host name accepted too).
@@ -117,3 +199,5 @@ private:
 };
 
 extern TForm_Sys_Update_Anmeld* Form_Sys_Update_Anmeld;
+// Set once the user chose to install the update the dialog offered.
+extern bool UpdateGewaehlt;

@@ -1,4 +1,5 @@
 #include "online/Unit_Sys_Update_Anmeld.h"
+#include "online/Unit_Sys_Update_Anmeld_Hilfen.h"
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
@@ -9,45 +10,194 @@
 #include "platform/AppError.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/Seams.h"
+#include "platform/sql/Database.h"
+#include "platform/sql/Dataset.h"
 #include "platform/ui/MessageService.h"
 
-// The uploads, downloads, the switch to online and the server's users come
-// with the next step of the online mode; until then these operations answer
-// as a server that cannot be reached.
+#include <QDir>
 
+// The switch of a club to online with all its data, the deletion of periods
+// on the server, the club's data key, and the server half of the login
+// check.
 
+namespace update_anmeld_server_detail {
 
-bool TForm_Sys_Update_Anmeld::NutzerVomServerLaden(const QString& vereinsnummer)
+using namespace online_daten;
+
+QString umstellungsFehler(const char* code)
 {
-    (void)vereinsnummer;
-    messages().showMessage(QStringLiteral("Die Nutzer des Vereins konnten nicht vom Server geladen werden, da "
-                                          "keine Verbindung zum Server besteht."));
-    return false;
+    return QStringLiteral("Es ist ein Fehler aufgetreten, das Programm wird jetzt geschlossen. Bitte führen Sie den "
+                          "Prozess danach nochmals durch.Falls das Problem weiter auftritt, wenden Sie sich bitte an "
+                          "unsere Hotline (Code: %1).")
+        .arg(QLatin1String(code));
 }
 
-bool TForm_Sys_Update_Anmeld::ServerBlockierungZuruecksetzen(const QString&)
+// "dd_mm_yy_h_n" without leading zeros in hour and minute.
+QString sicherungsZeit(const QDateTime& t)
 {
-    return false;
+    return t.toString(QStringLiteral("dd_MM_yy_")) + QString::number(t.time().hour()) + u'_'
+        + QString::number(t.time().minute());
 }
 
-bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QString&)
+void blobAnhaengen(MemTable& m, qint64 verein, qint64 periode, int art, const QByteArray& daten)
 {
-    messages().showMessage(QStringLiteral("Die Daten des Vereins konnten nicht vom Server geladen werden, da "
-                                          "keine Verbindung zum Server besteht."));
-    return false;
+    m.append();
+    m.setValue(QStringLiteral("vereinsnummer"), verein);
+    m.setValue(QStringLiteral("vereinsstamm"), periode);
+    m.setValue(QStringLiteral("version"), qint64(1));
+    m.setValue(QStringLiteral("art_buchungen_spender"), qint64(art));
+    m.setValue(QStringLiteral("daten"), daten);
+    m.post();
 }
 
-bool TForm_Sys_Update_Anmeld::upload_daten_wenn_lokal_vorhanden(const QString&)
-{
-    return false;
-}
+} // namespace update_anmeld_server_detail
 
-bool TForm_Sys_Update_Anmeld::Umstellung_Off_nach_On_mit_Datenuebergabe(const QString&, const QString&,
-                                                                        const QString&)
+bool TForm_Sys_Update_Anmeld::Umstellung_Off_nach_On_mit_Datenuebergabe(const QString& vereinsnummer,
+                                                                        const QString& datenschluessel,
+                                                                        const QString& adminPasswort)
 {
-    messages().showMessage(QStringLiteral("Der Verein kann nicht auf die Onlineversion umgestellt werden, da "
-                                          "keine Verbindung zum Server besteht."));
-    return false;
+    namespace d = update_anmeld_server_detail;
+    const QString nummer = SqlZahl(vereinsnummer);
+    const qint64 verein = nummer.toLongLong();
+    Database& db = Form_DataCon->FDConnection;
+    bool ok = false;
+    bool frueh = false;   // one of the failures that end the program
+
+    d::statuszeile(QStringLiteral("Lokale Sicherungsdatei wird angefertigt...."));
+    QDir().mkpath(Datenpfad + QStringLiteral("Backup"));
+    d::sicherungSchreiben(Datenpfad + QStringLiteral("Backup/") + nummer + QStringLiteral("_Off_On_")
+                              + d::sicherungsZeit(currentDateTime()),
+                          Form_Verschl_XQ->GK_PASS_OFFLINE(nummer), 0, verein, 1);
+    d::statuszeile(QStringLiteral("Daten zum Übertragen vorbereiten...."));
+    const QString verschluesselt = Form_Verschl_XQ->GK_DATSCHL_VERSCHL(datenschluessel, nummer);
+
+    const QString sperre = ServerBlockierungSetzen(nummer, QString::number(AktVereinsstammID));
+    const char* code = nullptr;
+    if (sperre.startsWith(QLatin1String("Anderer Nutzer: ")) || sperre == QLatin1String("Fehler"))
+        code = "45567";
+    else if (!ServerStatusWartenSetzen(nummer))
+        code = "58766";
+    else if (datenschluessel.size() > 3 && !SchluesselAufServerSchreiben(datenschluessel, nummer))
+        code = "45668";
+    if (code) {
+        messages().showMessage(d::umstellungsFehler(code));
+        Form_DataCon->CallSubroutine(100);
+        frueh = true;
+    }
+
+    if (!frueh) {
+        db.exec(QStringLiteral("update vereine set schluessel = ? where vereinsnummer = ?"), {verschluesselt, verein});
+        MemTable& blob = mtonline_datenbestand_xq;
+        MemTable& reg = mtonline_registrierung_xq;
+        ok = d::serverLesen(blob, QStringLiteral("select * from online_datenbestand_xq where vereinsnummer = ") + nummer)
+            && d::serverLesen(reg, QStringLiteral("select * from online_registrierung_xq where vereinsnummer = ")
+                                       + nummer);
+        if (ok) {
+            d::alleEntfernen(blob);
+            d::alleEntfernen(reg);
+            d::statuszeile(QStringLiteral("Buchungsdaten zum Übertragen vorbereiten...."));
+            QString schluessel = d::blobSchluessel(nummer);
+            crypto::SecretWipe wipe(schluessel);
+            Dataset perioden(db);
+            perioden.setSql(QStringLiteral("select id, begin_wj, ende_wj from vereinsstamm where vereinsnummer = ? "
+                                           "order by id"));
+            perioden.setParams({verein});
+            perioden.open();
+            struct Stempel {
+                qint64 periode;
+                QString stempel;
+            };
+            QList<Stempel> stempel;
+            for (; ok && !perioden.eof(); perioden.next()) {
+                const qint64 periode = perioden.fieldByName(QStringLiteral("id")).value().toLongLong();
+                d::TmpDatei datei(QStringLiteral("Ueber_Online"));
+                ok = d::sicherungSchreiben(datei.pfad(), schluessel, periode, verein, 2);
+                if (!ok)
+                    break;
+                d::blobAnhaengen(blob, verein, periode, 1, datei.lesen());
+                const QString jetzt = d::versionsstempel();
+                reg.append();
+                reg.setValue(QStringLiteral("vereinsnummer"), verein);
+                reg.setValue(QStringLiteral("vereinsstamm"), periode);
+                reg.setValue(QStringLiteral("begin_wj"), perioden.fieldByName(QStringLiteral("begin_wj")).value().toString());
+                reg.setValue(QStringLiteral("ende_wj"), perioden.fieldByName(QStringLiteral("ende_wj")).value().toString());
+                reg.setValue(QStringLiteral("version_nummer"), qint64(1));
+                reg.setValue(QStringLiteral("version_datum"), jetzt);
+                reg.post();
+                stempel << Stempel{periode, jetzt};
+            }
+            if (ok) {
+                Transaction t(db);
+                for (const Stempel& s : stempel)
+                    db.exec(QStringLiteral("update vereinsstamm set server_version = 1, version_datum = ? where id = ?"),
+                            {s.stempel, s.periode});
+                t.commit();
+                d::statuszeile(QStringLiteral("Spender zum Übertragen vorbereiten)...."));
+                d::TmpDatei datei(QStringLiteral("Ueber_O_Spender"));
+                ok = d::sicherungSchreiben(datei.pfad(), schluessel, 0, verein, 3);
+                if (ok)
+                    d::blobAnhaengen(blob, verein, 0, 2, datei.lesen());
+            }
+        }
+        MemTable& nutzer = mtonline_nutzer_xq;
+        if (ok && (ok = d::serverLesen(nutzer, QStringLiteral("Select * from online_nutzer_xq where vereinsnummer = ")
+                                                   + nummer))) {
+            d::alleEntfernen(nutzer);
+            nutzer.append();
+            nutzer.setValue(QStringLiteral("vereinsnummer"), verein);
+            nutzer.setValue(QStringLiteral("nutzer"), QStringLiteral("Administrator"));
+            nutzer.setValue(QStringLiteral("passwort"), Anmeldpaverschl(adminPasswort, nummer));
+            nutzer.setValue(QStringLiteral("lesen_schreiben_admin"), qint64(3));
+            nutzer.post();
+        }
+        if (ok) {
+            d::statuszeile(QStringLiteral("Buchungsdaten hochladen, dieser Vorgang kann einige Minuten dauern, bitte "
+                                          "haben Sie Geduld...."));
+            ok = d::serverSenden(blob);
+        }
+        if (ok) {
+            d::statuszeile(QStringLiteral("Periodeninformationen hochladen..."));
+            ok = d::serverSenden(reg);
+        }
+        if (ok) {
+            d::statuszeile(QStringLiteral("Nutzer hochladen..."));
+            ok = d::serverSenden(nutzer);
+        }
+        if (ok) {
+            d::statuszeile(QStringLiteral("Vereinsinformationen hochladen..."));
+            MemTable& rec = mtonline_vereine_xq;
+            ok = d::serverLesen(rec, QStringLiteral("Select * from online_vereine_xq where vereinsnummer = ") + nummer)
+                && !rec.isEmpty();
+            if (ok) {
+                rec.first();
+                rec.edit();
+                rec.setValue(QStringLiteral("version_spender"), qint64(1));
+                rec.post();
+                ok = d::serverSenden(rec);
+            }
+            rec.close();
+        }
+        blob.close();
+        reg.close();
+        nutzer.close();
+        if (ok) {
+            db.exec(QStringLiteral("update vereine set offline_online = 'online' where vereinsnummer = ?"), {verein});
+            AktNutzer = QStringLiteral("Administrator");
+            HistorieProtokollieren(QStringLiteral("0"), nummer, QStringLiteral("1"),
+                                   QStringLiteral("Umstellung von Offline auf Online"));
+        }
+    }
+    StatusWartenAufServerZuruecksetzen(nummer);
+    if (ok)
+        messages().showMessage(QStringLiteral(
+            "Die Umstellung von Offline auf Online wurde erfolgreich durchgeführt.\r\rIm folgenden Fenster können Sie "
+            "nun die Nutzer anlegen, die zukünftig auf das Programm Zugriff haben sollen.\r\rAm besten beginnen Sie "
+            "damit, sich selbst als Nutzer anzulegen."));
+    else
+        messages().showMessage(QStringLiteral(
+            "Bei der Umstellung von Offline auf Online ist ein Fehler aufgetreten. Bitte wiederholen Sie den "
+            "Vorgang.Sollte das Problem weiter auftreten, kontaktieren Sie bitte an unsere Hotline (Code 99882)."));
+    return ok;
 }
 
 bool TForm_Sys_Update_Anmeld::SchluesselAufServerSchreiben(const QString& datenschluessel,
@@ -74,49 +224,93 @@ bool TForm_Sys_Update_Anmeld::SchluesselAufServerSchreiben(const QString& datens
     }
 }
 
-bool TForm_Sys_Update_Anmeld::BuchungsdatenAufServerSchreiben(const QString&)
+bool TForm_Sys_Update_Anmeld::PeriodeAufServerLoeschen(const QString& periodenId)
 {
-    return false;
-}
-
-bool TForm_Sys_Update_Anmeld::AdministratordatenAufServerSchreiben(const QString&, const QString&)
-{
-    return false;
-}
-
-bool TForm_Sys_Update_Anmeld::SpenderAufServerSchreiben(const QString&)
-{
-    return false;
-}
-
-void TForm_Sys_Update_Anmeld::VersionstandVonServerHolenUndLokalEintragen(const QString&)
-{
-}
-
-bool TForm_Sys_Update_Anmeld::PeriodeAufServerLoeschen(const QString&)
-{
-    return false;
-}
-
-bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
-{
-    if (AktVereinsstammID == 0 || OnlineModus != 1 || NurLesen != 2)
-        return true;
-    messages().showMessage(QStringLiteral("Beim Serverabgleich ist ein Fehler aufgetreten.\r\r"
-                                          "Es besteht keine Verbindung zum Internet (Code 1287)."));
-    return false;
+    namespace d = update_anmeld_server_detail;
+    const qint64 periode = SqlZahl(periodenId).toLongLong();
+    const QString nummer = QString::number(Form_DataCon->GetVereinsNummer(periode));
+    const QString p = QString::number(periode);
+    d::statuszeile(QStringLiteral("Löschung der Daten auf dem Server wird vorbereitet..."), true);
+    ServerStatusWartenSetzen(nummer);
+    MemTable& reg = mtonline_registrierung_xq;
+    MemTable& blob = mtonline_datenbestand_xq;
+    if (!d::serverLesen(reg, QStringLiteral("Select * from online_registrierung_xq where vereinsnummer = ") + nummer
+                                 + QStringLiteral(" and vereinsstamm <> ") + p))
+        return false;
+    const bool einzige = reg.isEmpty();
+    reg.close();
+    bool ok = false;
+    if (einzige) {
+        MemTable& rec = mtonline_vereine_xq;
+        MemTable& nutzer = mtonline_nutzer_xq;
+        d::statuszeile(QStringLiteral("Zu löschende Daten werden geladen..."), true);
+        ok = d::serverLesen(rec, QStringLiteral("Select * from online_vereine_xq where vereinsnummer = ") + nummer)
+            && d::serverLesen(reg, QStringLiteral("Select * from online_registrierung_xq where vereinsnummer = ") + nummer)
+            && d::serverLesen(blob, QStringLiteral("Select * from online_datenbestand_xq where vereinsnummer = ") + nummer)
+            && d::serverLesen(nutzer, QStringLiteral("Select * from online_nutzer_xq where vereinsnummer = ") + nummer);
+        if (ok) {
+            for (MemTable* m : {&rec, &reg, &blob, &nutzer})
+                d::alleEntfernen(*m);
+            d::statuszeile(QStringLiteral("Datenlöschung wird durchgeführt..."), true);
+            ok = d::serverSenden(reg) && d::serverSenden(blob) && d::serverSenden(nutzer);
+            if (ok) {
+                HistorieProtokollieren(p, nummer, QStringLiteral("0"), QStringLiteral("Periode gelöscht (einzige Periode)"));
+                ok = d::serverSenden(rec);
+            }
+        }
+        for (MemTable* m : {&rec, &reg, &blob, &nutzer})
+            m->close();
+        return ok;
+    }
+    const QString akt = SqlZahl(AktVereinsnummer);
+    d::statuszeile(QStringLiteral("Zu löschende Daten werden geladen..."), true);
+    ok = d::serverLesen(reg, QStringLiteral("Select * from online_registrierung_xq where vereinsnummer = ") + akt
+                                 + QStringLiteral(" and vereinsstamm = ") + p)
+        && d::serverLesen(blob, QStringLiteral("Select * from online_datenbestand_xq where vereinsnummer = ") + akt
+                                    + QStringLiteral(" and vereinsstamm = ") + p);
+    if (ok) {
+        d::alleEntfernen(reg);
+        d::alleEntfernen(blob);
+        d::statuszeile(QStringLiteral("Datenlöschung wird durchgeführt..."), true);
+        ok = d::serverSenden(reg) && d::serverSenden(blob);
+        if (ok) {
+            HistorieProtokollieren(p, nummer, QStringLiteral("0"), QStringLiteral("Periode gelöscht"));
+            if (ServerStatusWartenFreigeben(nummer))
+                ServerBlockierungFreigeben(nummer);
+        }
+    }
+    reg.close();
+    blob.close();
+    return ok;
 }
 
 QString TForm_Sys_Update_Anmeld::MasterCreate() const
 {
-    static const QString zeichen =
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    // Each character behind a random six-digit prefix; sorting by the
+    // prefixes shuffles them.
+    static const QString gross = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ");
+    static const QString klein = QStringLiteral("abcdefghijkmnpqrstuvwxyz");
+    static const QString ziffern = QStringLiteral("123456789");
+    static const QString weitere = QStringLiteral("!$%&()=ß?ÖÄÜäöü0#/*:;");
+    auto zahl = [](quint32 von, quint32 bis) { return von + randomBelow(bis - von + 1); };
+    QStringList liste;
+    auto ziehen = [&](int anzahl, quint32 von, quint32 bis, const QString& zeichen, QChar null) {
+        for (int i = 0; i < anzahl; ++i) {
+            const quint32 n = zahl(von, bis);
+            const QChar c = n == von ? null : zeichen.at(static_cast<qsizetype>(n - von - 1));
+            liste << QString::number(zahl(100000, 999998)) + c;
+        }
+    };
+    ziehen(6, 0, 24, gross, u'A');
+    ziehen(6, 29, 53, klein, u'a');
+    ziehen(4, 59, 68, ziffern, u'1');
+    ziehen(4, 69, 90, weitere, QChar(0x00DC));
+    liste.sort();
     QString key;
-    for (int i = 0; i < 20; ++i)
-        key += zeichen[static_cast<int>(randomBelow(static_cast<quint32>(zeichen.size())))];
+    for (const QString& e : liste)
+        key += e.at(6);
     return key;
 }
-
 
 QString TForm_Sys_Update_Anmeld::OnlineVereinLesen(const QString& vereinsnummer)
 {

@@ -364,7 +364,7 @@ void TForm_Master::FormResize(QObject*)
         setLeftMargin(f->Layout_Grid, m);
         setLeftMargin(f->RectBuchungen, m);
         setLeftMargin(f->Layout_Suche, m);
-        TStringGrid* g = f->StringGrid_Buchungen2;
+        QTableView* g = f->StringGrid_Buchungen2;
         if (UStAktiv) {
             g->resize(w > 1150 ? 1120 : 840, g->height());
             setLeftMargin(g, w > 1150 ? -80 : 0);

@@ -47,6 +47,7 @@ bool ProgramForms::create()
     Form_Sys_Connect_TV = new TForm_Sys_Connect_TV();
     Form_Buch_Berechnung = new TForm_Buch_Berechnung();
     Form_Sys_Update_Anmeld = new TForm_Sys_Update_Anmeld();
+    Form_Master->FixColorFOrm(Form_Sys_Update_Anmeld, Edition);
     Form_Sys_Servicetool = new TForm_Sys_Servicetool();
     Form_Verschl_XQ = new TForm_Verschl_XQ();
     DServer = new TDServer();
@@ -122,6 +123,9 @@ int ProgrammAusfuehren(QApplication& app)
     ProgramForms forms;
     if (!forms.create())
         return 1;
+    // A due program update is offered before the work begins.
+    if (Form_Sys_Update_Anmeld->UpdatePruefen())
+        return 0;
     if (!forms.show())
         return 0;
     return app.exec();

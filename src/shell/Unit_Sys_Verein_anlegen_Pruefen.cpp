@@ -165,7 +165,8 @@ bool TFrame_Sys_Verein_anlegen::EingabenPruefen(bool uebernahmeGewuenscht)
     }
     // 2. A chart chosen. The take-over item only counts while the take-over
     // group is shown: with a new chart wanted it names no chart variant.
-    if (index <= 0 && (plan != QLatin1String("Kontenplan und Schlussbestände aus Vorjahr übernehmen") || Rec_ktoPlan->isHidden())) {
+    if (index <= 0
+        && (plan != QStringLiteral("Kontenplan und Schlussbestände aus Vorjahr übernehmen") || Rec_ktoPlan->isHidden())) {
         showMessage(QStringLiteral("Bitte wählen Sie im Feld Kontenplan einen gültigen Kontenplan aus."));
         ergebnis = false;
     }

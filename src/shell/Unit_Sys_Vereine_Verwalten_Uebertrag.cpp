@@ -4,6 +4,7 @@
 #include "shell/Unit_Sys_Vereine_Verwalten.h"
 
 #include "assets/Unit_Anlage_Auswertungen.h"
+#include "assets/Unit_Anlage_Berechnung.h"
 #include "assets/Unit_Anlage_Uebertrag.h"
 #include "bookkeeping/Unit_Buch_Ktoplan.h"
 #include "data/Unit_DataCon.h"
@@ -125,13 +126,12 @@ void TFrame_Sys_Vereine_Verwalten::AnlagenAktualisieren(qint64 Uebervereinsstamm
             fehlend << q.fieldByName(QStringLiteral("id")).toInt64();
     }
     q.close();
+    // All master records first, then each asset's rows in a savepoint of
+    // its own (inside the caller's transaction).
     for (const qint64 id : fehlend)
         AnlagenstammsatzInNachperiodeSchreiben(id, UebervereinsstammVorPeriodenID, Bo_Umstellung_SKR49_auf_SKR42_1);
-    if (fehlend.isEmpty())
-        return;
-    const qint64 vorperiode = Form_DataCon->GetVorperioden_ID_Vereinstamm(AktVereinsstammID);
     for (const qint64 id : fehlend)
-        AnlageInNachperiodeUebertragen(id, vorperiode);
+        AnlageInNachperiodeUebertragen(id);
 }
 
 void TFrame_Sys_Vereine_Verwalten::CB_aktualisierenClick(QObject*)

@@ -5,6 +5,8 @@
 #include "platform/Money.h"
 #include "platform/ui/Controls.h"
 
+#include <vector>
+
 class TFrame_Buch_EUER : public TFrame {
 public:
     explicit TFrame_Buch_EUER(QWidget* parent = nullptr);
@@ -23,6 +25,7 @@ public:
     void OpenEuerSumQuery(const QString& modus, const QString& bezeichnung);
     void FillEuerLineValues();
     void FillEuerSumLines();
+    // Sum of one long line number over the sums FillEuerSumLines read.
     Money GetEuerKeySum(const QString& langnr);
     void FillEuerPageSums2023(Money einnahmen, Money ausgaben, Money vst);
 
@@ -31,8 +34,24 @@ public:
     TRadioButton* RadioButton_UST_REGEL;
     TRadioButton* RadioButton_UST_KLEIN;
 
+    // One line key's sums over the period (raw ten-thousandths).
+    struct EuerKeySums {
+        QString langnr;
+        QString internenr;
+        QString summeBez; // null when one of the six labels is null
+        qint64 einnAusg = 0;
+        Money brutto, netto, ust, vst;
+    };
+    // The sums of every key whose sum labels contain the label, as the
+    // "Summe" query gives them; false when no booking counts into it.
+    bool EuerLabelSums(const QString& bezeichnung, EuerKeySums& summe) const;
+
 private:
     bool Regelbesteuerung() const;
+    // Reads the per-key sums in one grouped pass; the sum lines and page
+    // sums are added up from them instead of one join query each.
+    void LoadEuerKeySums();
+    std::vector<EuerKeySums> EuerKeySumRows;
 };
 
 extern TFrame_Buch_EUER* Frame_Buch_EUER;

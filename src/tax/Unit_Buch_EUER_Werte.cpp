@@ -105,30 +105,76 @@ void TFrame_Buch_EUER::OpenEuerSumQuery(const QString& modus, const QString& bez
     Form_DataCon->TabOeffnen(Form_DataCon->Qu_Help, sql, werte);
 }
 
-void TFrame_Buch_EUER::FillEuerLineValues()
+void TFrame_Buch_EUER::LoadEuerKeySums()
 {
     namespace d = buch_euer_werte_detail;
     Dataset& q = Form_DataCon->Qu_Help;
-    const bool regel = Regelbesteuerung();
     OpenEuerSumQuery(QStringLiteral("Zeilenwerte"), QString());
+    EuerKeySumRows.clear();
+    for (; !q.eof(); q.next()) {
+        EuerKeySums r;
+        r.langnr = q.fieldByName(QStringLiteral("langnr")).toString();
+        r.internenr = q.fieldByName(QStringLiteral("internenr")).toString();
+        const Field bez = q.fieldByName(QStringLiteral("summe_bez"));
+        if (!bez.isNull())
+            r.summeBez = bez.toString();
+        r.einnAusg = q.fieldByName(QStringLiteral("einn_ausg_beides")).toInt64();
+        r.brutto = d::betrag(q, "sumbrutto");
+        r.netto = d::betrag(q, "sumnetto");
+        r.ust = d::betrag(q, "sumust");
+        r.vst = d::betrag(q, "sumvst");
+        EuerKeySumRows.push_back(std::move(r));
+    }
+    q.close();
+    q.clearSql();
+}
+
+bool TFrame_Buch_EUER::EuerLabelSums(const QString& bezeichnung, EuerKeySums& summe) const
+{
+    // The label match works like SQL's LIKE '%label%': case folded for
+    // ASCII letters only.
+    const auto falten = [](QString s) {
+        for (QChar& c : s)
+            if (c >= u'A' && c <= u'Z')
+                c = QChar(c.unicode() + 32);
+        return s;
+    };
+    const QString gesucht = falten(bezeichnung);
+    summe = EuerKeySums();
+    bool gefunden = false;
+    for (const EuerKeySums& r : EuerKeySumRows) {
+        if (r.summeBez.isNull() || !falten(r.summeBez).contains(gesucht))
+            continue;
+        gefunden = true;
+        summe.brutto += r.brutto;
+        summe.netto += r.netto;
+        summe.ust += r.ust;
+        summe.vst += r.vst;
+    }
+    return gefunden;
+}
+
+void TFrame_Buch_EUER::FillEuerLineValues()
+{
+    namespace d = buch_euer_werte_detail;
+    const bool regel = Regelbesteuerung();
+    LoadEuerKeySums();
     // Under the small-business treatment the turnover lines are one line.
     static const QStringList gefaltet{QStringLiteral("20104"), QStringLiteral("20112"), QStringLiteral("20103"),
                                       QStringLiteral("20140")};
     Money faltsumme;
-    for (; !q.eof(); q.next()) {
-        const QString langnr = q.fieldByName(QStringLiteral("langnr")).toString();
-        const QString internenr = q.fieldByName(QStringLiteral("internenr")).toString();
-        Money wert = regel ? d::betrag(q, "sumnetto") : d::betrag(q, "sumbrutto");
-        if (!regel && gefaltet.contains(langnr)) {
+    for (const EuerKeySums& r : EuerKeySumRows) {
+        Money wert = regel ? r.netto : r.brutto;
+        if (!regel && gefaltet.contains(r.langnr)) {
             faltsumme += wert;
             continue;
         }
-        if (langnr.isEmpty())
+        if (r.langnr.isEmpty())
             continue;
-        if (q.fieldByName(QStringLiteral("einn_ausg_beides")).toInt64() == 2)
+        if (r.einnAusg == 2)
             wert = -wert;
-        SetEuerTagValue(langnr, d::schlicht(wert));
-        d::paar(internenr, d::schlicht(wert));
+        SetEuerTagValue(r.langnr, d::schlicht(wert));
+        d::paar(r.internenr, d::schlicht(wert));
     }
     if (!faltsumme.isZero()) {
         SetEuerTagValue(QStringLiteral("20111"), d::gruppiert(faltsumme));
@@ -139,20 +185,17 @@ void TFrame_Buch_EUER::FillEuerLineValues()
 void TFrame_Buch_EUER::FillEuerSumLines()
 {
     namespace d = buch_euer_werte_detail;
-    Dataset& q = Form_DataCon->Qu_Help;
     const bool regel = Regelbesteuerung();
     const int jahr = BeginnWJ.year();
+    LoadEuerKeySums();
     Money ust, vst, n, b;
-    // Opens the sum of one label; true when any booking counts into it.
+    EuerKeySums gelesen;
+    // The sum of one label; true when any booking counts into it.
     auto summe = [&](const QString& bezeichnung) {
-        OpenEuerSumQuery(QStringLiteral("Summe"), bezeichnung);
-        if (q.fieldByName(QStringLiteral("euerschluessel_num")).isNull()) {
-            n = b = Money();
-            return false;
-        }
-        n = d::betrag(q, "sumnetto");
-        b = d::betrag(q, "sumbrutto");
-        return true;
+        const bool da = EuerLabelSums(bezeichnung, gelesen);
+        n = gelesen.netto;
+        b = gelesen.brutto;
+        return da;
     };
     auto gruppiertSetzen = [&](std::initializer_list<const char*> tags, std::initializer_list<const char*> felder,
                                Money wert) {
@@ -167,8 +210,8 @@ void TFrame_Buch_EUER::FillEuerSumLines()
     };
 
     if (regel && summe(QStringLiteral("Steuerpflichtiger Gewinn/Verlust nach 4Abs4"))) {
-        ust = d::betrag(q, "sumust");
-        vst = d::betrag(q, "sumvst");
+        ust = gelesen.ust;
+        vst = gelesen.vst;
         SetEuerTagValue(QStringLiteral("140=UST"), d::gruppiert(ust));
         SetEuerTagValue(QStringLiteral("185=VST"), d::gruppiert(-vst));
         d::paar(QStringLiteral("6000601"), d::liste(ust));
@@ -219,18 +262,11 @@ void TFrame_Buch_EUER::FillEuerSumLines()
 
 Money TFrame_Buch_EUER::GetEuerKeySum(const QString& langnr)
 {
-    namespace d = buch_euer_werte_detail;
-    Dataset& q = Form_DataCon->Qu_Help;
-    Form_DataCon->TabOeffnen(q,
-                             QStringLiteral("select buchungen_statistik.euerschluessel_num as euerschluessel_num, "
-                                            "euerschluessel.langnr as langnr, %1 as sumbrutto, %2 as sumnetto")
-                                     .arg(d::summe(QStringLiteral("euer_wert_brutto")),
-                                          d::summe(QStringLiteral("euer_wert_netto")))
-                                 + d::kAuswahlVon + QStringLiteral(" and euerschluessel.langnr = ?"),
-                             {AktVereinsstammID, langnr});
-    const Money wert = Regelbesteuerung() ? d::betrag(q, "sumnetto") : d::betrag(q, "sumbrutto");
-    q.close();
-    q.clearSql();
+    const bool regel = Regelbesteuerung();
+    Money wert;
+    for (const EuerKeySums& r : EuerKeySumRows)
+        if (r.langnr == langnr)
+            wert += regel ? r.netto : r.brutto;
     return wert;
 }
 

@@ -33,12 +33,15 @@ protected:
         QTRY_COMPARE(b->height(), h);
     }
 
-    // The selected booking as the list holds it: its id in the hidden column.
+    // The booking's line in the refilled list, selected as a click does.
     void auswaehlen(qint64 id)
     {
-        b->StringGrid_Buchungen2->setRowCount(1);
-        b->StringGrid_Buchungen2->setCells(9, 0, QString::number(id));
-        b->StringGrid_Buchungen2->selectRow(0);
+        b->BuchungsGridfuellen();
+        TGridView* g = b->StringGrid_Buchungen2;
+        for (int z = 0; z < g->rowCount(); ++z)
+            if (g->cells(9, z) == QString::number(id))
+                g->selectRow(z);
+        ASSERT_EQ(g->cells(9, g->selectedRow()), QString::number(id));
     }
 };
 

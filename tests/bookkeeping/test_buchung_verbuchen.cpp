@@ -442,21 +442,34 @@ TEST_P(UebergabeTest, TheNetAmountGoesToTheAssetScreens)
 
     EXPECT_EQ(AnlagenRechenstand.ZugangModus, 2);
     EXPECT_EQ(neueZeilen(), 0);
-    const auto& vorgabe = Frame_Anlage_Buchungen->ZugangVorgabe;
+    TFrame_Anlage_Buchungen* dialog = Frame_Anlage_Buchungen;
     if (QString::fromLatin1(f.netto).isEmpty()) {
         EXPECT_EQ(meldungen(), QStringList{QStringLiteral("Der Nettobetrag des Anlagenzugangs muss größer als 0 sein. "
                                                           "Bitte prüfen Sie Betrag und Umsatzsteuer.")});
         EXPECT_EQ(SignalPanel, nullptr);
-        EXPECT_FALSE(vorgabe.datum.isValid());
         return;
     }
     EXPECT_EQ(meldungen(), QStringList());
     EXPECT_EQ(AnlagenRechenstand.ZugangBetrag.toSql(), QString::fromLatin1(f.netto));
-    EXPECT_EQ(vorgabe.betrag, AnlagenRechenstand.ZugangBetrag);
-    EXPECT_EQ(vorgabe.datum, QDate(2024, 3, 1));
-    EXPECT_EQ((QStringList{vorgabe.anteilI, vorgabe.anteilV, vorgabe.anteilZ, vorgabe.anteilW}),
-              (QStringList{QString::fromLatin1(f.anteile[0]), QString::fromLatin1(f.anteile[1]),
-                           QString::fromLatin1(f.anteile[2]), QString::fromLatin1(f.anteile[3])}));
+    // The create dialog waits in addition mode with the booking's values.
+    EXPECT_FALSE(dialog->AlteAnlageModus());
+    EXPECT_EQ(dialog->DateEdit_Anschaffung->date(), QDate(2024, 3, 1));
+    EXPECT_EQ(dialog->DateEdit_Afa_Begin->date(), QDate(2024, 3, 1));
+    EXPECT_EQ(Money::parse(dialog->Edit_Ansch_wert->text(), QLatin1Char(','), QLatin1Char('.'), Rounding::HalfAwayFromZero),
+              AnlagenRechenstand.ZugangBetrag);
+    const QStringList anteile{dialog->Edit_nutzung_proz_i->text(), dialog->Edit_nutzung_proz_v->text(),
+                              dialog->Edit_nutzung_proz_z->text(), dialog->Edit_nutzung_proz_w->text()};
+    const QStringList uebergeben{QString::fromLatin1(f.anteile[0]), QString::fromLatin1(f.anteile[1]),
+                                 QString::fromLatin1(f.anteile[2]), QString::fromLatin1(f.anteile[3])};
+    // Without areas, and with the area code of chart mode 5, the shares are
+    // not asked; with VAT a split that no area takes whole is entered anew.
+    if (AnzahlVerBereiche == 0 || AnzahlVerBereiche == 5)
+        EXPECT_EQ(anteile, (QStringList{"0", "0", "0", "100"}));
+    else if (UStAktiv && !uebergeben.contains(QStringLiteral("100,00")))
+        EXPECT_EQ(anteile, (QStringList{"0", "0", "0", "0"}));
+    else
+        EXPECT_EQ(anteile, uebergeben);
+    EXPECT_EQ(dialog->Edit_Anl_Bereich->text(), AnzahlVerBereiche == 5 ? uebergeben[0] : QStringLiteral("0"));
     EXPECT_EQ(SignalPanel, Frame_Anlage_Uebersicht->Rect_Neue_Zuakt);
     EXPECT_EQ(SignalDeckkraft, 0.5);
 }

@@ -130,7 +130,7 @@ qint64 DokuTest::buchung(qint64 zaehler, const QString& datum, double betrag, qi
 
 void DokuTest::buchungZeigen(qint64 id)
 {
-    TStringGrid* g = Frame_Buch_Master->StringGrid_Buchungen2;
+    TGridView* g = Frame_Buch_Master->StringGrid_Buchungen2;
     g->setRowCount(std::max(g->rowCount(), 2));
     g->setCells(9, 1, QString::number(id));
     g->selectRow(1);

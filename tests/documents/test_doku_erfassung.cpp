@@ -108,9 +108,10 @@ TEST_F(ErfassungTest, TheTypeIsProposedFromTheBookingBeingEntered)
     };
     const QString datei1 = datei(QStringLiteral("a.pdf"), "a");
     for (const auto& f : faelle) {
+        // Selecting a line shows its booking; the entry is typed after it.
+        Frame_Buch_Master->StringGrid_Buchungen2->selectRow(f.zeile);
         Frame_Buch_Master->EditBetrag->setText(QString::fromUtf8(f.betrag));
         Frame_Buch_Master->EditGegenkonto->setText(QString::fromUtf8(f.gegenkonto));
-        Frame_Buch_Master->StringGrid_Buchungen2->selectRow(f.zeile);
         ASSERT_TRUE(oeffnen({datei1})) << f.betrag;
         EXPECT_EQ(Frame_Doku_Bearbeiten->ComboBoxBelegart->currentText(), QString::fromUtf8(f.art))
             << f.betrag << " " << f.gegenkonto << " " << f.zeile;

@@ -219,8 +219,9 @@ TEST_F(ServerSystemTest, TheBackupCopiesEveryFileAndWritesItsIndex)
                     {2, "leer.txt", o + server("leer", 2, ".txt")},
                     {3, "Quittung.pdf", o + server("Quittung", 3)},
                     {4, "Miete.pdf", o + server("Miete", 4)}};
+    // The shown booking is an expense: its documents were proposed as incoming invoices.
     for (const auto& z : erwartet)
-        zeilen << QStringLiteral("%1;1;%2;%3;Sonstige;;Miete  Januar").arg(z.n).arg(QLatin1String(z.name), z.kopie);
+        zeilen << QStringLiteral("%1;1;%2;%3;Eingangsrechnung;;Miete  Januar").arg(z.n).arg(QLatin1String(z.name), z.kopie);
     EXPECT_EQ(index, zeilen.join(u'\n') + u'\n');
 
     // A folder that cannot take the index is named.

@@ -56,7 +56,8 @@ TEST(DatasetJson, FehlerhafteTexteWerdenAbgelehnt)
         "{\"t\":{\"columns\":[{\"name\":\"a\",\"type\":\"integer\"}],\"rows\":[[\"1\"]]}}", // text for a number
         "{\"t\":{\"columns\":[{\"name\":\"a\",\"type\":\"integer\"}],\"rows\":[[99999999999999999999]]}}",
         "{\"t\":{\"columns\":[{\"name\":\"a\",\"type\":\"integer\"}],\"rows\":[[1.5]]}}",
-        "{\"t\":{\"columns\":[{\"name\":\"a\",\"type\":\"blob\"}],\"rows\":[[\"nicht*base64\"]]}}",
+        "{\"t\":{\"columns\":[{\"name\":\"a\",\"type\":\"blob\"}],\"rows\":[[\"\xe2\x82\xac\"]]}}",  // above U+00FF
+        "{\"t\":{\"columns\":[{\"name\":\"a\",\"type\":\"blob\"}],\"rows\":[[\"\\u0100\"]]}}",
         "{\"t\":{\"columns\":[{\"name\":\"a\",\"type\":\"zahl\"}],\"rows\":[]}}",
         "{\"t\":{\"columns\":[{\"name\":\"a\",\"type\":\"text\"},{\"name\":\"A\",\"type\":\"text\"}],\"rows\":[]}}",
         "{\"t\":{\"columns\":[{\"name\":\"a\",\"type\":\"text\"}],\"rows\":[[\"\\ud800\"]]}}",
@@ -106,6 +107,9 @@ TEST(DatasetJson, GrosseDatenReisenVerschluesseltUndUnveraendert)
                                           QStringLiteral("k")),
               QStringLiteral("Grüße"));
     EXPECT_THROW(TMyCryptAES::EntschluesselnBytes(text, QStringLiteral("anders")), AppError);
+    QByteArray amOrt = text;
+    TMyCryptAES::EntschluesselnBytesAmOrt(amOrt, QStringLiteral("schluessel"));
+    EXPECT_EQ(amOrt, gross);
     QByteArray kaputt = text;
     kaputt[kaputt.size() / 2] = '*';
     EXPECT_THROW(TMyCryptAES::EntschluesselnBytes(kaputt, QStringLiteral("schluessel")), AppError);

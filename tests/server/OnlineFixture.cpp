@@ -117,15 +117,26 @@ void OnlineTest::SetUp()
     env->db().exec(QStringLiteral("insert into vereine (vereinsnummer, offline_online, version_spender) "
                                   "values (?, 'online', 0)"),
                    {verein});
-    Form_Verschl_XQ = new TForm_Verschl_XQ();
-    DServer = new TDServer();
-    Form_XQ_ServerCon = new TForm_XQ_ServerCon();
-    Form_Sys_Update_Anmeld = new TForm_Sys_Update_Anmeld();
+    formen = std::make_unique<OnlineFormen>();
     AktVereinsnummer = nummer;
     AktNutzer = QStringLiteral("Kassenwart");
 }
 
 void OnlineTest::TearDown()
+{
+    formen.reset();
+    env.reset();
+}
+
+OnlineFormen::OnlineFormen()
+{
+    Form_Verschl_XQ = new TForm_Verschl_XQ();
+    DServer = new TDServer();
+    Form_XQ_ServerCon = new TForm_XQ_ServerCon();
+    Form_Sys_Update_Anmeld = new TForm_Sys_Update_Anmeld();
+}
+
+OnlineFormen::~OnlineFormen()
 {
     delete Form_Sys_Update_Anmeld;
     Form_Sys_Update_Anmeld = nullptr;
@@ -135,7 +146,6 @@ void OnlineTest::TearDown()
     DServer = nullptr;
     delete Form_Verschl_XQ;
     Form_Verschl_XQ = nullptr;
-    env.reset();
 }
 
 void OnlineTest::datenschluesselHinterlegen(const QString& datenschluessel)

@@ -36,6 +36,15 @@ struct TestServer {
     std::unique_ptr<PgVerbindung> verbinden() const;
 };
 
+// The online forms of the program (key builder, transport, server access,
+// online form) for as long as it lives.
+struct OnlineFormen {
+    OnlineFormen();
+    ~OnlineFormen();
+    OnlineFormen(const OnlineFormen&) = delete;
+    OnlineFormen& operator=(const OnlineFormen&) = delete;
+};
+
 // A second kvr_server on the fixture's database, with its own port and,
 // where given, its own certificate and session idle time; stopped by its
 // process id when it goes.
@@ -75,6 +84,7 @@ protected:
 
     const TestServer& server = TestServer::get();
     std::unique_ptr<ProgramEnvironment> env;
+    std::unique_ptr<OnlineFormen> formen;
     qint64 verein = 0;
     QString nummer;   // the club number as text
 };

@@ -43,10 +43,7 @@ int main(int argc, char* argv[])
     kennung.write(("Arbeitsplatz " + a[3] + u'\n').toUtf8());
     kennung.close();
 
-    Form_Verschl_XQ = new TForm_Verschl_XQ();
-    DServer = new TDServer();
-    Form_XQ_ServerCon = new TForm_XQ_ServerCon();
-    Form_Sys_Update_Anmeld = new TForm_Sys_Update_Anmeld();
+    OnlineFormen formen;
     AktNutzer = a[3];
     const QString nummer = a[2];
     const int runden = a[4].toInt();
@@ -71,9 +68,5 @@ int main(int argc, char* argv[])
         }
         std::fflush(stdout);
     }
-    delete Form_Sys_Update_Anmeld;
-    delete Form_XQ_ServerCon;
-    delete DServer;
-    delete Form_Verschl_XQ;
     return 0;
 }

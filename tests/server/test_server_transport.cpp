@@ -4,6 +4,7 @@
 
 #include "OnlineFixture.h"
 #include "TestServers.h"
+#include "Datenbank.h"
 
 #include "data/Unit_DataVar.h"
 #include "online/ServerFunctions.h"
@@ -74,6 +75,32 @@ TEST_F(Transport, JedeArtLiestUndSchreibtDenDatensatzDesVereins)
     }
     EXPECT_EQ(serverZeilen(QStringLiteral("online_vereine_xq"), QStringLiteral("status")),
               QStringList{QStringLiteral("status=KVR_KS4")});
+}
+
+TEST_F(Transport, EinBlobKommtBytegenauZurueck)
+{
+    datenschluesselHinterlegen();
+    QByteArray bytes("\xEF\xBB\xBF" "Datensicherung\r\n\"x\"\\");
+    for (int i = 0; i < 256; ++i)
+        bytes += static_cast<char>(i);
+    MemTable m(QStringLiteral("mtonline_datenbestand_xq"));
+    ASSERT_TRUE(lesen(m, QStringLiteral("Select * from online_datenbestand_xq where vereinsnummer = ") + nummer
+                             + QStringLiteral(" and vereinsstamm = 0 and version = 1 and art_buchungen_spender = 2"),
+                      kKS1));
+    m.append();
+    m.setValue(QStringLiteral("vereinsnummer"), verein);
+    m.setValue(QStringLiteral("vereinsstamm"), 0);
+    m.setValue(QStringLiteral("version"), 1);
+    m.setValue(QStringLiteral("art_buchungen_spender"), 2);
+    m.setValue(QStringLiteral("daten"), bytes);
+    ASSERT_TRUE(DServer->apiPostDataMT(m, kKS1, QString(), true)) << meldungen().join('|').toStdString();
+    ASSERT_EQ(m.recordCount(), 1);
+    EXPECT_EQ(m.value(QStringLiteral("daten")).toByteArray(), bytes);
+    auto db = server.verbinden();
+    EXPECT_EQ(db->abfrage(QStringLiteral("select daten from online_datenbestand_xq where vereinsnummer = $1"), {verein})
+                  .wert(0, 0)
+                  .toByteArray(),
+              bytes);
 }
 
 TEST_F(Transport, EinPostDerArtVierNachEinemLesenAndererArtWirdAbgelehnt)

@@ -265,16 +265,16 @@ TEST_F(BerichtTest, TheAreaMenusEmptyThePreviewBeforeTheNextScreen)
         int code;           // the screen open when the tab changes
         TTabControl* tabs;
         int tab;            // another tab than the active one
-        bool geleert;
+        const char* bericht; // what the preview shows afterwards
     } faelle[] = {
         // The bookkeeping menu only while the report frame is visible.
-        {"Buchungen -> Hauptmenue", 1101, Frame_Buch_Menu->TabControl, 4, false},
-        {"Journale -> Buchungen", 1102, Frame_Buch_Menu->TabControl, 0, true},
-        // The asset menu always before its reports.
-        {"Anlagen -> Auswertungen", 1201, Frame_Anlage_Menu->TabControl, 1, true},
-        {"Kosten -> Auswertungen", 1301, Frame_Kosten_Menu->TabControl, 2, true},
-        {"Kosten -> Finanzbuchungen", 1301, Frame_Kosten_Menu->TabControl, 1, false},
-        {"Spenden -> Belege", 1401, Frame_Spenden_Menu->TabControl, 1, true},
+        {"Buchungen -> Hauptmenue", 1101, Frame_Buch_Menu->TabControl, 4, "Liste"},
+        {"Journale -> Buchungen", 1102, Frame_Buch_Menu->TabControl, 0, "Empty"},
+        // The asset menu empties the preview and prints the schedule at once.
+        {"Anlagen -> Auswertungen", 1201, Frame_Anlage_Menu->TabControl, 1, "Anlagenspiegel_Uebersicht"},
+        {"Kosten -> Auswertungen", 1301, Frame_Kosten_Menu->TabControl, 2, "Empty"},
+        {"Kosten -> Finanzbuchungen", 1301, Frame_Kosten_Menu->TabControl, 1, "Liste"},
+        {"Spenden -> Belege", 1401, Frame_Spenden_Menu->TabControl, 1, "Empty"},
     };
     QTimer hinweis; // the notice of the income-statement tab is modal
     QObject::connect(&hinweis, &QTimer::timeout, [] {
@@ -287,7 +287,7 @@ TEST_F(BerichtTest, TheAreaMenusEmptyThePreviewBeforeTheNextScreen)
         Form_DataCon->CallSubroutine(f.code);
         listeZeigen(2);
         f.tabs->tabBar()->setCurrentIndex(f.tab);
-        EXPECT_EQ(gezeigterBericht(), f.geleert ? QStringLiteral("Empty") : QStringLiteral("Liste"));
+        EXPECT_EQ(gezeigterBericht(), QString::fromLatin1(f.bericht));
     }
 
     // The drawer buttons too, while the report frame is visible.

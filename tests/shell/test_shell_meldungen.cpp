@@ -1,3 +1,4 @@
+#include "bookkeeping/Unit_Buch_Pruefungen.h"
 #include "ShellFixture.h"
 
 #include "data/Unit_DataCon.h"
@@ -171,6 +172,8 @@ TEST_F(MeldungenTest, TheOperatingSystemNoticeNamesOnlyOldMacOsVersions)
 
 TEST_F(MeldungenTest, SwitchingCheck195OffClosesTheNoticeAndOnAgainKeepsItOpen)
 {
+    // The switch belongs to the club of the open period.
+    periodeOeffnen();
     TForm_Sys_Meldungen* f = Form_Sys_Meldungen;
     bool offenNachDoppelklick = false;
     QTimer::singleShot(0, [&] {
@@ -189,6 +192,7 @@ TEST_F(MeldungenTest, SwitchingCheck195OffClosesTheNoticeAndOnAgainKeepsItOpen)
     EXPECT_EQ(env->messages().texts, (QStringList{QStringLiteral("Die Prüfung des Fehlercodes 195 wurde wieder aktiviert"),
                                                   QStringLiteral("Die Prüfung des Plausibilitätscodes 195 wurde "
                                                                  "deaktiviert")}));
+    EXPECT_FALSE(Form_Buch_Pruefungen->GetPruefungAn(1));
 }
 
 TEST_F(MeldungenTest, TheInformationButtonOfCheck195OpensItsDocument)

@@ -218,6 +218,18 @@ TEST_F(NeuesJahrTest, ANewChartStartsTheYearLikeAFirstPeriod)
     EXPECT_EQ(zeilen(QStringLiteral("select kstnummer from kstplan where vereinsstamm_id = ?"), {Neu}), "99");
 }
 
+TEST_F(NeuesJahrTest, TheTakeOverItemCountsAsAChartWhileTheTakeOverIsOffered)
+{
+    f()->Neues_Jahr_anlegen();
+    ASSERT_FALSE(f()->Rec_ktoPlan->isHidden());
+    f()->ComboBoxKontenplan->setCurrentIndex(0);
+    ASSERT_EQ(f()->ComboBoxKontenplan->currentText(),
+              QStringLiteral("Kontenplan und Schlussbestände aus Vorjahr übernehmen"));
+    EXPECT_TRUE(f()->EingabenPruefen(true));
+    EXPECT_FALSE(env->messages().texts.contains(
+        QStringLiteral("Bitte wählen Sie im Feld Kontenplan einen gültigen Kontenplan aus.")));
+}
+
 TEST_F(NeuesJahrTest, TheSheetProposesTheYearAfterTheLatestPeriod)
 {
     const struct {

@@ -204,4 +204,37 @@ TEST_F(EuerWerteTest, TheLabelOfASumIsAValueNotPartOfTheStatement)
     EXPECT_EQ(Form_DataCon->Qu_Help.fieldByName(QStringLiteral("euerschluessel_num")).toInt64(), 112);
 }
 
+TEST_F(EuerWerteTest, TheLabelSumsAddUpAsTheJoinQueryPerLabelDoes)
+{
+    periodeMitPlan();
+    zeile(1, 2011210, 119, 100, 19);
+    zeile(2, 2014010, 50.005, 50.005);
+    zeile(3, 2510010, -119, -100, {}, -19);
+    zeile(4, 2712010, 1234567.891, 1234567.891);
+    zeile(5, 2512010, -500, -500);
+    zeile(6, 2512010, -0.3333, -0.3333);
+    // a label differing in ASCII case still matches, a null label part drops the key
+    db().exec(QStringLiteral("update euerschluessel set summe1 = upper(summe1) where id = 2510010"));
+    db().exec(QStringLiteral("update euerschluessel set summe2 = null where id = 2512010"));
+    formular(alleTags({}));
+    rechnen(true);
+    for (const QString& label :
+         {QStringLiteral("Steuerpflichtiger Gewinn/Verlust nach 4Abs4"), QStringLiteral("Summe Betriebseinnahmen"),
+          QStringLiteral("Summe Seite 1"), QStringLiteral("Summe Betriebsausgaben"),
+          QStringLiteral("Korrigierter Gewinn / Verlust"), QStringLiteral("Steuerpflichtiger Gewinn/Verlust vor 4Abs4"),
+          QStringLiteral("Rückstellungen / Stille Reserve / Auflösung"),
+          QStringLiteral("Rückstellungen / Stille Reserve / Bildung"), QStringLiteral("Summe Seite 2"),
+          QStringLiteral("kein Label")}) {
+        SCOPED_TRACE(label.toStdString());
+        TFrame_Buch_EUER::EuerKeySums summe;
+        const bool da = euer().EuerLabelSums(label, summe);
+        euer().OpenEuerSumQuery(QStringLiteral("Summe"), label);
+        Dataset& q = Form_DataCon->Qu_Help;
+        EXPECT_EQ(da, !q.fieldByName(QStringLiteral("euerschluessel_num")).isNull());
+        for (const auto& [feld, wert] : {std::pair{"sumbrutto", summe.brutto}, std::pair{"sumnetto", summe.netto},
+                                         std::pair{"sumust", summe.ust}, std::pair{"sumvst", summe.vst}})
+            EXPECT_EQ(q.fieldByName(QString::fromLatin1(feld)).toInt64(), wert.raw()) << feld;
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/AppError.h"
 
 #include <QStringDecoder>
+#include <cstring>
 #include <memory>
 #include <openssl/crypto.h>
 #include <openssl/err.h>
@@ -65,6 +66,29 @@ QByteArray sha3(QByteArrayView data, Sha3Bits bits)
     return out;
 }
 
+QByteArray sha256(QIODevice& device)
+{
+    struct MdCtxFree {
+        void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+    };
+    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
+    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1)
+        crypto_detail::libraryFailure("EVP_DigestInit_ex");
+    QByteArray block(64 * 1024, Qt::Uninitialized);
+    qint64 n = 0;
+    while ((n = device.read(block.data(), block.size())) > 0)
+        if (EVP_DigestUpdate(ctx.get(), block.constData(), static_cast<size_t>(n)) != 1)
+            crypto_detail::libraryFailure("EVP_DigestUpdate");
+    if (n < 0)
+        throw AppError(QStringLiteral("Die Datei lässt sich nicht lesen: %1").arg(device.errorString()));
+    QByteArray out(EVP_MAX_MD_SIZE, Qt::Uninitialized);
+    unsigned int len = 0;
+    if (EVP_DigestFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len) != 1)
+        crypto_detail::libraryFailure("EVP_DigestFinal_ex");
+    out.truncate(static_cast<qsizetype>(len));
+    return out;
+}
+
 QByteArray randomBytes(int count)
 {
     QByteArray out(count, Qt::Uninitialized);
@@ -120,7 +144,7 @@ std::optional<QByteArray> aes256CbcDecrypt(QByteArrayView key, QByteArrayView iv
     return out;
 }
 
-QByteArray aes256CbcEncryptBase64(QByteArrayView key, QByteArrayView iv, QByteArrayView plain)
+void aes256CbcEncryptBase64Append(QByteArray& out, QByteArrayView key, QByteArrayView iv, QByteArrayView plain)
 {
     Q_ASSERT(key.size() == kAesKeyBytes && iv.size() == kAesBlockBytes);
     auto ctx = crypto_detail::newCipherCtx();
@@ -129,8 +153,7 @@ QByteArray aes256CbcEncryptBase64(QByteArrayView key, QByteArrayView iv, QByteAr
         != 1)
         crypto_detail::libraryFailure("EVP_EncryptInit_ex");
     const qsizetype cipherSize = kAesBlockBytes + (plain.size() / kAesBlockBytes + 1) * kAesBlockBytes;
-    QByteArray out;
-    out.reserve((cipherSize + 2) / 3 * 4);
+    out.reserve(out.size() + (cipherSize + 2) / 3 * 4);
     // Cipher bytes wait here until they fill whole groups of three.
     constexpr qsizetype chunk = 3 * 16 * 1024;
     QByteArray pending(iv.toByteArray());
@@ -154,12 +177,25 @@ QByteArray aes256CbcEncryptBase64(QByteArrayView key, QByteArrayView iv, QByteAr
         crypto_detail::libraryFailure("EVP_EncryptFinal_ex");
     pending.append(buffer.constData(), n);
     flush(true);
+}
+
+QByteArray aes256CbcEncryptBase64(QByteArrayView key, QByteArrayView iv, QByteArrayView plain)
+{
+    QByteArray out;
+    aes256CbcEncryptBase64Append(out, key, iv, plain);
     return out;
 }
 
-std::optional<QByteArray> aes256CbcDecryptBase64(QByteArrayView key, QByteArrayView base64)
+} // namespace crypto
+
+namespace crypto_detail {
+
+// Deciphers the Base64 text of IV || cipher into out, which may be the
+// text's own bytes: what is written never overtakes what is read. The
+// number of plain bytes, or empty when the text does not decipher.
+std::optional<qsizetype> entschluesselnNach(QByteArrayView key, QByteArrayView base64, char* out)
 {
-    Q_ASSERT(key.size() == kAesKeyBytes);
+    using crypto::kAesBlockBytes;
     if (base64.size() % 4 != 0)
         return std::nullopt;
     qsizetype padding = 0;
@@ -170,46 +206,74 @@ std::optional<QByteArray> aes256CbcDecryptBase64(QByteArrayView key, QByteArrayV
     const qsizetype decodedSize = base64.size() / 4 * 3 - padding;
     if (decodedSize < 2 * kAesBlockBytes || decodedSize % kAesBlockBytes != 0)
         return std::nullopt;
-    auto ctx = crypto_detail::newCipherCtx();
-    QByteArray out;
-    out.reserve(decodedSize);
+    auto ctx = newCipherCtx();
     // Groups of four characters decode alone; "=" may only end the text.
     constexpr qsizetype chunk = 4 * 16 * 1024;
     QByteArray buffer(chunk + kAesBlockBytes, Qt::Uninitialized);
     auto* b = reinterpret_cast<unsigned char*>(buffer.data());
+    qsizetype geschrieben = 0;
     bool started = false;
     for (qsizetype pos = 0; pos < base64.size(); pos += chunk) {
         const QByteArrayView part = base64.sliced(pos, std::min(chunk, base64.size() - pos));
         const bool last = pos + part.size() == base64.size();
         if (!last && part.contains('='))
             return std::nullopt;
-        auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromRawData(part.data(), part.size()),
+        auto decoded = QByteArray::fromBase64Encoding(QByteArray(part.data(), part.size()),
                                                       QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             return std::nullopt;
         QByteArrayView data(decoded.decoded);
         if (!started) {
             // The first chunk holds the whole IV.
-            if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, crypto_detail::bytes(key),
-                                   crypto_detail::bytes(data.first(kAesBlockBytes)))
+            if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, bytes(key),
+                                   bytes(data.first(kAesBlockBytes)))
                 != 1)
-                crypto_detail::libraryFailure("EVP_DecryptInit_ex");
+                libraryFailure("EVP_DecryptInit_ex");
             data = data.sliced(kAesBlockBytes);
             started = true;
         }
         int n = 0;
-        if (EVP_DecryptUpdate(ctx.get(), b, &n, crypto_detail::bytes(data), static_cast<int>(data.size())) != 1)
-            crypto_detail::libraryFailure("EVP_DecryptUpdate");
-        out.append(buffer.constData(), n);
+        if (EVP_DecryptUpdate(ctx.get(), b, &n, bytes(data), static_cast<int>(data.size())) != 1)
+            libraryFailure("EVP_DecryptUpdate");
+        std::memmove(out + geschrieben, buffer.constData(), static_cast<size_t>(n));
+        geschrieben += n;
     }
     int n = 0;
     if (EVP_DecryptFinal_ex(ctx.get(), b, &n) != 1) {
         ERR_clear_error();
+        return std::nullopt;
+    }
+    std::memmove(out + geschrieben, buffer.constData(), static_cast<size_t>(n));
+    return geschrieben + n;
+}
+
+} // namespace crypto_detail
+
+namespace crypto {
+
+std::optional<QByteArray> aes256CbcDecryptBase64(QByteArrayView key, QByteArrayView base64)
+{
+    Q_ASSERT(key.size() == kAesKeyBytes);
+    QByteArray out(base64.size() / 4 * 3, Qt::Uninitialized);
+    const std::optional<qsizetype> n = crypto_detail::entschluesselnNach(key, base64, out.data());
+    if (!n) {
         wipe(out);
         return std::nullopt;
     }
-    out.append(buffer.constData(), n);
+    out.truncate(*n);
     return out;
+}
+
+bool aes256CbcDecryptBase64InPlace(QByteArrayView key, QByteArray& text)
+{
+    Q_ASSERT(key.size() == kAesKeyBytes);
+    const std::optional<qsizetype> n = crypto_detail::entschluesselnNach(key, text, text.data());
+    if (!n) {
+        wipe(text);
+        return false;
+    }
+    text.truncate(*n);
+    return true;
 }
 
 QString toUpperHex(QByteArrayView bytes)

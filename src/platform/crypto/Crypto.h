@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
@@ -22,6 +23,9 @@ enum class Sha3Bits { Bits256 = 256, Bits512 = 512 };
 // SHA3-256 or SHA3-512 (FIPS 202) of the bytes.
 QByteArray sha3(QByteArrayView data, Sha3Bits bits);
 
+// SHA-256 of everything the device still holds to read (files of any size).
+QByteArray sha256(QIODevice& device);
+
 // Bytes from the operating system's random source.
 QByteArray randomBytes(int count);
 
@@ -38,7 +42,11 @@ std::optional<QByteArray> aes256CbcDecrypt(QByteArrayView key, QByteArrayView iv
 // Decrypting gives empty when the text is no strict Base64 of whole blocks
 // after the IV, or its padding is wrong.
 QByteArray aes256CbcEncryptBase64(QByteArrayView key, QByteArrayView iv, QByteArrayView plain);
+void aes256CbcEncryptBase64Append(QByteArray& out, QByteArrayView key, QByteArrayView iv, QByteArrayView plain);
 std::optional<QByteArray> aes256CbcDecryptBase64(QByteArrayView key, QByteArrayView base64);
+// In the text's own bytes: the text becomes the plain bytes (false, and
+// the text wiped, when it does not decipher).
+bool aes256CbcDecryptBase64InPlace(QByteArrayView key, QByteArray& text);
 
 // Upper-case hexadecimal text of the bytes.
 QString toUpperHex(QByteArrayView bytes);

@@ -142,14 +142,24 @@ HttpReply QtHttpFetcher::send(const Request& request)
         abgelaufen = true;
         reply->abort();
     });
-    if (request.sink)
-        QObject::connect(reply, &QNetworkReply::readyRead, &warten, [&] {
-            const QByteArray teil = reply->readAll();
-            if (request.sink->write(teil) != teil.size() && !schreibfehler) {
-                schreibfehler = true;
-                reply->abort();
+    // The body is taken as it arrives, so that the reply does not keep a
+    // second copy of a large answer.
+    QObject::connect(reply, &QNetworkReply::readyRead, &warten, [&] {
+        if (!request.sink) {
+            if (antwort.body.isEmpty()) {
+                const qint64 laenge = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+                if (laenge > 0 && laenge < (qint64(1) << 31))
+                    antwort.body.reserve(static_cast<qsizetype>(laenge));
             }
-        });
+            antwort.body += reply->readAll();
+            return;
+        }
+        const QByteArray teil = reply->readAll();
+        if (request.sink->write(teil) != teil.size() && !schreibfehler) {
+            schreibfehler = true;
+            reply->abort();
+        }
+    });
     if (request.progress)
         QObject::connect(reply, &QNetworkReply::downloadProgress, &warten,
                          [&](qint64 empfangen, qint64 gesamt) { request.progress(empfangen, gesamt); });
@@ -168,7 +178,7 @@ HttpReply QtHttpFetcher::send(const Request& request)
         if (request.sink->write(rest) != rest.size())
             schreibfehler = true;
     } else if (!request.sink) {
-        antwort.body = reply->readAll();
+        antwort.body += reply->readAll();
     }
     if (abgelaufen) {
         antwort.failure = HttpFailure::Timeout;

@@ -239,10 +239,12 @@ private:
 class TDateEdit : public QDateEdit {
 public:
     explicit TDateEdit(QWidget* parent = nullptr);
+    std::function<void()> onEnter;
     std::function<void()> onExit;
 
 protected:
     void changeEvent(QEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 };
 

@@ -177,6 +177,13 @@ void TDateEdit::changeEvent(QEvent* e)
         controls_felder_detail::leseLook(this, isReadOnly());
 }
 
+void TDateEdit::focusInEvent(QFocusEvent* e)
+{
+    QDateEdit::focusInEvent(e);
+    if (onEnter)
+        onEnter();
+}
+
 void TDateEdit::focusOutEvent(QFocusEvent* e)
 {
     QDateEdit::focusOutEvent(e);

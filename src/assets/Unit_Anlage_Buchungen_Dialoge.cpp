@@ -1,0 +1,264 @@
+// The four bookings on the open asset: special depreciation, manual
+// depreciation, disposal and the correction of the period opening. Each
+// stages its row, lets the recalculation decide, and either keeps it or
+// discards it; the dialog stays open after a refusal.
+
+#include "assets/Unit_Anlage_Buchungen.h"
+
+#include "assets/Unit_Anlage_Berechnung.h"
+#include "assets/Unit_Anlage_Maske.h"
+#include "bookkeeping/BookingEntryMath.h"
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "platform/AppError.h"
+#include "platform/sql/Database.h"
+#include "platform/ui/MessageService.h"
+
+namespace anlage_dialoge_detail {
+
+Database& db()
+{
+    return Form_DataCon->FDConnection;
+}
+
+void infoZeigen(TGroupBox* info, TRectangle* panel)
+{
+    info->setParent(panel);
+    info->move(24, 52);
+    info->show();
+}
+
+// A positive value typed into an amount field; no value for an empty
+// field, one that is no number or one not above 0.
+std::optional<Money> positiverWert(const QString& text)
+{
+    const auto z = entrymath::readDecimal(text);
+    if (!z || *z <= Money())
+        return std::nullopt;
+    return z;
+}
+
+// Stages one depreciation row with the amount of the field and lets the
+// recalculation decide. True when it was kept.
+bool afaBuchen(TEdit* wert, TEdit* bemerkung, const QDate& datum, const QString& leerMeldung,
+               const QString& nullMeldung, bool sonder)
+{
+    if (wert->text().trimmed().isEmpty() || !entrymath::readDecimal(wert->text())) {
+        messages().showMessage(leerMeldung);
+        return false;
+    }
+    const auto betrag = positiverWert(wert->text());
+    if (!betrag) {
+        messages().showMessage(nullMeldung);
+        return false;
+    }
+    bemerkung->setText(Form_DataCon->AlleSonderzeichenEntfernen(bemerkung->text()));
+    Transaction t(db());
+    const Money afa = DezimalRunden(-*betrag, 2);
+    if (sonder)
+        SonderabschreibungVormerken(AktAnlageID, bemerkung->text(), datum, afa);
+    else
+        ManuelleAfaVormerken(AktAnlageID, bemerkung->text(), datum, afa);
+    const bool behalten = !AnlageNeuBerechnen(AktAnlageID, 1, 1).isNegative();
+    if (!behalten)
+        AnlagenbuchungenVerwerfen();
+    t.commit();
+    return behalten;
+}
+
+void fertig()
+{
+    ProzessSignalSenden(QStringLiteral("Anl_Anlage_Auswaehlen"));
+    RechteckSignalSenden(nullptr, SignalDeckkraft);
+}
+
+} // namespace anlage_dialoge_detail
+
+void TFrame_Anlage_Buchungen::AnlagenInfoFuellen()
+{
+    const QVariantList r = anlage_dialoge_detail::db().firstRow(
+        QStringLiteral("select anlagennummer, bezeichnung1, bezeichnung2, anlagenklasser_id from anlagenstammsatz "
+                       "where id = ?"),
+        {AktAnlageID});
+    if (r.isEmpty())
+        throw AppError(QStringLiteral("Anlage ID nicht gültig"));
+    Edit_SonderAfa_Anlagennummer->setText(r[0].toString());
+    Edit_SonderAfa_Bez1->setText(r[1].toString());
+    Edit_SonderAfa_Bez2->setText(r[2].toString());
+    Edit_SonderAfa_Klasse->setText(QString::number(Form_DataCon->GetAnlageklasse(r[3].toLongLong())));
+}
+
+// ---------------------------------------------------------------- preparation
+
+void TFrame_Anlage_Buchungen::BildschirmbereitenSonderAfa()
+{
+    AnlagenInfoFuellen();
+    anlage_dialoge_detail::infoZeigen(GroupBox_Info_Anlage, Rect_Sonderabschreibung);
+    Edit_SonderAfa_Wert->setText(QStringLiteral("0,00"));
+    DateEditt_SonderAfa_Datum->setDate(EndeWJ);
+    Edit_SonderAfa_Bemerkung->clear();
+    HilfeUmschalten(SB_Help_SonderAfa);
+}
+
+void TFrame_Anlage_Buchungen::BildschirmbereitenAfaManuell()
+{
+    AnlagenInfoFuellen();
+    anlage_dialoge_detail::infoZeigen(GroupBox_Info_Anlage, Rect_Manuelle_Afa);
+    Edit_AfaManuell_Wert->setText(QStringLiteral("0,00"));
+    DateEdit_Afa_Manuell->setDate(BeginnWJ);
+    Edit_AfaManuell_Bemerkung->clear();
+    HilfeUmschalten(SB_Help_Manuelle_Afa);
+}
+
+void TFrame_Anlage_Buchungen::BildschirmbereitenAbgang()
+{
+    AnlagenInfoFuellen();
+    anlage_dialoge_detail::infoZeigen(GroupBox_Info_Anlage, Rect_Abgang);
+    DateEdit_abgangsdatum->setDate(BeginnWJ);
+    Edit_ABgangbemerkung->clear();
+    HilfeUmschalten(SB_Help_Abgang);
+}
+
+void TFrame_Anlage_Buchungen::Bildschirmbereiten_PeriodenEroeffnung()
+{
+    namespace m = anlage_maske;
+    AnlagenInfoFuellen();
+    anlage_dialoge_detail::infoZeigen(GroupBox_Info_Anlage, Rect_PerEroeffKorrektur);
+    Database& db = anlage_dialoge_detail::db();
+    const QDate kauf =
+        QDate::fromString(db.scalar(QStringLiteral("select anschaffungsdatum from anlagenstammsatz where id = ?"),
+                                    {AktAnlageID})
+                              .toString()
+                              .left(10),
+                          QStringLiteral("yyyy-MM-dd"));
+    DateEdit_Periode_Anschlaffungsdatum->setDate(kauf.isValid() ? kauf : BeginnWJ);
+    const QVariantList r = db.firstRow(QStringLiteral("select wert_anschaffung, wert_wj_begin from anlagenbuchungen "
+                                                      "where anlagenstammsatz_id = ? and buchungsart = "
+                                                      "'Periodeneröffnung' and geloescht = 2"),
+                                       {AktAnlageID});
+    Edit_Periode_Anschaffungswert->setText(entrymath::amountText(m::betrag(r.value(0))));
+    Edit_Periode_Eroeffnung->setText(entrymath::amountText(m::betrag(r.value(1))));
+    HilfeUmschalten(SB_Korr_Per);
+}
+
+// ---------------------------------------------------------------- OK of the four dialogs
+
+void TFrame_Anlage_Buchungen::CB_SonderAfa_Klasse_OKClick(QObject*)
+{
+    namespace d = anlage_dialoge_detail;
+    if (!SchreibrechtePruefen())
+        return;
+    try {
+        if (!d::afaBuchen(Edit_SonderAfa_Wert, Edit_SonderAfa_Bemerkung, DateEditt_SonderAfa_Datum->date(),
+                          QStringLiteral("Bitte geben Sie einen gültigen Wert für die Sonderabschreibung ein. Es muss "
+                                         "sich hierbei um eine Zahl größer 0 handelt."),
+                          QStringLiteral("Bitte geben Sie einen gültien Wert für die Sonderabschreibung ein. Es muss "
+                                         "sich hierbei um eine Zahl größer 0 handelt."),
+                          true))
+            return;
+    } catch (const AppError& e) {
+        messages().showMessage(e.text());
+        return;
+    }
+    d::fertig();
+}
+
+void TFrame_Anlage_Buchungen::CB_AfaManuell_OKClick(QObject*)
+{
+    namespace d = anlage_dialoge_detail;
+    if (!SchreibrechtePruefen())
+        return;
+    const QString meldung = QStringLiteral("Bitte geben Sie einen gültigen Wert für die Abschreibung ein. Es muss sich "
+                                           "hierbei um eine Zahl größer 0 handelt.");
+    try {
+        if (!d::afaBuchen(Edit_AfaManuell_Wert, Edit_AfaManuell_Bemerkung, DateEdit_Afa_Manuell->date(), meldung,
+                          meldung, false))
+            return;
+    } catch (const AppError& e) {
+        messages().showMessage(e.text());
+        return;
+    }
+    d::fertig();
+}
+
+void TFrame_Anlage_Buchungen::CB_OK_AbgangClick(QObject*)
+{
+    namespace d = anlage_dialoge_detail;
+    if (!SchreibrechtePruefen())
+        return;
+    const QDate datum = DateEdit_abgangsdatum->date();
+    Database& db = d::db();
+    const QVariant spaeter = db.scalar(
+        QStringLiteral("select 1 from anlagenbuchungen where anlagenstammsatz_id = ? and buchungsdatum > ? and "
+                       "geloescht = 2 and buchungsart in ('Umbuchung', 'Abschreibung manuell', 'Zugang', "
+                       "'Sonderabschreibung') limit 1"),
+        {AktAnlageID, anlage_maske::isoTag(datum)});
+    if (spaeter.isValid()) {
+        messages().showMessage(QStringLiteral(
+            "Das eingegebene Abgangsdatum kann nicht verwendet werden, da es manuelle Buchungen (manuelle "
+            "Abschreibungen, Sonderabschreibungen, Zugänge oder Umbuchungen) auf dieser Anlage gibt, die nach dem "
+            "gewählten Abgangsdatum liegen."));
+        return;
+    }
+    try {
+        Transaction t(db);
+        AnlagenbuchungenVerwerfen();
+        if (AnlageNeuBerechnen(AktAnlageID, 1, 1, datum).isNegative())
+            return;
+        AbgangKennzeichenAbgleichen(AktAnlageID);
+        t.commit();
+    } catch (const AppError& e) {
+        messages().showMessage(e.text());
+        return;
+    }
+    d::fertig();
+}
+
+void TFrame_Anlage_Buchungen::CB_Periode_OKClick(QObject*)
+{
+    namespace d = anlage_dialoge_detail;
+    namespace m = anlage_maske;
+    if (!SchreibrechtePruefen())
+        return;
+    const auto eroeffnung = entrymath::readDecimal(Edit_Periode_Eroeffnung->text());
+    const auto anschaffung = entrymath::readDecimal(Edit_Periode_Anschaffungswert->text());
+    if (!eroeffnung)
+        messages().showMessage(QStringLiteral("Bitte geben Sie einen gültigen Wert im Feld \"Wert Periodenbeginn\" ein."));
+    if (!anschaffung)
+        messages().showMessage(QStringLiteral("Bitte geben Sie einen gültigen Wert im Feld \"Anschaffungswert\" ein."));
+    if (!eroeffnung || !anschaffung)
+        return;
+    Database& db = d::db();
+    try {
+        Transaction t(db);
+        AnlagenbuchungenVerwerfen();
+        db.exec(QStringLiteral("update anlagenbuchungen set geloescht = 20 where buchungsart = 'Periodeneröffnung' and "
+                               "anlagenstammsatz_id = ? and geloescht = 2"),
+                {AktAnlageID});
+        db.exec(QStringLiteral("insert into anlagenbuchungen (vereinsstamm_id, buchungsdatum, anlagenstammsatz_id, "
+                               "buchungsart, wert_anschaffung, wert_wj_begin, reihenfolge, erstell_zeit, erstell_user, "
+                               "geloescht) values (?, ?, ?, 'Periodeneröffnung', ?, ?, 1, ?, ?, 10)"),
+                {AktVereinsstammID, m::isoTag(BeginnWJ), AktAnlageID, QVariant::fromValue(*anschaffung),
+                 QVariant::fromValue(*eroeffnung), m::jetzt(), AktNutzer});
+        if (AnlageNeuBerechnen(AktAnlageID, 1, 1).isNegative()) {
+            // The old opening row is live again, the new one gone.
+            AnlagenbuchungenVerwerfen();
+            t.commit();
+            return;
+        }
+        AnlagenbuchungenBestaetigen();
+        db.exec(QStringLiteral("update anlagenstammsatz set anschaffungsdatum = ? where id = ?"),
+                {m::isoTag(DateEdit_Periode_Anschlaffungsdatum->date()), AktAnlageID});
+        t.commit();
+    } catch (const AppError& e) {
+        messages().showMessage(e.text());
+        return;
+    }
+    d::fertig();
+}
+
+void TFrame_Anlage_Buchungen::CB_SonderAfa_Klasse_AbbrechenClick(QObject*)
+{
+    Edit_SonderAfa_Wert->clear();
+    RechteckSignalSenden(nullptr, SignalDeckkraft);
+}

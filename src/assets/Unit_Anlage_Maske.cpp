@@ -1,0 +1,181 @@
+#include "assets/Unit_Anlage_Maske.h"
+
+#include "platform/Seams.h"
+#include "platform/text/Formats.h"
+#include "platform/ui/MessageService.h"
+
+#include <QHeaderView>
+#include <QVBoxLayout>
+
+namespace anlage_maske {
+
+namespace {
+
+QFont schrift(const QWidget* w, double punkte, bool fett = false)
+{
+    QFont f = w->font();
+    f.setPointSizeF(punkte);
+    f.setBold(fett);
+    return f;
+}
+
+} // namespace
+
+TRectangle* panel(TTabControl* tabs, const char* seite, const char* name, const QString& titel, int breite, int hoehe)
+{
+    TTabItem* s = tabs->addTab(QString::fromLatin1(seite));
+    TRectangle* r = makePanel(s, name, breite, hoehe);
+    makeHeading(r, "Text_Titel", titel, 15)->setGeometry(24, 12, breite - 48, 30);
+    return r;
+}
+
+TRectangle* hilfespalte(QWidget* panel, const char* name, const QString& titel, const char* knopfName,
+                        TSpeedButton** knopf, const QRect& lage, const QStringList& texte)
+{
+    auto* r = makeControl<TRectangle>(panel, name);
+    r->setFillColor(Farbe::Rauchweiss);
+    r->setGeometry(lage);
+    // The title lies on a bar of its own, so that hiding the help texts
+    // (the texts directly on the column) keeps it.
+    auto* leiste = makeControl<TRectangle>(r, "Rect_Hilfe_Titel");
+    leiste->setFillColor(Farbe::KVRRot);
+    leiste->setGeometry(0, 0, lage.width(), 30);
+    auto* t = makeControl<TText>(leiste, "Text_Hilfe_Titel", titel);
+    t->setFont(schrift(t, 10, true));
+    t->setFontColor(Farbe::Weiss);
+    t->setGeometry(10, 0, lage.width() - 20, 30);
+    auto* spalte = new QVBoxLayout(r);
+    spalte->setContentsMargins(12, 72, 12, 8);
+    spalte->setSpacing(8);
+    for (const QString& text : texte) {
+        auto* h = makeControl<TText>(r, "Text_Hilfe", text);
+        h->setFont(schrift(h, 9));
+        h->setWordWrap(true);
+        h->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        spalte->addWidget(h);
+    }
+    spalte->addStretch(1);
+    *knopf = makeControl<TSpeedButton>(r, knopfName, QStringLiteral("         Hilfe ausblenden"));
+    (*knopf)->setFont(schrift(*knopf, 9));
+    (*knopf)->setFocusPolicy(Qt::NoFocus);
+    (*knopf)->setGeometry(lage.width() - 196, 36, 190, 26);
+    return r;
+}
+
+TText* beschriftung(QWidget* parent, const char* name, const QString& text, const QRect& lage, double punkte,
+                    bool fett)
+{
+    auto* t = makeControl<TText>(parent, name, text);
+    t->setFont(schrift(t, punkte, fett));
+    t->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    t->setWordWrap(lage.height() > 30);
+    t->setGeometry(lage);
+    return t;
+}
+
+TEdit* feld(QWidget* parent, const char* name, const QString& label, int x, int y, int labelBreite, int feldBreite,
+            const QString& zeichen, int maxLaenge)
+{
+    if (!label.isEmpty())
+        beschriftung(parent, "Text_Feld", label, QRect(x, y, labelBreite - 8, 28))
+            ->setObjectName(QStringLiteral("Text_Cap_") + QString::fromLatin1(name));
+    auto* e = makeControl<TEdit>(parent, name);
+    e->setGeometry(x + labelBreite, y, feldBreite, 28);
+    if (!zeichen.isEmpty())
+        e->setFilterChar(zeichen);
+    if (maxLaenge > 0)
+        e->setMaxLength(maxLaenge);
+    return e;
+}
+
+TDateEdit* datumsfeld(QWidget* parent, const char* name, const QString& label, int x, int y, int labelBreite)
+{
+    beschriftung(parent, "Text_Feld", label, QRect(x, y, labelBreite - 8, 28))
+        ->setObjectName(QStringLiteral("Text_Cap_") + QString::fromLatin1(name));
+    auto* d = makeControl<TDateEdit>(parent, name);
+    d->setGeometry(x + labelBreite, y, 140, 28);
+    return d;
+}
+
+TCornerButton* knopf(QWidget* parent, const char* name, const QString& text, const QRect& lage)
+{
+    auto* b = makeControl<TCornerButton>(parent, name, text);
+    b->setGeometry(lage);
+    return b;
+}
+
+TSpeedButton* lupe(TEdit* feld, const char* name)
+{
+    auto* b = makeControl<TSpeedButton>(feld, name, QStringLiteral("⌕"));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->resize(24, feld->height());
+    setAlign(b, TAlignLayout::Right);
+    QMargins m = feld->textMargins();
+    m.setRight(m.right() + 24);
+    feld->setTextMargins(m);
+    return b;
+}
+
+TStringGrid* grid(QWidget* parent, const char* name, int spalten, const QRect& lage)
+{
+    auto* g = makeControl<TStringGrid>(parent, name, spalten);
+    g->setGeometry(lage);
+    g->setAlternatingRowColors(true);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->hide();
+    g->verticalHeader()->setDefaultSectionSize(24);
+    return g;
+}
+
+void mitBeschriftung(QWidget* feld, bool sichtbar)
+{
+    feld->setVisible(sichtbar);
+    if (QWidget* p = feld->parentWidget())
+        if (auto* t = p->findChild<TText*>(QStringLiteral("Text_Cap_") + feld->objectName(), Qt::FindDirectChildrenOnly))
+            t->setVisible(sichtbar);
+}
+
+void mitBeschriftungVerschieben(QWidget* feld, const QPoint& feldLage)
+{
+    const QPoint weg = feldLage - feld->pos();
+    feld->move(feldLage);
+    if (QWidget* p = feld->parentWidget())
+        if (auto* t = p->findChild<TText*>(QStringLiteral("Text_Cap_") + feld->objectName(), Qt::FindDirectChildrenOnly))
+            t->move(t->pos() + weg);
+}
+
+Money betrag(const QVariant& v)
+{
+    return v.isNull() ? Money() : Money::fromDouble(v.toDouble(), Rounding::HalfAwayFromZero);
+}
+
+QString betragsText(const QVariant& v)
+{
+    if (v.isNull() || v.toString().isEmpty())
+        return QString();
+    return formatFloat(QStringLiteral("+#,##0.00;-#,##0.00"), betrag(v));
+}
+
+QString tagDE(const QVariant& v)
+{
+    const QDate d = QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+QString isoTag(const QDate& d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString jetzt()
+{
+    return currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+bool jaGefragt(const QString& text)
+{
+    return messages().ask(text, MessageService::Kind::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+        == QMessageBox::Yes;
+}
+
+} // namespace anlage_maske

@@ -1,0 +1,424 @@
+#include "online/Unit_Sys_Update_Anmeld.h"
+#include "online/Unit_Sys_Update_Anmeld_Hilfen.h"
+
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "online/ServerProtokoll.h"
+#include "online/Unit_Server_Connection.h"
+#include "online/Unit_Sys_Datensicherung.h"
+#include "online/Unit_Verschl_XQ.h"
+#include "platform/AppError.h"
+#include "platform/crypto/Components.h"
+#include "platform/crypto/Crypto.h"
+#include "platform/sql/Database.h"
+#include "platform/ui/MessageService.h"
+#include "shell/Unit_Sys_Meldungen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+// The local working copy of an online club and the server's versions: the
+// downloads of periods, donors and users, the periods the server no longer
+// holds, the marks of what this workstation took for writing, and the save
+// at a change of period and at the end.
+
+namespace update_anmeld_abgleich_detail {
+
+using online_daten::ks1;
+
+void zeileSchreiben(const QString& text)
+{
+    online_daten::statuszeile(text);
+}
+
+bool abfragen(MemTable& m, const QString& sql)
+{
+    return online_daten::serverLesen(m, sql);
+}
+
+// The tables of a period, children first; the documents' files stay on
+// the store, their rows go with the period.
+const char* const kPeriodenTabellen[] = {"dokumente",       "anlagenbuchungen", "anlagenstammsatz",
+                                         "anlagenstammsatz_historie", "bankdaten", "kstbuchungen",
+                                         "spenden",         "buchungen",        "kstplan",
+                                         "ktoplan",         "sonstige_angaben", "ktoplan_historie"};
+
+void periodeEntfernen(Database& db, qint64 periode)
+{
+    Transaction t(db);
+    db.exec(QStringLiteral("delete from buchungen_statistik"));
+    for (const char* tabelle : kPeriodenTabellen)
+        db.exec(QStringLiteral("delete from %1 where vereinsstamm_id = ?").arg(QLatin1String(tabelle)), {periode});
+    db.exec(QStringLiteral("delete from vereinsstamm where id = ?"), {periode});
+    t.commit();
+}
+
+// A restore without its own foreign-key check leaves them off; they are
+// switched on again whatever happened.
+class SchluesselWiederAn {
+public:
+    explicit SchluesselWiederAn(Database& db) : m_db(db) {}
+    ~SchluesselWiederAn()
+    {
+        if (m_db.transactionDepth() == 0)
+            m_db.setForeignKeys(true);
+    }
+    SchluesselWiederAn(const SchluesselWiederAn&) = delete;
+    SchluesselWiederAn& operator=(const SchluesselWiederAn&) = delete;
+
+private:
+    Database& m_db;
+};
+
+QString downloadDatei()
+{
+    return Datenpfad + QStringLiteral("Tmp/Down_Online");
+}
+
+// The blob of the current row, written to Tmp/Down_Online, read back as
+// the backup's lines under the club's data key (the caller removes the
+// file after the restore). False when the blob belongs to another club.
+bool blobLaden(const MemTable& m)
+{
+    const QString nummer = QString::number(m.integer(QStringLiteral("vereinsnummer")));
+    if (nummer != SqlZahl(AktVereinsnummer))
+        return false;
+    QDir().mkpath(Datenpfad + QStringLiteral("Tmp"));
+    const QString pfad = downloadDatei();
+    {
+        QFile f(pfad);
+        const QByteArray daten = m.value(QStringLiteral("daten")).toByteArray();
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(daten) != daten.size())
+            throw AppError(QStringLiteral("Die Datei „%1“ lässt sich nicht schreiben: %2").arg(pfad, f.errorString()));
+    }
+    const QVariant schluessel = Form_DataCon->FDConnection.scalar(
+        QStringLiteral("select schluessel from vereine where vereinsnummer = ?"), {nummer.toLongLong()});
+    if (schluessel.toString().isEmpty() || !Form_Verschl_XQ)
+        throw AppError(QStringLiteral("Für den Verein %1 ist kein Datenschlüssel hinterlegt.").arg(nummer));
+    AesStringCipher aes;
+    {
+        QString key = Form_Verschl_XQ->GK_DATSCHL_ENTSCHL_1(schluessel.toString(), nummer);
+        crypto::SecretWipe wipe(key);
+        aes.setKey(key);
+    }
+    SicherungsZeilen = BackupLines::fromFile(pfad, &aes);
+    return true;
+}
+
+bool zuruecksichern(const QString& periode, int art)
+{
+    Database& db = Form_DataCon->FDConnection;
+    SchluesselWiederAn an(db);
+    const QString verein = SqlZahl(AktVereinsnummer);
+    bool ok = false;
+    if (Frame_Sys_Datensicherung) {
+        ok = Frame_Sys_Datensicherung->DatenZuruecksichern(verein, periode, art, 0);
+    } else {
+        TFrame_Sys_Datensicherung eigene;
+        ok = eigene.DatenZuruecksichern(verein, periode, art, 0);
+    }
+    SicherungsZeilen.reset();
+    return ok;
+}
+
+} // namespace update_anmeld_abgleich_detail
+
+bool TForm_Sys_Update_Anmeld::PeriodeVomServerHolen(const QString& periodenId, qint64 version, const QString& stempel)
+{
+    namespace d = update_anmeld_abgleich_detail;
+    bool ok = false;
+    try {
+        const qint64 periode = SqlZahl(periodenId).toLongLong();
+        MemTable& m = mtonline_datenbestand_xq;
+        if (d::abfragen(m, QStringLiteral("Select * from online_datenbestand_xq where vereinsnummer = ")
+                               + SqlZahl(AktVereinsnummer) + QStringLiteral(" and vereinsstamm = ")
+                               + QString::number(periode) + QStringLiteral(" and version = ")
+                               + QString::number(version) + QStringLiteral(" and art_buchungen_spender = 1"))
+            && !m.isEmpty()) {
+            m.first();
+            const bool geladen = d::blobLaden(m);
+            m.close();
+            if (geladen && d::zuruecksichern(QString::number(periode), 1)) {
+                Form_DataCon->FDConnection.exec(
+                    QStringLiteral("update vereinsstamm set server_version = ?, version_datum = ? where id = ?"),
+                    {version, stempel, periode});
+                ok = true;
+            }
+        }
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    mtonline_datenbestand_xq.close();
+    SicherungsZeilen.reset();
+    QFile::remove(d::downloadDatei());
+    if (!ok)
+        messages().showMessage(QStringLiteral("Es ist ein Fehler bei der Rückspeicherung von folgender Periode "
+                                              "aufgetreten: ")
+                               + periodenId
+                               + QStringLiteral("\r\rBitte führen Sie die Funktion nochmals aus. \rFalls das Problem "
+                                                "weiter besteht, wenden Sie sich bitte an unsere Hotline (Fehlercode "
+                                                "54854)."));
+    return ok;
+}
+
+bool TForm_Sys_Update_Anmeld::SpenderVomServerHolen(const QString& vereinsnummer, qint64 version)
+{
+    namespace d = update_anmeld_abgleich_detail;
+    bool ok = false;
+    try {
+        const QString nummer = SqlZahl(vereinsnummer);
+        MemTable& m = mtonline_datenbestand_xq;
+        if (d::abfragen(m, QStringLiteral("Select * from online_datenbestand_xq where vereinsnummer = ") + nummer
+                               + QStringLiteral(" and version = ") + QString::number(version)
+                               + QStringLiteral(" and art_buchungen_spender = 2"))
+            && !m.isEmpty()) {
+            m.first();
+            const bool geladen = d::blobLaden(m);
+            m.close();
+            if (geladen && d::zuruecksichern(QStringLiteral("0"), 2)) {
+                Form_DataCon->FDConnection.exec(
+                    QStringLiteral("update vereine set version_spender = ? where vereinsnummer = ?"),
+                    {version, nummer.toLongLong()});
+                ok = true;
+            }
+        }
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    mtonline_datenbestand_xq.close();
+    SicherungsZeilen.reset();
+    QFile::remove(d::downloadDatei());
+    if (!ok)
+        messages().showMessage(QStringLiteral(
+            "Es ist ein Fehler bei der Rückspeicherung der Spender aufgetreten.\r\rBitte führen Sie die Funktion "
+            "nochmals aus. \rFalls das Problem weiter besteht, wenden Sie sich bitte an unsere Hotline (Fehlercode "
+            "54857)."));
+    return ok;
+}
+
+bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QString& vereinsnummer)
+{
+    namespace d = update_anmeld_abgleich_detail;
+    try {
+        const QString nummer = SqlZahl(vereinsnummer);
+        const qint64 verein = nummer.toLongLong();
+        Database& db = Form_DataCon->FDConnection;
+        MemTable& reg = mtonline_registrierung_xq;
+        if (!d::abfragen(reg, QStringLiteral("Select * from online_registrierung_xq where vereinsnummer = ") + nummer))
+            return false;
+        struct Serverperiode {
+            qint64 id;
+            qint64 version;
+            QString stempel;
+            QString beginn;
+        };
+        QList<Serverperiode> perioden;
+        for (reg.first(); !reg.eof(); reg.next())
+            perioden << Serverperiode{reg.integer(QStringLiteral("vereinsstamm")),
+                                      reg.integer(QStringLiteral("version_nummer")),
+                                      reg.isNull(QStringLiteral("version_datum"))
+                                          ? QStringLiteral("X")
+                                          : reg.text(QStringLiteral("version_datum")),
+                                      reg.text(QStringLiteral("begin_wj"))};
+        reg.close();
+
+        QSet<qint64> aufDemServer;
+        for (const Serverperiode& p : perioden) {
+            aufDemServer.insert(p.id);
+            const QVariantList lokal =
+                db.firstRow(QStringLiteral("select server_version, version_datum from vereinsstamm where id = ?"), {p.id});
+            const bool faellig = lokal.isEmpty() || lokal.value(0).isNull() || lokal.value(0).toLongLong() != p.version
+                || lokal.value(1).toString() != p.stempel;
+            if (!faellig)
+                continue;
+            Form_DataCon->CallSubroutine(10000);
+            d::zeileSchreiben(QStringLiteral("Buchungsperiode ") + p.beginn.left(4)
+                              + QStringLiteral(" vom Server laden ,...."));
+            if (!PeriodeVomServerHolen(QString::number(p.id), p.version, p.stempel))
+                return false;
+        }
+
+        // Periods the server no longer holds were deleted there.
+        QList<qint64> weg;
+        {
+            Dataset lokale(db);
+            lokale.setSql(QStringLiteral("select id from vereinsstamm where vereinsnummer = ?"));
+            lokale.setParams({verein});
+            lokale.open();
+            for (; !lokale.eof(); lokale.next()) {
+                const qint64 id = lokale.fieldByName(QStringLiteral("id")).value().toLongLong();
+                if (!aufDemServer.contains(id))
+                    weg << id;
+            }
+        }
+        for (qint64 id : weg)
+            d::periodeEntfernen(db, id);
+
+        MemTable& rec = mtonline_vereine_xq;
+        if (!d::abfragen(rec, QStringLiteral("Select * from online_vereine_xq where vereinsnummer = ") + nummer)
+            || rec.isEmpty())
+            return false;
+        rec.first();
+        const qint64 serverSpender = rec.integer(QStringLiteral("version_spender"));
+        rec.close();
+        const QVariant lokalSpender =
+            db.scalar(QStringLiteral("select version_spender from vereine where vereinsnummer = ?"), {verein});
+        if (lokalSpender.isNull() || serverSpender > lokalSpender.toLongLong()) {
+            Form_DataCon->CallSubroutine(10000);
+            d::zeileSchreiben(QStringLiteral("Spender vom Server laden ...."));
+            if (!SpenderVomServerHolen(nummer, serverSpender))
+                return false;
+        }
+        db.exec(QStringLiteral("update vereine set version_spender = ? where vereinsnummer = ?"),
+                {serverSpender, verein});
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TForm_Sys_Update_Anmeld::NutzerVomServerLaden(const QString& vereinsnummer)
+{
+    namespace d = update_anmeld_abgleich_detail;
+    const QString fehler = QStringLiteral(
+        "Die Nutzer des Vereins konnten nicht vom Server geladen werden. Bitte prüfen Sie die Verbindung zum "
+        "Internet und versuchen Sie es erneut.");
+    try {
+        const QString nummer = SqlZahl(vereinsnummer);
+        MemTable& m = mtonline_nutzer_xq;
+        if (!d::abfragen(m, QStringLiteral("Select * from online_nutzer_xq where vereinsnummer = ") + nummer)) {
+            messages().showMessage(fehler);
+            return false;
+        }
+        Database& db = Form_DataCon->FDConnection;
+        Transaction t(db);
+        db.exec(QStringLiteral("delete from nutzer where vereinsnummer = ?"), {nummer.toLongLong()});
+        for (m.first(); !m.eof(); m.next()) {
+            const qint64 zaehler = Form_DataCon->GetZaehlerNutzer(nummer);
+            db.exec(QStringLiteral("insert into nutzer (vereinsnummer, zaehler, id, nutzer, passwort) values (?, ?, ?, "
+                                   "?, ?)"),
+                    {nummer.toLongLong(), zaehler, Form_DataCon->GetNutzerID(nummer.toLongLong(), zaehler),
+                     m.text(QStringLiteral("nutzer")), m.text(QStringLiteral("passwort"))});
+        }
+        t.commit();
+        m.close();
+        return true;
+    } catch (const std::exception&) {
+        mtonline_nutzer_xq.close();
+        messages().showMessage(fehler);
+        return false;
+    }
+}
+
+bool TForm_Sys_Update_Anmeld::upload_daten_wenn_lokal_vorhanden(const QString& vereinsnummer)
+{
+    namespace d = update_anmeld_abgleich_detail;
+    const QString nummer = SqlZahl(vereinsnummer);
+    Database& db = Form_DataCon->FDConnection;
+    d::zeileSchreiben(QStringLiteral("Buchungsdaten: Serverversion prüfen...."));
+    if (!ServerStatusWartenSetzen(nummer))
+        return false;
+    MemTable& rec = mtonline_vereine_xq;
+    const QString recSql = QStringLiteral("Select * from online_vereine_xq where vereinsnummer = ") + nummer;
+    if (!d::abfragen(rec, recSql) || rec.isEmpty())
+        return false;
+    rec.first();
+    const qint64 periode = rec.integer(QStringLiteral("write_vereinsstammid"));
+    rec.close();
+
+    MemTable& reg = mtonline_registrierung_xq;
+    if (!d::abfragen(reg, QStringLiteral("Select * from online_registrierung_xq where vereinsnummer = ")
+                              + SqlZahl(AktVereinsnummer) + QStringLiteral(" and vereinsstamm = ")
+                              + QString::number(periode)))
+        return false;
+    bool periodeFaellig = false;
+    if (!reg.isEmpty()) {
+        reg.first();
+        if (reg.integer(QStringLiteral("vereinsstamm")) > 0) {
+            const QVariant lokal =
+                db.scalar(QStringLiteral("select server_version from vereinsstamm where id = ?"), {periode});
+            periodeFaellig = !lokal.isNull() && lokal.toLongLong() > reg.integer(QStringLiteral("version_nummer"));
+        }
+    }
+    reg.close();
+    if (periodeFaellig && !BuchungsdatenAufServerSchreiben(QString::number(periode)))
+        return false;
+
+    d::zeileSchreiben(QStringLiteral("Spenderdaten: Serverversion prüfen...."));
+    if (!d::abfragen(rec, recSql) || rec.isEmpty())
+        return false;
+    rec.first();
+    const qint64 serverSpender = rec.integer(QStringLiteral("version_spender"));
+    rec.close();
+    const QVariant lokalSpender =
+        db.scalar(QStringLiteral("select version_spender from vereine where vereinsnummer = ?"), {nummer.toLongLong()});
+    if (!lokalSpender.isNull() && lokalSpender.toLongLong() > serverSpender && !SpenderAufServerSchreiben(nummer))
+        return false;
+    return ServerStatusWartenFreigeben(nummer);
+}
+
+bool TForm_Sys_Update_Anmeld::VersionstandVonServerHolenUndLokalEintragen(const QString& periodenId)
+{
+    namespace d = update_anmeld_abgleich_detail;
+    Database& db = Form_DataCon->FDConnection;
+    const qint64 periode = SqlZahl(periodenId).toLongLong();
+    const QString nummer = QString::number(Form_DataCon->GetVereinsNummer(periode));
+    if (ServerBlockierungPruefen(nummer) != QLatin1String("Eigener Nutzer eingetragen"))
+        return false;
+    MemTable& reg = mtonline_registrierung_xq;
+    if (!d::abfragen(reg, QStringLiteral("Select * from online_registrierung_xq where vereinsnummer = ")
+                              + SqlZahl(AktVereinsnummer) + QStringLiteral(" and vereinsstamm = ")
+                              + QString::number(periode)))
+        return false;
+    // Taken for writing: one ahead of the server, so the save uploads it (a
+    // period the server does not hold yet counts as version 0).
+    const qint64 serverVersion = reg.isEmpty() ? 0 : (reg.first(), reg.integer(QStringLiteral("version_nummer")));
+    db.exec(QStringLiteral("update vereinsstamm set server_version = ? where id = ?"), {serverVersion + 1, periode});
+    reg.close();
+
+    MemTable& rec = mtonline_vereine_xq;
+    if (!d::abfragen(rec, QStringLiteral("Select * from online_vereine_xq where vereinsnummer = ") + nummer)
+        || rec.isEmpty())
+        return false;
+    rec.first();
+    db.exec(QStringLiteral("update vereine set version_spender = ? where vereinsnummer = ?"),
+            {rec.integer(QStringLiteral("version_spender")) + 1, nummer.toLongLong()});
+    rec.edit();
+    rec.setValue(QStringLiteral("write_vereinsstammid"), periode);
+    rec.post();
+    const bool gesendet = DServer->apiPostDataMT(rec, d::ks1(), QString(), false);
+    rec.close();
+    return gesendet;
+}
+
+bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
+{
+    if (AktVereinsstammID <= 1)
+        return false;
+    if (OnlineModus != 1 || NurLesen != 2)
+        return true;
+    const QString nummer = QString::number(Form_DataCon->GetVereinsNummer(AktVereinsstammID));
+    // Only the holder saves: a lock reset meanwhile is free now, and taking
+    // it here would leave an entry that blocks every other writer.
+    if (ServerBlockierungPruefen(nummer) != QLatin1String("Eigener Nutzer eingetragen")) {
+        messages().showMessage(QStringLiteral("Beim Serverabgleich ist ein Fehler aufgetreten. \r\rVermutlich wurden "
+                                              "Ihrem Nutzer durch den Administrator die Schreibrechte entzogen (Code "
+                                              "1787)."));
+        return false;
+    }
+    if (!upload_daten_wenn_lokal_vorhanden(nummer)) {
+        messages().showMessage(QStringLiteral(
+            "Beim Serverabgleich ist ein Fehler aufgetreten. \r\rBitte stellen Sie sicher, dass der PC mit dem "
+            "Internet verbunden ist und starten Sie das Programm erneut, um die Daten mit dem Server zu "
+            "syncronisieren (Code 1287)."));
+        return false;
+    }
+    if (ServerBlockierungFreigeben(nummer) != QLatin1String("in Ordnung")) {
+        messages().showMessage(
+            QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen Sie den Vorgang (Code "
+                           "9385)."));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+// Helpers of the online form's transfers (uploads, downloads, switch to
+// online): server reads and sends of kind 1, the processing-status list,
+// the temporary files in Tmp and the club's blob key.
+
+#include <QByteArray>
+#include <QString>
+
+class MemTable;
+
+namespace online_daten {
+
+QString ks1();
+// A line of the processing-status list (never clearing it).
+void statuszeile(const QString& text, bool leeren = false);
+// Replaces the table's rows by the server's for the statement (kind 1).
+bool serverLesen(MemTable& m, const QString& sql);
+// Sends the table's changes (kind 1, no reload).
+bool serverSenden(MemTable& m);
+void alleEntfernen(MemTable& m);
+// "yyyymmdd-hhnnsszzz" of now.
+QString versionsstempel();
+// The 32-character key of the club's blobs, from its enciphered data key;
+// AppError when the club has none.
+QString blobSchluessel(const QString& vereinsnummer);
+// The backup writer of the backup screen (or one of its own).
+bool sicherungSchreiben(const QString& datei, const QString& schluessel, qint64 periode, qint64 verein, int modus);
+
+// A temporary file of the online mode in the data folder's Tmp; it goes
+// when the guard goes, so no blob lies around in the folder.
+class TmpDatei {
+public:
+    explicit TmpDatei(const QString& name);
+    ~TmpDatei();
+    TmpDatei(const TmpDatei&) = delete;
+    TmpDatei& operator=(const TmpDatei&) = delete;
+
+    const QString& pfad() const { return m_pfad; }
+    QByteArray lesen() const;
+    void schreiben(const QByteArray& inhalt) const;
+
+private:
+    QString m_pfad;
+};
+
+} // namespace online_daten

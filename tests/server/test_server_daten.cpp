@@ -1,0 +1,506 @@
+// The club's data on the server: the save cycle with its numbered versions
+// and history, the downloads into the local copy, periods deleted on the
+// server, the forced reset of the write lock and the server's users.
+
+#include "OnlineFixture.h"
+
+#include "Datenbank.h"
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "online/Unit_Server_Connection.h"
+#include "online/Unit_Sys_Update_Anmeld.h"
+#include "platform/Settings.h"
+#include "platform/sql/Database.h"
+#include "platform/sql/Dataset.h"
+
+#include <QFile>
+#include <QSet>
+
+namespace {
+
+const QString kEigener = QStringLiteral("Eigener Nutzer eingetragen");
+
+class Daten : public OnlineTest {
+protected:
+    void SetUp() override
+    {
+        OnlineTest::SetUp();
+        arbeitsplatz(QStringLiteral("Arbeitsplatz A"));
+        p1 = verein * 100 + 1;
+        p2 = verein * 100 + 2;
+        periode(p1, 2023);
+        OnlineModus = 1;
+        NurLesen = 2;
+        env->now = QDateTime(QDate(2024, 6, 15), QTime(9, 0, 0, 125));
+        if (schluesselVorab) {
+            // An online club as its creation leaves it: version 1 of its
+            // period and donors on the server.
+            datenschluesselHinterlegen();
+            ASSERT_TRUE(Form_Sys_Update_Anmeld->BuchungsdatenAufServerSchreiben(QString::number(p1)));
+            ASSERT_TRUE(Form_Sys_Update_Anmeld->SpenderAufServerSchreiben(nummer));
+            env->db().exec(QStringLiteral("update vereine set version_spender = 1"));
+            ASSERT_EQ(Form_Sys_Update_Anmeld->ServerBlockierungFreigeben(nummer), QStringLiteral("in Ordnung"));
+            env->now = env->now.addSecs(60);
+        }
+    }
+
+    void arbeitsplatz(const QString& kennung)
+    {
+        QFile f(env->dataFolder() + QStringLiteral("Reports/Rep_X2.fr3"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((kennung + u'\n').toUtf8());
+    }
+
+    // A row with the given values; other required columns get 0 or ''.
+    void zeile(const QString& tabelle, const QVariantMap& werte)
+    {
+        Database& db = env->db();
+        Dataset q(db);
+        q.setSql(QStringLiteral("select name, lower(type), \"notnull\" from pragma_table_info(?)"));
+        q.setParams({tabelle});
+        q.open();
+        QStringList namen;
+        QVariantList liste;
+        for (q.first(); !q.eof(); q.next()) {
+            const QString name = q.field(0).toString();
+            if (werte.contains(name))
+                liste << werte.value(name);
+            else if (q.field(2).toInt() == 1)
+                liste << (q.field(1).toString().contains(QLatin1String("text")) ? QVariant(QStringLiteral(""))
+                                                                                 : QVariant(qint64(0)));
+            else
+                continue;
+            namen << name;
+        }
+        db.exec(QStringLiteral("insert into %1 (%2) values (%3)")
+                    .arg(tabelle, namen.join(u','), QStringList(namen.size(), QStringLiteral("?")).join(u',')),
+                liste);
+    }
+
+    // A period with an account, two bookings and a document, and the club's donors.
+    void periode(qint64 id, int jahr)
+    {
+        zeile(QStringLiteral("vereinsstamm"), {{QStringLiteral("id"), id},
+                                               {QStringLiteral("vereinsnummer"), verein},
+                                               {QStringLiteral("vereinsname"), QStringLiteral("TSV O'Neill e.V.")},
+                                               {QStringLiteral("begin_wj"), QStringLiteral("%1-01-01").arg(jahr)},
+                                               {QStringLiteral("ende_wj"), QStringLiteral("%1-12-31").arg(jahr)}});
+        zeile(QStringLiteral("ktoplan"), {{QStringLiteral("vereinsstamm_id"), id},
+                                          {QStringLiteral("id"), id * 10 + 1},
+                                          {QStringLiteral("ktonummer"), 1000},
+                                          {QStringLiteral("ktobezeichnung"), QStringLiteral("Kasse")}});
+        for (int i = 1; i <= 2; ++i)
+            zeile(QStringLiteral("buchungen"), {{QStringLiteral("vereinsstamm_id"), id},
+                                                {QStringLiteral("id"), id * 100 + i},
+                                                {QStringLiteral("zaehler_verein_per"), i},
+                                                {QStringLiteral("datum"), QStringLiteral("%1-03-0%2").arg(jahr).arg(i)},
+                                                {QStringLiteral("betrag_eingabe"), 12.5 * i},
+                                                {QStringLiteral("bemerkung"), QStringLiteral("Beitrag Ä%1").arg(i)},
+                                                {QStringLiteral("finkto_ktoplan_id"), id * 10 + 1},
+                                                {QStringLiteral("gegenkto_ktoplan_id"), id * 10 + 1}});
+        zeile(QStringLiteral("dokumente"), {{QStringLiteral("vereinsstamm_id"), id}, {QStringLiteral("id"), id}});
+        if (env->db().scalar(QStringLiteral("select count(*) from spender where vereinsnummer = ?"), {verein}).toInt() == 0)
+            for (int i = 1; i <= 2; ++i)
+                zeile(QStringLiteral("spender"), {{QStringLiteral("id"), verein * 10 + i},
+                                                  {QStringLiteral("zaehler_verein"), i},
+                                                  {QStringLiteral("vereinsnummer"), verein},
+                                                  {QStringLiteral("nachname"), QStringLiteral("Müller %1").arg(i)}});
+    }
+
+    // The club's local rows, table by table.
+    QStringList lokal(const QString& tabelle, const QString& bedingung)
+    {
+        Dataset q(env->db());
+        q.setSql(QStringLiteral("select * from %1 where %2 order by 1, 2, 3").arg(tabelle, bedingung));
+        q.open();
+        QStringList z;
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList teile;
+            for (int c = 0; c < q.fieldCount(); ++c)
+                teile << (q.field(c).isNull() ? QStringLiteral("NULL") : q.field(c).toString());
+            z << teile.join(u'|');
+        }
+        return z;
+    }
+    QStringList abbild(qint64 p)
+    {
+        const QString v = QStringLiteral("vereinsstamm_id = %1").arg(p);
+        return lokal(QStringLiteral("vereinsstamm"), QStringLiteral("id = %1").arg(p)) + lokal(QStringLiteral("ktoplan"), v)
+            + lokal(QStringLiteral("buchungen"), v) + lokal(QStringLiteral("dokumente"), v)
+            + lokal(QStringLiteral("spender"), QStringLiteral("vereinsnummer = %1").arg(verein));
+    }
+    qint64 lokalerWert(const QString& sql) { return env->db().scalar(sql).toLongLong(); }
+
+    // Load the period for writing and save it, as a change of period does.
+    bool ladenUndSpeichern(qint64 p)
+    {
+        AktVereinsstammID = p;
+        if (Form_Sys_Update_Anmeld->ServerBlockierungSetzen(nummer, QStringLiteral("0")) != QLatin1String("in Ordnung")
+            || !Form_Sys_Update_Anmeld->VersionstandVonServerHolenUndLokalEintragen(QString::number(p)))
+            return false;
+        return Form_Sys_Update_Anmeld->OnlineSIcherungSpeichern();
+    }
+
+    QStringList blobs()
+    {
+        return serverZeilen(QStringLiteral("online_datenbestand_xq"),
+                            QStringLiteral("vereinsstamm, version, art_buchungen_spender"));
+    }
+    QStringList historie()
+    {
+        return serverZeilen(QStringLiteral("online_historie_xq"), QStringLiteral("vereinsstamm, version, datenart"));
+    }
+    QString sperrnutzer()
+    {
+        return serverZeilen(QStringLiteral("online_vereine_xq"), QStringLiteral("write_nutzer, version_spender")).value(0);
+    }
+
+    TForm_Sys_Update_Anmeld& f() { return *Form_Sys_Update_Anmeld; }
+    qint64 p1 = 0;
+    qint64 p2 = 0;
+    bool schluesselVorab = true;
+};
+
+TEST_F(Daten, DieSicherungLaedtNummerierteVersionenHochUndDerDownloadStelltSieHer)
+{
+    ASSERT_TRUE(ladenUndSpeichern(p1)) << env->messages().messagesShown.join(u'|').toStdString();
+    const QString stempel = QStringLiteral("20240615-090100125");
+    const QString p = QString::number(p1);
+    EXPECT_EQ(serverZeilen(QStringLiteral("online_registrierung_xq"),
+                           QStringLiteral("vereinsstamm, begin_wj, ende_wj, version_nummer, version_datum")),
+              QStringList{QStringLiteral("vereinsstamm=%1|begin_wj=2023-01-01|ende_wj=2023-12-31|version_nummer=2|"
+                                         "version_datum=%2")
+                              .arg(p, stempel)});
+    EXPECT_EQ(blobs(), (QStringList{QStringLiteral("vereinsstamm=%1|version=2|art_buchungen_spender=1").arg(p),
+                                    QStringLiteral("vereinsstamm=0|version=2|art_buchungen_spender=2")}));
+    EXPECT_EQ(historie().mid(2),
+              (QStringList{QStringLiteral("vereinsstamm=%1|version=2|datenart=schreiben Buchhaltung").arg(p),
+                           QStringLiteral("vereinsstamm=0|version=2|datenart=schreiben Spender")}));
+    EXPECT_EQ(sperrnutzer(), QStringLiteral("write_nutzer=NULL|version_spender=2"));
+    EXPECT_EQ(lokalerWert(QStringLiteral("select server_version from vereinsstamm where id = ") + p), 2);
+    EXPECT_EQ(env->db().scalar(QStringLiteral("select version_datum from vereinsstamm where id = ") + p).toString(),
+              stempel);
+
+    // A second workstation of the club: its copy is gone, the download
+    // brings back every row.
+    const QStringList vorher = abbild(p1);
+    for (const char* t : {"dokumente", "buchungen", "ktoplan"})
+        env->db().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+    env->db().exec(QStringLiteral("delete from vereinsstamm"));
+    env->db().exec(QStringLiteral("delete from spender"));
+    env->db().exec(QStringLiteral("update vereine set version_spender = 0"));
+    ASSERT_TRUE(f().AlleDatenAktuelleStaendeVomServerHolen(nummer))
+        << env->messages().messagesShown.join(u'|').toStdString();
+    EXPECT_EQ(abbild(p1), vorher);
+    EXPECT_EQ(lokalerWert(QStringLiteral("select version_spender from vereine")), 2);
+    EXPECT_TRUE(env->db().foreignKeysOn());
+
+    // Nothing is due afterwards: a local change stays.
+    env->db().exec(QStringLiteral("update buchungen set bemerkung = 'lokal' where id = ?"), {p1 * 100 + 1});
+    ASSERT_TRUE(f().AlleDatenAktuelleStaendeVomServerHolen(nummer));
+    EXPECT_EQ(env->db().scalar(QStringLiteral("select bemerkung from buchungen where id = ?"), {p1 * 100 + 1}),
+              QStringLiteral("lokal"));
+
+    // An unchanged period still uploads the next version; the old blobs go.
+    env->now = env->now.addSecs(60);
+    ASSERT_TRUE(ladenUndSpeichern(p1));
+    EXPECT_EQ(blobs(), (QStringList{QStringLiteral("vereinsstamm=%1|version=3|art_buchungen_spender=1").arg(p),
+                                    QStringLiteral("vereinsstamm=0|version=3|art_buchungen_spender=2")}));
+    EXPECT_EQ(historie().size(), 6);
+    EXPECT_EQ(sperrnutzer(), QStringLiteral("write_nutzer=NULL|version_spender=3"));
+}
+
+TEST_F(Daten, DieHistorieBehaeltDieAchtzehnNeuesten)
+{
+    auto pg = server.verbinden();
+    for (int i = 0; i < 20; ++i)
+        pg->abfrage(QStringLiteral("insert into online_historie_xq (vereinsnummer, vereinsstamm, version, datenart, "
+                                   "zeitpunkt) values ($1, '0', $2, 'alt', $3)"),
+                    {verein, QString::number(i), QStringLiteral("2024-01-01 10:00:%1").arg(i, 2, 10, QLatin1Char('0'))});
+    f().HistorieProtokollieren(QStringLiteral("7"), nummer, QStringLiteral("3"), QStringLiteral("schreiben Buchhaltung"));
+    // The two rows of the club's creation are the newest before it.
+    QStringList erwartet(2, QStringLiteral("version=1"));
+    for (int i = 5; i < 20; ++i)
+        erwartet << QStringLiteral("version=%1").arg(i);
+    erwartet << QStringLiteral("version=3");
+    EXPECT_EQ(serverZeilen(QStringLiteral("online_historie_xq"), QStringLiteral("version")), erwartet);
+    EXPECT_EQ(serverZeilen(QStringLiteral("online_historie_xq"), QStringLiteral("nutzer, pckennung, zeitpunkt")).last(),
+              QStringLiteral("nutzer=Kassenwart|pckennung=Arbeitsplatz A|zeitpunkt=2024-06-15 09:01:00"));
+}
+
+TEST_F(Daten, EinePeriodeDieDerServerNichtMehrHatVerschwindetMitIhrenZeilen)
+{
+    periode(p2, 2024);
+    ASSERT_TRUE(ladenUndSpeichern(p1));
+    env->db().exec(QStringLiteral("insert into buchungen_statistik default values"));
+    const QStringList bleibt = abbild(p1);
+    ASSERT_TRUE(f().AlleDatenAktuelleStaendeVomServerHolen(nummer));
+    EXPECT_EQ(abbild(p1), bleibt);
+    for (const char* t : {"buchungen", "ktoplan", "dokumente"})
+        EXPECT_EQ(lokalerWert(QStringLiteral("select count(*) from %1 where vereinsstamm_id = %2")
+                                  .arg(QLatin1String(t))
+                                  .arg(p2)),
+                  0)
+            << t;
+    EXPECT_EQ(lokalerWert(QStringLiteral("select count(*) from vereinsstamm where id = %1").arg(p2)), 0);
+    EXPECT_EQ(lokalerWert(QStringLiteral("select count(*) from buchungen_statistik")), 0);
+    EXPECT_TRUE(env->db().foreignKeysOn());
+}
+
+TEST_F(Daten, EinBeschaedigterBlobLaesstDiePeriodeWieSieWar)
+{
+    ASSERT_TRUE(ladenUndSpeichern(p1));
+    const QStringList vorher = abbild(p1);
+    auto pg = server.verbinden();
+    // Another workstation's newer version that does not decipher.
+    pg->abfrage(QStringLiteral("update online_datenbestand_xq set daten = convert_to('kaputt', 'UTF8') where "
+                               "vereinsnummer = $1 and art_buchungen_spender = 1"),
+                {verein});
+    pg->abfrage(QStringLiteral("update online_registrierung_xq set version_datum = 'neuer' where vereinsnummer = $1"),
+                {verein});
+    env->messages().messagesShown.clear();
+    EXPECT_FALSE(f().AlleDatenAktuelleStaendeVomServerHolen(nummer));
+    EXPECT_EQ(abbild(p1), vorher);
+    EXPECT_TRUE(env->messages().messagesShown.join(u'|').contains(QStringLiteral("(Fehlercode 54854)")));
+    EXPECT_TRUE(env->db().foreignKeysOn());
+    EXPECT_FALSE(QFile::exists(env->dataFolder() + QStringLiteral("Tmp/Down_Online")));
+}
+
+TEST_F(Daten, SpenderKommenNurBeiHoehererServernummer)
+{
+    ASSERT_TRUE(ladenUndSpeichern(p1));   // server's donors: version 2
+    const struct {
+        int lokal;
+        const char* nachname;
+    } faelle[] = {{5, "lokal"}, {2, "lokal"}, {1, "Müller 1"}};
+    for (const auto& fall : faelle) {
+        env->db().exec(QStringLiteral("update spender set nachname = 'lokal'"));
+        env->db().exec(QStringLiteral("update vereine set version_spender = ?"), {fall.lokal});
+        ASSERT_TRUE(f().AlleDatenAktuelleStaendeVomServerHolen(nummer));
+        EXPECT_EQ(env->db().scalar(QStringLiteral("select min(nachname) from spender")).toString(),
+                  QString::fromUtf8(fall.nachname))
+            << fall.lokal;
+        EXPECT_EQ(lokalerWert(QStringLiteral("select version_spender from vereine")), 2) << fall.lokal;
+    }
+}
+
+TEST_F(Daten, DasZuruecksetzenVeroeffentlichtNeuUndDerAlteHalterSpeichertNicht)
+{
+    ASSERT_TRUE(ladenUndSpeichern(p1));
+    // Workstation A takes the period and stays away.
+    ASSERT_EQ(f().ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
+    ASSERT_TRUE(f().VersionstandVonServerHolenUndLokalEintragen(QString::number(p1)));
+    EXPECT_EQ(lokalerWert(QStringLiteral("select server_version from vereinsstamm")), 3);
+
+    // The administrator at workstation B resets it.
+    arbeitsplatz(QStringLiteral("Arbeitsplatz B"));
+    AktNutzer = QStringLiteral("Administrator");
+    ASSERT_TRUE(f().ServerBlockierungZuruecksetzen(nummer));
+    const QString p = QString::number(p1);
+    EXPECT_EQ(blobs(), (QStringList{QStringLiteral("vereinsstamm=%1|version=3|art_buchungen_spender=1").arg(p),
+                                    QStringLiteral("vereinsstamm=0|version=3|art_buchungen_spender=2")}));
+    EXPECT_EQ(serverZeilen(QStringLiteral("online_registrierung_xq"), QStringLiteral("version_nummer, version_datum")),
+              QStringList{QStringLiteral("version_nummer=3|version_datum=20240615-090100125")});
+    EXPECT_EQ(historie().mid(4),
+              (QStringList{QStringLiteral("vereinsstamm=%1|version=3|datenart=Periode zurückgesetzt").arg(p),
+                           QStringLiteral("vereinsstamm=0|version=3|datenart=Spender zurückgesetzt")}));
+    EXPECT_EQ(sperrnutzer(), QStringLiteral("write_nutzer=NULL|version_spender=3"));
+
+    // A's save refuses and takes no lock; its next download finds nothing due.
+    arbeitsplatz(QStringLiteral("Arbeitsplatz A"));
+    AktNutzer = QStringLiteral("Kassenwart");
+    env->messages().messagesShown.clear();
+    EXPECT_FALSE(f().OnlineSIcherungSpeichern());
+    EXPECT_TRUE(env->messages().messagesShown.join(u'|').contains(QStringLiteral("(Code 1787)")));
+    EXPECT_EQ(sperrnutzer(), QStringLiteral("write_nutzer=NULL|version_spender=3"));
+    env->db().exec(QStringLiteral("update buchungen set bemerkung = 'lokal' where id = ?"), {p1 * 100 + 1});
+    ASSERT_TRUE(f().AlleDatenAktuelleStaendeVomServerHolen(nummer));
+    EXPECT_EQ(env->db().scalar(QStringLiteral("select bemerkung from buchungen where id = ?"), {p1 * 100 + 1}),
+              QStringLiteral("lokal"));
+}
+
+TEST_F(Daten, ZuruecksetzenOhneGeladenePeriodeVeroeffentlichtNurDieSpender)
+{
+    ASSERT_TRUE(ladenUndSpeichern(p1));
+    ASSERT_EQ(f().ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
+    ASSERT_TRUE(f().ServerBlockierungZuruecksetzen(nummer));
+    EXPECT_EQ(serverZeilen(QStringLiteral("online_registrierung_xq"), QStringLiteral("version_nummer")),
+              QStringList{QStringLiteral("version_nummer=2")});
+    EXPECT_EQ(sperrnutzer(), QStringLiteral("write_nutzer=NULL|version_spender=3"));
+}
+
+TEST_F(Daten, EinUploadOhneEigeneSperreBeendetDasProgrammVorDemSenden)
+{
+    EXPECT_FALSE(f().BuchungsdatenAufServerSchreiben(QString::number(p1)));
+    EXPECT_FALSE(f().SpenderAufServerSchreiben(nummer));
+    EXPECT_TRUE(env->messages().messagesShown.join(u'|').contains(QStringLiteral("(Fehlercode 65632)")));
+    EXPECT_EQ(Form_DataCon->Rec_SubRoutinen.tag(), 100);
+    EXPECT_EQ(serverZeilen(QStringLiteral("online_registrierung_xq"), QStringLiteral("version_nummer")),
+              QStringList{QStringLiteral("version_nummer=1")});
+    EXPECT_EQ(blobs().join(u' ').count(QStringLiteral("version=1")), 2);
+    EXPECT_FALSE(QFile::exists(env->dataFolder() + QStringLiteral("Tmp/Ueber_Online")));
+}
+
+TEST_F(Daten, DieServernutzerErsetzenDieLokalen)
+{
+    zeile(QStringLiteral("nutzer"), {{QStringLiteral("id"), 1},
+                                     {QStringLiteral("zaehler"), 1},
+                                     {QStringLiteral("vereinsnummer"), verein},
+                                     {QStringLiteral("nutzer"), QStringLiteral("Alt")}});
+    ASSERT_TRUE(f().AdministratordatenAufServerSchreiben(nummer, QStringLiteral("Geh3im!pass")));
+    EXPECT_EQ(serverZeilen(QStringLiteral("online_nutzer_xq"), QStringLiteral("nutzer, lesen_schreiben_admin")),
+              QStringList{QStringLiteral("nutzer=Administrator|lesen_schreiben_admin=3")});
+    ASSERT_TRUE(f().NutzerVomServerLaden(nummer));
+    const QStringList z = lokal(QStringLiteral("nutzer"), QStringLiteral("vereinsnummer = ") + nummer);
+    ASSERT_EQ(z.size(), 1);
+    EXPECT_EQ(env->db().scalar(QStringLiteral("select nutzer from nutzer")).toString(), QStringLiteral("Administrator"));
+    EXPECT_EQ(f().Anmeldpaentschl(env->db().scalar(QStringLiteral("select passwort from nutzer")).toString(), nummer),
+              QStringLiteral("Geh3im!pass"));
+
+    // Without a server the local users stay, with a message; the
+    // administrator write says it failed.
+    server.einstellungenSchreiben(env->dataFolder(), {QStringLiteral("Host=")});
+    Settings::load(env->dataFolder());
+    delete DServer;
+    DServer = new TDServer();
+    env->messages().messagesShown.clear();
+    EXPECT_FALSE(f().NutzerVomServerLaden(nummer));
+    EXPECT_FALSE(f().AdministratordatenAufServerSchreiben(nummer, QStringLiteral("x")));
+    EXPECT_EQ(lokal(QStringLiteral("nutzer"), QStringLiteral("vereinsnummer = ") + nummer), z);
+    EXPECT_TRUE(env->messages().messagesShown.join(u'|').contains(
+        QStringLiteral("Die Nutzer des Vereins konnten nicht vom Server geladen werden.")));
+}
+
+TEST_F(Daten, DieSicherungEinesLesendenOderOfflineNutzersTutNichts)
+{
+    AktVereinsstammID = p1;
+    for (const auto& [modus, lesen] : {std::pair{1, 1}, std::pair{2, 2}}) {
+        OnlineModus = modus;
+        NurLesen = lesen;
+        EXPECT_TRUE(f().OnlineSIcherungSpeichern());
+    }
+    EXPECT_EQ(blobs().join(u' ').count(QStringLiteral("version=1")), 2);
+    EXPECT_TRUE(sperrnutzer().startsWith(QStringLiteral("write_nutzer=NULL|")));
+}
+
+TEST_F(Daten, DieEinzigePeriodeLoeschenEntferntDenVereinAufDemServerAberNichtDieHistorie)
+{
+    ASSERT_TRUE(ladenUndSpeichern(p1));
+    ASSERT_TRUE(f().AdministratordatenAufServerSchreiben(nummer, QStringLiteral("Geh3im!pass")));
+    ASSERT_TRUE(f().PeriodeAufServerLoeschen(QString::number(p1)));
+    for (const char* t : {"online_vereine_xq", "online_registrierung_xq", "online_datenbestand_xq", "online_nutzer_xq"})
+        EXPECT_TRUE(serverZeilen(QString::fromLatin1(t), QStringLiteral("vereinsnummer")).isEmpty()) << t;
+    EXPECT_EQ(historie().last(),
+              QStringLiteral("vereinsstamm=%1|version=0|datenart=Periode gelöscht (einzige Periode)").arg(p1));
+    EXPECT_EQ(historie().size(), 5);
+}
+
+class Umstellung : public Daten {
+protected:
+    void SetUp() override
+    {
+        schluesselVorab = false;
+        Daten::SetUp();
+        p3 = verein * 100 + 3;
+        periode(p2, 2024);
+        periode(p3, 2025);
+        AktVereinsstammID = p3;
+        env->db().exec(QStringLiteral("update vereine set offline_online = 'offline'"));
+    }
+    qint64 p3 = 0;
+};
+
+TEST_F(Umstellung, DerVereinKommtMitAllenPeriodenUndSpendernAufDenServer)
+{
+    const QString schluessel = f().MasterCreate();
+    ASSERT_TRUE(f().Umstellung_Off_nach_On_mit_Datenuebergabe(nummer, schluessel, QStringLiteral("Adm1n!pw")))
+        << env->messages().messagesShown.join(u'|').toStdString();
+    const QString stempel = QStringLiteral("version_nummer=1|version_datum=20240615-090000125");
+    EXPECT_EQ(serverZeilen(QStringLiteral("online_registrierung_xq"), QStringLiteral("version_nummer, version_datum")),
+              QStringList(3, stempel));
+    QStringList erwartet;
+    for (qint64 p : {p1, p2, p3})
+        erwartet << QStringLiteral("vereinsstamm=%1|version=1|art_buchungen_spender=1").arg(p);
+    erwartet << QStringLiteral("vereinsstamm=0|version=1|art_buchungen_spender=2");
+    EXPECT_EQ(blobs(), erwartet);
+    EXPECT_EQ(serverZeilen(QStringLiteral("online_nutzer_xq"), QStringLiteral("nutzer, lesen_schreiben_admin")),
+              QStringList{QStringLiteral("nutzer=Administrator|lesen_schreiben_admin=3")});
+    EXPECT_EQ(serverZeilen(QStringLiteral("online_vereine_xq"),
+                           QStringLiteral("status, write_nutzer, write_pc_kennung, write_vereinsstammid, version_spender")),
+              QStringList{QStringLiteral("status=NULL|write_nutzer=Kassenwart|write_pc_kennung=Arbeitsplatz A|"
+                                         "write_vereinsstammid=%1|version_spender=1")
+                              .arg(p3)});
+    EXPECT_EQ(historie(), QStringList{QStringLiteral("vereinsstamm=0|version=1|datenart=Umstellung von Offline auf Online")});
+    EXPECT_EQ(AktNutzer, QStringLiteral("Administrator"));
+    EXPECT_EQ(env->db().scalar(QStringLiteral("select offline_online from vereine")).toString(), QStringLiteral("online"));
+    EXPECT_EQ(lokal(QStringLiteral("vereinsstamm"), QStringLiteral("server_version = 1 and version_datum = '20240615-090000125'"))
+                  .size(),
+              3);
+    EXPECT_TRUE(QFile::exists(env->dataFolder() + QStringLiteral("Backup/") + nummer + QStringLiteral("_Off_On_15_06_24_9_0")));
+    EXPECT_TRUE(env->messages().messagesShown.last().startsWith(
+        QStringLiteral("Die Umstellung von Offline auf Online wurde erfolgreich durchgeführt.")));
+
+    // A second workstation with the club's key gets every row back.
+    QStringList vorher;
+    for (qint64 p : {p1, p2, p3})
+        vorher << abbild(p);
+    for (const char* t : {"dokumente", "buchungen", "ktoplan", "vereinsstamm", "spender"})
+        env->db().exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
+    env->db().exec(QStringLiteral("update vereine set version_spender = null"));
+    ASSERT_TRUE(f().AlleDatenAktuelleStaendeVomServerHolen(nummer));
+    QStringList nachher;
+    for (qint64 p : {p1, p2, p3})
+        nachher << abbild(p);
+    EXPECT_EQ(nachher, vorher);
+
+    // One of several periods deleted on the server; the lock is released.
+    AktNutzer = QStringLiteral("Kassenwart");
+    ASSERT_TRUE(f().PeriodeAufServerLoeschen(QString::number(p2)));
+    EXPECT_EQ(blobs(), (QStringList{erwartet[0], erwartet[2], erwartet[3]}));
+    EXPECT_EQ(serverZeilen(QStringLiteral("online_registrierung_xq"), QStringLiteral("vereinsstamm")),
+              (QStringList{QStringLiteral("vereinsstamm=%1").arg(p1), QStringLiteral("vereinsstamm=%1").arg(p3)}));
+    EXPECT_EQ(historie().last(), QStringLiteral("vereinsstamm=%1|version=0|datenart=Periode gelöscht").arg(p2));
+    EXPECT_TRUE(sperrnutzer().startsWith(QStringLiteral("write_nutzer=NULL|")));
+}
+
+TEST_F(Umstellung, EinAndererHalterBeendetDasProgrammOhneDatenZuSenden)
+{
+    arbeitsplatz(QStringLiteral("Arbeitsplatz B"));
+    AktNutzer = QStringLiteral("Bert");
+    ASSERT_EQ(f().ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
+    arbeitsplatz(QStringLiteral("Arbeitsplatz A"));
+    AktNutzer = QStringLiteral("Kassenwart");
+    EXPECT_FALSE(f().Umstellung_Off_nach_On_mit_Datenuebergabe(nummer, f().MasterCreate(), QStringLiteral("x")));
+    EXPECT_TRUE(env->messages().messagesShown.join(u'|').contains(QStringLiteral("(Code: 45567)")));
+    EXPECT_EQ(Form_DataCon->Rec_SubRoutinen.tag(), 100);
+    EXPECT_TRUE(blobs().isEmpty());
+    EXPECT_EQ(env->db().scalar(QStringLiteral("select offline_online from vereine")).toString(), QStringLiteral("offline"));
+}
+
+TEST(MasterCreate, ZwanzigZeichenAusVierGruppen)
+{
+    TForm_Sys_Update_Anmeld f;
+    const QString weitere = QStringLiteral("!$%&()=ß?ÖÄÜäöü0#/*:;");
+    QSet<QString> schluessel;
+    for (int i = 0; i < 50; ++i) {
+        const QString k = f.MasterCreate();
+        ASSERT_EQ(k.size(), 20) << k.toStdString();
+        int gross = 0, klein = 0, ziffern = 0, andere = 0;
+        for (QChar c : k) {
+            if (c.isUpper() && c.unicode() < 128)
+                ++gross;
+            else if (c.isLower() && c.unicode() < 128)
+                ++klein;
+            else if (c.isDigit() && c != u'0')
+                ++ziffern;
+            else if (weitere.contains(c))
+                ++andere;
+            EXPECT_FALSE(c == u'I' || c == u'O' || c == u'l' || c == u'o') << k.toStdString();
+        }
+        EXPECT_EQ(QList<int>({gross, klein, ziffern, andere}), QList<int>({6, 6, 4, 4})) << k.toStdString();
+        schluessel.insert(k);
+    }
+    EXPECT_GT(schluessel.size(), 1);
+}
+
+} // namespace
