@@ -26,6 +26,15 @@ protected:
 
     Database& db() { return env->db(); }
 
+    // The chart mode of the current period, as a period load reads it: every
+    // rebuild loads its periods again.
+    void bereicheSetzen(int modus)
+    {
+        db().exec(QStringLiteral("update vereinsstamm set anzahl_ver_bereiche = ? where id = ?"),
+                  {modus, AktVereinsstammID});
+        AnzahlVerBereiche = modus;
+    }
+
     void kostenstelle(int nummer, const QString& name)
     {
         db().exec(QStringLiteral("insert into kstplan (vereinsstamm_id, id, kstnummer, kstbezeichnung) values (?, ?, ?, ?)"),

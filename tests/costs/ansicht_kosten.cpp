@@ -42,7 +42,7 @@ TEST_F(KostenAnsicht, Bilder)
     for (const QString& n : QDir(QStringLiteral(":/kostenberichte")).entryList())
         QFile::copy(QStringLiteral(":/kostenberichte/") + n, Datenpfad + QStringLiteral("Reports/") + n);
     Form_Master->resize(1280, 800);
-    AnzahlVerBereiche = 0;
+    bereicheSetzen(0);
     kostenstelle(12, QStringLiteral("Jugendabteilung"));
     const qint64 b1 = verteilteBuchung(1, -119, {{10, 60}, {12, 40}});
     db().exec(QStringLiteral("update buchungen set mwst_betrag = -19, bemerkung = 'Trikots Jugend' where id = ?"), {b1});

@@ -28,7 +28,7 @@ protected:
             QFile::remove(Datenpfad + QStringLiteral("Reports/") + n);
             ASSERT_TRUE(QFile::copy(QStringLiteral(":/kostenberichte/") + n, Datenpfad + QStringLiteral("Reports/") + n));
         }
-        AnzahlVerBereiche = 0;
+        bereicheSetzen(0);
     }
 
     TFrame_Kosten_Auswertungen* f() { return Frame_Kosten_Auswertungen; }
