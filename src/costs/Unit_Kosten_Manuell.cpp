@@ -83,23 +83,23 @@ TFrame_Kosten_Manuell::TFrame_Kosten_Manuell(QWidget* parent) : TFrame(parent)
     TextSaldoBudget->setGeometry(320, 0, 320, 24);
     Edit_Such_Kto = makeControl<TEdit>(this, "Edit_Such_Kto");
     Edit_Such_Kto->setPlaceholderText(QStringLiteral("Konto, Betrag, Datum oder Bemerkung suchen"));
-    Edit_Such_Kto->setGeometry(900, 112, 340, 30);
+    Edit_Such_Kto->setGeometry(900, 112, 280, 30);
     Edit_Such_Kto->setTextMargins(0, 0, 34, 0);
     SearchEditButton_Such_kto = makeControl<TSpeedButton>(Edit_Such_Kto, "SearchEditButton_Such_kto", QStringLiteral("⌕"));
     SearchEditButton_Such_kto->setToolTip(QStringLiteral("Suchen"));
-    SearchEditButton_Such_kto->setGeometry(340 - 32, 1, 30, 28);
+    SearchEditButton_Such_kto->setGeometry(280 - 32, 1, 30, 28);
     Layout_Grid = makeControl<TLayout>(this, "Layout_Grid");
     setMargins(Layout_Grid, QMargins(0, 112, 0, 8));
     setAlign(Layout_Grid, TAlignLayout::Client);
     StringGrid_Kostenbuchungen = makeControl<TStringGrid>(Layout_Grid, "StringGrid_Kostenbuchungen", 10);
-    StringGrid_Kostenbuchungen->resize(1200, 300);
-    setAlign(StringGrid_Kostenbuchungen, TAlignLayout::Client);
+    StringGrid_Kostenbuchungen->resize(1180, 300);
+    setAlign(StringGrid_Kostenbuchungen, TAlignLayout::Left);
     TStringGrid* g = StringGrid_Kostenbuchungen;
     g->setHorizontalHeaderLabels({QStringLiteral(" Belegart"), QStringLiteral(" Datum"), QStringLiteral("Betrag Ist"),
                                   QStringLiteral("Betrag Budget"), QStringLiteral("Konto"),
                                   QStringLiteral(" Kontenbezeichnung"), QStringLiteral(" Bemerkung"),
                                   QStringLiteral(" Belegnummer"), QStringLiteral("Buchungs_id"), QString()});
-    const int breiten[] = {130, 110, 130, 130, 80, 260, 300, 110, 0, 0};
+    const int breiten[] = {130, 100, 120, 120, 70, 250, 250, 110, 0, 0};
     for (int i = 0; i < 10; ++i)
         g->setColumnWidth(i, breiten[i]);
     g->setColumnHidden(S_BuchungId, true);
