@@ -83,6 +83,21 @@ set(KVR_STARTUP_FILES
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports_Anp/Spenden_Sachzuwendung.fr3
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports_Anp/Spenden_Sammel.fr3
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Doku_Audit.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/KST_Budget_Ist_Brutto.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/KST_Budget_Ist_Brutto_komplett.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/KST_Budget_Ist_Netto.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/KST_Budget_Ist_Netto_komplett.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/KST_Salden_Brutto.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/KST_Salden_Netto.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/KST_Salden_komplett_Brutto.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/KST_Salden_komplett_Netto.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/KST_VJ_Ist_Brutto.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/KST_VJ_Ist_Brutto_komplett.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/KST_VJ_Ist_Netto.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/KST_VJ_Ist_Netto_komplett.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Kst_Jounal.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Kst_Jounal_komplett.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Kst_plan.fr3
 )
 foreach(vorlage ${KVR_JOURNAL_VORLAGEN} ${KVR_PRUEFUNG_VORLAGEN})
   list(APPEND KVR_STARTUP_FILES ${PROJECT_SOURCE_DIR}/resources/startup/Reports/${vorlage})

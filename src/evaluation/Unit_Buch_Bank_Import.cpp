@@ -4,6 +4,7 @@
 
 #include "evaluation/Unit_Buch_Bank.h"
 
+#include "data/Beschaeftigt.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/AppError.h"
@@ -16,22 +17,6 @@
 #include <QRegularExpression>
 
 namespace buch_bank_import_detail {
-
-// Busy indication for the length of an action, ended however it ends.
-class Beschaeftigt {
-public:
-    Beschaeftigt() { Form_DataCon->CallSubroutine(10001); }
-    ~Beschaeftigt()
-    {
-        try {
-            Form_DataCon->CallSubroutine(10000);
-        } catch (...) {
-            // Hiding an indicator cannot fail in a way worth reporting.
-        }
-    }
-    Beschaeftigt(const Beschaeftigt&) = delete;
-    Beschaeftigt& operator=(const Beschaeftigt&) = delete;
-};
 
 QString iso(const QDate& d)
 {
@@ -88,8 +73,7 @@ QString TFrame_Buch_Bank::ErlaubteZeichenFiltern(const QString& text)
 
 void TFrame_Buch_Bank::CB_CSV_EinfuegenClick(QObject*)
 {
-    namespace d = buch_bank_import_detail;
-    const d::Beschaeftigt beschaeftigt;
+    const Beschaeftigt beschaeftigt;
     const QClipboard* ablage = QApplication::clipboard();
     const QMimeData* inhalt = ablage ? ablage->mimeData() : nullptr;
     TextEinfuegen(inhalt && inhalt->hasText() ? inhalt->text() : QString());
@@ -131,8 +115,7 @@ void TFrame_Buch_Bank::TextEinfuegen(const QString& eingabe)
 
 void TFrame_Buch_Bank::CB_CSV_loeschenClick(QObject*)
 {
-    namespace d = buch_bank_import_detail;
-    const d::Beschaeftigt beschaeftigt;
+    const Beschaeftigt beschaeftigt;
     BankModell->leeren();
 }
 

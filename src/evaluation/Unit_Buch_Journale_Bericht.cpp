@@ -3,28 +3,13 @@
 
 #include "evaluation/Unit_Buch_Journale.h"
 
+#include "data/Beschaeftigt.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Sys_Drucken_1.h"
 
 namespace buch_journale_bericht_detail {
-
-// Ends the busy indication however the run ends.
-class Beschaeftigt {
-public:
-    Beschaeftigt() { Form_DataCon->CallSubroutine(10001); }
-    ~Beschaeftigt()
-    {
-        try {
-            Form_DataCon->CallSubroutine(10000);
-        } catch (...) {
-            // Hiding an indicator cannot fail in a way worth reporting.
-        }
-    }
-    Beschaeftigt(const Beschaeftigt&) = delete;
-    Beschaeftigt& operator=(const Beschaeftigt&) = delete;
-};
 
 // The file of a report family by chart mode: 0, 2, 4, 5.
 QString nachModus(const char* m0, const char* m2, const char* m4, const char* m5)
@@ -96,8 +81,7 @@ QString TFrame_Buch_Journale::VorlageFuer(QObject* sender) const
 
 void TFrame_Buch_Journale::CornerButtonAlleKonten_journalClick(QObject* sender)
 {
-    namespace d = buch_journale_bericht_detail;
-    const d::Beschaeftigt beschaeftigt;
+    const Beschaeftigt beschaeftigt;
     VereinsdatenLaden();
 
     const QString& b = BerichtAuswahl;

@@ -12,6 +12,7 @@
 #include "costs/Unit_Kosten_Auswertungen.h"
 #include "costs/Unit_Kosten_FinBuchung.h"
 #include "costs/Unit_Kosten_Manuell.h"
+#include "data/Beschaeftigt.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "documents/Unit_Doku_Bearbeiten.h"
@@ -222,7 +223,7 @@ void TForm_Master::BereichOeffnen(int c)
     if (c >= 1301 && c <= 1308)
         Frame_Kosten_Menu->show();
     if (c == 1301) {
-        Form_DataCon->CallSubroutine(10001);
+        const Beschaeftigt beschaeftigt;
         Frame_Kosten_Auswertungen->RB_Netto->setChecked(true);
         Frame_Kosten_Manuell->FibuKStBuchungenAUfbereiten();
         Frame_Kosten_Menu->TabControl->setActiveTab(Frame_Kosten_Menu->TI_1);
@@ -230,23 +231,20 @@ void TForm_Master::BereichOeffnen(int c)
         MultiView_Menu->setMasterButton(Frame_Kosten_Menu->SB_Menu);
         Frame_Kosten_Manuell->BuchungsGridfuellen();
         FormResize(nullptr);
-        Form_DataCon->CallSubroutine(10000);
     }
     if (c == 1302) {
-        Form_DataCon->CallSubroutine(10001);
+        const Beschaeftigt beschaeftigt;
         Frame_Kosten_Manuell->FibuKStBuchungenAUfbereiten();
         Frame_Kosten_FinBuchung->show();
         Frame_Kosten_FinBuchung->Bildschirmbereiten();
         FormResize(nullptr);
-        Form_DataCon->CallSubroutine(10000);
     }
     if (c == 1303) {
-        Form_DataCon->CallSubroutine(10001);
+        const Beschaeftigt beschaeftigt;
         Frame_Kosten_Manuell->FibuKStBuchungenAUfbereiten();
         berichtsrahmenNach(Frame_Kosten_Auswertungen->Rect_Print_Back);
         Frame_Kosten_Auswertungen->show();
         Frame_Kosten_Auswertungen->SB_KST_BUDGETClick(nullptr);
-        Form_DataCon->CallSubroutine(10000);
     }
     if (c >= 1401 && c <= 1408)
         Frame_Spenden_Menu->show();

@@ -5,6 +5,7 @@
 #include "BuchungsFixture.h"
 
 #include "costs/Unit_Kosten_Auswahl.h"
+#include "costs/Unit_Kosten_Manuell.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 
@@ -187,6 +188,62 @@ TEST_F(KstTest, EnterAsksToSaveOnlyWhenTheAreaBlockCannotBeUsed)
         EXPECT_EQ(meldungen(), f.frage ? QStringList{QStringLiteral("Möchten Sie die Buchung speichern?")}
                                        : QStringList());
     }
+}
+
+TEST_F(KstTest, TheListAndTheSplitDialogReachTheStoredBookingAndItsCostRows)
+{
+    erfassung();
+    tippen(b->EditBetrag, QStringLiteral("100"));
+    auto* k = Frame_Kosten_Auswahl;
+
+    // One cost centre from the list.
+    b->SearchEditButton2->click();
+    ASSERT_EQ(SignalPanel, k->Rect_Kst_Auswaehlen);
+    ASSERT_EQ(k->StringGridKostenstelle->rowCount(), 2);
+    EXPECT_FALSE(k->CB_KSt_verteilen->isHidden());
+    k->StringGridKostenstelle->selectRow(1);
+    k->CB_Kst_Uebernehmen->click();
+    EXPECT_EQ(b->EditKst->text(), QStringLiteral("20"));
+    EXPECT_EQ(b->Text_Kst->text(), QStringLiteral("Senioren"));
+    EXPECT_EQ(SignalPanel, nullptr);
+
+    // A split: the list hands its row to the dialog, row 2 is chosen through
+    // the dialog's own search button, and "Rest" completes it.
+    b->SearchEditButton2->click();
+    k->StringGridKostenstelle->selectRow(0);
+    k->CB_KSt_verteilen->click();
+    ASSERT_EQ(SignalPanel, k->Rect_Kst_Verteilen);
+    EXPECT_EQ(k->EditKst_[0]->text(), QStringLiteral("10"));
+    EXPECT_EQ(k->EditBetrag->text(), b->EditBetrag->text());
+    tippen(k->EditProz_[0], QStringLiteral("60"));
+    k->SearchEditButtonKst_[1]->click();
+    ASSERT_EQ(SignalPanel, k->Rect_Kst_Auswaehlen);
+    k->StringGridKostenstelle->selectRow(1);
+    k->CB_Kst_Uebernehmen->click();
+    ASSERT_EQ(SignalPanel, k->Rect_Kst_Verteilen);
+    EXPECT_EQ(k->EditKst_[1]->text(), QStringLiteral("20"));
+    EXPECT_EQ(k->TextBezKst_[1]->text(), QStringLiteral("Senioren"));
+    k->EB_R[1]->click();
+    k->CB_VerteilungSpeichern->click();
+    EXPECT_EQ(meldungen(), QStringList());
+    EXPECT_EQ(SignalPanel, nullptr);
+    EXPECT_TRUE(b->EditKst->text().isEmpty());
+    EXPECT_EQ(b->Text_Kst->text(), QStringLiteral("Verteilung: 60% KSt 10, 40% KSt 20"));
+
+    b->SB_Buch_Speichern->click();
+    EXPECT_EQ(meldungen(), QStringList());
+    EXPECT_EQ(wert(QStringLiteral("select (kst1_id = ?) || ' ' || kst1proz || ' ' || (kst2_id = ?) || ' ' || kst2proz "
+                                  "from buchungen where zaehler_verein_per > 1"),
+                   {Form_DataCon->GetKstID(10), Form_DataCon->GetKstID(20)})
+                  .toString(),
+              QStringLiteral("1 60.0 1 40.0"));
+
+    // Opening the cost area derives the booking's rows.
+    Frame_Kosten_Manuell->FibuKStBuchungenAUfbereiten();
+    EXPECT_EQ(wert(QStringLiteral("select group_concat(wert_ist_brutto, ' ') from (select wert_ist_brutto from "
+                                  "kstbuchungen where buch_man_budget = 1 order by prozent_aus_buchh desc)"))
+                  .toString(),
+              QStringLiteral("60.0 40.0"));
 }
 
 } // namespace

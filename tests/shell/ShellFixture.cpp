@@ -76,13 +76,19 @@ qint64 ShellTest::periodeOeffnen(const Periode& p)
                     p.begin.toString(Qt::ISODate), p.ende.toString(Qt::ISODate), p.vereinsart, p.bereiche,
                     p.ust ? 1 : 2, p.hilfe});
     // The booking screen opens on a financial account; key 880 books
-    // against the account for manual VAT entries.
+    // against the account for manual VAT entries; every chart carries the
+    // asset account that the statistics rebuild books purchases on and the
+    // two input-tax accounts of asset purchases.
     const struct {
         int nummer;
         const char* name;
         const char* sonderfunktion;
         int manuell;
-    } konten[] = {{1790, "Kasse Testverein", nullptr, 1}, {9950, "Manuelle UST Buchungen", "UST_MANUELL", 2}};
+    } konten[] = {{1790, "Kasse Testverein", nullptr, 1},
+                  {9950, "Manuelle UST Buchungen", "UST_MANUELL", 2},
+                  {990, "Anlagenkonto", "ANLAGENKONTO", 2},
+                  {993, "Gegenkonto automatische USt Buchungen", "ANL_VST_GEGEN", 2},
+                  {779, "Abzugsfähige VSt bei Anlagenkauf", "ANL_VST", 2}};
     for (const auto& k : konten)
         env->db().exec(QStringLiteral("insert into ktoplan (vereinsstamm_id, ktonummer, id, ktobezeichnung, eigener_plan, "
                                       "gesperrt, aenderbar, manuel_bebuchbar, sonderfunktion, erstell_zeit, "
@@ -132,21 +138,3 @@ QWidget* ShellTest::overlayPanel()
     return shown;
 }
 
-void ShellTest::anlagenkontoAnlegen()
-{
-    const struct {
-        int nummer;
-        const char* name;
-        const char* sonderfunktion;
-    } konten[] = {{990, "Anlagenkonto", "ANLAGENKONTO"},
-                  {993, "Gegenkonto automatische USt Buchungen", "ANL_VST_GEGEN"},
-                  {779, "Abzugsfähige VSt bei Anlagenkauf", "ANL_VST"}};
-    for (const auto& k : konten)
-        env->db().exec(QStringLiteral("insert into ktoplan (vereinsstamm_id, ktonummer, id, ktobezeichnung, "
-                                      "eigener_plan, gesperrt, aenderbar, manuel_bebuchbar, sonderfunktion, "
-                                      "erstell_zeit, erstell_user) values (?, ?, ?, ?, 2, 2, 1, 2, ?, "
-                                      "'2024-01-01 10:00:00', 'Test')"),
-                       {AktVereinsstammID, k.nummer,
-                        QString::number(AktVereinsstammID).append(QString::number(k.nummer)).toLongLong(),
-                        QString::fromUtf8(k.name), QString::fromLatin1(k.sonderfunktion)});
-}

@@ -309,11 +309,6 @@ TEST_F(BerichtTest, ClosingAllDatabasesClosesTheReportFramesQueriesToo)
 
 class PeriodenRoutinenTest : public BerichtTest {
 protected:
-    void SetUp() override
-    {
-        BerichtTest::SetUp();
-        anlagenkontoAnlegen();
-    }
     void anlage(qint64 nummer, qint64 klasse, const char* afaBeginn)
     {
         env->db().exec(QStringLiteral("insert into anlagenstammsatz (vereinsstamm_id, id, anlagennummer, "

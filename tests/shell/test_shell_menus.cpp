@@ -30,7 +30,6 @@ protected:
     {
         ShellTest::SetUp();
         periodeOeffnen();
-        anlagenkontoAnlegen();
         Form_DataCon->CallSubroutine(1901);
     }
 };

@@ -16,6 +16,7 @@
 #include "donations/Unit_Spenden_Master.h"
 #include "evaluation/Unit_Buch_Journale.h"
 #include "online/Unit_Sys_Datensicherung.h"
+#include "platform/AppError.h"
 #include "shell/Unit_Anlage_Menu.h"
 #include "shell/Unit_Buch_Menu.h"
 #include "shell/Unit_Kosten_Menu.h"
@@ -185,6 +186,23 @@ TEST_F(RoutinenTest, TheBusyLayerCoversTheWindowUntilSwitchedOff)
     code(10000);
     EXPECT_TRUE(Form_Master->Rect_Bitte_Geduld->isHidden());
     EXPECT_TRUE(Form_Master->Rect_Geduld2->isHidden());
+}
+
+TEST_F(RoutinenTest, ACostAreaWhoseRebuildStopsLeavesNoBusyLayerBehind)
+{
+    // A chart without its asset account stops the statistics rebuild.
+    env->db().exec(QStringLiteral("delete from ktoplan where sonderfunktion = 'ANLAGENKONTO'"));
+    for (int c : {1301, 1302, 1303}) {
+        SCOPED_TRACE(c);
+        try {
+            code(c);
+            ADD_FAILURE() << "the rebuild went through";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.text(), QStringLiteral("Sonderfunktionskonto nicht gefunden, bitte Eingabe wiederholen"));
+        }
+        EXPECT_TRUE(Form_Master->Rect_Bitte_Geduld->isHidden());
+        EXPECT_TRUE(Form_Master->Rect_Geduld2->isHidden());
+    }
 }
 
 TEST_F(RoutinenTest, TheTitleLineNamesClubAndPeriodPerEdition)
@@ -379,6 +397,8 @@ TEST_F(RoutinenTest, TheListScreensFollowTheirDesignWidths)
         EXPECT_EQ(c.grid->x(), c.rand);
     }
     EXPECT_EQ(Frame_Kosten_Manuell->Edit_Such_Kto->x(), 110 + 1180 - 280);
+    // The search field ends over the grid's right edge, not beyond it.
+    EXPECT_LE(Frame_Kosten_Manuell->Edit_Such_Kto->geometry().right(), 110 + 1180);
     EXPECT_EQ(Frame_Kosten_Manuell->TextUeberschr->x(), 110);
     EXPECT_EQ(Frame_Kosten_FinBuchung->GroupBoxAnsicht->x(), 220);
     EXPECT_EQ(Frame_Anlage_Master->RectTop->x(), 100);

@@ -104,6 +104,46 @@ void Database::addCollation(const QString& name, const QLocale& locale)
     }
 }
 
+namespace database_detail {
+
+void realFunctionCall(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    const auto* f = static_cast<const Database::RealFunction*>(sqlite3_user_data(ctx));
+    std::vector<std::optional<double>> args(static_cast<std::size_t>(argc));
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) != SQLITE_NULL)
+            args[static_cast<std::size_t>(i)] = sqlite3_value_double(argv[i]);
+    }
+    const std::optional<double> r = (*f)(args);
+    if (r)
+        sqlite3_result_double(ctx, *r);
+    else
+        sqlite3_result_null(ctx);
+}
+
+void realFunctionFree(void* p)
+{
+    delete static_cast<Database::RealFunction*>(p);
+}
+
+} // namespace database_detail
+
+void Database::addRealFunction(const QString& name, int argumentCount, RealFunction function)
+{
+    if (!m_db)
+        raise(name);
+    if (m_functions.contains(name))
+        return;
+    auto* f = new RealFunction(std::move(function));
+    // SQLite frees the user data through the destructor callback also when this fails.
+    if (sqlite3_create_function_v2(m_db, name.toUtf8().constData(), argumentCount,
+                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC, f, &database_detail::realFunctionCall, nullptr,
+                                   nullptr, &database_detail::realFunctionFree)
+        != SQLITE_OK)
+        raise(name);
+    m_functions.insert(name);
+}
+
 void Database::close()
 {
     finalizeCachedStatements();
@@ -112,6 +152,7 @@ void Database::close()
         m_db = nullptr;
     }
     m_depth = 0;
+    m_functions.clear();
 }
 
 void Database::raise(const QString& sql) const

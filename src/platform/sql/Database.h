@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QSet>
+#include <functional>
+#include <optional>
+#include <vector>
+
 #include <QHash>
 #include <QLocale>
 #include <QString>
@@ -37,6 +42,12 @@ public:
     // A collation of that name that compares texts as the locale sorts them
     // (for columns that a foreign database declares with it).
     void addCollation(const QString& name, const QLocale& locale);
+
+    // A deterministic SQL function over numbers: each argument is its value
+    // or none for null (texts read as numbers); the result none is null.
+    // A name already added keeps its first definition.
+    using RealFunction = std::function<std::optional<double>(const std::vector<std::optional<double>>&)>;
+    void addRealFunction(const QString& name, int argumentCount, RealFunction function);
 
     // One statement with bound values; returns the number of changed rows.
     // Text after the statement (other than blanks, comments and ";") is
@@ -83,6 +94,7 @@ private:
     QString m_fileName;
     int m_depth = 0;
     QHash<QString, sqlite3_stmt*> m_cache;
+    QSet<QString> m_functions;
 };
 
 // All-or-nothing writes. The outermost guard begins a transaction, inner
