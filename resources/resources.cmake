@@ -37,6 +37,7 @@ qt_add_resources(kvr_core "kvr_referenz"
 )
 
 include(${PROJECT_SOURCE_DIR}/resources/journal_vorlagen.cmake)
+include(${PROJECT_SOURCE_DIR}/resources/steuer_vorlagen.cmake)
 
 # What the installation lays out: the start-up data folder next to the
 # executables (report templates, copied into the data folder once per
@@ -77,7 +78,7 @@ set(KVR_STARTUP_FILES
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports_Anp/Spenden_Sammel.fr3
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Doku_Audit.fr3
 )
-foreach(vorlage ${KVR_JOURNAL_VORLAGEN})
+foreach(vorlage ${KVR_JOURNAL_VORLAGEN} ${KVR_STEUER_VORLAGEN})
   list(APPEND KVR_STARTUP_FILES ${PROJECT_SOURCE_DIR}/resources/startup/Reports/${vorlage})
 endforeach()
 
