@@ -1,5 +1,38 @@
 # The tax forms and income-statement lists, written by scripts/steuer_vorlagen.py.
 set(KVR_STEUER_VORLAGEN
+  AVEUER_2018.fr3
+  AVEUER_2019.fr3
+  AVEUER_2020.fr3
+  AVEUER_2021.fr3
+  AVEUER_2022.fr3
+  AVEUER_2023.fr3
+  AVEUER_2024.fr3
+  Buch_EUERAV_Kontroll.fr3
+  Buch_EUER_Journal.fr3
+  Buch_EUER_Salden.fr3
+  Buch_UST_Finanzkto_Journal_Anlagen_DATEV.fr3
+  Buch_UST_Finanzkto_Journal_Anlagen_KVR_2.fr3
+  Buch_UST_Finanzkto_Journal_Anlagen_KVR_4.fr3
+  Buch_UST_Finanzkto_Journal_Anlagen_SKR42.fr3
+  Buch_UST_Finanzkto_Journal_DATEV.fr3
+  Buch_UST_Finanzkto_Journal_KVR_2.fr3
+  Buch_UST_Finanzkto_Journal_KVR_4.fr3
+  Buch_UST_Finanzkto_Journal_SKR42.fr3
+  Buch_UST_Kennz_DATEV.fr3
+  Buch_UST_Kennz_KVR_2.fr3
+  Buch_UST_Kennz_KVR_4.fr3
+  Buch_UST_Kennz_SKR42.fr3
+  Buch_UST_Sachkto_Journal_DATEV.fr3
+  Buch_UST_Sachkto_Journal_KVR_2.fr3
+  Buch_UST_Sachkto_Journal_KVR_4.fr3
+  Buch_UST_Sachkto_Journal_SKR42.fr3
+  Buch_UST_Sachkto_Salden_DATEV.fr3
+  Buch_UST_Sachkto_Salden_KVR.fr3
+  Buch_UST_Sachkto_Salden_KVR_2.fr3
+  Buch_UST_Sachkto_Salden_KVR_4.fr3
+  Buch_UST_StBereiche_KVR_2.fr3
+  Buch_UST_StBereiche_KVR_4.fr3
+  Buch_UST_StBereiche_SKR42.fr3
   Buch_UST_Voranmeldung_2018.fr3
   Buch_UST_Voranmeldung_2019.fr3
   Buch_UST_Voranmeldung_2020.fr3
@@ -14,4 +47,11 @@ set(KVR_STEUER_VORLAGEN
   Buch_UST_Vorauszahlung_2022.fr3
   Buch_UST_Vorauszahlung_2023.fr3
   Buch_UST_Vorauszahlung_2024.fr3
+  EUER_2018.fr3
+  EUER_2019.fr3
+  EUER_2020.fr3
+  EUER_2021.fr3
+  EUER_2022.fr3
+  EUER_2023.fr3
+  EUER_2024.fr3
 )

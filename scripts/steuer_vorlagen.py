@@ -26,6 +26,9 @@ BETRAG = '#,##0.00;-#,##0.00'
 def sql_zeilen(datei):
     """The rows of the one INSERT statement of a reference file, as dicts."""
     text = open(os.path.join(REFERENZ, datei), encoding='utf-8').read()
+    # texts that name the year of the period: kept as {J} / {J-n}
+    text = re.sub(r"'\s*\|\|\s*\(:jahr - (\d+)\)", r"{J-\1}'", text)
+    text = re.sub(r"'\s*\|\|\s*:jahr", "{J}'", text)
     kopf = re.search(r'INSERT INTO \w+\s*\(([^)]*)\)\s*VALUES', text)
     spalten = [s.strip() for s in kopf.group(1).split(',')]
     rest = text[kopf.end():]
@@ -61,7 +64,8 @@ def sql_zeilen(datei):
                     werte = None
                 i += 1
                 continue
-            token += c
+            if not isinstance(token, tuple):
+                token += c
         i += 1
     return zeilen
 
@@ -499,6 +503,476 @@ def ust_vorauszahlung(jahr):
            9, size=7.5, wrap='true', italic='true')
     f.text('Datum, Unterschrift', 0, f.y + 24, 60, 4, size=7, frame='top')
     return f.schreiben('USt 1 H – Dauerfristverlängerung / Sondervorauszahlung %d' % jahr)
+
+
+# ---- Anlage EÜR ----------------------------------------------------------------------
+
+EUER_ABSCHNITTE = [
+    ('BEin', '1. Gewinnermittlung – Betriebseinnahmen'),
+    ('BAus', '2. Betriebsausgaben'),
+    ('Ermittlung_Gewinn', '3. Ermittlung des Gewinns'),
+    ('Erg_Angabe', '4. Ergänzende Angaben – Rücklagen und stille Reserven'),
+    ('Zus_Angabe_EinzelUntern', '5. Zusätzliche Angaben bei Einzelunternehmen – Entnahmen und Einlagen'),
+    ('Ohne', 'Hinweis: Positionen ohne Zuordnung zu einer Zeile der Anlage EÜR (bitte im Kontenplan zuordnen)'),
+]
+
+ALLE = (2018, 2099)
+# Lines that show computed totals instead of one key's bookings:
+# (place in the order of the keys, section, label, tag, years, page break after)
+EUER_SUMMEN = [
+    (1001, 'BEin', 'Betriebseinnahmen als umsatzsteuerlicher Kleinunternehmer', '20111', (2018, 2019), False),
+    (1041, 'BEin', 'Vereinnahmte Umsatzsteuer sowie Umsatzsteuer auf unentgeltliche Wertabgaben '
+                   '(aus den Umsatzsteuerschlüsseln)', '140=UST', ALLE, False),
+    (1090, 'BEin', 'Auflösung von Rücklagen, stillen Reserven und/oder Ausgleichsposten (Übertrag aus Abschnitt 4)',
+     'Rückstellungen / Stille Reserve / Auflösung 2', ALLE, False),
+    (1100, 'BEin', 'Summe Betriebseinnahmen', 'Summe Betriebseinnahmen 1', ALLE, False),
+    (1165, 'BAus', 'Summe Seite 1', 'Summe Seite 1-1', ALLE, True),
+    (1166, 'BAus', 'Übertrag Summe Seite 1', 'Summe Seite 1-2', ALLE, False),
+    (1421, 'BAus', 'Gezahlte Vorsteuerbeträge (aus den Umsatzsteuerschlüsseln)', '185=VST', ALLE, False),
+    (1440, 'BAus', 'Rücklagen, stille Reserven und/oder Ausgleichsposten (Übertrag aus Abschnitt 4)',
+     'Rückstellungen / Stille Reserve / Bildung 2', ALLE, False),
+    (1455, 'BAus', 'Summe Seite 2', 'Summe Seite 2-1', (2019, 2099), True),
+    (1456, 'BAus', 'Übertrag Summe Seite 2', 'Summe Seite 2-2', (2019, 2099), False),
+    (1640, 'BAus', 'Summe Betriebsausgaben', 'Summe Betriebsausgaben 1', ALLE, False),
+    (1650, 'Ermittlung_Gewinn', 'Summe der Betriebseinnahmen', 'Summe Betriebseinnahmen 2', ALLE, False),
+    (1660, 'Ermittlung_Gewinn', 'abzüglich Summe der Betriebsausgaben', 'Summe Betriebsausgaben 2', ALLE, False),
+    (1815, 'Ermittlung_Gewinn', 'Summe Seite 3', 'Summe Seite 3-1', (2023, 2099), True),
+    (1816, 'Ermittlung_Gewinn', 'Übertrag Summe Seite 3', 'Summe Seite 3-2', (2023, 2099), False),
+    (1830, 'Ermittlung_Gewinn', 'Korrigierter Gewinn/Verlust', 'Korrigierter Gewinn / Verlust', (2018, 2022), False),
+    (1880, 'Ermittlung_Gewinn', 'Steuerpflichtiger Gewinn/Verlust vor Anwendung des § 4 Absatz 4a EStG',
+     'Steuerpflichtiger Gewinn/Verlust vor 4Abs4', (2018, 2022), False),
+    (1900, 'Ermittlung_Gewinn', 'Steuerpflichtiger Gewinn/Verlust', 'Steuerpflichtiger Gewinn/Verlust nach 4Abs4',
+     (2018, 2022), False),
+    (1940, 'Erg_Angabe', 'Gesamtsumme Bildung', 'Rückstellungen / Stille Reserve / Bildung 1', ALLE, False),
+    (1970, 'Erg_Angabe', 'Gesamtsumme Auflösung', 'Rückstellungen / Stille Reserve / Auflösung 1', ALLE, False),
+]
+
+EUER_KOPF_TAGS = ['SPN', 'SPVN', 'SPNR', '131=VON', '132=BIS', '100=SPART', '103=SPEKA', '104=SPBI', '111=BVK',
+                  '120=BVENT']
+
+
+def jahrestext(text, jahr):
+    return re.sub(r'\{J(?:-(\d+))?\}', lambda m: str(jahr - int(m.group(1) or 0)), text).replace('  ', ' ')
+
+
+def euer_zeilen(jahr):
+    """The lines of a year's form in print order: (section, order, kz, label, tag, bold, page break)."""
+    zeilen = []
+    for z in sql_zeilen('euerschluessel.sql'):
+        if not gilt(z, jahr) or not z['langnr']:
+            continue
+        # totals and carry-overs are printed from the computed sums
+        if z['auswbar_nichtauswbar_uebertrag_summe_detail'] in (3, 4):
+            continue
+        abschnitt = (z['anlage_l1'] or '').strip() or ('Ohne' if z['langnr'] == 99999 else
+                                       ('BEin' if z['einn_ausg_beides'] == 1 else 'BAus'))
+        zeilen.append((abschnitt, z['reihenfolge'], str(z['kurznr']), jahrestext(z['bezeichnung'], jahr),
+                       str(z['langnr']), False, False))
+    for ort, abschnitt, text, tag, (von, bis), umbruch in EUER_SUMMEN:
+        if von <= jahr <= bis:
+            zeilen.append((abschnitt, ort, '', text, tag, True, umbruch))
+    reihe = [a for a, _ in EUER_ABSCHNITTE]
+    zeilen.sort(key=lambda z: (reihe.index(z[0]), z[1]))
+    return zeilen
+
+
+class EuerFormular(Formular):
+    def seitenkopf(self, titel):
+        self.text(titel, 0, 0, self.breite, 5, size=9, bold='true', align='right', color=FARBE)
+        self.y = 8
+        self.text('EUR', 150, self.y, 30, 4, size=6.5, align='right')
+        self.y += 4.5
+
+    def zeile(self, kz, text, tag, fett):
+        h = max(5.5, hoehe_fuer(text, 118))
+        self.text(text, 0, self.y, 118, h, size=7.5, wrap='true', bold='true' if fett else None)
+        if kz:
+            self.text(kz, 121, self.y + 0.5, 9, 4.5, size=8, bold='true', align='center')
+        self.feld(None, 132, self.y, 48, tag=tag, bold='true' if fett else None)
+        self.y += h + 0.9
+
+
+def euer(jahr):
+    f = EuerFormular('EUER_%d' % jahr, 'Anlage EÜR %d' % jahr)
+    b = f.breite
+    f.text('Anlage EÜR', 0, 0, 60, 8, size=16, bold='true', color=FARBE)
+    f.text('%d' % jahr, b - 30, 0, 30, 8, size=16, bold='true', color=FARBE, align='right')
+    f.text('Einnahmenüberschussrechnung nach § 4 Abs. 3 EStG für das Kalenderjahr %d' % jahr, 0, 9, b, 6, size=10,
+           bold='true')
+    kopf = [('Name', 'SPN', 0, 16, 88), ('Vorname', 'SPVN', 92, 16, 88), ('Steuernummer', 'SPNR', 0, 28, 88)]
+    for text, tag, x, y, w in kopf:
+        f.text(text, x, y, w, 4, size=7)
+        f.feld(None, x, y + 4, w, 6, tag=tag, align='left')
+    f.text('Beginn', 92, 28, 20, 4, size=7)
+    f.feld(None, 92, 32, 20, 6, tag='131=VON', align='left')
+    f.text('Ende', 116, 28, 30, 4, size=7)
+    f.feld(None, 116, 32, 30, 6, tag='132=BIS', align='left')
+    f.text('Art des Betriebs', 0, 40, 88, 4, size=7)
+    f.feld(None, 0, 44, 88, 6, tag='100=SPART', align='left')
+    f.text('Einkunftsart', 92, 40, 40, 4, size=7)
+    f.feld(None, 92, 44, 40, 6, tag='103=SPEKA', align='left')
+    f.text('Betriebsinhaber', 136, 40, 44, 4, size=7)
+    f.feld(None, 136, 44, 44, 6, tag='104=SPBI', align='left')
+    f.text('Wurde im Kalenderjahr/Wirtschaftsjahr der Betrieb veräußert oder aufgegeben? (Ja = 1)', 0, 53, 160, 5,
+           size=8, valign='center')
+    f.feld(None, 168, 53, 12, tag='111=BVK', align='center')
+    f.text('Wurden im Kalenderjahr/Wirtschaftsjahr Grundstücke/grundstücksgleiche Rechte entnommen oder veräußert? '
+           '(Ja = 1)', 0, 59, 160, 5, size=8, valign='center')
+    f.feld(None, 168, 59, 12, tag='120=BVENT', align='center')
+    f.y = 67
+    f.text('EUR', 150, f.y, 30, 4, size=6.5, align='right')
+    f.y += 4.5
+    titel = dict(EUER_ABSCHNITTE)
+    abschnitt = None
+    for ab, _, kz, text, tag, fett, umbruch in euer_zeilen(jahr):
+        h = max(5.5, hoehe_fuer(text, 118))
+        if ab != abschnitt:
+            if f.y + h + 10 > 262:
+                f.neue_seite()
+                f.seitenkopf('Anlage EÜR %d – Fortsetzung' % jahr)
+            abschnitt = ab
+            f.text(titel[ab], 0, f.y, b, 5.5, size=8.5, bold='true', fill=GRAU, valign='center')
+            f.y += 6.5
+        if f.y + h > 262:
+            f.neue_seite()
+            f.seitenkopf('Anlage EÜR %d – Fortsetzung' % jahr)
+        f.zeile(kz, text, tag, fett)
+        if umbruch:
+            f.neue_seite()
+            f.seitenkopf('Anlage EÜR %d – Fortsetzung' % jahr)
+    return f.schreiben('Anlage EÜR %d' % jahr)
+
+
+# ---- Anlage AVEÜR ---------------------------------------------------------------------
+
+AV_SPALTEN = [
+    ('kz_s_anschkosten', 'Anschaffungs-/ Herstellungs- kosten/Einlagewert'),
+    ('kz_s_jahresbeginn', 'Buchwert zu Beginn des Gewinn- ermittlungszeitraums'),
+    ('kz_s_zugang', 'Zugänge'),
+    ('kz_s_sonderafa', 'Sonder-AfA nach § 7g EStG'),
+    ('kz_s_normalafa', 'AfA'),
+    ('kz_s_abgang', 'Abgänge'),
+    ('kz_s_jahresende', 'Buchwert am Ende des Gewinn- ermittlungszeitraums'),
+]
+
+
+def aveuer(jahr):
+    f = Formular('AVEUER_%d' % jahr, 'Anlage AVEÜR %d' % jahr, breite=267)
+    b = f.breite
+    x0, bw, sp = 70, 27, 28.1
+
+    def kopf(erste):
+        if erste:
+            f.text('Anlage AVEÜR', 0, 0, 80, 8, size=16, bold='true', color=FARBE)
+            f.text('%d' % jahr, b - 30, 0, 30, 8, size=16, bold='true', color=FARBE, align='right')
+            f.text('Anlageverzeichnis zur Anlage EÜR', 0, 9, b, 6, size=10, bold='true')
+            f.text('Name', 0, 16, 120, 4, size=7)
+            f.feld(None, 0, 20, 120, 6, tag='Name', align='left')
+            f.text('Steuernummer', 126, 16, 80, 4, size=7)
+            f.feld(None, 126, 20, 80, 6, tag='Steuernummer', align='left')
+            f.y = 30
+        else:
+            f.text('Anlage AVEÜR %d – Fortsetzung' % jahr, 0, 0, b, 5, size=9, bold='true', align='right', color=FARBE)
+            f.y = 8
+        for i, (_, text) in enumerate(AV_SPALTEN):
+            f.text(text, x0 + i * sp, f.y, bw, 10, size=6.5, align='center', wrap='true', bold='true')
+        f.text('EUR', x0, f.y + 10, 7 * sp, 3.5, size=6, align='right')
+        f.y += 14.5
+
+    zeilen = [z for z in sql_zeilen('euerschluessel_av.sql') if gilt(z, jahr)
+              and any(z[k] for k, _ in AV_SPALTEN)]
+    zeilen.sort(key=lambda z: z['reihenfolge'])
+    f.obj = []
+    kopf(True)
+    gruppe = None
+    for z in zeilen:
+        if f.y + 14 > 182:
+            f.neue_seite()
+            kopf(False)
+        if z['euer_bezeichnung_1'] != gruppe:
+            gruppe = z['euer_bezeichnung_1']
+            f.text(gruppe, 0, f.y, b, 5, size=8.5, bold='true', fill=GRAU, valign='center')
+            f.y += 6
+        summe = z['euer_bezeichnung_2'] == 'Summe'
+        text = 'Summe ' + gruppe if summe else jahrestext(z['euer_bezeichnung_2'], jahr)
+        f.text(text, 2, f.y, x0 - 4, 5.5, size=7.5, wrap='true', valign='center', bold='true' if summe else None)
+        for i, (k, _) in enumerate(AV_SPALTEN):
+            if z[k]:
+                f.text(str(z[k]), x0 + i * sp, f.y - 0.2, 6, 2.6, size=5, color='#707070')
+                f.feld(None, x0 + i * sp, f.y + 0.5, bw, 5, tag=str(z[k]), size=8,
+                       bold='true' if summe else None)
+        f.y += 7
+    return f.schreiben_quer('Anlage AVEÜR %d' % jahr)
+
+
+def formular_quer(self, fuss):
+    """As schreiben(), on landscape sheets."""
+    datei = self.schreiben(fuss)
+    pfad = os.path.join(ZIEL, datei)
+    xml = open(pfad, encoding='utf-8').read()
+    xml = xml.replace('orientation="portrait"', 'orientation="landscape"').replace(
+        '<reporttitle height="270"', '<reporttitle height="184"')
+    open(pfad, 'w', encoding='utf-8').write(xml)
+    return datei
+
+
+Formular.schreiben_quer = formular_quer
+
+
+# ---- lists of the income-statement screen -----------------------------------------------
+
+def listen():
+    import journal_vorlagen as jv
+
+    def ausgabe(name):
+        pfad = os.path.join(ZIEL, name + '.fr3')
+        xml = open(pfad, encoding='utf-8').read().replace('scripts/journal_vorlagen.py', 'scripts/steuer_vorlagen.py')
+        open(pfad, 'w', encoding='utf-8').write(xml)
+        return name + '.fr3'
+
+    ds = 'EUER_Zahlen'
+    # journal: the bookings per line of the Anlage EÜR
+    v = jv.Vorlage('Buch_EUER_Journal', 'Anlage EÜR Journal', True)
+    spalten = [
+        jv.Spalte('Datum', '[%s.datum|dd.mm.yyyy]' % ds, 17),
+        jv.Spalte('Beleg', '[%s.belegnummer]' % ds, 13, True),
+        jv.Spalte('Konto', '[%s.gegenkto_ktonummer]' % ds, 13, True),
+        jv.Spalte('Buchungstext', '[%s.bemerkung]' % ds, 0),
+        jv.geld('Netto', 'euer_wert_netto', 28, ds=ds),
+        jv.geld('USt', 'euer_ust', 24, ds=ds),
+        jv.geld('VSt', 'euer_vst', 24, ds=ds),
+        jv.geld('Brutto', 'euer_wert_brutto', 28, ds=ds),
+    ]
+    lage = v.spalten_lage(spalten)
+    gkopf = v.band('groupheader', 8, [v.text('Zeile [%s.euerschluessel_num]  [%s.euerschluessel_bezeichnung_1]'
+                                             % (ds, ds), 0, 1.5, v.breite, 6, size=9, bold='true', fill='#e8edf3',
+                                             valign='center', wrap='false')], name='Zeilenkopf')
+    daten = v.band('masterdata', 5, v.zeile(lage, lambda s: s.wert), dataset=ds, name='Buchungen')
+    summe = v.zeile(lage, lambda s: s.summe if s.summe else (
+        'Summe Zeile [%s.euerschluessel_num]' % ds if s.breite == 0 else None), bold='true')
+    gfuss = v.band('groupfooter', 9, [v.linie(0.8, lw=0.2)] + [o.replace('top="0"', 'top="1.5"') for o in summe],
+                   name='Zeilenfuss')
+    gesamt = v.zeile(lage, lambda s: s.summe if s.summe else ('Summe aller Zeilen' if s.breite == 0 else None),
+                     bold='true')
+    summary = v.band('summary', 10, [v.linie(1, lw=0.4)] + [o.replace('top="0"', 'top="2.5"') for o in gesamt],
+                     name='Gesamtsumme')
+    v.schreiben('\n'.join([v.kopf('Buchungen je Zeile der Anlage EÜR (wirtschaftlicher Bereich)'),
+                           jv.kopfzeile(v, lage),
+                           '<group by="%s.euerschluessel_num">\n%s\n%s\n%s\n</group>' % (ds, gkopf, daten, gfuss),
+                           summary, v.fuss()]))
+    dateien = [ausgabe('Buch_EUER_Journal')]
+
+    # balances: one line per line of the Anlage EÜR
+    v = jv.Vorlage('Buch_EUER_Salden', 'Anlage EÜR Salden', False)
+    spalten = [jv.Spalte('Zeile', '', 14, True), jv.Spalte('Bezeichnung', '', 0),
+               jv.geld('Netto', 'euer_wert_netto', 26, ds=ds), jv.geld('USt', 'euer_ust', 22, ds=ds),
+               jv.geld('VSt', 'euer_vst', 22, ds=ds), jv.geld('Brutto', 'euer_wert_brutto', 26, ds=ds)]
+    lage = v.spalten_lage(spalten)
+    daten = v.band('masterdata', 0, [], dataset=ds, name='Buchungen')
+    zeile = v.zeile(lage, lambda s: '[%s.euerschluessel_num]' % ds if s.kopf == 'Zeile' else (
+        '[%s.euerschluessel_bezeichnung_1]' % ds if s.breite == 0 else s.summe))
+    fuss = v.band('groupfooter', 5, zeile, name='Zeilensaldo')
+    gesamt = v.zeile(lage, lambda s: None if s.kopf == 'Zeile' else ('Summe' if s.breite == 0 else s.summe),
+                     bold='true')
+    summary = v.band('summary', 10, [v.linie(1, lw=0.4)] + [o.replace('top="0"', 'top="2.5"') for o in gesamt],
+                     name='Gesamtsumme')
+    v.schreiben('\n'.join([v.kopf('Salden je Zeile der Anlage EÜR (wirtschaftlicher Bereich)'), jv.kopfzeile(v, lage),
+                           '<group by="%s.euerschluessel_num">\n%s\n%s\n</group>' % (ds, daten, fuss), summary,
+                           v.fuss()]))
+    dateien.append(ausgabe('Buch_EUER_Salden'))
+
+    # asset control list: the closing rows behind the Anlage AVEÜR
+    ds = 'Anlagen'
+    v = jv.Vorlage('Buch_EUERAV_Kontroll', 'Anlage AVEÜR Kontrollliste', True)
+    spalten = [jv.Spalte('Anlage', '[%s.anlagennummer]' % ds, 16, True),
+               jv.Spalte('Bezeichnung', '[%s.bezeichnung1]' % ds, 0),
+               jv.Spalte('Zeile AVEÜR', '[%s.euer_bezeichnung_2]' % ds, 30)]
+    for kopf, feld in [('Anschaffung', 'wert_anschaffung'), ('Beginn WJ', 'wert_wj_begin'),
+                       ('Zugänge', 'wert_zugang_mit_umb'), ('Sonder-AfA', 'wert_afa_sonder'),
+                       ('AfA', 'wert_afa_normal'), ('Abgänge', 'wert_abgang'), ('Ende WJ', 'wert_wj_ende')]:
+        spalten.append(jv.geld(kopf, feld, 22, ds=ds))
+    lage = v.spalten_lage(spalten)
+    gkopf = v.band('groupheader', 8, [v.text('Klasse [%s.klassennummer]  [%s.klasse_bezeichnung1]  –  AVEÜR: '
+                                             '[%s.euer_bezeichnung_1]' % (ds, ds, ds), 0, 1.5, v.breite, 6, size=9,
+                                             bold='true', fill='#e8edf3', valign='center', wrap='false')],
+                   name='Klassenkopf')
+    daten = v.band('masterdata', 5, v.zeile(lage, lambda s: s.wert), dataset=ds, name='Anlagen')
+    summe = v.zeile(lage, lambda s: s.summe if s.summe else ('Summe der Klasse' if s.breite == 0 else None),
+                    bold='true')
+    gfuss = v.band('groupfooter', 9, [v.linie(0.8, lw=0.2)] + [o.replace('top="0"', 'top="1.5"') for o in summe],
+                   name='Klassenfuss')
+    gesamt = v.zeile(lage, lambda s: s.summe if s.summe else ('Summe aller Anlagen' if s.breite == 0 else None),
+                     bold='true')
+    summary = v.band('summary', 10, [v.linie(1, lw=0.4)] + [o.replace('top="0"', 'top="2.5"') for o in gesamt],
+                     name='Gesamtsumme')
+    v.schreiben('\n'.join([v.kopf('Periodenabschlüsse der Anlagen ohne geringwertige Wirtschaftsgüter'),
+                           jv.kopfzeile(v, lage),
+                           '<group by="%s.klassennummer">\n%s\n%s\n%s\n</group>' % (ds, gkopf, daten, gfuss),
+                           summary, v.fuss()]))
+    dateien.append(ausgabe('Buch_EUERAV_Kontroll'))
+    return dateien
+
+
+# ---- VAT lists of the VAT screen ---------------------------------------------------------
+
+UST_VARIANTEN = {'_KVR_4': ['I', 'V', 'Z', 'W'], '_KVR_2': ['I', 'W'], '_DATEV': [], '_SKR42': ['I', 'V', 'Z', 'W', 'S'],
+                 '_KVR': []}
+
+
+def ust_listen():
+    import journal_vorlagen as jv
+    dateien = []
+
+    def ausgabe(name):
+        pfad = os.path.join(ZIEL, name + '.fr3')
+        xml = open(pfad, encoding='utf-8').read().replace('scripts/journal_vorlagen.py', 'scripts/steuer_vorlagen.py')
+        open(pfad, 'w', encoding='utf-8').write(xml)
+        dateien.append(name + '.fr3')
+
+    def steuerspalten(ds):
+        return [jv.geld('Bemessung', 'ust_bemess_wert_ber_gesamt', 22, ds=ds),
+                jv.geld('USt', 'ust_steuer_wert_ber_gesamt', 20, ds=ds),
+                jv.geld('VSt', 'vst_steuer_wert_ber_gesamt', 20, ds=ds)]
+
+    def bereiche(b, ds):
+        return [jv.geld(x if len(b) > 2 else jv.BEREICHE[x], 'buch_betr_%s' % x.lower(), 20, ds=ds) for x in b]
+
+    def gruppe(v, ds, feld, kopftext, lage, summentext):
+        kopf = v.band('groupheader', 8, [v.text(kopftext, 0, 1.5, v.breite, 6, size=9, bold='true', fill='#e8edf3',
+                                                valign='center', wrap='false')], name='Kopf_' + ds)
+        daten = v.band('masterdata', 5, v.zeile(lage, lambda sp: sp.wert), dataset=ds, name='Zeilen_' + ds)
+        summe = v.zeile(lage, lambda sp: sp.summe if sp.summe else (summentext if sp.breite == 0 else None),
+                        bold='true')
+        fuss = v.band('groupfooter', 9, [v.linie(0.8, lw=0.2)] + [o.replace('top="0"', 'top="1.5"') for o in summe],
+                      name='Fuss_' + ds)
+        return '<group by="%s.%s">\n%s\n%s\n%s\n</group>' % (ds, feld, kopf, daten, fuss)
+
+    def gesamt(v, lage, text, ds_ersetzen=None):
+        z = v.zeile(lage, lambda sp: sp.summe if sp.summe else (text if sp.breite == 0 else None), bold='true')
+        return v.band('summary', 10, [v.linie(1, lw=0.4)] + [o.replace('top="0"', 'top="2.5"') for o in z],
+                      name='Gesamtsumme')
+
+    def buchungsspalten(ds, gegen, b):
+        return ([jv.Spalte('Datum', '[%s.datum|dd.mm.yyyy]' % ds, 17),
+                 jv.Spalte('Beleg', '[%s.belegnummer]' % ds, 12, True),
+                 jv.Spalte(gegen[0], '[%s.%s]' % (ds, gegen[1]), 13, True),
+                 jv.Spalte('Buchungstext', '[%s.bemerkung]' % ds, 0),
+                 jv.geld('Betrag', 'betrag_eingabe', 22, ds=ds)] + steuerspalten(ds) + bereiche(b, ds))
+
+    for suffix in ('_KVR_4', '_KVR_2', '_DATEV', '_SKR42'):
+        b = UST_VARIANTEN[suffix]
+        quer = len(b) >= 2
+        # key-figure journal: output tax, input tax, bookings without key figure
+        v = jv.Vorlage('Buch_UST_Kennz' + suffix, 'Umsatzsteuer-Journal nach Kennzahlen', quer)
+        teile = []
+        for ds, feld, titel in (('USt_Ust_Buchungen', 'ust_bem_kz_num', 'Umsatzsteuer – Kennzahl'),
+                                ('USt_VST_Buchungen', 'vst_steu_kz_num', 'Vorsteuer – Kennzahl'),
+                                ('UST_ohneUSTundVSt', 'ust_bem_kz_num', 'Ohne Umsatzsteuer und Vorsteuer')):
+            lage = v.spalten_lage(buchungsspalten(ds, ('Konto', 'gegenkto_ktonummer'), b))
+            text = '%s [%s.%s]' % (titel, ds, feld) if 'Kennzahl' in titel else titel
+            bez = feld.replace('_num', '_bezeichnung')
+            teile.append(gruppe(v, ds, feld, text + ('  [%s.%s]' % (ds, bez) if 'Kennzahl' in titel else ''), lage,
+                                'Summe'))
+        lage = v.spalten_lage(buchungsspalten('USt_Ust_Buchungen', ('Konto', 'gegenkto_ktonummer'), b))
+        v.schreiben('\n'.join([v.kopf('Buchungen des Umsatzsteuerzeitraums nach Umsatzsteuer- und '
+                                      'Vorsteuerkennzahlen'), jv.kopfzeile(v, lage)] + teile + [v.fuss()]))
+        ausgabe('Buch_UST_Kennz' + suffix)
+
+        # ledger-account journal with the sum levels of the key figures
+        ds = 'buchungen_KZ_level'
+        v = jv.Vorlage('Buch_UST_Sachkto_Journal' + suffix, 'Umsatzsteuer-Journal der Sachkonten', quer)
+        spalten = ([jv.Spalte('Datum', '[%s.datum|dd.mm.yyyy]' % ds, 17),
+                    jv.Spalte('Beleg', '[%s.belegnummer]' % ds, 12, True),
+                    jv.Spalte('USt- Schl.', '[%s.ust_schluessel_num]' % ds, 11, True),
+                    jv.Spalte('Buchungstext', '[%s.bemerkung]' % ds, 0),
+                    jv.geld('Betrag', 'betrag_eingabe', 22, ds=ds)] + steuerspalten(ds) + bereiche(b, ds))
+        lage = v.spalten_lage(spalten)
+        v.schreiben('\n'.join([v.kopf('Buchungen der Sachkonten im Umsatzsteuerzeitraum'), jv.kopfzeile(v, lage),
+                               gruppe(v, ds, 'gegenkto_ktoplan_id', 'Sachkonto [%s.gegenkto_ktonummer]  '
+                                      '[%s.gegenkto_ktobezeichnung]' % (ds, ds), lage,
+                                      'Summe [%s.gegenkto_ktonummer]' % ds),
+                               gesamt(v, lage, 'Summe aller Sachkonten'), v.fuss()]))
+        ausgabe('Buch_UST_Sachkto_Journal' + suffix)
+
+        # financial-account journals (all accounts, or the asset purchases)
+        ds = 'buchungen'
+        for anlagen in (False, True):
+            name = 'Buch_UST_Finanzkto_Journal' + ('_Anlagen' if anlagen else '') + suffix
+            v = jv.Vorlage(name, 'Umsatzsteuer-Journal der Finanzkonten', quer)
+            lage = v.spalten_lage(buchungsspalten(ds, ('Gegen- konto', 'gegenkto_ktonummer'), b))
+            unter = ('Anlagenkäufe im Umsatzsteuerzeitraum, über alle Finanzkonten' if anlagen else
+                     'Buchungen der Finanzkonten im Umsatzsteuerzeitraum')
+            v.schreiben('\n'.join([v.kopf(unter), jv.kopfzeile(v, lage),
+                                   gruppe(v, ds, 'finkto_ktoplan_id', 'Finanzkonto [%s.finkto_ktonummer]  '
+                                          '[%s.finkto_ktobezeichnung]' % (ds, ds), lage,
+                                          'Summe [%s.finkto_ktonummer]' % ds),
+                                   gesamt(v, lage, 'Summe aller Finanzkonten'), v.fuss()]))
+            ausgabe(name)
+
+    # tax areas: output and input tax per account and area
+    for suffix in ('_KVR_4', '_KVR_2', '_SKR42'):
+        b = UST_VARIANTEN[suffix]
+        ds = 'buchungen_KZ_level'
+        v = jv.Vorlage('Buch_UST_StBereiche' + suffix, 'Umsatzsteuer nach Steuerbereichen', True)
+        spalten = [jv.Spalte('Konto', '', 14, True), jv.Spalte('Bezeichnung', '', 0)]
+        for x in b:
+            spalten += [jv.geld('USt %s' % x, 'ust_steuer_wert_ber_%s' % x.lower(), 20, ds=ds),
+                        jv.geld('VSt %s' % x, 'vst_steuer_wert_ber_%s' % x.lower(), 20, ds=ds)]
+        spalten += [jv.geld('USt gesamt', 'ust_steuer_wert_ber_gesamt', 22, ds=ds),
+                    jv.geld('VSt gesamt', 'vst_steuer_wert_ber_gesamt', 22, ds=ds)]
+        lage = v.spalten_lage(spalten)
+        daten = v.band('masterdata', 0, [], dataset=ds, name='Buchungen')
+        zeile = v.zeile(lage, lambda sp: '[%s.gegenkto_ktonummer]' % ds if sp.kopf == 'Konto' else (
+            '[%s.gegenkto_ktobezeichnung]' % ds if sp.breite == 0 else sp.summe))
+        fuss = v.band('groupfooter', 5, zeile, name='Kontozeile')
+        z = v.zeile(lage, lambda sp: None if sp.kopf == 'Konto' else ('Summe' if sp.breite == 0 else sp.summe),
+                    bold='true')
+        summary = v.band('summary', 10, [v.linie(1, lw=0.4)] + [o.replace('top="0"', 'top="2.5"') for o in z],
+                         name='Gesamtsumme')
+        v.schreiben('\n'.join([v.kopf('Umsatzsteuer und Vorsteuer (steuerpflichtiger Anteil) je Sachkonto und Bereich'),
+                               jv.kopfzeile(v, lage),
+                               '<group by="%s.gegenkto_ktoplan_id">\n%s\n%s\n</group>' % (ds, daten, fuss), summary,
+                               v.fuss()]))
+        ausgabe('Buch_UST_StBereiche' + suffix)
+
+    # VAT balances of the ledger accounts, then the key-figure totals
+    for suffix in ('_KVR', '_KVR_4', '_KVR_2', '_DATEV'):
+        b = UST_VARIANTEN[suffix]
+        ds = 'Ust_Salden'
+        v = jv.Vorlage('Buch_UST_Sachkto_Salden' + suffix, 'Umsatzsteuer-Salden der Sachkonten', len(b) >= 2)
+        spalten = ([jv.Spalte('Konto', '[%s.gegenkto_ktonummer]' % ds, 14, True),
+                    jv.Spalte('Bezeichnung', '[%s.gegenkto_ktobezeichnung]' % ds, 0),
+                    jv.Spalte('Kz', '[%s.mwst_bem_steu_kz_num]' % ds, 9, True),
+                    jv.geld('Betrag', 'buch_betr_ges', 22, ds=ds),
+                    jv.geld('Bemessung', 'ust_bemess_wert_ber_gesamt', 22, ds=ds),
+                    jv.geld('Steuer', 'mwst_steuer_wert_ber_gesamt', 22, ds=ds)] + bereiche(b, ds))
+        lage = v.spalten_lage(spalten)
+        daten = v.band('masterdata', 5, v.zeile(lage, lambda sp: sp.wert), dataset=ds, name='Salden')
+        kz = 'Ust_Kennzahlen'
+        kzspalten = [jv.Spalte('Kz', '[%s.mwst_bem_steu_kz_num]' % kz, 14, True),
+                     jv.Spalte('Bezeichnung', '[%s.mwst_bem_steu_kz_bezeichnung]' % kz, 0),
+                     jv.geld('Bemessung (volle EUR)', 'mwst_bemess_wert_gerundet', 30, summe=False, ds=kz),
+                     jv.geld('Steuer', 'mwst_steuer_wert_gerundet', 30, ds=kz)]
+        kzlage = v.spalten_lage(kzspalten)
+        kzkopf = v.band('groupheader', 16, [v.text('Summen je Kennzahl der Umsatzsteuer-Voranmeldung', 0, 2, v.breite,
+                                                   6, size=10, bold='true', fill='#e8edf3', valign='center')] +
+                        [o.replace('top="0"', 'top="9"') for o in v.zeile(kzlage, lambda sp: sp.kopf, bold='true')],
+                        name='Kennzahlkopf')
+        kzdaten = v.band('masterdata', 5, v.zeile(kzlage, lambda sp: sp.wert), dataset=kz, name='Kennzahlen')
+        v.schreiben('\n'.join([v.kopf('Umsatzsteuerliche Werte je Sachkonto und Kennzahl im Umsatzsteuerzeitraum'),
+                               jv.kopfzeile(v, lage), daten,
+                               '<group by="%s.gegenkto_ktonummer">\n%s\n%s\n</group>' % (kz, kzkopf, kzdaten),
+                               v.fuss()]))
+        ausgabe('Buch_UST_Sachkto_Salden' + suffix)
+    return dateien
+
+
+def weitere_vorlagen():
+    dateien = []
+    for jahr in JAHRE:
+        dateien.append(euer(jahr))
+        dateien.append(aveuer(jahr))
+    return dateien + listen() + ust_listen()
 
 
 def main():

@@ -109,14 +109,19 @@ TFrame_Buch_USt::TFrame_Buch_USt(QWidget* parent) : TFrame(parent)
                         QStringLiteral("November"), QStringLiteral("Dezember")});
     CB_UST_Bericht_Aufrufen = d::knopf(Rect_UST_Zeitraum, "CB_UST_Bericht_Aufrufen", "Bericht aktualisieren", 250);
     CornerButton_Anlagenzugaenge = d::knopf(Rect_UST_Zeitraum, "CornerButton_Anlagenzugaenge",
-                                            "Journal der Anlagenzugänge aktualisieren", 300);
+                                            "Journal über die Anlagenzugänge", 300);
     TextKontenAuswahlTopic = makeControl<TText>(Rect_UST_Zeitraum, "TextKontenAuswahlTopic",
                                                 QStringLiteral("Kontenauswahl"));
-    TextKontenAuswahlTopic->setGeometry(12, 350, 326, 22);
+    // The heading holds the account list below its text.
+    TextKontenAuswahlTopic->setGeometry(12, 350, 326, 240);
+    TextKontenAuswahlTopic->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     TextKontenAuswahlTopic->setFont(fett);
     StringGrid_KontenAuswahl = makeControl<TStringGrid>(TextKontenAuswahlTopic, "StringGrid_KontenAuswahl", 3);
+    StringGrid_KontenAuswahl->setGeometry(0, 26, 326, 214);
+    StringGrid_KontenAuswahl->setFont(titel->font());
+    StringGrid_KontenAuswahl->setSelectionBehavior(QAbstractItemView::SelectRows);
     CornerButtonMarkiertesKto = d::knopf(Rect_UST_Zeitraum, "CornerButtonMarkiertesKto",
-                                         "Journal zum markierten Konto aktualisieren", 540);
+                                         "Journal zum markierten Konto aktualisieren", 598);
     ZeitraumLayout();
 
     // ---- VAT return panel
@@ -197,6 +202,14 @@ TFrame_Buch_USt::TFrame_Buch_USt(QWidget* parent) : TFrame(parent)
     CB_SondervorauszSenden->setEnabled(false);
 
     connect(SB_Voranmeld_Formular, &QAbstractButton::clicked, this, [this] { SB_Voranmeld_FormularClick(nullptr); });
+    connect(SB_USTKennJournal, &QAbstractButton::clicked, this, [this] { SB_USTKennJournalClick(SB_USTKennJournal); });
+    connect(SB_USTSteuerbreich, &QAbstractButton::clicked, this,
+            [this] { SB_USTKennJournalClick(SB_USTSteuerbreich); });
+    connect(SB_USTSachSalden, &QAbstractButton::clicked, this, [this] { SB_USTSachSaldenClick(nullptr); });
+    connect(SB_USTSachJournal, &QAbstractButton::clicked, this, [this] { SB_USTSachJournalClick(nullptr); });
+    connect(SB_UST_Finanzkonten, &QAbstractButton::clicked, this, [this] { SB_UST_FinanzkontenClick(nullptr); });
+    for (TCornerButton* k : {CB_UST_Bericht_Aufrufen, CornerButtonMarkiertesKto, CornerButton_Anlagenzugaenge})
+        connect(k, &QAbstractButton::clicked, this, [this, k] { CB_UST_Bericht_AufrufenClick(k); });
     connect(SB_Sondervorausz, &QAbstractButton::clicked, this, [this] { SB_SondervorauszClick(nullptr); });
     connect(RB_Jaehrlich, &QRadioButton::toggled, this, [this] { RB_JaehrlichChange(RB_Jaehrlich); });
     connect(RB_Quartal, &QRadioButton::toggled, this, [this] { RB_QuartalChange(RB_Quartal); });

@@ -41,6 +41,23 @@ public:
     void FormularZeitraumSetzen();
     void FormularStammdatenSetzen(bool berichtigt);
 
+    // ---- the VAT lists and journals (Unit_Buch_USt_Listen.cpp)
+    // Key-figure journal, or with SB_USTSteuerbreich as sender the tax areas.
+    void SB_USTKennJournalClick(QObject* sender);
+    void SB_USTSachSaldenClick(QObject* sender);
+    void SB_USTSachJournalClick(QObject* sender);
+    void SB_UST_FinanzkontenClick(QObject* sender);
+    // Refreshes the list last chosen; the sender tells all accounts, the
+    // marked one or the asset purchases apart.
+    void CB_UST_Bericht_AufrufenClick(QObject* sender);
+    void BerichtsansichtBereiten();
+    // 1: one booking period or none touches the chosen year; 2: several;
+    // 3: several with different charts.
+    int UStJahrPeriodenPruefen();
+    // "0" for all accounts, else a chart id whose club part selects the account.
+    void FinanzkontenJournalOeffnen(const QString& konto);
+    void SachkontenJournalOeffnen(const QString& konto);
+
     // ---- the VAT period and the VAT table (Unit_Buch_USt_Tabelle.cpp)
     // UStVonDatum/UStBisDatum from the period choice; unchanged when no
     // choice is complete.
@@ -112,6 +129,13 @@ private:
     // year has none.
     QString FormularVorlage(const QString& praefix, const QString& jahr);
     void ZeitraumLayout();
+    // The journals' list of the accounts booked in the VAT period.
+    void KontenlisteFuellen(const QString& kontoSpalte, const QStringList& arten);
+    QString ListenVorlage(QObject* sender) const;
 };
+
+// The list the refresh button shows ("USTKennJournal", "USTSteuerbereiche",
+// "USTSachSalden", "USTSachJournal", "USTFinanzJournal"); empty at start.
+extern QString UStBerichtArt;
 
 extern TFrame_Buch_USt* Frame_Buch_USt;

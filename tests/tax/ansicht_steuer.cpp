@@ -93,10 +93,50 @@ TEST_F(SteuerAnsicht, Bilder)
     bild(QStringLiteral("ust_sondervorauszahlung"));
     pdf(QStringLiteral("ust_sondervorauszahlung_2024"));
 
-    if (Frame_Buch_EUER) {
-        Form_DataCon->CallSubroutine(1104);
-        bild(QStringLiteral("euer_salden"));
+    Frame_Buch_USt->SB_USTSachSaldenClick(nullptr);
+    pdf(QStringLiteral("ust_sachkonten_salden"));
+    Frame_Buch_USt->SB_USTKennJournalClick(Frame_Buch_USt->SB_USTKennJournal);
+    pdf(QStringLiteral("ust_kennzahlen_journal"));
+    Frame_Buch_USt->SB_USTSachJournalClick(nullptr);
+    bild(QStringLiteral("ust_sachkonten_journal"));
+
+    // income statement: lines of the Anlage EÜR, and two assets
+    db().exec(QStringLiteral("update buchungen_statistik set euerschluessel_id = (select id from euerschluessel where "
+                             "langnr = 20112 and gueltig_bis >= '2024-12-31'), euerschluessel_num = 112, "
+                             "euerschluessel_bezeichnung_1 = 'Umsatzsteuerpflichtige Betriebseinnahmen', "
+                             "euer_wert_netto = buch_betr_w / 1.19, euer_wert_brutto = buch_betr_w where buch_betr_w > 0"));
+    db().exec(QStringLiteral("update buchungen_statistik set euerschluessel_id = (select id from euerschluessel where "
+                             "langnr = 25100 and gueltig_bis >= '2024-12-31'), euerschluessel_num = 100, "
+                             "euerschluessel_bezeichnung_1 = 'Waren, Rohstoffe und Hilfsstoffe', "
+                             "euer_wert_netto = buch_betr_w / 1.19, euer_wert_brutto = buch_betr_w where buch_betr_w < 0"));
+    db().exec(QStringLiteral("insert into anlagenklassen (klassennummer, vereinsart_id, version, id, anzeigen_ja_nein, "
+                             "klasse_bezeichnung1, klassen_reihenf, euerschlussel_av_id, gueltig_ab, gueltig_bis) values "
+                             "(410, 99, 10, 9990410, 1, 'Büroausstattung', 10, 10041010, '2018-01-01', '2199-12-31')"));
+    for (int a = 1; a <= 2; ++a) {
+        db().exec(QStringLiteral("insert into anlagenstammsatz (vereinsstamm_id, id, anlagennummer, anlagenklasser_id, "
+                                 "bezeichnung1, geloescht_satz) values (?, ?, ?, 9990410, ?, 2)"),
+                  {AktVereinsstammID, AktVereinsstammID * 1000 + a, a,
+                   a == 1 ? QStringLiteral("Laptop Kassenwart") : QStringLiteral("Beamer")});
+        db().exec(QStringLiteral("insert into anlagenbuchungen (vereinsstamm_id, anlagenstammsatz_id, buchungsdatum, "
+                                 "buchungsart, reihenfolge, wert_anschaffung, wert_wj_begin, wert_zugang_mit_umb, "
+                                 "wert_afa_sonder, wert_afa_normal, wert_abgang, wert_wj_ende, geloescht) values "
+                                 "(?, ?, '2024-12-31', 'Periodenabschluss', 99, ?, ?, ?, 0, ?, 0, ?, 2)"),
+                  {AktVereinsstammID, AktVereinsstammID * 1000 + a, a * 1200.0, a == 1 ? 800.0 : 0.0,
+                   a == 1 ? 0.0 : 2400.0, a == 1 ? -400.0 : -400.0, a == 1 ? 400.0 : 2000.0});
     }
+    Form_DataCon->CallSubroutine(1104);
+    bild(QStringLiteral("euer_salden"));
+    pdf(QStringLiteral("euer_salden"));
+    Frame_Buch_EUER->SB_Form_EUERClick(nullptr);
+    bild(QStringLiteral("euer_formular"));
+    pdf(QStringLiteral("anlage_euer_2024"));
+    Frame_Buch_EUER->CB_ANLAGE_AVEUER_1Click(nullptr);
+    pdf(QStringLiteral("anlage_aveuer_2024"));
+    Frame_Buch_EUER->SB_Det_AVEUERClick(nullptr);
+    pdf(QStringLiteral("aveuer_kontrollliste"));
+    Frame_Buch_EUER->SB_EUER_JournalClick(nullptr);
+    bild(QStringLiteral("euer_journal"));
+    pdf(QStringLiteral("euer_journal"));
 }
 
 } // namespace
