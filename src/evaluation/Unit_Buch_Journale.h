@@ -41,6 +41,18 @@ public:
     void SachkontenbuchungenOhneEroeffnungOhneGeloeschte_IVWZ();
     void SachkontenbuchungenOhneEroeffnungOhneGeloeschte_SKR42();
 
+    // ---- DATEV, tax-office and clipboard exports (Unit_Buch_Journale_Export.cpp)
+    void SB_Datev_1Click(QObject* sender);
+    void Edit_BeraterExit(QObject* sender);
+    void Edit_MandantExit(QObject* sender);
+    void CB_DATEV_BuchungenClick(QObject* sender);
+    void DATEV_VerwendeteKonten();
+    void DATEV_BuchungenOhneBUSchluessel();
+    void DATEV_BuchungenSchluessel880();
+    void CB_GDPDUClick(QObject* sender);
+    void SB_ExportClick(QObject* sender);
+    void CB_ExportClick(QObject* sender);
+
     // ---- top row
     TRectangle* Rec_Abschluss;
     TSpeedButton* SpeedButtonVermoegen;
@@ -79,8 +91,20 @@ public:
     TRectangle* Rect_Kontenplan;
     TRectangle* Rect_DATEV;
     TRectangle* Rect_Export;
+    // DATEV panel
+    TEdit* Edit_Berater;
+    TEdit* Edit_Mandant;
+    TDateEdit* DateEdit_Datev_start;
+    TDateEdit* DateEdit_Datev_Ende;
+    TCornerButton* CB_DATEV_Buchungen;
+    // tax-audit panel
+    TCornerButton* CB_GDPDU;
+    // data-export panel
+    TCornerButton* CB_Export;
+    TCornerButton* CB_Export_Detail;
 
 private:
+    void ExportPanelsAufbauen();
     struct Knopfzustand {
         bool kontenauswahl;
         bool anlagen;

@@ -3,6 +3,7 @@ target_sources(kvr_core PRIVATE
   tax/Unit_Buch_EUER_Werte.cpp
   tax/Unit_Buch_EUER_AV.cpp
   tax/Unit_Buch_Elster_Stammdaten.cpp
+  tax/Unit_Buch_Elster_Stammdaten_Pruefung.cpp
   tax/Unit_Buch_USt.cpp
   tax/Unit_Buch_USt_Formular.cpp
   tax/Unit_Buch_USt_Listen.cpp
