@@ -291,6 +291,19 @@ TEST_F(GenerierteBuchungenTest, AMissingKeyOrKeyFigureIsReportedAndTheRowStillWr
     EXPECT_EQ(meldungen().size(), 2);
 }
 
+TEST_F(GenerierteBuchungenTest, TheOpeningRowNeedsALiveClosingRowAndMayBeZero)
+{
+    periodeMitPlan();
+    const qint64 a = anlage(100001, 9910410);
+    zeile(a, QStringLiteral("Periodenabschluss"), "2024-12-31", 500, 1); // deleted
+    rechnen().AfaBuchungenUebernehmen();
+    EXPECT_TRUE(generiert().isEmpty());
+    zeile(a, QStringLiteral("Periodenabschluss"), "2024-12-31", 0);
+    rechnen().AfaBuchungenUebernehmen();
+    EXPECT_EQ(generiert(), QStringList{QStringLiteral(
+                               "0|Analgenperiodeneroeffnung|999002|2024-01-01|0.00|991|0.00|0.00|0.00|0.00|0.00|-")});
+}
+
 TEST_F(GenerierteBuchungenTest, TheAreaSplitOfTheAssetRows)
 {
     periodeMitPlan();
