@@ -71,6 +71,8 @@ set(KVR_STARTUP_FILES
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagen_Sammel_SKR42.fr3
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagenspiegel_Dateil.fr3
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagenspiegel_Uebersicht.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Buch_DATEV.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Buch_DATEV_SKR42.fr3
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Empty.fr3
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports/V_Kontenplan.fr3
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports_Anp/Spenden_Geldzuwendung.fr3

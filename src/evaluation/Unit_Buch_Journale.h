@@ -48,7 +48,6 @@ public:
     void CA_Haupt_Anlag_BuchClick(QObject* sender);
     void CA_Haupt_KtoplanClick(QObject* sender);
     void CA_Haupt_AnlagenClick(QObject* sender);
-    void CB_GDPDUClick(QObject* sender);
     void CB_Info_GDPDUClick(QObject* sender);
     void CB_Kto_Plan_Gesamt_UeberClick(QObject* sender);
     void CB_Kto_Plan_Eigener_UeberClick(QObject* sender);
@@ -58,6 +57,17 @@ public:
     void Text3DblClick(QObject* sender);
     void Text4DblClick(QObject* sender);
     void Text9DblClick(QObject* sender);
+    // ---- DATEV, tax-office and clipboard exports (Unit_Buch_Journale_Export.cpp)
+    void SB_Datev_1Click(QObject* sender);
+    void Edit_BeraterExit(QObject* sender);
+    void Edit_MandantExit(QObject* sender);
+    void CB_DATEV_BuchungenClick(QObject* sender);
+    void DATEV_VerwendeteKonten();
+    void DATEV_BuchungenOhneBUSchluessel();
+    void DATEV_BuchungenSchluessel880();
+    void CB_GDPDUClick(QObject* sender);
+    void SB_ExportClick(QObject* sender);
+    void CB_ExportClick(QObject* sender);
 
     // ---- top row
     TRectangle* Rec_Abschluss;
@@ -97,6 +107,17 @@ public:
     TRectangle* Rect_Kontenplan;
     TRectangle* Rect_DATEV;
     TRectangle* Rect_Export;
+    // DATEV panel
+    TEdit* Edit_Berater;
+    TEdit* Edit_Mandant;
+    TDateEdit* DateEdit_Datev_start;
+    TDateEdit* DateEdit_Datev_Ende;
+    TCornerButton* CB_DATEV_Buchungen;
+    // tax-audit panel
+    TCornerButton* CB_GDPDU;
+    // data-export panel
+    TCornerButton* CB_Export;
+    TCornerButton* CB_Export_Detail;
 
     // ---- audit panel
     TText* Text4;
@@ -107,7 +128,6 @@ public:
     TCornerButton* CA_Haupt_Ktoplan;
     TCornerButton* CA_Haupt_Anlagen;
     TText* Text8;
-    TCornerButton* CB_GDPDU;
     TCornerButton* CB_Info_GDPDU;
     // ---- chart panel
     TCornerButton* CB_Kto_Plan_Eigener_Ueber;
@@ -117,6 +137,7 @@ private:
     void PruefungsPanelsAnlegen();
     // Shows the one panel of the lower area, hides the other four.
     void PanelZeigen(TRectangle* panel);
+    void ExportPanelsAufbauen();
     struct Knopfzustand {
         bool kontenauswahl;
         bool anlagen;

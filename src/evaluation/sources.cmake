@@ -12,9 +12,12 @@ target_sources(kvr_core PRIVATE
   evaluation/Unit_Buch_DATEV.cpp
   evaluation/Unit_Buch_Exports.cpp
   evaluation/Unit_Buch_Bank_Abgleich.cpp
+  evaluation/Unit_Buch_Bank_Dateien.cpp
+  evaluation/Unit_Buch_Bank_Loeschen.cpp
   evaluation/Unit_Buch_Bank_Import.cpp
   evaluation/Unit_Buch_Bank_Spalten.cpp
   evaluation/Unit_Buch_Journale.cpp
   evaluation/Unit_Buch_Journale_Bericht.cpp
   evaluation/Unit_Buch_Journale_Pruefung.cpp
+  evaluation/Unit_Buch_Journale_Export.cpp
 )

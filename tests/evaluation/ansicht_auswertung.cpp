@@ -102,6 +102,30 @@ TEST_F(AuswertungAnsicht, Bilder)
             bank.CB_SpaltenClick(nullptr);
             bild(QStringLiteral("bank_spalten"));
             RechteckSignalSenden(nullptr, 0.5);
+            RechteckSignalSenden(bank.Rect_Bank_Import_start, 0.5);
+            bild(QStringLiteral("bank_start"));
+            RechteckSignalSenden(nullptr, 0.5);
+            bank.CB_VolksbankClick(nullptr);
+            bank.TextEinfuegen(QStringLiteral(
+                "x\t01.06.2024\tx\tStadtwerke Musterstadt\tx\tx\tx\tx\tAbschlag Strom Juni\tx\tx\t-45,10\tS\r\n"
+                "x\t03.06.2024\tx\tAnna Müller\tx\tx\tx\tx\tMitgliedsbeitrag 2024\tx\tx\t60,00\tH\r\n"));
+            bank.CB_CSV_UebernehmenClick(nullptr);
+            RechteckSignalSenden(nullptr, 0.5);
+            bank.Bildschirmbereiten_Bank_Loeschen();
+            RechteckSignalSenden(bank.Rect_Bank_loesch, 0.5);
+            bild(QStringLiteral("bank_loeschen"));
+            RechteckSignalSenden(nullptr, 0.5);
+
+            Form_DataCon->CallSubroutine(1102);
+            Frame_Buch_Journale->SB_Datev_1Click(nullptr);
+            Frame_Buch_Journale->Edit_Berater->setText(QStringLiteral("55003"));
+            Frame_Buch_Journale->Edit_Mandant->setText(QStringLiteral("63021"));
+            env->dialogs().answers.push_back(ordner + QStringLiteral("/datev.csv"));
+            Frame_Buch_Journale->CB_DATEV_BuchungenClick(nullptr);
+            bild(QStringLiteral("journale_datev"));
+            pdf(QStringLiteral("datev_bericht"));
+            Frame_Buch_Journale->SB_ExportClick(nullptr);
+            bild(QStringLiteral("journale_export"));
         }
     }
 }
