@@ -276,9 +276,9 @@ bool TForm_Buch_Berechnung::differenzen_pruefen(bool Anzeigen)
                     << haken;
     }
 
-    // Every sum of the reconciliations in one pass over the period's live
-    // bookings: the asset balance (0, 1), the booked asset value (2) and the
-    // results of the result kinds (from 3 on).
+    // The sums of the reconciliations: the asset balance (0, 1) and the
+    // booked asset value (2) in one pass over the period's live bookings,
+    // then the results of the result kinds.
     const QStringList spalten{QStringLiteral("buch_betr_ges"),
                               QStringLiteral("buch_betr_i"),
                               QStringLiteral("buch_betr_v"),
@@ -292,27 +292,24 @@ bool TForm_Buch_Berechnung::differenzen_pruefen(bool Anzeigen)
                               QStringLiteral("mwst_betrag"),
                               QStringLiteral("ust_steuer_wert"),
                               QStringLiteral("vst_steuer_wert")};
-    QStringList summenListe{
-        QStringLiteral("sum(case when b.art in ('Analgenperiodeneroeffnung', 'Finanzkonteneröffnung') then "
-                       "b.betrag_eingabe end)"),
-        QStringLiteral("sum(case when b.art in ('Finanzkonteneröffnung', 'Finanzkontenumbuchung', "
-                       "'Sachkontenbuchung', 'Anlagenkauf', 'Abschreibungen', 'Analgenperiodeneroeffnung', "
-                       "'Anlagenzugang') then b.betrag_eingabe end)"),
-        QStringLiteral("sum(case when b.art in ('Abschreibungen', 'Analgenperiodeneroeffnung', 'Anlagenzugang') "
-                       "then b.betrag_eingabe end)")};
-    const QString ergebnisArt = QStringLiteral("b.art in ('Sachkontenbuchung', 'Abschreibungen', "
-                                               "'AnlagenVorsteuerAufwand') and s.buchungen_id is not null");
+    const QVariantList alle = d::summen(
+        db, QStringLiteral("select sum(case when art in ('Analgenperiodeneroeffnung', 'Finanzkonteneröffnung') then "
+                           "betrag_eingabe end), sum(case when art in ('Finanzkonteneröffnung', "
+                           "'Finanzkontenumbuchung', 'Sachkontenbuchung', 'Anlagenkauf', 'Abschreibungen', "
+                           "'Analgenperiodeneroeffnung', 'Anlagenzugang') then betrag_eingabe end), sum(case when art "
+                           "in ('Abschreibungen', 'Analgenperiodeneroeffnung', 'Anlagenzugang') then betrag_eingabe "
+                           "end) from buchungen where vereinsstamm_id = ? and geloescht = 2"));
+    QStringList summenListe;
     for (const QString& sp : spalten) {
         const bool ausBuchung = sp == QLatin1String("mwst_betrag") || sp == QLatin1String("ust_steuer_wert") ||
                                 sp == QLatin1String("vst_steuer_wert");
-        summenListe << QStringLiteral("sum(case when %1 then %2.%3 end)")
-                           .arg(ergebnisArt, ausBuchung ? QStringLiteral("b") : QStringLiteral("s"), sp);
+        summenListe << QStringLiteral("sum(%1.%2)").arg(ausBuchung ? QStringLiteral("b") : QStringLiteral("s"), sp);
     }
-    const QVariantList alle = d::summen(
-        db, QStringLiteral("select %1 from buchungen b left join buchungen_statistik s on b.id = s.buchungen_id "
-                           "where b.vereinsstamm_id = ? and b.geloescht = 2")
+    const QVariantList erg = d::summen(
+        db, QStringLiteral("select %1 from buchungen b inner join buchungen_statistik s on b.id = s.buchungen_id "
+                           "where b.vereinsstamm_id = ? and b.geloescht = 2 and b.art in ('Sachkontenbuchung', "
+                           "'Abschreibungen', 'AnlagenVorsteuerAufwand')")
                 .arg(summenListe.join(QStringLiteral(", "))));
-    const QVariantList erg = alle.mid(3);
 
     // Asset balance: what the balances moved by; sums over no row count 0.
     const Money b = d::alsBetrag(alle.value(0));
