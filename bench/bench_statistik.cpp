@@ -68,6 +68,13 @@ struct Umgebung {
             einfuegen.exec();
         }
         t.commit();
+        // The input-tax accounts of asset purchases, which every rebuild looks up.
+        for (const auto& [nummer, sonder] : {std::pair{993, "ANL_VST_GEGEN"}, std::pair{779, "ANL_VST"}})
+            db.exec(QStringLiteral("insert into ktoplan (vereinsstamm_id, ktonummer, id, ktobezeichnung, "
+                                   "eigener_plan, gesperrt, aenderbar, manuel_bebuchbar, sonderfunktion, erstell_zeit, "
+                                   "erstell_user) values (?, ?, ?, 'Konto', 2, 2, 1, 2, ?, '2024-01-01 00:00:00', "
+                                   "'bench')"),
+                    {kPeriode, nummer, konto(nummer), QString::fromLatin1(sonder)});
         dc->VariablenSetzen(kPeriode, false);
         rechnen = std::make_unique<TForm_Buch_Berechnung>();
         Form_Buch_Berechnung = rechnen.get();

@@ -110,22 +110,25 @@ QString siebenWerte(Dataset& q)
 }
 
 // The two VAT-tick tests of one row; appends their lines.
-bool hakenPruefen(Dataset& q, const Kopf& k, int modus, QStringList& zeilen)
+bool hakenPruefen(Dataset& q, const Kopf& k, int modus, QStringList* zeilen)
 {
     bool gefunden = false;
     if (k.pflichtW && q.field(ProzW).toMoney() > Money() && q.field(HakenW).toInt() == 0) {
-        zeilen << QStringLiteral("Wirtschaftliche UST hat keinen Haken ") + dreiWerte(q);
+        if (zeilen)
+            *zeilen << QStringLiteral("Wirtschaftliche UST hat keinen Haken ") + dreiWerte(q);
         gefunden = true;
     }
     if (modus == 4 && k.pflichtZ && q.field(ProzZ).toMoney() > Money() && q.field(HakenZ).toInt() == 0) {
-        zeilen << QStringLiteral("Zweckbetriebs UST hat keinen Haken ") + dreiWerte(q);
+        if (zeilen)
+            *zeilen << QStringLiteral("Zweckbetriebs UST hat keinen Haken ") + dreiWerte(q);
         gefunden = true;
     }
     return gefunden;
 }
 
-// The VAT amount against rate and key; appends the lines of the row.
-bool betragPruefen(Dataset& q, QStringList& zeilen)
+// The VAT amount against rate and key; appends the lines of the row (only
+// the texts of a report cost time: without one no line is made).
+bool betragPruefen(Dataset& q, QStringList* zeilen)
 {
     const Money betragEingabe = q.field(Betrag).toMoney();
     const Money mwst = q.field(MwstBetrag).toMoney();
@@ -133,7 +136,8 @@ bool betragPruefen(Dataset& q, QStringList& zeilen)
     const Money hundert = Money::fromUnits(100);
     bool gefunden = false;
     auto zeile = [&](const QString& text) {
-        zeilen << text + siebenWerte(q);
+        if (zeilen)
+            *zeilen << text + siebenWerte(q);
         gefunden = true;
     };
     if (mwst != q.field(UstWert).toMoney() && mwst != q.field(VstWert).toMoney())
@@ -214,6 +218,9 @@ bool TForm_Buch_Berechnung::differenzen_pruefen(bool Anzeigen)
     bool ergebnis = false;
 
     QStringList bericht, bereiche, haken;
+    QStringList* berichtZeilen = Anzeigen ? &bericht : nullptr;
+    QStringList* bereichsZeilen = Anzeigen ? &bereiche : nullptr;
+    QStringList* hakenZeilen = Anzeigen ? &haken : nullptr;
     if (Anzeigen)
         bericht << QString() << QStringLiteral("Die Umsatzsteuer passt bei folgenden Buchungen nicht zum Prozentsatz")
                 << QStringLiteral("(wenn im Folgenden keine Einträge, dann keine Fehler)");
@@ -232,22 +239,24 @@ bool TForm_Buch_Berechnung::differenzen_pruefen(bool Anzeigen)
             const Money w = q.field(d::ProzW).toMoney();
             if (((modus == 4 && n >= 200 && n <= 499) || (modus == 2 && n >= 200 && n <= 299)) && !w.isZero()) {
                 ergebnis = true;
-                bereiche << QStringLiteral("Zuteilung auf W Bereich nicht zulässig ") + d::dreiWerte(q);
+                if (bereichsZeilen)
+                    *bereichsZeilen << QStringLiteral("Zuteilung auf W Bereich nicht zulässig ") + d::dreiWerte(q);
             }
             const Money summe = q.field(d::ProzI).toMoney() + q.field(d::ProzV).toMoney() +
                                 q.field(d::ProzZ).toMoney() + w;
             if (n >= 200 && summe.rounded(2, Rounding::HalfAwayFromZero) != Money::fromUnits(100)) {
                 ergebnis = true;
-                bereiche << QStringLiteral("Zuteilung ist <> 100 % ") + d::dreiWerte(q);
+                if (bereichsZeilen)
+                    *bereichsZeilen << QStringLiteral("Zuteilung ist <> 100 % ") + d::dreiWerte(q);
             }
             // Only bookings of 2020 entered before the VAT-tick fields
             // were proposed can lack the tick.
             if (hakenPruefungAn && n >= 200 && q.field(d::Datum).toString().left(4) == QLatin1String("2020") &&
                 q.field(d::ErstellZeit).toString().left(10) < QLatin1String("2020-10-01") &&
                 !q.field(d::MwstBetrag).isNull() && !q.field(d::MwstBetrag).toMoney().isZero())
-                ergebnis = d::hakenPruefen(q, kopf, modus, haken) || ergebnis;
+                ergebnis = d::hakenPruefen(q, kopf, modus, hakenZeilen) || ergebnis;
         }
-        ergebnis = d::betragPruefen(q, bericht) || ergebnis;
+        ergebnis = d::betragPruefen(q, berichtZeilen) || ergebnis;
     }
     d::zeilenSchliessen(dc);
 
@@ -267,22 +276,9 @@ bool TForm_Buch_Berechnung::differenzen_pruefen(bool Anzeigen)
                     << haken;
     }
 
-    // Asset balance: what the balances moved by.
-    const QVariantList bilanz = d::summen(
-        db, QStringLiteral("select sum(case when art in ('Analgenperiodeneroeffnung', 'Finanzkonteneröffnung') then "
-                           "betrag_eingabe end), sum(betrag_eingabe) from buchungen where vereinsstamm_id = ? and "
-                           "geloescht = 2 and art in ('Finanzkonteneröffnung', 'Finanzkontenumbuchung', "
-                           "'Sachkontenbuchung', 'Anlagenkauf', 'Abschreibungen', 'Analgenperiodeneroeffnung', "
-                           "'Anlagenzugang')"));
-    // Sums over no row count as 0.
-    const Money b = d::alsBetrag(bilanz.value(0));
-    const Money e = d::alsBetrag(bilanz.value(1));
-    const Money c = e - b;
-    zeile(QString());
-    zeile(QStringLiteral("Vermögenssaldo Periodenbeginn:                      ") + d::betrag(b));
-    zeile(QStringLiteral("Vermögenssaldo Periodenende:                         ") + d::betrag(e));
-    zeile(QStringLiteral("Ergebnis auf Baises der Vermögensveränderung:     ") + d::allgemein(c));
-
+    // The sums of the reconciliations: the asset balance (0, 1) and the
+    // booked asset value (2) in one pass over the period's live bookings,
+    // then the results of the result kinds.
     const QStringList spalten{QStringLiteral("buch_betr_ges"),
                               QStringLiteral("buch_betr_i"),
                               QStringLiteral("buch_betr_v"),
@@ -296,20 +292,34 @@ bool TForm_Buch_Berechnung::differenzen_pruefen(bool Anzeigen)
                               QStringLiteral("mwst_betrag"),
                               QStringLiteral("ust_steuer_wert"),
                               QStringLiteral("vst_steuer_wert")};
+    const QVariantList alle = d::summen(
+        db, QStringLiteral("select sum(case when art in ('Analgenperiodeneroeffnung', 'Finanzkonteneröffnung') then "
+                           "betrag_eingabe end), sum(case when art in ('Finanzkonteneröffnung', "
+                           "'Finanzkontenumbuchung', 'Sachkontenbuchung', 'Anlagenkauf', 'Abschreibungen', "
+                           "'Analgenperiodeneroeffnung', 'Anlagenzugang') then betrag_eingabe end), sum(case when art "
+                           "in ('Abschreibungen', 'Analgenperiodeneroeffnung', 'Anlagenzugang') then betrag_eingabe "
+                           "end) from buchungen where vereinsstamm_id = ? and geloescht = 2"));
     QStringList summenListe;
-    for (const QString& s : spalten) {
-        const QString tabelle = s == QLatin1String("mwst_betrag") || s == QLatin1String("ust_steuer_wert") ||
-                                        s == QLatin1String("vst_steuer_wert")
-                                    ? QStringLiteral("buchungen.")
-                                    : QStringLiteral("buchungen_statistik.");
-        summenListe << QStringLiteral("sum(%1%2) as s_%2").arg(tabelle, s);
+    for (const QString& sp : spalten) {
+        const bool ausBuchung = sp == QLatin1String("mwst_betrag") || sp == QLatin1String("ust_steuer_wert") ||
+                                sp == QLatin1String("vst_steuer_wert");
+        summenListe << QStringLiteral("sum(%1.%2)").arg(ausBuchung ? QStringLiteral("b") : QStringLiteral("s"), sp);
     }
     const QVariantList erg = d::summen(
-        db, QStringLiteral("select %1 from buchungen inner join buchungen_statistik on buchungen.id = "
-                           "buchungen_statistik.buchungen_id where buchungen.vereinsstamm_id = ? and "
-                           "buchungen.geloescht = 2 and buchungen.art in ('Sachkontenbuchung', 'Abschreibungen', "
-                           "'AnlagenVorsteuerAufwand')")
+        db, QStringLiteral("select %1 from buchungen b inner join buchungen_statistik s on b.id = s.buchungen_id "
+                           "where b.vereinsstamm_id = ? and b.geloescht = 2 and b.art in ('Sachkontenbuchung', "
+                           "'Abschreibungen', 'AnlagenVorsteuerAufwand')")
                 .arg(summenListe.join(QStringLiteral(", "))));
+
+    // Asset balance: what the balances moved by; sums over no row count 0.
+    const Money b = d::alsBetrag(alle.value(0));
+    const Money e = d::alsBetrag(alle.value(1));
+    const Money c = e - b;
+    zeile(QString());
+    zeile(QStringLiteral("Vermögenssaldo Periodenbeginn:                      ") + d::betrag(b));
+    zeile(QStringLiteral("Vermögenssaldo Periodenende:                         ") + d::betrag(e));
+    zeile(QStringLiteral("Ergebnis auf Baises der Vermögensveränderung:     ") + d::allgemein(c));
+
     if (!erg.value(0).isNull()) {
         const Money g = d::alsBetrag(erg.value(0));
         const Money i = d::alsBetrag(erg.value(1)), v = d::alsBetrag(erg.value(2)), z = d::alsBetrag(erg.value(3)),
@@ -360,11 +370,7 @@ bool TForm_Buch_Berechnung::differenzen_pruefen(bool Anzeigen)
                   {AktVereinsstammID});
     if (anlagen.isValid() && !anlagen.isNull()) {
         const Money a = d::alsBetrag(anlagen);
-        const Money k = d::alsBetrag(
-            db.scalar(QStringLiteral("select sum(betrag_eingabe) from buchungen where vereinsstamm_id = ? and "
-                                     "geloescht = 2 and art in ('Abschreibungen', 'Analgenperiodeneroeffnung', "
-                                     "'Anlagenzugang')"),
-                      {AktVereinsstammID}));
+        const Money k = d::alsBetrag(alle.value(2));
         zeile(QString());
         zeile(QStringLiteral("Anlagebuchhaltung Wert Periodenende:                   ") + d::betrag(a));
         zeile(QStringLiteral("Anlagevermögen inb Buchhaltung Wert Periodenende: ") + d::betrag(k));
@@ -410,7 +416,7 @@ void TForm_Buch_Berechnung::USTHakenPruefungVorjahre()
             continue;
         if (d::kontoEndung(q) >= 200 && !q.field(d::MwstBetrag).isNull() &&
             !q.field(d::MwstBetrag).toMoney().isZero())
-            d::hakenPruefen(q, kopf, modus, zeilen);
+            d::hakenPruefen(q, kopf, modus, &zeilen);
     }
     d::zeilenSchliessen(dc);
     showMessage(zeilen.isEmpty() ? QStringLiteral("Keine Positionen gefunden") : zeilen.join(u'\n'));

@@ -8,12 +8,8 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "data/Unit_Jaehrlich_Allgemein.h"
-#include "evaluation/ExportTextDatei.h"
 #include "evaluation/Unit_Buch_Berechnung.h"
-#include "evaluation/Unit_Buch_Exports.h"
-#include "platform/Seams.h"
 #include "platform/Settings.h"
-#include "platform/ui/DialogService.h"
 #include "platform/ui/MessageService.h"
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Sys_Drucken_1.h"
@@ -118,7 +114,8 @@ void TFrame_Buch_Journale::PruefungsPanelsAnlegen()
                       "Mit  Hilfe des folgenden Buttons können Sie eine Betriebsprüfungsdatei für die "
                       "Außenprüfung des Finanzamts anfertigen (GDPdU Datei). ",
                       392, 54);
-    CB_GDPDU = d::knopf(Rect_Hauptbuch, "CB_GDPDU", "Betriebsprüfungsdatei (GDPdU)", 450);
+    // The audit file's button belongs to the exports; here it gets its place.
+    CB_GDPDU->setGeometry(12, 450, 326, 32);
     CB_Info_GDPDU = d::knopf(Rect_Hauptbuch, "CB_Info_GDPDU", "Informationen zur GDPdU Datei", 488);
 
     auto* titel = makeControl<TText>(Rect_Kontenplan, "Text_Kontenplaene", QStringLiteral("Kontenpläne"));
@@ -137,7 +134,6 @@ void TFrame_Buch_Journale::PruefungsPanelsAnlegen()
             [this] { CA_Haupt_Anlag_BuchClick(CA_Haupt_Anlag_Buch); });
     connect(CA_Haupt_Ktoplan, &QAbstractButton::clicked, this, [this] { CA_Haupt_KtoplanClick(CA_Haupt_Ktoplan); });
     connect(CA_Haupt_Anlagen, &QAbstractButton::clicked, this, [this] { CA_Haupt_AnlagenClick(CA_Haupt_Anlagen); });
-    connect(CB_GDPDU, &QAbstractButton::clicked, this, [this] { CB_GDPDUClick(CB_GDPDU); });
     connect(CB_Info_GDPDU, &QAbstractButton::clicked, this, [this] { CB_Info_GDPDUClick(CB_Info_GDPDU); });
     connect(CB_Kto_Plan_Eigener_Ueber, &QAbstractButton::clicked, this,
             [this] { CB_Kto_Plan_Eigener_UeberClick(CB_Kto_Plan_Eigener_Ueber); });

@@ -291,6 +291,43 @@ TEST_F(GenerierteBuchungenTest, AMissingKeyOrKeyFigureIsReportedAndTheRowStillWr
     EXPECT_EQ(meldungen().size(), 2);
 }
 
+TEST_F(GenerierteBuchungenTest, InputTaxCopiesFollowTheirPurchaseButBelongToNoSplit)
+{
+    periodeMitPlan();
+    schreiben({.zaehler = 1, .art = QStringLiteral("Anlagenkauf"), .betrag = -119, .gegen = 199, .schluessel = 58,
+               .mwst = -19, .geloescht = 1});
+    const qint64 geteilt = schreiben({.zaehler = 2, .art = QStringLiteral("Anlagenkauf"), .betrag = -238,
+                                      .gegen = 199, .schluessel = 58, .mwst = -38, .splitt = 77});
+    db().exec(QStringLiteral("update buchungen set splitt_reihenfolge = 2 where id = ?"), {geteilt});
+    rechnen().AfaBuchungenUebernehmen();
+    auto kopie = [this](int zaehler) {
+        return wert(QStringLiteral("select geloescht || '/' || betrag_eingabe || '/' || ifnull(splitt_referenz, '-') "
+                                   "|| '/' || ifnull(splitt_reihenfolge, '-') from buchungen where id = ?"),
+                    {Form_DataCon->GetTMPBuchungenID(zaehler)})
+            .toString();
+    };
+    EXPECT_EQ(kopie(0), QStringLiteral("1/-119.0/-/-")) << "a deleted purchase gives a deleted copy";
+    EXPECT_EQ(kopie(1), QStringLiteral("2/-238.0/-/-"));
+    EXPECT_EQ(wert(QStringLiteral("select splitt_referenz from buchungen where id = ?"), {geteilt}).toInt(), 77);
+
+    // the next run removes the deleted copy physically and writes it again
+    rechnen().AfaBuchungenUebernehmen();
+    EXPECT_EQ(wert(QStringLiteral("select count(*) from buchungen where art = 'AnlagenVorsteuerAufwand'")).toInt(), 2);
+}
+
+TEST_F(GenerierteBuchungenTest, TheOpeningRowNeedsALiveClosingRowAndMayBeZero)
+{
+    periodeMitPlan();
+    const qint64 a = anlage(100001, 9910410);
+    zeile(a, QStringLiteral("Periodenabschluss"), "2024-12-31", 500, 1); // deleted
+    rechnen().AfaBuchungenUebernehmen();
+    EXPECT_TRUE(generiert().isEmpty());
+    zeile(a, QStringLiteral("Periodenabschluss"), "2024-12-31", 0);
+    rechnen().AfaBuchungenUebernehmen();
+    EXPECT_EQ(generiert(), QStringList{QStringLiteral(
+                               "0|Analgenperiodeneroeffnung|999002|2024-01-01|0.00|991|0.00|0.00|0.00|0.00|0.00|-")});
+}
+
 TEST_F(GenerierteBuchungenTest, TheAreaSplitOfTheAssetRows)
 {
     periodeMitPlan();
