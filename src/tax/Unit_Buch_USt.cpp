@@ -236,6 +236,9 @@ TFrame_Buch_USt::TFrame_Buch_USt(QWidget* parent) : TFrame(parent)
     connect(SB_Elser_Stamm, &QAbstractButton::clicked, this, [] { ElsterNurWindowsMeldung(1); });
     connect(CB_UST_Voranmeld_Testen, &QAbstractButton::clicked, this, [] { ElsterNurWindowsMeldung(1); });
     connect(CB_SondervorauszPruefen, &QAbstractButton::clicked, this, [] { ElsterNurWindowsMeldung(2); });
+    connect(CB_UST_Voranmeld_Senden, &QAbstractButton::clicked, this,
+            [this] { CB_UST_Voranmeld_SendenClick(nullptr); });
+    connect(CB_SondervorauszSenden, &QAbstractButton::clicked, this, [this] { CB_SondervorauszSendenClick(nullptr); });
 }
 
 void TFrame_Buch_USt::ZeitraumLayout()
