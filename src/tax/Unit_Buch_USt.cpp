@@ -118,7 +118,7 @@ TFrame_Buch_USt::TFrame_Buch_USt(QWidget* parent) : TFrame(parent)
     TextKontenAuswahlTopic->setFont(fett);
     StringGrid_KontenAuswahl = makeControl<TStringGrid>(TextKontenAuswahlTopic, "StringGrid_KontenAuswahl", 3);
     StringGrid_KontenAuswahl->setGeometry(0, 26, 326, 214);
-    StringGrid_KontenAuswahl->setFont(titel->font());
+    StringGrid_KontenAuswahl->setFont(Rect_UST_Zeitraum->font());
     StringGrid_KontenAuswahl->setSelectionBehavior(QAbstractItemView::SelectRows);
     CornerButtonMarkiertesKto = d::knopf(Rect_UST_Zeitraum, "CornerButtonMarkiertesKto",
                                          "Journal zum markierten Konto aktualisieren", 598);
