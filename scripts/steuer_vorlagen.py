@@ -388,7 +388,7 @@ class UStFormular(Formular):
     def summe(self, art):
         j = self.jahr
         if art == 'UEBERTRAG_10':
-            self.zeile_mit('Übertrag – zu übertragen in Zeile %d' % (self.zeile + 3), name2='M_Sum_10', fett=True)
+            self.zeile_mit('Übertrag – zu übertragen in Zeile %d' % (self.zeile + 2), name2='M_Sum_10', fett=True)
             self.neue_seite()
             self.seitenkopf()
             self.zeile_mit('Übertrag', name2='M_Sum_10a', fett=True)
@@ -396,7 +396,7 @@ class UStFormular(Formular):
             if j < 2021:
                 self.zeile_mit('Umsatzsteuer', name2='M_Sum_20', fett=True)
             elif j < 2023:
-                self.zeile_mit('Umsatzsteuer – zu übertragen in Zeile %d' % (self.zeile + 3), name2='M_Sum_20',
+                self.zeile_mit('Umsatzsteuer – zu übertragen in Zeile %d' % (self.zeile + 2), name2='M_Sum_20',
                                fett=True)
                 self.neue_seite()
                 self.seitenkopf()

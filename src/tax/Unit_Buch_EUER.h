@@ -27,6 +27,11 @@ public:
     void SB_Elser_StammClick(QObject* sender);
     void CB_ANLAGEN_PRUEFENClick(QObject* sender);
     void CB_ANLAGE_EUER_VersendenClick(QObject* sender);
+    // ELSTER check (mode 5) or transmission (6) of the Anlage EÜR with the
+    // asset schedule (Unit_Buch_EUER_Elster.cpp). No control starts it on
+    // this platform.
+    void RunEuerElster(int modus);
+    QString EuerProtokollVorschlag(int modus) const;
     // The period of the club period as the report period text.
     void WriteEuerReportPeriod();
     // Empties every tagged text object of the loaded form.

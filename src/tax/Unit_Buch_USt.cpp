@@ -118,7 +118,7 @@ TFrame_Buch_USt::TFrame_Buch_USt(QWidget* parent) : TFrame(parent)
     TextKontenAuswahlTopic->setFont(fett);
     StringGrid_KontenAuswahl = makeControl<TStringGrid>(TextKontenAuswahlTopic, "StringGrid_KontenAuswahl", 3);
     StringGrid_KontenAuswahl->setGeometry(0, 26, 326, 214);
-    StringGrid_KontenAuswahl->setFont(titel->font());
+    StringGrid_KontenAuswahl->setFont(Rect_UST_Zeitraum->font());
     StringGrid_KontenAuswahl->setSelectionBehavior(QAbstractItemView::SelectRows);
     CornerButtonMarkiertesKto = d::knopf(Rect_UST_Zeitraum, "CornerButtonMarkiertesKto",
                                          "Journal zum markierten Konto aktualisieren", 598);
@@ -236,6 +236,9 @@ TFrame_Buch_USt::TFrame_Buch_USt(QWidget* parent) : TFrame(parent)
     connect(SB_Elser_Stamm, &QAbstractButton::clicked, this, [] { ElsterNurWindowsMeldung(1); });
     connect(CB_UST_Voranmeld_Testen, &QAbstractButton::clicked, this, [] { ElsterNurWindowsMeldung(1); });
     connect(CB_SondervorauszPruefen, &QAbstractButton::clicked, this, [] { ElsterNurWindowsMeldung(2); });
+    connect(CB_UST_Voranmeld_Senden, &QAbstractButton::clicked, this,
+            [this] { CB_UST_Voranmeld_SendenClick(nullptr); });
+    connect(CB_SondervorauszSenden, &QAbstractButton::clicked, this, [this] { CB_SondervorauszSendenClick(nullptr); });
 }
 
 void TFrame_Buch_USt::ZeitraumLayout()

@@ -33,6 +33,14 @@ public:
     // 1 February of the last year on.
     void JahreFuellen(TComboBox* liste);
 
+    // ---- ELSTER check and transmission (Unit_Buch_USt_Elster.cpp)
+    void CB_UST_Voranmeld_SendenClick(QObject* sender);
+    void CB_SondervorauszSendenClick(QObject* sender);
+    // Mode 1/2: VAT return check/send; 3/4: special prepayment check/send.
+    void RunUStElster(int modus);
+    // The file name proposed for the protocol of a mode.
+    QString ProtokollVorschlag(int modus) const;
+
     // ---- the forms (Unit_Buch_USt_Formular.cpp)
     void CB_UST_Voranmeld_AktualisierenClick(QObject* sender);
     void CB_SondervorauszAktualisierenClick(QObject* sender);
