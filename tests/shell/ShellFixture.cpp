@@ -134,9 +134,19 @@ QWidget* ShellTest::overlayPanel()
 
 void ShellTest::anlagenkontoAnlegen()
 {
-    env->db().exec(QStringLiteral("insert into ktoplan (vereinsstamm_id, ktonummer, id, ktobezeichnung, eigener_plan, "
-                                  "gesperrt, aenderbar, manuel_bebuchbar, sonderfunktion, erstell_zeit, erstell_user) "
-                                  "values (?, 990, ?, 'Anlagenkonto', 2, 2, 1, 2, 'ANLAGENKONTO', "
-                                  "'2024-01-01 10:00:00', 'Test')"),
-                   {AktVereinsstammID, QString::number(AktVereinsstammID).append(QStringLiteral("990")).toLongLong()});
+    const struct {
+        int nummer;
+        const char* name;
+        const char* sonderfunktion;
+    } konten[] = {{990, "Anlagenkonto", "ANLAGENKONTO"},
+                  {993, "Gegenkonto automatische USt Buchungen", "ANL_VST_GEGEN"},
+                  {779, "Abzugsfähige VSt bei Anlagenkauf", "ANL_VST"}};
+    for (const auto& k : konten)
+        env->db().exec(QStringLiteral("insert into ktoplan (vereinsstamm_id, ktonummer, id, ktobezeichnung, "
+                                      "eigener_plan, gesperrt, aenderbar, manuel_bebuchbar, sonderfunktion, "
+                                      "erstell_zeit, erstell_user) values (?, ?, ?, ?, 2, 2, 1, 2, ?, "
+                                      "'2024-01-01 10:00:00', 'Test')"),
+                       {AktVereinsstammID, k.nummer,
+                        QString::number(AktVereinsstammID).append(QString::number(k.nummer)).toLongLong(),
+                        QString::fromUtf8(k.name), QString::fromLatin1(k.sonderfunktion)});
 }

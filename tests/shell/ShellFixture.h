@@ -36,7 +36,8 @@ protected:
     qint64 periodeOeffnen(const Periode& p);
     qint64 periodeOeffnen() { return periodeOeffnen(Periode()); }
     // The asset account of the current period, which every evaluation
-    // needs for its running balance.
+    // needs for its running balance, and the two input-tax accounts of
+    // asset purchases that every rebuild looks up.
     void anlagenkontoAnlegen();
 
     // Names of the screens (frames) whose visible flag is set.
