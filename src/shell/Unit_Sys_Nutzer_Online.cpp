@@ -302,7 +302,8 @@ void TFrame_Sys_Nutzer::CB_Nutzer_Online_Nutzer_bearbeitenClick(QObject*)
     const bool admin = name == QLatin1String("Administrator");
     ComboBox_Online_Mitglieder->setVisible(!admin);
     Text_Online_Mitglieder->setVisible(!admin);
-    if (!d::nutzerLesen([&] { return d::einNutzerSql(m_onlineVerein, name); })) {
+    // A user another administrator deleted meanwhile counts as a failed read.
+    if (!d::nutzerLesen([&] { return d::einNutzerSql(m_onlineVerein, name); }) || d::nutzerTabelle().isEmpty()) {
         d::programmBeenden(d::ProgrammEnde);
         return;
     }

@@ -3,7 +3,8 @@
 // driven line by line from standard input through its screens.
 //   kvr_arbeitsplatz_verein <umgebung.ini> <workstation name>
 // Each command answers one line: "OK <values>" or "FEHLER <why>", then a
-// tab and the messages the program showed meanwhile.
+// tab and the messages the program showed meanwhile ("[Programmende]"
+// first when it posted the end of the program).
 //   anlegen <nr>                      new online club through its sheets: OK <key> <admin password>
 //   nutzer <name> <0 write|1 read>    the next user on the edit panel: OK <password>
 //   uebernehmen <nr> <key> <name> <pw> the access-data sheet
@@ -319,7 +320,8 @@ int main(int argc, char* argv[])
     forms.show();
     // Routine codes are only noted: the end of the program (100) is the
     // test's to judge, the workstation goes on answering.
-    Form_DataCon->Rec_SubRoutinen.setResizeHandler([] {});
+    static QList<qint64> codes;
+    Form_DataCon->Rec_SubRoutinen.setResizeHandler([] { codes << Form_DataCon->Rec_SubRoutinen.tag(); });
     Form_DataCon->VorlageUebernommen = true;
     ReferenzdatenAktualisieren();
     AktVereinsstammID = 0;
@@ -333,6 +335,7 @@ int main(int argc, char* argv[])
         if (teile[0] == QLatin1String("ende"))
             break;
         env.messages().messagesShown.clear();
+        codes.clear();
         QString antwort;
         try {
             antwort = platz.befehl(teile);
@@ -340,6 +343,8 @@ int main(int argc, char* argv[])
             antwort = QStringLiteral("FEHLER Ausnahme ") + QString::fromUtf8(e.what());
         }
         QString meldungen = env.messages().messagesShown.join(QStringLiteral(" ¦ "));
+        if (codes.contains(100))
+            meldungen.prepend(QStringLiteral("[Programmende] "));
         meldungen.replace(u'\r', u' ').replace(u'\n', u' ').replace(u'\t', u' ');
         std::cout << (antwort + u'\t' + meldungen).toStdString() << std::endl;
     }

@@ -6,6 +6,8 @@
 
 #include "OnlineFixture.h"
 
+#include "Datenbank.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 
@@ -37,7 +39,13 @@ public:
     // The answer of one command; the messages shown meanwhile in `meldungen`.
     QString operator()(const QString& befehl)
     {
-        m_p.write((befehl + u'\n').toUtf8());
+        senden(befehl);
+        return antwort();
+    }
+    // A command whose answer is read later, so two workstations work at once.
+    void senden(const QString& befehl) { m_p.write((befehl + u'\n').toUtf8()); }
+    QString antwort()
+    {
         while (!m_puffer.contains('\n') && m_p.state() == QProcess::Running && m_p.waitForReadyRead(120000))
             m_puffer += m_p.readAllStandardOutput();
         m_puffer += m_p.readAllStandardOutput();
@@ -131,6 +139,76 @@ TEST(Arbeitsplaetze, ZweiArbeitsplaetzeTeilenEinenVereinUeberDenServer)
     EXPECT_EQ(wert(b(QStringLiteral("sperre ") + n)), QStringLiteral("Kein Nutzer eingetragen"));
     ASSERT_EQ(b(QStringLiteral("herunterladen ") + n), QStringLiteral("OK"));
     EXPECT_EQ(b(QStringLiteral("perioden")), QStringLiteral("OK %1:4").arg(p1));
+}
+
+TEST(Arbeitsplaetze, ZweiArbeitsplaetzeSpeichernZugleichUndNurDerSperrhalterLaedtHoch)
+{
+    const TestServer& server = TestServer::get();
+    ASSERT_TRUE(server.vorhanden()) << "Der Testserver fehlt (CTest-Fixture kvr_server).";
+    const qint64 verein = server.neuerVerein(true);
+    ASSERT_NE(verein, 0);
+    const QString n = QString::number(verein);
+    Arbeitsplatz a(QStringLiteral("Arbeitsplatz A"));
+    Arbeitsplatz b(QStringLiteral("Arbeitsplatz B"));
+    const QString anlage = a(QStringLiteral("anlegen ") + n);
+    ASSERT_TRUE(anlage.startsWith(QLatin1String("OK "))) << anlage.toStdString();
+    const QString schluessel = wert(anlage).section(u' ', 0, 0);
+    const QString anna = wert(a(QStringLiteral("nutzer Anna 0")));
+    const QString bernd = wert(a(QStringLiteral("nutzer Bernd 0")));
+    ASSERT_EQ(b(QStringLiteral("uebernehmen %1 %2 Bernd %3").arg(n, schluessel, bernd)), QStringLiteral("OK"));
+
+    // Both log in at once: one of them holds the lock.
+    a.senden(QStringLiteral("anmelden %1 Anna %2").arg(n, anna));
+    b.senden(QStringLiteral("anmelden %1 Bernd %2").arg(n, bernd));
+    const QString ra = a.antwort();
+    const QString rb = b.antwort();
+    EXPECT_NE(ra.endsWith(QLatin1String(" 2")), rb.endsWith(QLatin1String(" 2"))) << ra.toStdString() << " / "
+                                                                                  << rb.toStdString();
+    // Then both change the period and save at once, round after round; the
+    // lock then goes to whichever logs in first.
+    const int runden = 4;
+    for (int runde = 0; runde < runden; ++runde) {
+        a.senden(QStringLiteral("aendern A%1").arg(runde));
+        b.senden(QStringLiteral("aendern B%1").arg(runde));
+        a.antwort();
+        b.antwort();
+        a.senden(QStringLiteral("speichern"));
+        b.senden(QStringLiteral("speichern"));
+        a.antwort();
+        b.antwort();
+        a.senden(QStringLiteral("anmelden %1 Anna %2").arg(n, anna));
+        b.senden(QStringLiteral("anmelden %1 Bernd %2").arg(n, bernd));
+        const QString na = a.antwort();
+        const QString nb = b.antwort();
+        EXPECT_NE(na.endsWith(QLatin1String(" 2")), nb.endsWith(QLatin1String(" 2")))
+            << runde << ": " << na.toStdString() << " / " << nb.toStdString();
+    }
+    auto db = server.verbinden();
+    // One blob per period and kind, the version of the last upload.
+    const PgErgebnis blobs = db->abfrage(QStringLiteral("select vereinsstamm, art_buchungen_spender, count(*), max(version) "
+                                                        "from online_datenbestand_xq where vereinsnummer = $1 group by 1, 2 "
+                                                        "order by 2"),
+                                         {verein});
+    ASSERT_EQ(blobs.zeilen(), 2);
+    for (int z = 0; z < 2; ++z)
+        EXPECT_EQ(blobs.wert(z, 2).toLongLong(), 1);
+    const PgErgebnis reg = db->abfrage(
+        QStringLiteral("select version_nummer from online_registrierung_xq where vereinsnummer = $1"), {verein});
+    ASSERT_EQ(reg.zeilen(), 1);
+    // Exactly one save landed per round (the creation wrote version 1), each
+    // numbered one above the one before: no gap, no repeat.
+    const PgErgebnis hist = db->abfrage(QStringLiteral("select version from online_historie_xq where vereinsnummer = $1 "
+                                                       "and datenart = 'schreiben Buchhaltung' order by cachedupdateid"),
+                                        {verein});
+    QList<qint64> versionen;
+    for (int z = 0; z < hist.zeilen(); ++z)
+        versionen << hist.wert(z, 0).toLongLong();
+    for (int i = 1; i < versionen.size(); ++i)
+        EXPECT_EQ(versionen[i], versionen[i - 1] + 1) << i;
+    EXPECT_EQ(versionen.size(), 1 + runden);
+    EXPECT_EQ(versionen.value(0), 1);
+    EXPECT_EQ(reg.wert(0, 0).toLongLong(), 1 + runden);
+    EXPECT_EQ(blobs.wert(0, 3).toLongLong(), 1 + runden);
 }
 
 } // namespace

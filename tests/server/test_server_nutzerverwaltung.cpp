@@ -301,6 +301,32 @@ TEST_F(Nutzerverwaltung, LoeschenFragtUndDerAdministratorBleibt)
     EXPECT_FALSE(codes.contains(100));
 }
 
+TEST_F(Nutzerverwaltung, EinLoeschenDasDerServerAblehntBeendetDasProgrammOhneErfolgsmeldung)
+{
+    adminAnmelden();
+    nutzerAnlegen(QStringLiteral("Frieda Kasse"), 0);
+    n().CB_Druckvorschau_beendenClick(nullptr);
+    auto db = server.verbinden();
+    const QString name = QStringLiteral("kvr_test_loeschen_%1").arg(verein);
+    db->ausfuehren(QStringLiteral("create function %1() returns trigger language plpgsql as $f$ begin if "
+                                  "old.vereinsnummer = %2 then raise exception 'verweigert'; end if; return old; end $f$")
+                       .arg(name)
+                       .arg(verein));
+    db->ausfuehren(QStringLiteral("create trigger %1 before delete on online_nutzer_xq for each row execute function "
+                                  "%1()")
+                       .arg(name));
+    env->messages().answers = {QMessageBox::Yes};
+    markieren(QStringLiteral("Frieda Kasse"));
+    n().CB_Nutzer_Online_Nutzer_loeschenClick(nullptr);
+    db->ausfuehren(QStringLiteral("drop trigger %1 on online_nutzer_xq").arg(name));
+    db->ausfuehren(QStringLiteral("drop function %1()").arg(name));
+    EXPECT_EQ(letzteMeldung(), QStringLiteral("Das Programm wird geschlossen, da ein Fehler aufgetreten ist."));
+    EXPECT_FALSE(env->messages().messagesShown.contains(QStringLiteral("Der Nutzer wurde erfolgreich gelöscht.")));
+    EXPECT_TRUE(codes.contains(100));
+    EXPECT_EQ(AktVereinsstammID, 0);
+    EXPECT_TRUE(servernutzer().contains(QStringLiteral("Frieda Kasse")));
+}
+
 TEST_F(Nutzerverwaltung, EinFalschesAdministratorpasswortFuehrtZumStart)
 {
     adminAnmelden(QStringLiteral("falsch"));
