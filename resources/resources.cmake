@@ -37,6 +37,7 @@ qt_add_resources(kvr_core "kvr_referenz"
 )
 
 include(${PROJECT_SOURCE_DIR}/resources/journal_vorlagen.cmake)
+include(${PROJECT_SOURCE_DIR}/resources/pruefung_vorlagen.cmake)
 
 # What the installation lays out: the start-up data folder next to the
 # executables (report templates, copied into the data folder once per
@@ -70,7 +71,13 @@ set(KVR_STARTUP_FILES
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagen_Sammel_SKR42.fr3
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagenspiegel_Dateil.fr3
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Anlagenspiegel_Uebersicht.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Buch_DATEV.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Buch_DATEV_SKR42.fr3
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Empty.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Nutzer_Admin_E.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Nutzer_Admin_V.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Nutzer_Zugang_E.fr3
+  ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Nutzer_Zugang_V.fr3
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports/V_Kontenplan.fr3
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports_Anp/Spenden_Geldzuwendung.fr3
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports_Anp/Spenden_Sachzuwendung.fr3
@@ -92,7 +99,7 @@ set(KVR_STARTUP_FILES
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Kst_Jounal_komplett.fr3
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Kst_plan.fr3
 )
-foreach(vorlage ${KVR_JOURNAL_VORLAGEN})
+foreach(vorlage ${KVR_JOURNAL_VORLAGEN} ${KVR_PRUEFUNG_VORLAGEN})
   list(APPEND KVR_STARTUP_FILES ${PROJECT_SOURCE_DIR}/resources/startup/Reports/${vorlage})
 endforeach()
 
@@ -109,6 +116,7 @@ set(KVR_HILFE_TEXTE
   ${PROJECT_SOURCE_DIR}/resources/hilfe/Info_VolksRaiba.txt
   ${PROJECT_SOURCE_DIR}/resources/hilfe/Info_Sparkasse.txt
   ${PROJECT_SOURCE_DIR}/resources/hilfe/Info_PayPal.txt
+  ${PROJECT_SOURCE_DIR}/resources/hilfe/Info_Betriebspruefungsdatei.txt
 )
 set(KVR_HILFE_KONTENPLAENE
   Kontenplan_KVR_4_Bereiche.pdf Kontenplan_KVR_2_Bereiche.pdf Kontenplan_SKR49.pdf Kontenplan_SKR42.pdf

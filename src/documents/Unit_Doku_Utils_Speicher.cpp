@@ -99,7 +99,7 @@ QString VerbindungsfehlerText(const QString& fehler)
     if (fehler.contains(QLatin1String("Connection failed")))
         return QStringLiteral("Bitte geben Sie einen gültigen Benutzernamen und ein gültiges Passwort an.  ") + hinweis;
     // A server key that is not trusted is said as it is.
-    if (fehler.startsWith(QLatin1String("Hostschlüssel")))
+    if (fehler.startsWith(QStringLiteral("Hostschlüssel")))
         return fehler;
     return QStringLiteral("Der Benutzername und/oder das Passwort sind falsch. ") + hinweis
         + QStringLiteral("\n\nDetails: \n") + fehler;

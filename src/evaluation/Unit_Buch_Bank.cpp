@@ -212,9 +212,42 @@ TFrame_Buch_Bank::TFrame_Buch_Bank(QWidget* parent) : TFrame(parent)
 
     // ---- delete panel (its content comes with the deletion of bank lines)
     Rect_Bank_loesch = makePanel(TI_Bank_loesch, "Rect_Bank_loesch", 1000, 620);
-    SpeedButtonH3 = d::hilfeStreifen(Rect_Bank_loesch, "SpeedButtonH3", "Bankdaten löschen",
-                                     {"Hier löschen Sie eingelesene Bankbewegungen des geöffneten Finanzkontos."});
-    Text_Kto_Info3 = d::kontoInfo(Rect_Bank_loesch, "Text_Kto_Info3", 24, 56, 640);
+    SpeedButtonH3 = d::hilfeStreifen(
+        Rect_Bank_loesch, "SpeedButtonH3", "Bankdaten löschen",
+        {"Mit Hilfe dieser Funktion können Sie in das Programm importierte Bankdaten wieder löschen.",
+         "Markieren Sie eine Zeile in der Liste und klicken Sie auf „Markierte Zeile löschen“, um diese eine "
+         "Bankbewegung zu löschen.",
+         "Um alle Bankbewegungen eines Zeitraums zu löschen, legen Sie den Zeitraum in den Feldern „von“ und „bis“ "
+         "fest (beide Tage werden mitgelöscht) und klicken Sie auf „Daten im festgelegten Zeitraum löschen“."});
+    auto* titel3 = makeHeading(Rect_Bank_loesch, "Text_Titel_Loeschen", QStringLiteral("Bankdaten löschen"), 16);
+    titel3->setGeometry(24, 8, 600, 36);
+    Text_Kto_Info3 = d::kontoInfo(Rect_Bank_loesch, "Text_Kto_Info3", 24, 44, 640);
+    StringGrid_loesch = makeControl<TStringGrid>(Rect_Bank_loesch, "StringGrid_loesch", 7);
+    StringGrid_loesch->setGeometry(24, 100, 660, 400);
+    StringGrid_loesch->setHorizontalHeaderLabels({QStringLiteral("Status"), QStringLiteral("Datum"),
+                                                  QStringLiteral("Betrag"), QStringLiteral("Auftraggeber"),
+                                                  QStringLiteral("Empfänger"), QStringLiteral("Verwednungszweck"),
+                                                  QStringLiteral("ID")});
+    StringGrid_loesch->setSelectionBehavior(QAbstractItemView::SelectRows);
+    StringGrid_loesch->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid_loesch->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid_loesch->setColumnHidden(C_LID, true);
+    StringGrid_loesch->setColumnWidth(C_LStatus, 80);
+    StringGrid_loesch->setColumnWidth(C_LDatum, 80);
+    StringGrid_loesch->setColumnWidth(C_LBetrag, 90);
+    StringGrid_loesch->setColumnWidth(C_LVerwendung, 180);
+    CB_Bank_Loesch = d::knopf(Rect_Bank_loesch, "CB_Bank_Loesch", "Markierte Zeile löschen", 24, 512, 200);
+    auto* vonText = makeControl<TText>(Rect_Bank_loesch, "Text_Loesch_von", QStringLiteral("von"));
+    vonText->setGeometry(24, 556, 36, 28);
+    DateEdit_von = makeControl<TDateEdit>(Rect_Bank_loesch, "DateEdit_von");
+    DateEdit_von->setGeometry(60, 554, 120, 30);
+    auto* bisText = makeControl<TText>(Rect_Bank_loesch, "Text_Loesch_bis", QStringLiteral("bis"));
+    bisText->setGeometry(192, 556, 30, 28);
+    DateEdit_bis = makeControl<TDateEdit>(Rect_Bank_loesch, "DateEdit_bis");
+    DateEdit_bis->setGeometry(222, 554, 120, 30);
+    CornerButton1 =
+        d::knopf(Rect_Bank_loesch, "CornerButton1", "Daten im festgelegten Zeitraum löschen", 354, 552, 330);
+    CB_Bank_loesch_Abbrechen = d::knopf(Rect_Bank_loesch, "CB_Bank_loesch_Abbrechen", "Abbrechen", 524, 512, 160);
 
     // ---- column editor
     Rect_Import_CSV_Spalten = makePanel(TI_Bank_Import_CSV_Spalten, "Rect_Import_CSV_Spalten", 1000, 620);
@@ -256,6 +289,19 @@ TFrame_Buch_Bank::TFrame_Buch_Bank(QWidget* parent) : TFrame(parent)
     auto verbinden = [this](QAbstractButton* k, void (TFrame_Buch_Bank::*f)(QObject*)) {
         connect(k, &QAbstractButton::clicked, this, [this, k, f] { (this->*f)(k); });
     };
+    verbinden(CB_XML_Datei_B, &TFrame_Buch_Bank::CB_XML_Datei_BClick);
+    verbinden(CB_XML_Datei_W, &TFrame_Buch_Bank::CB_XML_Datei_BClick);
+    verbinden(CB_CSV_Raiba_W, &TFrame_Buch_Bank::CB_CSV_Raiba_WClick);
+    verbinden(CB_CSV_Raiba_B, &TFrame_Buch_Bank::CB_CSV_Raiba_WClick);
+    verbinden(CB_Sparkasse_W, &TFrame_Buch_Bank::CB_Sparkasse_WClick);
+    verbinden(CB_Sparkasse_B, &TFrame_Buch_Bank::CB_Sparkasse_WClick);
+    verbinden(CB_PayPal_CSV, &TFrame_Buch_Bank::CB_PayPal_CSVClick);
+    verbinden(CB_HBCI, &TFrame_Buch_Bank::CB_HBCIClick);
+    for (TCornerButton* h : {CB_CSV_Raiba_Hilfe, CB_Sparkasse_Hilfe, CB_PayPal_Hilfe})
+        verbinden(h, &TFrame_Buch_Bank::CB_CSV_Raiba_HilfeClick);
+    verbinden(CB_Bank_Loesch, &TFrame_Buch_Bank::CB_Bank_LoeschClick);
+    verbinden(CornerButton1, &TFrame_Buch_Bank::CornerButton1Click);
+    verbinden(CB_Bank_loesch_Abbrechen, &TFrame_Buch_Bank::CB_CSV_AbbrechenClick);
     verbinden(CB_CSV_Datei, &TFrame_Buch_Bank::CB_CSV_DateiClick);
     verbinden(CB_USTKZ_Abbrechen, &TFrame_Buch_Bank::CB_USTKZ_AbbrechenClick);
     verbinden(CB_CSV_Einfuegen, &TFrame_Buch_Bank::CB_CSV_EinfuegenClick);
@@ -383,6 +429,3 @@ QString TFrame_Buch_Bank::SpaltenName(int spalte)
                                                        : QString();
     }
 }
-
-// The delete panel's content comes with the deletion of bank lines.
-void TFrame_Buch_Bank::Bildschirmbereiten_Bank_Loeschen() {}

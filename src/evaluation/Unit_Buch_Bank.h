@@ -5,6 +5,7 @@
 // the pipeline that takes its rows into bankdaten, the column profiles of
 // the accounts and the reconciliation of the bank lines with the bookings.
 
+#include "evaluation/Unit_Buch_Bank_Formate.h"
 #include "platform/Money.h"
 #include "platform/ui/Controls.h"
 
@@ -94,10 +95,29 @@ public:
     void CornerButtonOKClick(QObject* sender);
     void CornerButtonAbbrechenClick(QObject* sender);
 
+    // ---- statement files (Unit_Buch_Bank_Dateien.cpp); each pair of date
+    // buttons shares one handler, the sender tells the date.
+    void CB_XML_Datei_BClick(QObject* sender);
+    void CB_CSV_Raiba_WClick(QObject* sender);
+    void CB_Sparkasse_WClick(QObject* sender);
+    void CB_PayPal_CSVClick(QObject* sender);
+    void CB_HBCIClick(QObject* sender);
+    void CB_CSV_Raiba_HilfeClick(QObject* sender);
+    // What a reader made of a file: its profile stored and laid out, its rows
+    // in the emptied grid, then its refusal or the import.
+    void DateiErgebnisUebernehmen(const BankDateiErgebnis& erg);
+
     // ---- reconciliation (Unit_Buch_Bank_Abgleich.cpp)
     void Bank_Finkto_Aktualisieren();
-    // Prepares the delete panel before the booking screen shows it.
+
+    // ---- deletion of bank lines (Unit_Buch_Bank_Loeschen.cpp)
+    // Fills the delete panel before the booking screen shows it and after
+    // every deletion.
     void Bildschirmbereiten_Bank_Loeschen();
+    void CB_Bank_LoeschClick(QObject* sender);
+    void CornerButton1Click(QObject* sender);
+    void Bank_Zeitraum_Loeschen();
+    enum LoeschSpalte { C_LStatus, C_LDatum, C_LBetrag, C_LAuftraggeber, C_LEmpfaenger, C_LVerwendung, C_LID };
 
     // ---- grid access by logical column
     QString Zelle(int spalte, int zeile) const { return BankModell->zelle(spalte, zeile); }
@@ -162,8 +182,18 @@ public:
     TSpeedButton* SpeedButtonDown;
     TCornerButton* CornerButtonOK;
     TCornerButton* CornerButtonAbbrechen;
+    // delete panel
+    TStringGrid* StringGrid_loesch;
+    TDateEdit* DateEdit_von;
+    TDateEdit* DateEdit_bis;
+    TCornerButton* CB_Bank_Loesch;
+    TCornerButton* CornerButton1;
+    TCornerButton* CB_Bank_loesch_Abbrechen;
 
 private:
+    // The message of the reader whose rows the import takes; the import's
+    // own one when empty.
+    QString m_dateiFormatFehler;
     void ListenSchreiben(const QStringList& alle, const QStringList& auswahl);
     QStringList ListeVon(TStringGrid* g) const;
 };

@@ -194,9 +194,13 @@ void TFrame_Buch_Bank::CB_CSV_UebernehmenClick(QObject*)
         Bank_Finkto_Aktualisieren();
         t.commit();
     } catch (const std::exception& e) {
-        showMessage(QStringLiteral("Die Bankbewegungen konnten nicht eingelesen werden; es wurde nichts "
-                                   "übernommen.\r\r")
-                    + QString::fromUtf8(e.what()));
+        // Rows of a statement file: the reader's own message says what to do.
+        if (!m_dateiFormatFehler.isEmpty())
+            showMessage(m_dateiFormatFehler);
+        else
+            showMessage(QStringLiteral("Die Bankbewegungen konnten nicht eingelesen werden; es wurde nichts "
+                                       "übernommen.\r\r")
+                        + QString::fromUtf8(e.what()));
         return;
     }
     BankModell->leeren();

@@ -203,7 +203,3 @@ void TForm_Buch_Berechnung::StatistikZeilenSchreiben()
     t.commit();
 }
 
-bool TForm_Buch_Berechnung::differenzen_pruefen(int)
-{
-    return false;
-}

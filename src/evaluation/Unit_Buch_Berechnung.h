@@ -35,8 +35,8 @@ public:
 
     // ---- generated bookings (Unit_Buch_Berechnung_Generiert.cpp)
     void AfaBuchungenUebernehmen();
-    // The generators the driver runs; they write the asset bookings and
-    // the automatic special prepayment once those are built.
+    // The generators the driver runs, in its order. Each posts its rows
+    // through the open Qu_buchungen and numbers them with the counter.
     void USTSonderVorauszahlung();
     void AfaBuchungenPeriodeneroeffnung();
     void AfaBuchungenZugang();
@@ -51,6 +51,8 @@ public:
     void AfaBuchungenNormalAfa();
     void AfaBuchungenNormalAfa_SKR42();
     void AfaBuchungen_VSTErtraegeEinKto();
+    // The area columns of the period's asset rows (Unit_Buch_Berechnung_Afa.cpp);
+    // chart mode 5 on the work table anlagenbuchungen_ausw_skr42.
     void AnlagenbuchungenIVWZErgaenzen();
     void AnlagenbuchungenIVWZErgaenzen_SKR42();
     void AnlagenbuchungenAbgaengeZugaengeMitUmbuchungenErgaenzen();
@@ -65,8 +67,13 @@ public:
     void StatistikUStErgaenzen();
     void StatistikEuerErgaenzen();
 
-    // The plausibility check; until it is built no differences are found.
-    bool differenzen_pruefen(int modus);
+    // ---- plausibility check (Unit_Buch_Berechnung_Pruefung.cpp)
+    // True when a finding or a deviation was found; with Anzeigen the
+    // report is shown in one message box.
+    bool differenzen_pruefen(bool Anzeigen);
+    // The VAT-tick findings of the current period, whatever the date and
+    // the check switch; always shows a message box.
+    void USTHakenPruefungVorjahre();
 
     // The form's queries on the data module's connection.
     Dataset Qu_B;

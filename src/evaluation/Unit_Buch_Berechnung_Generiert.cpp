@@ -6,12 +6,20 @@
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "platform/Seams.h"
+#include "platform/ui/MessageService.h"
+
+#include <optional>
 
 void TForm_Buch_Berechnung::AfaBuchungenUebernehmen()
 {
     TForm_DataCon& dc = *Form_DataCon;
     Database& db = dc.FDConnection;
     Transaction t(db);
+    // A read cursor left open by a failed earlier pass would keep the work
+    // tables from being dropped.
+    Qu_B.close();
+    Qu_BS.close();
 
     if (AnzahlVerBereiche == 5)
         AnlagenbuchungenIVWZErgaenzen_SKR42();
@@ -55,23 +63,111 @@ void TForm_Buch_Berechnung::AfaBuchungenUebernehmen()
     t.commit();
 }
 
-// The generators of the asset bookings and of the automatic special
-// prepayment come with the asset evaluation; until then a pass writes no
-// generated rows.
-void TForm_Buch_Berechnung::USTSonderVorauszahlung() {}
-void TForm_Buch_Berechnung::AfaBuchungenPeriodeneroeffnung() {}
-void TForm_Buch_Berechnung::AfaBuchungenZugang() {}
-void TForm_Buch_Berechnung::AfaBuchungenAbgang() {}
-void TForm_Buch_Berechnung::AfaBuchungenAbgang_SKR42() {}
-void TForm_Buch_Berechnung::AfaBuchungenSonderAfa() {}
-void TForm_Buch_Berechnung::AfaBuchungenSonderAfa_SKR42() {}
-void TForm_Buch_Berechnung::AfaBuchungenSammelposten() {}
-void TForm_Buch_Berechnung::AfaBuchungenSammelposten_SKR42() {}
-void TForm_Buch_Berechnung::AfaBuchungenGWG() {}
-void TForm_Buch_Berechnung::AfaBuchungenGWG_SKR42() {}
-void TForm_Buch_Berechnung::AfaBuchungenNormalAfa() {}
-void TForm_Buch_Berechnung::AfaBuchungenNormalAfa_SKR42() {}
-void TForm_Buch_Berechnung::AfaBuchungen_VSTErtraegeEinKto() {}
-void TForm_Buch_Berechnung::AnlagenbuchungenIVWZErgaenzen() {}
-void TForm_Buch_Berechnung::AnlagenbuchungenIVWZErgaenzen_SKR42() {}
-void TForm_Buch_Berechnung::AnlagenbuchungenAbgaengeZugaengeMitUmbuchungenErgaenzen() {}
+
+namespace buch_generiert_detail {
+
+const QString kVzUser = QStringLiteral("automatisch generiert (Basis USt.S.VZ)");
+const QString kVzBemerkung = QStringLiteral("USt- Sondervorauszahlung (automatisch)");
+
+} // namespace buch_generiert_detail
+
+void TForm_Buch_Berechnung::USTSonderVorauszahlung()
+{
+    namespace d = buch_generiert_detail;
+    TForm_DataCon& dc = *Form_DataCon;
+    // The special prepayment belongs to a calendar year only.
+    if (BeginnWJ.toString(QStringLiteral("ddMM")) != QLatin1String("0101") ||
+        EndeWJ.toString(QStringLiteral("ddMM")) != QLatin1String("3112"))
+        return;
+    const QString text = dc.lesen_inhalt_sonstige_angaben(AktVereinsstammID, QStringLiteral("UST_VZ_Betrag"));
+    if (text.isEmpty())
+        return;
+    const std::optional<Money> gelesen =
+        Money::tryParse(text, QLatin1Char(','), QLatin1Char('.'), Rounding::HalfAwayFromZero);
+    if (!gelesen) {
+        // A stored text that is no amount must not block every evaluation.
+        showMessage(QStringLiteral("Der gespeicherte Betrag der Umsatzsteuer-Sondervorauszahlung „%1“ ist keine "
+                                   "gültige Zahl. Die Sondervorauszahlung wird nicht gebucht. Bitte speichern Sie den "
+                                   "Betrag in der Umsatzsteuer-Voranmeldung erneut.")
+                        .arg(text));
+        return;
+    }
+    if (gelesen->isZero())
+        return;
+
+    const qint64 finkto = dc.GetSonderkontoUeberSonderfunktionsbezeichnung(QStringLiteral("ANL_VST_GEGEN"));
+    const qint64 gegenkto = dc.GetSonderkontoUeberSonderfunktionsbezeichnung(QStringLiteral("UST_MANUELL"));
+    const qint64 id = dc.GetTMPBuchungenID(GenerierteBuchungenZaehler);
+    ++GenerierteBuchungenZaehler;
+
+    Dataset& q = dc.Qu_buchungen;
+    if (!q.isOpen())
+        dc.TabOeffnen(q, QStringLiteral("select * from buchungen where id = 0"));
+    q.append();
+    auto feld = [&q](const char* name, const QVariant& v) { q.fieldByName(QString::fromLatin1(name)).setValue(v); };
+    const bool skr42 = AnzahlVerBereiche == 5;
+    feld("vereinsstamm_id", AktVereinsstammID);
+    feld("zaehler_verein_per", 0);
+    feld("id", id);
+    feld("art", QStringLiteral("Sachkontenbuchung"));
+    feld("belegnummer", 999011);
+    feld("datum", EndeWJ.toString(QStringLiteral("yyyy")) + QStringLiteral("-12-31"));
+    feld("betrag_eingabe", 0);
+    feld("finkto_ktoplan_id", finkto);
+    feld("gegenkto_ktoplan_id", gegenkto);
+    feld("bemerkung", d::kVzBemerkung);
+    feld("prozent_v", 0);
+    feld("prozent_z", 0);
+    // Chart mode 5 keeps the area code of W in prozent_i.
+    feld("prozent_i", skr42 ? 4 : 0);
+    feld("prozent_w", skr42 ? 0 : 100);
+    feld("mwst_beruecks_w", skr42 ? 0 : 1);
+    feld("mwst_beruecks_i", 0);
+    feld("mwst_beruecks_v", 0);
+    feld("mwst_beruecks_z", 0);
+    feld("vst_steuer_mwstlennzahlen_id", dc.CheckMWSTKZ(39, EndeWJ));
+    feld("mwstschluessel_id", dc.CheckUstSchluessel(880, QDate(EndeWJ.year(), 12, 31), true));
+    feld("vst_steuer_wert", QVariant::fromValue(DezimalRunden(*gelesen, 2)));
+    feld("bank_man_uebern", 1);
+    feld("geloescht", 2);
+    feld("erstell_zeit", currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    feld("erstell_user", d::kVzUser);
+    q.post();
+}
+
+void TForm_Buch_Berechnung::AfaBuchungen_VSTErtraegeEinKto()
+{
+    TForm_DataCon& dc = *Form_DataCon;
+    Database& db = dc.FDConnection;
+    const qint64 finkto = dc.GetSonderkontoUeberSonderfunktionsbezeichnung(QStringLiteral("ANL_VST_GEGEN"));
+    const qint64 gegenkto = dc.GetSonderkontoUeberSonderfunktionsbezeichnung(QStringLiteral("ANL_VST"));
+
+    dc.Qu_Help.close();
+    db.exec(QStringLiteral("drop table if exists tmp_tabelle"));
+    db.exec(QStringLiteral("create temp table tmp_tabelle as select * from buchungen where art = 'Anlagenkauf' and "
+                           "vereinsstamm_id = ?"),
+            {AktVereinsstammID});
+    QList<qint64> zeilen;
+    {
+        Dataset q(db);
+        q.setSql(QStringLiteral("select rowid from tmp_tabelle order by rowid"));
+        for (q.open(); !q.eof(); q.next())
+            zeilen << q.field(0).toInt64();
+    }
+    PreparedStatement kopie(db, QStringLiteral("update tmp_tabelle set id = ?, art = 'AnlagenVorsteuerAufwand', "
+                                               "gegenkto_ktoplan_id = ?, finkto_ktoplan_id = ?, splitt_referenz = NULL, "
+                                               "splitt_reihenfolge = NULL where rowid = ?"));
+    // Every purchase takes a counter value, also one without VAT whose copy
+    // is dropped below: the ids stay the same from run to run.
+    for (const qint64 zeile : zeilen) {
+        kopie.bind(1, dc.GetTMPBuchungenID(GenerierteBuchungenZaehler));
+        ++GenerierteBuchungenZaehler;
+        kopie.bind(2, gegenkto);
+        kopie.bind(3, finkto);
+        kopie.bind(4, zeile);
+        kopie.exec();
+    }
+    db.exec(QStringLiteral("delete from tmp_tabelle where mwst_betrag is null or mwst_betrag = 0"));
+    db.exec(QStringLiteral("insert into buchungen select * from tmp_tabelle"));
+    db.exec(QStringLiteral("drop table tmp_tabelle"));
+}

@@ -132,6 +132,8 @@ TFrame_Buch_Journale::TFrame_Buch_Journale(QWidget* parent) : TFrame(parent)
     Rect_Kontenplan = panel("Rect_Kontenplan");
     Rect_DATEV = panel("Rect_DATEV");
     Rect_Export = panel("Rect_Export");
+    ExportPanelsAufbauen();
+    PruefungsPanelsAnlegen();
 
     connect(SB_FinanzKtoJournal, &QAbstractButton::clicked, this, [this] { SB_FinanzKtoJournalClick(SB_FinanzKtoJournal); });
     connect(SB_Journal_Sachkonto, &QAbstractButton::clicked, this,

@@ -41,6 +41,34 @@ public:
     void SachkontenbuchungenOhneEroeffnungOhneGeloeschte_IVWZ();
     void SachkontenbuchungenOhneEroeffnungOhneGeloeschte_SKR42();
 
+    // ---- DATEV, tax-office and clipboard exports (Unit_Buch_Journale_Export.cpp)
+    void SB_Datev_1Click(QObject* sender);
+    void Edit_BeraterExit(QObject* sender);
+    void Edit_MandantExit(QObject* sender);
+    void CB_DATEV_BuchungenClick(QObject* sender);
+    void DATEV_VerwendeteKonten();
+    void DATEV_BuchungenOhneBUSchluessel();
+    void DATEV_BuchungenSchluessel880();
+    void SB_ExportClick(QObject* sender);
+    void CB_ExportClick(QObject* sender);
+    // ---- the audit and chart panels (Unit_Buch_Journale_Pruefung.cpp)
+    void SB_HauptbuchClick(QObject* sender);
+    void AB_GesamterKontenplanClick(QObject* sender);
+    void CA_Haupt_FibuClick(QObject* sender);
+    void CA_Haupt_Anlag_BuchClick(QObject* sender);
+    void CA_Haupt_KtoplanClick(QObject* sender);
+    void CA_Haupt_AnlagenClick(QObject* sender);
+    void CB_GDPDUClick(QObject* sender);
+    void CB_Info_GDPDUClick(QObject* sender);
+    void CB_Kto_Plan_Gesamt_UeberClick(QObject* sender);
+    void CB_Kto_Plan_Eigener_UeberClick(QObject* sender);
+    // Hidden switches: the plausibility report, the VAT-tick check on or
+    // off, and the VAT-tick list of earlier years (the last two behind the
+    // access code).
+    void Text3DblClick(QObject* sender);
+    void Text4DblClick(QObject* sender);
+    void Text9DblClick(QObject* sender);
+
     // ---- top row
     TRectangle* Rec_Abschluss;
     TSpeedButton* SpeedButtonVermoegen;
@@ -79,8 +107,36 @@ public:
     TRectangle* Rect_Kontenplan;
     TRectangle* Rect_DATEV;
     TRectangle* Rect_Export;
+    // DATEV panel
+    TEdit* Edit_Berater;
+    TEdit* Edit_Mandant;
+    TDateEdit* DateEdit_Datev_start;
+    TDateEdit* DateEdit_Datev_Ende;
+    TCornerButton* CB_DATEV_Buchungen;
+    // data-export panel
+    TCornerButton* CB_Export;
+    TCornerButton* CB_Export_Detail;
+
+    // ---- audit panel
+    TText* Text4;
+    TText* Text3;
+    TText* Text9;
+    TCornerButton* CA_Haupt_Fibu;
+    TCornerButton* CA_Haupt_Anlag_Buch;
+    TCornerButton* CA_Haupt_Ktoplan;
+    TCornerButton* CA_Haupt_Anlagen;
+    TText* Text8;
+    TCornerButton* CB_GDPDU;
+    TCornerButton* CB_Info_GDPDU;
+    // ---- chart panel
+    TCornerButton* CB_Kto_Plan_Eigener_Ueber;
+    TCornerButton* CB_Kto_Plan_Gesamt_Ueber;
 
 private:
+    void ExportPanelsAufbauen();
+    void PruefungsPanelsAnlegen();
+    // Shows the one panel of the lower area, hides the other four.
+    void PanelZeigen(TRectangle* panel);
     struct Knopfzustand {
         bool kontenauswahl;
         bool anlagen;
@@ -96,6 +152,9 @@ private:
     QVariantList Zeitraumwerte() const;
     void Bereichsabfrage(Dataset& q, const QString& bedingung);
 };
+
+// The access code of the hidden switches (setting Zugang/Pruefschalter).
+QString PruefschalterZugangscode();
 
 // The report the top row chose last; the runner reads it.
 extern QString BerichtAuswahl;

@@ -93,6 +93,13 @@ QString TMyCryptAES::Entschluesseln(const QString& text, const QString& schluess
     return *ergebnis;
 }
 
+QString TMyCryptAES::PasswoerterVerschluesseln(const QString& text)
+{
+    QString schluessel = festerText(Festwert::MC_Passwortschluessel);
+    crypto::SecretWipe wipe(schluessel);
+    return Verschluesseln(text, schluessel);
+}
+
 QString TMyCryptAES::PasswoerterEntschluesseln(const QString& text)
 {
     QString schluessel = festerText(Festwert::MC_Passwortschluessel);

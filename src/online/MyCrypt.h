@@ -30,4 +30,6 @@ public:
     static void EntschluesselnBytesAmOrt(QByteArray& text, const QString& schluessel);
     // Entschluesseln under the fixed password key.
     static QString PasswoerterEntschluesseln(const QString& text);
+    // Verschluesseln under the same key.
+    static QString PasswoerterVerschluesseln(const QString& text);
 };

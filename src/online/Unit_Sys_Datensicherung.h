@@ -74,6 +74,8 @@ QString TextBereinigen(const QString& text);
 // characters with . / \ & " made "_", then "_" and the time
 // "yyyy_mm_dd_hh_nn".
 QString proposedBackupName(const QString& vereinsname, const QDateTime& jetzt);
+// The club-name part of it: cut to 20 characters, . / \ & " made "_".
+QString backupNameBase(const QString& vereinsname);
 
 class TFrame_Sys_Datensicherung : public TFrame {
 public:

@@ -143,12 +143,17 @@ QString TextBereinigen(const QString& text)
     return t;
 }
 
-QString proposedBackupName(const QString& vereinsname, const QDateTime& jetzt)
+QString backupNameBase(const QString& vereinsname)
 {
     QString name = vereinsname.left(20);
     for (QChar c : {u'.', u'/', u'\\', u'&', u'"'})
         name.replace(c, u'_');
-    return name + u'_' + jetzt.toString(QStringLiteral("yyyy_MM_dd_HH_mm"));
+    return name;
+}
+
+QString proposedBackupName(const QString& vereinsname, const QDateTime& jetzt)
+{
+    return backupNameBase(vereinsname) + u'_' + jetzt.toString(QStringLiteral("yyyy_MM_dd_HH_mm"));
 }
 
 bool TFrame_Sys_Datensicherung::SicherungSchreiben(const QString& dateiname, const QString& passwort,

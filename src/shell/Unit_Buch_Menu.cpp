@@ -58,7 +58,7 @@ void TFrame_Buch_Menu::TabControlChange(QObject*)
         Form_DataCon->CallSubroutine(10001);
         Form_DataCon->CallSubroutine(21000);
         Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
-        if (Form_Buch_Berechnung->differenzen_pruefen(0))
+        if (Form_Buch_Berechnung->differenzen_pruefen(false))
             showMessage(Meldung145());
         if (Form_Buch_Pruefungen->GetPruefungAn(1) && Form_Buch_Pruefungen->PruefObAfaZuteilungsProblemVorhanden())
             Form_Sys_Meldungen->ShowModal(Form_Sys_Meldungen->TabItem_195);
@@ -67,7 +67,7 @@ void TFrame_Buch_Menu::TabControlChange(QObject*)
         Form_DataCon->CallSubroutine(10001);
         Form_DataCon->CallSubroutine(21000);
         Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
-        if (Form_Buch_Berechnung->differenzen_pruefen(0))
+        if (Form_Buch_Berechnung->differenzen_pruefen(false))
             showMessage(Meldung145());
         Form_DataCon->CallSubroutine(1103);
     } else if (aktiv == TI_4) {

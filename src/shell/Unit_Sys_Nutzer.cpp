@@ -58,29 +58,7 @@ TFrame_Sys_Nutzer::TFrame_Sys_Nutzer(QWidget* parent) : TFrame(parent)
     using namespace sys_nutzer_detail;
     setObjectName(QStringLiteral("Frame_Sys_Nutzer"));
 
-    // ---- panels of the server user administration
-    Rect_Nutz_Uebersicht_online = makePlaceholderPanel(this, "Rect_Nutz_Uebersicht_online", QStringLiteral("Nutzerübersicht"));
-    Rect_Nutzer_bearbeiten_online = makePlaceholderPanel(this, "Rect_Nutzer_bearbeiten_online", QStringLiteral("Nutzer bearbeiten"));
-    beschriftung(Rect_Nutzer_bearbeiten_online, QStringLiteral("Nutzername (Vorname und Nachname des Nutzers)"), 32, 80, 560);
-    Edit_Online_Name = feld(Rect_Nutzer_bearbeiten_online, "Edit_Online_Name", 40, 32, 104, 420);
-    Rect_Nutzer_Admin_Drucken = makePlaceholderPanel(this, "Rect_Nutzer_Admin_Drucken", QStringLiteral("Zugangsdaten des Administrators"));
-    Rect_Nutzer_Drucken = makePlaceholderPanel(this, "Rect_Nutzer_Drucken", QStringLiteral("Nutzerzugangsdaten drucken"));
-    Rect_Nutzer_Vorauswahl = makePlaceholderPanel(this, "Rect_Nutzer_Vorauswahl", QStringLiteral("Passwörter und Nutzer verwalten"));
-    Text_Vorauswahl_Verein = makeControl<TText>(Rect_Nutzer_Vorauswahl, "Text_Vorauswahl_Verein");
-    Text_Vorauswahl_Verein->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Text_Vorauswahl_Verein->setGeometry(32, 80, 576, 60);
-    Rect_Nutzer_Admin_Pass = makePlaceholderPanel(this, "Rect_Nutzer_Admin_Pass", QStringLiteral("Administratorpasswort"));
-    Rect_Anw_pass_aender = makePlaceholderPanel(this, "Rect_Anw_pass_aender", QStringLiteral("Anwenderpasswort ändern"));
-    beschriftung(Rect_Anw_pass_aender, QStringLiteral("Nutzername"), 32, 72, 420);
-    Edit_Nutzer_Pass_Nutzer = feld(Rect_Anw_pass_aender, "Edit_Nutzer_Pass_Nutzer", 40, 32, 94, 420);
-    beschriftung(Rect_Anw_pass_aender, QStringLiteral("Bisheriges Anwendungspasswort"), 32, 132, 420);
-    Edit_Nutzer_Pass_PassAlt = feld(Rect_Anw_pass_aender, "Edit_Nutzer_Pass_PassAlt", 30, 32, 154, 420);
-    Edit_Nutzer_Pass_PassAlt->setEchoMode(QLineEdit::Password);
-    beschriftung(Rect_Anw_pass_aender, QStringLiteral("Neues Anwendungspasswort (Kriterien siehe rechte Seite)"), 32, 192, 560);
-    Edit_Nutzer_Pass_PassNeu = feld(Rect_Anw_pass_aender, "Edit_Nutzer_Pass_PassNeu", 30, 32, 214, 420);
-    Edit_Nutzer_Pass_PassNeu->setEchoMode(QLineEdit::Password);
-    Rect_Schreibrechte_Zuruecksetzen = makePlaceholderPanel(this, "Rect_Schreibrechte_Zuruecksetzen",
-                                                            QStringLiteral("Schreibrechte auf Server zurücksetzen"));
+    onlinePanelsBauen();
 
     // ---- local user administration
     Rect_Nutzerbearbeiten_offline = makePanel(this, "Rect_Nutzerbearbeiten_offline", 920, 580);

@@ -46,20 +46,89 @@ public:
     void Edit_Nutzer_Pass_PassAltExit(QObject* Sender);
     void Edit_Nutzer_Pass_PassNeuExit(QObject* Sender);
 
-    // Panels of the server user administration.
-    TRectangle* Rect_Nutz_Uebersicht_online;
-    TRectangle* Rect_Nutzer_bearbeiten_online;
-    TEdit* Edit_Online_Name;
-    TRectangle* Rect_Nutzer_Admin_Drucken;
-    TRectangle* Rect_Nutzer_Drucken;
+    // ---- server user administration (Unit_Sys_Nutzer_Online.cpp)
+    // Reads the club's server users into the list (or, with only the
+    // administrator or i_Auswahl_Anlage 2, opens the new-user panel); false
+    // when the list could not be read.
+    bool Bildschirmbereiten_Rect_Nutzerbearbeiten_online(const QString& S_Ueber_Vereinsnummer, int i_Auswahl_Anlage);
+    // The access sheet of the user on the edit panel, in the preview.
+    void Nutzerzugangsblatt_vorbereiten();
+    // True when at least one character of the text is one of the set.
+    static bool EnthaeltZeichenAus(const QString& text, const QString& zeichen);
+    void CB_Auswahl_Nutzer_EigenClick(QObject* Sender);
+    void CB_Auswahl_Nutzer_AbbrechenClick(QObject* Sender);
+    void CB_Auswahl_Nutzer_AdminClick(QObject* Sender);
+    void CB_Admin_Pass_OKClick(QObject* Sender);
+    void CB_Nutzer_Online_Neuer_NutzerClick(QObject* Sender);
+    void CB_Nutzer_Online_Nutzer_bearbeitenClick(QObject* Sender);
+    void CB_Nutzer_Online_Nutzer_loeschenClick(QObject* Sender);
+    void CB_Nutzer_Online_BenutzenClick(QObject* Sender);
+    void CB_Nutzeranlegen_speichernClick(QObject* Sender);
+    void CB_Neues_PasswortClick(QObject* Sender);
+    void CB_Nutzeranlegen_abbrechenClick(QObject* Sender);
+    void CB_Druckvorschau_beendenClick(QObject* Sender);
+    void CornerButton_Nutzer_Pass_OKClick(QObject* Sender);
+    void CB_Nutzer_Online_Nutzer_Schreib_zurueckClick(QObject* Sender);
+    void CB_OK_Schreibrechte_ZurueckClick(QObject* Sender);
+    void CB_Druckvor_zurueckClick(QObject* Sender);
+
+    // Choice panel.
     TRectangle* Rect_Nutzer_Vorauswahl;
     TText* Text_Vorauswahl_Verein;
+    TCornerButton* CB_Auswahl_Nutzer_Eigen;
+    TCornerButton* CB_Auswahl_Nutzer_Abbrechen;   // the administration (see its handler)
+    TCornerButton* CB_Nutzer_Online_Nutzer_Schreib_zurueck;
+    TCornerButton* CB_Auswahl_Nutzer_Admin;       // "Abbrechen"
+    // Administrator prompt.
     TRectangle* Rect_Nutzer_Admin_Pass;
+    TText* Text_Admin_Vereinsname;
+    TEdit* Edit_admin;
+    TCornerButton* CB_Admin_Pass_OK;
+    TCornerButton* CB_Admin_Pass_Abbrechen;
+    // User list.
+    TRectangle* Rect_Nutz_Uebersicht_online;
+    TText* Text_Benutzerverwalten_Online_Ueberschrift;
+    TStringGrid* StringGrid_Online;   // C_Nutzername, C_Berechtigung, C_ID (hidden)
+    TCornerButton* CB_Nutzer_Online_Neuer_Nutzer;
+    TCornerButton* CB_Nutzer_Online_Nutzer_bearbeiten;
+    TCornerButton* CB_Nutzer_Online_Nutzer_loeschen;
+    TCornerButton* CB_Nutzer_Online_Benutzen;
+    // Edit panel.
+    TRectangle* Rect_Nutzer_bearbeiten_online;
+    TText* TextVereinsname_Online2;
+    TEdit* Edit_Datenschluessel;
+    TEdit* Edit_Online_Name;
+    TEdit* Edit_Online_Passwort;
+    TText* Text_Online_Mitglieder;
+    TComboBox* ComboBox_Online_Mitglieder;
+    TCornerButton* CB_Nutzeranlegen_speichern;
+    TCornerButton* CB_Neues_Passwort;
+    TCornerButton* CB_Nutzeranlegen_abbrechen;
+    // A user's access sheet.
+    TRectangle* Rect_Nutzer_Drucken;
+    TLayout* Layout_Druck_Nutzer;
+    TCornerButton* CB_Druckvorschau_beenden;
+    // Own password.
     TRectangle* Rect_Anw_pass_aender;
     TEdit* Edit_Nutzer_Pass_Nutzer;
     TEdit* Edit_Nutzer_Pass_PassAlt;
     TEdit* Edit_Nutzer_Pass_PassNeu;
+    TCornerButton* CornerButton_Nutzer_Pass_OK;
+    TCornerButton* CornerButton_Nutzer_Pass_Abbrechen;
+    // Write-lock reset.
     TRectangle* Rect_Schreibrechte_Zuruecksetzen;
+    TText* Text_Schreib_zurueck_verein;
+    TText* Text_Auswahl_Nutzerzurueck_Nutzer;
+    TText* Text_Auswahl_Nutzerzurueck_PC;
+    TText* Text_Auswahl_Nutzerzurueck_Zeitpunkt;
+    TEdit* Edit_admin_zurueck;
+    TCornerButton* CB_OK_Schreibrechte_Zurueck;
+    TCornerButton* CB_Schreib_zurueck_Abbrechen;
+    // The administrator's access sheet (club creation).
+    TRectangle* Rect_Nutzer_Admin_Drucken;
+    TLayout* Lay_Druckvorschau_Client;
+    TLayout* Layout_Layout_AdminHinweis;
+    TCornerButton* CB_Druckvor_zurueck;
 
     // Local user administration.
     TRectangle* Rect_Nutzerbearbeiten_offline;
@@ -85,6 +154,16 @@ public:
 protected:
 
 private:
+    // Builds the panels of the server user administration.
+    void onlinePanelsBauen();
+    // The save of the edit panel; true when the user's row was sent.
+    bool nutzerSpeichern(QObject* Sender);
+    // The club whose users the list shows (the administrator has been checked).
+    QString m_onlineVerein;
+    // Edit_Online_Passwort holds a newly generated password (a stored one
+    // is never deciphered into the field).
+    bool m_neuesPasswort = false;
+
     // PaPruef_lokal with a note appended to the message of a refusal.
     bool lokalePruefung(const QString& vereinsnummer, const QString& name, const QString& passwort,
                         const QString& hinweis);
@@ -105,6 +184,25 @@ extern QString NutzerAdminName;
 // In memory only, never stored in the clear.
 extern QString NutzerAdminPasswort;
 extern QString SchreibsperreStatus;
+
+// Wipes the data key and the administrator password of the hand-over
+// values; the access sheet was their only plain copy.
+void NutzerZugangsdatenLoeschen();
+// The name that the write-lock reset puts into AktNutzer so that every
+// holder counts as another user (setting Nutzer/Sperrpruefname).
+QString SperrpruefName();
+// The first rule of a user's own new password that it breaks, as its
+// message; empty when it keeps them all.
+QString PasswortRegelVerletzt(const QString& passwort);
+// The club data key of 20 characters as it is shown and printed: four groups
+// of five separated by four blanks.
+QString DatenschluesselGruppen(const QString& datenschluessel);
+// Memo_info of an access sheet: club number, the key groups, user and password.
+QString ZugangsblattText(const QString& vereinsnummer, const QString& datenschluesselGruppen,
+                         const QString& nutzer, const QString& passwort);
+// "Nutzer_Admin_V.fr3" for the administrator, "Nutzer_Zugang_V.fr3" otherwise
+// (edition letter of the run).
+QString ZugangsblattVorlage(const QString& nutzer);
 
 // Rights of a user of a club kept on the server (lesen_schreiben_admin).
 constexpr int UserRightRead = 1;

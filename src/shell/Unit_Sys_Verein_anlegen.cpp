@@ -259,18 +259,7 @@ TFrame_Sys_Verein_anlegen::TFrame_Sys_Verein_anlegen(QWidget* parent) : TFrame(p
     CB_UST_OK = knopf(Rect_UST_Base, "CB_UST_OK", QStringLiteral("OK"), 24, 350, 220);
     CornerButtonAbbrechen = knopf(Rect_UST_Base, "CornerButtonAbbrechen", QStringLiteral("Abbrechen"), 264, 350, 220);
 
-    // ---- sheets of the online mode (their steps come with the online mode)
-    TI_Registrierung_Online_Key = TabControl_Back->addTab(QStringLiteral("TI_Registrierung_Online_Key"));
-    Rect_Registrierung_Online_key = makePlaceholderPanel(TI_Registrierung_Online_Key, "Rect_Registrierung_Online_key",
-                                                         QStringLiteral("Zugangsdaten"));
-    TI_Umst_Offline_Online_ohne_Serverdaten = TabControl_Back->addTab(QStringLiteral("TI_Umst_Offline_Online_ohne_Serverdaten"));
-    Rect_Umst_Offline_Online_ohne_Serverdaten = makePlaceholderPanel(
-        TI_Umst_Offline_Online_ohne_Serverdaten, "Rect_Umst_Offline_Online_ohne_Serverdaten",
-        QStringLiteral("Umstellung Offlineversion auf Onlineversion"));
-    TI_Umst_Offline_Online_mit_Serverdaten = TabControl_Back->addTab(QStringLiteral("TI_Umst_Offline_Online_mit_Serverdaten"));
-    Rect_Umst_Offline_Online_mit_Serverdaten = makePlaceholderPanel(
-        TI_Umst_Offline_Online_mit_Serverdaten, "Rect_Umst_Offline_Online_mit_Serverdaten",
-        QStringLiteral("Umstellung Offlineversion auf Onlineversion"));
+    onlineSeitenBauen();
 
     connect(CB_OK_Kundennummer, &QAbstractButton::clicked, this, [this] { CB_OK_KundennummerClick(CB_OK_Kundennummer); });
     connect(CB_Abbrechen_Kundennummer, &QAbstractButton::clicked, this,
@@ -456,8 +445,7 @@ void TFrame_Sys_Verein_anlegen::CB_OK_KundennummerClick(QObject*)
         RechteckSignalSenden(Rect_Registrierung, 1.0);
         Form_DataCon->CallSubroutine(10000);
     } else if (status == StatusMitDaten) {
-        // The access-data sheet of a club whose data the server holds comes
-        // with the online mode.
+        Edit_RegKey_Vereinsnummer->setText(AktVereinsnummer);
         RechteckSignalSenden(Rect_Registrierung_Online_key, 1.0);
     } else if (status == QLatin1String("Fehler")) {
         showMessage(QStringLiteral("Es ist ein Fehler aufgetreten. \r\rBitte prüfen Sie Ihre Eingabe.\r\rFür weitere "
@@ -584,8 +572,22 @@ void TFrame_Sys_Verein_anlegen::Verein_Periode_anlegen(bool BoNutzerverwaltungIg
         }
         return;
     }
-    // The online creation and the online new year come with the online
-    // mode; until then every combination but a local club counts as failed.
+    bool erfolg = false;
+    if (RegistrierungsModus == ModusNeuerVereinMitServer && status == StatusOhneDaten) {
+        if (onlineVereinAnlegen()) {
+            showMessage(QStringLiteral("Der Verein wurde erfolgreich auf dem Server registriert. \r\rBitte legen Sie "
+                                       "nun im folgenden Fenster die Nutzer fest, die auf die Daten zugreifen "
+                                       "sollen.\r\rAm besten beginnen Sie damit, sich selbst als Nutzer anzulegen."));
+            Frame_Sys_Nutzer->Bildschirmbereiten_Rect_Nutzerbearbeiten_online(EditVereinsnummer->text(), 2);
+            return;
+        }
+    } else if (RegistrierungsModus == ModusNeuesJahrMitServer && status == StatusMitDaten) {
+        erfolg = onlineJahrAnlegen();
+        if (erfolg) {
+            Form_DataCon->CallSubroutine(1901);
+            return;
+        }
+    }
     showMessage(QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte beenden Sie das Programm und "
                                "versuchen Sie es erneut. \r\rFalls das Problem weiterhin auftritt, sollten Sie prüfen, "
                                "ob das Programm eventuell durch eine Firewall am Internetzugriff gehindert "
@@ -629,6 +631,6 @@ void TFrame_Sys_Verein_anlegen::NutzerverwaltungStarten(const QString& status)
         Frame_Sys_Nutzer->Bildschirmbereiten_Rect_Nutzerbearbeiten_offline(false);
         RechteckSignalSenden(Frame_Sys_Nutzer->Rect_Nutzerbearbeiten_offline, 1.0);
     }
-    // An online club without server data goes on to the administrator's
-    // access sheet, which comes with the online mode.
+    else if (status == verein_anlegen_detail::StatusOhneDaten)
+        AdminZugangsdatenDrucken();
 }

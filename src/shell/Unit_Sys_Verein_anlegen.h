@@ -8,6 +8,7 @@
 #include "platform/ui/Controls.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QString>
 #include <optional>
 
@@ -107,17 +108,49 @@ public:
     TCornerButton* CB_UST_OK;
     TCornerButton* CornerButtonAbbrechen;
 
-    // sheets of the online mode
+    // ---- the online mode (Unit_Sys_Verein_anlegen_Online.cpp)
+    void CB_Online_KeyReg_OKClick(QObject* sender);
+    void CB_OK_OFF_ON_MitDatenClick(QObject* sender);
+    void CB_Abbrech_OFF_ON_MitDatenClick(QObject* sender);
+    void CB_Off_On_loesch_SicherungClick(QObject* sender);
+    void CB_Off_On_loesch_UmstellungClick(QObject* sender);
+    void CB_Off_On_loesch_AbbrechnungClick(QObject* sender);
+
+    // access-data sheet
     TTabItem* TI_Registrierung_Online_Key;
     TRectangle* Rect_Registrierung_Online_key;
+    TEdit* Edit_RegKey_Vereinsnummer;
+    TEdit* Edit_RegKey_Key_DS1;
+    TEdit* Edit_RegKey_Key_DS2;
+    TEdit* Edit_RegKey_Key_DS3;
+    TEdit* Edit_RegKey_Key_DS4;
+    TEdit* Edit_RegKey_Nutzername;
+    TEdit* Edit_RegKey_Nutzerpasswort;
+    TCornerButton* CB_Online_KeyReg_OK;
+    TCornerButton* CornerButton5;
+    // switch sheets
     TTabItem* TI_Umst_Offline_Online_ohne_Serverdaten;
     TRectangle* Rect_Umst_Offline_Online_ohne_Serverdaten;
+    TCornerButton* CB_OK_OFF_ON_MitDaten;
+    TCornerButton* CB_Abbrech_OFF_ON_MitDaten;
     TTabItem* TI_Umst_Offline_Online_mit_Serverdaten;
     TRectangle* Rect_Umst_Offline_Online_mit_Serverdaten;
+    TCornerButton* CB_Off_On_loesch_Sicherung;
+    TCornerButton* CB_Off_On_loesch_Umstellung;
+    TCornerButton* CB_Off_On_loesch_Abbrechnung;
 
 protected:
 
 private:
+    // Uploads a new online club (kind 1) or a new year of one (kind 2);
+    // false after the numbered message of the failing step.
+    bool VereinAufServerAnlegen(const QString& datenschluessel, int art);
+    // Makes the data key and the administrator password and shows their sheet.
+    void AdminZugangsdatenDrucken();
+    void onlineSeitenBauen();
+    // The online creation and the online new year inside Verein_Periode_anlegen.
+    bool onlineVereinAnlegen();
+    bool onlineJahrAnlegen();
     void lokaleAnlageGescheitert();
     bool neuerVerein() const;
     bool mitServer() const;
@@ -151,6 +184,11 @@ std::optional<qint64> VereinsnummerAusText(const QString& text);
 // it, and every number has at least six.
 constexpr qint64 KleinsteVereinsnummer = 100000;
 constexpr qint64 GroessteVereinsnummer = 999999999;
+
+// The file name the switch with server data proposes for its backup: the
+// club name cut to 20 characters and cleaned as the backup screen's, "_" and
+// the time "dd_mm_yy_h_n" (05_03_24_14_7).
+QString UmstellungSicherungsname(const QString& vereinsname, const QDateTime& jetzt);
 
 // The calendar year a new club's sheet proposes: the current one, or the
 // last one the VAT reference data reach when the current year lies beyond.

@@ -8,10 +8,12 @@
 #include "data/Unit_DataVar.h"
 #include "data/Unit_Jaehrlich_Allgemein.h"
 #include "data/Unit_Jaehrlich_BleibtGleich.h"
+#include "online/Unit_Verschl_XQ.h"
 #include "platform/AppError.h"
 #include "platform/Seams.h"
 #include "platform/sql/Database.h"
 #include "platform/ui/MessageService.h"
+#include "shell/Unit_Sys_Nutzer.h"
 #include "shell/Unit_Sys_Vereine_Verwalten.h"
 
 namespace verein_anlegen_schreiben_detail {
@@ -138,14 +140,18 @@ void TFrame_Sys_Verein_anlegen::VereinUndPeriodeAnlegen(bool online)
                                       "Eingabe."));
     const qint64 nummer = *zahl;
     if (!d::db().scalar(QStringLiteral("select vereinsnummer from vereine where vereinsnummer = ?"), {nummer}).isValid()) {
-        if (online)
-            // The encrypted data key of an online club comes with the online
-            // mode; an online club row without it could never be opened.
-            throw AppError(QStringLiteral("Ein Verein der Onlineversion kann in diesem Programm noch nicht angelegt "
-                                          "werden. Es wurde nichts gespeichert."));
-        d::db().exec(QStringLiteral("insert into vereine (vereinsnummer, offline_online, version_spender) "
-                                    "values (?, 'offline', 0)"),
-                     {nummer});
+        if (online) {
+            // An online club row without its data key could never be opened.
+            if (NutzerDatenschluessel.size() != 20)
+                throw AppError(QStringLiteral("Der Datenschlüssel des Vereins fehlt. Es wurde nichts gespeichert."));
+            d::db().exec(QStringLiteral("insert into vereine (vereinsnummer, offline_online, schluessel, "
+                                        "version_spender) values (?, 'online', ?, 0)"),
+                         {nummer, Form_Verschl_XQ->GK_DATSCHL_VERSCHL(NutzerDatenschluessel, QString::number(nummer))});
+        } else {
+            d::db().exec(QStringLiteral("insert into vereine (vereinsnummer, offline_online, version_spender) "
+                                        "values (?, 'offline', 0)"),
+                         {nummer});
+        }
     }
 
     Dataset& q = Form_DataCon->Qu_Help;

@@ -26,6 +26,8 @@ target_sources(kvr_core PRIVATE
   shell/Unit_Sys_Meldungen.cpp
   shell/Unit_Sys_Nutzer.cpp
   shell/Unit_Sys_Nutzer_Offline.cpp
+  shell/Unit_Sys_Nutzer_Online.cpp
+  shell/Unit_Sys_Nutzer_Panels.cpp
   shell/Unit_Sys_Nutzer_Pruefung.cpp
   shell/Unit_Sys_Nutzer_Server.cpp
   shell/Unit_Sys_Servicetool.cpp
@@ -37,6 +39,7 @@ target_sources(kvr_core PRIVATE
   shell/Unit_Sys_Verein_anlegen.cpp
   shell/Unit_Sys_Verein_anlegen_Pruefen.cpp
   shell/Unit_Sys_Verein_anlegen_Schreiben.cpp
+  shell/Unit_Sys_Verein_anlegen_Online.cpp
   shell/Unit_Sys_Vereine_Verwalten.cpp
   shell/Unit_Sys_Vereine_Verwalten_Loeschen.cpp
   shell/Unit_Sys_Vereine_Verwalten_Uebertrag.cpp

@@ -1,11 +1,548 @@
 #include "tax/Unit_Buch_Elster_Stammdaten.h"
 
-#include "shell/Placeholders.h"
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "online/MyCrypt.h"
+#include "platform/ui/DialogService.h"
+#include "platform/ui/MessageService.h"
+#include "tax/Unit_Elster_Eric.h"
+
+#include <QSignalBlocker>
 
 TFrame_Buch_Elster_Stammdaten* Frame_Buch_Elster_Stammdaten = nullptr;
 
+namespace elster_stamm_detail {
+
+const char* const kHilfeAus = "         Hilfe ausblenden";
+const char* const kHilfeEin = "         Hilfe einblenden";
+
+const char* const kEinkunftsarten[] = {"1 Land- und Forstwirtschaft", "2 Gewerbebetrieb", "3 Betriebsinhaber"};
+const char* const kBetriebsinhaber[] = {
+    "1 Steuerpflichtige Person/Ehemann/Lebenspartner(in)/Gesellschaft/Körperschaft", "2 Ehefrau/Lebenspartner(in)",
+    "3 Beide Ehegatten/Lebenspartner(innen)]"};
+const char* const kRechtsformen[] = {
+    "310 Aktiengesellschaft",
+    "320 Kommanditgesellschaft auf Aktien",
+    "350 Gesellschaft mit beschränkter Haftung",
+    "360 Europäische Gesellschaft (SE)",
+    "370 Unternehmergesellschaft (haftungsbeschränkt)",
+    "450 Europäische Genossenschaft (SCE)",
+    "490 sonstige Genossenschaft im Sinne des Genossenschaftsgesetzes",
+    "510 Versicherungsverein auf Gegenseitigkeit",
+    "590 sonstige juristische Person des privaten Rechts",
+    "621 Nichtrechtsfähiger Verein",
+    "810 Gebietskörperschaft",
+    "820 Öffentlich-rechtliche Religionsgesellschaft",
+    "834 Sonstige juristische Person des öffentlichen Rechts (zum Beispiel Zweckverband)",
+    "910 Ausländische Rechtsform, die mit Körperschaften nach § 1 Absatz 1 Nummer 1 KStG vergleichbar ist",
+    "200 Atypisch stille Gesellschaft",
+    "210 Offene Handelsgesellschaft",
+    "220 Kommanditgesellschaft",
+    "230 GmbH und Co. KG",
+    "240 GmbH und Co. OHG",
+    "250 Aktiengesellschaft und Co. KG",
+    "260 Aktiengesellschaft und Co. OHG",
+    "270 Gesellschaft des bürgerlichen Rechts",
+    "280 Europäische wirtschaftliche Interessenvereinigung (EWIV)",
+    "290 sonstige Personengesellschaften",
+    "920 ausländische Rechtsform, die einer Personengesellschaft entspricht",
+    "110 Hausgewerbetreibende oder gleichgestellte Person",
+    "120 Sonstige Einzelgewerbetreibende (außer Hausgewerbe und gleichgestellte Personen)",
+    "130 Land- oder Forstwirt",
+    "140 Angehörige(r) der freien Berufe",
+    "150 Sonstige selbstständig tätige Personen",
+    "160 Person mit Beteiligungen an gewerblichen Personengesellschaften",
+    "190 Sonstige natürliche Person",
+};
+
+QString utf8(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+template <size_t N>
+void eintraege(TComboBox* c, const char* const (&liste)[N])
+{
+    for (const char* e : liste)
+        c->addItem(utf8(e));
+}
+
+TText* beschriftung(QWidget* parent, const QByteArray& name, const char* text, int x, int y, int w)
+{
+    auto* t = makeControl<TText>(parent, (name + "_Label").constData(), utf8(text));
+    t->setGeometry(x, y, w, 18);
+    return t;
+}
+
+TEdit* feld(QWidget* parent, const char* name, const char* text, int x, int y, int w, int laenge,
+            const QString& filter = QString())
+{
+    beschriftung(parent, name, text, x, y, w);
+    auto* e = makeControl<TEdit>(parent, name);
+    e->setGeometry(x, y + 18, w, 26);
+    e->setMaxLength(laenge);
+    if (!filter.isEmpty())
+        e->setFilterChar(filter);
+    return e;
+}
+
+TComboBox* liste(QWidget* parent, const char* name, const char* text, int x, int y, int w)
+{
+    beschriftung(parent, name, text, x, y, w);
+    auto* c = makeControl<TComboBox>(parent, name);
+    c->setGeometry(x, y + 18, w, 26);
+    return c;
+}
+
+TCornerButton* knopf(QWidget* parent, const char* name, const char* text, int x, int y, int w)
+{
+    auto* k = makeControl<TCornerButton>(parent, name, utf8(text));
+    k->setGeometry(x, y, w, 34);
+    return k;
+}
+
+int eintragIndex(const TComboBox* c, const QString& text)
+{
+    return text.isEmpty() ? -1 : c->findText(text, Qt::MatchExactly);
+}
+
+} // namespace elster_stamm_detail
+
 TFrame_Buch_Elster_Stammdaten::TFrame_Buch_Elster_Stammdaten(QWidget* parent) : TFrame(parent)
 {
+    namespace d = elster_stamm_detail;
     setObjectName(QStringLiteral("Frame_Buch_Elster_Stammdaten"));
-    Rect_Elster_Stamm_Back = makePlaceholderPanel(this, "Rect_Elster_Stamm_Back", QStringLiteral("ELSTER Stammdaten"));
+    Rect_Elster_Stamm_Back = makePanel(this, "Rect_Elster_Stamm_Back", 1000, 620);
+    QWidget* p = Rect_Elster_Stamm_Back;
+    const QString ziffern = QStringLiteral("0123456789");
+    constexpr int breite = 240;
+
+    // help strip at the right
+    RectKtoEroffnenBeschreibung = makeControl<TRectangle>(p, "RectKtoEroffnenBeschreibung");
+    RectKtoEroffnenBeschreibung->setFillColor(Farbe::Rauchweiss);
+    RectKtoEroffnenBeschreibung->resize(breite, p->height());
+    setAlign(RectKtoEroffnenBeschreibung, TAlignLayout::Right);
+    auto* balken = makeControl<TRectangle>(RectKtoEroffnenBeschreibung, "Rect_Elster_Hilfe_Titel");
+    balken->setFillColor(Farbe::Dunkelrot);
+    balken->resize(breite, 36);
+    setAlign(balken, TAlignLayout::Top);
+    auto* balkenText = makeControl<TText>(balken, "Text_Elster_Hilfe_Titel", QStringLiteral("Elster Stammdaten"));
+    balkenText->setFontColor(Farbe::Weiss);
+    setMargins(balkenText, QMargins(12, 0, 12, 0));
+    setAlign(balkenText, TAlignLayout::Client);
+    SB_Help = makeControl<TSpeedButton>(RectKtoEroffnenBeschreibung, "SB_Help", QString::fromLatin1(d::kHilfeAus));
+    SB_Help->resize(breite, 30);
+    setAlign(SB_Help, TAlignLayout::Top);
+    const char* const hilfe[] = {
+        "Das Programm bietet Ihnen die Möglichkeit, einige Steuerdaten direkt aus der Software an das Finanzamt zu "
+        "übermitteln. Hierzu zählt momentan die Umsatzsteuervoranmeldung und die ANLAGE EÜR (Anlage EÜR betrifft nur "
+        "den wirtschaftlichen Geschäftsbetrieb, sofern eine Körperschaftssteuerpflicht besteht).",
+        "Beginnen Sie bitte damit, das Bundesland und Ihr Finanzamt auszuwählen, damit das Programm eine gültige ELSTER "
+        "Steuernummer basierend auf Ihrer „normalen Steuernummer“ berechnen kann.",
+        "Wenn Sie ein gültiges Elster Zertifikat haben, sollten Sie in diesem Bildschirm die Elster Stammdaten Ihres "
+        "Vereins hinterlegen, so dass diese beim Versand der Meldungen an das Finanzamt verwendet werden können.",
+        "Für die Übermittlung benötigen Sie ein gültiges ELSTER Zertifikat. Wie Sie es erhalten, erfahren Sie im "
+        "Internetportal der Steuerverwaltung „Mein ELSTER“ (www.elster.de).",
+        "Die Umsatzsteuerjahreserklärung kann nicht aus dem Programm übermittelt werden. Ihre Werte finden Sie in den "
+        "Berichten zur Umsatzsteuer; übermitteln Sie die Erklärung bitte über das Internetportal der Steuerverwaltung.",
+    };
+    const int hoehen[] = {150, 84, 110, 84, 110};
+    int n = 0;
+    for (const char* a : hilfe) {
+        auto* t = makeControl<TText>(RectKtoEroffnenBeschreibung,
+                                     QByteArray("Text_Elster_Hilfe" + QByteArray::number(n + 1)).constData(), d::utf8(a));
+        t->setWordWrap(true);
+        t->resize(breite - 24, hoehen[n++]);
+        setMargins(t, QMargins(12, 6, 12, 0));
+        setAlign(t, TAlignLayout::Top);
+    }
+
+    auto* titel = makeHeading(p, "Text_Elster_Titel", QStringLiteral("Elster Stammdaten"), 16);
+    titel->setGeometry(16, 4, 500, 32);
+    Text_Bibliothek_Hinweis = makeControl<TText>(p, "Text_Bibliothek_Hinweis");
+    Text_Bibliothek_Hinweis->setWordWrap(true);
+    Text_Bibliothek_Hinweis->setFontColor(Farbe::Dunkelrot);
+    Text_Bibliothek_Hinweis->setGeometry(16, 36, 740, 40);
+    Text_Bibliothek_Hinweis->hide();
+
+    // tax office, tax numbers and certificate
+    CB_EL_STAMM_BuLand = d::liste(p, "CB_EL_STAMM_BuLand", "Bundesland", 16, 80, 230);
+    CB_EL_STAMM_Finanzamt = d::liste(p, "CB_EL_STAMM_Finanzamt", "Name des Finanzamts", 16, 126, 230);
+    ED_EL_NoSteuNum = d::feld(p, "ED_EL_NoSteuNum", "Steuernummer (normale)", 16, 172, 230, 35);
+    ED_EL_ElsterSteuNum = d::feld(p, "ED_EL_ElsterSteuNum", "Elster Steuernummer", 16, 218, 146, 35);
+    BT_Steuernummer_Erstellen = d::knopf(p, "BT_Steuernummer_Erstellen", "Erstellen", 166, 234, 80);
+    BT_Steuernummer_Erstellen->resize(80, 28);
+    ED_EL_ZERT_PIN = d::feld(p, "ED_EL_ZERT_PIN", "Passwort für Zertifikat", 16, 264, 160, 35);
+    ED_EL_ZERT_PIN->setEchoMode(QLineEdit::Password);
+    SB_PIN_Anzeigen = makeControl<TSpeedButton>(p, "SB_PIN_Anzeigen", QStringLiteral("anzeigen"));
+    SB_PIN_Anzeigen->setGeometry(180, 282, 66, 26);
+    SB_PIN_Anzeigen->setCheckable(true);
+    ED_EL_ZERT_PFAD = d::feld(p, "ED_EL_ZERT_PFAD", "Zertifikatsdatei", 16, 310, 200, 150);
+    BT_Zertladen = makeControl<TSpeedButton>(p, "BT_Zertladen", QStringLiteral("…"));
+    BT_Zertladen->setGeometry(218, 328, 28, 26);
+    BT_Zertladen->setToolTip(QStringLiteral("Zertifikatsdatei auswählen"));
+
+    // Eleven address fields in seven rows; x0 is the group's inner left edge.
+    auto adresse = [&](QWidget* g, const char* praefix, bool ziffernfilter, int vornameLaenge) {
+        const QByteArray v(praefix);
+        auto name = [&v](const char* s) { return QByteArray(v + s); };
+        const QString f = ziffernfilter ? ziffern : QString();
+        QList<TEdit*> r;
+        r << d::feld(g, name("Bezeichnung").constData(),
+                     v.endsWith("U_") ? "Bezeichnung des Unternehmens" : "Bezeichnung des Beraters", 10, 20, 225, 150);
+        r << d::feld(g, name("Nachname").constData(), "Nachname", 10, 66, 110, 150);
+        r << d::feld(g, name("Vorname").constData(), "Vorname", 125, 66, 110, vornameLaenge);
+        r << d::feld(g, name("Strasse").constData(), "Strasse", 10, 112, 225, 150);
+        r << d::feld(g, name("Hausnr").constData(), "Haus Nr.", 10, 158, 70, 35, f);
+        r << d::feld(g, name("Hausnr_Zusatz").constData(), "Zusatz Haus Nr.", 85, 158, 150, 35);
+        r << d::feld(g, name("Zusatzanschrift").constData(), "Zusatzanschrift", 10, 204, 225, 150);
+        r << d::feld(g, name("Plz").constData(), "PLZ", 10, 250, 60, 5, f);
+        r << d::feld(g, name("Ort").constData(), "Ort", 75, 250, 160, 150);
+        r << d::feld(g, name("Telefon").constData(), "Telefon", 10, 296, 110, 150);
+        r << d::feld(g, name("Email").constData(), "E- Mail", 125, 296, 110, 150);
+        return r;
+    };
+    auto* unternehmen = makeControl<TGroupBox>(p, "GB_Unternehmen", QStringLiteral("Angaben zum Unternehmen"));
+    unternehmen->setGeometry(256, 80, 245, 396);
+    const QList<TEdit*> u = adresse(unternehmen, "ED_EL_U_", true, 150);
+    ED_EL_U_Bezeichnung = u[0];
+    ED_EL_U_Nachname = u[1];
+    ED_EL_U_Vorname = u[2];
+    ED_EL_U_Strasse = u[3];
+    ED_EL_U_Hausnr = u[4];
+    ED_EL_U_Hausnr_Zusatz = u[5];
+    ED_EL_U_Zusatzanschrift = u[6];
+    ED_EL_U_Plz = u[7];
+    ED_EL_U_Ort = u[8];
+    ED_EL_U_Telefon = u[9];
+    ED_EL_U_Email = u[10];
+    RB_EL_Ubermittel_U = makeControl<TRadioButton>(unternehmen, "RB_EL_Ubermittel_U",
+                                                   QStringLiteral("Daten werden vom Unternehmer übermittelt"));
+    RB_EL_Ubermittel_U->setGeometry(6, 344, 236, 22);
+    RB_EL_Ubermittel_B = makeControl<TRadioButton>(unternehmen, "RB_EL_Ubermittel_B",
+                                                   QStringLiteral("Daten werden vom Berater übermittelt"));
+    RB_EL_Ubermittel_B->setGeometry(6, 368, 236, 22);
+    auto* euer = makeControl<TGroupBox>(p, "GB_EUER", QStringLiteral("Zusatzangaben bei Abgabe der Anlage EÜR"));
+    euer->setGeometry(16, 362, 230, 214);
+    Edit_Art_Betrieb = d::feld(euer, "Edit_Art_Betrieb", "Art des Betriebes", 8, 20, 214, 20);
+    Edit_Art_Betrieb->setPlaceholderText(
+        QStringLiteral("z.B. Handelsbetrieb, Solaranlagenbetreiber, Dienstleister, Produktionsunternehmen,..."));
+    Edit_Art_Betrieb->setToolTip(Edit_Art_Betrieb->placeholderText());
+    CB_Rechtsform = d::liste(euer, "CB_Rechtsform", "Rechtsform des Betriebs", 8, 66, 214);
+    CB_Einkunftsart = d::liste(euer, "CB_Einkunftsart", "Einkunftsart", 8, 112, 214);
+    CB_Betriebsinhaber = d::liste(euer, "CB_Betriebsinhaber", "Betriebsinhaber", 8, 158, 214);
+    // The long group title and the two choices in a smaller type, so that they fit.
+    QFont klein = euer->font();
+    klein.setPointSizeF(klein.pointSizeF() * 0.85);
+    euer->setFont(klein);
+    for (TRadioButton* r : {RB_EL_Ubermittel_U, RB_EL_Ubermittel_B}) {
+        r->setFont(klein);
+        r->setToolTip(r->text());
+    }
+    d::eintraege(CB_Rechtsform, d::kRechtsformen);
+    d::eintraege(CB_Einkunftsart, d::kEinkunftsarten);
+    d::eintraege(CB_Betriebsinhaber, d::kBetriebsinhaber);
+
+    // the advisor
+    auto* berater = makeControl<TGroupBox>(p, "GB_Berater", QStringLiteral("Angaben zum Berater (optional)"));
+    berater->setGeometry(511, 80, 245, 346);
+    const QList<TEdit*> b = adresse(berater, "ED_EL_B_", false, 35);
+    ED_EL_B_Bezeichnung = b[0];
+    ED_EL_B_Nachname = b[1];
+    ED_EL_B_Vorname = b[2];
+    ED_EL_B_Strasse = b[3];
+    ED_EL_B_Hausnr = b[4];
+    ED_EL_B_Hausnr_Zusatz = b[5];
+    ED_EL_B_Zusatzanschrift = b[6];
+    ED_EL_B_Plz = b[7];
+    ED_EL_B_Ort = b[8];
+    ED_EL_B_Telefon = b[9];
+    ED_EL_B_Email = b[10];
+
+    CB_STamm_Check = d::knopf(p, "CB_STamm_Check", "Daten prüfen (USt- Voranm.)", 511, 440, 245);
+    CB_EUER_Pruefen = d::knopf(p, "CB_EUER_Pruefen", "Daten prüfen (Anlage EÜR)", 511, 480, 245);
+    CB_Aenderung_speichern = d::knopf(p, "CB_Aenderung_speichern", "Änderung speichern", 256, 540, 245);
+    CB_Aenderung_Abbrechen = d::knopf(p, "CB_Aenderung_Abbrechen", "Abbrechen", 511, 540, 245);
+
+    // Cleaned on leaving: the names and address texts, not numbers, PIN or path.
+    for (TEdit* e : {ED_EL_U_Bezeichnung, ED_EL_U_Nachname, ED_EL_U_Vorname, ED_EL_U_Strasse, ED_EL_U_Hausnr_Zusatz,
+                     ED_EL_U_Ort, ED_EL_U_Zusatzanschrift, ED_EL_B_Bezeichnung, ED_EL_B_Nachname, ED_EL_B_Vorname,
+                     ED_EL_B_Strasse, ED_EL_B_Hausnr_Zusatz, ED_EL_B_Ort, ED_EL_B_Zusatzanschrift, Edit_Art_Betrieb})
+        e->onExit = [this, e] { ED_EL_U_BezeichnungExit(e); };
+    connect(CB_EL_STAMM_BuLand, &QComboBox::activated, this, [this] { CB_EL_STAMM_BuLandChange(); });
+    connect(CB_Aenderung_speichern, &QAbstractButton::clicked, this, [this] { CB_Aenderung_speichernClick(); });
+    connect(CB_Aenderung_Abbrechen, &QAbstractButton::clicked, this, [this] { CB_Aenderung_AbbrechenClick(); });
+    connect(BT_Zertladen, &QAbstractButton::clicked, this, [this] { BT_ZertladenClick(); });
+    connect(BT_Steuernummer_Erstellen, &QAbstractButton::clicked, this, [this] { BT_Steuernummer_ErstellenClick(); });
+    connect(CB_STamm_Check, &QAbstractButton::clicked, this, [this] { CB_STamm_CheckClick(); });
+    connect(CB_EUER_Pruefen, &QAbstractButton::clicked, this, [this] { CB_EUER_PruefenClick(); });
+    connect(SB_Help, &QAbstractButton::clicked, this, [this] { SB_HelpClick(SB_Help); });
+    connect(SB_PIN_Anzeigen, &QAbstractButton::toggled, this, [this](bool an) {
+        ED_EL_ZERT_PIN->setEchoMode(an ? QLineEdit::Normal : QLineEdit::Password);
+    });
+}
+
+QList<TFrame_Buch_Elster_Stammdaten::Feld> TFrame_Buch_Elster_Stammdaten::Textfelder() const
+{
+    return {{"EL_NoSteuNum", ED_EL_NoSteuNum},
+            {"EL_ElsterSteuNum", ED_EL_ElsterSteuNum},
+            {"EL_ZERT_PFAD", ED_EL_ZERT_PFAD},
+            {"EL_U_Bezeichnung", ED_EL_U_Bezeichnung},
+            {"EL_U_Nachname", ED_EL_U_Nachname},
+            {"EL_U_Vorname", ED_EL_U_Vorname},
+            {"EL_U_Strasse", ED_EL_U_Strasse},
+            {"EL_U_Hausnr", ED_EL_U_Hausnr},
+            {"EL_U_Hausnr_Zusatz", ED_EL_U_Hausnr_Zusatz},
+            {"EL_U_Zusatzanschrift", ED_EL_U_Zusatzanschrift},
+            {"EL_U_Plz", ED_EL_U_Plz},
+            {"EL_U_Ort", ED_EL_U_Ort},
+            {"EL_U_Telefon", ED_EL_U_Telefon},
+            {"EL_U_Email", ED_EL_U_Email},
+            {"EL_B_Bezeichnung", ED_EL_B_Bezeichnung},
+            {"EL_B_Nachname", ED_EL_B_Nachname},
+            {"EL_B_Vorname", ED_EL_B_Vorname},
+            {"EL_B_Strasse", ED_EL_B_Strasse},
+            {"EL_B_Hausnr", ED_EL_B_Hausnr},
+            {"EL_B_Hausnr_Zusatz", ED_EL_B_Hausnr_Zusatz},
+            {"EL_B_Zusatzanschrift", ED_EL_B_Zusatzanschrift},
+            {"EL_B_Plz", ED_EL_B_Plz},
+            {"EL_B_Ort", ED_EL_B_Ort},
+            {"EL_B_Telefon", ED_EL_B_Telefon},
+            {"EL_B_Email", ED_EL_B_Email},
+            {"EL_ART_BETRIEB", Edit_Art_Betrieb}};
+}
+
+bool TFrame_Buch_Elster_Stammdaten::BibliothekPruefen()
+{
+    m_grund.clear();
+    m_bibliothekDa = EricStillLaden(m_grund);
+    // Without the lists of the library the state and the tax office are typed.
+    for (TComboBox* c : {CB_EL_STAMM_BuLand, CB_EL_STAMM_Finanzamt}) {
+        c->setEditable(!m_bibliothekDa);
+        if (c->lineEdit())
+            c->lineEdit()->setPlaceholderText(QStringLiteral("Nummer und Name"));
+    }
+    Text_Bibliothek_Hinweis->setVisible(!m_bibliothekDa);
+    if (!m_bibliothekDa)
+        Text_Bibliothek_Hinweis->setText(
+            QStringLiteral("Hinweis: ") + m_grund
+            + QStringLiteral(" Bundesland und Finanzamt tragen Sie deshalb mit ihrer Nummer selbst ein; die Elster "
+                             "Steuernummer, die Steuernummer und das Zertifikat können hier nicht geprüft werden."));
+    return m_bibliothekDa;
+}
+
+void TFrame_Buch_Elster_Stammdaten::Bildschirmbereiten_ElsterStamm()
+{
+    BibliothekPruefen();
+    ReadElsterStates();
+    SelectStoredElsterChoices();
+    LoadElsterFields();
+    RechteckSignalSenden(Rect_Elster_Stamm_Back, 0.5);
+    HilfeEinAus(SB_Help);
+}
+
+namespace elster_stamm_detail {
+
+// The entries of a list reply: number and name of each pair of elements.
+QStringList listeAusPuffer(const QString& text, const QString& nummerElement, const QString& nameElement)
+{
+    QStringList r;
+    const QString nAuf = u'<' + nummerElement + u'>', nZu = QStringLiteral("</") + nummerElement + u'>';
+    const QString mAuf = u'<' + nameElement + u'>', mZu = QStringLiteral("</") + nameElement + u'>';
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        const qsizetype a = text.indexOf(nAuf, pos);
+        if (a < 0)
+            break;
+        const qsizetype nAnfang = a + nAuf.size();
+        const qsizetype nEnde = text.indexOf(nZu, nAnfang);
+        const qsizetype b = text.indexOf(mAuf, nAnfang);
+        if (nEnde < 0 || b < 0)
+            break;
+        const qsizetype mAnfang = b + mAuf.size();
+        const qsizetype mEnde = text.indexOf(mZu, mAnfang);
+        if (mEnde < 0)
+            break;
+        const QString eintrag = text.mid(nAnfang, nEnde - nAnfang) + u' ' + text.mid(mAnfang, mEnde - mAnfang);
+        if (eintrag.size() > 4)
+            r << eintrag;
+        pos = mEnde + mZu.size();
+    }
+    return r;
+}
+
+// A list entry from a library reply: a buffer made, filled and freed.
+template <class F>
+QStringList bibliotheksListe(F abfrage, const char* nummer, const char* name)
+{
+    eric::EricBibliothek& lib = eric::bibliothek();
+    const eric::Puffer puffer = lib.rueckgabepufferErzeugen();
+    abfrage(lib, puffer);
+    const QString text = ReadEricBuffer(puffer);
+    lib.rueckgabepufferFreigeben(puffer);
+    return listeAusPuffer(text, QString::fromLatin1(nummer), QString::fromLatin1(name));
+}
+
+QString gespeichert(const char* schluessel)
+{
+    return Form_DataCon->lesen_inhalt_sonstige_angaben(AktVereinsstammID, QString::fromLatin1(schluessel));
+}
+
+} // namespace elster_stamm_detail
+
+void TFrame_Buch_Elster_Stammdaten::ReadElsterStates()
+{
+    namespace d = elster_stamm_detail;
+    const QSignalBlocker b1(CB_EL_STAMM_BuLand);
+    CB_EL_STAMM_BuLand->clear();
+    CB_EL_STAMM_BuLand->addItem(QString());
+    if (m_bibliothekDa) {
+        CB_EL_STAMM_BuLand->addItems(d::bibliotheksListe(
+            [](eric::EricBibliothek& lib, eric::Puffer p) { lib.holeFinanzamtLandNummern(p); }, "FinanzamtLandNummer",
+            "Name"));
+        return;
+    }
+    // Without the library the lists hold what was stored, so that it stays.
+    const QSignalBlocker b2(CB_EL_STAMM_Finanzamt);
+    CB_EL_STAMM_Finanzamt->clear();
+    CB_EL_STAMM_Finanzamt->addItem(QString());
+    if (const QString land = d::gespeichert("EL_STAMM_BuLand"); !land.isEmpty())
+        CB_EL_STAMM_BuLand->addItem(land);
+    if (const QString amt = d::gespeichert("EL_STAMM_Finanzamt"); !amt.isEmpty())
+        CB_EL_STAMM_Finanzamt->addItem(amt);
+}
+
+void TFrame_Buch_Elster_Stammdaten::ElsterFianazaemterLesen(const QString& landNummer)
+{
+    namespace d = elster_stamm_detail;
+    const QSignalBlocker b(CB_EL_STAMM_Finanzamt);
+    CB_EL_STAMM_Finanzamt->clear();
+    CB_EL_STAMM_Finanzamt->addItem(QString());
+    if (m_bibliothekDa)
+        CB_EL_STAMM_Finanzamt->addItems(d::bibliotheksListe(
+            [&landNummer](eric::EricBibliothek& lib, eric::Puffer p) { lib.holeFinanzaemter(landNummer, p); },
+            "BuFaNummer", "Name"));
+    CB_EL_STAMM_Finanzamt->setCurrentIndex(0);
+}
+
+void TFrame_Buch_Elster_Stammdaten::CB_EL_STAMM_BuLandChange()
+{
+    if (CB_EL_STAMM_BuLand->count() >= 3)
+        ElsterFianazaemterLesen(CB_EL_STAMM_BuLand->currentText().left(2));
+}
+
+void TFrame_Buch_Elster_Stammdaten::SelectStoredElsterChoices()
+{
+    namespace d = elster_stamm_detail;
+    {
+        const QSignalBlocker b(CB_EL_STAMM_BuLand);
+        CB_EL_STAMM_BuLand->setCurrentIndex(0);
+        if (const int i = d::eintragIndex(CB_EL_STAMM_BuLand, d::gespeichert("EL_STAMM_BuLand")); i >= 0)
+            CB_EL_STAMM_BuLand->setCurrentIndex(i);
+    }
+    CB_EL_STAMM_BuLandChange();
+    {
+        const QSignalBlocker b(CB_EL_STAMM_Finanzamt);
+        CB_EL_STAMM_Finanzamt->setCurrentIndex(0);
+        if (const int i = d::eintragIndex(CB_EL_STAMM_Finanzamt, d::gespeichert("EL_STAMM_Finanzamt")); i >= 0)
+            CB_EL_STAMM_Finanzamt->setCurrentIndex(i);
+    }
+    const struct {
+        TComboBox* liste;
+        const char* schluessel;
+        int vorgabe;
+    } euer[] = {{CB_Einkunftsart, "EL_Einkunftsart", 1}, {CB_Rechtsform, "EL_Rechtsform", 8},
+                {CB_Betriebsinhaber, "EL_Betriebsinhaber", 0}};
+    for (const auto& e : euer) {
+        e.liste->setCurrentIndex(d::eintragIndex(e.liste, d::gespeichert(e.schluessel)));
+        if (e.liste->currentIndex() < 0 && Edition == u"V")
+            e.liste->setCurrentIndex(e.vorgabe);
+    }
+}
+
+void TFrame_Buch_Elster_Stammdaten::LoadElsterFields()
+{
+    namespace d = elster_stamm_detail;
+    for (const Feld& f : Textfelder())
+        f.edit->setText(d::gespeichert(f.schluessel));
+    // The PIN stays enciphered; a new one replaces it.
+    ED_EL_ZERT_PIN->clear();
+    ED_EL_ZERT_PIN->setPlaceholderText(d::gespeichert("EL_ZERT_PIN").isEmpty()
+                                           ? QString()
+                                           : QStringLiteral("gespeichert (zum Ändern neu eingeben)"));
+    const bool unternehmer = d::gespeichert("EL_Daltenlieferent") == u"U";
+    RB_EL_Ubermittel_U->setChecked(unternehmer);
+    RB_EL_Ubermittel_B->setChecked(!unternehmer);
+    if (Edit_Art_Betrieb->text().isEmpty() && Edition == u"V")
+        Edit_Art_Betrieb->setText(QStringLiteral("Verein"));
+}
+
+void TFrame_Buch_Elster_Stammdaten::CB_Aenderung_speichernClick()
+{
+    RechteckSignalSenden(nullptr, 0.5);
+    TForm_DataCon& dc = *Form_DataCon;
+    auto speichern = [&dc](const char* schluessel, const QString& wert) {
+        dc.Schreiben_sonstige_angaben(AktVereinsstammID, QString::fromLatin1(schluessel), QString(), wert);
+    };
+    auto listenwert = [](const TComboBox* c) { return c->currentIndex() < 0 ? QString() : c->currentText(); };
+    speichern("EL_STAMM_BuLand", CB_EL_STAMM_BuLand->currentText().trimmed());
+    speichern("EL_STAMM_Finanzamt", CB_EL_STAMM_Finanzamt->currentText().trimmed());
+    const QList<Feld> felder = Textfelder();
+    speichern(felder[0].schluessel, felder[0].edit->text());
+    speichern(felder[1].schluessel, felder[1].edit->text());
+    if (!ED_EL_ZERT_PIN->text().isEmpty()) {
+        speichern("EL_ZERT_PIN", TMyCryptAES::PasswoerterVerschluesseln(ED_EL_ZERT_PIN->text()));
+        ED_EL_ZERT_PIN->clear();
+        ED_EL_ZERT_PIN->setPlaceholderText(QStringLiteral("gespeichert (zum Ändern neu eingeben)"));
+    }
+    for (qsizetype i = 2; i < felder.size() - 1; ++i)
+        speichern(felder[i].schluessel, felder[i].edit->text());
+    speichern("EL_Daltenlieferent", RB_EL_Ubermittel_U->isChecked() ? QStringLiteral("U") : QStringLiteral("B"));
+    speichern("EL_ART_BETRIEB", Edit_Art_Betrieb->text());
+    speichern("EL_Einkunftsart", listenwert(CB_Einkunftsart));
+    speichern("EL_Rechtsform", listenwert(CB_Rechtsform));
+    speichern("EL_Betriebsinhaber", listenwert(CB_Betriebsinhaber));
+}
+
+void TFrame_Buch_Elster_Stammdaten::CB_Aenderung_AbbrechenClick()
+{
+    RechteckSignalSenden(nullptr, 0.5);
+}
+
+void TFrame_Buch_Elster_Stammdaten::BT_ZertladenClick()
+{
+    const std::optional<QString> datei = dialogs().openFileName(QString(), QString(), QString());
+    if (datei && !datei->isEmpty())
+        ED_EL_ZERT_PFAD->setText(*datei);
+}
+
+void TFrame_Buch_Elster_Stammdaten::ED_EL_U_BezeichnungExit(QObject* sender)
+{
+    if (auto* e = dynamic_cast<QLineEdit*>(sender))
+        e->setText(QString::fromUtf8(Form_DataCon->SonderzeichenmitLeerentfernen(e->text())));
+}
+
+void TFrame_Buch_Elster_Stammdaten::SB_HelpClick(QObject* sender)
+{
+    HilfeAn = !HilfeAn;
+    HilfeEinAus(sender);
+}
+
+void TFrame_Buch_Elster_Stammdaten::HilfeEinAus(QObject* sender)
+{
+    namespace d = elster_stamm_detail;
+    auto* knopf = dynamic_cast<TSpeedButton*>(sender);
+    if (!knopf) {
+        showMessage(QStringLiteral("Sender ist kein TSpeedButton"));
+        return;
+    }
+    auto* rechteck = dynamic_cast<TRectangle*>(knopf->parentWidget());
+    if (!rechteck) {
+        showMessage(QStringLiteral("Parent ist kein Rectangle"));
+        return;
+    }
+    // The panel may sit in the overlay by now: its own children, not the frame's.
+    for (TText* t : rechteck->findChildren<TText*>(Qt::FindDirectChildrenOnly))
+        t->setVisible(HilfeAn);
+    knopf->setText(QString::fromLatin1(HilfeAn ? d::kHilfeAus : d::kHilfeEin));
 }

@@ -72,6 +72,17 @@ bool LoadEric()
     return false;
 }
 
+bool EricStillLaden(QString& grund)
+{
+    if (gEricGeladen)
+        return true;
+    if (!eric::bibliothek().laden(grund))
+        return false;
+    eric::bibliothek().initialisiere(Datenpfad + QStringLiteral("Plugins"), Datenpfad + QStringLiteral("Elster_Log"));
+    gEricGeladen = true;
+    return true;
+}
+
 void EricVergessen()
 {
     gEricGeladen = false;

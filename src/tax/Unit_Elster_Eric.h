@@ -9,6 +9,8 @@
 
 // True when the library is (or already was) loaded.
 bool LoadEric();
+// The same without the loader's notices; the reason when it cannot load.
+bool EricStillLaden(QString& grund);
 // Forgets a loaded library (a new installation of the binding).
 void EricVergessen();
 // The German text of a return code of the library; empty for other codes.

@@ -122,6 +122,8 @@ TEST(DokuTexte, StoreKindAndConnectionTexts)
         {"Permission denied: mkdir /x", QStringLiteral("Bitte geben Sie ein gültiges Verzeichnis an.")},
         {"Connection failed: weg",
          QStringLiteral("Bitte geben Sie einen gültigen Benutzernamen und ein gültiges Passwort an.  ") + hinweis},
+        {"Hostschlüssel geändert: Der Server 127.0.0.1 meldet sich anders",
+         QStringLiteral("Hostschlüssel geändert: Der Server 127.0.0.1 meldet sich anders")},
         {"Benutzer oder Passwort ist nicht korrekt ",
          QStringLiteral("Der Benutzername und/oder das Passwort sind falsch. ") + hinweis
              + QStringLiteral("\n\nDetails: \nBenutzer oder Passwort ist nicht korrekt ")},

@@ -14,6 +14,7 @@
 #include "platform/report/ReportExport.h"
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Sys_Drucken_1.h"
+#include "tax/Unit_Buch_Elster_Stammdaten.h"
 
 #include <QApplication>
 #include <QDir>
@@ -101,6 +102,42 @@ TEST_F(AuswertungAnsicht, Bilder)
             bild(QStringLiteral("bank_einfuegen"));
             bank.CB_SpaltenClick(nullptr);
             bild(QStringLiteral("bank_spalten"));
+            RechteckSignalSenden(nullptr, 0.5);
+            RechteckSignalSenden(bank.Rect_Bank_Import_start, 0.5);
+            bild(QStringLiteral("bank_start"));
+            RechteckSignalSenden(nullptr, 0.5);
+            bank.CB_VolksbankClick(nullptr);
+            bank.TextEinfuegen(QStringLiteral(
+                "x\t01.06.2024\tx\tStadtwerke Musterstadt\tx\tx\tx\tx\tAbschlag Strom Juni\tx\tx\t-45,10\tS\r\n"
+                "x\t03.06.2024\tx\tAnna Müller\tx\tx\tx\tx\tMitgliedsbeitrag 2024\tx\tx\t60,00\tH\r\n"));
+            bank.CB_CSV_UebernehmenClick(nullptr);
+            RechteckSignalSenden(nullptr, 0.5);
+            bank.Bildschirmbereiten_Bank_Loeschen();
+            RechteckSignalSenden(bank.Rect_Bank_loesch, 0.5);
+            bild(QStringLiteral("bank_loeschen"));
+            RechteckSignalSenden(nullptr, 0.5);
+            Form_DataCon->FDConnection.exec(QStringLiteral("delete from bankdaten"));
+
+            Form_DataCon->CallSubroutine(1102);
+            Frame_Buch_Journale->SB_Datev_1Click(nullptr);
+            Frame_Buch_Journale->Edit_Berater->setText(QStringLiteral("55003"));
+            Frame_Buch_Journale->Edit_Mandant->setText(QStringLiteral("63021"));
+            env->dialogs().answers.push_back(ordner + QStringLiteral("/datev.csv"));
+            Frame_Buch_Journale->CB_DATEV_BuchungenClick(nullptr);
+            bild(QStringLiteral("journale_datev"));
+            pdf(QStringLiteral("datev_bericht"));
+            Frame_Buch_Journale->SB_ExportClick(nullptr);
+            bild(QStringLiteral("journale_export"));
+
+            for (const auto& [k, w] : {std::pair{"EL_STAMM_BuLand", "28 Baden-Württemberg"},
+                                       {"EL_STAMM_Finanzamt", "2804 Bühl"}, {"EL_NoSteuNum", "36/081/50815"},
+                                       {"EL_U_Bezeichnung", "Turnverein Musterstadt e.V."},
+                                       {"EL_U_Strasse", "Hauptstr."}, {"EL_U_Hausnr", "12"}, {"EL_U_Plz", "77815"},
+                                       {"EL_U_Ort", "Bühl"}, {"EL_Daltenlieferent", "U"}})
+                Form_DataCon->Schreiben_sonstige_angaben(AktVereinsstammID, QString::fromLatin1(k), QString(),
+                                                         QString::fromUtf8(w));
+            Frame_Buch_Elster_Stammdaten->Bildschirmbereiten_ElsterStamm();
+            bild(QStringLiteral("elster_stammdaten"));
             RechteckSignalSenden(nullptr, 0.5);
         }
     }

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -77,7 +78,8 @@ int TestServer::befehl(const QStringList& argumente, QString* ausgabe) const
 qint64 TestServer::neuerVerein(bool online) const
 {
     for (int versuch = 0; versuch < 10; ++versuch) {
-        const qint64 n = 200000 + QRandomGenerator::global()->bounded(2000000000);
+        // At most nine digits, as the club-number sheet takes them.
+        const qint64 n = 200000 + QRandomGenerator::global()->bounded(999000000);
         QStringList a{QStringLiteral("verein-registrieren"), QString::number(n)};
         if (online)
             a << QStringLiteral("--online");
@@ -97,6 +99,13 @@ void TestServer::einstellungenSchreiben(const QString& datenordner, const QStrin
     out << "[Server]\nHost=" << host << "\nPort=" << port << "\n";
     for (const QString& z : extra)
         out << z << "\n";
+}
+
+void serverUndZugangsblaetter(const TestServer& server, const QString& datenordner)
+{
+    server.einstellungenSchreiben(datenordner);
+    for (const QString& blatt : QDir(QStringLiteral(":/zugangsblaetter")).entryList())
+        QFile::copy(QStringLiteral(":/zugangsblaetter/") + blatt, datenordner + QStringLiteral("Reports/") + blatt);
 }
 
 std::unique_ptr<PgVerbindung> TestServer::verbinden() const

@@ -36,6 +36,10 @@ struct TestServer {
     std::unique_ptr<PgVerbindung> verbinden() const;
 };
 
+// The test server's settings and the access sheets (compiled into the test)
+// in a data folder.
+void serverUndZugangsblaetter(const TestServer& server, const QString& datenordner);
+
 // The online forms of the program (key builder, transport, server access,
 // online form) for as long as it lives.
 struct OnlineFormen {

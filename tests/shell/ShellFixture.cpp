@@ -53,6 +53,7 @@ void ShellTest::starten(ProgramEnvironment::Options options)
     KstBetragZeile = 0;
     env = std::make_unique<ProgramEnvironment>(std::move(options));
     env->installDatabase();
+    vorDemStart();
     ASSERT_TRUE(forms.create());
     Form_Master->maximizeOnShow = false;
     gezeigt = forms.show();
@@ -76,7 +77,8 @@ qint64 ShellTest::periodeOeffnen(const Periode& p)
                     p.ust ? 1 : 2, p.hilfe});
     // The booking screen opens on a financial account; key 880 books
     // against the account for manual VAT entries; every chart carries the
-    // asset account that the statistics rebuild books purchases on.
+    // asset account and the two input-tax accounts of asset purchases that
+    // the statistics rebuild looks up.
     const struct {
         int nummer;
         const char* name;
@@ -84,7 +86,9 @@ qint64 ShellTest::periodeOeffnen(const Periode& p)
         int manuell;
     } konten[] = {{1790, "Kasse Testverein", nullptr, 1},
                   {9950, "Manuelle UST Buchungen", "UST_MANUELL", 2},
-                  {990, "Anlagenkonto", "ANLAGENKONTO", 2}};
+                  {990, "Anlagenkonto", "ANLAGENKONTO", 2},
+                  {993, "Gegenkonto automatische USt Buchungen", "ANL_VST_GEGEN", 2},
+                  {779, "Abzugsfähige VSt bei Anlagenkauf", "ANL_VST", 2}};
     for (const auto& k : konten)
         env->db().exec(QStringLiteral("insert into ktoplan (vereinsstamm_id, ktonummer, id, ktobezeichnung, eigener_plan, "
                                       "gesperrt, aenderbar, manuel_bebuchbar, sonderfunktion, erstell_zeit, "

@@ -18,6 +18,9 @@ protected:
     void TearDown() override;
 
     void starten(ProgramEnvironment::Options options = {});
+    // Runs once the data folder and database exist, before the forms start
+    // (settings of the run, e.g. a test server).
+    virtual void vorDemStart() {}
 
     struct Periode {
         QString name = QStringLiteral("TSV Musterstadt 1920 e.V.");

@@ -1,0 +1,451 @@
+// The steps of club creation that involve the server: a new online club and
+// its upload, the administrator's access sheet, taking over a club whose
+// data the server holds, the new year of an online club and the two sheets
+// that switch a local club to the server.
+
+#include "shell/Unit_Sys_Verein_anlegen.h"
+
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "online/Unit_Server_Connection.h"
+#include "online/Unit_Sys_Datensicherung.h"
+#include "online/Unit_Sys_Update_Anmeld.h"
+#include "online/Unit_Verschl_XQ.h"
+#include "platform/AppError.h"
+#include "platform/Seams.h"
+#include "platform/crypto/Crypto.h"
+#include "platform/sql/Database.h"
+#include "platform/ui/MessageService.h"
+#include "shell/Unit_Master.h"
+#include "shell/Unit_Sys_Drucken_1.h"
+#include "shell/Unit_Sys_Meldungen.h"
+#include "shell/Unit_Sys_Nutzer.h"
+#include "shell/Unit_Sys_Vereine_Verwalten.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+
+namespace verein_anlegen_online_detail {
+
+TText* absatz(QWidget* parent, const char* name, const QString& inhalt, int x, int y, int w)
+{
+    auto* t = makeControl<TText>(parent, name, inhalt);
+    t->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    t->setWordWrap(true);
+    t->setGeometry(x, y, w, t->heightForWidth(w));
+    return t;
+}
+
+TEdit* feld(QWidget* parent, const char* name, int laenge, int x, int y, int w)
+{
+    auto* e = makeControl<TEdit>(parent, name);
+    if (laenge > 0)
+        e->setMaxLength(laenge);
+    e->setGeometry(x, y, w, 30);
+    return e;
+}
+
+TCornerButton* knopf(QWidget* parent, const char* name, const QString& inhalt, int x, int y, int w, int h = 38)
+{
+    auto* b = makeControl<TCornerButton>(parent, name, inhalt);
+    b->setGeometry(x, y, w, h);
+    return b;
+}
+
+TRectangle* seite(TTabControl* tc, TTabItem*& ti, const char* name, const char* panelName, const QString& titel, int w,
+                  int h)
+{
+    ti = tc->addTab(QString::fromLatin1(name));
+    TRectangle* r = makePanel(ti, panelName, w, h);
+    makeHeading(r, "Text_Titel", titel)->setGeometry(32, 20, w - 64, 36);
+    return r;
+}
+
+// The right-hand column of texts of a sheet; the last one in dark red.
+void texte(QWidget* panel, std::initializer_list<QString> absaetze, int x, int y, int w, bool letzterRot)
+{
+    int i = 0;
+    const int n = static_cast<int>(absaetze.size());
+    for (const QString& a : absaetze) {
+        TText* t = absatz(panel, "Text_Erklaerung", a, x, y, w);
+        if (letzterRot && ++i == n)
+            t->setFontColor(Farbe::Dunkelrot);
+        y += t->height() + 14;
+    }
+}
+
+void programmBeenden()
+{
+    AktVereinsstammID = 0;
+    Form_DataCon->CallSubroutine(100);
+}
+
+void status(const QString& text, bool leeren)
+{
+    if (Frame_Sys_Meldungen)
+        Frame_Sys_Meldungen->Verarbeitungsstatus_schreiben(text, leeren);
+}
+
+} // namespace verein_anlegen_online_detail
+
+QString UmstellungSicherungsname(const QString& vereinsname, const QDateTime& jetzt)
+{
+    return backupNameBase(vereinsname) + u'_' + jetzt.toString(QStringLiteral("dd_MM_yy_H_m"));
+}
+
+void TFrame_Sys_Verein_anlegen::onlineSeitenBauen()
+{
+    using namespace verein_anlegen_online_detail;
+
+    // ---- access-data sheet
+    Rect_Registrierung_Online_key = seite(TabControl_Back, TI_Registrierung_Online_Key, "TI_Registrierung_Online_Key",
+                                          "Rect_Registrierung_Online_key", QStringLiteral("Zugangsdaten eingeben"), 920,
+                                          520);
+    QWidget* k = Rect_Registrierung_Online_key;
+    absatz(k, "Text_RegKey_Vereinsnummer", QStringLiteral("Mandantennummer"), 32, 76, 400);
+    Edit_RegKey_Vereinsnummer = feld(k, "Edit_RegKey_Vereinsnummer", 10, 32, 98, 200);
+    Edit_RegKey_Vereinsnummer->setFilterChar(QStringLiteral("0123456789"));
+    Edit_RegKey_Vereinsnummer->setEnabled(false);
+    absatz(k, "Text_RegKey_Key", QStringLiteral("Datenschlüssel (finden Sie auf Ihren persönlichen Zugangsdaten)"), 32,
+           142, 460);
+    TEdit** gruppen[] = {&Edit_RegKey_Key_DS1, &Edit_RegKey_Key_DS2, &Edit_RegKey_Key_DS3, &Edit_RegKey_Key_DS4};
+    const char* namen[] = {"Edit_RegKey_Key_DS1", "Edit_RegKey_Key_DS2", "Edit_RegKey_Key_DS3", "Edit_RegKey_Key_DS4"};
+    for (int i = 0; i < 4; ++i)
+        *gruppen[i] = feld(k, namen[i], 5, 32 + i * 112, 186, 100);
+    absatz(k, "Text_RegKey_Nutzername", QStringLiteral("Nutzername"), 32, 232, 400);
+    Edit_RegKey_Nutzername = feld(k, "Edit_RegKey_Nutzername", 40, 32, 254, 436);
+    absatz(k, "Text_RegKey_Nutzerpasswort", QStringLiteral("Passwort (des Nutzers)"), 32, 298, 400);
+    Edit_RegKey_Nutzerpasswort = feld(k, "Edit_RegKey_Nutzerpasswort", 30, 32, 320, 436);
+    Edit_RegKey_Nutzerpasswort->setEchoMode(QLineEdit::Password);
+    CB_Online_KeyReg_OK = knopf(k, "CB_Online_KeyReg_OK", QStringLiteral("OK"), 32, 440, 200);
+    CornerButton5 = knopf(k, "CornerButton5", QStringLiteral("Abbrechen"), 252, 440, 200);
+    texte(k,
+          {QStringLiteral("Das Programm mit der von Ihnen angegebenen Vereinsnummer ist bereits auf dem Server "
+                          "vorhanden. "),
+           QStringLiteral("Um auf die Serverdaten zuzugreifen, benötigen Sie die Zugangsdaten Ihres Mandanten. Ihre "
+                          "persönlichen Zugangsdaten erhalten Sie von Ihrem Administrator (derjenige, der das Programm "
+                          "in Ihrem Verein verwaltet)."),
+           QStringLiteral("Bitte geben Sie den Datenschlüssel und die anderen Zugangsdaten in die dafür vorgesehenen "
+                          "Feldern auf der linken Bildschirmhälfte ein.")},
+          512, 76, 376, false);
+
+    // ---- switch without server data
+    Rect_Umst_Offline_Online_ohne_Serverdaten =
+        seite(TabControl_Back, TI_Umst_Offline_Online_ohne_Serverdaten, "TI_Umst_Offline_Online_ohne_Serverdaten",
+              "Rect_Umst_Offline_Online_ohne_Serverdaten", QStringLiteral("Umstellung Offlineversion auf Onlineversion"),
+              920, 560);
+    QWidget* o = Rect_Umst_Offline_Online_ohne_Serverdaten;
+    texte(o,
+          {QStringLiteral("Ihr Mandant wurde serverseitig von einer Offlineversion auf eine Onlineversion umgestellt."),
+           QStringLiteral("Mit dieser Funktion können Sie Ihre Offlinedaten auf den Server übertragen, so dass zukünftig "
+                          "weitere Anwender auf die Buchungsdaten zugreifen können."),
+           QStringLiteral("Sofern sich später andere Anwender am Programm anmelden, bei denen vorher ebenfalls eine "
+                          "Offlineversion installiert war, werden die lokalen Daten bei diesen Anwendern gelöscht und "
+                          "durch die Daten auf dem Server ersetzt. Insofern ist es wichtig, dass Sie die Umstellung der "
+                          "Offlineversion auf die Onlineversion zuerst auf dem Rechner durchführen, auf dem sich die "
+                          "aktuellsten Buchungsdaten befinden."),
+           QStringLiteral("Achtung: Sie sollten diese Funktion nur ausführen, wenn alle Buchungsdaten in Ihrem Programm "
+                          "auf dem aktuellsten Stand sind!")},
+          32, 76, 856, true);
+    CB_OK_OFF_ON_MitDaten = knopf(o, "CB_OK_OFF_ON_MitDaten",
+                                  QStringLiteral("OK, ich habe lokal den aktuellsten Stand der Buchungsdaten und möchte "
+                                                 "diese Buchungsdaten auf den Server übertragen (betrifft alle "
+                                                 "Buchungsperioden im Programm)"),
+                                  32, 410, 856, 56);
+    CB_Abbrech_OFF_ON_MitDaten = knopf(o, "CB_Abbrech_OFF_ON_MitDaten", QStringLiteral("Abbrechen"), 32, 484, 240);
+
+    // ---- switch with server data
+    Rect_Umst_Offline_Online_mit_Serverdaten =
+        seite(TabControl_Back, TI_Umst_Offline_Online_mit_Serverdaten, "TI_Umst_Offline_Online_mit_Serverdaten",
+              "Rect_Umst_Offline_Online_mit_Serverdaten", QStringLiteral("Umstellung Offlineversion auf Onlineversion"),
+              920, 560);
+    QWidget* m = Rect_Umst_Offline_Online_mit_Serverdaten;
+    texte(m,
+          {QStringLiteral("Ihr Mandant wurde serverseitig von einer Offlineversion auf eine Onlineversion umgestellt."),
+           QStringLiteral("Auf dem Server befinden sich bereits Daten Ihres Mandanten. "),
+           QStringLiteral("Sicherheitshalber empfehlen wir Ihnen, vorab eine Datensicherung Ihres lokalen Datenbestands "
+                          "anzufertigen. Sollten die Daten auf dem Server einen älteren Stand haben, wie die Daten in "
+                          "Ihrem lokalen Programm, können Sie diese Sicherheitskopie dann später zurückladen und auf den "
+                          "Server übertragen."),
+           QStringLiteral("Achtung: Während der Umstellung auf die Onlineversion werden Ihre lokalen Daten gelöscht und "
+                          "durch die Daten ersetzt, die sich aktuell auf dem Server befinden. ")},
+          32, 76, 856, true);
+    CB_Off_On_loesch_Sicherung = knopf(m, "CB_Off_On_loesch_Sicherung",
+                                       QStringLiteral("1. Schritt: Datensicherung Ihres aktuellen lokalen Datenstands "
+                                                      "anfertigen."),
+                                       32, 356, 856, 44);
+    CB_Off_On_loesch_Umstellung = knopf(m, "CB_Off_On_loesch_Umstellung",
+                                        QStringLiteral("2. Schritt: Lokalen Datenbestand löschen und aktuellen "
+                                                       "Datenbestand vom Server herunterladen."),
+                                        32, 412, 856, 44);
+    CB_Off_On_loesch_Abbrechnung = knopf(m, "CB_Off_On_loesch_Abbrechnung", QStringLiteral("Abbrechen"), 32, 484, 240);
+
+    const auto klick = [this](QAbstractButton* b, void (TFrame_Sys_Verein_anlegen::*handler)(QObject*)) {
+        connect(b, &QAbstractButton::clicked, this, [this, b, handler] { (this->*handler)(b); });
+    };
+    klick(CB_Online_KeyReg_OK, &TFrame_Sys_Verein_anlegen::CB_Online_KeyReg_OKClick);
+    klick(CornerButton5, &TFrame_Sys_Verein_anlegen::CornerButtonAbbrechenClick);
+    klick(CB_OK_OFF_ON_MitDaten, &TFrame_Sys_Verein_anlegen::CB_OK_OFF_ON_MitDatenClick);
+    klick(CB_Abbrech_OFF_ON_MitDaten, &TFrame_Sys_Verein_anlegen::CB_Abbrech_OFF_ON_MitDatenClick);
+    klick(CB_Off_On_loesch_Sicherung, &TFrame_Sys_Verein_anlegen::CB_Off_On_loesch_SicherungClick);
+    klick(CB_Off_On_loesch_Umstellung, &TFrame_Sys_Verein_anlegen::CB_Off_On_loesch_UmstellungClick);
+    klick(CB_Off_On_loesch_Abbrechnung, &TFrame_Sys_Verein_anlegen::CB_Off_On_loesch_AbbrechnungClick);
+}
+
+// ---- new online club and new year ------------------------------------------------------------------------
+
+bool TFrame_Sys_Verein_anlegen::VereinAufServerAnlegen(const QString& datenschluessel, int art)
+{
+    namespace d = verein_anlegen_online_detail;
+    TForm_Sys_Update_Anmeld& f = *Form_Sys_Update_Anmeld;
+    bool ergebnis = true;
+    const auto fehler = [&ergebnis](int code) {
+        showMessage(QStringLiteral("Es ist ein Fehler aufgetreten, das Programm wird jetzt geschlossen. Bitte führen "
+                                   "Sie den Prozess danach nochmals durch.Falls das Problem weiter auftritt, wenden Sie "
+                                   "sich bitte an unsere Hotline (Code: %1).")
+                        .arg(code));
+        Form_DataCon->CallSubroutine(100);
+        ergebnis = false;
+    };
+    d::status(QStringLiteral("Serverstatus wird überprüft..."), true);
+    const qint64 verein = Form_DataCon->GetVereinsNummer(AktVereinsstammID);
+    const QString nummer = QString::number(verein);
+    const QString periode = QString::number(AktVereinsstammID);
+
+    const QString sperre = f.ServerBlockierungSetzen(nummer, periode);
+    if (sperre.startsWith(QLatin1String("Anderer Nutzer: ")) || sperre == QLatin1String("Fehler"))
+        fehler(45567);
+    if (ergebnis && !f.ServerStatusWartenSetzen(nummer))
+        fehler(58766);
+    if (ergebnis && art == 1 && datenschluessel.size() > 3 && !f.SchluesselAufServerSchreiben(datenschluessel, nummer))
+        fehler(45668);
+    if (ergebnis) {
+        Database& db = Form_DataCon->FDConnection;
+        db.exec(QStringLiteral("update vereine set version_spender = 1 where vereinsnummer = ?"), {verein});
+        if (art == 1)
+            db.exec(QStringLiteral("update vereinsstamm set server_version = 1 where id = ?"), {AktVereinsstammID});
+    }
+    if (ergebnis && !f.BuchungsdatenAufServerSchreiben(periode))
+        fehler(45665);
+    if (ergebnis && art == 1 && datenschluessel.size() > 3
+        && !f.AdministratordatenAufServerSchreiben(nummer, NutzerAdminPasswort))
+        fehler(48685);
+    if (ergebnis && art == 1 && !f.SpenderAufServerSchreiben(nummer))
+        fehler(45415);
+    f.StatusWartenAufServerZuruecksetzen(nummer);
+    return ergebnis;
+}
+
+bool TFrame_Sys_Verein_anlegen::onlineVereinAnlegen()
+{
+    namespace d = verein_anlegen_online_detail;
+    d::status(QStringLiteral("Verein wird angelegt...."), true);
+    bool ergebnis = TabelleSchreiben(true);
+    if (ergebnis) {
+        try {
+            ergebnis = VereinAufServerAnlegen(NutzerDatenschluessel, 1);
+        } catch (const AppError& e) {
+            showMessage(e.text());
+            ergebnis = false;
+        }
+    }
+    Form_Sys_Update_Anmeld->ServerStatusWartenFreigeben(EditVereinsnummer->text());
+    Form_Sys_Update_Anmeld->ServerBlockierungFreigeben(EditVereinsnummer->text());
+    // The access sheet was the key's and the password's only plain copy.
+    NutzerZugangsdatenLoeschen();
+    if (!ergebnis && !m_schreibfehler.isEmpty())
+        showMessage(QStringLiteral("Der Mandant konnte nicht angelegt werden.\r\r") + m_schreibfehler);
+    return ergebnis;
+}
+
+bool TFrame_Sys_Verein_anlegen::onlineJahrAnlegen()
+{
+    namespace d = verein_anlegen_online_detail;
+    TForm_Sys_Update_Anmeld& f = *Form_Sys_Update_Anmeld;
+    const QString sperre = f.ServerBlockierungPruefen(EditVereinsnummer->text());
+    if (sperre == QLatin1String("Eigener Nutzer eingetragen")) {
+        d::status(QStringLiteral("Verein wird angelegt...."), true);
+        if (!f.OnlineSIcherungSpeichern())
+            return true;   // it has said why; nothing is written
+        if (!TabelleSchreiben(true)) {
+            showMessage(QStringLiteral("Das Buchungsjahr konnte nicht angelegt werden. Es wurde nichts gespeichert.\r\r")
+                        + m_schreibfehler);
+            return false;
+        }
+        try {
+            if (!VereinAufServerAnlegen(QString(), 2))
+                return false;
+            f.VersionstandVonServerHolenUndLokalEintragen(QString::number(AktVereinsstammID));
+        } catch (const AppError& e) {
+            showMessage(e.text());
+            return false;
+        }
+        return true;
+    }
+    if (sperre.startsWith(QLatin1String("Anderer Nutzer: ")))
+        showMessage(QStringLiteral("Der Server ist aktuell durch einen anderen Nutzer blockiert.\r\rHier die "
+                                   "Informationen zu dem entsprechenden Nutzer:\r\r")
+                    + sperre);
+    return false;
+}
+
+void TFrame_Sys_Verein_anlegen::AdminZugangsdatenDrucken()
+{
+    showMessage(QStringLiteral("Im folgenden Fenster erhalten Sie ein Dokument mit den Administrator Zugangsdaten.\r\r"
+                               "Bitte drucken Sie dieses Dokument unbedingt aus und bewahren Sie es sorgfältig auf! "
+                               "\r\rOhne diese Daten können Sie das Programm nicht verwalten und somit auch nicht auf die "
+                               "Serverdaten Ihres Vereins zugreifen!"));
+    NutzerZugangsdatenLoeschen();
+    NutzerDatenschluessel = Form_Sys_Update_Anmeld->MasterCreate();
+    NutzerAdminPasswort = Form_Verschl_XQ->PassCreate();
+    NutzerAdminName = QStringLiteral("Administrator");
+
+    TFrame_Sys_Drucken_1* druck = Frame_Sys_Drucken_1;
+    druck->frxReport_Main.loadFromFile(Datenpfad + QStringLiteral("Reports") + PfadTrenner + QStringLiteral("Nutzer_Admin_")
+                                       + Edition + QStringLiteral(".fr3"));
+    druck->SetzString(QStringLiteral("Memo_info"),
+                      ZugangsblattText(NutzerVereinsnummer, DatenschluesselGruppen(NutzerDatenschluessel),
+                                       QStringLiteral("Administrator"), NutzerAdminPasswort));
+    druck->SetzString(QStringLiteral("Memo_info_mandant"), NutzerVereinsname);
+    druck->frxReport_Main.prepareReport();
+    druck->frxPreview_Main->first();
+    druck->frxReport_Main.showPreparedReport();
+
+    TFrame_Sys_Nutzer& n = *Frame_Sys_Nutzer;
+    druck->setParent(n.Lay_Druckvorschau_Client);
+    setAlign(druck, TAlignLayout::Client);
+    druck->show();
+    realign(n.Lay_Druckvorschau_Client);
+    n.Layout_Layout_AdminHinweis->show();
+    druck->T_PDF->setText(QStringLiteral("PDF 1"));
+    druck->T_Export->setText(QStringLiteral("PDF 2"));
+    RechteckSignalSenden(n.Rect_Nutzer_Admin_Drucken, 1.0);
+}
+
+// ---- access-data sheet ------------------------------------------------------------------------------------
+
+void TFrame_Sys_Verein_anlegen::CB_Online_KeyReg_OKClick(QObject*)
+{
+    namespace d = verein_anlegen_online_detail;
+    QString schluessel = Edit_RegKey_Key_DS1->text() + Edit_RegKey_Key_DS2->text() + Edit_RegKey_Key_DS3->text()
+        + Edit_RegKey_Key_DS4->text();
+    QString passwort = Edit_RegKey_Nutzerpasswort->text();
+    crypto::SecretWipe wipe(schluessel, passwort);
+    if (!ServerVerbindungPruefen()) {
+        showMessage(QStringLiteral("Es ist ein Fehler aufgetreten. Bitte wiederholen Sie den Vorgang (Code 9934)."));
+        return;
+    }
+    const QString nummer = Edit_RegKey_Vereinsnummer->text();
+    Edit_RegKey_Nutzerpasswort->clear();
+    if (!Frame_Sys_Nutzer->PaPruef_Server(nummer, Edit_RegKey_Nutzername->text(), passwort,
+                                          Form_Verschl_XQ->GK_DATSCHL_ENTSCHL_4(schluessel))) {
+        RechteckSignalSenden(Rect_Registrierung_Online_key, 1.0);
+        return;
+    }
+    NurLesen = 0;
+    bool geladen = false;
+    try {
+        const std::optional<qint64> verein = VereinsnummerAusText(nummer);
+        if (!verein)
+            throw AppError(QStringLiteral("Die Vereinsnummer ist nicht korrekt."));
+        Form_DataCon->FDConnection.exec(QStringLiteral("insert into vereine (vereinsnummer, offline_online, schluessel, "
+                                                       "version_spender) values (?, 'online', ?, 0)"),
+                                        {*verein, Form_Verschl_XQ->GK_DATSCHL_VERSCHL(schluessel, nummer)});
+        // The users come with the data, so the workstation is complete at once.
+        geladen = Form_Sys_Update_Anmeld->AlleDatenAktuelleStaendeVomServerHolen(nummer)
+            && Form_Sys_Update_Anmeld->NutzerVomServerLaden(nummer);
+    } catch (const AppError&) {
+        geladen = false;
+    }
+    if (geladen)
+        showMessage(QStringLiteral("Der Mandant wurde im Programm erfolgreich angelegt.\r\rDas Programm wird nun "
+                                   "geschlossen.\r\rWenn Sie das Programm erneut starten, erscheint der Mandant im "
+                                   "Startmenü, so dass Sie ihn über den Button \"Markierten Verein laden\" bearbeiten "
+                                   "können."));
+    else
+        showMessage(QStringLiteral("Es ist ein Fehler aufgetreten. Bitte wiederholen Sie den Vorgang (Code 9954)."));
+    Form_DataCon->CallSubroutine(100);
+}
+
+// ---- switch without server data ---------------------------------------------------------------------------
+
+void TFrame_Sys_Verein_anlegen::CB_OK_OFF_ON_MitDatenClick(QObject*)
+{
+    namespace d = verein_anlegen_online_detail;
+    AktVereinsnummer = EditVereinsnummer->text();
+    if (Form_Sys_Update_Anmeld->online_offline_pruefen(2) != QLatin1String("Offline nach Online Serverdaten nicht "
+                                                                           "vorhanden")) {
+        showMessage(QStringLiteral("Es ist ein Fehler aufgetreten. Bitte führen Sie die Funktion nochmals aus "
+                                   "(Code2265)."));
+        d::programmBeenden();
+        return;
+    }
+    NutzerModus = QStringLiteral("Offline_nach_online");
+    NutzerVereinsnummer = EditVereinsnummer->text();
+    NutzerVereinsname = EditVereinsname->text();
+    NutzerverwaltungStarten(QStringLiteral("Verein vorhanden Onlineversion ohne Daten"));
+}
+
+void TFrame_Sys_Verein_anlegen::CB_Abbrech_OFF_ON_MitDatenClick(QObject*)
+{
+    verein_anlegen_online_detail::programmBeenden();
+}
+
+// ---- switch with server data ------------------------------------------------------------------------------
+
+void TFrame_Sys_Verein_anlegen::CB_Off_On_loesch_SicherungClick(QObject*)
+{
+    TFrame_Sys_Datensicherung& s = *Frame_Sys_Datensicherung;
+    s.SaveDialog.FileName = UmstellungSicherungsname(EditVereinsname->text(), seams().now());
+    if (!s.SaveDialog.Execute())
+        return;
+    const QString nummer = EditVereinsnummer->text();
+    Form_DataCon->CallSubroutine(10001);
+    QString passwort = Form_Verschl_XQ->GK_PASS_OFFLINE(nummer);
+    crypto::SecretWipe wipe(passwort);
+    const bool gesichert = s.SicherungSchreiben(s.SaveDialog.FileName, passwort, 0, nummer.toLongLong(), 1);
+    Form_DataCon->CallSubroutine(10000);
+    // A failed backup has shown its own message.
+    if (gesichert)
+        showMessage(QStringLiteral("Die Daten des aufgerufenen Mandanten wurden erfolgreich gespeichert."));
+}
+
+void TFrame_Sys_Verein_anlegen::CB_Off_On_loesch_UmstellungClick(QObject*)
+{
+    namespace d = verein_anlegen_online_detail;
+    const QString nummer = EditVereinsnummer->text();
+    d::status(QStringLiteral("Lokale Sicherungsdatei wird angefertigt...."), false);
+    QDir().mkpath(Datenpfad + QStringLiteral("Backup"));
+    QString passwort = Form_Verschl_XQ->GK_PASS_OFFLINE(nummer);
+    crypto::SecretWipe wipe(passwort);
+    const QString datei = Datenpfad + QStringLiteral("Backup") + PfadTrenner + QString::number(nummer.toLongLong())
+        + QStringLiteral("_Off_On_") + seams().now().toString(QStringLiteral("dd_MM_yy_H_m"));
+    // Nothing is deleted unless the safety backup is on the disk.
+    if (!Frame_Sys_Datensicherung->SicherungSchreiben(datei, passwort, 0, nummer.toLongLong(), 1)) {
+        showMessage(QStringLiteral("Die Sicherheitskopie Ihrer lokalen Daten konnte nicht angefertigt werden. Ihr "
+                                   "Verein wurde daher nicht gelöscht, Ihre lokalen Daten sind unverändert.\r\rDas "
+                                   "Programm wird nun geschlossen."));
+        d::programmBeenden();
+        return;
+    }
+    d::status(QStringLiteral("Verein wird gelöscht,...."), false);
+    try {
+        LoeschVereinsnummer = nummer.toLongLong();
+        Frame_Sys_Vereine_Verwalten->VereinLoeschen();
+    } catch (const AppError& e) {
+        showMessage(e.text());
+        d::programmBeenden();
+        return;
+    }
+    showMessage(QStringLiteral("Der Verein wurde gelöscht.\r\rDas Programm wird nun geschlossen.\r\rBitte starten Sie "
+                               "das Programm anschließend neu und rufen Sie die Funktion \"Neuen Mandant registrieren\" "
+                               "auf, um den Verein auf dem Server zu registrieren."));
+    d::programmBeenden();
+}
+
+void TFrame_Sys_Verein_anlegen::CB_Off_On_loesch_AbbrechnungClick(QObject*)
+{
+    verein_anlegen_online_detail::programmBeenden();
+}

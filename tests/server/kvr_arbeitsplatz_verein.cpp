@@ -1,0 +1,348 @@
+// One workstation of a club held on the server, for the tests with two
+// workstations: the whole program in its own data folder and database,
+// driven line by line from standard input through its screens.
+//   kvr_arbeitsplatz_verein <umgebung.ini> <workstation name>
+// Each command answers one line: "OK <values>" or "FEHLER <why>", then a
+// tab and the messages the program showed meanwhile.
+//   anlegen <nr>                      new online club through its sheets: OK <key> <admin password>
+//   nutzer <name> <0 write|1 read>    the next user on the edit panel: OK <password>
+//   uebernehmen <nr> <key> <name> <pw> the access-data sheet
+//   anmelden <nr> <name> <pw>         login; OK <panel> or OK jahr <period> <right>
+//   lesezugriff                       read access offered at the login
+//   jahr                              load the newest period from the year chooser
+//   neuesjahr <year>                  the next year through the sheets
+//   aendern <text> / lesen            name of the first account of the current period
+//   wechseln                          change of period to the newest one
+//   herunterladen <nr>                the download of a login
+//   speichern                         the save at a change of period and at the end
+//   perioden                          local period ids and their server versions
+//   abbild                            rows and digest of each period table and the donors
+//   sperre <nr>                       who holds the lock
+//   loeschen <period>                 the period deleted on the server
+//   zuruecksetzen <nr> <admin pw>     the administrator's reset of the lock
+
+#include "OnlineFixture.h"
+
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "data/Unit_Jaehrlich_Allgemein.h"
+#include "online/Unit_Sys_Datensicherung.h"
+#include "online/Unit_Sys_Update_Anmeld.h"
+#include "platform/report/Report.h"
+#include "platform/sql/Database.h"
+#include "shell/Unit_Master.h"
+#include "shell/Unit_Sys_Drucken_1.h"
+#include "shell/Unit_Sys_Nutzer.h"
+#include "shell/Unit_Sys_Start.h"
+#include "shell/Unit_Sys_Start_Programm.h"
+#include "shell/Unit_Sys_Verein_anlegen.h"
+#include "shell/Unit_Sys_Vereine_Verwalten.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <iostream>
+#include <string>
+
+namespace {
+
+QWidget* overlay()
+{
+    // The panel shown over the window: the visible one of the known panels.
+    for (QWidget* p : {static_cast<QWidget*>(Frame_Sys_Nutzer->Rect_Nutzer_Admin_Drucken),
+                       static_cast<QWidget*>(Frame_Sys_Nutzer->Rect_Nutzer_bearbeiten_online),
+                       static_cast<QWidget*>(Frame_Sys_Nutzer->Rect_Nutzer_Drucken),
+                       static_cast<QWidget*>(Frame_Sys_Nutzer->Rect_Nutz_Uebersicht_online),
+                       static_cast<QWidget*>(Frame_Sys_Nutzer->Rect_Nutzer_Schreibrechte_Vergeben),
+                       static_cast<QWidget*>(Frame_Sys_Nutzer->Rect_Schreibrechte_Zuruecksetzen),
+                       static_cast<QWidget*>(Frame_Sys_Verein_anlegen->Rect_Registrierung),
+                       static_cast<QWidget*>(Frame_Sys_Verein_anlegen->Rect_UST_Base),
+                       static_cast<QWidget*>(Frame_Sys_Verein_anlegen->Rect_Registrierung_Online_key),
+                       static_cast<QWidget*>(Frame_Sys_Vereine_Verwalten->Rect_Jahre_wechseln)})
+        if (p->isVisible())
+            return p;
+    return nullptr;
+}
+
+QString panelName()
+{
+    QWidget* p = overlay();
+    return p ? p->objectName() : QStringLiteral("-");
+}
+
+class Arbeitsplatz {
+public:
+    explicit Arbeitsplatz(ProgramEnvironment& env) : m_env(env) {}
+
+    QString befehl(const QStringList& a)
+    {
+        const QString& b = a.value(0);
+        if (b == QLatin1String("anlegen"))
+            return anlegen(a.value(1));
+        if (b == QLatin1String("nutzer"))
+            return nutzer(a.value(1), a.value(2).toInt());
+        if (b == QLatin1String("uebernehmen"))
+            return uebernehmen(a.value(1), a.value(2), a.value(3), a.value(4));
+        if (b == QLatin1String("anmelden"))
+            return anmelden(a.value(1), a.value(2), a.value(3));
+        if (b == QLatin1String("lesezugriff")) {
+            Frame_Sys_Nutzer->CB_Zugriff_LeseClick(nullptr);
+            return jahr();
+        }
+        if (b == QLatin1String("jahr"))
+            return jahr();
+        if (b == QLatin1String("neuesjahr"))
+            return neuesJahr(a.value(1));
+        if (b == QLatin1String("aendern")) {
+            m_env.db().exec(QStringLiteral("update ktoplan set ktobezeichnung = ? where id = (select min(id) from "
+                                           "ktoplan where vereinsstamm_id = ?)"),
+                            {a.value(1), AktVereinsstammID});
+            return QStringLiteral("OK");
+        }
+        if (b == QLatin1String("lesen"))
+            return QStringLiteral("OK ") + erstesKonto();
+        if (b == QLatin1String("wechseln"))
+            return wechseln();
+        if (b == QLatin1String("herunterladen"))
+            return ergebnis(Form_Sys_Update_Anmeld->AlleDatenAktuelleStaendeVomServerHolen(a.value(1)));
+        if (b == QLatin1String("speichern"))
+            return ergebnis(Form_Sys_Update_Anmeld->OnlineSIcherungSpeichern());
+        if (b == QLatin1String("perioden"))
+            return QStringLiteral("OK ") + perioden();
+        if (b == QLatin1String("sperre")) {
+            return QStringLiteral("OK ") + Form_Sys_Update_Anmeld->ServerBlockierungPruefen(a.value(1)).replace(u'\t', u'/');
+        }
+        if (b == QLatin1String("loeschen"))
+            return ergebnis(Form_Sys_Update_Anmeld->PeriodeAufServerLoeschen(a.value(1)));
+        if (b == QLatin1String("abbild"))
+            return QStringLiteral("OK ") + abbild();
+        if (b == QLatin1String("zuruecksetzen"))
+            return zuruecksetzen(a.value(1), a.value(2));
+        return QStringLiteral("FEHLER unbekannter Befehl");
+    }
+
+private:
+    static QString ergebnis(bool ok) { return ok ? QStringLiteral("OK") : QStringLiteral("FEHLER"); }
+
+    QString anlegen(const QString& nummer)
+    {
+        TFrame_Sys_Verein_anlegen* f = Frame_Sys_Verein_anlegen;
+        f->Edit_Kundennummer->setText(nummer);
+        f->CB_OK_KundennummerClick(nullptr);
+        if (overlay() != f->Rect_Registrierung)
+            return QStringLiteral("FEHLER Blatt ") + panelName();
+        f->EditVereinsname->setText(QStringLiteral("Sportfreunde Zweiplatz e.V."));
+        f->EditJahr->setText(QStringLiteral("2024"));
+        f->ComboBoxKontenplan->setCurrentIndex(1);
+        f->CB_OK_2->click();
+        f->CheckBox_USt->setChecked(false);
+        f->CB_UST_OK->click();
+        if (overlay() != Frame_Sys_Nutzer->Rect_Nutzer_Admin_Drucken)
+            return QStringLiteral("FEHLER Zugangsblatt ") + panelName();
+        const QStringList z =
+            Frame_Sys_Drucken_1->frxReport_Main.findObject(QStringLiteral("Memo_info"))->text.split(u'\n');
+        QString schluessel = z.value(2);
+        schluessel.remove(u' ');
+        const QString admin = z.value(7);
+        Frame_Sys_Nutzer->CB_Druckvor_zurueckClick(nullptr);
+        if (overlay() != Frame_Sys_Nutzer->Rect_Nutzer_bearbeiten_online)
+            return QStringLiteral("FEHLER Nutzeranlage ") + panelName();
+        return QStringLiteral("OK ") + schluessel + u' ' + admin;
+    }
+
+    QString nutzer(const QString& name, int recht)
+    {
+        TFrame_Sys_Nutzer* n = Frame_Sys_Nutzer;
+        if (overlay() == n->Rect_Nutz_Uebersicht_online)
+            n->CB_Nutzer_Online_Neuer_NutzerClick(nullptr);
+        const QString passwort = n->Edit_Online_Passwort->text();
+        n->Edit_Online_Name->setText(name);
+        n->ComboBox_Online_Mitglieder->setCurrentIndex(recht);
+        n->CB_Nutzeranlegen_speichernClick(n->CB_Nutzeranlegen_speichern);
+        if (overlay() != n->Rect_Nutzer_Drucken)
+            return QStringLiteral("FEHLER ") + panelName();
+        n->CB_Druckvorschau_beendenClick(nullptr);
+        return QStringLiteral("OK ") + passwort;
+    }
+
+    QString uebernehmen(const QString& nummer, const QString& schluessel, const QString& name, const QString& passwort)
+    {
+        TFrame_Sys_Verein_anlegen* f = Frame_Sys_Verein_anlegen;
+        f->Edit_Kundennummer->setText(nummer);
+        f->CB_OK_KundennummerClick(nullptr);
+        if (overlay() != f->Rect_Registrierung_Online_key)
+            return QStringLiteral("FEHLER Blatt ") + panelName();
+        f->Edit_RegKey_Key_DS1->setText(schluessel.mid(0, 5));
+        f->Edit_RegKey_Key_DS2->setText(schluessel.mid(5, 5));
+        f->Edit_RegKey_Key_DS3->setText(schluessel.mid(10, 5));
+        f->Edit_RegKey_Key_DS4->setText(schluessel.mid(15, 5));
+        f->Edit_RegKey_Nutzername->setText(name);
+        f->Edit_RegKey_Nutzerpasswort->setText(passwort);
+        f->CB_Online_KeyReg_OKClick(nullptr);
+        return m_env.messages().messagesShown.join(u'|').contains(QStringLiteral("erfolgreich angelegt"))
+            ? QStringLiteral("OK")
+            : QStringLiteral("FEHLER");
+    }
+
+    QString anmelden(const QString& nummer, const QString& name, const QString& passwort)
+    {
+        TFrame_Sys_Start* s = Frame_Sys_Start;
+        s->Edit_Start_Benutzername->setText(name);
+        s->Edit_Start_Anwednungspasswort->setText(passwort);
+        if (!s->StringGrid_Vereine->isHidden()) {
+            s->Gridbereiten();
+            for (int z = 0; z < s->StringGrid_Vereine->rowCount(); ++z)
+                if (s->StringGrid_Vereine->cells(0, z) == nummer)
+                    s->StringGrid_Vereine->selectRow(z);
+        }
+        s->CornerButton_Start_Verein_ladenClick(nullptr);
+        if (overlay() == Frame_Sys_Vereine_Verwalten->Rect_Jahre_wechseln)
+            return jahr();
+        return QStringLiteral("OK ") + panelName();
+    }
+
+    QString jahr()
+    {
+        TStringGrid* g = Frame_Sys_Vereine_Verwalten->StringGridPerioden;
+        if (overlay() != Frame_Sys_Vereine_Verwalten->Rect_Jahre_wechseln || g->rowCount() == 0)
+            return QStringLiteral("FEHLER ") + panelName();
+        int neueste = 0;
+        for (int z = 1; z < g->rowCount(); ++z)
+            if (g->cells(2, z).toLongLong() > g->cells(2, neueste).toLongLong())
+                neueste = z;
+        g->selectRow(neueste);
+        Frame_Sys_Vereine_Verwalten->CB_BuchungsjahrWechseln_OKClick(nullptr);
+        return QStringLiteral("OK jahr %1 %2").arg(AktVereinsstammID).arg(NurLesen);
+    }
+
+    QString wechseln()
+    {
+        Frame_Sys_Vereine_Verwalten->CB_wechselnClick(nullptr);
+        return jahr();
+    }
+
+    QString neuesJahr(const QString& jahrText)
+    {
+        TFrame_Sys_Verein_anlegen* f = Frame_Sys_Verein_anlegen;
+        f->Neues_Jahr_anlegen();
+        if (overlay() != f->Rect_Registrierung)
+            return QStringLiteral("FEHLER Blatt ") + panelName();
+        f->EditJahr->setText(jahrText);
+        f->RBKtoGleich->setChecked(true);
+        f->CB_OK_2->click();
+        f->CheckBox_USt->setChecked(false);
+        f->CB_UST_OK->click();
+        return QStringLiteral("OK %1").arg(AktVereinsstammID);
+    }
+
+    QString zuruecksetzen(const QString& nummer, const QString& adminPasswort)
+    {
+        TFrame_Sys_Nutzer* n = Frame_Sys_Nutzer;
+        NutzerVereinsnummer = nummer;
+        NutzerVereinsname = QStringLiteral("Sportfreunde Zweiplatz e.V.");
+        n->CB_Nutzer_Online_Nutzer_Schreib_zurueckClick(nullptr);
+        if (overlay() != n->Rect_Schreibrechte_Zuruecksetzen)
+            return QStringLiteral("FEHLER ") + panelName();
+        const QString halter = n->Text_Auswahl_Nutzerzurueck_Nutzer->text();
+        n->Edit_admin_zurueck->setText(adminPasswort);
+        n->CB_OK_Schreibrechte_ZurueckClick(nullptr);
+        return QStringLiteral("OK ") + halter;
+    }
+
+    QString erstesKonto()
+    {
+        return m_env.db()
+            .scalar(QStringLiteral("select ktobezeichnung from ktoplan where id = (select min(id) from ktoplan where "
+                                   "vereinsstamm_id = ?)"),
+                    {AktVereinsstammID})
+            .toString();
+    }
+
+    // Every period table and the donors: rows and a digest of their contents.
+    QString abbild()
+    {
+        QStringList tabellen = SicherungsTabellen();
+        tabellen << QStringLiteral("spender");
+        QStringList teile;
+        for (const QString& t : tabellen) {
+            Dataset q(m_env.db());
+            q.setSql(QStringLiteral("select * from %1 order by 1, 2").arg(Database::quoted(t)));
+            q.open();
+            QCryptographicHash h(QCryptographicHash::Sha1);
+            int n = 0;
+            for (q.first(); !q.eof(); q.next(), ++n)
+                for (int c = 0; c < q.fieldCount(); ++c)
+                    h.addData((q.field(c).toString() + u'|').toUtf8());
+            teile << QStringLiteral("%1:%2:%3").arg(t).arg(n).arg(QString::fromLatin1(h.result().toHex().left(8)));
+        }
+        return teile.join(u',');
+    }
+
+    QString perioden()
+    {
+        Dataset q(m_env.db());
+        q.setSql(QStringLiteral("select id, server_version from vereinsstamm order by id"));
+        q.open();
+        QStringList l;
+        for (q.first(); !q.eof(); q.next())
+            l << q.field(0).toString() + u':' + q.field(1).toString();
+        return l.join(u',');
+    }
+
+    ProgramEnvironment& m_env;
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList a = app.arguments();
+    if (a.size() != 3)
+        return 2;
+    qputenv("KVR_SERVER_UMGEBUNG", a[1].toUtf8());
+    const TestServer& server = TestServer::get();
+    ProgramEnvironment env;
+    env.installDatabase();
+    serverUndZugangsblaetter(server, env.dataFolder());
+    QFile kennung(env.dataFolder() + QStringLiteral("Reports/Rep_X2.fr3"));
+    if (!kennung.open(QIODevice::WriteOnly))
+        return 3;
+    kennung.write((a[2] + u'\n').toUtf8());
+    kennung.close();
+
+    ProgramForms forms;
+    if (!forms.create())
+        return 4;
+    Form_Master->maximizeOnShow = false;
+    forms.show();
+    // Routine codes are only noted: the end of the program (100) is the
+    // test's to judge, the workstation goes on answering.
+    Form_DataCon->Rec_SubRoutinen.setResizeHandler([] {});
+    Form_DataCon->VorlageUebernommen = true;
+    ReferenzdatenAktualisieren();
+    AktVereinsstammID = 0;
+
+    Arbeitsplatz platz(env);
+    std::string zeile;
+    while (std::getline(std::cin, zeile)) {
+        const QStringList teile = QString::fromStdString(zeile).split(u' ', Qt::SkipEmptyParts);
+        if (teile.isEmpty())
+            continue;
+        if (teile[0] == QLatin1String("ende"))
+            break;
+        env.messages().messagesShown.clear();
+        QString antwort;
+        try {
+            antwort = platz.befehl(teile);
+        } catch (const std::exception& e) {
+            antwort = QStringLiteral("FEHLER Ausnahme ") + QString::fromUtf8(e.what());
+        }
+        QString meldungen = env.messages().messagesShown.join(QStringLiteral(" ¦ "));
+        meldungen.replace(u'\r', u' ').replace(u'\n', u' ').replace(u'\t', u' ');
+        std::cout << (antwort + u'\t' + meldungen).toStdString() << std::endl;
+    }
+    forms.free();
+    return 0;
+}

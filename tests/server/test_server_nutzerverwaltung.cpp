@@ -1,0 +1,386 @@
+// The server user administration of a club held on the server, driven
+// through its panels against the test server: new user with its access
+// sheet, change, new password, delete, own password under the rules and the
+// reset of the write lock.
+
+#include "OnlineFixture.h"
+#include "../shell/ShellFixture.h"
+
+#include "Datenbank.h"
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "online/Unit_Sys_Update_Anmeld.h"
+#include "online/Unit_Verschl_XQ.h"
+#include "platform/report/ReportExport.h"
+#include "platform/sql/Database.h"
+#include "shell/Unit_Master.h"
+#include "shell/Unit_Sys_Drucken_1.h"
+#include "shell/Unit_Sys_Nutzer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+
+namespace {
+
+const QString kSchluessel = QStringLiteral("Abcde2345Fghij6789Kx");
+const QString kAdmin = QStringLiteral("Adm!n-Passwort42");
+
+class Nutzerverwaltung : public ShellTest {
+protected:
+    void vorDemStart() override { serverUndZugangsblaetter(server, env->dataFolder()); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.vorhanden()) << "Der Testserver fehlt (CTest-Fixture kvr_server).";
+        ShellTest::SetUp();
+        Form_DataCon->Rec_SubRoutinen.setResizeHandler([this] { codes << Form_DataCon->Rec_SubRoutinen.tag(); });
+        verein = server.neuerVerein();
+        ASSERT_NE(verein, 0);
+        nummer = QString::number(verein);
+        arbeitsplatz(QStringLiteral("Arbeitsplatz A"));
+        Periode p;
+        p.vereinsnummer = verein;
+        p.name = QStringLiteral("TSV O'Neill 1920 e.V.");
+        periodeOeffnen(p);
+        env->db().exec(QStringLiteral("insert into vereine (vereinsnummer, offline_online, version_spender, schluessel) "
+                                      "values (?, 'online', 0, ?)"),
+                       {verein, Form_Verschl_XQ->GK_DATSCHL_VERSCHL(kSchluessel, nummer)});
+        AktVereinsnummer = nummer;
+        AktNutzer = QStringLiteral("Einrichtung");
+        auto& f = *Form_Sys_Update_Anmeld;
+        ASSERT_EQ(f.ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
+        ASSERT_TRUE(f.SchluesselAufServerSchreiben(kSchluessel, nummer));
+        ASSERT_TRUE(f.AdministratordatenAufServerSchreiben(nummer, kAdmin));
+        ASSERT_EQ(f.ServerBlockierungFreigeben(nummer), QStringLiteral("in Ordnung"));
+        NutzerVereinsnummer = nummer;
+        NutzerVereinsname = p.name;
+        env->messages().messagesShown.clear();
+    }
+
+    void arbeitsplatz(const QString& kennung)
+    {
+        QFile f(env->dataFolder() + QStringLiteral("Reports/Rep_X2.fr3"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((kennung + u'\n').toUtf8());
+    }
+
+    // name -> "right|deciphered password" of the club's server users.
+    QMap<QString, QString> servernutzer()
+    {
+        QMap<QString, QString> m;
+        for (const QString& z : serverZeilen(QStringLiteral("nutzer, passwort, lesen_schreiben_admin"))) {
+            const QStringList t = z.split(u'|');
+            m[t[0].mid(7)] = t[2].mid(22) + u'|' + Form_Sys_Update_Anmeld->Anmeldpaentschl(t[1].mid(9), nummer);
+        }
+        return m;
+    }
+    QStringList serverZeilen(const QString& spalten)
+    {
+        auto db = server.verbinden();
+        const PgErgebnis e = db->abfrage(
+            QStringLiteral("select %1 from online_nutzer_xq where vereinsnummer = $1 order by nutzer").arg(spalten), {verein});
+        QStringList zeilen;
+        for (int z = 0; z < e.zeilen(); ++z) {
+            QStringList teile;
+            for (int c = 0; c < e.spalten(); ++c)
+                teile << e.name(c) + u'=' + e.wert(z, c).toString();
+            zeilen << teile.join(u'|');
+        }
+        return zeilen;
+    }
+
+    TFrame_Sys_Nutzer& n() { return *Frame_Sys_Nutzer; }
+    QString letzteMeldung() const { return env->messages().messagesShown.value(env->messages().messagesShown.size() - 1); }
+    void adminAnmelden(const QString& passwort = kAdmin)
+    {
+        n().CB_Auswahl_Nutzer_AbbrechenClick(nullptr);
+        n().Edit_admin->setText(passwort);
+        n().CB_Admin_Pass_OKClick(nullptr);
+    }
+    // A user saved through the new-user panel; answers the generated password.
+    QString nutzerAnlegen(const QString& name, int rechtIndex)
+    {
+        if (overlayPanel() == n().Rect_Nutz_Uebersicht_online)
+            n().CB_Nutzer_Online_Neuer_NutzerClick(nullptr);
+        const QString passwort = n().Edit_Online_Passwort->text();
+        n().Edit_Online_Name->setText(name);
+        n().ComboBox_Online_Mitglieder->setCurrentIndex(rechtIndex);
+        n().CB_Nutzeranlegen_speichernClick(n().CB_Nutzeranlegen_speichern);
+        return passwort;
+    }
+    void markieren(const QString& name)
+    {
+        for (int z = 0; z < n().StringGrid_Online->rowCount(); ++z)
+            if (n().StringGrid_Online->cells(0, z) == name)
+                n().StringGrid_Online->selectRow(z);
+    }
+    QStringList liste()
+    {
+        QStringList l;
+        for (int z = 0; z < n().StringGrid_Online->rowCount(); ++z)
+            l << n().StringGrid_Online->cells(0, z) + u'|' + n().StringGrid_Online->cells(1, z);
+        return l;
+    }
+    QString memo(const char* name)
+    {
+        const ReportObject* o = Frame_Sys_Drucken_1->frxReport_Main.findObject(QString::fromLatin1(name));
+        return o ? o->text : QStringLiteral("<fehlt>");
+    }
+
+    const TestServer& server = TestServer::get();
+    qint64 verein = 0;
+    QString nummer;
+    QList<qint64> codes;
+};
+
+TEST(Passwortregeln, DieErsteVerletzteRegelGibtIhreMeldung)
+{
+    const QString kurz = QStringLiteral("Das Passwort muss mindestens 10 Zeichen haben.");
+    const QString klein = QStringLiteral("keinen Kleinbuchstaben");
+    const QString gross = QStringLiteral("keinen Großbuchstaben");
+    const QString zahl = QStringLiteral("keine Zahl");
+    const QString sonder = QStringLiteral("keines der folgenden Sonderzeichen");
+    const struct {
+        const char* passwort;
+        QString meldung;   // a part of it; empty: every rule kept
+    } faelle[] = {
+        {"Abcdefgh1!", QString()},
+        {"Abcdefg1!", kurz},            // 9 characters
+        {"abcdefgh1!", gross},
+        {"Äbcdefgh1!", QString()},      // Ä counts as a capital letter
+        {"ABCDEFGH1!", klein},
+        {"ABCDEFGHü1!", QString()},     // ü counts as a small letter
+        {"ßABCDEFGH1!", klein},         // ß counts for no class
+        {"Abcdefghij!", zahl},
+        {"Abcdefgh12", sonder},
+        {"Abcdefgh1&", sonder},
+        {"Abcdefgh1@", sonder},
+        {"Abcdefgh1,", QString()},
+        {"abc", kurz},                  // only the first broken rule
+    };
+    for (const auto& f : faelle) {
+        const QString m = PasswortRegelVerletzt(QString::fromUtf8(f.passwort));
+        if (f.meldung.isEmpty())
+            EXPECT_TRUE(m.isEmpty()) << f.passwort << ": " << m.toStdString();
+        else
+            EXPECT_TRUE(m.contains(f.meldung)) << f.passwort << ": " << m.toStdString();
+    }
+    EXPECT_TRUE(TFrame_Sys_Nutzer::EnthaeltZeichenAus(QStringLiteral("xyz#"), QStringLiteral("!#")));
+    EXPECT_FALSE(TFrame_Sys_Nutzer::EnthaeltZeichenAus(QString(), QStringLiteral("!#")));
+}
+
+TEST_F(Nutzerverwaltung, NurDerAdministratorFuehrtZumErstenNutzerMitZugangsblatt)
+{
+    adminAnmelden();
+    ASSERT_EQ(overlayPanel(), n().Rect_Nutzer_bearbeiten_online) << letzteMeldung().toStdString();
+    EXPECT_TRUE(n().Edit_Online_Name->isEnabled());
+    EXPECT_FALSE(n().ComboBox_Online_Mitglieder->isHidden());
+    EXPECT_EQ(n().Edit_Datenschluessel->text(), QStringLiteral("Abcde    2345F    ghij6    789Kx"));
+    EXPECT_EQ(n().Edit_Online_Passwort->text().size(), 11);
+
+    // Cancel is refused while only the administrator exists.
+    n().CB_Nutzeranlegen_abbrechenClick(nullptr);
+    EXPECT_TRUE(letzteMeldung().startsWith(QStringLiteral("Sie müssen mindestens einen Nutzer anlegen")));
+    EXPECT_EQ(overlayPanel(), n().Rect_Nutzer_bearbeiten_online);
+
+    // Three characters are too few, four are enough.
+    nutzerAnlegen(QStringLiteral("Ann"), 0);
+    EXPECT_EQ(letzteMeldung(), QStringLiteral("Der eingegebene Nutzer ist ungültig. Der Nutzer muss aus mindestens 4 "
+                                             "Zeichen bestehen."));
+    const QString passwort = nutzerAnlegen(QStringLiteral("Anna"), 1);
+    EXPECT_EQ(letzteMeldung(), QStringLiteral("Es wird nun ein Blatt mit den Anmeldeinformationen des Nutzers ausgedruckt."));
+    EXPECT_EQ(servernutzer(), (QMap<QString, QString>{{QStringLiteral("Administrator"), QStringLiteral("3|") + kAdmin},
+                                                      {QStringLiteral("Anna"), QStringLiteral("1|") + passwort}}));
+
+    // The sheet: the users' template with the club, the key and the password.
+    ASSERT_EQ(overlayPanel(), n().Rect_Nutzer_Drucken);
+    EXPECT_TRUE(Frame_Sys_Drucken_1->frxReport_Main.fileName().endsWith(QStringLiteral("Reports/Nutzer_Zugang_V.fr3")));
+    EXPECT_EQ(memo("Memo_info_mandant"), QStringLiteral("TSV O'Neill 1920 e.V."));
+    EXPECT_EQ(memo("Memo_info"), nummer + QStringLiteral("\n\nAbcde    2345F    ghij6    789Kx\n\n\nAnna\n\n") + passwort);
+    EXPECT_EQ(Frame_Sys_Drucken_1->T_Export->text(), QStringLiteral("PDF 2"));
+    EXPECT_TRUE(n().Edit_Online_Passwort->text().isEmpty());
+    if (const QString ordner = qEnvironmentVariable("KVR_ANSICHT_ORDNER"); !ordner.isEmpty())
+        ReportExport::toPdf(*Frame_Sys_Drucken_1->frxReport_Main.prepared(), ordner + QStringLiteral("/Nutzer_Zugang_V.pdf"));
+
+    n().CB_Druckvorschau_beendenClick(nullptr);
+    EXPECT_EQ(Frame_Sys_Drucken_1->T_Export->text(), QStringLiteral("export"));
+    ASSERT_EQ(overlayPanel(), n().Rect_Nutz_Uebersicht_online);
+    EXPECT_EQ(liste(), (QStringList{QStringLiteral("Administrator|Nutzer verwalten"),
+                                    QStringLiteral("Anna|Lesezugriff (keine Änderungen vornehmen)")}));
+
+    // A name already taken is refused before anything is sent.
+    nutzerAnlegen(QStringLiteral("Anna"), 0);
+    EXPECT_EQ(letzteMeldung(), QStringLiteral("Dieser Nutzername ist bereits vergeben, bitte wählen Sie einen anderen "
+                                             "Nutzername aus."));
+    EXPECT_EQ(servernutzer().value(QStringLiteral("Anna")), QStringLiteral("1|") + passwort);
+}
+
+TEST_F(Nutzerverwaltung, BearbeitenZeigtKeinGespeichertesPasswortUndDasNeueWirdGedruckt)
+{
+    adminAnmelden();
+    const QString alt = nutzerAnlegen(QStringLiteral("Bernd Kasse"), 0);
+    n().CB_Druckvorschau_beendenClick(nullptr);
+    const QStringList vorher = serverZeilen(QStringLiteral("nutzer, passwort, lesen_schreiben_admin"));
+
+    // The administrator: no right list, nothing of the stored password shown,
+    // a plain save leaves the row as it was.
+    markieren(QStringLiteral("Administrator"));
+    n().CB_Nutzer_Online_Nutzer_bearbeitenClick(nullptr);
+    ASSERT_EQ(overlayPanel(), n().Rect_Nutzer_bearbeiten_online);
+    EXPECT_FALSE(n().Edit_Online_Name->isEnabled());
+    EXPECT_TRUE(n().ComboBox_Online_Mitglieder->isHidden());
+    EXPECT_TRUE(n().Edit_Online_Passwort->text().isEmpty());
+    n().CB_Nutzeranlegen_speichernClick(n().CB_Nutzeranlegen_speichern);
+    EXPECT_EQ(serverZeilen(QStringLiteral("nutzer, passwort, lesen_schreiben_admin")), vorher);
+    ASSERT_EQ(overlayPanel(), n().Rect_Nutz_Uebersicht_online);
+
+    // A user's right changes; then a new password is saved and printed.
+    markieren(QStringLiteral("Bernd Kasse"));
+    n().CB_Nutzer_Online_Nutzer_bearbeitenClick(nullptr);
+    EXPECT_EQ(n().ComboBox_Online_Mitglieder->currentIndex(), 0);
+    n().ComboBox_Online_Mitglieder->setCurrentIndex(1);
+    n().CB_Nutzeranlegen_speichernClick(n().CB_Nutzeranlegen_speichern);
+    EXPECT_EQ(servernutzer().value(QStringLiteral("Bernd Kasse")), QStringLiteral("1|") + alt);
+
+    markieren(QStringLiteral("Bernd Kasse"));
+    n().CB_Nutzer_Online_Nutzer_bearbeitenClick(nullptr);
+    n().CB_Neues_PasswortClick(n().CB_Neues_Passwort);
+    ASSERT_EQ(overlayPanel(), n().Rect_Nutzer_Drucken);
+    const QString neu = memo("Memo_info").section(u'\n', -1);
+    EXPECT_NE(neu, alt);
+    EXPECT_EQ(servernutzer().value(QStringLiteral("Bernd Kasse")), QStringLiteral("1|") + neu);
+
+    // On a new user the button only explains.
+    n().CB_Nutzer_Online_Neuer_NutzerClick(nullptr);
+    n().CB_Neues_PasswortClick(n().CB_Neues_Passwort);
+    EXPECT_TRUE(letzteMeldung().startsWith(QStringLiteral("Bei der Neuanlage eines Nutzers kann diese Funktion nicht")));
+}
+
+TEST_F(Nutzerverwaltung, LoeschenFragtUndDerAdministratorBleibt)
+{
+    adminAnmelden();
+    nutzerAnlegen(QStringLiteral("Carla Beitrag"), 0);
+    n().CB_Druckvorschau_beendenClick(nullptr);
+    nutzerAnlegen(QStringLiteral("Dieter Prüfer"), 1);
+    n().CB_Druckvorschau_beendenClick(nullptr);
+
+    markieren(QStringLiteral("Administrator"));
+    n().CB_Nutzer_Online_Nutzer_loeschenClick(nullptr);
+    EXPECT_TRUE(letzteMeldung().startsWith(QStringLiteral("Der Nutzer \"Administrator\" kann nicht gelöscht werden.")));
+
+    env->messages().answers = {QMessageBox::No};
+    markieren(QStringLiteral("Carla Beitrag"));
+    n().CB_Nutzer_Online_Nutzer_loeschenClick(nullptr);
+    EXPECT_EQ(env->messages().questions.back().text, QStringLiteral("Möchten Sie den Nutzer \"Carla Beitrag\" löschen?"));
+    EXPECT_EQ(servernutzer().size(), 3);
+
+    env->messages().answers = {QMessageBox::Yes};
+    n().CB_Nutzer_Online_Nutzer_loeschenClick(nullptr);
+    EXPECT_EQ(letzteMeldung(), QStringLiteral("Der Nutzer wurde erfolgreich gelöscht."));
+    EXPECT_EQ(servernutzer().keys(), (QStringList{QStringLiteral("Administrator"), QStringLiteral("Dieter Prüfer")}));
+    EXPECT_EQ(liste().size(), 2);
+    EXPECT_FALSE(codes.contains(100));
+}
+
+TEST_F(Nutzerverwaltung, EinFalschesAdministratorpasswortFuehrtZumStart)
+{
+    adminAnmelden(QStringLiteral("falsch"));
+    EXPECT_EQ(letzteMeldung(), QStringLiteral("Der Nutzername oder das Passwort ist nicht korrekt."));
+    EXPECT_NE(overlayPanel(), n().Rect_Nutzer_bearbeiten_online);
+    EXPECT_TRUE(n().Edit_admin->text().isEmpty());
+}
+
+TEST_F(Nutzerverwaltung, DasEigenePasswortFolgtDenRegeln)
+{
+    adminAnmelden();
+    const QString alt = nutzerAnlegen(QStringLiteral("Erika Mustermann"), 0);
+    const auto aendern = [this](const QString& name, const QString& bisher, const QString& neu) {
+        n().CB_Auswahl_Nutzer_EigenClick(nullptr);
+        n().Edit_Nutzer_Pass_Nutzer->setText(name);
+        n().Edit_Nutzer_Pass_PassAlt->setText(bisher);
+        n().Edit_Nutzer_Pass_PassNeu->setText(neu);
+        n().CornerButton_Nutzer_Pass_OKClick(nullptr);
+    };
+    aendern(QStringLiteral("Erika Mustermann"), alt, QStringLiteral("kurz"));
+    EXPECT_TRUE(letzteMeldung().startsWith(QStringLiteral("Das Passwort muss mindestens 10 Zeichen haben.")));
+    aendern(QString(), alt, QStringLiteral("Neues-Passwort7"));
+    EXPECT_EQ(letzteMeldung(), QStringLiteral("Bitte geben Sie einen gültigen Nutzername ein."));
+    aendern(QStringLiteral("Erika Mustermann"), QString(), QStringLiteral("Neues-Passwort7"));
+    EXPECT_EQ(letzteMeldung(), QStringLiteral("Bitte geben Sie das \"Bisherige Anwenderpasswort\" ein."));
+    aendern(QStringLiteral("Erika Mustermann"), QStringLiteral("geraten"), QStringLiteral("Neues-Passwort7"));
+    EXPECT_EQ(letzteMeldung(), QStringLiteral("Der Nutzername oder das Passwort ist nicht korrekt."));
+    EXPECT_EQ(servernutzer().value(QStringLiteral("Erika Mustermann")), QStringLiteral("2|") + alt);
+
+    aendern(QStringLiteral("Erika Mustermann"), alt, QStringLiteral("Neues-Passwort7"));
+    EXPECT_EQ(letzteMeldung(), QStringLiteral("Das Passwort wurde erfolgreich geändert."));
+    EXPECT_EQ(servernutzer().value(QStringLiteral("Erika Mustermann")), QStringLiteral("2|Neues-Passwort7"));
+    EXPECT_TRUE(n().Edit_Nutzer_Pass_PassNeu->text().isEmpty());
+}
+
+TEST_F(Nutzerverwaltung, DasZuruecksetzenDerSchreibrechte)
+{
+    auto& f = *Form_Sys_Update_Anmeld;
+    // Nobody holds the lock: only the message.
+    n().CB_Nutzer_Online_Nutzer_Schreib_zurueckClick(nullptr);
+    EXPECT_EQ(letzteMeldung(), QStringLiteral("Es ist aktuell kein Nutzer mit Schreibrechten am Server angemeldet."));
+    EXPECT_NE(overlayPanel(), n().Rect_Schreibrechte_Zuruecksetzen);
+
+    // This very workstation's own user holds it: shown as a holder all the same.
+    AktNutzer = QStringLiteral("Kassenwart");
+    ASSERT_EQ(f.ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
+    n().CB_Nutzer_Online_Nutzer_Schreib_zurueckClick(nullptr);
+    ASSERT_EQ(overlayPanel(), n().Rect_Schreibrechte_Zuruecksetzen);
+    EXPECT_EQ(n().Text_Auswahl_Nutzerzurueck_Nutzer->text(), QStringLiteral("Kassenwart"));
+    EXPECT_EQ(n().Text_Auswahl_Nutzerzurueck_PC->text(), QStringLiteral("Arbeitsplatz A"));
+    EXPECT_EQ(AktNutzer.size(), 16);
+
+    // The lock changes hands meanwhile: nothing is reset, the program ends.
+    AktNutzer = QStringLiteral("Kassenwart");
+    ASSERT_EQ(f.ServerBlockierungFreigeben(nummer), QStringLiteral("in Ordnung"));
+    arbeitsplatz(QStringLiteral("Arbeitsplatz B"));
+    AktNutzer = QStringLiteral("Kassiererin");
+    ASSERT_EQ(f.ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
+    arbeitsplatz(QStringLiteral("Arbeitsplatz A"));
+    n().Edit_admin_zurueck->setText(kAdmin);
+    n().CB_OK_Schreibrechte_ZurueckClick(nullptr);
+    EXPECT_EQ(letzteMeldung(), QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten. Das Programm wird nun "
+                                             "geschlossen."));
+    EXPECT_TRUE(codes.contains(100));
+    AktNutzer = QStringLiteral("Jemand");
+    EXPECT_TRUE(f.ServerBlockierungPruefen(nummer).startsWith(QStringLiteral("Anderer Nutzer: \tKassiererin\t")));
+
+    // Opened again: a wrong administrator password resets nothing, the right one does.
+    codes.clear();
+    n().CB_Nutzer_Online_Nutzer_Schreib_zurueckClick(nullptr);
+    ASSERT_EQ(overlayPanel(), n().Rect_Schreibrechte_Zuruecksetzen);
+    n().Edit_admin_zurueck->setText(QStringLiteral("falsch"));
+    n().CB_OK_Schreibrechte_ZurueckClick(nullptr);
+    EXPECT_EQ(letzteMeldung(), QStringLiteral("Der Nutzername oder das Passwort ist nicht korrekt."));
+    AktNutzer = QStringLiteral("Jemand");
+    EXPECT_TRUE(f.ServerBlockierungPruefen(nummer).startsWith(QStringLiteral("Anderer Nutzer: ")));
+
+    n().CB_Nutzer_Online_Nutzer_Schreib_zurueckClick(nullptr);
+    n().Edit_admin_zurueck->setText(kAdmin);
+    n().CB_OK_Schreibrechte_ZurueckClick(nullptr);
+    EXPECT_EQ(letzteMeldung(), QStringLiteral("Die Schreibrechte wurden erfolgreich zurückgesetzt."));
+    EXPECT_TRUE(codes.contains(100));
+    AktNutzer = QStringLiteral("Jemand");
+    EXPECT_EQ(f.ServerBlockierungPruefen(nummer), QStringLiteral("Kein Nutzer eingetragen"));
+}
+
+TEST_F(Nutzerverwaltung, DieZugangsblaetterTragenIhreMemos)
+{
+    for (const char* name : {"Nutzer_Admin_V", "Nutzer_Admin_E", "Nutzer_Zugang_V", "Nutzer_Zugang_E"}) {
+        Report r;
+        ASSERT_TRUE(r.loadFromFile(Datenpfad + QStringLiteral("Reports/") + QString::fromLatin1(name)
+                                   + QStringLiteral(".fr3")))
+            << name;
+        EXPECT_NE(r.findObject(QStringLiteral("Memo_info")), nullptr) << name;
+        EXPECT_NE(r.findObject(QStringLiteral("Memo_info_mandant")), nullptr) << name;
+    }
+    EXPECT_EQ(ZugangsblattVorlage(QStringLiteral("Administrator")), QStringLiteral("Nutzer_Admin_V.fr3"));
+    EXPECT_EQ(ZugangsblattVorlage(QStringLiteral("Anna")), QStringLiteral("Nutzer_Zugang_V.fr3"));
+}
+
+} // namespace

@@ -1,0 +1,388 @@
+// Club creation with the server, driven through the sheets against the test
+// server: a new online club with the administrator's access sheet, each
+// numbered failure of its upload through a refusal injected into the
+// server's database, taking a club over through the access-data sheet, and
+// the two sheets that switch a local club to the server.
+
+#include "OnlineFixture.h"
+#include "../shell/test_verein_fixture.h"
+
+#include "Datenbank.h"
+#include "online/Unit_Sys_Datensicherung.h"
+#include "online/Unit_Sys_Update_Anmeld.h"
+#include "online/Unit_Verschl_XQ.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportExport.h"
+#include "shell/Unit_Master.h"
+#include "shell/Unit_Sys_Drucken_1.h"
+#include "shell/Unit_Sys_Nutzer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+
+namespace {
+
+class Vereinsanlage : public VereinTest {
+protected:
+    void vorDemStart() override { serverUndZugangsblaetter(server, env->dataFolder()); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.vorhanden()) << "Der Testserver fehlt (CTest-Fixture kvr_server).";
+        VereinTest::SetUp();
+        Form_DataCon->Rec_SubRoutinen.setResizeHandler([this] { codes << Form_DataCon->Rec_SubRoutinen.tag(); });
+        QFile kennung(env->dataFolder() + QStringLiteral("Reports/Rep_X2.fr3"));
+        ASSERT_TRUE(kennung.open(QIODevice::WriteOnly));
+        kennung.write("Arbeitsplatz A\n");
+    }
+
+    void TearDown() override
+    {
+        if (!m_ausloeser.isEmpty()) {
+            auto db = server.verbinden();
+            for (const auto& [name, tabelle] : m_ausloeser) {
+                db->ausfuehren(QStringLiteral("drop trigger if exists %1 on %2").arg(name, tabelle));
+                db->ausfuehren(QStringLiteral("drop function if exists %1()").arg(name));
+            }
+        }
+        VereinTest::TearDown();
+    }
+
+    // The server's database refuses rows of this club's table that meet the
+    // condition (a PL/pgSQL expression over NEW).
+    void verweigern(const QString& tabelle, const QString& bedingung)
+    {
+        auto db = server.verbinden();
+        const QString name = QStringLiteral("kvr_test_%1_%2").arg(verein).arg(m_ausloeser.size());
+        db->ausfuehren(QStringLiteral("create function %1() returns trigger language plpgsql as $f$ begin if "
+                                      "new.vereinsnummer = %2 and (%3) then raise exception 'verweigert'; end if; "
+                                      "return new; end $f$")
+                           .arg(name)
+                           .arg(verein)
+                           .arg(bedingung));
+        db->ausfuehren(QStringLiteral("create trigger %1 before insert or update on %2 for each row execute function "
+                                      "%1()")
+                           .arg(name, tabelle));
+        m_ausloeser.append({name, tabelle});
+    }
+
+    QStringList serverZeilen(const QString& tabelle, const QString& spalten)
+    {
+        auto db = server.verbinden();
+        const PgErgebnis e = db->abfrage(
+            QStringLiteral("select %1 from %2 where vereinsnummer = $1 order by cachedupdateid").arg(spalten, tabelle),
+            {verein});
+        QStringList zeilen;
+        for (int z = 0; z < e.zeilen(); ++z) {
+            QStringList teile;
+            for (int c = 0; c < e.spalten(); ++c)
+                teile << e.name(c) + u'=' + (e.wert(z, c).isNull() ? QStringLiteral("NULL") : e.wert(z, c).toString());
+            zeilen << teile.join(u'|');
+        }
+        return zeilen;
+    }
+
+    // Through the club-number, club-and-period and VAT sheets of a new club
+    // with the server.
+    void neuerOnlineVerein()
+    {
+        vereinRegistrieren();
+        blaetterDurchlaufen();
+    }
+    void vereinRegistrieren()
+    {
+        verein = server.neuerVerein(true);
+        ASSERT_NE(verein, 0);
+        nummer = QString::number(verein);
+    }
+    void blaetterDurchlaufen()
+    {
+        f()->Edit_Kundennummer->setText(nummer);
+        f()->CB_OK_KundennummerClick(nullptr);
+        ASSERT_EQ(overlayPanel(), f()->Rect_Registrierung) << env->messages().texts.join(u'|').toStdString();
+        f()->EditVereinsname->setText(QStringLiteral("Förderverein der Grundschule am Markt e.V."));
+        f()->EditJahr->setText(QStringLiteral("2024"));
+        f()->ComboBoxKontenplan->setCurrentIndex(1);
+        f()->CB_OK_2->click();
+        f()->CheckBox_USt->setChecked(false);
+        f()->CB_UST_OK->click();
+    }
+
+    // Key and password from the administrator's sheet in the preview.
+    void blattLesen()
+    {
+        const ReportObject* o = Frame_Sys_Drucken_1->frxReport_Main.findObject(QStringLiteral("Memo_info"));
+        ASSERT_NE(o, nullptr);
+        const QStringList zeilen = o->text.split(u'\n');
+        ASSERT_EQ(zeilen.size(), 8);
+        EXPECT_EQ(zeilen[0], nummer);
+        EXPECT_EQ(zeilen[5], QStringLiteral("Administrator"));
+        schluessel = zeilen[2];
+        schluessel.remove(u' ');
+        adminPasswort = zeilen[7];
+    }
+
+    QString letzteMeldung() const
+    {
+        return env->messages().messagesShown.value(env->messages().messagesShown.size() - 1);
+    }
+
+    const TestServer& server = TestServer::get();
+    qint64 verein = 0;
+    QString nummer;
+    QString schluessel;
+    QString adminPasswort;
+    QList<qint64> codes;
+
+private:
+    QList<std::pair<QString, QString>> m_ausloeser;
+};
+
+TEST_F(Vereinsanlage, EinNeuerOnlineVereinKommtMitAdministratorUndErstemNutzerAufDenServer)
+{
+    neuerOnlineVerein();
+    ASSERT_EQ(overlayPanel(), Frame_Sys_Nutzer->Rect_Nutzer_Admin_Drucken) << letzteMeldung().toStdString();
+    EXPECT_TRUE(env->messages().messagesShown.first().startsWith(
+        QStringLiteral("Im folgenden Fenster erhalten Sie ein Dokument mit den Administrator Zugangsdaten.")));
+    EXPECT_TRUE(Frame_Sys_Drucken_1->frxReport_Main.fileName().endsWith(QStringLiteral("Nutzer_Admin_V.fr3")));
+    blattLesen();
+    EXPECT_EQ(schluessel.size(), 20);
+    EXPECT_EQ(adminPasswort.size(), 11);
+    if (const QString ordner = qEnvironmentVariable("KVR_ANSICHT_ORDNER"); !ordner.isEmpty())
+        ReportExport::toPdf(*Frame_Sys_Drucken_1->frxReport_Main.prepared(), ordner + QStringLiteral("/Nutzer_Admin_V.pdf"));
+
+    Frame_Sys_Nutzer->CB_Druckvor_zurueckClick(nullptr);
+    EXPECT_EQ(letzteMeldung(), QStringLiteral("Der Verein wurde erfolgreich auf dem Server registriert. \r\rBitte legen "
+                                             "Sie nun im folgenden Fenster die Nutzer fest, die auf die Daten zugreifen "
+                                             "sollen.\r\rAm besten beginnen Sie damit, sich selbst als Nutzer "
+                                             "anzulegen."));
+    ASSERT_EQ(overlayPanel(), Frame_Sys_Nutzer->Rect_Nutzer_bearbeiten_online);
+    EXPECT_TRUE(Frame_Sys_Nutzer->Edit_Online_Name->isEnabled());
+    EXPECT_FALSE(codes.contains(100));
+    // The sheet was their only plain copy.
+    EXPECT_TRUE(NutzerDatenschluessel.isEmpty());
+    EXPECT_TRUE(NutzerAdminPasswort.isEmpty());
+
+    // Locally: the online row with the enciphered key, version 1, the administrator.
+    const qint64 periode = zahl(QStringLiteral("select id from vereinsstamm where vereinsnummer = ?"), {verein});
+    EXPECT_EQ(db().scalar(QStringLiteral("select offline_online || '|' || version_spender from vereine")).toString(),
+              QStringLiteral("online|1"));
+    EXPECT_EQ(Form_Verschl_XQ->GK_DATSCHL_ENTSCHL_3(
+                  db().scalar(QStringLiteral("select schluessel from vereine")).toString(), nummer),
+              schluessel);
+    EXPECT_EQ(zahl(QStringLiteral("select server_version from vereinsstamm where id = ?"), {periode}), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("select group_concat(nutzer) from nutzer")).toString(),
+              QStringLiteral("Administrator"));
+    EXPECT_EQ(Form_Sys_Update_Anmeld->Anmeldpaentschl(db().scalar(QStringLiteral("select passwort from nutzer")).toString(),
+                                                      nummer),
+              adminPasswort);
+
+    // On the server: period and donors as version 1, the administrator, no
+    // lock and no busy mark.
+    EXPECT_EQ(serverZeilen(QStringLiteral("online_registrierung_xq"), QStringLiteral("vereinsstamm, version_nummer")),
+              QStringList{QStringLiteral("vereinsstamm=%1|version_nummer=1").arg(periode)});
+    EXPECT_EQ(serverZeilen(QStringLiteral("online_datenbestand_xq"),
+                           QStringLiteral("vereinsstamm, version, art_buchungen_spender")),
+              (QStringList{QStringLiteral("vereinsstamm=%1|version=1|art_buchungen_spender=1").arg(periode),
+                           QStringLiteral("vereinsstamm=0|version=1|art_buchungen_spender=2")}));
+    EXPECT_EQ(serverZeilen(QStringLiteral("online_nutzer_xq"), QStringLiteral("nutzer, lesen_schreiben_admin")),
+              QStringList{QStringLiteral("nutzer=Administrator|lesen_schreiben_admin=3")});
+    EXPECT_EQ(serverZeilen(QStringLiteral("online_vereine_xq"), QStringLiteral("coalesce(status, '') || write_nutzer")),
+              QStringList{QStringLiteral("?column?=NULL")});
+
+    // The first user through the panel the creation opened.
+    Frame_Sys_Nutzer->Edit_Online_Name->setText(QStringLiteral("Kassenwartin Petra"));
+    Frame_Sys_Nutzer->CB_Nutzeranlegen_speichernClick(Frame_Sys_Nutzer->CB_Nutzeranlegen_speichern);
+    EXPECT_EQ(overlayPanel(), Frame_Sys_Nutzer->Rect_Nutzer_Drucken);
+    EXPECT_EQ(serverZeilen(QStringLiteral("online_nutzer_xq"), QStringLiteral("nutzer")).size(), 2);
+}
+
+TEST_F(Vereinsanlage, JederScheiterndeServerschrittNenntSeinenCodeUndGibtDieSperreFrei)
+{
+    const struct {
+        QString tabelle;
+        QString bedingung;
+        QString code;
+    } faelle[] = {
+        {QStringLiteral("online_vereine_xq"), QStringLiteral("coalesce(new.write_nutzer, '') <> ''"),
+         QStringLiteral("45567")},
+        {QStringLiteral("online_vereine_xq"), QStringLiteral("new.status = 'warten'"), QStringLiteral("58766")},
+        {QStringLiteral("online_datenbestand_xq"), QStringLiteral("new.art_buchungen_spender = 1"),
+         QStringLiteral("45665")},
+        {QStringLiteral("online_nutzer_xq"), QStringLiteral("true"), QStringLiteral("48685")},
+        {QStringLiteral("online_datenbestand_xq"), QStringLiteral("new.art_buchungen_spender = 2"),
+         QStringLiteral("45415")},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.code.toStdString());
+        env->messages().messagesShown.clear();
+        codes.clear();
+        // Each case is a new club of its own.
+        vereinRegistrieren();
+        verweigern(fall.tabelle, fall.bedingung);
+        blaetterDurchlaufen();
+        ASSERT_EQ(overlayPanel(), Frame_Sys_Nutzer->Rect_Nutzer_Admin_Drucken);
+        Frame_Sys_Nutzer->CB_Druckvor_zurueckClick(nullptr);
+        const QString alle = env->messages().messagesShown.join(u'|');
+        EXPECT_TRUE(alle.contains(QStringLiteral("(Code: ") + fall.code + u')')) << alle.toStdString();
+        EXPECT_TRUE(alle.contains(QStringLiteral("(Code 930)")));
+        EXPECT_TRUE(codes.contains(100));
+        EXPECT_TRUE(NutzerAdminPasswort.isEmpty());
+        // The busy mark is cleared and the lock released in every outcome.
+        for (const QString& z : serverZeilen(QStringLiteral("online_vereine_xq"),
+                                             QStringLiteral("coalesce(status, '') || write_nutzer")))
+            EXPECT_EQ(z, QStringLiteral("?column?=NULL"));
+        // The next case starts from an empty program again.
+        db().exec(QStringLiteral("delete from nutzer"));
+        LoeschVereinsnummer = verein;
+        Frame_Sys_Vereine_Verwalten->VereinLoeschen();
+        db().exec(QStringLiteral("delete from vereine"));
+    }
+}
+
+TEST_F(Vereinsanlage, DerZugangsdatenbogenUebernimmtDenVereinVomServer)
+{
+    neuerOnlineVerein();
+    blattLesen();
+    Frame_Sys_Nutzer->CB_Druckvor_zurueckClick(nullptr);
+    Frame_Sys_Nutzer->Edit_Online_Name->setText(QStringLiteral("Kassenwartin Petra"));
+    const QString passwort = Frame_Sys_Nutzer->Edit_Online_Passwort->text();
+    Frame_Sys_Nutzer->CB_Nutzeranlegen_speichernClick(Frame_Sys_Nutzer->CB_Nutzeranlegen_speichern);
+    const QStringList vorher = dump();
+
+    // The club leaves this workstation; its data stay on the server.
+    LoeschVereinsnummer = verein;
+    Frame_Sys_Vereine_Verwalten->VereinLoeschen();
+    db().exec(QStringLiteral("delete from vereine"));
+    db().exec(QStringLiteral("delete from nutzer"));
+
+    f()->Edit_Kundennummer->setText(nummer);
+    f()->CB_OK_KundennummerClick(nullptr);
+    ASSERT_EQ(overlayPanel(), f()->Rect_Registrierung_Online_key);
+    EXPECT_EQ(f()->Edit_RegKey_Vereinsnummer->text(), nummer);
+    const auto eingeben = [&](const QString& key) {
+        f()->Edit_RegKey_Key_DS1->setText(key.mid(0, 5));
+        f()->Edit_RegKey_Key_DS2->setText(key.mid(5, 5));
+        f()->Edit_RegKey_Key_DS3->setText(key.mid(10, 5));
+        f()->Edit_RegKey_Key_DS4->setText(key.mid(15, 5));
+        f()->Edit_RegKey_Nutzername->setText(QStringLiteral("Kassenwartin Petra"));
+        f()->Edit_RegKey_Nutzerpasswort->setText(passwort);
+        f()->CB_Online_KeyReg_OKClick(nullptr);
+    };
+    // One wrong group: the user check fails and the sheet comes back.
+    QString falsch = schluessel;
+    falsch[12] = falsch[12] == u'A' ? u'B' : u'A';
+    eingeben(falsch);
+    EXPECT_EQ(letzteMeldung(), QStringLiteral("Der eingegebene Datenschlüssel ist nicht korrekt. Bitte wiederholen Sie die "
+                                             "Eingabe."));
+    EXPECT_EQ(overlayPanel(), f()->Rect_Registrierung_Online_key);
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from vereine")), 0);
+
+    eingeben(schluessel);
+    EXPECT_TRUE(letzteMeldung().startsWith(QStringLiteral("Der Mandant wurde im Programm erfolgreich angelegt.")))
+        << letzteMeldung().toStdString();
+    EXPECT_TRUE(codes.contains(100));
+    // The same rows as before, but the local users: the server's now.
+    QStringList nachher = dump();
+    const auto ohneNutzer = [](QStringList l) {
+        // The key is enciphered anew (another IV); it is compared deciphered below.
+        l.removeIf([](const QString& z) {
+            return z.startsWith(QLatin1String("nutzer: ")) || z.startsWith(QLatin1String("vereine: "));
+        });
+        return l;
+    };
+    EXPECT_EQ(unterschied(ohneNutzer(vorher), ohneNutzer(nachher)), "");
+    EXPECT_EQ(Form_Verschl_XQ->GK_DATSCHL_ENTSCHL_3(
+                  db().scalar(QStringLiteral("select schluessel from vereine")).toString(), nummer),
+              schluessel);
+    EXPECT_EQ(db().scalar(QStringLiteral("select group_concat(nutzer, ',') from (select nutzer from nutzer order by nutzer)"))
+                  .toString(),
+              QStringLiteral("Administrator,Kassenwartin Petra"));
+}
+
+TEST_F(Vereinsanlage, DieUmstellungOhneServerdatenLaedtDenLokalenVereinHoch)
+{
+    verein = server.neuerVerein(false);
+    ASSERT_NE(verein, 0);
+    nummer = QString::number(verein);
+    neuerVereinAnlegen(nummer, QStringLiteral("Schützenverein Tell"), QStringLiteral("2023"), 1);
+    ASSERT_EQ(server.befehl({QStringLiteral("verein-online"), nummer}), 0);
+    const QStringList vorher = dump();
+
+    // Any other answer of the server ends the program.
+    f()->EditVereinsnummer->setText(QStringLiteral("999999999"));
+    f()->CB_OK_OFF_ON_MitDatenClick(nullptr);
+    EXPECT_EQ(letzteMeldung(), QStringLiteral("Es ist ein Fehler aufgetreten. Bitte führen Sie die Funktion nochmals "
+                                             "aus (Code2265)."));
+    EXPECT_TRUE(codes.contains(100));
+    codes.clear();
+
+    f()->EditVereinsnummer->setText(nummer);
+    f()->EditVereinsname->setText(QStringLiteral("Schützenverein Tell"));
+    f()->CB_OK_OFF_ON_MitDatenClick(nullptr);
+    ASSERT_EQ(overlayPanel(), Frame_Sys_Nutzer->Rect_Nutzer_Admin_Drucken) << letzteMeldung().toStdString();
+    blattLesen();
+    Frame_Sys_Nutzer->CB_Druckvor_zurueckClick(nullptr);
+    ASSERT_EQ(overlayPanel(), Frame_Sys_Nutzer->Rect_Nutzer_bearbeiten_online) << letzteMeldung().toStdString();
+    EXPECT_TRUE(NutzerAdminPasswort.isEmpty());
+    EXPECT_EQ(db().scalar(QStringLiteral("select offline_online from vereine")).toString(), QStringLiteral("online"));
+    EXPECT_EQ(serverZeilen(QStringLiteral("online_datenbestand_xq"), QStringLiteral("art_buchungen_spender")).size(), 2);
+    EXPECT_EQ(serverZeilen(QStringLiteral("online_nutzer_xq"), QStringLiteral("nutzer")),
+              QStringList{QStringLiteral("nutzer=Administrator")});
+    // The periods themselves are unchanged.
+    const auto perioden = [](const QStringList& l) {
+        QStringList p;
+        for (const QString& z : l)
+            if (z.startsWith(QLatin1String("buchungen: ")) || z.startsWith(QLatin1String("ktoplan: ")))
+                p << z;
+        return p;
+    };
+    EXPECT_EQ(unterschied(perioden(vorher), perioden(dump())), "");
+}
+
+TEST_F(Vereinsanlage, DieUmstellungMitServerdatenLoeschtNurNachGelungenerSicherung)
+{
+    verein = server.neuerVerein(false);
+    ASSERT_NE(verein, 0);
+    nummer = QString::number(verein);
+    const QString name = QStringLiteral("Turn- und Sportverein Grün-Weiß Musterstadt 1896 e.V.");
+    neuerVereinAnlegen(nummer, name, QStringLiteral("2024"), 1);
+    f()->EditVereinsnummer->setText(nummer);
+    f()->EditVereinsname->setText(name);
+
+    // Step 1 proposes the first 20 characters of the name and the time.
+    env->now = QDateTime(QDate(2024, 3, 5), QTime(14, 7));
+    env->dialogs().answers = {std::nullopt};
+    f()->CB_Off_On_loesch_SicherungClick(nullptr);
+    EXPECT_EQ(QFileInfo(env->dialogs().proposals.value(0)).fileName(),
+              QStringLiteral("Turn- und Sportverei_05_03_24_14_7"));
+    EXPECT_TRUE(env->messages().messagesShown.isEmpty());
+    const QString kopie = env->home() + QStringLiteral("/kopie.kvrb");
+    env->dialogs().answers = {kopie};
+    f()->CB_Off_On_loesch_SicherungClick(nullptr);
+    EXPECT_EQ(letzteMeldung(), QStringLiteral("Die Daten des aufgerufenen Mandanten wurden erfolgreich gespeichert."));
+    EXPECT_TRUE(QFile::exists(kopie));
+
+    // Step 2 without a place for its safety backup deletes nothing.
+    const QStringList vorher = dump();
+    QDir(Datenpfad + QStringLiteral("Backup")).removeRecursively();
+    QFile sperre(Datenpfad + QStringLiteral("Backup"));
+    ASSERT_TRUE(sperre.open(QIODevice::WriteOnly));
+    sperre.close();
+    f()->CB_Off_On_loesch_UmstellungClick(nullptr);
+    EXPECT_TRUE(letzteMeldung().startsWith(QStringLiteral("Die Sicherheitskopie Ihrer lokalen Daten konnte nicht")));
+    EXPECT_TRUE(codes.contains(100));
+    EXPECT_EQ(unterschied(vorher, dump()), "");
+
+    // With its backup on the disk the club goes.
+    QFile::remove(Datenpfad + QStringLiteral("Backup"));
+    codes.clear();
+    f()->CB_Off_On_loesch_UmstellungClick(nullptr);
+    EXPECT_TRUE(letzteMeldung().startsWith(QStringLiteral("Der Verein wurde gelöscht.")));
+    EXPECT_TRUE(QFile::exists(Datenpfad + QStringLiteral("Backup/") + nummer + QStringLiteral("_Off_On_05_03_24_14_7")));
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from vereinsstamm where vereinsnummer = ?"), {verein}), 0);
+    EXPECT_TRUE(codes.contains(100));
+}
+
+} // namespace

@@ -1,0 +1,391 @@
+// The ELSTER master-data screen: what it loads and saves, the tax-number
+// conversion and the checks, with the scripted library and without one.
+
+#include "AuswertungFixture.h"
+
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "online/MyCrypt.h"
+#include "tax/Unit_Buch_Elster_Stammdaten.h"
+#include "tax/Unit_Elster_Eric.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+struct StammSkript {
+    int steuernummerRc = 0;
+    int pinRc = 0;
+    int makeRc = 0;
+    QByteArray elsterNummer = "2893081508152";
+    // Recorded:
+    QStringList makeArgumente;
+    QString landAbgefragt;
+    QString pruefPin;
+};
+
+class StammFake final : public eric::EricBibliothek {
+public:
+    explicit StammFake(StammSkript& s) : m(s) {}
+    bool laden(QString&) override { return true; }
+    int initialisiere(const QString&, const QString&) override { return 0; }
+    eric::Puffer rueckgabepufferErzeugen() override { return ++m_naechster; }
+    qint64 rueckgabepufferLaenge(eric::Puffer p) override { return m_inhalt.value(p).size(); }
+    QByteArray rueckgabepufferInhalt(eric::Puffer p) override { return m_inhalt.value(p); }
+    int rueckgabepufferFreigeben(eric::Puffer p) override { return m_inhalt.remove(p), 0; }
+    int getHandleToCertificate(qint64&, int&, const QString&) override { return 0; }
+    int closeHandleToCertificate(qint64) override { return 0; }
+    int createTH(const QByteArray&, const QString&, const QString&, const QString&, const QString&, const QString&,
+                 const QString&, const QString&, const QString&, eric::Puffer) override
+    {
+        return 0;
+    }
+    int bearbeiteVorgang(const QByteArray&, const QString&, int, const eric::DruckParameter*,
+                         const eric::VerschluesselungsParameter*, eric::Puffer, eric::Puffer) override
+    {
+        return 0;
+    }
+    int holeFinanzaemter(const QString& land, eric::Puffer p) override
+    {
+        m.landAbgefragt = land;
+        m_inhalt[p] = QStringLiteral("<FinanzAemter><FinanzAmt><BuFaNummer>2801</BuFaNummer><Name>Offenburg Außenstelle"
+                                     "</Name></FinanzAmt><FinanzAmt><BuFaNummer>2804</BuFaNummer><Name>Bühl</Name>"
+                                     "</FinanzAmt></FinanzAemter>")
+                          .toUtf8();
+        return 0;
+    }
+    int holeFinanzamtLandNummern(eric::Puffer p) override
+    {
+        m_inhalt[p] = QStringLiteral("<Laender><FinanzamtLand><FinanzamtLandNummer>28</FinanzamtLandNummer><Name>"
+                                     "Baden-Württemberg</Name></FinanzamtLand><FinanzamtLand><FinanzamtLandNummer>11"
+                                     "</FinanzamtLandNummer><Name>Berlin</Name></FinanzamtLand></Laender>")
+                          .toUtf8();
+        return 0;
+    }
+    int makeElsterStnr(const QString& nummer, const QString& land, const QString& amt, eric::Puffer p) override
+    {
+        m.makeArgumente = {nummer, land, amt};
+        m_inhalt[p] = m.elsterNummer;
+        return m.makeRc;
+    }
+    int pruefeSteuernummer(const QString&) override { return m.steuernummerRc; }
+    int pruefeZertifikatPin(const QString&, const QString& pin, int) override
+    {
+        m.pruefPin = pin;
+        return m.pinRc;
+    }
+
+private:
+    StammSkript& m;
+    int m_naechster = 0;
+    QHash<eric::Puffer, QByteArray> m_inhalt;
+};
+
+class ElsterStammTest : public AuswertungTest {
+protected:
+    TFrame_Buch_Elster_Stammdaten& s() { return *Frame_Buch_Elster_Stammdaten; }
+    void SetUp() override
+    {
+        AuswertungTest::SetUp();
+        periodeMitPlan();
+        EricVergessen();
+        QFile z(m_dir.filePath(QStringLiteral("zert.pfx")));
+        ASSERT_TRUE(z.open(QIODevice::WriteOnly));
+        m_zertifikat = z.fileName();
+    }
+    void TearDown() override
+    {
+        eric::setBibliothek(nullptr);
+        EricVergessen();
+        AuswertungTest::TearDown();
+    }
+    void mitFake() { eric::setBibliothek(std::make_unique<StammFake>(skript)); }
+    void setze(const char* schluessel, const QString& wert)
+    {
+        Form_DataCon->Schreiben_sonstige_angaben(AktVereinsstammID, QString::fromLatin1(schluessel), QString(), wert);
+    }
+    QString wertVon(const char* schluessel)
+    {
+        return Form_DataCon->lesen_inhalt_sonstige_angaben(AktVereinsstammID, QString::fromLatin1(schluessel));
+    }
+    // Master data that pass every test.
+    void gueltigeDaten()
+    {
+        setze("EL_STAMM_BuLand", QStringLiteral("28 Baden-Württemberg"));
+        setze("EL_STAMM_Finanzamt", QStringLiteral("2804 Bühl"));
+        setze("EL_NoSteuNum", QStringLiteral("36/081/50815"));
+        setze("EL_ElsterSteuNum", QStringLiteral("2836081050815"));
+        setze("EL_ZERT_PFAD", m_zertifikat);
+        setze("EL_ZERT_PIN", TMyCryptAES::PasswoerterVerschluesseln(QStringLiteral("geheim")));
+        setze("EL_U_Bezeichnung", QStringLiteral("Turnverein Musterstadt e.V."));
+        setze("EL_U_Strasse", QStringLiteral("Hauptstr."));
+        setze("EL_U_Plz", QStringLiteral("77815"));
+        setze("EL_U_Ort", QStringLiteral("Bühl"));
+        setze("EL_Daltenlieferent", QStringLiteral("U"));
+    }
+    QStringList meldungen() { return env->messages().texts; }
+    StammSkript skript;
+    QTemporaryDir m_dir;
+    QString m_zertifikat;
+};
+
+const QString kAllesGut = QStringLiteral("Die hinterlegten Elster Basisstammdaten sind in Ordnung.");
+
+} // namespace
+
+TEST_F(ElsterStammTest, WithoutTheLibraryTheScreenOpensWithTheStoredDataToType)
+{
+    gueltigeDaten();
+    s().Bildschirmbereiten_ElsterStamm();
+    EXPECT_EQ(meldungen(), QStringList()) << "no loader notices";
+    EXPECT_FALSE(s().BibliothekDa());
+    EXPECT_TRUE(s().CB_EL_STAMM_BuLand->isEditable());
+    EXPECT_EQ(s().CB_EL_STAMM_BuLand->currentText(), QStringLiteral("28 Baden-Württemberg"));
+    EXPECT_EQ(s().CB_EL_STAMM_Finanzamt->currentText(), QStringLiteral("2804 Bühl"));
+    EXPECT_EQ(s().ED_EL_ElsterSteuNum->text(), QStringLiteral("2836081050815"));
+    EXPECT_EQ(s().ED_EL_U_Ort->text(), QStringLiteral("Bühl"));
+    EXPECT_TRUE(s().ED_EL_ZERT_PIN->text().isEmpty()) << "the PIN is never shown";
+    EXPECT_TRUE(s().RB_EL_Ubermittel_U->isChecked());
+    EXPECT_FALSE(s().Text_Bibliothek_Hinweis->isHidden());
+    EXPECT_TRUE(s().Text_Bibliothek_Hinweis->text().contains(eric::nichtVerfuegbarGrund()));
+
+    // typed in, saved, and found again
+    s().CB_EL_STAMM_Finanzamt->setEditText(QStringLiteral("2801 Offenburg"));
+    s().ED_EL_ZERT_PIN->setText(QStringLiteral("neu"));
+    s().CB_Aenderung_speichernClick();
+    EXPECT_EQ(wertVon("EL_STAMM_Finanzamt"), QStringLiteral("2801 Offenburg"));
+    EXPECT_NE(wertVon("EL_ZERT_PIN"), QStringLiteral("neu"));
+    EXPECT_EQ(TMyCryptAES::PasswoerterEntschluesseln(wertVon("EL_ZERT_PIN")), QStringLiteral("neu"));
+    const QString pin = wertVon("EL_ZERT_PIN");
+    s().Bildschirmbereiten_ElsterStamm();
+    s().CB_Aenderung_speichernClick();
+    EXPECT_EQ(wertVon("EL_ZERT_PIN"), pin) << "an untouched PIN field keeps the stored PIN";
+    EXPECT_EQ(wertVon("EL_STAMM_Finanzamt"), QStringLiteral("2801 Offenburg"));
+}
+
+TEST_F(ElsterStammTest, NothingStoredGivesTheClubEditionsDefaults)
+{
+    const struct {
+        const char* edition;
+        const char* einkunft;
+        const char* rechtsform;
+        const char* inhaber;
+        const char* art;
+    } faelle[] = {
+        {"V", "2 Gewerbebetrieb", "590 sonstige juristische Person des privaten Rechts",
+         "1 Steuerpflichtige Person/Ehemann/Lebenspartner(in)/Gesellschaft/Körperschaft", "Verein"},
+        {"E", "", "", "", ""},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.edition);
+        Edition = QString::fromLatin1(f.edition);
+        s().Bildschirmbereiten_ElsterStamm();
+        EXPECT_EQ(s().CB_Einkunftsart->currentText(), QString::fromUtf8(f.einkunft));
+        EXPECT_EQ(s().CB_Rechtsform->currentText(), QString::fromUtf8(f.rechtsform));
+        EXPECT_EQ(s().CB_Betriebsinhaber->currentText(), QString::fromUtf8(f.inhaber));
+        EXPECT_EQ(s().Edit_Art_Betrieb->text(), QString::fromUtf8(f.art));
+        EXPECT_TRUE(s().RB_EL_Ubermittel_B->isChecked());
+    }
+    EXPECT_EQ(s().CB_Rechtsform->count(), 32);
+    // edition E before the first choice stores empty texts
+    s().CB_Aenderung_speichernClick();
+    EXPECT_EQ(wertVon("EL_Rechtsform"), QString());
+    EXPECT_EQ(wertVon("EL_Daltenlieferent"), QStringLiteral("B"));
+}
+
+TEST_F(ElsterStammTest, TheListsComeFromTheLibraryAndKeepTheStoredChoice)
+{
+    mitFake();
+    gueltigeDaten();
+    s().Bildschirmbereiten_ElsterStamm();
+    EXPECT_FALSE(s().CB_EL_STAMM_BuLand->isEditable());
+    ASSERT_EQ(s().CB_EL_STAMM_BuLand->count(), 3);
+    EXPECT_EQ(s().CB_EL_STAMM_BuLand->itemText(0), QString());
+    EXPECT_EQ(s().CB_EL_STAMM_BuLand->itemText(2), QStringLiteral("11 Berlin"));
+    EXPECT_EQ(s().CB_EL_STAMM_BuLand->currentIndex(), 1);
+    EXPECT_EQ(skript.landAbgefragt, QStringLiteral("28"));
+    EXPECT_EQ(s().CB_EL_STAMM_Finanzamt->currentText(), QStringLiteral("2804 Bühl"));
+    EXPECT_TRUE(s().Text_Bibliothek_Hinweis->isHidden());
+    // another state: its offices, none chosen
+    s().CB_EL_STAMM_BuLand->setCurrentIndex(2);
+    s().CB_EL_STAMM_BuLandChange();
+    EXPECT_EQ(skript.landAbgefragt, QStringLiteral("11"));
+    EXPECT_EQ(s().CB_EL_STAMM_Finanzamt->currentIndex(), 0);
+}
+
+TEST_F(ElsterStammTest, TheElsterTaxNumberIsBuiltFromTheThreeInputs)
+{
+    mitFake();
+    gueltigeDaten();
+    s().Bildschirmbereiten_ElsterStamm();
+    const struct {
+        const char* fall;
+        const char* nummer;
+        int land;
+        int amt;
+        int rc;
+        QString meldung;
+        QString ergebnis;
+    } faelle[] = {
+        {"converted", "36/081/50815", 1, 2, 0, QString(), QStringLiteral("2893081508152")},
+        {"refused by the library", "36/081/50815", 1, 2, 610001035,
+         QStringLiteral("Die eingegebene Steuernummer (Feld Steuernummer (normale)) ist nicht korrekt.\r\rBitte geben "
+                        "Sie die Steuernummer genau so ein, wie diese auf Ihren Steuerbescheiden angegeben ist (inkl. "
+                        "eventueller Trennzeichen und Leerzeichen)."),
+         QString()},
+        {"short number", "12", 1, 2, 0,
+         QStringLiteral("Die hinterlegte Steuernummer ist falsch. Bitte korrigieren Sie Ihre Eingabe im Feld "
+                        "\"Steuernummer (normale)\"."),
+         QStringLiteral("alt")},
+        {"short number, no state, no office: the last failing condition", "12", 0, 0, 0,
+         QStringLiteral("Bitte wählen Sie den Namen Ihres Finanzamts aus."), QStringLiteral("alt")},
+        {"no state", "36/081/50815", 0, 2, 0, QStringLiteral("Bitte wählen Sie ein Bundesland aus.)"),
+         QStringLiteral("alt")},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        env->messages().texts.clear();
+        skript.makeRc = f.rc;
+        s().ED_EL_NoSteuNum->setText(QString::fromLatin1(f.nummer));
+        s().ED_EL_ElsterSteuNum->setText(QStringLiteral("alt"));
+        s().CB_EL_STAMM_BuLand->setCurrentIndex(f.land);
+        s().CB_EL_STAMM_Finanzamt->setCurrentIndex(f.amt);
+        s().BT_Steuernummer_ErstellenClick();
+        EXPECT_EQ(meldungen(), f.meldung.isEmpty() ? QStringList() : QStringList{f.meldung});
+        EXPECT_EQ(s().ED_EL_ElsterSteuNum->text(), f.ergebnis);
+    }
+    EXPECT_EQ(skript.makeArgumente, (QStringList{"36/081/50815", "28", "2804"}));
+    EXPECT_EQ(wertVon("EL_ElsterSteuNum"), QStringLiteral("2836081050815")) << "nothing saved before the save button";
+}
+
+TEST_F(ElsterStammTest, TheBaseCheckReportsTheFirstFailingTest)
+{
+    mitFake();
+    gueltigeDaten();
+    s().Bildschirmbereiten_ElsterStamm();
+    auto& t = s();
+    const struct {
+        const char* fall;
+        std::function<void()> aendern;
+        bool ergebnis;
+        QString meldung;
+    } faelle[] = {
+        {"all good", [] {}, true, kAllesGut},
+        {"state entry 0", [&] { t.CB_EL_STAMM_BuLand->setCurrentIndex(0); }, false,
+         QStringLiteral("Bitte hinterlegen Sie im Feld \"Bundesland\" eine gültige Eingabe.")},
+        {"office entry 0", [&] { t.CB_EL_STAMM_Finanzamt->setCurrentIndex(0); }, false,
+         QStringLiteral("Bitte hinterlegen Sie im Feld \"Name des Finanzamts\" eine gültige Eingabe.")},
+        {"certificate missing", [&] { t.ED_EL_ZERT_PFAD->setText(m_dir.filePath(QStringLiteral("fehlt.pfx"))); }, false,
+         QStringLiteral("Bitte wählen Sie im Feld \"Zertifikatsdatei\" eine gültige Datei aus.")},
+        {"ELSTER tax number one character", [&] { t.ED_EL_ElsterSteuNum->setText(QStringLiteral("2")); }, false,
+         QStringLiteral("Das Feld \"Elster Steuernummer\" enthält keine gültige Angabe.\r\rGehen Sie bitte wie folgt "
+                        "vor: Hinterlegen Sie im Feld \"Steuernummer (normal)\" die Steuernummer, die Sie auf Ihren "
+                        "Bescheiden des Finanzamts finden und klicken dann auf dem Button \"Erstellen\", um die "
+                        "\"Elster Steuernummer\" zu generieren.")},
+        {"tax number refused", [&] { skript.steuernummerRc = 610001038; }, false,
+         QStringLiteral("Bei der Prüfung der Steuernummer ist folgender Fehler aufgetreten: Ungültige "
+                        "Bundesfinanzamtsnummer.")},
+        {"PIN refused", [&] { skript.pinRc = 610201106; }, false,
+         QStringLiteral("Bei der Prüfung des Zertifikats und der dazugehörenden Pin ist folgender Fehler aufgetreten: "
+                        "eSigner: Falsche PIN.")},
+        {"street of one character", [&] { t.ED_EL_U_Strasse->setText(QStringLiteral("H")); }, false,
+         QStringLiteral("Bei den Angaben zum Unternehmer ist das Feld \"Strasse\" leer. Bitte ergänzen Sie diese "
+                        "Angabe.")},
+        {"street of two characters", [&] { t.ED_EL_U_Strasse->setText(QStringLiteral("Hw")); }, true, kAllesGut},
+        {"advisor data without name, entrepreneur submits", [&] { t.ED_EL_B_Vorname->setText(QStringLiteral("Eva")); },
+         true,
+         QStringLiteral("Hinweis: Bei den Angaben zum Berater sind einige Felder ausgefüllt, obwohl die Felder "
+                        "\"Bezeichnung des Beraters\" und \"Nachname\" keine Werte enthalten.\r\rDie ausgefüllten "
+                        "Angaben zum Berater werden ignoriert, da die Felder \"Bezeichnung des Beraters\" oder "
+                        "\"Nachname\" leer sind (mindestens eines der beiden Felder muss eine Angabe enthalten).")},
+        {"the same, advisor submits",
+         [&] {
+             t.ED_EL_B_Vorname->setText(QStringLiteral("Eva"));
+             t.RB_EL_Ubermittel_B->setChecked(true);
+         },
+         false,
+         QStringLiteral("Der Punkt \"Daten werden vom Berater übermittelt\" ist ausgewählt und bei den Angaben zum "
+                        "Berater sind in den Feldern \"Bezeichnung des Beraters\" und \"Nachname\" keine Werte "
+                        "eingetragen.\r\rBitte wählen Sie entweder den Punkt \"Daten werden vom Unternehmer "
+                        "übermittelt\" oder ergänzen Sie die entsprechenden Angaben beim Berater.")},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        skript = StammSkript();
+        s().Bildschirmbereiten_ElsterStamm();
+        env->messages().texts.clear();
+        f.aendern();
+        EXPECT_EQ(s().ElsterSTammDatenPruefen(true, false), f.ergebnis);
+        EXPECT_EQ(meldungen(), QStringList{f.meldung});
+    }
+    skript = StammSkript();
+    s().Bildschirmbereiten_ElsterStamm();
+    EXPECT_TRUE(s().ElsterSTammDatenPruefen(false, false));
+    EXPECT_EQ(skript.pruefPin, QStringLiteral("geheim")) << "the stored PIN, deciphered for the test";
+
+    // the reload overwrites unsaved edits
+    s().ED_EL_U_Ort->setText(QString());
+    EXPECT_TRUE(s().ElsterSTammDatenPruefen(false, true));
+    EXPECT_EQ(s().ED_EL_U_Ort->text(), QStringLiteral("Bühl"));
+}
+
+TEST_F(ElsterStammTest, WithoutTheLibraryTheCheckEndsWithTheReasonButTheEuerFactsAreChecked)
+{
+    gueltigeDaten();
+    s().Bildschirmbereiten_ElsterStamm();
+    EXPECT_FALSE(s().ElsterSTammDatenPruefen(true, false));
+    ASSERT_EQ(meldungen().size(), 1);
+    EXPECT_TRUE(meldungen()[0].startsWith(QStringLiteral("Die übrigen hinterlegten Elster Basisstammdaten sind in Ordnung.")));
+    EXPECT_TRUE(meldungen()[0].endsWith(eric::nichtVerfuegbarGrund()));
+
+    env->messages().texts.clear();
+    s().ED_EL_U_Plz->setText(QString());
+    EXPECT_FALSE(s().ElsterSTammDatenPruefen(true, false));
+    EXPECT_EQ(meldungen(), QStringList{QStringLiteral("Bei den Angaben zum Unternehmer ist das Feld \"PLZ\" leer. Bitte "
+                                                      "ergänzen Sie diese Angabe.")});
+
+    env->messages().texts.clear();
+    s().ED_EL_U_Plz->setText(QStringLiteral("77815"));
+    s().Edit_Art_Betrieb->setText(QString());
+    s().CB_EUER_PruefenClick();
+    ASSERT_EQ(meldungen().size(), 2);
+    EXPECT_EQ(meldungen()[1], QStringLiteral("Bei der Prüfung der Elster EÜR Daten ist folgender Fehler aufgetreten: "
+                                             "\r\rBitte geben Sie im Feld \"Art des Betriebs\" eine gültige Eingabe "
+                                             "ein."));
+}
+
+TEST_F(ElsterStammTest, TheEuerCheckNamesTheFirstMissingFact)
+{
+    mitFake();
+    gueltigeDaten();
+    Edition = QStringLiteral("E");
+    s().Bildschirmbereiten_ElsterStamm();
+    s().Edit_Art_Betrieb->setText(QStringLiteral("Verein"));
+    const QString vorne = QStringLiteral("Bei der Prüfung der Elster EÜR Daten ist folgender Fehler aufgetreten: \r\r");
+    EXPECT_FALSE(s().ElsterEUERStammdatenPruefen(true));
+    s().CB_Rechtsform->setCurrentIndex(9);
+    EXPECT_FALSE(s().ElsterEUERStammdatenPruefen(true));
+    s().CB_Einkunftsart->setCurrentIndex(1);
+    EXPECT_FALSE(s().ElsterEUERStammdatenPruefen(true));
+    s().CB_Betriebsinhaber->setCurrentIndex(0);
+    EXPECT_TRUE(s().ElsterEUERStammdatenPruefen(true));
+    EXPECT_EQ(meldungen(),
+              (QStringList{vorne + QStringLiteral("Bitte hinterlegen Sie im Feld \"Rechtsform des Betriebs\" einen gültigen Wert."),
+                           vorne + QStringLiteral("Bitte hinterlegen Sie im Feld \"Einkunftsart\" einen gültigen Wert."),
+                           vorne + QStringLiteral("Bitte hinterlegen Sie im Feld \"Betriebsinhaber\" einen gültigen Wert.")}));
+    env->messages().texts.clear();
+    s().CB_EUER_PruefenClick();
+    EXPECT_EQ(meldungen(), QStringList{kAllesGut}) << "both checks pass";
+}
+
+TEST_F(ElsterStammTest, NamesAndAddressesAreCleanedWhenLeft)
+{
+    s().ED_EL_U_Nachname->setText(QStringLiteral("Müller & Söhne"));
+    s().ED_EL_U_BezeichnungExit(s().ED_EL_U_Nachname);
+    EXPECT_EQ(s().ED_EL_U_Nachname->text(), QStringLiteral("Mueller  Soehne"));
+    s().ED_EL_U_Plz->setText(QStringLiteral("7781a5"));
+    EXPECT_EQ(s().ED_EL_U_Plz->text(), QStringLiteral("77815")) << "digits only, five at most";
+    s().ED_EL_B_Plz->setText(QStringLiteral("A-1010"));
+    EXPECT_EQ(s().ED_EL_B_Plz->text(), QStringLiteral("A-101"));
+}
