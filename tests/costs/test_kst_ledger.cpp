@@ -44,6 +44,28 @@ TEST_F(Kostenliste, RowsByAccountDateDocumentWithTotalsHalvesToEven)
     EXPECT_EQ(grid()->selectedRow(), 3);
 }
 
+TEST_F(Kostenliste, TheYearsDepreciationReachesCostCentre99)
+{
+    // A low-value asset written off in May.
+    const qint64 anlage = Form_DataCon->GetAnlagenID(100005, AktVereinsstammID);
+    db().exec(QStringLiteral("insert into anlagenstammsatz (vereinsstamm_id, id, anlagennummer, anlagenklasser_id, "
+                             "bezeichnung1, datum_afa_begin, afa_jahre, afa_man_auto_keine, nutzung_proz_i, "
+                             "nutzung_proz_v, nutzung_proz_z, nutzung_proz_w, abgang_ja_nein, geloescht_satz, "
+                             "erstell_zeit, erstell_user) values (?, ?, 100005, 9911992, 'Beamer', '2024-05-01', 1, 2, "
+                             "100, 0, 0, 0, 2, 2, '2024-01-01 10:00:00', 'Test')"),
+              {AktVereinsstammID, anlage});
+    db().exec(QStringLiteral("insert into anlagenbuchungen (vereinsstamm_id, anlagenstammsatz_id, buchungsdatum, "
+                             "buchungsart, wert_afa_normal, reihenfolge, erstell_zeit, erstell_user, geloescht) "
+                             "values (?, ?, '2024-05-31', 'Abschreibung manuell', -700, 1, '2024-01-01 10:00:00', "
+                             "'Test', 2)"),
+              {AktVereinsstammID, anlage});
+    oeffnen(99);
+    EXPECT_EQ(spalte(grid(), Spalte::S_Art), QStringList{QStringLiteral(" Buchhaltung")});
+    EXPECT_EQ(grid()->cells(Spalte::S_Ist, 0), QStringLiteral("-700,00"));
+    EXPECT_EQ(grid()->cells(Spalte::S_Datum, 0), QStringLiteral(" 31.05.2024"));
+    EXPECT_EQ(ledger()->TextSaldoIst->text(), QStringLiteral("Saldo Kostenstelle Ist- Wert: -700,00"));
+}
+
 TEST_F(Kostenliste, ACostCentreWithoutRowsShowsZeroTotals)
 {
     oeffnen(11);
