@@ -58,6 +58,7 @@ public:
     void CA_Haupt_Anlag_BuchClick(QObject* sender);
     void CA_Haupt_KtoplanClick(QObject* sender);
     void CA_Haupt_AnlagenClick(QObject* sender);
+    void CB_GDPDUClick(QObject* sender);
     void CB_Info_GDPDUClick(QObject* sender);
     void CB_Kto_Plan_Gesamt_UeberClick(QObject* sender);
     void CB_Kto_Plan_Eigener_UeberClick(QObject* sender);
@@ -125,6 +126,7 @@ public:
     TCornerButton* CA_Haupt_Ktoplan;
     TCornerButton* CA_Haupt_Anlagen;
     TText* Text8;
+    TCornerButton* CB_GDPDU;
     TCornerButton* CB_Info_GDPDU;
     // ---- chart panel
     TCornerButton* CB_Kto_Plan_Eigener_Ueber;

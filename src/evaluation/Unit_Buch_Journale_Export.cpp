@@ -98,6 +98,9 @@ void TFrame_Buch_Journale::ExportPanelsAufbauen()
     Edit_Berater->onExit = [this] { Edit_BeraterExit(Edit_Berater); };
     Edit_Mandant->onExit = [this] { Edit_MandantExit(Edit_Mandant); };
 
+    // ---- tax audit: the file for the tax office (placed on the audit panel)
+    CB_GDPDU = d::knopf(Rect_Hauptbuch, "CB_GDPDU", "Betriebsprüfungsdatei (GDPdU)", 450);
+
     // ---- data export to the clipboard: the two buttons first, then the notes
     // one below the other, as high as their text needs.
     auto* exportTitel = makeHeading(Rect_Export, "Text_Export_Titel", QStringLiteral("Datenexport"), 14);
@@ -144,6 +147,7 @@ void TFrame_Buch_Journale::ExportPanelsAufbauen()
     }
 
     connect(SB_Datev_1, &QAbstractButton::clicked, this, [this] { SB_Datev_1Click(SB_Datev_1); });
+    connect(CB_GDPDU, &QAbstractButton::clicked, this, [this] { CB_GDPDUClick(CB_GDPDU); });
     connect(SB_Export, &QAbstractButton::clicked, this, [this] { SB_ExportClick(SB_Export); });
     connect(CB_DATEV_Buchungen, &QAbstractButton::clicked, this, [this] { CB_DATEV_BuchungenClick(CB_DATEV_Buchungen); });
     for (TCornerButton* k : {CB_Export, CB_Export_Detail})
