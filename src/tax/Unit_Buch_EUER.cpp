@@ -6,6 +6,7 @@
 #include "shell/Placeholders.h"
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Sys_Drucken_1.h"
+#include "tax/Unit_Buch_Elster_Stammdaten.h"
 
 #include <QFileInfo>
 
@@ -365,6 +366,8 @@ void TFrame_Buch_EUER::CB_Verkauf_GrundstueckChange(QObject*)
 void TFrame_Buch_EUER::SB_Elser_StammClick(QObject*)
 {
     ElsterNurWindowsMeldung(3);
+    // The printed forms carry the tax number, tax office and addresses kept there.
+    Frame_Buch_Elster_Stammdaten->Bildschirmbereiten_ElsterStamm();
 }
 
 void TFrame_Buch_EUER::CB_ANLAGEN_PRUEFENClick(QObject*)

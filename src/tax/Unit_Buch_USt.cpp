@@ -233,7 +233,11 @@ TFrame_Buch_USt::TFrame_Buch_USt(QWidget* parent) : TFrame(parent)
             [this] { CB_SondervorauszAktualisierenClick(nullptr); });
     // The ELSTER transmission does not exist on this platform: the checks and
     // the master data show the notice, the forms are printed instead.
-    connect(SB_Elser_Stamm, &QAbstractButton::clicked, this, [] { ElsterNurWindowsMeldung(1); });
+    connect(SB_Elser_Stamm, &QAbstractButton::clicked, this, [] {
+        ElsterNurWindowsMeldung(1);
+        // The printed forms carry the tax number, tax office and addresses kept there.
+        Frame_Buch_Elster_Stammdaten->Bildschirmbereiten_ElsterStamm();
+    });
     connect(CB_UST_Voranmeld_Testen, &QAbstractButton::clicked, this, [] { ElsterNurWindowsMeldung(1); });
     connect(CB_SondervorauszPruefen, &QAbstractButton::clicked, this, [] { ElsterNurWindowsMeldung(2); });
     connect(CB_UST_Voranmeld_Senden, &QAbstractButton::clicked, this,

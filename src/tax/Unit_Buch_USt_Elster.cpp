@@ -72,12 +72,6 @@ void TFrame_Buch_USt::RunUStElster(int modus)
         dc.CallSubroutine(10000);
         showMessage(QStringLiteral("Das Formular für das ausgewählte Jahr steht noch nicht zur Verfügung."));
     }
-    // The prepayment being sent becomes the stored one, and its booking is
-    // made anew.
-    if (modus == 4 && GroupBoxLetzteMeldung->isVisibleTo(this)) {
-        Edit_LetzteMeldung->setText(Edit1_11_Betrag->text());
-        LetzteMeldungSpeichern();
-    }
     if (!vorlageDa)
         return;
     if (!vorauszahlung) {
@@ -112,6 +106,12 @@ void TFrame_Buch_USt::RunUStElster(int modus)
         WriteUStVAXml(modus, berichtigt, zeilen);
     if (!ProcessElsterCase(modus))
         return;
+    // Only a prepayment the tax office received becomes the stored one, and
+    // its booking is made anew.
+    if (modus == 4 && GroupBoxLetzteMeldung->isVisibleTo(this)) {
+        Edit_LetzteMeldung->setText(Edit1_11_Betrag->text());
+        LetzteMeldungSpeichern();
+    }
     dc.CallSubroutine(10000);
     if (modus == 1 || modus == 3) {
         showMessage(QStringLiteral("Die Prüfung wurde erfolgreich durchgeführt. Bitte geben Sie im folgenden Fenster den "

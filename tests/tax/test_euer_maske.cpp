@@ -10,6 +10,7 @@
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Sys_Drucken_1.h"
 #include "tax/Unit_Buch_EUER.h"
+#include "tax/Unit_Buch_Elster_Stammdaten.h"
 
 #include <QFile>
 #include <QSet>
@@ -200,6 +201,8 @@ TEST_F(EuerMaskeTest, EveryElsterButtonShowsTheNoticeOfTheAnlageEuer)
     ASSERT_EQ(env->messages().messagesShown.size(), 3);
     for (const QString& m : env->messages().messagesShown)
         EXPECT_TRUE(m.contains(QStringLiteral("Übermittlung der Anlage EÜR via ELSTER"))) << m.toStdString();
+    // after its notice the master-data button still opens the master data for the printed forms
+    EXPECT_FALSE(Frame_Buch_Elster_Stammdaten->Rect_Elster_Stamm_Back->isHidden());
 }
 
 // Closing rows of the period's assets against the reference schedule lines.

@@ -43,6 +43,8 @@ public:
                          const eric::VerschluesselungsParameter*, eric::Puffer, eric::Puffer) override
     {
         ++vorgaenge;
+        if (vorgangFehler != 0)
+            return vorgangFehler;
         if (druck) {
             QFile pdf(druck->pdfName);
             if (pdf.open(QIODevice::WriteOnly))
@@ -50,6 +52,7 @@ public:
         }
         return 0;
     }
+    int vorgangFehler = 0;
     int holeFinanzaemter(const QString&, eric::Puffer p) override
     {
         m_inhalt[p] = QStringLiteral("<FinanzAemter><FinanzAmt><BuFaNummer>2801</BuFaNummer><Name>Offenburg</Name>"
@@ -212,6 +215,22 @@ TEST_F(UStElsterTest, TheSpecialPrepaymentSentBecomesTheStoredOne)
               QStringLiteral("Die Daten wurden erfolgreich versendet. Bitte geben Sie im folgenden Fenster den "
                              "Speicherpfad für die entsprechende Protokolldatei an."));
     EXPECT_TRUE(env->messages().opened.isEmpty());
+}
+
+TEST_F(UStElsterTest, ARefusedSpecialPrepaymentKeepsTheStoredOne)
+{
+    UStElsterFake* fake = mitFake();
+    gueltigeDaten();
+    Form_DataCon->Schreiben_sonstige_angaben(AktVereinsstammID, QStringLiteral("UST_VZ_Betrag"), QString(),
+                                             QStringLiteral("-900"));
+    ust().SB_SondervorauszClick(nullptr);
+    ust().EditUStBetrag->setText(QStringLiteral("13200"));
+    ust().EditUStBetragExit(nullptr);
+    fake->vorgangFehler = 610301200;
+    ust().RunUStElster(4);
+    EXPECT_EQ(fake->vorgaenge, 1);
+    EXPECT_EQ(Form_DataCon->lesen_inhalt_sonstige_angaben(AktVereinsstammID, QStringLiteral("UST_VZ_Betrag")),
+              QStringLiteral("-900"));
 }
 
 TEST_F(UStElsterTest, TheIncomeStatementCheckSendsBothFormsAndUnlocksSending)
