@@ -1,6 +1,7 @@
 // Evaluations of a period with 100,000 bookings from a rebuilt statistics
 // table: the ledger journal query read through as the report frame reads
-// it, the totals per account, and the Anlage EÜR line values; and the bank
+// it, the totals per account, and the Anlage EÜR line values; statement
+// files of 10,000 movements into bankdaten; and the bank
 // import of 9,999 pasted rows.
 
 #include "RecordingServices.h"
@@ -8,6 +9,7 @@
 #include "data/Schema.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "BankDateien.h"
 #include "evaluation/Unit_Buch_Bank.h"
 #include "evaluation/Unit_Buch_Berechnung.h"
 #include "platform/sql/Database.h"
@@ -199,6 +201,33 @@ void BM_BankImport9999(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 9999);
 }
 BENCHMARK(BM_BankImport9999)->Unit(benchmark::kMillisecond);
+
+// A statement file of 10,000 movements from its bytes to the reconciled
+// lines: read, profile stored, grid filled, checked, stored, reconciled.
+void bankDateiImport(benchmark::State& state, const QByteArray& datei,
+                     BankDateiErgebnis (*lesen)(const QByteArray&, BankDatumArt))
+{
+    Umgebung& u = umgebung();
+    for (auto _ : state) {
+        state.PauseTiming();
+        u.dc->FDConnection.exec(QStringLiteral("delete from bankdaten"));
+        state.ResumeTiming();
+        u.bank->DateiErgebnisUebernehmen(lesen(datei, BankDatumArt::Buchungstag));
+    }
+    state.SetItemsProcessed(state.iterations() * bank_dateien_bench::kBewegungen);
+}
+
+void BM_BankDateiCamt10000(benchmark::State& state)
+{
+    bankDateiImport(state, bank_dateien_bench::camtDatei(), &BankCamtLesen);
+}
+BENCHMARK(BM_BankDateiCamt10000)->Unit(benchmark::kMillisecond);
+
+void BM_BankDateiMt940_10000(benchmark::State& state)
+{
+    bankDateiImport(state, bank_dateien_bench::mt940Datei(), &BankMt940Lesen);
+}
+BENCHMARK(BM_BankDateiMt940_10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,11 +1,13 @@
 // Bank statement files of 10,000 movements read into the import rows, and
-// the DATEV booking batch of 100,000 bookings.
+// the DATEV booking batch and the tax-office file of 100,000 bookings.
 
 #include "data/Schema.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "BankDateien.h"
 #include "evaluation/Unit_Buch_Bank_Formate.h"
 #include "evaluation/Unit_Buch_DATEV.h"
+#include "evaluation/Unit_Buch_Exports.h"
 #include "platform/sql/Database.h"
 
 #include <QTemporaryDir>
@@ -14,32 +16,8 @@
 
 namespace {
 
-constexpr int kBewegungen = 10000;
-
-QByteArray camtDatei()
-{
-    QByteArray d = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Document><BkToCstmrStmt><Stmt>\n";
-    for (int i = 0; i < kBewegungen; ++i) {
-        d += "    <Ntry>\n      <Amt Ccy=\"EUR\">" + QByteArray::number(i % 997) + ".25</Amt>\n"
-             "      <CdtDbtInd>" + (i % 2 ? "DBIT" : "CRDT") + "</CdtDbtInd>\n"
-             "      <Sts>BOOK</Sts>\n      <BookgDt><Dt>2024-03-" + QByteArray::number(10 + i % 18) + "</Dt></BookgDt>\n"
-             "      <ValDt><Dt>2024-03-" + QByteArray::number(10 + i % 18) + "</Dt></ValDt>\n"
-             "      <NtryDtls><TxDtls><RltdPties><Cdtr><Nm>Stadtwerke Musterstadt GmbH</Nm></Cdtr></RltdPties>\n"
-             "      <RmtInf><Ustrd>Abschlag Strom Kundennummer 4711 Rechnung " + QByteArray::number(i) + "</Ustrd></RmtInf>\n"
-             "      </TxDtls></NtryDtls>\n    </Ntry>\n";
-    }
-    return d + "</Stmt></BkToCstmrStmt></Document>\n";
-}
-
-QByteArray mt940Datei()
-{
-    QByteArray d = ":20:STARTUMS\r\n:25:12345678/0123456789\r\n:28C:00001/001\r\n:60F:C240301EUR1000,00\r\n";
-    for (int i = 0; i < kBewegungen; ++i)
-        d += ":61:2403" + QByteArray::number(10 + i % 18) + "03" + QByteArray::number(10 + i % 18) + (i % 2 ? "D" : "C")
-            + QByteArray::number(i % 997) + ",25NTRFNONREF\r\n:86:166?00GUTSCHRIFT?20EREF+" + QByteArray::number(i)
-            + "?21SVWZ+Beitrag Mitglied " + QByteArray::number(i) + "?22Jahr 2024?32Max Mustermann\r\n";
-    return d + ":62F:C240331EUR1000,00\r\n-\r\n";
-}
+using bank_dateien_bench::camtDatei;
+using bank_dateien_bench::mt940Datei;
 
 void BM_CamtLesen(benchmark::State& state)
 {
@@ -63,7 +41,7 @@ BENCHMARK(BM_Mt940Lesen)->Unit(benchmark::kMillisecond);
 
 constexpr qint64 kPeriode = Q_INT64_C(2401000004711);
 
-// The line of one booking alone, 100,000 times.
+// The line of one booking alone, 100,000 times, into a file.
 void BM_DatevZeilen(benchmark::State& state)
 {
     DatevBuchung b;
@@ -77,11 +55,12 @@ void BM_DatevZeilen(benchmark::State& state)
     b.gegenktoNummer = QStringLiteral("4000");
     b.ustSchluesselNum = QStringLiteral("10");
     b.ustSchluesselDatev = QStringLiteral("3");
+    QTemporaryDir dir;
     for (auto _ : state) {
-        ExportTextDatei datei;
+        ExportTextDatei datei(dir.filePath(QStringLiteral("EXTF.csv")));
         for (int i = 0; i < 100000; ++i)
             datei.zeile(DatevBuchungszeile(b, QDate(2024, 1, 1), 4));
-        benchmark::DoNotOptimize(datei.inhalt().size());
+        datei.schreiben();
     }
 }
 BENCHMARK(BM_DatevZeilen)->Unit(benchmark::kMillisecond);
@@ -106,15 +85,18 @@ void BM_DatevZeilenOhneDatei(benchmark::State& state)
 }
 BENCHMARK(BM_DatevZeilenOhneDatei)->Unit(benchmark::kMillisecond);
 
-void BM_DatevBuchungsstapel(benchmark::State& state)
-{
+// A club period of 100,000 bookings with their statistics rows.
+struct Buchungsbestand {
     QTemporaryDir dir;
-    auto dc = std::make_unique<TForm_DataCon>();
-    Form_DataCon = dc.get();
-    Database& db = dc->FDConnection;
-    db.open(dir.filePath(QStringLiteral("datev.db")), Database::OpenMode::CreateIfMissing);
-    Schema::create(db);
+    std::unique_ptr<TForm_DataCon> dc;
+
+    Buchungsbestand()
     {
+        dc = std::make_unique<TForm_DataCon>();
+        Form_DataCon = dc.get();
+        Database& db = dc->FDConnection;
+        db.open(dir.filePath(QStringLiteral("datev.db")), Database::OpenMode::CreateIfMissing);
+        Schema::create(db);
         ForeignKeysOff aus(db);
         Transaction t(db);
         for (int i = 1; i <= 100000; ++i) {
@@ -127,26 +109,46 @@ void BM_DatevBuchungsstapel(benchmark::State& state)
                         " 'Sachkontenbuchung')"),
                     {kPeriode, i, i, i, datum, (i % 2 ? 1 : -1) * (i % 1000) / 100.0});
             db.exec(QStringLiteral("insert into buchungen_statistik (buchungen_id, finkto_ktonummer, gegenkto_ktonummer,"
-                                   " ust_schluessel_num, ust_schluessel_datev) values (?, 1200, 4000, 10, 3)"),
-                    {i});
+                                   " ust_schluessel_num, ust_schluessel_datev, buch_betr_ges, buch_betr_i) values (?, "
+                                   "1200, 4000, 10, 3, ?, ?)"),
+                    {i, (i % 2 ? 1 : -1) * (i % 1000) / 100.0, (i % 2 ? 1 : -1) * (i % 1000) / 100.0});
         }
         t.commit();
+        AktVereinsstammID = kPeriode;
+        BeginnWJ = QDate(2024, 1, 1);
+        EndeWJ = QDate(2024, 12, 31);
+        Edition = QStringLiteral("V");
+        AnzahlVerBereiche = 4;
     }
-    AktVereinsstammID = kPeriode;
-    BeginnWJ = QDate(2024, 1, 1);
-    Edition = QStringLiteral("V");
-    AnzahlVerBereiche = 4;
+    ~Buchungsbestand() { Form_DataCon = nullptr; }
+};
+
+// The DATEV file of the export run: header, titles, one line per booking,
+// streamed into the target file.
+void BM_DatevBuchungsstapel(benchmark::State& state)
+{
+    Buchungsbestand bestand;
     for (auto _ : state) {
-        ExportTextDatei datei;
+        ExportTextDatei datei(bestand.dir.filePath(QStringLiteral("EXTF.csv")));
         DATEV_KopfzeileSchreiben(datei, QStringLiteral("1"), QStringLiteral("2"), BeginnWJ, QDate(2024, 12, 31));
         DATEV_SpaltenueberschriftSchreiben(datei);
         DATEV_BuchungszeilenSchreiben(datei, BeginnWJ, QDate(2024, 12, 31));
-        datei.schreiben(dir.filePath(QStringLiteral("EXTF.csv")));
+        datei.schreiben();
     }
-    dc.reset();
-    Form_DataCon = nullptr;
 }
 BENCHMARK(BM_DatevBuchungsstapel)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The tax-office file of the same bookings (areas I, V, Z, W).
+void BM_GdpduDatei(benchmark::State& state)
+{
+    Buchungsbestand bestand;
+    for (auto _ : state) {
+        ExportTextDatei datei(bestand.dir.filePath(QStringLiteral("Export.csv")));
+        GDPDU_DateiFuellen(datei, 4);
+        datei.schreiben();
+    }
+}
+BENCHMARK(BM_GdpduDatei)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

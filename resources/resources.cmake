@@ -38,6 +38,7 @@ qt_add_resources(kvr_core "kvr_referenz"
 
 include(${PROJECT_SOURCE_DIR}/resources/journal_vorlagen.cmake)
 include(${PROJECT_SOURCE_DIR}/resources/pruefung_vorlagen.cmake)
+include(${PROJECT_SOURCE_DIR}/resources/steuer_vorlagen.cmake)
 
 # What the installation lays out: the start-up data folder next to the
 # executables (report templates, copied into the data folder once per
@@ -99,7 +100,7 @@ set(KVR_STARTUP_FILES
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Kst_Jounal_komplett.fr3
   ${PROJECT_SOURCE_DIR}/resources/startup/Reports/Kst_plan.fr3
 )
-foreach(vorlage ${KVR_JOURNAL_VORLAGEN} ${KVR_PRUEFUNG_VORLAGEN})
+foreach(vorlage ${KVR_JOURNAL_VORLAGEN} ${KVR_PRUEFUNG_VORLAGEN} ${KVR_STEUER_VORLAGEN})
   list(APPEND KVR_STARTUP_FILES ${PROJECT_SOURCE_DIR}/resources/startup/Reports/${vorlage})
 endforeach()
 

@@ -309,7 +309,8 @@ Dienst::Antwort Dienst::lesen(Sitzung& s, const QString& anfrage)
     for (const KatalogSpalte* k : spalten)
         t.columns << dataset_json::Column{QString::fromLatin1(k->name), k->art};
     {
-        PgTransaktion tr(m_db);
+        // One statement sees one snapshot of its own; a transaction around
+        // it would only cost two more round trips to the database.
         const PgErgebnis e = m_db.abfrage(a->sql(), a->werte());
         t.rows.reserve(e.zeilen());
         for (int z = 0; z < e.zeilen(); ++z) {
@@ -319,7 +320,6 @@ Dienst::Antwort Dienst::lesen(Sitzung& s, const QString& anfrage)
                 zeile << e.wert(z, c);
             t.rows << std::move(zeile);
         }
-        tr.commit();
     }
     QByteArray klar = dataset_json::writeTables({t});
     t.rows.clear();

@@ -378,9 +378,9 @@ void TFrame_Buch_Bank::HilfeEinAus(QObject* sender)
         return;
     }
     if (auto* rechteck = dynamic_cast<TRectangle*>(knopf->parentWidget())) {
-        for (QWidget* w : ownComponents())
-            if (auto* t = dynamic_cast<TText*>(w); t && t->parentWidget() == rechteck)
-                t->setVisible(HilfeAn);
+        // A panel shown once lives in the overlay: its own children, not the frame's.
+        for (TText* t : rechteck->findChildren<TText*>(Qt::FindDirectChildrenOnly))
+            t->setVisible(HilfeAn);
     } else {
         showMessage(QStringLiteral("Parent ist kein Rectangle"));
     }

@@ -4,6 +4,7 @@
 #include "data/Unit_DataVar.h"
 #include "platform/AppError.h"
 #include "platform/Money.h"
+#include "platform/sql/Database.h"
 #include "platform/sql/Dataset.h"
 #include "platform/text/Formats.h"
 
@@ -23,17 +24,6 @@ namespace {
 
 const QString kGdpduSieheAnlagen = QStringLiteral("siehe Anlagen Änderungshistorie");
 
-FormatSettings& gdpduFormat()
-{
-    static FormatSettings fs = [] {
-        FormatSettings f = localeFormatDefaults();
-        f.decimalSeparator = u',';
-        f.thousandSeparator = u'.';
-        return f;
-    }();
-    return fs;
-}
-
 QString gdpduText(Dataset& q, const QString& feld)
 {
     const Field f = q.fieldByName(feld);
@@ -48,9 +38,77 @@ QString gdpduText(Dataset& q, const QString& feld)
     return ExportTextBereinigen(f.toString());
 }
 
+} // namespace
+
+// "#,##0.00;-#,##0.00" with "." and ",", written directly: the general mask
+// formatter is too slow for the million amounts of a large export.
+namespace {
+
+// Cents, half away from zero.
+qint64 gdpduCent(Money m)
+{
+    const qint64 raw = m.raw();
+    qint64 cent = raw / 100;
+    const qint64 rest = raw % 100;
+    if (rest >= 50)
+        ++cent;
+    else if (rest <= -50)
+        --cent;
+    return cent;
+}
+
+// "dd.mm.yyyy" without the locale's date formatter.
+QString gdpduDatum(const QDate& d)
+{
+    if (!d.isValid())
+        return {};
+    char16_t t[10] = {};
+    auto zwei = [&t](int i, int z) {
+        t[i] = static_cast<char16_t>(u'0' + z / 10);
+        t[i + 1] = static_cast<char16_t>(u'0' + z % 10);
+    };
+    zwei(0, d.day());
+    t[2] = u'.';
+    zwei(3, d.month());
+    t[5] = u'.';
+    const int j = d.year();
+    zwei(6, (j / 100) % 100);
+    zwei(8, j % 100);
+    return QString(reinterpret_cast<const QChar*>(t), 10);
+}
+
+} // namespace
+
+QString GdpduBetragText(Money m)
+{
+    const qint64 cent = gdpduCent(m);
+    const bool negativ = cent < 0;
+    quint64 betrag = negativ ? 0 - static_cast<quint64>(cent) : static_cast<quint64>(cent);
+    char16_t puffer[40];
+    int pos = 40;
+    puffer[--pos] = static_cast<char16_t>(u'0' + betrag % 10);
+    betrag /= 10;
+    puffer[--pos] = static_cast<char16_t>(u'0' + betrag % 10);
+    betrag /= 10;
+    puffer[--pos] = u',';
+    int stellen = 0;
+    do {
+        if (stellen > 0 && stellen % 3 == 0)
+            puffer[--pos] = u'.';
+        puffer[--pos] = static_cast<char16_t>(u'0' + betrag % 10);
+        betrag /= 10;
+        ++stellen;
+    } while (betrag > 0);
+    if (negativ)
+        puffer[--pos] = u'-';
+    return QString(reinterpret_cast<const QChar*>(puffer + pos), 40 - pos);
+}
+
+namespace {
+
 QString gdpduBetrag(Money m)
 {
-    return formatFloat(QStringLiteral("#,##0.00;-#,##0.00"), m, gdpduFormat());
+    return GdpduBetragText(m);
 }
 
 QStringList gdpduTitel(bool mitBereich, bool fuenf)
@@ -102,19 +160,58 @@ QString gdpduRest(Dataset& q, const GdpduRest& r, bool mitBereich)
     return c.join(u'\t');
 }
 
+// Whether an amount field shows something other than "0,00".
+bool gdpduBetragDa(Dataset& q, const QString& feld)
+{
+    const Field f = q.fieldByName(feld);
+    return !f.isNull() && gdpduCent(f.toMoney()) != 0;
+}
+
 bool gdpduNichtNull(Dataset& q, std::initializer_list<const char*> felder, const QString& x)
 {
     for (const char* f : felder)
-        if (BetragText(q, QString::fromLatin1(f) + x) != u"0,00")
+        if (gdpduBetragDa(q, QString::fromLatin1(f) + x))
             return true;
     return false;
+}
+
+// The columns the writers read, each from the table that "select *" would
+// take it from (buchungen first): a hundred thousand bookings need not
+// carry the other columns of the statistics.
+QString gdpduSpalten(Database& db)
+{
+    static const QStringList namen = {
+        "art", "belegnummer", "bemerkung", "betrag_anlagenzugang", "betrag_eingabe", "buch_betr_ges", "datum",
+        "erstell_user", "erstell_zeit", "finkto_ktobezeichnung", "finkto_ktonummer", "gegenkto_ktobezeichnung",
+        "gegenkto_ktonummer", "netto_ges", "ust_bem_kz_num", "ust_schluessel_bezeichnung", "ust_schluessel_num",
+        "ust_steu_kz_num", "vst_steu_kz_num"};
+    static const QStringList vorsilben = {"buch_betr_", "mwst_beruecks_", "prozent_", "ust_bemess_wert_ber_",
+                                          "ust_steuer_wert_ber_", "vst_steuer_wert_ber_"};
+    auto gebraucht = [](const QString& spalte) {
+        const QString s = spalte.toLower();
+        if (namen.contains(s))
+            return true;
+        for (const QString& v : vorsilben)
+            if (s.startsWith(v))
+                return true;
+        return false;
+    };
+    QStringList liste;
+    QStringList schon;
+    for (const QString& tabelle : {QStringLiteral("buchungen"), QStringLiteral("buchungen_statistik")})
+        for (const QString& spalte : db.columnNames(tabelle))
+            if (gebraucht(spalte) && !schon.contains(spalte.toLower())) {
+                schon << spalte.toLower();
+                liste << tabelle + u'.' + spalte;
+            }
+    return liste.join(QStringLiteral(", "));
 }
 
 void gdpduAuswahlOeffnen(Dataset& q)
 {
     q.close();
-    q.setSql(QStringLiteral(
-        "select * from buchungen inner join buchungen_statistik on buchungen.id = buchungen_statistik.buchungen_id"
+    q.setSql(QStringLiteral("select ") + gdpduSpalten(q.database()) + QStringLiteral(
+        " from buchungen inner join buchungen_statistik on buchungen.id = buchungen_statistik.buchungen_id"
         " where buchungen.vereinsstamm_id = ? and buchungen.datum >= ? and buchungen.datum <= ?"
         " and buchungen.geloescht = 2 and buchungen.art in ('Finanzkonteneröffnung', 'Finanzkontenumbuchung',"
         " 'Sachkontenbuchung', 'Anlagenkauf', 'Abschreibungen', 'Anlagenzugang')"
@@ -177,8 +274,8 @@ void gdpduZeilen(ExportTextDatei& datei, bool fuenf, bool mitBereich)
                 const QString x = b.toLower();
                 const bool test = fuenf
                     ? gdpduNichtNull(q, {"buch_betr_", "ust_steuer_wert_ber_", "ust_bemess_wert_ber_", "vst_steuer_wert_ber_"}, x)
-                    : (BetragText(q, QStringLiteral("prozent_") + x) != u"0,00"
-                       || BetragText(q, QStringLiteral("ust_steuer_wert_ber_") + x) != u"0,00");
+                    : (gdpduBetragDa(q, QStringLiteral("prozent_") + x)
+                       || gdpduBetragDa(q, QStringLiteral("ust_steuer_wert_ber_") + x));
                 if (!test)
                     continue;
                 GdpduRest s;
@@ -221,7 +318,7 @@ QString GDPDU_Zeilenbeginn(Dataset& q)
 {
     const QDate datum = q.fieldByName(QStringLiteral("datum")).toDate();
     QStringList c = {QString::number(GDPDU_Buchungszaehler), gdpduText(q, QStringLiteral("belegnummer")),
-                     datum.toString(QStringLiteral("dd.MM.yyyy")), gdpduText(q, QStringLiteral("bemerkung")),
+                     gdpduDatum(datum), gdpduText(q, QStringLiteral("bemerkung")),
                      gdpduText(q, QStringLiteral("finkto_ktonummer")), gdpduText(q, QStringLiteral("finkto_ktobezeichnung")),
                      gdpduText(q, QStringLiteral("gegenkto_ktonummer")), gdpduText(q, QStringLiteral("gegenkto_ktobezeichnung"))};
     return c.join(u'\t') + u'\t';

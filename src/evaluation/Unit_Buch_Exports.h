@@ -6,6 +6,8 @@
 
 #include "evaluation/ExportTextDatei.h"
 
+#include "platform/Money.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -14,6 +16,8 @@ class Dataset;
 // Booking counter of the current pass.
 extern int GDPDU_Buchungszaehler;
 
+// An amount as "#,##0.00;-#,##0.00" with "." grouping and "," decimals.
+QString GdpduBetragText(Money m);
 // Amount of a field: "#,##0.00;-#,##0.00", NULL as "0,00".
 QString BetragText(Dataset& q, const QString& feld);
 // Key-figure text: empty for NULL or 0.

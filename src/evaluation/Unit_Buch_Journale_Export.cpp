@@ -191,11 +191,11 @@ void TFrame_Buch_Journale::CB_DATEV_BuchungenClick(QObject*)
     const QDate von = DateEdit_Datev_start->date();
     const QDate bis = DateEdit_Datev_Ende->date();
     const bool geschrieben = d::dateiSchreibenMitMeldung([&] {
-        ExportTextDatei datei;
+        ExportTextDatei datei(*name);
         DATEV_KopfzeileSchreiben(datei, Edit_Mandant->text(), Edit_Berater->text(), von, bis);
         DATEV_SpaltenueberschriftSchreiben(datei);
         DATEV_BuchungszeilenSchreiben(datei, von, bis);
-        datei.schreiben(*name);
+        datei.schreiben();
     });
     if (!geschrieben)
         return;
@@ -253,9 +253,9 @@ void TFrame_Buch_Journale::CB_GDPDUClick(QObject*)
     if (!name || name->isEmpty())
         return;
     const bool geschrieben = d::dateiSchreibenMitMeldung([&] {
-        ExportTextDatei datei;
+        ExportTextDatei datei(*name);
         GDPDU_DateiFuellen(datei, AnzahlVerBereiche);
-        datei.schreiben(*name);
+        datei.schreiben();
     });
     if (geschrieben)
         showMessage(QStringLiteral("Die CSV Datei wurde erstellt."));

@@ -21,6 +21,7 @@
 #include "shell/Unit_Menu.h"
 #include "shell/Unit_Sys_Bericht_Exportieren.h"
 #include "shell/Unit_Sys_Drucken_1.h"
+#include "shell/Unit_Sys_Nutzer.h"
 #include "shell/Unit_Sys_Start.h"
 #include "shell/Unit_Sys_Verein_anlegen.h"
 
@@ -398,6 +399,8 @@ void TForm_Sub_Routinen::Spenden_Layout_Bearbeiten_Aufrufen()
 
 void TForm_Sub_Routinen::Start_zurueck_zu_start()
 {
+    // A club creation left on the way keeps no key or password in memory.
+    NutzerZugangsdatenLoeschen();
     Frame_Sys_Start->Edit_Start_Anwednungspasswort->clear();
     Frame_Sys_Start->Gridbereiten();
     RechteckSignalSenden(Frame_Sys_Start->Rectangle_Background, 1.0);

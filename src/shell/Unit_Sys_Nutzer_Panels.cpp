@@ -229,7 +229,7 @@ void TFrame_Sys_Nutzer::onlinePanelsBauen()
     Layout_Layout_AdminHinweis = makeControl<TLayout>(Rect_Nutzer_Admin_Drucken, "Layout_Layout_AdminHinweis");
     Layout_Layout_AdminHinweis->setGeometry(692, 64, 292, 470);
     TText* hinweis = text(Layout_Layout_AdminHinweis, "Text_AdminHinweis",
-                          QStringLiteral("Bitte drucken Sie dieses Blatt jetzt aus (Druckersymbol oben links) und "
+                          QStringLiteral("Bitte drucken Sie dieses Blatt jetzt aus (Schaltfläche \"Drucken\" oben links) und "
                                          "bewahren Sie es sorgfältig auf, am besten beim Kassenbuch oder im Tresor "
                                          "des Vereins.\n\nMit dem Administratorpasswort legen Sie die Nutzer Ihres "
                                          "Vereins an und vergeben deren Rechte. Der Datenschlüssel wird für jede "

@@ -112,26 +112,25 @@ TFrame_Buch_Elster_Stammdaten::TFrame_Buch_Elster_Stammdaten(QWidget* parent) : 
 {
     namespace d = elster_stamm_detail;
     setObjectName(QStringLiteral("Frame_Buch_Elster_Stammdaten"));
-    Rect_Elster_Stamm_Back = makePanel(this, "Rect_Elster_Stamm_Back", 1000, 620);
+    Rect_Elster_Stamm_Back = makePanel(this, "Rect_Elster_Stamm_Back", 1020, 620);
     QWidget* p = Rect_Elster_Stamm_Back;
     const QString ziffern = QStringLiteral("0123456789");
-    constexpr int breite = 240;
 
     // help strip at the right
     RectKtoEroffnenBeschreibung = makeControl<TRectangle>(p, "RectKtoEroffnenBeschreibung");
     RectKtoEroffnenBeschreibung->setFillColor(Farbe::Rauchweiss);
-    RectKtoEroffnenBeschreibung->resize(breite, p->height());
+    RectKtoEroffnenBeschreibung->resize(270, p->height());
     setAlign(RectKtoEroffnenBeschreibung, TAlignLayout::Right);
     auto* balken = makeControl<TRectangle>(RectKtoEroffnenBeschreibung, "Rect_Elster_Hilfe_Titel");
     balken->setFillColor(Farbe::Dunkelrot);
-    balken->resize(breite, 36);
+    balken->resize(270, 36);
     setAlign(balken, TAlignLayout::Top);
     auto* balkenText = makeControl<TText>(balken, "Text_Elster_Hilfe_Titel", QStringLiteral("Elster Stammdaten"));
     balkenText->setFontColor(Farbe::Weiss);
     setMargins(balkenText, QMargins(12, 0, 12, 0));
     setAlign(balkenText, TAlignLayout::Client);
     SB_Help = makeControl<TSpeedButton>(RectKtoEroffnenBeschreibung, "SB_Help", QString::fromLatin1(d::kHilfeAus));
-    SB_Help->resize(breite, 30);
+    SB_Help->resize(270, 30);
     setAlign(SB_Help, TAlignLayout::Top);
     const char* const hilfe[] = {
         "Das Programm bietet Ihnen die Möglichkeit, einige Steuerdaten direkt aus der Software an das Finanzamt zu "
@@ -146,123 +145,95 @@ TFrame_Buch_Elster_Stammdaten::TFrame_Buch_Elster_Stammdaten(QWidget* parent) : 
         "Die Umsatzsteuerjahreserklärung kann nicht aus dem Programm übermittelt werden. Ihre Werte finden Sie in den "
         "Berichten zur Umsatzsteuer; übermitteln Sie die Erklärung bitte über das Internetportal der Steuerverwaltung.",
     };
-    const int hoehen[] = {150, 84, 110, 84, 110};
     int n = 0;
     for (const char* a : hilfe) {
         auto* t = makeControl<TText>(RectKtoEroffnenBeschreibung,
-                                     QByteArray("Text_Elster_Hilfe" + QByteArray::number(n + 1)).constData(), d::utf8(a));
+                                     QByteArray("Text_Elster_Hilfe" + QByteArray::number(++n)).constData(), d::utf8(a));
         t->setWordWrap(true);
-        t->resize(breite - 24, hoehen[n++]);
+        t->resize(246, t->heightForWidth(246));
         setMargins(t, QMargins(12, 6, 12, 0));
         setAlign(t, TAlignLayout::Top);
     }
 
     auto* titel = makeHeading(p, "Text_Elster_Titel", QStringLiteral("Elster Stammdaten"), 16);
-    titel->setGeometry(16, 4, 500, 32);
+    titel->setGeometry(20, 8, 500, 32);
     Text_Bibliothek_Hinweis = makeControl<TText>(p, "Text_Bibliothek_Hinweis");
     Text_Bibliothek_Hinweis->setWordWrap(true);
     Text_Bibliothek_Hinweis->setFontColor(Farbe::Dunkelrot);
-    Text_Bibliothek_Hinweis->setGeometry(16, 36, 740, 40);
+    Text_Bibliothek_Hinweis->setGeometry(16, 40, 730, 40);
     Text_Bibliothek_Hinweis->hide();
 
     // tax office, tax numbers and certificate
-    CB_EL_STAMM_BuLand = d::liste(p, "CB_EL_STAMM_BuLand", "Bundesland", 16, 80, 230);
-    CB_EL_STAMM_Finanzamt = d::liste(p, "CB_EL_STAMM_Finanzamt", "Name des Finanzamts", 16, 126, 230);
-    ED_EL_NoSteuNum = d::feld(p, "ED_EL_NoSteuNum", "Steuernummer (normale)", 16, 172, 230, 35);
-    ED_EL_ElsterSteuNum = d::feld(p, "ED_EL_ElsterSteuNum", "Elster Steuernummer", 16, 218, 146, 35);
-    BT_Steuernummer_Erstellen = d::knopf(p, "BT_Steuernummer_Erstellen", "Erstellen", 166, 234, 80);
-    BT_Steuernummer_Erstellen->resize(80, 28);
-    ED_EL_ZERT_PIN = d::feld(p, "ED_EL_ZERT_PIN", "Passwort für Zertifikat", 16, 264, 160, 35);
+    CB_EL_STAMM_BuLand = d::liste(p, "CB_EL_STAMM_BuLand", "Bundesland", 8, 84, 200);
+    CB_EL_STAMM_Finanzamt = d::liste(p, "CB_EL_STAMM_Finanzamt", "Name des Finanzamts", 8, 134, 200);
+    ED_EL_NoSteuNum = d::feld(p, "ED_EL_NoSteuNum", "Steuernummer (normale)", 8, 184, 200, 35);
+    ED_EL_ElsterSteuNum = d::feld(p, "ED_EL_ElsterSteuNum", "Elster Steuernummer", 8, 234, 120, 35);
+    BT_Steuernummer_Erstellen = d::knopf(p, "BT_Steuernummer_Erstellen", "Erstellen", 132, 250, 76);
+    ED_EL_ZERT_PIN = d::feld(p, "ED_EL_ZERT_PIN", "Passwort für Zertifikat", 8, 284, 130, 35);
     ED_EL_ZERT_PIN->setEchoMode(QLineEdit::Password);
+    // these two labels are wider than their short fields
+    for (const char* label : {"ED_EL_ElsterSteuNum_Label", "ED_EL_ZERT_PIN_Label"})
+        p->findChild<TText*>(QString::fromLatin1(label))->resize(200, 18);
     SB_PIN_Anzeigen = makeControl<TSpeedButton>(p, "SB_PIN_Anzeigen", QStringLiteral("anzeigen"));
-    SB_PIN_Anzeigen->setGeometry(180, 282, 66, 26);
+    SB_PIN_Anzeigen->setGeometry(142, 302, 66, 26);
     SB_PIN_Anzeigen->setCheckable(true);
-    ED_EL_ZERT_PFAD = d::feld(p, "ED_EL_ZERT_PFAD", "Zertifikatsdatei", 16, 310, 200, 150);
+    ED_EL_ZERT_PFAD = d::feld(p, "ED_EL_ZERT_PFAD", "Zertifikatsdatei", 8, 334, 170, 150);
     BT_Zertladen = makeControl<TSpeedButton>(p, "BT_Zertladen", QStringLiteral("…"));
-    BT_Zertladen->setGeometry(218, 328, 28, 26);
+    BT_Zertladen->setGeometry(180, 352, 28, 26);
     BT_Zertladen->setToolTip(QStringLiteral("Zertifikatsdatei auswählen"));
 
-    // Eleven address fields in seven rows; x0 is the group's inner left edge.
-    auto adresse = [&](QWidget* g, const char* praefix, bool ziffernfilter, int vornameLaenge) {
-        const QByteArray v(praefix);
-        auto name = [&v](const char* s) { return QByteArray(v + s); };
-        const QString f = ziffernfilter ? ziffern : QString();
-        QList<TEdit*> r;
-        r << d::feld(g, name("Bezeichnung").constData(),
-                     v.endsWith("U_") ? "Bezeichnung des Unternehmens" : "Bezeichnung des Beraters", 10, 20, 225, 150);
-        r << d::feld(g, name("Nachname").constData(), "Nachname", 10, 66, 110, 150);
-        r << d::feld(g, name("Vorname").constData(), "Vorname", 125, 66, 110, vornameLaenge);
-        r << d::feld(g, name("Strasse").constData(), "Strasse", 10, 112, 225, 150);
-        r << d::feld(g, name("Hausnr").constData(), "Haus Nr.", 10, 158, 70, 35, f);
-        r << d::feld(g, name("Hausnr_Zusatz").constData(), "Zusatz Haus Nr.", 85, 158, 150, 35);
-        r << d::feld(g, name("Zusatzanschrift").constData(), "Zusatzanschrift", 10, 204, 225, 150);
-        r << d::feld(g, name("Plz").constData(), "PLZ", 10, 250, 60, 5, f);
-        r << d::feld(g, name("Ort").constData(), "Ort", 75, 250, 160, 150);
-        r << d::feld(g, name("Telefon").constData(), "Telefon", 10, 296, 110, 150);
-        r << d::feld(g, name("Email").constData(), "E- Mail", 125, 296, 110, 150);
-        return r;
-    };
+    // the entrepreneur
     auto* unternehmen = makeControl<TGroupBox>(p, "GB_Unternehmen", QStringLiteral("Angaben zum Unternehmen"));
-    unternehmen->setGeometry(256, 80, 245, 396);
-    const QList<TEdit*> u = adresse(unternehmen, "ED_EL_U_", true, 150);
-    ED_EL_U_Bezeichnung = u[0];
-    ED_EL_U_Nachname = u[1];
-    ED_EL_U_Vorname = u[2];
-    ED_EL_U_Strasse = u[3];
-    ED_EL_U_Hausnr = u[4];
-    ED_EL_U_Hausnr_Zusatz = u[5];
-    ED_EL_U_Zusatzanschrift = u[6];
-    ED_EL_U_Plz = u[7];
-    ED_EL_U_Ort = u[8];
-    ED_EL_U_Telefon = u[9];
-    ED_EL_U_Email = u[10];
+    unternehmen->setGeometry(216, 84, 318, 352);
+    ED_EL_U_Bezeichnung = d::feld(unternehmen, "ED_EL_U_Bezeichnung", "Bezeichnung des Unternehmens", 10, 22, 298, 150);
+    ED_EL_U_Nachname = d::feld(unternehmen, "ED_EL_U_Nachname", "Nachname", 10, 68, 144, 150);
+    ED_EL_U_Vorname = d::feld(unternehmen, "ED_EL_U_Vorname", "Vorname", 162, 68, 146, 150);
+    ED_EL_U_Strasse = d::feld(unternehmen, "ED_EL_U_Strasse", "Strasse", 10, 114, 140, 150);
+    ED_EL_U_Hausnr = d::feld(unternehmen, "ED_EL_U_Hausnr", "Haus Nr.", 156, 114, 56, 35, ziffern);
+    ED_EL_U_Hausnr_Zusatz = d::feld(unternehmen, "ED_EL_U_Hausnr_Zusatz", "Zusatz Haus Nr.", 218, 114, 90, 35);
+    ED_EL_U_Zusatzanschrift = d::feld(unternehmen, "ED_EL_U_Zusatzanschrift", "Zusatzanschrift", 10, 160, 298, 150);
+    ED_EL_U_Plz = d::feld(unternehmen, "ED_EL_U_Plz", "PLZ", 10, 206, 70, 5, ziffern);
+    ED_EL_U_Ort = d::feld(unternehmen, "ED_EL_U_Ort", "Ort", 86, 206, 222, 150);
+    ED_EL_U_Telefon = d::feld(unternehmen, "ED_EL_U_Telefon", "Telefon", 10, 252, 144, 150);
+    ED_EL_U_Email = d::feld(unternehmen, "ED_EL_U_Email", "E- Mail", 162, 252, 146, 150);
     RB_EL_Ubermittel_U = makeControl<TRadioButton>(unternehmen, "RB_EL_Ubermittel_U",
                                                    QStringLiteral("Daten werden vom Unternehmer übermittelt"));
-    RB_EL_Ubermittel_U->setGeometry(6, 344, 236, 22);
+    RB_EL_Ubermittel_U->setGeometry(10, 302, 300, 22);
     RB_EL_Ubermittel_B = makeControl<TRadioButton>(unternehmen, "RB_EL_Ubermittel_B",
                                                    QStringLiteral("Daten werden vom Berater übermittelt"));
-    RB_EL_Ubermittel_B->setGeometry(6, 368, 236, 22);
+    RB_EL_Ubermittel_B->setGeometry(10, 326, 300, 22);
     auto* euer = makeControl<TGroupBox>(p, "GB_EUER", QStringLiteral("Zusatzangaben bei Abgabe der Anlage EÜR"));
-    euer->setGeometry(16, 362, 230, 214);
-    Edit_Art_Betrieb = d::feld(euer, "Edit_Art_Betrieb", "Art des Betriebes", 8, 20, 214, 20);
+    euer->setGeometry(216, 444, 532, 116);
+    Edit_Art_Betrieb = d::feld(euer, "Edit_Art_Betrieb", "Art des Betriebes", 8, 20, 250, 20);
     Edit_Art_Betrieb->setPlaceholderText(
         QStringLiteral("z.B. Handelsbetrieb, Solaranlagenbetreiber, Dienstleister, Produktionsunternehmen,..."));
     Edit_Art_Betrieb->setToolTip(Edit_Art_Betrieb->placeholderText());
-    CB_Rechtsform = d::liste(euer, "CB_Rechtsform", "Rechtsform des Betriebs", 8, 66, 214);
-    CB_Einkunftsart = d::liste(euer, "CB_Einkunftsart", "Einkunftsart", 8, 112, 214);
-    CB_Betriebsinhaber = d::liste(euer, "CB_Betriebsinhaber", "Betriebsinhaber", 8, 158, 214);
-    // The long group title and the two choices in a smaller type, so that they fit.
-    QFont klein = euer->font();
-    klein.setPointSizeF(klein.pointSizeF() * 0.85);
-    euer->setFont(klein);
-    for (TRadioButton* r : {RB_EL_Ubermittel_U, RB_EL_Ubermittel_B}) {
-        r->setFont(klein);
-        r->setToolTip(r->text());
-    }
+    CB_Rechtsform = d::liste(euer, "CB_Rechtsform", "Rechtsform des Betriebs", 270, 20, 254);
+    CB_Einkunftsart = d::liste(euer, "CB_Einkunftsart", "Einkunftsart", 8, 66, 250);
+    CB_Betriebsinhaber = d::liste(euer, "CB_Betriebsinhaber", "Betriebsinhaber", 270, 66, 254);
     d::eintraege(CB_Rechtsform, d::kRechtsformen);
     d::eintraege(CB_Einkunftsart, d::kEinkunftsarten);
     d::eintraege(CB_Betriebsinhaber, d::kBetriebsinhaber);
 
     // the advisor
     auto* berater = makeControl<TGroupBox>(p, "GB_Berater", QStringLiteral("Angaben zum Berater (optional)"));
-    berater->setGeometry(511, 80, 245, 346);
-    const QList<TEdit*> b = adresse(berater, "ED_EL_B_", false, 35);
-    ED_EL_B_Bezeichnung = b[0];
-    ED_EL_B_Nachname = b[1];
-    ED_EL_B_Vorname = b[2];
-    ED_EL_B_Strasse = b[3];
-    ED_EL_B_Hausnr = b[4];
-    ED_EL_B_Hausnr_Zusatz = b[5];
-    ED_EL_B_Zusatzanschrift = b[6];
-    ED_EL_B_Plz = b[7];
-    ED_EL_B_Ort = b[8];
-    ED_EL_B_Telefon = b[9];
-    ED_EL_B_Email = b[10];
+    berater->setGeometry(542, 84, 206, 352);
+    ED_EL_B_Bezeichnung = d::feld(berater, "ED_EL_B_Bezeichnung", "Bezeichnung des Beraters", 10, 22, 186, 150);
+    ED_EL_B_Nachname = d::feld(berater, "ED_EL_B_Nachname", "Nachname", 10, 68, 89, 150);
+    ED_EL_B_Vorname = d::feld(berater, "ED_EL_B_Vorname", "Vorname", 105, 68, 91, 35);
+    ED_EL_B_Strasse = d::feld(berater, "ED_EL_B_Strasse", "Strasse", 10, 114, 74, 150);
+    ED_EL_B_Hausnr = d::feld(berater, "ED_EL_B_Hausnr", "Haus Nr.", 90, 114, 52, 35);
+    ED_EL_B_Hausnr_Zusatz = d::feld(berater, "ED_EL_B_Hausnr_Zusatz", "Zusatz Haus Nr.", 146, 114, 50, 35);
+    ED_EL_B_Zusatzanschrift = d::feld(berater, "ED_EL_B_Zusatzanschrift", "Zusatzanschrift", 10, 160, 186, 150);
+    ED_EL_B_Plz = d::feld(berater, "ED_EL_B_Plz", "PLZ", 10, 206, 56, 5);
+    ED_EL_B_Ort = d::feld(berater, "ED_EL_B_Ort", "Ort", 72, 206, 124, 150);
+    ED_EL_B_Telefon = d::feld(berater, "ED_EL_B_Telefon", "Telefon", 10, 252, 89, 150);
+    ED_EL_B_Email = d::feld(berater, "ED_EL_B_Email", "E- Mail", 105, 252, 91, 150);
 
-    CB_STamm_Check = d::knopf(p, "CB_STamm_Check", "Daten prüfen (USt- Voranm.)", 511, 440, 245);
-    CB_EUER_Pruefen = d::knopf(p, "CB_EUER_Pruefen", "Daten prüfen (Anlage EÜR)", 511, 480, 245);
-    CB_Aenderung_speichern = d::knopf(p, "CB_Aenderung_speichern", "Änderung speichern", 256, 540, 245);
-    CB_Aenderung_Abbrechen = d::knopf(p, "CB_Aenderung_Abbrechen", "Abbrechen", 511, 540, 245);
+    CB_STamm_Check = d::knopf(p, "CB_STamm_Check", "Daten prüfen (USt- Voranm.)", 8, 396, 200);
+    CB_EUER_Pruefen = d::knopf(p, "CB_EUER_Pruefen", "Daten prüfen (Anlage EÜR)", 8, 436, 200);
+    CB_Aenderung_speichern = d::knopf(p, "CB_Aenderung_speichern", "Änderung speichern", 8, 500, 200);
+    CB_Aenderung_Abbrechen = d::knopf(p, "CB_Aenderung_Abbrechen", "Abbrechen", 8, 540, 200);
 
     // Cleaned on leaving: the names and address texts, not numbers, PIN or path.
     for (TEdit* e : {ED_EL_U_Bezeichnung, ED_EL_U_Nachname, ED_EL_U_Vorname, ED_EL_U_Strasse, ED_EL_U_Hausnr_Zusatz,

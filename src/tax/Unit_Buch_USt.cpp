@@ -1,54 +1,436 @@
 #include "tax/Unit_Buch_USt.h"
 
 #include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "evaluation/Unit_Buch_Berechnung.h"
+#include "platform/Seams.h"
+#include "platform/text/Formats.h"
+#include "platform/ui/MessageService.h"
 #include "shell/Placeholders.h"
+#include "shell/Unit_Master.h"
+#include "shell/Unit_Sys_Drucken_1.h"
+#include "shell/Unit_Sys_Hilfe.h"
+#include "tax/Unit_Buch_Elster_Stammdaten.h"
+
+#include <QLabel>
 
 TFrame_Buch_USt* Frame_Buch_USt = nullptr;
 
+namespace buch_ust_maske_detail {
+
+TSpeedButton* menueKnopf(QWidget* parent, const char* name, const char* text, int x, int breite = 104)
+{
+    auto* k = makeControl<TSpeedButton>(parent, name, QString::fromUtf8(text));
+    k->setGeometry(x, 4, breite, 48);
+    k->setToolTip(k->text());
+    return k;
+}
+
+TCornerButton* knopf(QWidget* parent, const char* name, const char* text, int y, int hoehe = 44)
+{
+    auto* k = makeControl<TCornerButton>(parent, name, QString::fromUtf8(text));
+    k->setGeometry(12, y, 326, hoehe);
+    k->setToolTip(k->text());
+    return k;
+}
+
+TText* beschriftung(QWidget* parent, const char* text, int y, int hoehe)
+{
+    auto* t = makeControl<TText>(parent, "Text_Beschriftung", QString::fromUtf8(text));
+    t->setGeometry(12, y, 326, hoehe);
+    t->setWordWrap(true);
+    return t;
+}
+
+TRectangle* seitenfeld(QWidget* parent, const char* name)
+{
+    auto* r = makeControl<TRectangle>(parent, name);
+    r->setFillColor(Farbe::Schneeweiss);
+    r->resize(350, 600);
+    setMargins(r, QMargins(0, 0, 8, 0));
+    setAlign(r, TAlignLayout::Left);
+    return r;
+}
+
+// An amount in the program's number format: decimal comma, no grouping.
+std::optional<Money> betragLesen(const QString& text)
+{
+    return Money::tryParse(text, processFormat().decimalSeparator, QChar(), Rounding::HalfAwayFromZero);
+}
+
+} // namespace buch_ust_maske_detail
+
 TFrame_Buch_USt::TFrame_Buch_USt(QWidget* parent) : TFrame(parent)
 {
+    namespace d = buch_ust_maske_detail;
     setObjectName(QStringLiteral("Frame_Buch_USt"));
     makeFrameTitle(this, QStringLiteral("Umsatzsteuer / Voranmeldung"));
-    auto* knoepfe = makeControl<TLayout>(this, "Layout_Buttons");
-    knoepfe->resize(100, 40);
-    setMargins(knoepfe, QMargins(16, 0, 16, 0));
-    setAlign(knoepfe, TAlignLayout::Top);
-    SB_Voranmeld_Formular = makeControl<TSpeedButton>(knoepfe, "SB_Voranmeld_Formular",
-                                                      QStringLiteral("Umsatzsteuervoranmeldung"));
-    SB_Voranmeld_Formular->resize(220, 36);
-    setAlign(SB_Voranmeld_Formular, TAlignLayout::Left);
-    SB_USTSteuerbreich = makeControl<TSpeedButton>(knoepfe, "SB_USTSteuerbreich",
-                                                   QStringLiteral("Umsatzsteuer nach Steuerbereichen"));
-    SB_USTSteuerbreich->resize(260, 36);
-    setAlign(SB_USTSteuerbreich, TAlignLayout::Left);
 
-    auto* zeitraum = makeControl<TLayout>(this, "Layout_Zeitraum");
-    zeitraum->resize(100, 40);
-    setMargins(zeitraum, QMargins(16, 0, 16, 0));
-    setAlign(zeitraum, TAlignLayout::Top);
-    CB_Jahr = makeControl<TComboBox>(zeitraum, "CB_Jahr");
-    CB_Jahr->setGeometry(0, 6, 90, 28);
-    RB_Jaehrlich = makeControl<TRadioButton>(zeitraum, "RB_Jaehrlich", QStringLiteral("jährlich"));
-    RB_Jaehrlich->setGeometry(100, 6, 90, 28);
-    RB_Quartal = makeControl<TRadioButton>(zeitraum, "RB_Quartal", QStringLiteral("Quartal"));
-    RB_Quartal->setGeometry(190, 6, 90, 28);
-    RB_Monat = makeControl<TRadioButton>(zeitraum, "RB_Monat", QStringLiteral("Monat"));
-    RB_Monat->setGeometry(280, 6, 80, 28);
-    CB_Quartal = makeControl<TComboBox>(zeitraum, "CB_Quartal");
-    CB_Quartal->setGeometry(370, 6, 120, 28);
+    auto* knoepfe = makeControl<TLayout>(this, "Layout_Buttons");
+    knoepfe->resize(1000, 56);
+    setMargins(knoepfe, QMargins(16, 4, 16, 4));
+    setAlign(knoepfe, TAlignLayout::Top);
+    SB_Voranmeld_Formular = d::menueKnopf(knoepfe, "SB_Voranmeld_Formular", "USt. Voranmeldung", 0);
+    SB_Elser_Stamm = d::menueKnopf(knoepfe, "SB_Elser_Stamm", "Elster Stammdaten", 108);
+    SB_Sondervorausz = d::menueKnopf(knoepfe, "SB_Sondervorausz", "USt. Sonder- vorauszahlung", 216);
+    SB_USTKennJournal = d::menueKnopf(knoepfe, "SB_USTKennJournal", "USt. Journal Kennzahlen", 340);
+    SB_USTSachJournal = d::menueKnopf(knoepfe, "SB_USTSachJournal", "USt. Journal Sachkonten", 448);
+    SB_USTSachSalden = d::menueKnopf(knoepfe, "SB_USTSachSalden", "USt.  Salden Sachkonten", 556);
+    SB_UST_Finanzkonten = d::menueKnopf(knoepfe, "SB_UST_Finanzkonten", "USt. Journal Finanzkonten", 664);
+    SB_USTSteuerbreich = d::menueKnopf(knoepfe, "SB_USTSteuerbreich", "USt. Steuer - bereiche", 772);
+
+    Rect_Print_Back = makeControl<TRectangle>(this, "Rect_Print_Back");
+    Rect_Print_Back->setFillColor(0xFFF2F2F2);
+    setMargins(Rect_Print_Back, QMargins(8, 8, 16, 16));
+    setAlign(Rect_Print_Back, TAlignLayout::Client);
+
+    // ---- period panel
+    Rect_UST_Zeitraum = d::seitenfeld(Rect_Print_Back, "Rect_UST_Zeitraum");
+    auto* titel = makeControl<TText>(Rect_UST_Zeitraum, "Text_Zeitraum",
+                                     QStringLiteral("Zeitraum für die Auswertungen festlegen"));
+    titel->setGeometry(12, 8, 326, 22);
+    QFont fett = titel->font();
+    fett.setBold(true);
+    titel->setFont(fett);
+    CB_Jahr = makeControl<TComboBox>(Rect_UST_Zeitraum, "CB_Jahr");
+    CB_Jahr->setToolTip(QStringLiteral("Auswahl des Kalenderjahrs"));
+    RB_Jaehrlich = makeControl<TRadioButton>(Rect_UST_Zeitraum, "RB_Jaehrlich",
+                                             QStringLiteral("Jährliche Angaben aufbereiten"));
+    RB_Quartal = makeControl<TRadioButton>(Rect_UST_Zeitraum, "RB_Quartal",
+                                           QStringLiteral("Quartalsmäßige Angaben aufbereiten"));
+    RB_Monat = makeControl<TRadioButton>(Rect_UST_Zeitraum, "RB_Monat", QStringLiteral("Monatliche Angaben aufbereiten"));
+    CB_Quartal = makeControl<TComboBox>(Rect_UST_Zeitraum, "CB_Quartal");
     for (int q = 1; q <= 4; ++q)
         CB_Quartal->addItem(QString::number(q) + QStringLiteral(".Quartal"));
-    CB_Monat = makeControl<TComboBox>(zeitraum, "CB_Monat");
-    CB_Monat->setGeometry(500, 6, 130, 28);
+    CB_Monat = makeControl<TComboBox>(Rect_UST_Zeitraum, "CB_Monat");
     CB_Monat->addItems({QStringLiteral("Januar"), QStringLiteral("Februar"), QStringLiteral("März"),
                         QStringLiteral("April"), QStringLiteral("Mai"), QStringLiteral("Juni"), QStringLiteral("Juli"),
                         QStringLiteral("August"), QStringLiteral("September"), QStringLiteral("Oktober"),
                         QStringLiteral("November"), QStringLiteral("Dezember")});
-    // The choice is laid out with the VAT return screen.
-    zeitraum->hide();
+    CB_UST_Bericht_Aufrufen = d::knopf(Rect_UST_Zeitraum, "CB_UST_Bericht_Aufrufen", "Bericht aktualisieren", 250);
+    CornerButton_Anlagenzugaenge = d::knopf(Rect_UST_Zeitraum, "CornerButton_Anlagenzugaenge",
+                                            "Journal über die Anlagenzugänge", 300);
+    TextKontenAuswahlTopic = makeControl<TText>(Rect_UST_Zeitraum, "TextKontenAuswahlTopic",
+                                                QStringLiteral("Kontenauswahl"));
+    // The heading holds the account list below its text.
+    TextKontenAuswahlTopic->setGeometry(12, 350, 326, 240);
+    TextKontenAuswahlTopic->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    TextKontenAuswahlTopic->setFont(fett);
+    StringGrid_KontenAuswahl = makeControl<TStringGrid>(TextKontenAuswahlTopic, "StringGrid_KontenAuswahl", 3);
+    StringGrid_KontenAuswahl->setGeometry(0, 26, 326, 214);
+    StringGrid_KontenAuswahl->setFont(titel->font());
+    StringGrid_KontenAuswahl->setSelectionBehavior(QAbstractItemView::SelectRows);
+    CornerButtonMarkiertesKto = d::knopf(Rect_UST_Zeitraum, "CornerButtonMarkiertesKto",
+                                         "Journal zum markierten Konto aktualisieren", 598);
+    ZeitraumLayout();
+
+    // ---- VAT return panel
+    // Lies in the period panel, below the period choice.
+    Rect_Voranmeldung = makeControl<TRectangle>(Rect_UST_Zeitraum, "Rect_Voranmeldung");
+    Rect_Voranmeldung->setFillColor(Farbe::Schneeweiss);
+    Rect_Voranmeldung->setGeometry(0, 250, 350, 250);
+    CB_UST_Voranmeld_Aktualisieren = d::knopf(Rect_Voranmeldung, "CB_UST_Voranmeld_Aktualisieren",
+                                              "Schritt 1: Daten aktualisieren (auf Basis des gewählten Zeitraums)", 8);
+    CB_UST_Voranmeld_Testen = d::knopf(Rect_Voranmeldung, "CB_UST_Voranmeld_Testen",
+                                       "Schritt 2: Daten prüfen (ELSTER- Protokoll anfordern ohne Daten zu versenden)",
+                                       60);
+    CB_UST_Voranmeld_Senden = d::knopf(Rect_Voranmeldung, "CB_UST_Voranmeld_Senden",
+                                       "Schritt 3: Daten über ELSTER versenden", 112);
+    CeckB_Berichtigte_Voranmeldung = makeControl<TCheckBox>(Rect_Voranmeldung, "CeckB_Berichtigte_Voranmeldung",
+                                                            QStringLiteral("Berichtigte Meldung"));
+    CeckB_Berichtigte_Voranmeldung->setGeometry(12, 166, 326, 24);
+    Rect_Voranmeldung->hide();
+
+    // ---- special-prepayment panel
+    Rect_Sondervorausz = d::seitenfeld(Rect_Print_Back, "Rect_Sondervorausz");
+    auto* stitel = makeControl<TText>(Rect_Sondervorausz, "Text_Sondervorausz",
+                                      QStringLiteral("Umsatzsteuer Sondervorauszahlung"));
+    stitel->setGeometry(12, 8, 326, 22);
+    stitel->setFont(fett);
+    ComboBox_Jahr_Sondervorausz = makeControl<TComboBox>(Rect_Sondervorausz, "ComboBox_Jahr_Sondervorausz");
+    ComboBox_Jahr_Sondervorausz->setGeometry(12, 36, 110, 28);
+    ComboBox_Jahr_Sondervorausz->setToolTip(QStringLiteral("Auswahl des Kalenderjahrs"));
+    CeckB_Berichtigte_Sondervorausz = makeControl<TCheckBox>(Rect_Sondervorausz, "CeckB_Berichtigte_Sondervorausz",
+                                                             QStringLiteral("Berichtigte Meldung"));
+    CeckB_Berichtigte_Sondervorausz->setGeometry(140, 38, 190, 24);
+    d::beschriftung(Rect_Sondervorausz,
+                    "1. Summe der verbleibenden Umsatzsteuer-Vorauszahlung zuzüglich der angerechneten "
+                    "Sondervorauszahlung für das Vorjahr (volle Euro)",
+                    70, 48);
+    EditUStBetrag = makeControl<TEdit>(Rect_Sondervorausz, "EditUStBetrag");
+    EditUStBetrag->setGeometry(12, 120, 160, 28);
+    EditUStBetrag->setFilterChar(QStringLiteral("0123456789+-"));
+    EditUStBetrag->setText(QStringLiteral("0"));
+    d::beschriftung(Rect_Sondervorausz,
+                    "2. Davon 1/11 = Sondervorauszahlung für das laufende Jahr  / wird automatisch berechnet "
+                    "(volle Euro)",
+                    154, 48);
+    Edit1_11_Betrag = makeControl<TEdit>(Rect_Sondervorausz, "Edit1_11_Betrag");
+    Edit1_11_Betrag->setGeometry(12, 204, 160, 28);
+    Edit1_11_Betrag->setText(QStringLiteral("0"));
+    Edit1_11_Betrag->setEnabled(false);
+    CB_SondervorauszAktualisieren = d::knopf(Rect_Sondervorausz, "CB_SondervorauszAktualisieren",
+                                             "Schritt 1: Daten aktualisieren (auf Basis der obigen Angaben)", 244);
+    CB_SondervorauszPruefen = d::knopf(Rect_Sondervorausz, "CB_SondervorauszPruefen",
+                                       "Schritt 2:Daten prüfen (ELSTER- Protokoll anfordern ohne Daten zu versenden)",
+                                       294);
+    CB_SondervorauszSenden = d::knopf(Rect_Sondervorausz, "CB_SondervorauszSenden",
+                                      "Schritt 3: Daten über ELSTER versenden", 344);
+    GroupBoxLetzteMeldung = makeControl<TGroupBox>(Rect_Sondervorausz, "GroupBoxLetzteMeldung",
+                                                   QStringLiteral("Letzte Meldung"));
+    GroupBoxLetzteMeldung->setGeometry(8, 396, 334, 150);
+    auto* hinweis = d::beschriftung(GroupBoxLetzteMeldung,
+                                    "Sofern im ausgewählten Kalenderjahr bereits eine Sondervorauszahlung gemeldet "
+                                    "wurde, wird dieser im folgenden Feld hinterlegt. Dieser Betrag wird automatisch "
+                                    "in die USt. Voranmeldung Dezember übernommen.",
+                                    20, 76);
+    hinweis->setGeometry(8, 20, 318, 76);
+    Edit_LetzteMeldung = makeControl<TEdit>(GroupBoxLetzteMeldung, "Edit_LetzteMeldung");
+    Edit_LetzteMeldung->setGeometry(8, 104, 140, 28);
+    Edit_LetzteMeldung->setFilterChar(QStringLiteral("0123456789,"));
+    Edit_LetzteMeldung->setText(QStringLiteral("0"));
+    CB_LetztMeldungSchreiben = makeControl<TCornerButton>(GroupBoxLetzteMeldung, "CB_LetztMeldungSchreiben",
+                                                          QStringLiteral("Betrag übernehmen"));
+    CB_LetztMeldungSchreiben->setGeometry(156, 104, 170, 28);
+    SB_Help_UST1 = makeControl<TSpeedButton>(Rect_Sondervorausz, "SB_Help_UST1",
+                                             QStringLiteral("Erläuterungen zur USt. Sondervorauszahlung"));
+    SB_Help_UST1->setGeometry(12, 554, 326, 30);
+    Rect_Sondervorausz->hide();
+
+    // Sending needs a successful check first.
+    CB_UST_Voranmeld_Senden->setEnabled(false);
+    CB_SondervorauszSenden->setEnabled(false);
+
+    connect(SB_Voranmeld_Formular, &QAbstractButton::clicked, this, [this] { SB_Voranmeld_FormularClick(nullptr); });
+    connect(SB_USTKennJournal, &QAbstractButton::clicked, this, [this] { SB_USTKennJournalClick(SB_USTKennJournal); });
+    connect(SB_USTSteuerbreich, &QAbstractButton::clicked, this,
+            [this] { SB_USTKennJournalClick(SB_USTSteuerbreich); });
+    connect(SB_USTSachSalden, &QAbstractButton::clicked, this, [this] { SB_USTSachSaldenClick(nullptr); });
+    connect(SB_USTSachJournal, &QAbstractButton::clicked, this, [this] { SB_USTSachJournalClick(nullptr); });
+    connect(SB_UST_Finanzkonten, &QAbstractButton::clicked, this, [this] { SB_UST_FinanzkontenClick(nullptr); });
+    for (TCornerButton* k : {CB_UST_Bericht_Aufrufen, CornerButtonMarkiertesKto, CornerButton_Anlagenzugaenge})
+        connect(k, &QAbstractButton::clicked, this, [this, k] { CB_UST_Bericht_AufrufenClick(k); });
+    connect(SB_Sondervorausz, &QAbstractButton::clicked, this, [this] { SB_SondervorauszClick(nullptr); });
+    connect(RB_Jaehrlich, &QRadioButton::toggled, this, [this] { RB_JaehrlichChange(RB_Jaehrlich); });
+    connect(RB_Quartal, &QRadioButton::toggled, this, [this] { RB_QuartalChange(RB_Quartal); });
+    connect(RB_Monat, &QRadioButton::toggled, this, [this] { RB_MonatChange(RB_Monat); });
+    for (TComboBox* c : {CB_Jahr, CB_Quartal, CB_Monat, ComboBox_Jahr_Sondervorausz})
+        connect(c, &QComboBox::currentIndexChanged, this, [this, c] { ComboBox_Jahr_SondervorauszChange(c); });
+    for (TCheckBox* c : {CeckB_Berichtigte_Voranmeldung, CeckB_Berichtigte_Sondervorausz})
+        connect(c, &QCheckBox::toggled, this, [this, c] { ComboBox_Jahr_SondervorauszChange(c); });
+    for (TEdit* e : {EditUStBetrag, Edit1_11_Betrag})
+        connect(e, &QLineEdit::textChanged, this, [this, e] { ComboBox_Jahr_SondervorauszChange(e); });
+    EditUStBetrag->onEnter = [this] { EditUStBetragEnter(EditUStBetrag); };
+    EditUStBetrag->onExit = [this] { EditUStBetragExit(EditUStBetrag); };
+    EditUStBetrag->onKeyDown = [this](int key) { EditUStBetragKeyDown(key); };
+    Edit1_11_Betrag->onEnter = [this] { EditUStBetragEnter(Edit1_11_Betrag); };
+    Edit_LetzteMeldung->onExit = [this] { Edit_LetzteMeldungExit(Edit_LetzteMeldung); };
+    connect(CB_LetztMeldungSchreiben, &QAbstractButton::clicked, this, [this] { CB_LetztMeldungSchreibenClick(nullptr); });
+    connect(SB_Help_UST1, &QAbstractButton::clicked, this, [this] { SB_Help_UST1Click(nullptr); });
+    connect(CB_UST_Voranmeld_Aktualisieren, &QAbstractButton::clicked, this,
+            [this] { CB_UST_Voranmeld_AktualisierenClick(nullptr); });
+    connect(CB_SondervorauszAktualisieren, &QAbstractButton::clicked, this,
+            [this] { CB_SondervorauszAktualisierenClick(nullptr); });
+    // The ELSTER transmission does not exist on this platform: the checks and
+    // the master data show the notice, the forms are printed instead.
+    connect(SB_Elser_Stamm, &QAbstractButton::clicked, this, [] { ElsterNurWindowsMeldung(1); });
+    connect(CB_UST_Voranmeld_Testen, &QAbstractButton::clicked, this, [] { ElsterNurWindowsMeldung(1); });
+    connect(CB_SondervorauszPruefen, &QAbstractButton::clicked, this, [] { ElsterNurWindowsMeldung(2); });
+}
+
+void TFrame_Buch_USt::ZeitraumLayout()
+{
+    // The year list at the top, each list under its radio button.
+    CB_Jahr->setGeometry(12, 36, 110, 28);
+    RB_Jaehrlich->setGeometry(12, 72, 326, 24);
+    RB_Quartal->setGeometry(12, 100, 326, 24);
+    CB_Quartal->setGeometry(32, 126, 150, 28);
+    RB_Monat->setGeometry(12, 160, 326, 24);
+    CB_Monat->setGeometry(32, 186, 150, 28);
+}
+
+void TFrame_Buch_USt::JahreFuellen(TComboBox* liste)
+{
+    const QSignalBlocker still(liste);
+    liste->clear();
+    liste->addItem(BeginnWJ.toString(QStringLiteral("yyyy")));
+    const QString endeJahr = EndeWJ.toString(QStringLiteral("yyyy"));
+    if (endeJahr != liste->itemText(0))
+        liste->addItem(endeJahr);
+    liste->setCurrentIndex(0);
+    if (liste->count() == 2) {
+        const QDateTime stichtag(QDate::fromString(QStringLiteral("01.02.") + endeJahr, QStringLiteral("dd.MM.yyyy")),
+                                 QTime(0, 0));
+        if (currentDateTime() > stichtag)
+            liste->setCurrentIndex(1);
+    }
+}
+
+void TFrame_Buch_USt::SendenSperren()
+{
+    CB_UST_Voranmeld_Senden->setEnabled(false);
+    CB_SondervorauszSenden->setEnabled(false);
 }
 
 void TFrame_Buch_USt::SB_Voranmeld_FormularClick(QObject*)
 {
+    if (Frame_Buch_Elster_Stammdaten) {
+        Frame_Buch_Elster_Stammdaten->setParent(nullptr);
+        Frame_Buch_Elster_Stammdaten->hide();
+    }
+    Frame_Sys_Drucken_1->setParent(Rect_Print_Back);
+    setAlign(Frame_Sys_Drucken_1, TAlignLayout::Client);
+    Frame_Sys_Drucken_1->show();
+    Rect_UST_Zeitraum->show();
+    Rect_Voranmeldung->show();
+    Rect_Sondervorausz->hide();
+    TextKontenAuswahlTopic->hide();
+    CB_UST_Bericht_Aufrufen->hide();
+    CornerButton_Anlagenzugaenge->hide();
+    CornerButtonMarkiertesKto->hide();
+    ZeitraumLayout();
+    JahreFuellen(CB_Jahr);
+    if (RB_Jaehrlich->isChecked())
+        RB_JaehrlichChange(RB_Jaehrlich);
+    else
+        RB_Jaehrlich->setChecked(true);
+    CB_UST_Voranmeld_AktualisierenClick(nullptr);
     Form_DataCon->CallSubroutine(10000);
+}
+
+void TFrame_Buch_USt::RB_QuartalChange(QObject*)
+{
+    if (RB_Quartal->isChecked()) {
+        CB_Quartal->show();
+        // The quarter before the current one; in January to March the last
+        // quarter (of the year chosen in the list).
+        const int monat = currentDateTime().date().month();
+        const QSignalBlocker still(CB_Quartal);
+        CB_Quartal->setCurrentIndex(monat <= 3 ? 3 : (monat - 1) / 3 - 1);
+    } else {
+        CB_Quartal->hide();
+    }
+    SendenSperren();
+}
+
+void TFrame_Buch_USt::RB_MonatChange(QObject*)
+{
+    if (RB_Monat->isChecked()) {
+        CB_Monat->show();
+        const int monat = currentDateTime().date().month();
+        const QSignalBlocker still(CB_Monat);
+        CB_Monat->setCurrentIndex(monat == 1 ? 11 : monat - 2);
+    } else {
+        CB_Monat->hide();
+    }
+    SendenSperren();
+}
+
+void TFrame_Buch_USt::RB_JaehrlichChange(QObject*)
+{
+    if (RB_Jaehrlich->isChecked()) {
+        CB_Monat->hide();
+        CB_Quartal->hide();
+    }
+    SendenSperren();
+}
+
+void TFrame_Buch_USt::ComboBox_Jahr_SondervorauszChange(QObject*)
+{
+    SendenSperren();
+}
+
+void TFrame_Buch_USt::EditUStBetragEnter(QObject*)
+{
+    SendenSperren();
+}
+
+void TFrame_Buch_USt::SB_SondervorauszClick(QObject*)
+{
+    Rect_Sondervorausz->show();
+    Rect_UST_Zeitraum->hide();
+    if (Frame_Buch_Elster_Stammdaten) {
+        Frame_Buch_Elster_Stammdaten->setParent(nullptr);
+        Frame_Buch_Elster_Stammdaten->hide();
+    }
+    Frame_Sys_Drucken_1->setParent(Rect_Print_Back);
+    setAlign(Frame_Sys_Drucken_1, TAlignLayout::Client);
+    Frame_Sys_Drucken_1->show();
+    JahreFuellen(ComboBox_Jahr_Sondervorausz);
+    if (BeginnWJ.toString(QStringLiteral("ddMM")) == QStringLiteral("0101")
+        && EndeWJ.toString(QStringLiteral("ddMM")) == QStringLiteral("3112")) {
+        GroupBoxLetzteMeldung->show();
+        Edit_LetzteMeldung->setText(QStringLiteral("0,00"));
+        QString gespeichert = Form_DataCon->lesen_inhalt_sonstige_angaben(AktVereinsstammID,
+                                                                          QStringLiteral("UST_VZ_Betrag"));
+        // The setting holds the amount with one leading "-"; the field shows
+        // it without, so that storing it again does not double the sign.
+        while (gespeichert.startsWith(u'-'))
+            gespeichert.remove(0, 1);
+        if (!gespeichert.isEmpty())
+            Edit_LetzteMeldung->setText(gespeichert);
+    } else {
+        GroupBoxLetzteMeldung->hide();
+    }
+    CB_SondervorauszAktualisierenClick(nullptr);
+}
+
+void TFrame_Buch_USt::EditUStBetragExit(QObject*)
+{
+    namespace d = buch_ust_maske_detail;
+    const std::optional<Money> betrag = d::betragLesen(EditUStBetrag->text());
+    if (!betrag) {
+        EditUStBetrag->setText(QStringLiteral("0"));
+        Edit1_11_Betrag->setText(QStringLiteral("0"));
+        return;
+    }
+    const Money elftel = betrag->dividedBy(11, Rounding::HalfAwayFromZero).rounded(0, Rounding::HalfAwayFromZero);
+    Edit1_11_Betrag->setText(QString::number(elftel.wholeUnits()));
+}
+
+void TFrame_Buch_USt::EditUStBetragKeyDown(int key)
+{
+    if (key == 13)
+        EditUStBetragExit(EditUStBetrag);
+}
+
+void TFrame_Buch_USt::Edit_LetzteMeldungExit(QObject*)
+{
+    // Nothing to do on leaving: the amount is stored by its button.
+}
+
+void TFrame_Buch_USt::CB_LetztMeldungSchreibenClick(QObject*)
+{
+    LetzteMeldungSpeichern();
+}
+
+void TFrame_Buch_USt::LetzteMeldungSpeichern()
+{
+    namespace d = buch_ust_maske_detail;
+    if (Edit_LetzteMeldung->text().isEmpty())
+        Edit_LetzteMeldung->setText(QStringLiteral("0,00"));
+    QString text = Edit_LetzteMeldung->text();
+    while (text.startsWith(u'-'))
+        text.remove(0, 1);
+    const bool gueltig = d::betragLesen(text).has_value();
+    if (!gueltig)
+        showMessage(QStringLiteral("Der eingegebene Betrag im Bereich \"Letzte Meldung\" ist ungültig."));
+    Form_DataCon->CallSubroutine(10001);
+    struct BusyAus {
+        ~BusyAus() { Form_DataCon->CallSubroutine(10000); }
+    } busyAus;
+    // The amount and the booking made from it are stored together or not
+    // at all.
+    Transaction t(Form_DataCon->FDConnection);
+    if (gueltig)
+        Form_DataCon->Schreiben_sonstige_angaben(AktVereinsstammID, QStringLiteral("UST_VZ_Betrag"), QString(),
+                                                 QStringLiteral("-") + text);
+    Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
+    t.commit();
+}
+
+void TFrame_Buch_USt::SB_Help_UST1Click(QObject*)
+{
+    Frame_Sys_Hilfe->TabControl_Hilfe->setActiveTab(Frame_Sys_Hilfe->TI_UST_S_VZ);
+    RechteckSignalSenden(Frame_Sys_Hilfe->Rect_Hilfe, 0.5);
 }

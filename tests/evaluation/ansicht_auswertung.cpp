@@ -118,6 +118,10 @@ TEST_F(AuswertungAnsicht, Bilder)
             RechteckSignalSenden(nullptr, 0.5);
             Form_DataCon->FDConnection.exec(QStringLiteral("delete from bankdaten"));
 
+            // one booking whose VAT went to key figures, for the report's third page
+            schreiben({.zaehler = 20, .datum = QStringLiteral("2024-06-10"), .betrag = -50, .gegen = 600,
+                       .schluessel = 880, .beleg = 20, .bemerkung = QStringLiteral("Vorsteuer direkt")});
+            Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
             Form_DataCon->CallSubroutine(1102);
             Frame_Buch_Journale->SB_Datev_1Click(nullptr);
             Frame_Buch_Journale->Edit_Berater->setText(QStringLiteral("55003"));

@@ -11,6 +11,7 @@
 #include "platform/text/Delimited.h"
 #include "shell/HelpDocuments.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -301,6 +302,24 @@ TEST_F(BankDateiTest, ARangeIsDeletedWithBothEndsOnlyWhenConfirmed)
             EXPECT_EQ(bank().StringGrid_loesch->selectedRow(), bank().StringGrid_loesch->rowCount() - 1);
         }
     }
+}
+
+TEST_F(BankDateiTest, TheHelpOfAPanelInTheOverlayIsShownAndHidden)
+{
+    bank().Bildschirmbereiten_Bank_Loeschen();
+    RechteckSignalSenden(bank().Rect_Bank_loesch, 0.5);
+    QApplication::processEvents();
+    TText* text = bank().Rect_Bank_loesch->findChild<TText*>(QStringLiteral("SpeedButtonH3_Text1"));
+    ASSERT_NE(text, nullptr);
+    for (const bool an : {true, false}) {
+        HilfeAn = !an;
+        bank().SpeedButtonH1Click(bank().SpeedButtonH3);
+        EXPECT_EQ(HilfeAn, an);
+        EXPECT_EQ(text->isHidden(), !an);
+        EXPECT_EQ(bank().SpeedButtonH3->text().trimmed(),
+                  an ? QStringLiteral("Hilfe ausblenden") : QStringLiteral("Hilfe einblenden"));
+    }
+    RechteckSignalSenden(nullptr, 0.5);
 }
 
 // ---- real exports by the paste route -----------------------------------------------------

@@ -4,6 +4,7 @@
 #include "evaluation/Unit_Buch_Exports.h"
 #include "platform/sql/Database.h"
 #include "platform/text/Codepage.h"
+#include "platform/text/Formats.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -214,4 +215,19 @@ TEST_F(GdpduTest, ClipboardRunWaitsOnceAndReportsOnlyWhatTheClipboardHolds)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), Codepage::fromWindows1252(f.readAll()));
     EXPECT_EQ(env->messages().texts.last(), ClipboardExportMeldung());
+}
+
+TEST(GdpduBetrag, WritesWhatTheGeneralMaskWrites)
+{
+    FormatSettings fs = localeFormatDefaults();
+    fs.decimalSeparator = u',';
+    fs.thousandSeparator = u'.';
+    const qint64 werte[] = {0, 1, 49, 50, -49, -50, 99, 5000, -5000, 12345, 999949, 999950, 1234567895, -1234567895,
+                            123456789012345, -123456789012345, Q_INT64_C(9223372036854775807),
+                            Q_INT64_C(-9223372036854775807)};
+    for (qint64 r : werte) {
+        SCOPED_TRACE(r);
+        const Money m = Money::fromRaw(r);
+        EXPECT_EQ(GdpduBetragText(m), formatFloat(QStringLiteral("#,##0.00;-#,##0.00"), m, fs));
+    }
 }

@@ -118,4 +118,11 @@ TEST(Formats, ReadsGermanDates)
     }
     EXPECT_EQ(parseIsoDate(u"2024-12-31 10:00:00").value_or(QDate()), QDate(2024, 12, 31));
     EXPECT_FALSE(parseIsoDate(u"31.12.2024").has_value());
+    // the stored form and its neighbours
+    EXPECT_EQ(parseIsoDate(u" 2024-02-29 ").value_or(QDate()), QDate(2024, 2, 29));
+    EXPECT_FALSE(parseIsoDate(u"2023-02-29").has_value());
+    EXPECT_FALSE(parseIsoDate(u"2024-13-01").has_value());
+    EXPECT_FALSE(parseIsoDate(u"2024-00-10").has_value());
+    EXPECT_FALSE(parseIsoDate(u"2024-01-1x").has_value());
+    EXPECT_FALSE(parseIsoDate(u"2024/01/10").has_value());
 }

@@ -17,6 +17,7 @@
 #include "shell/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Sys_Nutzer.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -91,6 +92,15 @@ protected:
     }
 
     TFrame_Sys_Nutzer& n() { return *Frame_Sys_Nutzer; }
+    // A picture of the window for a person to look at (KVR_ANSICHT_ORDNER).
+    void bild(const char* name)
+    {
+        const QString ordner = qEnvironmentVariable("KVR_ANSICHT_ORDNER");
+        if (ordner.isEmpty())
+            return;
+        QApplication::processEvents();
+        Form_Master->grab().save(ordner + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
+    }
     QString letzteMeldung() const { return env->messages().messagesShown.value(env->messages().messagesShown.size() - 1); }
     void adminAnmelden(const QString& passwort = kAdmin)
     {
@@ -172,7 +182,13 @@ TEST(Passwortregeln, DieErsteVerletzteRegelGibtIhreMeldung)
 
 TEST_F(Nutzerverwaltung, NurDerAdministratorFuehrtZumErstenNutzerMitZugangsblatt)
 {
+    n().Text_Vorauswahl_Verein->setTextCR(QStringLiteral("Mandant: \r") + nummer + QStringLiteral(" ") + NutzerVereinsname);
+    RechteckSignalSenden(n().Rect_Nutzer_Vorauswahl, 1.0);
+    bild("nutzer_auswahl");
+    n().CB_Auswahl_Nutzer_AbbrechenClick(nullptr);
+    bild("nutzer_adminpasswort");
     adminAnmelden();
+    bild("nutzer_neu");
     ASSERT_EQ(overlayPanel(), n().Rect_Nutzer_bearbeiten_online) << letzteMeldung().toStdString();
     EXPECT_TRUE(n().Edit_Online_Name->isEnabled());
     EXPECT_FALSE(n().ComboBox_Online_Mitglieder->isHidden());
@@ -195,6 +211,7 @@ TEST_F(Nutzerverwaltung, NurDerAdministratorFuehrtZumErstenNutzerMitZugangsblatt
 
     // The sheet: the users' template with the club, the key and the password.
     ASSERT_EQ(overlayPanel(), n().Rect_Nutzer_Drucken);
+    bild("nutzer_zugangsblatt");
     EXPECT_TRUE(Frame_Sys_Drucken_1->frxReport_Main.fileName().endsWith(QStringLiteral("Reports/Nutzer_Zugang_V.fr3")));
     EXPECT_EQ(memo("Memo_info_mandant"), QStringLiteral("TSV O'Neill 1920 e.V."));
     EXPECT_EQ(memo("Memo_info"), nummer + QStringLiteral("\n\nAbcde    2345F    ghij6    789Kx\n\n\nAnna\n\n") + passwort);
@@ -206,6 +223,7 @@ TEST_F(Nutzerverwaltung, NurDerAdministratorFuehrtZumErstenNutzerMitZugangsblatt
     n().CB_Druckvorschau_beendenClick(nullptr);
     EXPECT_EQ(Frame_Sys_Drucken_1->T_Export->text(), QStringLiteral("export"));
     ASSERT_EQ(overlayPanel(), n().Rect_Nutz_Uebersicht_online);
+    bild("nutzer_liste");
     EXPECT_EQ(liste(), (QStringList{QStringLiteral("Administrator|Nutzer verwalten"),
                                     QStringLiteral("Anna|Lesezugriff (keine Änderungen vornehmen)")}));
 
@@ -302,6 +320,8 @@ TEST_F(Nutzerverwaltung, DasEigenePasswortFolgtDenRegeln)
         n().Edit_Nutzer_Pass_PassNeu->setText(neu);
         n().CornerButton_Nutzer_Pass_OKClick(nullptr);
     };
+    n().CB_Auswahl_Nutzer_EigenClick(nullptr);
+    bild("nutzer_eigenes_passwort");
     aendern(QStringLiteral("Erika Mustermann"), alt, QStringLiteral("kurz"));
     EXPECT_TRUE(letzteMeldung().startsWith(QStringLiteral("Das Passwort muss mindestens 10 Zeichen haben.")));
     aendern(QString(), alt, QStringLiteral("Neues-Passwort7"));
@@ -331,6 +351,7 @@ TEST_F(Nutzerverwaltung, DasZuruecksetzenDerSchreibrechte)
     ASSERT_EQ(f.ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
     n().CB_Nutzer_Online_Nutzer_Schreib_zurueckClick(nullptr);
     ASSERT_EQ(overlayPanel(), n().Rect_Schreibrechte_Zuruecksetzen);
+    bild("nutzer_schreibrechte_zuruecksetzen");
     EXPECT_EQ(n().Text_Auswahl_Nutzerzurueck_Nutzer->text(), QStringLiteral("Kassenwart"));
     EXPECT_EQ(n().Text_Auswahl_Nutzerzurueck_PC->text(), QStringLiteral("Arbeitsplatz A"));
     EXPECT_EQ(AktNutzer.size(), 16);

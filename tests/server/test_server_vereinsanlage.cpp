@@ -17,6 +17,7 @@
 #include "shell/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Sys_Nutzer.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -123,6 +124,15 @@ protected:
         adminPasswort = zeilen[7];
     }
 
+    void bild(const char* name)
+    {
+        const QString ordner = qEnvironmentVariable("KVR_ANSICHT_ORDNER");
+        if (ordner.isEmpty())
+            return;
+        QApplication::processEvents();
+        Form_Master->grab().save(ordner + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
+    }
+
     QString letzteMeldung() const
     {
         return env->messages().messagesShown.value(env->messages().messagesShown.size() - 1);
@@ -146,6 +156,7 @@ TEST_F(Vereinsanlage, EinNeuerOnlineVereinKommtMitAdministratorUndErstemNutzerAu
     EXPECT_TRUE(env->messages().messagesShown.first().startsWith(
         QStringLiteral("Im folgenden Fenster erhalten Sie ein Dokument mit den Administrator Zugangsdaten.")));
     EXPECT_TRUE(Frame_Sys_Drucken_1->frxReport_Main.fileName().endsWith(QStringLiteral("Nutzer_Admin_V.fr3")));
+    bild("verein_admin_zugangsblatt");
     blattLesen();
     EXPECT_EQ(schluessel.size(), 20);
     EXPECT_EQ(adminPasswort.size(), 11);
@@ -260,6 +271,7 @@ TEST_F(Vereinsanlage, DerZugangsdatenbogenUebernimmtDenVereinVomServer)
     f()->Edit_Kundennummer->setText(nummer);
     f()->CB_OK_KundennummerClick(nullptr);
     ASSERT_EQ(overlayPanel(), f()->Rect_Registrierung_Online_key);
+    bild("verein_zugangsdatenbogen");
     EXPECT_EQ(f()->Edit_RegKey_Vereinsnummer->text(), nummer);
     const auto eingeben = [&](const QString& key) {
         f()->Edit_RegKey_Key_DS1->setText(key.mid(0, 5));
@@ -309,6 +321,8 @@ TEST_F(Vereinsanlage, DieUmstellungOhneServerdatenLaedtDenLokalenVereinHoch)
     neuerVereinAnlegen(nummer, QStringLiteral("Schützenverein Tell"), QStringLiteral("2023"), 1);
     ASSERT_EQ(server.befehl({QStringLiteral("verein-online"), nummer}), 0);
     const QStringList vorher = dump();
+    RechteckSignalSenden(f()->Rect_Umst_Offline_Online_ohne_Serverdaten, 1.0);
+    bild("verein_umstellung_ohne_serverdaten");
 
     // Any other answer of the server ends the program.
     f()->EditVereinsnummer->setText(QStringLiteral("999999999"));
@@ -350,6 +364,8 @@ TEST_F(Vereinsanlage, DieUmstellungMitServerdatenLoeschtNurNachGelungenerSicheru
     neuerVereinAnlegen(nummer, name, QStringLiteral("2024"), 1);
     f()->EditVereinsnummer->setText(nummer);
     f()->EditVereinsname->setText(name);
+    RechteckSignalSenden(f()->Rect_Umst_Offline_Online_mit_Serverdaten, 1.0);
+    bild("verein_umstellung_mit_serverdaten");
 
     // Step 1 proposes the first 20 characters of the name and the time.
     env->now = QDateTime(QDate(2024, 3, 5), QTime(14, 7));

@@ -77,8 +77,8 @@ qint64 ShellTest::periodeOeffnen(const Periode& p)
                     p.ust ? 1 : 2, p.hilfe});
     // The booking screen opens on a financial account; key 880 books
     // against the account for manual VAT entries; every chart carries the
-    // asset account and the two input-tax accounts of asset purchases that
-    // the statistics rebuild looks up.
+    // asset account that the statistics rebuild books purchases on and the
+    // two input-tax accounts of asset purchases.
     const struct {
         int nummer;
         const char* name;

@@ -119,7 +119,7 @@ TEST_F(MenuTest, TheBookkeepingTabsPrepareAndOpenTheirScreens)
         QStringList frames;
     } faelle[] = {
         {1, {"Frame_Buch_Journale", "Frame_Buch_Menu", "Frame_Sys_Drucken_1"}},
-        {2, {"Frame_Buch_Menu", "Frame_Buch_USt"}},
+        {2, {"Frame_Buch_Menu", "Frame_Buch_USt", "Frame_Sys_Drucken_1"}},
         {3, {"Frame_Buch_EUER", "Frame_Buch_Menu", "Frame_Sys_Drucken_1"}},
         {0, {"Frame_Buch_Master", "Frame_Buch_Menu"}},
         {4, {"Frame_Menu"}},
@@ -133,7 +133,10 @@ TEST_F(MenuTest, TheBookkeepingTabsPrepareAndOpenTheirScreens)
     }
     EXPECT_EQ(seiten, QStringList{QStringLiteral("TabItem_Hiweis_EUER")});
     EXPECT_EQ(overlayPanel(), Frame_Menu->Rec_Base_Menu);
-    EXPECT_TRUE(env->messages().texts.isEmpty());
+    // This data folder holds no report templates: the VAT screen says that
+    // the year's form is missing.
+    EXPECT_EQ(env->messages().texts,
+              QStringList{QStringLiteral("Das Formular für das ausgewählte Jahr steht noch nicht zur Verfügung.")});
 }
 
 TEST_F(MenuTest, TheTabsOfTheOtherAreasOpenTheirScreensAndReturnToTheSideMenu)

@@ -54,7 +54,7 @@ TEST_F(RoutinenTest, OpeningAnAreaShowsExactlyItsScreenAndMenu)
     } faelle[] = {
         {1101, {"Frame_Buch_Master", "Frame_Buch_Menu"}, nullptr},
         {1102, {"Frame_Buch_Journale", "Frame_Buch_Menu", "Frame_Sys_Drucken_1"}, Frame_Buch_Journale->Rect_Print_Back},
-        {1103, {"Frame_Buch_Menu", "Frame_Buch_USt"}, nullptr},
+        {1103, {"Frame_Buch_Menu", "Frame_Buch_USt", "Frame_Sys_Drucken_1"}, Frame_Buch_USt->Rect_Print_Back},
         {1104, {"Frame_Buch_EUER", "Frame_Buch_Menu", "Frame_Sys_Drucken_1"}, Frame_Buch_EUER->Rect_Print_Back},
         {1105, {"Frame_Buch_Menu"}, nullptr},
         {1201, {"Frame_Anlage_Master", "Frame_Anlage_Menu"}, nullptr},

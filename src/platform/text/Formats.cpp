@@ -282,6 +282,22 @@ std::optional<QDate> parseIsoDate(QStringView text)
     const QStringView t = text.trimmed();
     if (t.size() < 10)
         return std::nullopt;
+    // The stored form itself without Qt's format parser, which is slow on
+    // the hundred thousand dates of an export.
+    auto ziffer = [&t](int i) { return t[i].unicode() >= u'0' && t[i].unicode() <= u'9'; };
+    if (ziffer(0) && ziffer(1) && ziffer(2) && ziffer(3) && t[4] == u'-' && ziffer(5) && ziffer(6) && t[7] == u'-'
+        && ziffer(8) && ziffer(9)) {
+        auto zahl = [&t](int i, int n) {
+            int z = 0;
+            for (int k = i; k < i + n; ++k)
+                z = z * 10 + (t[k].unicode() - u'0');
+            return z;
+        };
+        const QDate schnell(zahl(0, 4), zahl(5, 2), zahl(8, 2));
+        if (!schnell.isValid())
+            return std::nullopt;
+        return schnell;
+    }
     const QDate d = QDate::fromString(t.left(10).toString(), QStringLiteral("yyyy-MM-dd"));
     if (!d.isValid())
         return std::nullopt;
