@@ -51,15 +51,6 @@ protected:
                                  "vereinsart_id, anzahl_ver_bereiche) values (?, 4711, 202301, 'TSV Musterstadt', "
                                  "'2023-01-01', '2023-12-31', 10, 4)"),
                   {kVorjahr});
-        // Its chart carries the accounts of special function that every
-        // statistics rebuild looks up.
-        db().exec(QStringLiteral("create temp table vorjahr_konten as select * from ktoplan where vereinsstamm_id = ? "
-                                 "and sonderfunktion is not null"),
-                  {AktVereinsstammID});
-        db().exec(QStringLiteral("update vorjahr_konten set vereinsstamm_id = ?, id = cast(? || ktonummer as integer)"),
-                  {kVorjahr, QString::number(kVorjahr)});
-        db().exec(QStringLiteral("insert into ktoplan select * from vorjahr_konten"));
-        db().exec(QStringLiteral("drop table vorjahr_konten"));
         db().exec(QStringLiteral("insert into kstplan (vereinsstamm_id, id, kstnummer, kstbezeichnung) values (?, ?, 10, 'Fußball')"),
                   {kVorjahr, kVorjahr * 1000 + 10});
         const QString sql = QStringLiteral(
