@@ -53,7 +53,9 @@ public:
         for (const Knopf& k : m_knoepfe)
             m_entwurf.push_back(k.knopf->geometry());
         m_abschlussHoehe = abschluss->height();
-        m_grundschrift = m_knoepfe.front().knopf->font().pointSizeF();
+        const double punkte = m_knoepfe.front().knopf->font().pointSizeF();
+        if (punkte > 0) // a font set in pixels keeps the default size here
+            m_grundschrift = punkte;
         zeile->installEventFilter(this);
         abschluss->installEventFilter(this);
         for (const Knopf& k : m_knoepfe)
