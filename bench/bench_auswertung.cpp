@@ -1,8 +1,8 @@
 // Evaluations of a period with 100,000 bookings from a rebuilt statistics
 // table: the ledger journal query read through as the report frame reads
-// it, the totals per account, and the Anlage EÜR line values; statement
-// files of 10,000 movements into bankdaten; and the bank
-// import of 9,999 pasted rows.
+// it, the totals per account, and the Anlage EÜR line values; the journals
+// screen's runner up to the prepared pages; statement files of 10,000
+// movements into bankdaten; and the bank import of 9,999 pasted rows.
 
 #include "RecordingServices.h"
 
@@ -12,6 +12,8 @@
 #include "BankDateien.h"
 #include "evaluation/Unit_Buch_Bank.h"
 #include "evaluation/Unit_Buch_Berechnung.h"
+#include "evaluation/Unit_Buch_Journale.h"
+#include "platform/report/PreparedReport.h"
 #include "platform/sql/Database.h"
 #include "platform/sql/Dataset.h"
 #include "platform/ui/MessageService.h"
@@ -20,11 +22,17 @@
 #include "tax/Unit_Buch_EUER.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
 namespace {
+
+RecordingMessageService* meldungen = nullptr;
 
 constexpr int kBuchungen = 100000;
 constexpr qint64 kPeriode = Q_INT64_C(2401000004711);
@@ -41,6 +49,7 @@ struct Umgebung {
     std::unique_ptr<TFrame_Sys_Drucken_1> druck;
     std::unique_ptr<TFrame_Buch_EUER> euer;
     std::unique_ptr<TFrame_Buch_Bank> bank;
+    std::unique_ptr<TFrame_Buch_Journale> journale;
 
     explicit Umgebung(int buchungen)
     {
@@ -67,7 +76,8 @@ struct Umgebung {
         } konten[] = {{1000, nullptr, {}, {}},
                       {4000, nullptr, 2011210, 2011210},
                       {6000, nullptr, 2510010, 2510010},
-                      {990, "ANLAGENKONTO", {}, {}}};
+                      {990, "ANLAGENKONTO", {}, {}},
+                      {991, "ANLAGENZUGANG", {}, {}}};
         for (const auto& k : konten)
             db.exec(QStringLiteral("insert into ktoplan (vereinsstamm_id, ktonummer, id, ktobezeichnung, eigener_plan, "
                                    "gesperrt, aenderbar, manuel_bebuchbar, sonderfunktion, einn_euerschluessel_id, "
@@ -110,9 +120,21 @@ struct Umgebung {
         Frame_Buch_EUER = euer.get();
         bank = std::make_unique<TFrame_Buch_Bank>();
         Frame_Buch_Bank = bank.get();
+        Datenpfad = dir.path() + u'/';
+        PfadTrenner = QStringLiteral("/");
+        const QDir vorlagen(QStringLiteral(KVR_VORLAGEN));
+        QDir().mkpath(Datenpfad + QStringLiteral("Reports"));
+        for (const QString& v : vorlagen.entryList({QStringLiteral("Buch_*.fr3")}))
+            QFile::copy(vorlagen.filePath(v), Datenpfad + QStringLiteral("Reports/") + v);
+        journale = std::make_unique<TFrame_Buch_Journale>();
+        Frame_Buch_Journale = journale.get();
+        journale->DateEdit_von->setDate(QDate(2024, 1, 1));
+        journale->DateEdit_bis->setDate(QDate(2024, 12, 31));
     }
     ~Umgebung()
     {
+        Frame_Buch_Journale = nullptr;
+        journale.reset();
         Frame_Buch_Bank = nullptr;
         Frame_Buch_EUER = nullptr;
         Frame_Sys_Drucken_1 = nullptr;
@@ -132,26 +154,25 @@ Umgebung& umgebung()
     return u;
 }
 
-// The ledger journal's rows as the report frame's query reads them.
+// The ledger journal's rows (with detail, chart mode 4) as the runner's
+// query reads them for its template, every read field of every row.
 void BM_SachkontenJournalLesen(benchmark::State& state)
 {
     Umgebung& u = umgebung();
+    Report& bericht = u.druck->frxReport_Main;
+    bericht.loadFromFile(Datenpfad + QStringLiteral("Reports/Buch_Sach_Journal_KVR_4.fr3"));
+    Dataset& q = u.druck->Qu_buchungen;
     for (auto _ : state) {
-        Dataset q(u.dc->FDConnection);
-        q.setSql(QStringLiteral(
-            "select * from buchungen inner join buchungen_statistik on buchungen.id = buchungen_statistik.buchungen_id "
-            "where buchungen.vereinsstamm_id = ? and buchungen.datum >= '2024-01-01' and buchungen.datum <= "
-            "'2024-12-31' and buchungen.geloescht = 2 and (buchungen.finkto_referenz = 0 or buchungen.finkto_referenz "
-            "is null) and buchungen.art in ('Finanzkontenumbuchung', 'Sachkontenbuchung', 'Abschreibungen', "
-            "'AnlagenVorsteuerAufwand') order by buchungen.gegenkto_ktoplan_id, buchungen.datum, "
-            "buchungen.belegnummer, buchungen.zaehler_verein_per"));
-        q.setParams({kPeriode});
-        q.open();
-        double summe = 0;
+        u.journale->SpaltenNachVorlage(true);
+        u.journale->SachkontenbuchungenOhneEroeffnungOhneGeloeschte(QStringLiteral("0"), true);
+        u.journale->SpaltenNachVorlage(false);
+        qint64 zeichen = 0;
         for (q.first(); !q.eof(); q.next())
-            summe += q.fieldByName(QStringLiteral("betrag_eingabe")).toDouble();
-        benchmark::DoNotOptimize(summe);
+            for (int i = 0; i < q.fieldCount(); ++i)
+                zeichen += q.field(i).toString().size();
+        benchmark::DoNotOptimize(zeichen);
     }
+    state.counters["Spalten"] = q.fieldCount();
     state.SetItemsProcessed(state.iterations() * kBuchungen);
 }
 BENCHMARK(BM_SachkontenJournalLesen)->Unit(benchmark::kMillisecond);
@@ -173,6 +194,45 @@ void BM_Kontensalden(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Kontensalden)->Unit(benchmark::kMillisecond);
+
+// The journals screen's runner from the button to the prepared pages: the
+// queries of the report choice, its template and the report preparation.
+void berichtLaufen(benchmark::State& state, const char* bericht, bool mitDetail)
+{
+    Umgebung& u = umgebung();
+    BerichtAuswahl = QString::fromUtf8(bericht);
+    (mitDetail ? u.journale->RadioButtonMitDetail : u.journale->RadioButtonOhneDetail)->setChecked(true);
+    for (auto _ : state) {
+        u.journale->CornerButtonAlleKonten_journalClick(u.journale->CornerButtonAlleKonten_journal);
+        benchmark::DoNotOptimize(u.druck->frxReport_Main.prepared()->pages.size());
+    }
+    state.counters["Seiten"] = static_cast<double>(u.druck->frxReport_Main.prepared()->pages.size());
+    static std::string fehler;
+    if (!meldungen->texts.isEmpty()) {
+        fehler = meldungen->texts.join(u' ').toStdString();
+        state.SkipWithError(fehler.c_str());
+    }
+}
+void BM_SachkontenJournalBericht(benchmark::State& state)
+{
+    berichtLaufen(state, "Sachkontenjournal", true);
+}
+BENCHMARK(BM_SachkontenJournalBericht)->Unit(benchmark::kMillisecond);
+void BM_SachkontenSaldenBericht(benchmark::State& state)
+{
+    berichtLaufen(state, "Sachkontensalden", false);
+}
+BENCHMARK(BM_SachkontenSaldenBericht)->Unit(benchmark::kMillisecond);
+void BM_EuerBericht(benchmark::State& state)
+{
+    berichtLaufen(state, "EÜR", true);
+}
+BENCHMARK(BM_EuerBericht)->Unit(benchmark::kMillisecond);
+void BM_Euer2Bericht(benchmark::State& state)
+{
+    berichtLaufen(state, "EÜR2", true);
+}
+BENCHMARK(BM_Euer2Bericht)->Unit(benchmark::kMillisecond);
 
 void BM_EuerZeilenwerte(benchmark::State& state)
 {
@@ -236,13 +296,71 @@ void BM_BankDateiMt940_10000(benchmark::State& state)
 }
 BENCHMARK(BM_BankDateiMt940_10000)->Unit(benchmark::kMillisecond);
 
+// Every report choice with and without detail in every chart mode, each as a
+// checksum of its prepared pages, for comparing the output before and after
+// a change (KVR_BENCH_AUSGABE=<file>; the benchmarks are not run then).
+void ausgabenVergleichen(const QString& datei)
+{
+    Umgebung& u = umgebung();
+    QFile f(datei);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    const char* berichte[] = {"Finanzkontenjournal", "Sachkontenjournal",  "Sachkontensalden",    "EÜR",
+                              "EÜR2",                "Bereichsergebnisse", "Deckblatt2",          "Finanzkontensalden",
+                              "Vermögensaufstellung"};
+    const int alterModus = AnzahlVerBereiche;
+    for (const int modus : {0, 2, 4, 5}) {
+        AnzahlVerBereiche = modus;
+        for (const char* bericht : berichte) {
+            for (const bool mit : {false, true}) {
+                BerichtAuswahl = QString::fromUtf8(bericht);
+                (mit ? u.journale->RadioButtonMitDetail : u.journale->RadioButtonOhneDetail)->setChecked(true);
+                try {
+                    u.journale->CornerButtonAlleKonten_journalClick(u.journale->CornerButtonAlleKonten_journal);
+                } catch (const std::exception& e) {
+                    f.write(QByteArray(e.what()) + '\n');
+                    continue;
+                }
+                const auto bericht_ = u.druck->frxReport_Main.prepared();
+                QCryptographicHash h(QCryptographicHash::Sha1);
+                for (const PreparedPage& seite : bericht_->pages)
+                    for (const DrawnObject& o : seite.objects)
+                        h.addData(QStringLiteral("%1|%2|%3,%4,%5,%6|%7\n")
+                                      .arg(int(o.kind))
+                                      .arg(o.style)
+                                      .arg(o.rect.left())
+                                      .arg(o.rect.top())
+                                      .arg(o.rect.width())
+                                      .arg(o.rect.height())
+                                      .arg(o.text)
+                                      .toUtf8());
+                f.write(QStringLiteral("%1 %2 %3 %4 %5 %6\n")
+                            .arg(modus)
+                            .arg(QString::fromUtf8(bericht), mit ? QStringLiteral("mit") : QStringLiteral("ohne"),
+                                 QFileInfo(u.druck->frxReport_Main.fileName()).fileName())
+                            .arg(bericht_->pages.size())
+                            .arg(QString::fromLatin1(h.result().toHex()))
+                            .toUtf8());
+            }
+        }
+    }
+    f.write(meldungen->texts.join(u'\n').toUtf8());
+    AnzahlVerBereiche = alterModus;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    auto alt = setMessageService(std::make_unique<RecordingMessageService>());
+    auto dienst = std::make_unique<RecordingMessageService>();
+    meldungen = dienst.get();
+    auto alt = setMessageService(std::move(dienst));
+    if (qEnvironmentVariableIsSet("KVR_BENCH_AUSGABE")) {
+        ausgabenVergleichen(qEnvironmentVariable("KVR_BENCH_AUSGABE"));
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

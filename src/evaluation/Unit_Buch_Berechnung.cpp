@@ -111,7 +111,6 @@ void TForm_Buch_Berechnung::buchungen_statistik_aufbereiten()
     {
         Transaction t(db);
         StatistikKontenErgaenzen();
-        StatistikUStErgaenzen();
         StatistikEuerErgaenzen();
         t.commit();
     }

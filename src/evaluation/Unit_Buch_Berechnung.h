@@ -63,8 +63,10 @@ public:
     // ---- enrichment (Unit_Buch_Berechnung_Ergaenzen.cpp)
     void SplittBuchungenSummieren();
     void AfaNichtAbzugsfaehigBuchen(qint64 vereinsstammId);
+    // The copies of account, class, VAT key, key figures and income-statement
+    // keys (the VAT and key copies included, in the same pass).
     void StatistikKontenErgaenzen();
-    void StatistikUStErgaenzen();
+    // The income-statement key and values of every row, read from the copies.
     void StatistikEuerErgaenzen();
 
     // ---- plausibility check (Unit_Buch_Berechnung_Pruefung.cpp)

@@ -1,8 +1,9 @@
 // What the rebuild adds after the row pass: split totals and the
 // non-deductible depreciation per period, then once the copies of account,
 // class, VAT-key, key-figure and income-statement attributes with the
-// income-statement values of every row. The copies are set statements over
-// the whole table, each row joined with its booking and reference rows.
+// income-statement values of every row. The copies are one set statement
+// over the whole table, each row joined with its booking and reference rows;
+// the values a second one, as they read the copies.
 
 #include "evaluation/Unit_Buch_Berechnung.h"
 
@@ -130,69 +131,75 @@ void TForm_Buch_Berechnung::AfaNichtAbzugsfaehigBuchen(qint64 vereinsstammId)
 
 void TForm_Buch_Berechnung::StatistikKontenErgaenzen()
 {
-    Form_DataCon->FDConnection.exec(QStringLiteral(
-        "update buchungen_statistik set "
-        "finkto_ktoplan_id = x.finkto, gegenkto_ktoplan_id = x.gegenkto, ust_schluessel_id = x.schluessel, "
-        "ust_bem_kz_id = x.bem, ust_steu_kz_id = x.steu, vst_steu_kz_id = x.vst, "
-        "finkto_ktonummer = x.f_nummer, finkto_ktobezeichnung = x.f_bez, finkto_sonderfunktion = x.f_sonder, "
-        "finkto_ktoklassen_id = x.f_klasse, "
-        "gegenkto_ktonummer = x.g_nummer, gegenkto_ktobezeichnung = x.g_bez, gegenkto_sonderfunktion = x.g_sonder, "
-        "gegenkto_ktoklassen_id = x.g_klasse, "
-        "euerschluessel_ein_id = x.g_einn, euerschluessel_aus_id = x.g_ausg, "
-        "finkto_klassennummer = x.fk_nummer, finkto_klasse_bez1 = x.fk_bez1, finkto_klasse_bez2 = x.fk_bez2, "
-        "gegenkto_klassennummer = x.gk_nummer, gegenkto_klasse_bez1 = x.gk_bez1, gegenkto_klasse_bez2 = x.gk_bez2 "
-        "from (select s.rowid as zeile, b.finkto_ktoplan_id as finkto, b.gegenkto_ktoplan_id as gegenkto, "
-        "b.mwstschluessel_id as schluessel, b.ust_bemess_mwstkennzahlen_id as bem, "
-        "b.ust_steuer_mwstkennzahlen_id as steu, b.vst_steuer_mwstlennzahlen_id as vst, "
-        "f.ktonummer as f_nummer, f.ktobezeichnung as f_bez, f.sonderfunktion as f_sonder, "
-        "f.kontenklassen_id as f_klasse, g.ktonummer as g_nummer, g.ktobezeichnung as g_bez, "
-        "g.sonderfunktion as g_sonder, g.kontenklassen_id as g_klasse, g.einn_euerschluessel_id as g_einn, "
-        "g.ausg_euerschluessel_id as g_ausg, fk.klassennummer as fk_nummer, fk.klasse_bez1 as fk_bez1, "
-        "fk.klasse_bez2 as fk_bez2, gk.klassennummer as gk_nummer, gk.klasse_bez1 as gk_bez1, "
-        "gk.klasse_bez2 as gk_bez2 "
-        "from buchungen_statistik s inner join buchungen b on b.id = s.buchungen_id "
-        "left join ktoplan f on f.id = b.finkto_ktoplan_id left join ktoplan g on g.id = b.gegenkto_ktoplan_id "
-        "left join kontenklassen fk on fk.id = f.kontenklassen_id "
-        "left join kontenklassen gk on gk.id = g.kontenklassen_id) x "
-        "where buchungen_statistik.rowid = x.zeile"));
-}
-
-void TForm_Buch_Berechnung::StatistikUStErgaenzen()
-{
-    // A row without key figure points at key figure 0 ("Nicht steuerpflichtig").
-    Form_DataCon->FDConnection.exec(QStringLiteral(
-        "update buchungen_statistik set "
-        "ust_schluessel_num = x.schluessel, ust_schluessel_bezeichnung = x.schluessel_bez, "
-        "ust_schluessel_datev = x.datev, ust_bem_kz_id = x.bem, ust_steu_kz_id = x.steu, vst_steu_kz_id = x.vst, "
-        "ust_bem_kz_num = x.bem_num, ust_bem_kz_bezeichnung = x.bem_bez, "
-        "ust_steu_kz_num = x.steu_num, ust_steu_kz_bezeichnung = x.steu_bez, "
-        "vst_steu_kz_num = x.vst_num, vst_steu_kz_bezeichnung = x.vst_bez, ust_auto_prozent = x.auto, "
-        "ust_bem_vst_steu_num = cast(x.bem_num as text) || cast(x.vst_num as text) "
-        "from (select s.rowid as zeile, m.schluessel as schluessel, m.bezeichnung as schluessel_bez, "
-        "m.datev_vorhanden as datev, coalesce(s.ust_bem_kz_id, 0) as bem, coalesce(s.ust_steu_kz_id, 0) as steu, "
-        "coalesce(s.vst_steu_kz_id, 0) as vst, k1.kennzahl as bem_num, k1.bezeichnung as bem_bez, "
-        "k1.automatik_prozent as auto, k2.kennzahl as steu_num, k2.bezeichnung as steu_bez, "
-        "k3.kennzahl as vst_num, k3.bezeichnung as vst_bez "
-        "from buchungen_statistik s left join mwstschluessel m on m.id = s.ust_schluessel_id "
-        "left join mwstkennzahlen k1 on k1.id = coalesce(s.ust_bem_kz_id, 0) "
-        "left join mwstkennzahlen k2 on k2.id = coalesce(s.ust_steu_kz_id, 0) "
-        "left join mwstkennzahlen k3 on k3.id = coalesce(s.vst_steu_kz_id, 0)) x "
-        "where buchungen_statistik.rowid = x.zeile"));
+    // One pass over the table: the account side of a row comes from its
+    // booking (a row without one keeps its own), the VAT key, key figures
+    // and income-statement keys are then looked up from those ids. A row
+    // without key figure points at key figure 0 ("Nicht steuerpflichtig").
+    static const char* const vomKonto[][2] = {
+        {"finkto_ktoplan_id", "finkto"},          {"gegenkto_ktoplan_id", "gegenkto"},
+        {"finkto_ktonummer", "f_nummer"},         {"finkto_ktobezeichnung", "f_bez"},
+        {"finkto_sonderfunktion", "f_sonder"},    {"finkto_ktoklassen_id", "f_klasse"},
+        {"gegenkto_ktonummer", "g_nummer"},       {"gegenkto_ktobezeichnung", "g_bez"},
+        {"gegenkto_sonderfunktion", "g_sonder"},  {"gegenkto_ktoklassen_id", "g_klasse"},
+        {"finkto_klassennummer", "fk_nummer"},    {"finkto_klasse_bez1", "fk_bez1"},
+        {"finkto_klasse_bez2", "fk_bez2"},        {"gegenkto_klassennummer", "gk_nummer"},
+        {"gegenkto_klasse_bez1", "gk_bez1"},      {"gegenkto_klasse_bez2", "gk_bez2"}};
+    QString setzen;
+    for (const auto& [spalte, quelle] : vomKonto)
+        setzen += QStringLiteral("%1 = case when x.hat then x.%2 else %1 end, ")
+                      .arg(QLatin1String(spalte), QLatin1String(quelle));
+    // The booking's value where the row has a booking, else the row's own.
+    auto gebucht = [](const char* buchung, const char* zeile) {
+        return QStringLiteral("case when b.id is not null then %1 else s.%2 end")
+            .arg(QLatin1String(buchung), QLatin1String(zeile));
+    };
+    Form_DataCon->FDConnection.exec(
+        QStringLiteral("update buchungen_statistik set ") + setzen
+        + QStringLiteral(
+            "ust_schluessel_id = x.schluessel, euerschluessel_ein_id = x.einn, euerschluessel_aus_id = x.ausg, "
+            "ust_bem_kz_id = coalesce(x.bem, 0), ust_steu_kz_id = coalesce(x.steu, 0), "
+            "vst_steu_kz_id = coalesce(x.vst, 0), "
+            "ust_schluessel_num = x.m_schluessel, ust_schluessel_bezeichnung = x.m_bez, "
+            "ust_schluessel_datev = x.m_datev, "
+            "ust_bem_kz_num = x.bem_num, ust_bem_kz_bezeichnung = x.bem_bez, "
+            "ust_steu_kz_num = x.steu_num, ust_steu_kz_bezeichnung = x.steu_bez, "
+            "vst_steu_kz_num = x.vst_num, vst_steu_kz_bezeichnung = x.vst_bez, ust_auto_prozent = x.auto, "
+            "ust_bem_vst_steu_num = cast(x.bem_num as text) || cast(x.vst_num as text), "
+            "euerschluessel_ein_num = x.ein_num, euerschluessel_einn_bezeichnung_1 = x.ein_bez, "
+            "euerschluessel_aus_num = x.aus_num, euerschluessel_aus_bezeichnung_1 = x.aus_bez "
+            "from (select i.*, m.schluessel as m_schluessel, m.bezeichnung as m_bez, m.datev_vorhanden as m_datev, "
+            "k1.kennzahl as bem_num, k1.bezeichnung as bem_bez, k1.automatik_prozent as auto, "
+            "k2.kennzahl as steu_num, k2.bezeichnung as steu_bez, k3.kennzahl as vst_num, k3.bezeichnung as vst_bez, "
+            "e1.kurznr as ein_num, e1.bezeichnung as ein_bez, e2.kurznr as aus_num, e2.bezeichnung as aus_bez "
+            "from (select s.rowid as zeile, b.id is not null as hat, b.finkto_ktoplan_id as finkto, "
+            "b.gegenkto_ktoplan_id as gegenkto, ")
+        + gebucht("b.mwstschluessel_id", "ust_schluessel_id") + QStringLiteral(" as schluessel, ")
+        + gebucht("b.ust_bemess_mwstkennzahlen_id", "ust_bem_kz_id") + QStringLiteral(" as bem, ")
+        + gebucht("b.ust_steuer_mwstkennzahlen_id", "ust_steu_kz_id") + QStringLiteral(" as steu, ")
+        + gebucht("b.vst_steuer_mwstlennzahlen_id", "vst_steu_kz_id") + QStringLiteral(" as vst, ")
+        + gebucht("g.einn_euerschluessel_id", "euerschluessel_ein_id") + QStringLiteral(" as einn, ")
+        + gebucht("g.ausg_euerschluessel_id", "euerschluessel_aus_id") + QStringLiteral(" as ausg, ")
+        + QStringLiteral(
+            "f.ktonummer as f_nummer, f.ktobezeichnung as f_bez, f.sonderfunktion as f_sonder, "
+            "f.kontenklassen_id as f_klasse, g.ktonummer as g_nummer, g.ktobezeichnung as g_bez, "
+            "g.sonderfunktion as g_sonder, g.kontenklassen_id as g_klasse, fk.klassennummer as fk_nummer, "
+            "fk.klasse_bez1 as fk_bez1, fk.klasse_bez2 as fk_bez2, gk.klassennummer as gk_nummer, "
+            "gk.klasse_bez1 as gk_bez1, gk.klasse_bez2 as gk_bez2 "
+            "from buchungen_statistik s left join buchungen b on b.id = s.buchungen_id "
+            "left join ktoplan f on f.id = b.finkto_ktoplan_id left join ktoplan g on g.id = b.gegenkto_ktoplan_id "
+            "left join kontenklassen fk on fk.id = f.kontenklassen_id "
+            "left join kontenklassen gk on gk.id = g.kontenklassen_id) i "
+            "left join mwstschluessel m on m.id = i.schluessel "
+            "left join mwstkennzahlen k1 on k1.id = coalesce(i.bem, 0) "
+            "left join mwstkennzahlen k2 on k2.id = coalesce(i.steu, 0) "
+            "left join mwstkennzahlen k3 on k3.id = coalesce(i.vst, 0) "
+            "left join euerschluessel e1 on e1.id = i.einn left join euerschluessel e2 on e2.id = i.ausg) x "
+            "where buchungen_statistik.rowid = x.zeile"));
 }
 
 void TForm_Buch_Berechnung::StatistikEuerErgaenzen()
 {
     Database& db = Form_DataCon->FDConnection;
-    db.exec(QStringLiteral(
-        "update buchungen_statistik set "
-        "euerschluessel_ein_num = x.ein_num, euerschluessel_einn_bezeichnung_1 = x.ein_bez, "
-        "euerschluessel_aus_num = x.aus_num, euerschluessel_aus_bezeichnung_1 = x.aus_bez "
-        "from (select s.rowid as zeile, e1.kurznr as ein_num, e1.bezeichnung as ein_bez, e2.kurznr as aus_num, "
-        "e2.bezeichnung as aus_bez from buchungen_statistik s "
-        "left join euerschluessel e1 on e1.id = s.euerschluessel_ein_id "
-        "left join euerschluessel e2 on e2.id = s.euerschluessel_aus_id) x "
-        "where buchungen_statistik.rowid = x.zeile"));
-
     // The key that applies (expense side, overridden by the income side,
     // key 880 always the expense key) and the values for the income
     // statement: W gross and net, the W share of VAT as output or input tax;

@@ -7,7 +7,13 @@
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Sys_Drucken_1.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QLabel>
+
+#include <algorithm>
+#include <vector>
 
 TFrame_Buch_Journale* Frame_Buch_Journale = nullptr;
 QString BerichtAuswahl;
@@ -30,6 +36,155 @@ TText* ueberschrift(QWidget* parent, const char* name, const char* text, int y)
     t->setFont(f);
     return t;
 }
+
+// Places the top row's buttons side by side in the row's width, each at
+// least as wide as its longest caption word: as wide as designed when that
+// fits, else just as wide as the words, with a smaller caption font when
+// even that does not fit, so that no caption is cut at the smallest window.
+class ObenAnordnung : public QObject {
+public:
+    struct Knopf {
+        QAbstractButton* knopf;
+        QLabel* beschriftung; // the caption when the button shows it in a label of its own
+    };
+    ObenAnordnung(QWidget* zeile, QWidget* abschluss, std::vector<Knopf> knoepfe)
+        : QObject(zeile), m_zeile(zeile), m_abschluss(abschluss), m_knoepfe(std::move(knoepfe))
+    {
+        for (const Knopf& k : m_knoepfe)
+            m_entwurf.push_back(k.knopf->geometry());
+        m_abschlussHoehe = abschluss->height();
+        const double punkte = m_knoepfe.front().knopf->font().pointSizeF();
+        if (punkte > 0) // a font set in pixels keeps the default size here
+            m_grundschrift = punkte;
+        zeile->installEventFilter(this);
+        abschluss->installEventFilter(this);
+        for (const Knopf& k : m_knoepfe)
+            k.knopf->installEventFilter(this);
+    }
+
+    void anordnen()
+    {
+        constexpr int kZwischenraum = 9; // between the closing reports and the others
+        int abstand = 4;
+        const int verfuegbar = m_zeile->width();
+        const size_t n = m_knoepfe.size();
+        // The designed widths widened to the captions' longest words, else
+        // just the words' widths, with the caption font smaller step by step.
+        std::vector<int> breiten;
+        double groesse = m_grundschrift;
+        bool entwurf = true;
+        int summe = 0;
+        for (;;) {
+            breiten = wortBreiten(groesse);
+            summe = kZwischenraum;
+            for (size_t i = 0; i < n; ++i) {
+                if (m_knoepfe[i].knopf->isHidden())
+                    continue;
+                if (entwurf)
+                    breiten[i] = std::max(breiten[i], m_entwurf[i].width());
+                summe += breiten[i] + abstand;
+            }
+            if (summe <= verfuegbar || groesse <= 6)
+                break;
+            if (entwurf) {
+                entwurf = false;
+                abstand = 2;
+            } else {
+                groesse -= 0.5;
+            }
+        }
+        // Room left over widens the buttons evenly, up to their designed widths.
+        int rest = verfuegbar - summe;
+        for (bool weiter = rest > 0; weiter && rest > 0;) {
+            weiter = false;
+            const int anteil = std::max(1, rest / static_cast<int>(n));
+            for (size_t i = 0; i < n && rest > 0; ++i) {
+                if (m_knoepfe[i].knopf->isHidden())
+                    continue;
+                const int dazu = std::min({anteil, rest, m_entwurf[i].width() - breiten[i]});
+                if (dazu > 0) {
+                    breiten[i] += dazu;
+                    rest -= dazu;
+                    weiter = true;
+                }
+            }
+        }
+        schriftSetzen(groesse);
+        int x = 0;
+        bool imAbschluss = true;
+        for (size_t i = 0; i < n; ++i) {
+            QAbstractButton* k = m_knoepfe[i].knopf;
+            if (imAbschluss && k->parentWidget() != m_abschluss) {
+                imAbschluss = false;
+                m_abschluss->setGeometry(0, 0, std::max(0, x - abstand) + 1, m_abschlussHoehe);
+                x += kZwischenraum - abstand;
+            }
+            if (k->isHidden())
+                continue;
+            k->setGeometry(x, m_entwurf[i].y(), breiten[i], m_entwurf[i].height());
+            x += breiten[i] + abstand;
+        }
+    }
+
+protected:
+    // The row is arranged again when it or the closing rectangle changes
+    // size and when a button is shown or hidden (chart modes and club types
+    // show different closing reports).
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        const bool groesse = e->type() == QEvent::Resize && (o == m_zeile || o == m_abschluss);
+        const bool sichtbarkeit = e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent;
+        if ((groesse || sichtbarkeit) && !m_amAnordnen) {
+            m_amAnordnen = true;
+            anordnen();
+            m_amAnordnen = false;
+        }
+        return false;
+    }
+
+private:
+    static QString beschriftung(const Knopf& k) { return k.beschriftung ? k.beschriftung->text() : k.knopf->text(); }
+    // Per button its caption's longest word in the font size, with the
+    // button's inner gaps.
+    std::vector<int> wortBreiten(double groesse) const
+    {
+        constexpr int kRand = 16;
+        QFont f = m_knoepfe.front().knopf->font();
+        f.setPointSizeF(groesse);
+        const QFontMetrics fm(f);
+        std::vector<int> breiten;
+        for (const Knopf& k : m_knoepfe) {
+            if (k.knopf->isHidden()) {
+                breiten.push_back(0);
+                continue;
+            }
+            int wort = 0;
+            for (const QString& w : beschriftung(k).split(u' ', Qt::SkipEmptyParts))
+                wort = std::max(wort, fm.horizontalAdvance(w));
+            breiten.push_back(wort + kRand);
+        }
+        return breiten;
+    }
+    void schriftSetzen(double groesse)
+    {
+        for (const Knopf& k : m_knoepfe) {
+            QWidget* w = k.beschriftung ? static_cast<QWidget*>(k.beschriftung) : k.knopf;
+            QFont f = w->font();
+            if (f.pointSizeF() == groesse)
+                continue;
+            f.setPointSizeF(groesse);
+            w->setFont(f);
+        }
+    }
+
+    QWidget* m_zeile;
+    QWidget* m_abschluss;
+    std::vector<Knopf> m_knoepfe;
+    std::vector<QRect> m_entwurf;
+    int m_abschlussHoehe = 56;
+    double m_grundschrift = 9;
+    bool m_amAnordnen = false;
+};
 
 } // namespace buch_journale_detail
 
@@ -67,6 +222,12 @@ TFrame_Buch_Journale::TFrame_Buch_Journale(QWidget* parent) : TFrame(parent)
     SB_Export = d::obenKnopf(oben, "SB_Export", "Datenexport", 966);
     SB_Deck2 = d::obenKnopf(oben, "SB_Deck2", "Deckblatt 2", 1056, 70);
     SB_Deck1 = d::obenKnopf(oben, "SB_Deck1", "Deckblatt 1", 1130, 70);
+    new d::ObenAnordnung(oben, Rec_Abschluss,
+                         {{SpeedButtonVermoegen, nullptr}, {SpeedButtonGuV, nullptr}, {SB_EUER, TextEuer1},
+                          {SB_EUER2, nullptr}, {SB_Finanz_Salden, nullptr}, {SB_FinanzKtoJournal, nullptr},
+                          {SB_Sach_Salden, nullptr}, {SB_Journal_Sachkonto, nullptr}, {AB_GesamterKontenplan, nullptr},
+                          {SB_Hauptbuch, nullptr}, {SB_Datev_1, nullptr}, {SB_Export, nullptr}, {SB_Deck2, nullptr},
+                          {SB_Deck1, nullptr}});
 
     Rect_Print_Back = makeControl<TRectangle>(this, "Rect_Print_Back");
     Rect_Print_Back->setFillColor(0xFFF2F2F2);

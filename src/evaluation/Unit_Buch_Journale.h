@@ -6,6 +6,8 @@
 
 #include "platform/ui/Controls.h"
 
+#include <QHash>
+
 class Dataset;
 
 class TFrame_Buch_Journale : public TFrame {
@@ -40,6 +42,10 @@ public:
     void FinanzkontenbuchungenMitEroeffnungMitGeloeschte(const QString& konto);
     void SachkontenbuchungenOhneEroeffnungOhneGeloeschte_IVWZ();
     void SachkontenbuchungenOhneEroeffnungOhneGeloeschte_SKR42();
+    // While on, the booking queries above read only the keys and the columns
+    // the loaded template uses (the runner turns it on for its run); off,
+    // every column.
+    void SpaltenNachVorlage(bool an);
 
     // ---- DATEV, tax-office and clipboard exports (Unit_Buch_Journale_Export.cpp)
     void SB_Datev_1Click(QObject* sender);
@@ -148,9 +154,11 @@ private:
     };
     void Berichtsknopf(const Knopfzustand& z, bool bisAktivieren = true);
     void KontenFuellen(const QString& sql);
-    QString Buchungsgrundlage(bool ohneGeloeschte, bool ohneUmbuchungen) const;
+    QString Buchungsgrundlage(const Dataset& ziel, bool ohneGeloeschte, bool ohneUmbuchungen) const;
     QVariantList Zeitraumwerte() const;
     void Bereichsabfrage(Dataset& q, const QString& bedingung);
+
+    QHash<const Dataset*, QString> m_spalten;
 };
 
 // The access code of the hidden switches (setting Zugang/Pruefschalter).

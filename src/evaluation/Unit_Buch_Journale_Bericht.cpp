@@ -9,6 +9,9 @@
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Sys_Drucken_1.h"
 
+#include <QRegularExpression>
+#include <QScopeGuard>
+
 namespace buch_journale_bericht_detail {
 
 // The file of a report family by chart mode: 0, 2, 4, 5.
@@ -38,6 +41,30 @@ QString familie(bool mitDetail, const QString& name, const char* allg = "_Allg_0
     if (endung.isEmpty())
         return QString();
     return name + endung + QStringLiteral(".fr3");
+}
+
+// The select list of the booking join holding the used fields and the keys:
+// every column of `select *` whose name a field names, in the same order, so
+// that a name found in both tables resolves as before (the first, and name_1
+// for the repeat).
+QString spaltenliste(const QStringList& felder, const QList<std::pair<QString, QStringList>>& tabellen)
+{
+    static const QRegularExpression wiederholung(QStringLiteral("^(.+)[_:](\\d+)$"));
+    // The keys of the rows are always read.
+    QStringList namen = {QStringLiteral("id"), QStringLiteral("buchungen_id")};
+    for (const QString& f : felder) {
+        namen << f.toLower();
+        const auto m = wiederholung.match(f);
+        if (m.hasMatch())
+            namen << m.captured(1).toLower();
+    }
+    QStringList spalten;
+    for (const auto& [tabelle, felderDerTabelle] : tabellen)
+        for (const QString& spalte : felderDerTabelle)
+            if (namen.contains(spalte.toLower()))
+                spalten << tabelle + u'.' + Database::quoted(spalte) + QStringLiteral(" as ")
+                               + Database::quoted(spalte);
+    return spalten.join(QStringLiteral(", "));
 }
 
 const QString kArtenSach =
@@ -84,6 +111,14 @@ void TFrame_Buch_Journale::CornerButtonAlleKonten_journalClick(QObject* sender)
     const Beschaeftigt beschaeftigt;
     VereinsdatenLaden();
 
+    // The template first: the booking queries read only the columns it uses.
+    Report& bericht = Frame_Sys_Drucken_1->frxReport_Main;
+    const QString vorlage = VorlageFuer(sender);
+    if (!vorlage.isEmpty())
+        bericht.loadFromFile(Datenpfad + QStringLiteral("Reports") + PfadTrenner + vorlage);
+    SpaltenNachVorlage(true);
+    const auto alleSpaltenDanach = qScopeGuard([this] { SpaltenNachVorlage(false); });
+
     const QString& b = BerichtAuswahl;
     const bool markiert = sender == CornerButtonMarkiertesKto_Journal;
     // The id of the marked account; none marked lists no account.
@@ -92,7 +127,6 @@ void TFrame_Buch_Journale::CornerButtonAlleKonten_journalClick(QObject* sender)
         const QString id = zeile >= 0 ? StringGrid_KontenAuswahl->cells(2, zeile) : QString();
         return id.isEmpty() ? QStringLiteral("-1") : id;
     };
-    bool bekannt = true;
     if (b == QStringLiteral("Finanzkontenjournal")) {
         QString konto = QStringLiteral("0");
         if (markiert)
@@ -115,14 +149,8 @@ void TFrame_Buch_Journale::CornerButtonAlleKonten_journalClick(QObject* sender)
             SachkontenbuchungenOhneEroeffnungOhneGeloeschte_SKR42();
         else
             SachkontenbuchungenOhneEroeffnungOhneGeloeschte_IVWZ();
-    } else {
-        bekannt = false;
     }
 
-    Report& bericht = Frame_Sys_Drucken_1->frxReport_Main;
-    const QString vorlage = VorlageFuer(sender);
-    if (bekannt && !vorlage.isEmpty())
-        bericht.loadFromFile(Datenpfad + QStringLiteral("Reports") + PfadTrenner + vorlage);
     bericht.prepareReport();
     Frame_Sys_Drucken_1->frxPreview_Main->first();
     bericht.showPreparedReport();
@@ -147,11 +175,29 @@ QVariantList TFrame_Buch_Journale::Zeitraumwerte() const
             DateEdit_bis->date().toString(QStringLiteral("yyyy-MM-dd"))};
 }
 
-QString TFrame_Buch_Journale::Buchungsgrundlage(bool ohneGeloeschte, bool ohneUmbuchungen) const
+void TFrame_Buch_Journale::SpaltenNachVorlage(bool an)
 {
-    QString sql = QStringLiteral(
-        "select * from buchungen inner join buchungen_statistik on buchungen.id = buchungen_statistik.buchungen_id "
-        "where buchungen.vereinsstamm_id = ? and buchungen.datum >= ? and buchungen.datum <= ? ");
+    namespace d = buch_journale_bericht_detail;
+    m_spalten.clear();
+    if (!an)
+        return;
+    Database& db = Form_DataCon->FDConnection;
+    const QList<std::pair<QString, QStringList>> tabellen = {
+        {QStringLiteral("buchungen"), db.columnNames(QStringLiteral("buchungen"))},
+        {QStringLiteral("buchungen_statistik"), db.columnNames(QStringLiteral("buchungen_statistik"))}};
+    const Report& bericht = Frame_Sys_Drucken_1->frxReport_Main;
+    TFrame_Sys_Drucken_1& f = *Frame_Sys_Drucken_1;
+    for (const Dataset* q : {&f.Qu_buchungen, &f.Qu_buchungen_I, &f.Qu_buchungen_V, &f.Qu_buchungen_Z, &f.Qu_buchungen_W,
+                             &f.Qu_buchungen_S})
+        m_spalten.insert(q, d::spaltenliste(bericht.fieldsUsed(q), tabellen));
+}
+
+QString TFrame_Buch_Journale::Buchungsgrundlage(const Dataset& ziel, bool ohneGeloeschte, bool ohneUmbuchungen) const
+{
+    QString sql = QStringLiteral("select ") + m_spalten.value(&ziel, QStringLiteral("*"))
+                  + QStringLiteral(" from buchungen inner join buchungen_statistik on buchungen.id = "
+                                   "buchungen_statistik.buchungen_id where buchungen.vereinsstamm_id = ? and "
+                                   "buchungen.datum >= ? and buchungen.datum <= ? ");
     if (ohneGeloeschte)
         sql += QStringLiteral("and buchungen.geloescht = 2 ");
     if (ohneUmbuchungen)
@@ -162,8 +208,8 @@ QString TFrame_Buch_Journale::Buchungsgrundlage(bool ohneGeloeschte, bool ohneUm
 void TFrame_Buch_Journale::SachkontenbuchungenOhneEroeffnungOhneGeloeschte(const QString& konto, bool mitNullbetraegen)
 {
     namespace d = buch_journale_bericht_detail;
-    QString sql = Buchungsgrundlage(true, true) + QStringLiteral("and buchungen.art in ") + d::kArtenSach
-                  + QStringLiteral(" ");
+    QString sql = Buchungsgrundlage(Frame_Sys_Drucken_1->Qu_buchungen, true, true)
+                  + QStringLiteral("and buchungen.art in ") + d::kArtenSach + QStringLiteral(" ");
     QVariantList werte = Zeitraumwerte();
     if (!mitNullbetraegen)
         sql += QStringLiteral("and buchungen.betrag_eingabe <> 0 ");
@@ -180,7 +226,7 @@ void TFrame_Buch_Journale::FinanzkontenbuchungenMitEroeffnungOhneGeloeschte(cons
 {
     const QString anlagen =
         QString::number(Form_DataCon->GetSonderkontoUeberSonderfunktionsbezeichnung(QStringLiteral("ANLAGENZUGANG")));
-    QString sql = Buchungsgrundlage(true, false)
+    QString sql = Buchungsgrundlage(Frame_Sys_Drucken_1->Qu_buchungen, true, false)
                   + QStringLiteral("and buchungen.art in ('Finanzkonteneröffnung', 'Finanzkontenumbuchung', "
                                    "'Sachkontenbuchung', 'Anlagenkauf', 'Abschreibungen', 'Analgenperiodeneroeffnung', "
                                    "'Anlagenzugang') ");
@@ -203,7 +249,7 @@ void TFrame_Buch_Journale::FinanzkontenbuchungenMitEroeffnungMitGeloeschte(const
 {
     Form_DataCon->TabOeffnen(
         Frame_Sys_Drucken_1->Qu_buchungen,
-        Buchungsgrundlage(false, false)
+        Buchungsgrundlage(Frame_Sys_Drucken_1->Qu_buchungen, false, false)
             + QStringLiteral("and buchungen.art in ('Finanzkonteneröffnung', 'Finanzkontenumbuchung', "
                              "'Sachkontenbuchung', 'Anlagenkauf') order by buchungen.finkto_ktoplan_id, "
                              "buchungen.belegnummer, buchungen.geloescht desc, buchungen.datum, "
@@ -214,7 +260,7 @@ void TFrame_Buch_Journale::FinanzkontenbuchungenMitEroeffnungMitGeloeschte(const
 void TFrame_Buch_Journale::Bereichsabfrage(Dataset& q, const QString& bedingung)
 {
     namespace d = buch_journale_bericht_detail;
-    QString sql = Buchungsgrundlage(true, true) + QStringLiteral("and buchungen.art in ") + d::kArtenSach
+    QString sql = Buchungsgrundlage(q, true, true) + QStringLiteral("and buchungen.art in ") + d::kArtenSach
                   + QStringLiteral(" and buchungen.betrag_eingabe <> 0 and ") + bedingung;
     switch (SortFinkto) {
     case 1:

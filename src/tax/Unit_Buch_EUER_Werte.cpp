@@ -21,12 +21,20 @@ QString summe(const QString& spalte)
     return QStringLiteral("sum(cast(round(buchungen_statistik.%1 * 10000) as integer))").arg(spalte);
 }
 
-const QString kAuswahlVon = QStringLiteral(
-    " from buchungen_statistik inner join buchungen on buchungen.id = buchungen_statistik.buchungen_id "
-    "inner join euerschluessel on buchungen_statistik.euerschluessel_id = euerschluessel.id "
-    "where buchungen.geloescht = 2 and buchungen.art in ('Sachkontenbuchung', 'Abschreibungen', "
-    "'AnlagenVorsteuerAufwand', 'AnlagenEÜRNichtAbzugsfAfa') and buchungen.vereinsstamm_id = ? "
-    "and buchungen_statistik.euerschluessel_id is not null");
+// The statistics rows of the period's live bookings that carry a key, with
+// their key (kAuswahlVon) or without (kOhneSchluessel, for sums per key that
+// read the key once per key).
+const QString kVonStatistik =
+    QStringLiteral(" from buchungen_statistik inner join buchungen on buchungen.id = buchungen_statistik.buchungen_id ");
+const QString kBedingung =
+    QStringLiteral("where buchungen.geloescht = 2 and buchungen.art in ('Sachkontenbuchung', 'Abschreibungen', "
+                   "'AnlagenVorsteuerAufwand', 'AnlagenEÜRNichtAbzugsfAfa') and buchungen.vereinsstamm_id = ? "
+                   "and buchungen_statistik.euerschluessel_id is not null");
+const QString kOhneSchluessel = kVonStatistik + kBedingung;
+const QString kAuswahlVon =
+    kVonStatistik + QStringLiteral("inner join euerschluessel on buchungen_statistik.euerschluessel_id = "
+                                   "euerschluessel.id ")
+    + kBedingung;
 
 const QString kSummeBez = QStringLiteral(
     "(euerschluessel.summe1 || euerschluessel.summe2 || euerschluessel.summe3 || euerschluessel.summe4 || "
@@ -84,6 +92,28 @@ void TFrame_Buch_EUER::SetEuerTagValue(const QString& tag, const QString& wert)
 void TFrame_Buch_EUER::OpenEuerSumQuery(const QString& modus, const QString& bezeichnung)
 {
     namespace d = buch_euer_werte_detail;
+    if (modus != QStringLiteral("Summe")) {
+        // Summed per key first, the key's attributes joined once per key.
+        Form_DataCon->TabOeffnen(
+            Form_DataCon->Qu_Help,
+            QStringLiteral("select g.euerschluessel_num as euerschluessel_num, euerschluessel.langnr as langnr, "
+                           "euerschluessel.internenr as internenr, euerschluessel.bezeichnung as bezeichnung, ")
+                + d::kSummeBez
+                + QStringLiteral(" as summe_bez, euerschluessel.einn_ausg_beides as einn_ausg_beides, "
+                                 "euerschluessel.steuabz_steunabz_sonderb_entneinl as "
+                                 "steuabz_steunabz_sonderb_entneinl, g.sumbrutto as sumbrutto, g.sumnetto as sumnetto, "
+                                 "g.sumust as sumust, g.sumvst as sumvst from (select "
+                                 "buchungen_statistik.euerschluessel_id as schluessel, "
+                                 "buchungen_statistik.euerschluessel_num as euerschluessel_num, %1 as sumbrutto, "
+                                 "%2 as sumnetto, %3 as sumust, %4 as sumvst")
+                      .arg(d::summe(QStringLiteral("euer_wert_brutto")), d::summe(QStringLiteral("euer_wert_netto")),
+                           d::summe(QStringLiteral("euer_ust")), d::summe(QStringLiteral("euer_vst")))
+                + d::kOhneSchluessel
+                + QStringLiteral(" group by buchungen_statistik.euerschluessel_id) g inner join euerschluessel on "
+                                 "euerschluessel.id = g.schluessel order by g.schluessel"),
+            {AktVereinsstammID});
+        return;
+    }
     QString sql = QStringLiteral(
                       "select buchungen_statistik.euerschluessel_num as euerschluessel_num, euerschluessel.langnr as "
                       "langnr, euerschluessel.internenr as internenr, euerschluessel.bezeichnung as bezeichnung, ")
@@ -95,14 +125,8 @@ void TFrame_Buch_EUER::OpenEuerSumQuery(const QString& modus, const QString& bez
                         .arg(d::summe(QStringLiteral("euer_wert_brutto")), d::summe(QStringLiteral("euer_wert_netto")),
                              d::summe(QStringLiteral("euer_ust")), d::summe(QStringLiteral("euer_vst")))
                   + d::kAuswahlVon;
-    QVariantList werte{AktVereinsstammID};
-    if (modus == QStringLiteral("Summe")) {
-        sql += QStringLiteral(" and ") + d::kSummeBez + QStringLiteral(" like '%' || ? || '%'");
-        werte << bezeichnung;
-    } else {
-        sql += QStringLiteral(" group by buchungen_statistik.euerschluessel_id");
-    }
-    Form_DataCon->TabOeffnen(Form_DataCon->Qu_Help, sql, werte);
+    sql += QStringLiteral(" and ") + d::kSummeBez + QStringLiteral(" like '%' || ? || '%'");
+    Form_DataCon->TabOeffnen(Form_DataCon->Qu_Help, sql, {AktVereinsstammID, bezeichnung});
 }
 
 void TFrame_Buch_EUER::LoadEuerKeySums()

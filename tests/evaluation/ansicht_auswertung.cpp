@@ -1,6 +1,7 @@
 // Writes pictures of the journals screen (income statement in chart modes 4
-// and 5), the bank paste panel after a paste and the column editor, and PDF
-// files of a financial journal, the ledger balances and the area results.
+// and 5, area results in chart mode 5, the smallest window), the bank paste
+// panel after a paste and the column editor, and PDF files of a financial
+// journal, the ledger balances and the area results (chart modes 4 and 5).
 // Run with the folder for the pictures as KVR_ANSICHT_ORDNER; without it
 // nothing is written.
 
@@ -32,29 +33,35 @@ protected:
     {
         ReportExport::toPdf(*Frame_Sys_Drucken_1->frxReport_Main.prepared(), ordner + u'/' + name + QStringLiteral(".pdf"));
     }
-    void buchungen()
+    // The same six movements in either chart: area shares in chart mode 4,
+    // area codes (1 I, 2 V, 3 Z, 4 W, 9 S) and the chart's own accounts and
+    // VAT keys in chart mode 5.
+    void buchungen(bool modus5)
     {
         const struct {
             const char* datum;
             double betrag;
-            int gegen;
-            int schluessel;
+            int gegen, gegen5;
+            int schluessel, schluessel5;
             double mwst;
             std::array<double, 4> prozent;
+            int code;
             const char* text;
         } zeilen[] = {
-            {"2024-01-15", 1200, 200, -1, 0, {100, 0, 0, 0}, "Mitgliedsbeiträge Januar"},
-            {"2024-02-03", 595, 500, 53, 95, {0, 0, 0, 100}, "Sommerfest Getränke"},
-            {"2024-02-20", -238, 600, 58, -38, {0, 0, 0, 100}, "Einkauf Getränke"},
-            {"2024-03-11", -150, 200, -1, 0, {50, 0, 50, 0}, "Übungsleiter März"},
-            {"2024-04-30", 850, 200, -1, 0, {100, 0, 0, 0}, "Spenden April"},
-            {"2024-05-18", -89.9, 600, 58, -14.35, {0, 0, 0, 100}, "Reinigung Vereinsheim"},
+            {"2024-01-15", 1200, 200, 40000, -1, -1, 0, {100, 0, 0, 0}, 1, "Mitgliedsbeiträge Januar"},
+            {"2024-02-03", 595, 500, 42000, 53, 3, 95, {0, 0, 0, 100}, 4, "Sommerfest Getränke"},
+            {"2024-02-20", -238, 600, 50080, 58, 9, -38, {0, 0, 0, 100}, 4, "Einkauf Getränke"},
+            {"2024-03-11", -150, 200, 60040, -1, -1, 0, {50, 0, 50, 0}, 3, "Übungsleiter März"},
+            {"2024-04-30", 850, 200, 40500, -1, -1, 0, {100, 0, 0, 0}, 1, "Spenden April"},
+            {"2024-05-18", -89.9, 600, 63200, 58, 9, -14.35, {0, 0, 0, 100}, 9, "Reinigung Vereinsheim"},
         };
         int n = 0;
         for (const auto& z : zeilen)
-            schreiben({.zaehler = ++n, .datum = QString::fromLatin1(z.datum), .betrag = z.betrag, .gegen = z.gegen,
-                       .schluessel = z.schluessel, .mwst = z.mwst, .prozent = z.prozent, .haken = {0, 0, 0, 1},
-                       .beleg = n, .bemerkung = QString::fromUtf8(z.text)});
+            schreiben({.zaehler = ++n, .datum = QString::fromLatin1(z.datum), .betrag = z.betrag,
+                       .fin = modus5 ? 16000 : 100, .gegen = modus5 ? z.gegen5 : z.gegen,
+                       .schluessel = modus5 ? z.schluessel5 : z.schluessel, .mwst = z.mwst,
+                       .prozent = modus5 ? std::array<double, 4>{double(z.code), 0, 0, 0} : z.prozent,
+                       .haken = {0, 0, 0, 1}, .beleg = n, .bemerkung = QString::fromUtf8(z.text)});
     }
     QString ordner;
 };
@@ -70,14 +77,29 @@ TEST_F(AuswertungAnsicht, Bilder)
 
     for (const int art : {10, 40}) {
         neuStarten();
+        Form_Master->resize(1280, 800);
+        Form_Master->show();
         Plan p;
         p.vereinsart = art;
+        if (art == 40)
+            p.finanzkonto = 16000;
         periodeMitPlan(p);
         journalVorlagenAuslegen();
-        buchungen();
+        buchungen(AnzahlVerBereiche == 5);
         Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
         Form_DataCon->CallSubroutine(1102);
         bild(QStringLiteral("journale_euer_modus_%1").arg(AnzahlVerBereiche));
+        if (art == 40) {
+            Frame_Buch_Journale->SpeedButtonGuVClick(nullptr);
+            bild(QStringLiteral("journale_bereiche_modus_5"));
+            pdf(QStringLiteral("bereichsergebnisse_modus_5"));
+            Frame_Buch_Journale->SB_EUER2Click(nullptr);
+            pdf(QStringLiteral("euer2_modus_5"));
+            // the smallest window the program allows
+            Form_Master->resize(Form_Master->minimumSize());
+            bild(QStringLiteral("journale_mindestgroesse"));
+            Form_Master->resize(1280, 800);
+        }
         if (art == 10) {
             Frame_Buch_Journale->SB_FinanzKtoJournalClick(nullptr);
             Frame_Buch_Journale->RadioButtonMitDetail->setChecked(true);

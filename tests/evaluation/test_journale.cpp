@@ -8,6 +8,7 @@
 #include "evaluation/Unit_Buch_Berechnung.h"
 #include "evaluation/Unit_Buch_Journale.h"
 #include "platform/AppError.h"
+#include "platform/report/PreparedReport.h"
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Sys_Drucken_1.h"
 
@@ -185,6 +186,64 @@ TEST_F(JournaleTest, TheAreaListsFollowTheOrderSetting)
     SortFinkto = 2;
     j().SachkontenbuchungenOhneEroeffnungOhneGeloeschte_IVWZ();
     EXPECT_EQ(zeilen(Frame_Sys_Drucken_1->Qu_buchungen_I), (QList<qint64>{zweite, a}));
+}
+
+TEST_F(JournaleTest, TheRunnerReadsOnlyTheTemplatesColumnsAndPrintsAsFromTheWholeJoin)
+{
+    periodeMitPlan();
+    journalVorlagenAuslegen();
+    schreiben({.zaehler = 1, .betrag = 119, .gegen = 500, .schluessel = 53, .mwst = 19, .prozent = {0, 0, 0, 100},
+               .haken = {0, 0, 0, 1}});
+    schreiben({.zaehler = 2, .betrag = -40, .gegen = 200, .prozent = {50, 0, 0, 50}});
+    schreiben({.zaehler = 3, .betrag = 12.5, .gegen = 500, .prozent = {0, 100, 0, 0}});
+    Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
+    // The account column of both tables tells them apart; the second one is
+    // reached as name_1.
+    db().exec(QStringLiteral("update buchungen_statistik set gegenkto_ktoplan_id = gegenkto_ktoplan_id + 7"));
+    QFile vorlage(env->dataFolder() + QStringLiteral("Reports/Buch_Sach_Salden_Allg_0.fr3"));
+    ASSERT_TRUE(vorlage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    vorlage.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<report version="1" name="Spalten">
+  <page>
+    <group by="buchungen.gegenkto_ktoplan_id">
+      <groupheader height="5"><text name="Kopf" width="80" height="5">[buchungen.GEGENKTO_KTOPLAN_ID]</text></groupheader>
+      <masterdata dataset="buchungen" height="5">
+        <text name="Zeile" width="150" height="5">[buchungen.belegnummer] [buchungen.gegenkto_ktoplan_id_1] [buchungen.gegenkto_ktoplan_id:0] [buchungen.buch_betr_i|#,##0.00] [buchungen.datum|dd.mm.yy]</text>
+        <text name="NurV" left="150" width="20" height="5" visibleif="buchungen.prozent_v=100">V</text>
+      </masterdata>
+      <groupfooter height="5"><text name="Summe" width="80" height="5">[SUM(buchungen.buch_betr_w)] [COUNT(buchungen)]</text></groupfooter>
+    </group>
+  </page>
+</report>
+)");
+    vorlage.close();
+    auto texte = [] {
+        QStringList t;
+        for (const PreparedPage& seite : Frame_Sys_Drucken_1->frxReport_Main.prepared()->pages)
+            for (const DrawnObject& o : seite.objects)
+                t << o.text;
+        return t;
+    };
+    BerichtAuswahl = QStringLiteral("Sachkontensalden");
+    j().RadioButtonOhneDetail->setChecked(true);
+    j().DateEdit_von->setDate(BeginnWJ);
+    j().DateEdit_bis->setDate(EndeWJ);
+    j().CornerButtonAlleKonten_journalClick(j().CornerButtonAlleKonten_journal);
+    const QStringList gewaehlt = texte();
+    EXPECT_EQ(Frame_Sys_Drucken_1->Qu_buchungen.fieldNames(),
+              (QStringList{QStringLiteral("id"), QStringLiteral("belegnummer"), QStringLiteral("datum"),
+                           QStringLiteral("gegenkto_ktoplan_id"), QStringLiteral("prozent_v"),
+                           QStringLiteral("buchungen_id"), QStringLiteral("buch_betr_i"), QStringLiteral("buch_betr_w"),
+                           QStringLiteral("gegenkto_ktoplan_id")}))
+        << "the keys and the template's fields, in the order of the join";
+    EXPECT_EQ(zeilen().size(), 3);
+
+    // the same template over every column of the join
+    j().SachkontenbuchungenOhneEroeffnungOhneGeloeschte(QStringLiteral("0"), true);
+    EXPECT_GT(Frame_Sys_Drucken_1->Qu_buchungen.fieldCount(), 150);
+    Frame_Sys_Drucken_1->frxReport_Main.prepareReport();
+    EXPECT_EQ(gewaehlt, texte());
+    EXPECT_TRUE(gewaehlt.contains(QStringLiteral("V")));
 }
 
 TEST_F(JournaleTest, AFromDateOutsideThePeriodIsCorrected)

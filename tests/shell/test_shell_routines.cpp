@@ -152,11 +152,11 @@ TEST_F(RoutinenTest, TheJournalsShowTheIncomeStatementButtonsByChartAndAreas)
         bool guv;
         bool euer2;
         const char* text;
-        int breite;
+        int knoepfe; // closing-report buttons shown in the rectangle
     } faelle[] = {
-        {10, 4, true, true, "EÜR 1 (Einn. Überschuss)", 341},
-        {20, 0, true, false, "EÜR (Einn. Überschuss)", 261},
-        {51, 4, false, false, "EÜR (Einn. Überschuss)", 181},
+        {10, 4, true, true, "EÜR 1 (Einn. Überschuss)", 4},
+        {20, 0, true, false, "EÜR (Einn. Überschuss)", 3},
+        {51, 4, false, false, "EÜR (Einn. Überschuss)", 2},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.vereinsart);
@@ -166,7 +166,21 @@ TEST_F(RoutinenTest, TheJournalsShowTheIncomeStatementButtonsByChartAndAreas)
         EXPECT_EQ(!Frame_Buch_Journale->SpeedButtonGuV->isHidden(), f.guv);
         EXPECT_EQ(!Frame_Buch_Journale->SB_EUER2->isHidden(), f.euer2);
         EXPECT_EQ(Frame_Buch_Journale->TextEuer1->text(), QString::fromUtf8(f.text));
-        EXPECT_EQ(Frame_Buch_Journale->Rec_Abschluss->width(), f.breite);
+        // the rectangle holds just its shown buttons, whole, and ends before the next one
+        const QWidget* rechteck = Frame_Buch_Journale->Rec_Abschluss;
+        int sichtbar = 0;
+        int rechts = 0;
+        for (const QAbstractButton* k : rechteck->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
+            if (k->isHidden())
+                continue;
+            ++sichtbar;
+            EXPECT_GE(k->x(), 0) << k->objectName().toStdString();
+            EXPECT_LE(k->x() + k->width(), rechteck->width()) << k->objectName().toStdString();
+            rechts = std::max(rechts, k->x() + k->width());
+        }
+        EXPECT_EQ(sichtbar, f.knoepfe);
+        EXPECT_LE(rechteck->width() - rechts, 4) << "no empty room after the last shown button";
+        EXPECT_LT(rechteck->x() + rechteck->width(), Frame_Buch_Journale->SB_Finanz_Salden->x());
     }
     for (int bereiche : {0, 2}) {
         AnzahlVerBereiche = bereiche;

@@ -2,6 +2,7 @@
 
 #include "platform/AppError.h"
 #include "platform/report/ReportDesigner.h"
+#include "platform/report/ReportExpression.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/sql/Dataset.h"
 
@@ -81,6 +82,60 @@ ReportDataset* Report::dataset(const QString& userName)
         if (d->userName().compare(userName, Qt::CaseInsensitive) == 0)
             return d.get();
     return nullptr;
+}
+
+QStringList Report::fieldsUsed(const Dataset* dataSet) const
+{
+    QStringList fields;
+    for (const auto& d : m_datasets)
+        if (d->dataSet() == dataSet)
+            for (const QString& f : fieldsUsed(d->userName()))
+                if (!fields.contains(f, Qt::CaseInsensitive))
+                    fields << f;
+    return fields;
+}
+
+QStringList Report::fieldsUsed(const QString& userName) const
+{
+    QStringList fields;
+    auto add = [&](const QString& dataset, const QString& field) {
+        if (dataset.compare(userName, Qt::CaseInsensitive) == 0 && !field.isEmpty()
+            && !fields.contains(field, Qt::CaseInsensitive))
+            fields << field;
+    };
+    auto fromBand = [&](const ReportBand& band) {
+        for (const ReportObject& o : band.objects) {
+            ReportCondition c;
+            QString error;
+            if (!o.visibleIf.isEmpty() && parseReportCondition(o.visibleIf, c, error))
+                add(c.dataset, c.field);
+            std::vector<ReportSegment> segments;
+            if (o.kind == ReportObject::Kind::Text && parseReportText(o.text, segments, error))
+                for (const ReportSegment& s : segments)
+                    if (s.kind == ReportSegment::Kind::Field || s.kind == ReportSegment::Kind::Sum)
+                        add(s.dataset, s.field);
+        }
+    };
+    auto fromOptional = [&](const std::optional<ReportBand>& band) {
+        if (band)
+            fromBand(*band);
+    };
+    for (const ReportPage& page : m_template.pages) {
+        fromOptional(page.reportTitle);
+        fromOptional(page.pageHeader);
+        fromOptional(page.pageFooter);
+        fromOptional(page.summary);
+        for (const ReportDataSection& section : page.sections) {
+            for (const ReportGroup& g : section.groups) {
+                // A group reads its field from the section's dataset.
+                add(section.dataset, g.by.section(u'.', 1));
+                fromOptional(g.header);
+                fromOptional(g.footer);
+            }
+            fromBand(section.data);
+        }
+    }
+    return fields;
 }
 
 bool Report::loadFromFile(const QString& path)

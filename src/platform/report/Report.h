@@ -79,6 +79,12 @@ public:
     ReportTemplate& reportTemplate() { return m_template; }
     void setTemplate(ReportTemplate t) { m_template = std::move(t); }
     ReportObject* findObject(const QString& name) { return m_template.findObject(name); }
+    // The fields of a dataset that the loaded template prints, sums, groups
+    // by or tests, as written there (each once, case ignored), so that a
+    // caller can read just these columns.
+    QStringList fieldsUsed(const QString& userName) const;
+    // The same over every name the query is exposed under.
+    QStringList fieldsUsed(const Dataset* dataSet) const;
 
     // ---- preparing and showing
     // Prepares the template from the datasets, discarding the last prepared

@@ -227,20 +227,24 @@ QString formatReportValue(const QVariant& value, const QString& mask)
         return value.toString();
     }
     if (isDateMask(mask)) {
+        if (type == QMetaType::QDate)
+            return formatDatePattern(value.toDate(), QTime(0, 0), mask, processFormat());
+        if (type == QMetaType::QDateTime)
+            return formatDatePattern(value.toDateTime(), mask, processFormat());
+        const QString s = value.toString();
+        // The database's own forms are split as written: a QDateTime in local
+        // time costs a time-zone lookup per value.
+        QDate datum;
+        QTime zeit;
+        if (splitIsoDateTime(s, datum, zeit))
+            return formatDatePattern(datum, zeit, mask, processFormat());
         QDateTime dt;
-        if (type == QMetaType::QDate) {
-            dt = QDateTime(value.toDate(), QTime(0, 0));
-        } else if (type == QMetaType::QDateTime) {
-            dt = value.toDateTime();
-        } else {
-            const QString s = value.toString();
-            if (auto full = parseIsoDateTime(s))
-                dt = *full;
-            else if (auto d = parseIsoDate(s))
-                dt = QDateTime(*d, QTime(0, 0));
-            else
-                return s;
-        }
+        if (auto full = parseIsoDateTime(s))
+            dt = *full;
+        else if (auto d = parseIsoDate(s))
+            dt = QDateTime(*d, QTime(0, 0));
+        else
+            return s;
         return formatDatePattern(dt, mask, processFormat());
     }
     try {

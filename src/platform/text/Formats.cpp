@@ -2,6 +2,7 @@
 
 #include "platform/Seams.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -9,11 +10,9 @@
 namespace formats_detail {
 
 // Translates our date/time pattern into pieces: tokens and literal text.
-QString render(const QDateTime& dt, const QString& pattern, const FormatSettings& fs)
+QString render(const QDate& d, const QTime& t, const QString& pattern, const FormatSettings& fs)
 {
     QString out;
-    const QDate d = dt.date();
-    const QTime t = dt.time();
     bool lastWasHour = false;
     for (qsizetype i = 0; i < pattern.size();) {
         const QChar c = pattern[i].toLower();
@@ -201,14 +200,14 @@ QString formatDate(const QDate& date, const FormatSettings& fs)
 {
     if (!date.isValid())
         return QString();
-    return formats_detail::render(QDateTime(date, QTime(0, 0)), fs.shortDateFormat, fs);
+    return formats_detail::render(date, QTime(0, 0), fs.shortDateFormat, fs);
 }
 
 QString formatTime(const QTime& time, const FormatSettings& fs)
 {
     if (!time.isValid())
         return QString();
-    return formats_detail::render(QDateTime(QDate(2000, 1, 1), time), fs.longTimeFormat, fs);
+    return formats_detail::render(QDate(2000, 1, 1), time, fs.longTimeFormat, fs);
 }
 
 QString formatDateTime(const QDateTime& dt, const FormatSettings& fs)
@@ -218,7 +217,12 @@ QString formatDateTime(const QDateTime& dt, const FormatSettings& fs)
 
 QString formatDatePattern(const QDateTime& dt, const QString& pattern, const FormatSettings& fs)
 {
-    return formats_detail::render(dt, pattern, fs);
+    return formats_detail::render(dt.date(), dt.time(), pattern, fs);
+}
+
+QString formatDatePattern(const QDate& date, const QTime& time, const QString& pattern, const FormatSettings& fs)
+{
+    return formats_detail::render(date, time, pattern, fs);
 }
 
 std::optional<QDate> parseDate(QStringView text, const FormatSettings& fs)
@@ -304,6 +308,34 @@ std::optional<QDate> parseIsoDate(QStringView text)
     return d;
 }
 
+bool splitIsoDateTime(QStringView text, QDate& date, QTime& time)
+{
+    const QStringView t = text.trimmed();
+    if (t.size() != 10 && t.size() != 19)
+        return false;
+    // Positions of the digits in "yyyy-mm-dd hh:nn:ss"; the rest are separators.
+    auto digits = [&t](qsizetype from, qsizetype count, int& value) {
+        value = 0;
+        for (qsizetype i = from; i < from + count; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            value = value * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    if (!digits(0, 4, y) || t[4] != u'-' || !digits(5, 2, mo) || t[7] != u'-' || !digits(8, 2, d))
+        return false;
+    if (t.size() == 19
+        && ((t[10] != u' ' && t[10] != u'T') || !digits(11, 2, h) || t[13] != u':' || !digits(14, 2, mi)
+            || t[16] != u':' || !digits(17, 2, s)))
+        return false;
+    date = QDate(y, mo, d);
+    time = QTime(h, mi, s);
+    return date.isValid() && time.isValid();
+}
+
 std::optional<QDateTime> parseIsoDateTime(QStringView text)
 {
     const QString t = text.trimmed().toString();
@@ -319,43 +351,72 @@ std::optional<QDateTime> parseIsoDateTime(QStringView text)
     return dt;
 }
 
+namespace formats_detail {
+
+// A number mask split into its sections, parsed once per mask: lists format
+// every row with the same few masks.
+struct ParsedMask {
+    Section positive;
+    std::optional<Section> negative; // a second section that is not empty
+    std::optional<Section> zero;     // a third section that is not empty
+};
+
+ParsedMask parseMask(const QString& mask)
+{
+    QStringList sections;
+    QString cur;
+    QChar quote;
+    for (const QChar c : mask) {
+        if (!quote.isNull()) {
+            cur += c;
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+            cur += c;
+        } else if (c == u';') {
+            sections << cur;
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    sections << cur;
+    ParsedMask m;
+    m.positive = parseSection(sections.value(0));
+    if (sections.size() >= 2 && !sections[1].isEmpty())
+        m.negative = parseSection(sections[1]);
+    if (sections.size() >= 3 && !sections[2].isEmpty())
+        m.zero = parseSection(sections[2]);
+    return m;
+}
+
+const ParsedMask& cachedMask(const QString& mask)
+{
+    thread_local QHash<QString, ParsedMask> cache;
+    auto it = cache.constFind(mask);
+    if (it != cache.constEnd())
+        return *it;
+    if (cache.size() >= 256)
+        cache.clear();
+    return *cache.insert(mask, parseMask(mask));
+}
+
+} // namespace formats_detail
+
 QString formatFloat(const QString& mask, Money value, const FormatSettings& fs)
 {
     using namespace formats_detail;
-    QStringList sections;
-    {
-        QString cur;
-        QChar quote;
-        for (const QChar c : mask) {
-            if (!quote.isNull()) {
-                cur += c;
-                if (c == quote)
-                    quote = QChar();
-            } else if (c == u'"' || c == u'\'') {
-                quote = c;
-                cur += c;
-            } else if (c == u';') {
-                sections << cur;
-                cur.clear();
-            } else {
-                cur += c;
-            }
-        }
-        sections << cur;
-    }
-    const Section pos = parseSection(sections.value(0));
+    const ParsedMask& m = cachedMask(mask);
     const Magnitude magnitude = magnitudeOf(value);
-    if (roundedUnits(magnitude, pos.maxDec) == 0) {
-        if (sections.size() >= 3 && !sections[2].isEmpty())
-            return renderSection(parseSection(sections[2]), 0, fs);
-        return renderSection(pos, 0, fs);
-    }
+    if (roundedUnits(magnitude, m.positive.maxDec) == 0)
+        return renderSection(m.zero ? *m.zero : m.positive, 0, fs);
     if (value.isNegative()) {
-        if (sections.size() >= 2 && !sections[1].isEmpty())
-            return renderSection(parseSection(sections[1]), magnitude, fs);
-        return u'-' + renderSection(pos, magnitude, fs);
+        if (m.negative)
+            return renderSection(*m.negative, magnitude, fs);
+        return u'-' + renderSection(m.positive, magnitude, fs);
     }
-    return renderSection(pos, magnitude, fs);
+    return renderSection(m.positive, magnitude, fs);
 }
 
 QString formatAmount(Money value, const FormatSettings& fs)

@@ -37,6 +37,7 @@ QString formatTime(const QTime& time, const FormatSettings& fs = processFormat()
 QString formatDateTime(const QDateTime& dt, const FormatSettings& fs = processFormat());
 // Formats with an explicit pattern in the tokens above.
 QString formatDatePattern(const QDateTime& dt, const QString& pattern, const FormatSettings& fs);
+QString formatDatePattern(const QDate& date, const QTime& time, const QString& pattern, const FormatSettings& fs);
 
 // Reads a date typed in the order of fs.shortDateFormat with fs.dateSeparator:
 // day and month of one or two digits and an optional year (missing: the
@@ -46,6 +47,10 @@ std::optional<QDate> parseDate(QStringView text, const FormatSettings& fs = proc
 // Reads "yyyy-mm-dd" or "yyyy-mm-dd hh:nn:ss" (the database forms).
 std::optional<QDate> parseIsoDate(QStringView text);
 std::optional<QDateTime> parseIsoDateTime(QStringView text);
+// The same three forms ("yyyy-mm-dd", with " hh:nn:ss" or "Thh:nn:ss") split
+// into date and time as written, without a time zone (a date alone has time
+// 0:00); false for anything else. Cheap enough for every row of a list.
+bool splitIsoDateTime(QStringView text, QDate& date, QTime& time);
 
 // Formats an amount with a number mask of up to three sections
 // "positive;negative;zero": "0" a digit, "#" a digit when needed, "." the
