@@ -53,6 +53,14 @@ protected:
                   {kVorjahr});
         db().exec(QStringLiteral("insert into kstplan (vereinsstamm_id, id, kstnummer, kstbezeichnung) values (?, ?, 10, 'Fußball')"),
                   {kVorjahr, kVorjahr * 1000 + 10});
+        // the accounts every rebuild of a period looks up
+        for (const auto& [nummer, funktion] : {std::pair{990, "ANLAGENKONTO"}, std::pair{993, "ANL_VST_GEGEN"},
+                                               std::pair{779, "ANL_VST"}})
+            db().exec(QStringLiteral("insert into ktoplan (vereinsstamm_id, ktonummer, id, ktobezeichnung, eigener_plan, "
+                                     "gesperrt, aenderbar, manuel_bebuchbar, sonderfunktion, erstell_zeit, erstell_user) "
+                                     "values (?, ?, ?, ?, 2, 2, 1, 2, ?, '2023-01-01 10:00:00', 'Test')"),
+                      {kVorjahr, nummer, kVorjahr * 1000 + nummer, QString::fromLatin1(funktion),
+                       QString::fromLatin1(funktion)});
         const QString sql = QStringLiteral(
             "insert into kstbuchungen (vereinsstamm_id, datum, buch_man_budget, kst_kstplan_id, kto_ktoplan_id, "
             "belegnummer, einnahme_ausgabe, wert_ist_brutto, wert_ist_netto, wert_budget) values (?, ?, ?, ?, ?, 1, 2, ?, ?, ?)");

@@ -106,7 +106,12 @@ TEST(DatasetJson, GrosseDatenReisenVerschluesseltUndUnveraendert)
     EXPECT_EQ(TMyCryptAES::Entschluesseln(QString::fromLatin1(TMyCryptAES::VerschluesselnBytes("Grüße", QStringLiteral("k"))),
                                           QStringLiteral("k")),
               QStringLiteral("Grüße"));
-    EXPECT_THROW(TMyCryptAES::EntschluesselnBytes(text, QStringLiteral("anders")), AppError);
+    // A wrong key nearly always fails the padding check; about one time in
+    // 256 the padding passes by chance, and then the bytes are others.
+    try {
+        EXPECT_NE(TMyCryptAES::EntschluesselnBytes(text, QStringLiteral("anders")), gross);
+    } catch (const AppError&) {
+    }
     QByteArray amOrt = text;
     TMyCryptAES::EntschluesselnBytesAmOrt(amOrt, QStringLiteral("schluessel"));
     EXPECT_EQ(amOrt, gross);
