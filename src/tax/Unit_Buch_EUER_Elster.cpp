@@ -42,20 +42,7 @@ void TFrame_Buch_EUER::RunEuerElster(int modus)
     if (!ProcessElsterCase(modus))
         return;
     Form_DataCon->CallSubroutine(10000);
-    if (modus == 5) {
-        showMessage(QStringLiteral("Die Prüfung wurde erfolgreich durchgeführt. Bitte geben Sie im folgenden Fenster den "
-                                   "Speicherpfad für die entsprechende Protokolldatei an."));
+    if (modus == 5)
         CB_ANLAGE_EUER_Versenden->setEnabled(true);
-    } else {
-        showMessage(QStringLiteral("Die Daten wurden erfolgreich versendet. Bitte geben Sie im folgenden Fenster den "
-                                   "Speicherpfad für die entsprechende Protokolldatei an."));
-    }
-    SaveDialog.FileName = EuerProtokollVorschlag(modus);
-    SaveDialog.DefaultExt = QStringLiteral("pdf");
-    SaveDialog.Filter = QStringLiteral("PDF (*.pdf)");
-    if (!SaveDialog.Execute())
-        return;
-    QFile::remove(SaveDialog.FileName);
-    if (QFile::copy(ElsterPdfDatei(modus), SaveDialog.FileName))
-        messages().openDocument(SaveDialog.FileName);
+    ElsterProtokollSpeichern(SaveDialog, modus, modus == 5, EuerProtokollVorschlag(modus));
 }

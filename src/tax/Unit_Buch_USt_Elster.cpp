@@ -113,20 +113,7 @@ void TFrame_Buch_USt::RunUStElster(int modus)
         LetzteMeldungSpeichern();
     }
     dc.CallSubroutine(10000);
-    if (modus == 1 || modus == 3) {
-        showMessage(QStringLiteral("Die Prüfung wurde erfolgreich durchgeführt. Bitte geben Sie im folgenden Fenster den "
-                                   "Speicherpfad für die entsprechende Protokolldatei an."));
+    if (modus == 1 || modus == 3)
         (modus == 1 ? CB_UST_Voranmeld_Senden : CB_SondervorauszSenden)->setEnabled(true);
-    } else {
-        showMessage(QStringLiteral("Die Daten wurden erfolgreich versendet. Bitte geben Sie im folgenden Fenster den "
-                                   "Speicherpfad für die entsprechende Protokolldatei an."));
-    }
-    SaveDialog.FileName = ProtokollVorschlag(modus);
-    SaveDialog.DefaultExt = QStringLiteral("pdf");
-    SaveDialog.Filter = QStringLiteral("PDF (*.pdf)");
-    if (!SaveDialog.Execute())
-        return;
-    QFile::remove(SaveDialog.FileName);
-    if (QFile::copy(ElsterPdfDatei(modus), SaveDialog.FileName))
-        messages().openDocument(SaveDialog.FileName);
+    ElsterProtokollSpeichern(SaveDialog, modus, modus == 1 || modus == 3, ProtokollVorschlag(modus));
 }

@@ -5,6 +5,7 @@
 #include "online/MyCrypt.h"
 #include "platform/AppError.h"
 #include "platform/report/ReportExport.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/MessageService.h"
 #include "tax/ElsterXml.h"
 
@@ -178,6 +179,24 @@ QString CreateTransferHeader(int test, const QString& xmlFile, int kind)
 QString ElsterPdfDatei(int mode)
 {
     return ElsterTmpPfad(ericModus(mode).pdf);
+}
+
+void ElsterProtokollSpeichern(TSaveDialog& dialog, int mode, bool pruefung, const QString& vorschlag)
+{
+    showMessage(pruefung ? QStringLiteral("Die Prüfung wurde erfolgreich durchgeführt. Bitte geben Sie im "
+                                                     "folgenden Fenster den Speicherpfad für die entsprechende "
+                                                     "Protokolldatei an.")
+                                    : QStringLiteral("Die Daten wurden erfolgreich versendet. Bitte geben Sie im "
+                                                     "folgenden Fenster den Speicherpfad für die entsprechende "
+                                                     "Protokolldatei an."));
+    dialog.FileName = vorschlag;
+    dialog.DefaultExt = QStringLiteral("pdf");
+    dialog.Filter = QStringLiteral("PDF (*.pdf)");
+    if (!dialog.Execute())
+        return;
+    QFile::remove(dialog.FileName);
+    if (QFile::copy(ElsterPdfDatei(mode), dialog.FileName))
+        messages().openDocument(dialog.FileName);
 }
 
 bool ProcessElsterCase(int mode)

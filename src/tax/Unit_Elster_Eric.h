@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class TSaveDialog;
+
 // True when the library is (or already was) loaded.
 bool LoadEric();
 // The same without the loader's notices; the reason when it cannot load.
@@ -25,3 +27,6 @@ QString CreateTransferHeader(int test, const QString& xmlFile, int kind);
 bool ProcessElsterCase(int mode);
 // The PDF the library prints for a mode.
 QString ElsterPdfDatei(int mode);
+// After a successful run: the success text of a check or a send, then the
+// protocol PDF kept under the name the treasurer chooses and opened.
+void ElsterProtokollSpeichern(TSaveDialog& dialog, int mode, bool pruefung, const QString& vorschlag);
