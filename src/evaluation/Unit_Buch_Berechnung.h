@@ -64,9 +64,9 @@ public:
     void SplittBuchungenSummieren();
     void AfaNichtAbzugsfaehigBuchen(qint64 vereinsstammId);
     // The copies of account, class, VAT key, key figures and income-statement
-    // keys (the VAT and key copies included, in the same pass).
+    // keys, and the income-statement key and values read from them: one pass.
     void StatistikKontenErgaenzen();
-    // The income-statement key and values of every row, read from the copies.
+    // The turnover keys to be split moved to the VAT-liable or not liable key.
     void StatistikEuerErgaenzen();
 
     // ---- plausibility check (Unit_Buch_Berechnung_Pruefung.cpp)

@@ -1,9 +1,9 @@
 // What the rebuild adds after the row pass: split totals and the
 // non-deductible depreciation per period, then once the copies of account,
 // class, VAT-key, key-figure and income-statement attributes with the
-// income-statement values of every row. The copies are one set statement
-// over the whole table, each row joined with its booking and reference rows;
-// the values a second one, as they read the copies.
+// income-statement values of every row. Copies and values are one set
+// statement over the whole table, each row joined with its booking and
+// reference rows; the turnover keys to be split follow.
 
 #include "evaluation/Unit_Buch_Berechnung.h"
 
@@ -12,6 +12,9 @@
 #include "platform/Seams.h"
 #include "platform/text/Formats.h"
 
+#include <QHash>
+
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -26,6 +29,54 @@ QString summe(const QString& spalte)
 Money summenWert(const QVariant& v)
 {
     return Money::fromRaw(v.toLongLong());
+}
+
+// The income-statement key that applies (expense side, overridden by the
+// income side, key 880 always the expense key) and the values for the income
+// statement: W gross and net, the W share of VAT as output or input tax;
+// depreciation and disposals of current assets with their whole amount; key
+// 880 with no gross value and minus its W VAT as net value. `neu` gives the
+// value a copied column has after the copies of the same statement; `art`
+// is the booking's kind.
+QString euerWerte(const std::function<QString(const char*)>& neu, const QString& art)
+{
+    const QString steu = QStringLiteral("(%1 > 0 or %1 is not 0)").arg(neu("ust_steu_kz_id"));
+    const QString vst = QStringLiteral("(%1 > 0 or %1 is not 0)").arg(neu("vst_steu_kz_id"));
+    const QString k880 = QStringLiteral("%1 = 880").arg(neu("ust_schluessel_num"));
+    const QString ust5 = QStringLiteral("(case when %1 then buch_betr_w - netto_w else euer_ust end)").arg(steu);
+    const QString ustBerW = QStringLiteral("coalesce(ust_steuer_wert_ber_w, 0)");
+    const QString vstBerW = QStringLiteral("coalesce(vst_steuer_wert_ber_w, 0)");
+    const QString abgang = QStringLiteral("%1 = 'ANL_ABGANG_UMLAUFVERM'").arg(neu("gegenkto_sonderfunktion"));
+    auto schluessel = [&](const char* aus, const char* ein, const QString& alt) {
+        return QStringLiteral("case when %1 then %2 when buch_betr_ein_ges is not null and buch_betr_ein_ges <> 0 "
+                              "then %3 when buch_betr_aus_ges is not null and buch_betr_aus_ges <> 0 then %2 "
+                              "else %4 end")
+            .arg(k880, neu(aus), neu(ein), alt);
+    };
+    return QStringLiteral("euerschluessel_id = ")
+           + schluessel("euerschluessel_aus_id", "euerschluessel_ein_id", QStringLiteral("euerschluessel_id"))
+           + QStringLiteral(", euerschluessel_num = ")
+           + schluessel("euerschluessel_aus_num", "euerschluessel_ein_num", QStringLiteral("euerschluessel_num"))
+           + QStringLiteral(", euerschluessel_bezeichnung_1 = ")
+           + schluessel("euerschluessel_aus_bezeichnung_1", "euerschluessel_einn_bezeichnung_1",
+                        QStringLiteral("euerschluessel_bezeichnung_1"))
+           + QStringLiteral(", euer_ust = case when %1 then %2 when %3 then buch_betr_w - netto_w else euer_ust end")
+                 .arg(k880, ustBerW, steu)
+           + QStringLiteral(", euer_vst = case when %1 then %2 when %3 and (%4 = 0 or %4 is null) "
+                            "then buch_betr_w - netto_w else euer_vst end")
+                 .arg(k880, vstBerW, vst, ust5)
+           + QStringLiteral(", ust_steuer_wert_ber_w = case when %1 then %2 else ust_steuer_wert_ber_w end")
+                 .arg(k880, ustBerW)
+           + QStringLiteral(", vst_steuer_wert_ber_w = case when %1 then %2 else vst_steuer_wert_ber_w end")
+                 .arg(k880, vstBerW)
+           + QStringLiteral(", euer_wert_brutto = case when %1 then buch_betr_ges when %2 then 0 "
+                            "when %3 = 'Abschreibungen' then buch_betr_ges "
+                            "when %3 <> 'Abschreibungen' then buch_betr_w else euer_wert_brutto end")
+                 .arg(abgang, k880, art)
+           + QStringLiteral(", euer_wert_netto = case when %1 then netto_ges when %2 then %3 * -1 + %4 * -1 "
+                            "when %5 = 'Abschreibungen' then netto_ges "
+                            "when %5 <> 'Abschreibungen' then netto_w else euer_wert_netto end")
+                 .arg(abgang, k880, ustBerW, vstBerW, art);
 }
 
 } // namespace buch_berechnung_ergaenzen_detail
@@ -148,6 +199,24 @@ void TForm_Buch_Berechnung::StatistikKontenErgaenzen()
     for (const auto& [spalte, quelle] : vomKonto)
         setzen += QStringLiteral("%1 = case when x.hat then x.%2 else %1 end, ")
                       .arg(QLatin1String(spalte), QLatin1String(quelle));
+    namespace d = buch_berechnung_ergaenzen_detail;
+    // A copied column's value after the copies, for the income-statement values.
+    const auto neu = [](const char* spalte) {
+        static const QHash<QString, QString> kopien = {
+            {QStringLiteral("ust_steu_kz_id"), QStringLiteral("coalesce(x.steu, 0)")},
+            {QStringLiteral("vst_steu_kz_id"), QStringLiteral("coalesce(x.vst, 0)")},
+            {QStringLiteral("ust_schluessel_num"), QStringLiteral("x.m_schluessel")},
+            {QStringLiteral("euerschluessel_aus_id"), QStringLiteral("x.ausg")},
+            {QStringLiteral("euerschluessel_ein_id"), QStringLiteral("x.einn")},
+            {QStringLiteral("euerschluessel_aus_num"), QStringLiteral("x.aus_num")},
+            {QStringLiteral("euerschluessel_ein_num"), QStringLiteral("x.ein_num")},
+            {QStringLiteral("euerschluessel_aus_bezeichnung_1"), QStringLiteral("x.aus_bez")},
+            {QStringLiteral("euerschluessel_einn_bezeichnung_1"), QStringLiteral("x.ein_bez")},
+            {QStringLiteral("gegenkto_sonderfunktion"),
+             QStringLiteral("(case when x.hat then x.g_sonder else gegenkto_sonderfunktion end)")}};
+        const QString name = QString::fromLatin1(spalte);
+        return kopien.value(name, name);
+    };
     // The booking's value where the row has a booking, else the row's own.
     auto gebucht = [](const char* buchung, const char* zeile) {
         return QStringLiteral("case when b.id is not null then %1 else s.%2 end")
@@ -166,12 +235,14 @@ void TForm_Buch_Berechnung::StatistikKontenErgaenzen()
             "vst_steu_kz_num = x.vst_num, vst_steu_kz_bezeichnung = x.vst_bez, ust_auto_prozent = x.auto, "
             "ust_bem_vst_steu_num = cast(x.bem_num as text) || cast(x.vst_num as text), "
             "euerschluessel_ein_num = x.ein_num, euerschluessel_einn_bezeichnung_1 = x.ein_bez, "
-            "euerschluessel_aus_num = x.aus_num, euerschluessel_aus_bezeichnung_1 = x.aus_bez "
-            "from (select i.*, m.schluessel as m_schluessel, m.bezeichnung as m_bez, m.datev_vorhanden as m_datev, "
+            "euerschluessel_aus_num = x.aus_num, euerschluessel_aus_bezeichnung_1 = x.aus_bez, ")
+        + d::euerWerte(neu, QStringLiteral("x.art"))
+        + QStringLiteral(
+            " from (select i.*, m.schluessel as m_schluessel, m.bezeichnung as m_bez, m.datev_vorhanden as m_datev, "
             "k1.kennzahl as bem_num, k1.bezeichnung as bem_bez, k1.automatik_prozent as auto, "
             "k2.kennzahl as steu_num, k2.bezeichnung as steu_bez, k3.kennzahl as vst_num, k3.bezeichnung as vst_bez, "
             "e1.kurznr as ein_num, e1.bezeichnung as ein_bez, e2.kurznr as aus_num, e2.bezeichnung as aus_bez "
-            "from (select s.rowid as zeile, b.id is not null as hat, b.finkto_ktoplan_id as finkto, "
+            "from (select s.rowid as zeile, b.id is not null as hat, b.art as art, b.finkto_ktoplan_id as finkto, "
             "b.gegenkto_ktoplan_id as gegenkto, ")
         + gebucht("b.mwstschluessel_id", "ust_schluessel_id") + QStringLiteral(" as schluessel, ")
         + gebucht("b.ust_bemess_mwstkennzahlen_id", "ust_bem_kz_id") + QStringLiteral(" as bem, ")
@@ -200,56 +271,6 @@ void TForm_Buch_Berechnung::StatistikKontenErgaenzen()
 void TForm_Buch_Berechnung::StatistikEuerErgaenzen()
 {
     Database& db = Form_DataCon->FDConnection;
-    // The key that applies (expense side, overridden by the income side,
-    // key 880 always the expense key) and the values for the income
-    // statement: W gross and net, the W share of VAT as output or input tax;
-    // depreciation and disposals of current assets with their whole amount;
-    // key 880 with no gross value and minus its W VAT as net value.
-    const QString steu = QStringLiteral("(ust_steu_kz_id > 0 or ust_steu_kz_id is not 0)");
-    const QString vst = QStringLiteral("(vst_steu_kz_id > 0 or vst_steu_kz_id is not 0)");
-    const QString k880 = QStringLiteral("ust_schluessel_num = 880");
-    const QString ust5 = QStringLiteral("(case when %1 then buch_betr_w - netto_w else euer_ust end)").arg(steu);
-    const QString ustBerW = QStringLiteral("coalesce(ust_steuer_wert_ber_w, 0)");
-    const QString vstBerW = QStringLiteral("coalesce(vst_steuer_wert_ber_w, 0)");
-    const QString abgang = QStringLiteral("gegenkto_sonderfunktion = 'ANL_ABGANG_UMLAUFVERM'");
-    auto schluessel = [&](const QString& aus, const QString& ein, const QString& alt) {
-        return QStringLiteral("case when %1 then %2 when buch_betr_ein_ges is not null and buch_betr_ein_ges <> 0 "
-                              "then %3 when buch_betr_aus_ges is not null and buch_betr_aus_ges <> 0 then %2 "
-                              "else %4 end")
-            .arg(k880, aus, ein, alt);
-    };
-    db.exec(
-        QStringLiteral("update buchungen_statistik set ")
-        + QStringLiteral("euerschluessel_id = ")
-        + schluessel(QStringLiteral("euerschluessel_aus_id"), QStringLiteral("euerschluessel_ein_id"),
-                     QStringLiteral("euerschluessel_id"))
-        + QStringLiteral(", euerschluessel_num = ")
-        + schluessel(QStringLiteral("euerschluessel_aus_num"), QStringLiteral("euerschluessel_ein_num"),
-                     QStringLiteral("euerschluessel_num"))
-        + QStringLiteral(", euerschluessel_bezeichnung_1 = ")
-        + schluessel(QStringLiteral("euerschluessel_aus_bezeichnung_1"),
-                     QStringLiteral("euerschluessel_einn_bezeichnung_1"), QStringLiteral("euerschluessel_bezeichnung_1"))
-        + QStringLiteral(", euer_ust = case when %1 then %2 when %3 then buch_betr_w - netto_w else euer_ust end")
-              .arg(k880, ustBerW, steu)
-        + QStringLiteral(", euer_vst = case when %1 then %2 when %3 and (%4 = 0 or %4 is null) "
-                         "then buch_betr_w - netto_w else euer_vst end")
-              .arg(k880, vstBerW, vst, ust5)
-        + QStringLiteral(", ust_steuer_wert_ber_w = case when %1 then %2 else ust_steuer_wert_ber_w end")
-              .arg(k880, ustBerW)
-        + QStringLiteral(", vst_steuer_wert_ber_w = case when %1 then %2 else vst_steuer_wert_ber_w end")
-              .arg(k880, vstBerW)
-        + QStringLiteral(", euer_wert_brutto = case when %1 then buch_betr_ges when %2 then 0 "
-                         "when x.art = 'Abschreibungen' then buch_betr_ges "
-                         "when x.art <> 'Abschreibungen' then buch_betr_w else euer_wert_brutto end")
-              .arg(abgang, k880)
-        + QStringLiteral(", euer_wert_netto = case when %1 then netto_ges when %2 then %3 * -1 + %4 * -1 "
-                         "when x.art = 'Abschreibungen' then netto_ges "
-                         "when x.art <> 'Abschreibungen' then netto_w else euer_wert_netto end")
-              .arg(abgang, k880, ustBerW, vstBerW)
-        + QStringLiteral(" from (select s.rowid as zeile, b.art as art from buchungen_statistik s "
-                         "left join buchungen b on b.id = s.buchungen_id) x "
-                         "where buchungen_statistik.rowid = x.zeile"));
-
     // Turnover to be split: first to the not VAT-liable turnover, then,
     // where it carries W output VAT, to the VAT-liable turnover.
     auto umsatzSchluessel = [&](const QString& ziel, const QString& von, const QString& bedingung) {
