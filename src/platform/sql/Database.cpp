@@ -67,6 +67,9 @@ void Database::open(const QString& fileName, OpenMode mode)
         scalar(QStringLiteral("select count(*) from sqlite_master"));
         if (mode != OpenMode::ReadOnly)
             exec(QStringLiteral("pragma foreign_keys = on"));
+        // A booking year's journal reads the same wide pages again and again;
+        // 64 MiB of page cache keeps them instead of the default 2 MiB.
+        exec(QStringLiteral("pragma cache_size = -65536"));
     } catch (const SqlError& e) {
         close();
         throw AppError(QStringLiteral("Die Datenbank \"%1\" konnte nicht geöffnet werden (%2).")
