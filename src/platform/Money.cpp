@@ -209,6 +209,12 @@ Money Money::parse(QStringView text, QChar decimalSep, QChar groupSep, Rounding 
     return *m;
 }
 
+QString Money::storableLimitText()
+{
+    return QStringLiteral("Beträge können höchstens 13 Stellen vor dem Komma haben "
+                          "(bis 9.999.999.999.999,99).");
+}
+
 double Money::toDouble() const noexcept
 {
     // The double nearest the decimal value, so that 0.1 becomes the double

@@ -45,6 +45,17 @@ public:
     QString toSql() const;
     qint64 wholeUnits() const noexcept { return m_raw / Scale; } // cut toward zero
 
+    // Amounts travel through SQLite as doubles, which keep 15 significant
+    // digits exactly: with two decimals that leaves 13 digits before the
+    // comma. Every field, file and reader refuses an amount beyond it.
+    static constexpr qint64 MaxStorableUnits = 9'999'999'999'999;
+    constexpr bool isStorable() const noexcept
+    {
+        return m_raw <= (MaxStorableUnits + 1) * Scale - 1 && m_raw >= -((MaxStorableUnits + 1) * Scale - 1);
+    }
+    // The limit as the messages state it.
+    static QString storableLimitText();
+
     constexpr bool isZero() const noexcept { return m_raw == 0; }
     constexpr bool isNegative() const noexcept { return m_raw < 0; }
 

@@ -95,3 +95,25 @@ TEST(Money, SharesRoundOnce)
     EXPECT_EQ(m("0.0001").times(m("0.5"), Rounding::HalfToEven), Money());
     EXPECT_EQ(m("0.0003").times(m("0.5"), Rounding::HalfToEven), m("0.0002"));
 }
+
+TEST(Money, StorableAmountsReadBackExactlyThroughADouble)
+{
+    struct Case {
+        const char* v;
+        bool storable;
+    };
+    const Case cases[] = {
+        {"9999999999999.99", true},
+        {"-9999999999999.99", true},
+        {"1234567890123.45", true},
+        {"10000000000000", false},
+        {"-10000000000000", false},
+        {"922337203685477.58", false},
+    };
+    for (const Case& c : cases) {
+        const Money v = m(c.v);
+        EXPECT_EQ(v.isStorable(), c.storable) << c.v;
+        if (c.storable)
+            EXPECT_EQ(Money::fromDouble(v.toDouble(), Rounding::HalfAwayFromZero), v) << c.v;
+    }
+}
