@@ -177,11 +177,15 @@ void TFrame_Doku_Master::ButtonMarkierteSpeichernLoeschenClick()
 {
     ButtonMarkierteSpeichernLoeschen->setEnabled(false);
     if (DokuEinstellungen.LoeschSchutz) {
-        // Online the club's administrator confirms; offline too when the
-        // club keeps a local administrator.
-        const bool abfrage = OnlineModus == 1 || AdministratorVorhanden();
-        if (!abfrage) {
-            _DoLoeschen();
+        // Under delete protection only the club's administrator deletes, on
+        // a local club too; without one nobody can.
+        if (OnlineModus != 1 && !AdministratorVorhanden()) {
+            MeldungAnzeigen(QStringLiteral(
+                "Für die Belegablage ist der Löschschutz aktiviert: Ein Beleg kann nur nach Eingabe des "
+                "Administratorpassworts gelöscht werden.\n\nFür diesen Verein ist noch kein Nutzer "
+                "\"Administrator\" angelegt. Bitte legen Sie ihn auf dem Startbildschirm unter \"Nutzer und "
+                "Passwörter\" an; danach kann der Beleg mit seinem Passwort gelöscht werden."));
+            ButtonMarkierteSpeichernLoeschen->setEnabled(true);
             return;
         }
         if (!Frame_Doku_Einstellungen) {

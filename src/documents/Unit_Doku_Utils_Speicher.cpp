@@ -17,6 +17,14 @@ const QString VerbindungsHinweis = QStringLiteral(
     "Es besteht evtl. keine Verbindung zum Onlinespeicher, bitte prüfen Sie Ihre Internetverbindung und das Passwort "
     "des Onlinespeichers (Systemfunktionen / Passwort ändern)");
 
+// The mark of a missing file or folder, as the SFTP layer words it.
+const QLatin1String OrdnerFehlt("No such file");
+
+QString details(const QString& fehler)
+{
+    return QStringLiteral("\n\nDetails: \n") + fehler;
+}
+
 // Credentials travel only over https.
 bool unverschluesselt(const QString& host)
 {
@@ -33,7 +41,16 @@ void webdavTesten(const QString& host, const QString& verzeichnis, const QString
         // The folder may exist already.
     }
     QStringList liste;
-    c.ListDir(WebDAVUrl(host, verzeichnis), liste);
+    c.m_iStatus = 0;
+    try {
+        c.ListDir(WebDAVUrl(host, verzeichnis), liste);
+    } catch (const AppError&) {
+        // 404: the folder is not there (MKCOL could not make it, its parent
+        // is missing); a refused login answers 401.
+        if (c.m_iStatus == 404)
+            throw AppError(QStringLiteral("%1: PROPFIND %2").arg(OrdnerFehlt, verzeichnis));
+        throw;
+    }
     // The folder must take files too, as the SFTP test checks.
     const QString test = WebDAVUrl(host, verzeichnis + QStringLiteral("kvrtestsea/"));
     c.MakeDir(test);
@@ -85,24 +102,39 @@ bool IstWebDAV(const QString& host)
 
 QString VerbindungsfehlerText(const QString& fehler)
 {
-    const QString& hinweis = doku_speicher_detail::VerbindungsHinweis;
+    namespace d = doku_speicher_detail;
+    const QString& hinweis = d::VerbindungsHinweis;
     if (fehler.contains(QLatin1String("Authentication failed")) && fehler.contains(QLatin1String("publickey,password")))
         return QStringLiteral("Der Benutzername und/oder das Passwort sind falsch. ") + hinweis;
     if (fehler.contains(QLatin1String("User name is not set")))
         return QStringLiteral("Bitte geben Sie einen Benutzernamen an.");
+    // "Cannot connect to server:" says what is wrong with the entries
+    // themselves (no server, a bad port or address); without the colon the
+    // store did not answer.
+    const QString unvollstaendig = QStringLiteral("Cannot connect to server:");
+    if (const qsizetype p = fehler.indexOf(unvollstaendig); p >= 0)
+        return QStringLiteral("Bitte prüfen Sie die Angaben zum Onlinespeicher: ")
+            + fehler.mid(p + unvollstaendig.size()).trimmed();
     if (fehler.contains(QLatin1String("Cannot connect to server")))
-        return QStringLiteral("Bitte wählen Sie einen Anbieter bzw. einen FTP-Server aus. ") + hinweis;
+        return QStringLiteral("Der Onlinespeicher ist nicht erreichbar. Bitte prüfen Sie Ihre Internetverbindung und "
+                              "die Adresse und den Port des Onlinespeichers; ist beides richtig, ist der Dienst "
+                              "vielleicht vorübergehend gestört.")
+            + d::details(fehler);
     if (fehler.contains(QLatin1String("Unknown host")))
         return QStringLiteral("Bitte wählen Sie einen gültigen FTP-Server aus.");
     if (fehler.contains(QLatin1String("Permission denied")))
         return QStringLiteral("Bitte geben Sie ein gültiges Verzeichnis an.");
+    if (fehler.contains(d::OrdnerFehlt))
+        return QStringLiteral("Das Verzeichnis gibt es auf dem Onlinespeicher nicht, und es lässt sich dort auch nicht "
+                              "anlegen. Bitte prüfen Sie die Angabe des Verzeichnisses: Die Verzeichnisse darüber müssen "
+                              "auf dem Onlinespeicher schon vorhanden sein.")
+            + d::details(fehler);
     if (fehler.contains(QLatin1String("Connection failed")))
         return QStringLiteral("Bitte geben Sie einen gültigen Benutzernamen und ein gültiges Passwort an.  ") + hinweis;
     // A server key that is not trusted is said as it is.
     if (fehler.startsWith(QStringLiteral("Hostschlüssel")))
         return fehler;
-    return QStringLiteral("Der Benutzername und/oder das Passwort sind falsch. ") + hinweis
-        + QStringLiteral("\n\nDetails: \n") + fehler;
+    return QStringLiteral("Der Benutzername und/oder das Passwort sind falsch. ") + hinweis + d::details(fehler);
 }
 
 bool VerbindungTesten(const QString& host, int port, const QString& verzeichnis, const QString& benutzer,

@@ -88,6 +88,9 @@ struct Mitgliederdatei {
 };
 Mitgliederdatei mitgliederdateiLesen(const QByteArray& inhalt);
 
+// The donors of an earlier import into the club, which the next import replaces.
+qint64 importierteSpender(Database& db, qint64 vereinsnummer);
+
 // Replaces the donors imported earlier into the club by the members of the
 // file (organisation, first name, surname, street, postcode, town, e-mail,
 // telephone, mobile as they stand), in one transaction.

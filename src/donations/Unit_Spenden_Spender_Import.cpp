@@ -24,6 +24,22 @@ const QString& kopf()
 
 constexpr int mindestFelder = 13;
 
+QString mitgliederText(std::size_t anzahl)
+{
+    return anzahl == 1 ? QStringLiteral("1 Mitglied") : QStringLiteral("%1 Mitglieder").arg(anzahl);
+}
+
+// The sentence that names the skipped lines, with its leading blank.
+QString kurzeZeilenText(int anzahl)
+{
+    if (anzahl == 0)
+        return QString();
+    if (anzahl == 1)
+        return QStringLiteral(" Eine Zeile der Datei enthält weniger als 13 Felder und wurde nicht eingelesen.");
+    return QStringLiteral(" %1 Zeilen der Datei enthalten weniger als 13 Felder und wurden nicht eingelesen.")
+        .arg(anzahl);
+}
+
 } // namespace spender_import_detail
 
 Mitgliederdatei mitgliederdateiLesen(const QByteArray& inhalt)
@@ -49,6 +65,14 @@ Mitgliederdatei mitgliederdateiLesen(const QByteArray& inhalt)
         datei.mitglieder.push_back(felder);
     }
     return datei;
+}
+
+qint64 importierteSpender(Database& db, qint64 vereinsnummer)
+{
+    return db
+        .scalar(QStringLiteral("select count(*) from spender where vereinsnummer = ? and tv_vereinsref = ?"),
+                {vereinsnummer, vereinsnummer})
+        .toLongLong();
 }
 
 void mitgliederSchreiben(Database& db, qint64 vereinsnummer, const std::vector<QStringList>& mitglieder)
@@ -90,6 +114,7 @@ void TFrame_Spenden_Spender::BT_Spender_TV_LadenClick(QObject*)
 
 void TFrame_Spenden_Spender::MitgliederdateiEinlesen()
 {
+    namespace d = spender_import_detail;
     const std::optional<QString> pfad =
         dialogs().openFileName(QStringLiteral("Mitgliederdatei aus dem KVR Tarvik öffnen"), QString(), QString());
     if (!pfad || pfad->isEmpty())
@@ -104,15 +129,33 @@ void TFrame_Spenden_Spender::MitgliederdateiEinlesen()
         showMessage(QStringLiteral("Bei der Datei handelt es sich um keine Exportdatei aus dem KVR Tarvik"));
         return;
     }
+    // A file without members would only empty the register of its imported
+    // donors; it changes nothing.
+    if (datei.mitglieder.empty()) {
+        showMessage(QStringLiteral("Die Datei enthält keine Mitglieder. Das Spenderregister bleibt unverändert.")
+                    + d::kurzeZeilenText(datei.kurzeZeilen));
+        return;
+    }
     const qint64 verein = Form_DataCon->GetVereinsNummer(AktVereinsstammID);
+    const qint64 bisher = importierteSpender(Form_DataCon->FDConnection, verein);
+    if (bisher > 0
+        && messages().ask(QStringLiteral("Im Spenderregister stehen %1 Spender aus einer früheren Übernahme aus dem "
+                                         "KVR Tarvik. Sie werden entfernt und durch %2 aus der gewählten Datei "
+                                         "ersetzt; von Hand angelegte Spender bleiben erhalten.\r\rMöchten Sie die "
+                                         "Mitglieder übernehmen?")
+                              .arg(bisher)
+                              .arg(d::mitgliederText(datei.mitglieder.size())),
+                          MessageService::Kind::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+               != QMessageBox::Yes)
+        return;
     Form_DataCon->CallSubroutine(10001);
     Q_Spender.close();
     mitgliederSchreiben(Form_DataCon->FDConnection, verein, datei.mitglieder);
-    if (datei.kurzeZeilen == 1)
-        showMessage(QStringLiteral("Eine Zeile der Datei enthält weniger als 13 Felder und wurde nicht eingelesen. "
-                                   "Alle übrigen Mitglieder wurden übernommen."));
-    else if (datei.kurzeZeilen > 1)
-        showMessage(QStringLiteral("%1 Zeilen der Datei enthalten weniger als 13 Felder und wurden nicht eingelesen. "
-                                   "Alle übrigen Mitglieder wurden übernommen.")
-                        .arg(datei.kurzeZeilen));
+    showMessage(QStringLiteral("Es wurden %1 aus dem KVR Tarvik als Spender übernommen.")
+                    .arg(d::mitgliederText(datei.mitglieder.size()))
+                + d::kurzeZeilenText(datei.kurzeZeilen)
+                + QStringLiteral("\r\rUm unterschiedliche Datenstände zwischen der Mitgliederverwaltung und der "
+                                 "Buchhaltung zu vermeiden, bleiben die übernommenen Spender nur so lange im "
+                                 "Spenderregister, bis Sie das Programm schließen oder eine Datensicherung "
+                                 "anfertigen."));
 }

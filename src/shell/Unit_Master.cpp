@@ -198,6 +198,11 @@ void TForm_Master::closeEvent(QCloseEvent* e)
 {
     FormClose(this);
     e->accept();
+    // The program ends with its main window: a report window still open
+    // would keep the process running unseen and block the next start.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && !w->close())
+            w->hide();
 }
 
 void TForm_Master::resizeEvent(QResizeEvent* e)

@@ -40,6 +40,24 @@ protected:
                        {gespeichert});
     }
 
+    // One document of the period in the archive's grid, selected, on a
+    // store with the delete protection as given.
+    void belegImArchiv(bool loeschSchutz)
+    {
+        schluesselSchreiben(periode, QStringLiteral("https://127.0.0.1:9"), QStringLiteral("/b/"), QStringLiteral("k"),
+                            QStringLiteral("p"), 443, 1, loeschSchutz);
+        Frame_Doku_Master->EinstellungenEinlesen();
+        ASSERT_EQ(DokuEinstellungen.LoeschSchutz, loeschSchutz);
+        env->db().exec(QStringLiteral("delete from dokumente"));
+        dokumentAnlegen(periode);
+        buchungZeigen(0);
+        Frame_Doku_Master->Init(-1, 1);
+        Frame_Doku_Master->RadioButtonOhneEinschraenkungClick();
+        ASSERT_EQ(Frame_Doku_Master->StringGrid_Dokumente->rowCount(), 1);
+    }
+
+    QString flag() { return wert(QStringLiteral("select actionflag from dokumente")).toString(); }
+
     TFrame_Doku_Einstellungen* e = nullptr;
 };
 
@@ -235,38 +253,51 @@ TEST_F(DokuEinstellungenTest, OfflineALocalAdministratorGuardsTheStoreAndItsDele
 
 TEST_F(DokuEinstellungenTest, UnderDeleteProtectionALocalAdministratorConfirmsTheDeletion)
 {
-    schluesselSchreiben(periode, QStringLiteral("https://127.0.0.1:9"), QStringLiteral("/b/"), QStringLiteral("k"),
-                        QStringLiteral("p"), 443, 1, true);
-    Frame_Doku_Master->EinstellungenEinlesen();
-    ASSERT_TRUE(DokuEinstellungen.LoeschSchutz);
-    dokumentAnlegen(periode);
-    buchungZeigen(0);
-    Frame_Doku_Master->Init(-1, 1);
-    Frame_Doku_Master->RadioButtonOhneEinschraenkungClick();
-    ASSERT_EQ(Frame_Doku_Master->StringGrid_Dokumente->rowCount(), 1);
+    belegImArchiv(true);
     administrator(crypto::passwordHash(QStringLiteral("Verwalter!")));
     Frame_Doku_Master->ButtonMarkierteSpeichernLoeschenClick();
     EXPECT_TRUE(e->m_PasswortAbfrageFuerLoeschen);
     EXPECT_EQ(e->TabControl1->activeTab(), e->TabItemPasswortabfrage);
     e->Edit_Auswahl_Nutzerverw_Start_Passwort->setText(QStringLiteral("falsch"));
     e->CornerButtonPWDOkClick();
-    EXPECT_EQ(wert(QStringLiteral("select actionflag from dokumente")).toString(), QStringLiteral("I"));
+    EXPECT_EQ(flag(), QStringLiteral("I"));
     // The right password deletes (the file was never on a store).
     e->Edit_Auswahl_Nutzerverw_Start_Passwort->setText(QStringLiteral("Verwalter!"));
     e->CornerButtonPWDOkClick();
     EXPECT_FALSE(e->m_PasswortAbfrageFuerLoeschen);
-    EXPECT_EQ(wert(QStringLiteral("select actionflag from dokumente")).toString(), QStringLiteral("D"));
+    EXPECT_EQ(flag(), QStringLiteral("D"));
     EXPECT_TRUE(meldungen().last().startsWith(QStringLiteral("Folgende Dateien wurden nicht gefunden:")));
+    EXPECT_TRUE(env->messages().questions.empty());
+}
 
-    // Without a local administrator the step follows at once, unasked.
-    env->db().exec(QStringLiteral("delete from nutzer"));
-    env->db().exec(QStringLiteral("update dokumente set actionflag = 'I'"));
-    Frame_Doku_Master->StringGrid_Dokumente_Fuellen(QString(), true);
-    e->m_PasswortAbfrageFuerLoeschen = false;
-    env->messages().texts.clear();
-    Frame_Doku_Master->ButtonMarkierteSpeichernLoeschenClick();
-    EXPECT_FALSE(e->m_PasswortAbfrageFuerLoeschen);
-    EXPECT_EQ(wert(QStringLiteral("select actionflag from dokumente")).toString(), QStringLiteral("D"));
+TEST_F(DokuEinstellungenTest, OnALocalClubWithoutAdministratorNoDocumentIsDeletedUnasked)
+{
+    // Under protection nobody may delete without the administrator; without
+    // protection the user is asked first.
+    for (const bool schutz : {true, false}) {
+        SCOPED_TRACE(schutz ? "protection on" : "protection off");
+        belegImArchiv(schutz);
+        env->messages().texts.clear();
+        env->messages().questions.clear();
+        env->messages().answers = {QMessageBox::No};
+        Frame_Doku_Master->ButtonMarkierteSpeichernLoeschenClick();
+        EXPECT_FALSE(e->m_PasswortAbfrageFuerLoeschen);
+        EXPECT_EQ(flag(), QStringLiteral("I"));
+        EXPECT_TRUE(Frame_Doku_Master->ButtonMarkierteSpeichernLoeschen->isEnabled());
+        if (schutz) {
+            EXPECT_TRUE(env->messages().questions.empty());
+            ASSERT_EQ(meldungen().size(), 1);
+            EXPECT_TRUE(meldungen()[0].startsWith(QStringLiteral("Für die Belegablage ist der Löschschutz aktiviert")))
+                << meldungen()[0].toStdString();
+            EXPECT_TRUE(meldungen()[0].contains(QStringLiteral("noch kein Nutzer \"Administrator\" angelegt")));
+            continue;
+        }
+        ASSERT_EQ(env->messages().questions.size(), 1u);
+        EXPECT_EQ(env->messages().questions[0].text, QStringLiteral("Möchten Sie den ausgewählten Beleg löschen?"));
+        env->messages().answers = {QMessageBox::Yes};
+        Frame_Doku_Master->ButtonMarkierteSpeichernLoeschenClick();
+        EXPECT_EQ(flag(), QStringLiteral("D"));
+    }
 }
 
 using ServerEinstellungenTest = DokuEinstellungenTest;

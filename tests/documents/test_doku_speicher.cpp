@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QTcpServer>
 
 namespace {
 
@@ -20,6 +21,10 @@ const QString Hinweis = QStringLiteral(
     "Es besteht evtl. keine Verbindung zum Onlinespeicher, bitte prüfen Sie Ihre Internetverbindung und das Passwort "
     "des Onlinespeichers (Systemfunktionen / Passwort ändern)");
 const QString FalschesPasswort = QStringLiteral("Der Benutzername und/oder das Passwort sind falsch. ") + Hinweis;
+const QString OrdnerFehlt = QStringLiteral(
+    "Das Verzeichnis gibt es auf dem Onlinespeicher nicht, und es lässt sich dort auch nicht anlegen. Bitte prüfen Sie "
+    "die Angabe des Verzeichnisses: Die Verzeichnisse darüber müssen auf dem Onlinespeicher schon vorhanden "
+    "sein.\n\nDetails: \nNo such file: ");
 
 class SpeicherTest : public DokuTest, public ::testing::WithParamInterface<SpeicherArt> {
 protected:
@@ -41,7 +46,7 @@ protected:
     }
 };
 
-TEST_P(SpeicherTest, TheConnectionTestPassesAndFailsWithThePartsTexts)
+TEST_P(SpeicherTest, TheConnectionTestNamesTheCauseOfAFailure)
 {
     const bool webdav = GetParam() == SpeicherArt::WebDAV;
     QString meldung;
@@ -56,17 +61,36 @@ TEST_P(SpeicherTest, TheConnectionTestPassesAndFailsWithThePartsTexts)
     else
         EXPECT_EQ(meldung, FalschesPasswort);
 
-    // The club folder is made, but not a missing folder above it.
+    // The club folder is made, but not a missing folder above it; that is
+    // said as such, not as a wrong password.
     meldung.clear();
     const QString fehlt = QStringLiteral("/fehlt/unter/KFVFR_%1/").arg(periode);
     EXPECT_FALSE(testen(DokuServer::Passwort, fehlt, meldung));
-    EXPECT_EQ(meldung, FalschesPasswort + QStringLiteral("\n\nDetails: \n")
-                           + (webdav ? QStringLiteral("Benutzer oder Passwort ist nicht korrekt ")
-                                     : QStringLiteral("No such file: opendir ") + fehlt));
+    EXPECT_EQ(meldung, OrdnerFehlt + (webdav ? QStringLiteral("PROPFIND ") : QStringLiteral("opendir ")) + fehlt);
 
     meldung.clear();
     EXPECT_FALSE(testen(DokuServer::Passwort, DokuEinstellungen.ServerVerzeichnis, meldung, true));
     EXPECT_EQ(meldung, QStringLiteral("Bitte geben Sie ein gültiges Verzeichnis an."));
+}
+
+TEST_P(SpeicherTest, AStoreThatDoesNotAnswerIsCalledUnreachable)
+{
+    const bool webdav = GetParam() == SpeicherArt::WebDAV;
+    // A port on which nothing listens any more.
+    QTcpServer frei;
+    ASSERT_TRUE(frei.listen(QHostAddress::LocalHost));
+    const quint16 port = frei.serverPort();
+    frei.close();
+    const QString host = webdav ? QStringLiteral("https://127.0.0.1:%1").arg(port) : QStringLiteral("127.0.0.1");
+    QString meldung;
+    EXPECT_FALSE(VerbindungTesten(host, webdav ? 443 : port, DokuEinstellungen.ServerVerzeichnis,
+                                  DokuServer::Benutzer, DokuServer::Passwort, meldung));
+    EXPECT_TRUE(meldung.startsWith(QStringLiteral("Der Onlinespeicher ist nicht erreichbar. Bitte prüfen Sie Ihre "
+                                                  "Internetverbindung und die Adresse und den Port des "
+                                                  "Onlinespeichers")))
+        << meldung.toStdString();
+    EXPECT_TRUE(meldung.contains(QStringLiteral("Details: \nCannot connect to server"))) << meldung.toStdString();
+    EXPECT_FALSE(meldung.contains(QStringLiteral("Anbieter")));
 }
 
 TEST_P(SpeicherTest, AnUploadIsListedWithItsSizeAndAReplacedFileCountsAsStored)

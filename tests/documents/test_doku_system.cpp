@@ -12,9 +12,11 @@
 #include "documents/Unit_Doku_Systemfunktionen.h"
 #include "documents/Unit_Doku_UtilsFMX.h"
 #include "documents/Unit_Doku_Warten.h"
+#include "shell/Unit_Master.h"
 #include "platform/report/ReportExport.h"
 #include "platform/sql/Database.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -65,6 +67,18 @@ protected:
         for (const QStringList& z : ReportExport::tableRows(*bericht))
             zeilen << z.join(u' ');
         return zeilen.join(u'\n');
+    }
+
+    // The SFTP test server as the new store of a server move.
+    void neuenSftpSpeicherEintragen(TFrame_Doku_Einstellungen* e)
+    {
+        verzeichnis = QStringLiteral("/umzug%1/").arg(periode % 1000);
+        QDir().mkpath(dokuServer().daten() + verzeichnis);
+        e->EditFTPHost->setText(QStringLiteral("127.0.0.1"));
+        e->EditFTPPort->setText(QString::number(dokuServer().sftpPort()));
+        e->EditFTPVerzeichnis->setText(verzeichnis);
+        e->EditFTPBenutzer->setText(DokuServer::Benutzer);
+        e->EditFTPPasswort->setText(DokuServer::Passwort);
     }
 
     QString p;
@@ -133,13 +147,7 @@ TEST_F(ServerSystemTest, AMoveToSftpKeepsEveryCheckValueAndStoresTheNewSettings)
     EXPECT_EQ(Frame_Doku_Master->m_Mod_ServerUmzug, TServerUmzug::sU_KeyPrüfen);
     EXPECT_EQ(e->m_Modus, TModusEinstellungen::mServerUmzug);
     EXPECT_TRUE(e->EditFTPHost->text().isEmpty());
-    verzeichnis = QStringLiteral("/umzug%1/").arg(periode % 1000);
-    QDir().mkpath(dokuServer().daten() + verzeichnis);
-    e->EditFTPHost->setText(QStringLiteral("127.0.0.1"));
-    e->EditFTPPort->setText(QString::number(dokuServer().sftpPort()));
-    e->EditFTPVerzeichnis->setText(verzeichnis);
-    e->EditFTPBenutzer->setText(DokuServer::Benutzer);
-    e->EditFTPPasswort->setText(DokuServer::Passwort);
+    neuenSftpSpeicherEintragen(e);
     env->messages().answers = {QMessageBox::Yes}; // the new server's key
     env->messages().texts.clear();
     e->ButtonOKClick();
@@ -168,6 +176,32 @@ TEST_F(ServerSystemTest, AMoveToSftpKeepsEveryCheckValueAndStoresTheNewSettings)
     // The old store keeps its files until the user removes them.
     EXPECT_EQ(QDir(alterOrdner).entryList(QDir::Files).size(), 3);
     EXPECT_TRUE(QDir(LokalerDokuOrdner()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ServerSystemTest, AfterAMoveTheProgramEndsThoughItsReportWindowIsOpen)
+{
+    OnlineModus = 2; // a local club: closing offers a copy of the safety backup
+    env->messages().answers = {QMessageBox::Yes};
+    Frame_Doku_Master->ServerUmzugDurchführen();
+    ASSERT_NE(Frame_Doku_Einstellungen, nullptr);
+    neuenSftpSpeicherEintragen(Frame_Doku_Einstellungen);
+    // The new server's key, then "Nein" to the copy of the safety backup.
+    env->messages().answers = {QMessageBox::Yes, QMessageBox::No};
+    // The move ends the program from inside its event loop, as the user's OK does.
+    QTimer::singleShot(0, [] { Frame_Doku_Einstellungen->ButtonOKClick(); });
+    // Only a guard: without the fix the loop would never end.
+    QTimer wache;
+    wache.setSingleShot(true);
+    QObject::connect(&wache, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    wache.start(60000);
+    const int ende = QApplication::exec();
+    wache.stop();
+    EXPECT_EQ(ende, 0);
+    EXPECT_TRUE(meldungen().contains(QStringLiteral("Möchten Sie eine Datensicherung durchführen?")))
+        << meldungen().join(u'|').toStdString();
+    ASSERT_NE(Frame_Doku_Master->Fenster_Audit, nullptr);
+    EXPECT_FALSE(Frame_Doku_Master->Fenster_Audit->isVisible());
+    EXPECT_FALSE(Form_Master->isVisible());
 }
 
 TEST_F(ServerSystemTest, AFailingUploadKeepsTheOldStore)

@@ -116,8 +116,21 @@ TEST(DokuTexte, StoreKindAndConnectionTexts)
         {"Authentication failed (publickey,password): x",
          QStringLiteral("Der Benutzername und/oder das Passwort sind falsch. ") + hinweis},
         {"User name is not set", QStringLiteral("Bitte geben Sie einen Benutzernamen an.")},
+        // A store that does not answer is not a missing provider.
         {"Cannot connect to server 127.0.0.1:1 (Connection refused)",
-         QStringLiteral("Bitte wählen Sie einen Anbieter bzw. einen FTP-Server aus. ") + hinweis},
+         QStringLiteral("Der Onlinespeicher ist nicht erreichbar. Bitte prüfen Sie Ihre Internetverbindung und die "
+                        "Adresse und den Port des Onlinespeichers; ist beides richtig, ist der Dienst vielleicht "
+                        "vorübergehend gestört.\n\nDetails: \nCannot connect to server 127.0.0.1:1 (Connection "
+                        "refused)")},
+        {"Cannot connect to server: es ist kein Server angegeben.",
+         QStringLiteral("Bitte prüfen Sie die Angaben zum Onlinespeicher: es ist kein Server angegeben.")},
+        {"Cannot connect to server: der Port 0 ist ungültig.",
+         QStringLiteral("Bitte prüfen Sie die Angaben zum Onlinespeicher: der Port 0 ist ungültig.")},
+        // A missing folder is not a wrong password.
+        {"No such file: opendir /fehlt/KFVFR_1/",
+         QStringLiteral("Das Verzeichnis gibt es auf dem Onlinespeicher nicht, und es lässt sich dort auch nicht "
+                        "anlegen. Bitte prüfen Sie die Angabe des Verzeichnisses: Die Verzeichnisse darüber müssen auf "
+                        "dem Onlinespeicher schon vorhanden sein.\n\nDetails: \nNo such file: opendir /fehlt/KFVFR_1/")},
         {"Unknown host nirgends.invalid", QStringLiteral("Bitte wählen Sie einen gültigen FTP-Server aus.")},
         {"Permission denied: mkdir /x", QStringLiteral("Bitte geben Sie ein gültiges Verzeichnis an.")},
         {"Connection failed: weg",

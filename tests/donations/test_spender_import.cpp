@@ -44,6 +44,15 @@ TEST(Mitgliederdatei, HeaderLinesAndShortLines)
     }
 }
 
+// The closing message of an import.
+QString uebernommen(const QString& mitglieder, const QString& kurzeZeilen = QString())
+{
+    return QStringLiteral("Es wurden %1 aus dem KVR Tarvik als Spender übernommen.").arg(mitglieder) + kurzeZeilen
+        + QStringLiteral("\r\rUm unterschiedliche Datenstände zwischen der Mitgliederverwaltung und der Buchhaltung "
+                         "zu vermeiden, bleiben die übernommenen Spender nur so lange im Spenderregister, bis Sie das "
+                         "Programm schließen oder eine Datensicherung anfertigen.");
+}
+
 class ImportTest : public SpendenTest {
 protected:
     void SetUp() override
@@ -61,6 +70,23 @@ protected:
         return pfad;
     }
 
+    // The yes/no questions asked (the notice before the import is none).
+    QStringList jaNeinFragen() const
+    {
+        QStringList texte;
+        for (const auto& q : env->messages().questions)
+            if (q.buttons.testFlag(QMessageBox::No))
+                texte << q.text;
+        return texte;
+    }
+
+    // The file chosen in the import itself, without the notice before it.
+    void einlesen(const QByteArray& inhalt)
+    {
+        env->dialogs().answers.push_back(datei(inhalt));
+        Frame_Spenden_Spender->MitgliederdateiEinlesen();
+    }
+
     void importieren(const QByteArray& inhalt)
     {
         env->dialogs().answers.push_back(datei(inhalt));
@@ -76,7 +102,11 @@ TEST_F(ImportTest, MembersBecomeDonorsAndASecondImportReplacesOnlyImportedOnes)
     importieren(kKopf + "\tTelefon\n" + zeile + "\n" + mitglied("2", "Zweiter") + "\n");
     EXPECT_TRUE(env->messages().texts.first().startsWith(
         QStringLiteral("In der Apple Version des KVR Kasimos können Sie aus technischen Gründen nicht direkt")));
-    EXPECT_EQ(env->messages().texts.size(), 1);
+    // Nothing to replace yet: no question, and the closing message says what
+    // came in and how long it stays.
+    EXPECT_TRUE(jaNeinFragen().isEmpty());
+    ASSERT_EQ(env->messages().texts.size(), 2);
+    EXPECT_EQ(env->messages().texts.last(), uebernommen(QStringLiteral("2 Mitglieder")));
     EXPECT_EQ(abbild(QStringLiteral("spender")),
               (QStringList{
                   QStringLiteral("4711000001|1|4711||Handeingabe|Hans|Hauptstraße 1|12345|Musterstadt|<null>|<null>|<null>|"
@@ -88,16 +118,67 @@ TEST_F(ImportTest, MembersBecomeDonorsAndASecondImportReplacesOnlyImportedOnes)
     // The register shows the imported donors.
     EXPECT_EQ(Frame_Spenden_Spender->LV_Spender->count(), 3);
 
-    // The same file again: each member once, the donor typed by hand keeps its id.
+    // The same file again (its question taken with the default, Yes): each
+    // member once, the donor typed by hand keeps its id.
     importieren(kKopf + "\n" + zeile + "\n" + mitglied("2", "Zweiter") + "\n");
     EXPECT_EQ(anzahl(QStringLiteral("select count(*) from spender")), 3);
     EXPECT_EQ(anzahl(QStringLiteral("select count(*) from spender where nachname = 'Meier'")), 1);
     EXPECT_TRUE(spalte(QStringLiteral("spender"), vonHand, QStringLiteral("id")).isValid());
     EXPECT_TRUE(spalte(QStringLiteral("spender"), vonHand, QStringLiteral("tv_vereinsref")).isNull());
+}
 
-    // A file with the header only removes the imported donors.
-    importieren(kKopf + "\n");
-    EXPECT_EQ(anzahl(QStringLiteral("select count(*) from spender")), 1);
+TEST_F(ImportTest, AFileWithoutMembersChangesNothingAndSaysSo)
+{
+    spender(QStringLiteral("Handeingabe"), QStringLiteral("Hans"));
+    importieren(kKopf + "\n" + mitglied("1", "Erster") + "\n");
+    const QStringList vorher = abbild(QStringLiteral("spender"));
+    const struct {
+        const char* fall;
+        QByteArray inhalt;
+        QString meldung;
+    } faelle[] = {
+        {"header alone", kKopf + "\n", QStringLiteral("Die Datei enthält keine Mitglieder. Das Spenderregister bleibt "
+                                                      "unverändert.")},
+        {"short lines only", kKopf + "\n1\tkurz\n\n",
+         QStringLiteral("Die Datei enthält keine Mitglieder. Das Spenderregister bleibt unverändert. Eine Zeile der "
+                        "Datei enthält weniger als 13 Felder und wurde nicht eingelesen.")},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        meldungenLeeren();
+        importieren(f.inhalt);
+        EXPECT_TRUE(jaNeinFragen().isEmpty());
+        EXPECT_EQ(env->messages().texts.last(), f.meldung);
+        EXPECT_EQ(abbild(QStringLiteral("spender")), vorher);
+    }
+}
+
+TEST_F(ImportTest, ReplacingImportedDonorsSaysHowManyAndAsks)
+{
+    const qint64 vonHand = spender(QStringLiteral("Handeingabe"), QStringLiteral("Hans"));
+    importieren(kKopf + "\n" + mitglied("1", "Erster") + "\n" + mitglied("2", "Zweiter") + "\n"
+                + mitglied("3", "Dritter") + "\n");
+    const QStringList vorher = abbild(QStringLiteral("spender"));
+    const QString frage = QStringLiteral("Im Spenderregister stehen 3 Spender aus einer früheren Übernahme aus dem KVR "
+                                         "Tarvik. Sie werden entfernt und durch 1 Mitglied aus der gewählten Datei "
+                                         "ersetzt; von Hand angelegte Spender bleiben erhalten.\r\rMöchten Sie die "
+                                         "Mitglieder übernehmen?");
+
+    // No: the register stays as it was and nothing more is said.
+    meldungenLeeren();
+    env->messages().answers = {QMessageBox::No};
+    einlesen(kKopf + "\n" + mitglied("9", "Neuer") + "\n");
+    EXPECT_EQ(jaNeinFragen(), QStringList{frage});
+    EXPECT_EQ(env->messages().texts.last(), frage);
+    EXPECT_EQ(abbild(QStringLiteral("spender")), vorher);
+
+    // Yes: the member of the file replaces the three.
+    env->messages().answers = {QMessageBox::Yes};
+    einlesen(kKopf + "\n" + mitglied("9", "Neuer") + "\n");
+    EXPECT_EQ(env->messages().texts.last(), uebernommen(QStringLiteral("1 Mitglied")));
+    EXPECT_EQ(anzahl(QStringLiteral("select count(*) from spender where tv_vereinsref = 4711")), 1);
+    EXPECT_EQ(anzahl(QStringLiteral("select count(*) from spender where nachname = 'Neuer'")), 1);
+    EXPECT_TRUE(spalte(QStringLiteral("spender"), vonHand, QStringLiteral("id")).isValid());
 }
 
 TEST_F(ImportTest, AWrongHeaderOrACancelledDialogChangesNothing)
@@ -119,8 +200,9 @@ TEST_F(ImportTest, ShortLinesAreSkippedAndNamedInOneClosingMessage)
 {
     importieren(kKopf + "\n" + mitglied("1", "Erster") + "\n\n1\tkurz\n" + mitglied("2", "Zweiter") + "\n2\t3\t4\n");
     EXPECT_EQ(env->messages().texts.last(),
-              QStringLiteral("2 Zeilen der Datei enthalten weniger als 13 Felder und wurden nicht eingelesen. Alle "
-                             "übrigen Mitglieder wurden übernommen."));
+              uebernommen(QStringLiteral("2 Mitglieder"),
+                          QStringLiteral(" 2 Zeilen der Datei enthalten weniger als 13 Felder und wurden nicht "
+                                         "eingelesen.")));
     EXPECT_EQ(anzahl(QStringLiteral("select count(*) from spender where tv_vereinsref = 4711")), 2);
 }
 
