@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr qint64 Alt = Q_INT64_C(2301001234567);
-
 QString referenzdatenEnde(const char* beginn)
 {
     return QStringLiteral("Ein Buchungsjahr ab dem %1 kann mit dieser Programmversion nicht angelegt werden. Die "
@@ -20,17 +18,8 @@ QString referenzdatenEnde(const char* beginn)
         .arg(QLatin1String(beginn));
 }
 
-class JahresgrenzenTest : public VereinTest {
+class JahresgrenzenTest : public MustervereinTest {
 protected:
-    void SetUp() override
-    {
-        VereinTest::SetUp();
-        neuerVereinAnlegen(QStringLiteral("1234567"), QStringLiteral("Musterverein"), QStringLiteral("2023"), 1);
-        ASSERT_EQ(AktVereinsstammID, Alt);
-        AktNutzer = QStringLiteral("Kassenwart");
-        env->messages().texts.clear();
-    }
-
     // The year management as the side menu opens it.
     void jahreVerwalten()
     {
@@ -59,7 +48,7 @@ TEST_F(JahresgrenzenTest, TheProposedYearIsOneTheReferenceDataAccept)
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.fall);
         db().exec(QStringLiteral("update vereinsstamm set begin_wj = ?, ende_wj = ? where id = ?"),
-                  {fall.von.toString(Qt::ISODate), fall.bis.toString(Qt::ISODate), Alt});
+                  {fall.von.toString(Qt::ISODate), fall.bis.toString(Qt::ISODate), Periode2023});
         jahreVerwalten();
         env->messages().texts.clear();
         Frame_Sys_Vereine_Verwalten->CB_Neues_Jahr->click();
@@ -110,7 +99,7 @@ TEST_F(JahresgrenzenTest, CancellingTheNewYearReturnsToTheYearManagementLoggedIn
         }
         abbrechen->click();
         EXPECT_EQ(overlayPanel(), Frame_Sys_Vereine_Verwalten->Rect_Jahre_verwalten);
-        EXPECT_EQ(AktVereinsstammID, Alt);
+        EXPECT_EQ(AktVereinsstammID, Periode2023);
         EXPECT_EQ(AktNutzer, nutzer);
         EXPECT_EQ(NurLesen, rechte);
         EXPECT_TRUE(Frame_Sys_Start->isHidden());

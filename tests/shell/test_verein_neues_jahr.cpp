@@ -13,17 +13,8 @@ namespace {
 constexpr qint64 Alt = Q_INT64_C(2301001234567);
 constexpr qint64 Neu = Q_INT64_C(2401001234567);
 
-class NeuesJahrTest : public VereinTest {
+class NeuesJahrTest : public MustervereinTest {
 protected:
-    void SetUp() override
-    {
-        VereinTest::SetUp();
-        neuerVereinAnlegen(QStringLiteral("1234567"), QStringLiteral("Musterverein"), QStringLiteral("2023"), 1);
-        ASSERT_EQ(AktVereinsstammID, Alt);
-        AktNutzer = QStringLiteral("Kassenwart");
-        env->messages().texts.clear();
-    }
-
     // One row of a query as text, readable in a failed expectation.
     std::string zeilen(const QString& sql, const QVariantList& params = {})
     {
