@@ -5,6 +5,7 @@
 #include "bookkeeping/BookingEntryMath.h"
 #include "bookkeeping/Unit_Buch_Ktoplan.h"
 #include "bookkeeping/Unit_Buch_Ktoplan_Intern.h"
+#include "data/Eroeffnungsabgleich.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "data/Unit_Jaehrlich_Allgemein.h"
@@ -221,6 +222,7 @@ void TFrame_Buch_Ktoplan::CB_Eroeffnen_durchfuehrenClick(QObject*)
     EroeffnungsbuchungErstellen(Form_DataCon->GetKtoPlanID(TextKontoNr->text().toLongLong()), a->betrag, a->beleg,
                                 a->datum);
     eroeffnungZurueck();
+    UebernommeneEroeffnungenPruefen(AktVereinsstammID);
 }
 
 void TFrame_Buch_Ktoplan::CB_Eroffnen_abbrechenClick(QObject*)
@@ -318,6 +320,7 @@ void TFrame_Buch_Ktoplan::CB_EroeffkorregClick(QObject*)
     }
     ProzessSignalSenden(QStringLiteral("Buch_KontoEroeffnungAendern"));
     RechteckSignalSenden(nullptr, SignalDeckkraft);
+    UebernommeneEroeffnungenPruefen(AktVereinsstammID);
 }
 
 void TFrame_Buch_Ktoplan::CB_Eroeff_korreg_AbbrechenClick(QObject*)

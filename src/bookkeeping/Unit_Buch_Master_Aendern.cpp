@@ -9,6 +9,7 @@
 
 #include "assets/Unit_Anlage_Berechnung.h"
 #include "bookkeeping/Unit_Buch_Ktoplan.h"
+#include "data/Eroeffnungsabgleich.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "documents/Unit_Doku_Master.h"
@@ -154,6 +155,7 @@ void TFrame_Buch_Master::AenderungVerbuchen()
     EingabefelderSperren(true);
     BuchungsGridfuellen();
     ListenzeileWaehlen(GemerkteGridZeile);
+    UebernommeneEroeffnungenPruefen(AktVereinsstammID);
 }
 
 // ---------------------------------------------------------------- copy
@@ -294,6 +296,7 @@ void TFrame_Buch_Master::BuchungLoeschenAusfuehren(int antwort)
             "Achtung - Zu dieser Buchung existieren Belege. Diese bleiben ohne Buchungszuordnung in der Belegablage "
             "vorhanden.\nSofern Sie die Dokumente nicht benötigen, sollten Sie diese über die Belegablage löschen."));
     BuchungsGridfuellen();
+    UebernommeneEroeffnungenPruefen(AktVereinsstammID);
 }
 
 // ---------------------------------------------------------------- asset purchase

@@ -10,6 +10,7 @@
 #include "assets/Unit_Anlage_Uebersicht.h"
 #include "bookkeeping/BookingEntryMath.h"
 #include "costs/Unit_Kosten_Auswahl.h"
+#include "data/Eroeffnungsabgleich.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "documents/Unit_Doku_Master.h"
@@ -319,5 +320,6 @@ bool TFrame_Buch_Master::BuchungVerbuchenGGfInklAnlagenReferenz()
         StringGrid_Buchungen2->clearSelection();
     }
     EditBeleg->setFocus();
+    UebernommeneEroeffnungenPruefen(AktVereinsstammID);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "data/Unit_DataVar.h"
 
+#include "data/Eroeffnungsabgleich.h"
 #include "platform/AppError.h"
 #include "platform/Seams.h"
 #include "platform/ui/MessageService.h"
@@ -290,4 +291,5 @@ void resetProgramWideState()
     LayoutSperre = false;
     SKR42Angeboten = false;
     processFormat() = localeFormatDefaults();
+    UebernommeneEroeffnungenVergessen();
 }

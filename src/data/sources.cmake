@@ -1,4 +1,5 @@
 target_sources(kvr_core PRIVATE
+  data/Eroeffnungsabgleich.cpp
   data/MyTools.cpp
   data/MyToolsOSX.cpp
   data/Schema.cpp

@@ -6,6 +6,7 @@
 #include "evaluation/Unit_Buch_Berechnung.h"
 
 #include "bookkeeping/Unit_Buch_Pruefungen.h"
+#include "data/Eroeffnungsabgleich.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/text/Formats.h"
@@ -205,6 +206,21 @@ Money alsBetrag(const QVariant& v)
     return Money::fromDouble(v.toDouble(), Rounding::HalfAwayFromZero);
 }
 
+// Openings of a year that no longer equal the closing balances of the year
+// they were taken over from; true when there are any.
+bool uebernahmePruefen(const std::optional<Saldenuebernahme>& u, QStringList* zeilen)
+{
+    if (!u || u->abweichungen.isEmpty())
+        return false;
+    if (zeilen)
+        *zeilen << QString()
+                << QStringLiteral("Eröffnungsbestände %1 weichen von den übernommenen Schlussbeständen %2 ab "
+                                  "(im Buchungsjahr %1 unter \"Buchungsjahre verwalten\" \"%3\" ausführen):")
+                       .arg(u->folgejahr, u->vorjahr, UebernahmeKnopfText)
+                << u->zeilen();
+    return true;
+}
+
 } // namespace buch_pruefung_detail
 
 bool TForm_Buch_Berechnung::differenzen_pruefen(bool Anzeigen)
@@ -395,6 +411,10 @@ bool TForm_Buch_Berechnung::differenzen_pruefen(bool Anzeigen)
         }
         z.close();
     }
+
+    // The openings of this year, and those the next year took from it.
+    ergebnis = d::uebernahmePruefen(SaldenuebernahmeAusVorperiode(db, AktVereinsstammID), berichtZeilen) || ergebnis;
+    ergebnis = d::uebernahmePruefen(SaldenuebernahmeInFolgeperiode(db, AktVereinsstammID), berichtZeilen) || ergebnis;
 
     if (Anzeigen)
         showMessage(bericht.join(u'\n'));

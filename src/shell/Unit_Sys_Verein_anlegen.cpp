@@ -10,10 +10,12 @@
 #include "platform/AppError.h"
 #include "platform/Seams.h"
 #include "platform/sql/Database.h"
+#include "platform/text/Formats.h"
 #include "platform/ui/MessageService.h"
 #include "shell/HelpDocuments.h"
 #include "shell/Placeholders.h"
 #include "shell/Unit_Master.h"
+#include "shell/Unit_Menu.h"
 #include "shell/Unit_Sys_Meldungen.h"
 #include "shell/Unit_Sys_Nutzer.h"
 
@@ -250,10 +252,11 @@ TFrame_Sys_Verein_anlegen::TFrame_Sys_Verein_anlegen(QWidget* parent) : TFrame(p
                                   "den Haken links im Feld \"Umsatzsteuermodul aktivieren\" setzen. "),
                    24, 140, 712, 56);
     Text1 = absatz(Rect_UST_Base, "Text1",
-                   QStringLiteral("Achtung: Diese Einstellung kann nur während der Anlage eines neuen Buchungsjahres "
-                                  "geändert werden. Eine nachträgliche unterjährige Änderung ist hier nicht möglich. "
-                                  "Sie können also jedes Jahr von neuem festlegen, ob Ihr Verein "
-                                  "umsatzsteuerpflichtig ist oder nicht."),
+                   QStringLiteral("Die Einstellung gilt für das ganze Buchungsjahr; Sie legen also jedes Jahr neu "
+                                  "fest, ob Ihr Verein umsatzsteuerpflichtig ist. Ändern können Sie sie später unter "
+                                  "\"Buchungsjahre verwalten\" (\"Umsatzsteuerfunktion in aktueller Periode "
+                                  "aktivieren\" bzw. \"deaktivieren\"); das Programm wird danach geschlossen und muss "
+                                  "neu gestartet werden."),
                    24, 206, 712, 90);
     Text1->setFontColor(Farbe::Dunkelrot);
     CB_UST_OK = knopf(Rect_UST_Base, "CB_UST_OK", QStringLiteral("OK"), 24, 350, 220);
@@ -379,7 +382,18 @@ void TFrame_Sys_Verein_anlegen::BildschirmbereitenNeuesJahr()
     const qint64 vereinsart = q.fieldByName(QStringLiteral("vereinsart_id")).toInt64();
     q.close();
 
-    if (beginn.mid(4, 6) != QLatin1String("-01-01") || ende.mid(4, 6) != QLatin1String("-12-31")) {
+    // The year after the latest one is proposed only when the reference data
+    // reach it: the checks refuse any later begin. The field then stays
+    // empty for an earlier year, and the entry says why.
+    const std::optional<QDate> letztesEnde = parseIsoDate(ende);
+    const QDate referenzEnde = ReferenzdatenEnde();
+    m_folgejahrBeginn = letztesEnde && referenzEnde.isValid() && letztesEnde->addDays(1) > referenzEnde
+        ? letztesEnde->addDays(1)
+        : QDate();
+    if (m_folgejahrBeginn.isValid()) {
+        Rec_Wirtschaftsjahr->hide();
+        EditJahr->clear();
+    } else if (beginn.mid(4, 6) != QLatin1String("-01-01") || ende.mid(4, 6) != QLatin1String("-12-31")) {
         CB_WJ_festlegenClick(nullptr);
         DateEdit_Wj_BeginnExit(nullptr);
     } else {
@@ -406,6 +420,11 @@ void TFrame_Sys_Verein_anlegen::BildschirmbereitenNeuesJahr()
 void TFrame_Sys_Verein_anlegen::Neues_Jahr_anlegen()
 {
     const qint64 nummer = Form_DataCon->GetVereinsNummer(AktVereinsstammID);
+    // Why no year is proposed, once the sheet is shown.
+    const auto ohneVorschlagErklaeren = [this] {
+        if (m_folgejahrBeginn.isValid())
+            showMessage(ReferenzdatenEndeMeldung(m_folgejahrBeginn));
+    };
     if (ServerVerbindungPruefen()) {
         AktVereinsnummer = QString::number(nummer);
         EditVereinsnummer->setText(AktVereinsnummer);
@@ -414,6 +433,7 @@ void TFrame_Sys_Verein_anlegen::Neues_Jahr_anlegen()
         Bildschirmbereiten_Registrierung(ModusNeuesJahrMitServer);
         RechteckSignalSenden(Rect_Registrierung, 1.0);
         Form_DataCon->CallSubroutine(10000);
+        ohneVorschlagErklaeren();
         return;
     }
     const QString art = Form_DataCon->FDConnection
@@ -422,6 +442,7 @@ void TFrame_Sys_Verein_anlegen::Neues_Jahr_anlegen()
     if (art == QLatin1String("offline")) {
         Bildschirmbereiten_Registrierung(ModusNeuesJahrOhneServer);
         RechteckSignalSenden(Rect_Registrierung, 1.0);
+        ohneVorschlagErklaeren();
     } else {
         showMessage(QStringLiteral("Es besteht keine Verbindung zum KVR Server. Bitte prüfen Sie Ihre "
                                    "Internetverbindung und stellen Sie sicher, dass der Programmzugriff nicht durch "
@@ -503,8 +524,10 @@ void TFrame_Sys_Verein_anlegen::CB_UST_OKClick(QObject*)
 void TFrame_Sys_Verein_anlegen::CornerButtonAbbrechenClick(QObject*)
 {
     RechteckSignalSenden(nullptr, SignalDeckkraft);
-    if (RegistrierungsModus == ModusNeuesJahrMitServer)
-        Form_DataCon->CallSubroutine(1901);
+    // A new year is started from the year management of the open period:
+    // cancelling goes back there, still logged in.
+    if (RegistrierungsModus == ModusNeuesJahrMitServer || RegistrierungsModus == ModusNeuesJahrOhneServer)
+        Frame_Menu->SB_BuchungsjahreClick(nullptr);
     else
         ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
 }

@@ -155,6 +155,9 @@ private:
     bool neuerVerein() const;
     bool mitServer() const;
     bool m_okLaeuft = false;
+    // Begin of the year after the latest one when the reference data end
+    // before it (no year proposed); invalid otherwise.
+    QDate m_folgejahrBeginn;
     bool m_ustOkLaeuft = false;
     QString m_schreibfehler; // why the last TabelleSchreiben failed
 };
@@ -193,3 +196,8 @@ QString UmstellungSicherungsname(const QString& vereinsname, const QDateTime& je
 // The calendar year a new club's sheet proposes: the current one, or the
 // last one the VAT reference data reach when the current year lies beyond.
 int VorgeschlagenesBuchungsjahr();
+// The last day the VAT key figures of the reference data cover; invalid
+// when there are none.
+QDate ReferenzdatenEnde();
+// Why a booking year that begins on `beginn` after that day cannot be created.
+QString ReferenzdatenEndeMeldung(const QDate& beginn);

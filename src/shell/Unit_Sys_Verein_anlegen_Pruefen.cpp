@@ -78,12 +78,32 @@ bool TFrame_Sys_Verein_anlegen::VereinsnummerUndNamePruefen(const QString& numme
     return true;
 }
 
+QDate ReferenzdatenEnde()
+{
+    const std::optional<QDate> bis = parseIsoDate(
+        Form_DataCon->FDConnection.scalar(QStringLiteral("select max(gueltig_bis) from mwstkennzahlen")).toString());
+    return bis ? *bis : QDate();
+}
+
+QString ReferenzdatenEndeMeldung(const QDate& beginn)
+{
+    using verein_anlegen_pruefen_detail::de;
+    const QDate ende = ReferenzdatenEnde();
+    if (!ende.isValid())
+        return QStringLiteral("Es kann kein Buchungsjahr angelegt werden: Die Referenzdaten dieser Programmversion "
+                              "(Umsatzsteuerschlüssel und -kennzahlen) fehlen in der Datenbank.");
+    return QStringLiteral("Ein Buchungsjahr ab dem %1 kann mit dieser Programmversion nicht angelegt werden. Die "
+                          "Referenzdaten dieser Version (Umsatzsteuerschlüssel und -kennzahlen) enden mit dem "
+                          "%2.\r\rBuchungsjahre, die später beginnen, lassen sich erst mit einer Programmversion "
+                          "anlegen, deren Referenzdaten sie abdecken.")
+        .arg(de(beginn), de(ende));
+}
+
 int VorgeschlagenesBuchungsjahr()
 {
     const int jahr = currentDate().year();
-    const std::optional<QDate> bis = parseIsoDate(
-        Form_DataCon->FDConnection.scalar(QStringLiteral("select max(gueltig_bis) from mwstkennzahlen")).toString());
-    return bis && bis->isValid() && bis->year() < jahr ? bis->year() : jahr;
+    const QDate bis = ReferenzdatenEnde();
+    return bis.isValid() && bis.year() < jahr ? bis.year() : jahr;
 }
 
 void TFrame_Sys_Verein_anlegen::CB_WJ_festlegenClick(QObject*)
@@ -235,16 +255,12 @@ bool TFrame_Sys_Verein_anlegen::EingabenPruefen(bool uebernahmeGewuenscht)
         ergebnis = false;
     }
     // 7. The VAT key figures reach the period (no key figures: they do not).
+    // No update brings later years to this version: the message says where
+    // its reference data end.
     if (ergebnis) {
-        Form_DataCon->TabOeffnen(Form_DataCon->Qu_Help_kurzoeffnen,
-                                 QStringLiteral("select max(gueltig_bis) as buchdatmax from mwstkennzahlen"));
-        const QDate max = iso(Form_DataCon->Qu_Help_kurzoeffnen.fieldByName(QStringLiteral("buchdatmax")));
-        Form_DataCon->Qu_Help_kurzoeffnen.close();
+        const QDate max = ReferenzdatenEnde();
         if (!max.isValid() || beginn > max) {
-            showMessage(QStringLiteral("In dem von Ihnen ausgewählten Kalenderjahr kann noch nicht gebucht werden. "
-                                       "\r\rBitte installieren Sie vorab ein Update. \r\rUpdates für neue Kalenderjahre "
-                                       "werden in der Regel gegen Ende Dezember ausgeliefert (nachdem das Finanzamt die "
-                                       "neuen umsatzsteuerlichen Änderungen für das Folgejahr veröffentlicht hat)."));
+            showMessage(ReferenzdatenEndeMeldung(beginn));
             ergebnis = false;
         }
     }

@@ -7,6 +7,7 @@
 #include "assets/Unit_Anlage_Berechnung.h"
 #include "assets/Unit_Anlage_Uebertrag.h"
 #include "bookkeeping/Unit_Buch_Ktoplan.h"
+#include "data/Eroeffnungsabgleich.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/AppError.h"
@@ -177,4 +178,6 @@ void TFrame_Sys_Vereine_Verwalten::CB_aktualisierenClick(QObject*)
             "\"Anlagespiegel und Auswertungen\". Dort erhalten Sie einen Report, der Ihnen die entsprechenden "
             "Differenzen ausweist."));
     showMessage(QStringLiteral("Daten wurden auf Basis des Vorjahres aktualisiert."));
+    // New openings here are new closing balances for the year after.
+    UebernommeneEroeffnungenPruefen(AktVereinsstammID);
 }

@@ -11,10 +11,11 @@ const char* const ZwoelfMonate =
     "Ein Buchungsjahr kann maximal 12 Monate haben. Bitte prüfen Sie nochmals die Angaben in den Feldern \"Beginn des "
     "Buchungsjahres\" und \"Ende des Buchungsjahres\".";
 const char* const Reihenfolge = "Der Beginn des Buchungsjahres muss vor dem Ende des Buchungsjahres liegen.";
+// No update brings later years: the message says where the reference data end.
 const char* const Update =
-    "In dem von Ihnen ausgewählten Kalenderjahr kann noch nicht gebucht werden. \r\rBitte installieren Sie vorab ein "
-    "Update. \r\rUpdates für neue Kalenderjahre werden in der Regel gegen Ende Dezember ausgeliefert (nachdem das "
-    "Finanzamt die neuen umsatzsteuerlichen Änderungen für das Folgejahr veröffentlicht hat).";
+    "Ein Buchungsjahr ab dem 01.01.2025 kann mit dieser Programmversion nicht angelegt werden. Die Referenzdaten "
+    "dieser Version (Umsatzsteuerschlüssel und -kennzahlen) enden mit dem 31.12.2024.\r\rBuchungsjahre, die später "
+    "beginnen, lassen sich erst mit einer Programmversion anlegen, deren Referenzdaten sie abdecken.";
 const char* const Skr42 = "Der Kontenplan SKR42 kann erst ab dem Jahr 2021 ausgewählt werden.";
 const char* const KeinPlan = "Bitte wählen Sie im Feld Kontenplan einen gültigen Kontenplan aus.";
 const char* const KeineVorperiode =

@@ -137,3 +137,19 @@ protected:
                    QString::number(periode) + QString::number(gegenkonto), geloescht, art});
     }
 };
+
+// The local club 1234567 "Musterverein" with its first period, the calendar
+// year 2023, open for the treasurer.
+class MustervereinTest : public VereinTest {
+protected:
+    static constexpr qint64 Periode2023 = Q_INT64_C(2301001234567);
+
+    void SetUp() override
+    {
+        VereinTest::SetUp();
+        neuerVereinAnlegen(QStringLiteral("1234567"), QStringLiteral("Musterverein"), QStringLiteral("2023"), 1);
+        ASSERT_EQ(AktVereinsstammID, Periode2023);
+        AktNutzer = QStringLiteral("Kassenwart");
+        env->messages().texts.clear();
+    }
+};

@@ -13,17 +13,8 @@ namespace {
 constexpr qint64 Alt = Q_INT64_C(2301001234567);
 constexpr qint64 Neu = Q_INT64_C(2401001234567);
 
-class NeuesJahrTest : public VereinTest {
+class NeuesJahrTest : public MustervereinTest {
 protected:
-    void SetUp() override
-    {
-        VereinTest::SetUp();
-        neuerVereinAnlegen(QStringLiteral("1234567"), QStringLiteral("Musterverein"), QStringLiteral("2023"), 1);
-        ASSERT_EQ(AktVereinsstammID, Alt);
-        AktNutzer = QStringLiteral("Kassenwart");
-        env->messages().texts.clear();
-    }
-
     // One row of a query as text, readable in a failed expectation.
     std::string zeilen(const QString& sql, const QVariantList& params = {})
     {
@@ -290,18 +281,21 @@ TEST_F(NeuesJahrTest, WithoutTheServerOnlyALocalClubGetsItsNewYear)
 TEST_F(NeuesJahrTest, CancellingWritesNothingAndReturnsByTheMode)
 {
     const QStringList vorher = dump();
+    // A new year goes back to the year management it was started from, a
+    // new club to the start screen.
     const struct {
         const QString* modus;
-        bool seitenmenue;
-    } faelle[] = {{&ModusNeuesJahrOhneServer, false}, {&ModusNeuesJahrMitServer, true},
+        bool jahreVerwalten;
+    } faelle[] = {{&ModusNeuesJahrOhneServer, true}, {&ModusNeuesJahrMitServer, true},
                   {&ModusNeuerVereinOhneServer, false}};
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.modus->toStdString());
         f()->Bildschirmbereiten_Registrierung(*fall.modus);
         RechteckSignalSenden(f()->Rect_UST_Base, 1.0);
         f()->CornerButtonAbbrechen->click();
-        EXPECT_EQ(overlayPanel(), fall.seitenmenue ? static_cast<QWidget*>(Frame_Menu->Rec_Base_Menu)
-                                                   : static_cast<QWidget*>(Frame_Sys_Start->Rectangle_Background));
+        EXPECT_EQ(overlayPanel(), fall.jahreVerwalten
+                                      ? static_cast<QWidget*>(Frame_Sys_Vereine_Verwalten->Rect_Jahre_verwalten)
+                                      : static_cast<QWidget*>(Frame_Sys_Start->Rectangle_Background));
     }
     EXPECT_EQ(unterschied(vorher, dump()), "");
 }
