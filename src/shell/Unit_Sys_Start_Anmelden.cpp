@@ -243,7 +243,7 @@ void TFrame_Sys_Start::Schreibrechte_Belegt(const QString& vereinsnummer, const 
     // "Anderer Nutzer: " TAB user TAB computer TAB date TAB time
     const QStringList teile = antwort.split(u'\t');
     Frame_Sys_Nutzer->Text_Auswahl_Nutzerzurueck_Nutzer_1->setText(teile.value(1));
-    Frame_Sys_Nutzer->Text_Auswahl_Nutzerzurueck_PC_1->setText(teile.value(2));
+    Frame_Sys_Nutzer->Text_Auswahl_Nutzerzurueck_PC_1->setText(TForm_DataCon::KVRComputernameAnzeige(teile.value(2)));
     Frame_Sys_Nutzer->Text_Auswahl_Nutzerzurueck_Zeitpunkt_1->setText(
         teile.value(3) + QStringLiteral(" / ") + teile.mid(4).join(u'\t'));
     RechteckSignalSenden(Frame_Sys_Nutzer->Rect_Nutzer_Schreibrechte_Vergeben, 1.0);
