@@ -165,6 +165,9 @@ public:
     QString lesen_inhalt_sonstige_angaben(qint64 ueber_int64Vereinsstammid, const QString& ueber_referenz);
     QString lesen_beschreibung_sonstige_angaben(qint64 ueber_int64Vereinsstammid, const QString& ueber_referenz);
     QString GetKVRComputername();
+    // A workstation id as the screens show it: the stored form that all
+    // workstations exchange stays, only its foreign platform name goes.
+    static QString KVRComputernameAnzeige(const QString& kennung);
 
     // ---- grid helpers and text cleaning (Unit_DataCon_Grid.cpp)
     // Columns 0 to 6: a triple with an empty field name leaves its column hidden.

@@ -22,6 +22,10 @@ QString lesen(TForm_DataCon& dc, qint64 periode, const QString& referenz, const 
     return wert;
 }
 
+// The workstation ids of every installation begin so; they are compared
+// as they stand, so a new one begins so as well.
+const QString kKennungAnfang = QStringLiteral("Appel Computer (KVR ID): ");
+
 } // namespace datacon_einstellungen_detail
 
 void TForm_DataCon::Schreiben_sonstige_angaben(qint64 ueber_int64Vereinsstammid, const QString& ueber_referenz,
@@ -82,7 +86,7 @@ QString TForm_DataCon::GetKVRComputername()
             zeile.chop(1);
         return zeile;
     }
-    const QString kennung = QStringLiteral("Appel Computer (KVR ID): ") + QString::number(10000 + randomBelow(89999));
+    const QString kennung = datacon_einstellungen_detail::kKennungAnfang + QString::number(10000 + randomBelow(89999));
     QFile f(pfad);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         throw AppError(QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden: %2").arg(pfad, f.errorString()));
@@ -93,4 +97,12 @@ QString TForm_DataCon::GetKVRComputername()
         throw AppError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(pfad, fehler));
     }
     return kennung;
+}
+
+QString TForm_DataCon::KVRComputernameAnzeige(const QString& kennung)
+{
+    const QString& anfang = datacon_einstellungen_detail::kKennungAnfang;
+    if (!kennung.startsWith(anfang))
+        return kennung;
+    return QStringLiteral("Arbeitsplatz (KVR ID): ") + kennung.mid(anfang.size());
 }

@@ -106,12 +106,16 @@ bool ProgrammLaeuftBereits()
         gesucht = QStringLiteral("KVRKASIMO");
     else if (name == QLatin1String("KVRLumeno"))
         gesucht = QStringLiteral("KVRLUMENO");
-    const QStringList laufend = seams().runningPrograms();
+    const QList<RunningProgram> laufend = seams().runningPrograms();
     if (laufend.isEmpty() || gesucht.isEmpty())
         return false;
     int anzahl = 0;
-    for (const QString& p : laufend) {
-        QString upper = p;
+    for (const RunningProgram& p : laufend) {
+        // Each user has a data folder of his own: another user's instance
+        // on a shared computer touches nothing of ours.
+        if (!p.sameUser)
+            continue;
+        QString upper = p.name;
         for (QChar& c : upper)
             if (c.unicode() >= 'a' && c.unicode() <= 'z')
                 c = QChar(c.unicode() - 32);

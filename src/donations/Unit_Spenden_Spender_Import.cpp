@@ -96,12 +96,12 @@ void mitgliederSchreiben(Database& db, qint64 vereinsnummer, const std::vector<Q
 void TFrame_Spenden_Spender::BT_Spender_TV_LadenClick(QObject*)
 {
     TMytoolsDialog::ShowMessage(
-        QStringLiteral("In der Apple Version des KVR Kasimos können Sie aus technischen Gründen nicht direkt auf den "
-                       "KVR Tarvik zugreifen.\r\rSie können aber eine Datei mit den Mitgliedsdaten, die Sie zuvor im KVR "
-                       "Tarvik erstellt haben einlesen.\r\rBitte rufen Sie daher zuerst den KVR Tarvik auf und führen "
-                       "Sie in der Mitgliederverwaltung im Menü \"KOMMUNIKAION\" die Funktion \"Brief/Serienbrief "
-                       "externes Programm\" aus.\r\rDie Datei, welche Sie auf diese Art und Weise erstellt haben, "
-                       "können Sie im folgenden Fenster auswählen und somit die Daten in den KVR Kasimo einlesen"),
+        QStringLiteral("In der Linux-Version des KVR Kasimo können Sie aus technischen Gründen nicht direkt auf den "
+                       "KVR Tarvik zugreifen.\r\rSie können die Mitgliedsdaten aber aus einer Datei einlesen, die Sie "
+                       "im KVR Tarvik erstellen: Rufen Sie dazu zuerst den KVR Tarvik auf und führen Sie in der "
+                       "Mitgliederverwaltung im Menü \"KOMMUNIKATION\" die Funktion \"Brief/Serienbrief externes "
+                       "Programm\" aus.\r\rDie so erstellte Datei wählen Sie im folgenden Fenster aus; die Mitglieder "
+                       "werden dann als Spender in den KVR Kasimo übernommen."),
         TMsgDlgType::mtInformation);
     Form_DataCon->CallSubroutine(10001);
     // The please-wait panel goes away whatever the import ends with.

@@ -199,5 +199,8 @@ private:
 };
 
 extern TForm_Sys_Update_Anmeld* Form_Sys_Update_Anmeld;
+// An online-mode server is set up (setting Server/Host); without one every
+// club is kept locally and no server is asked.
+bool ServerEingerichtet();
 // Set once the user chose to install the update the dialog offered.
 extern bool UpdateGewaehlt;

@@ -399,6 +399,17 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
     if (OnlineModus != 1 || NurLesen != 2)
         return true;
     const QString nummer = QString::number(Form_DataCon->GetVereinsNummer(AktVereinsstammID));
+    // A server that is gone is one fact, said once: the lock checks below
+    // would add the transport's notice, an end of the program and a lost
+    // write right. The lock stays this workstation's, so the next login here
+    // uploads what is left.
+    if (!ServerVerbindungPruefen()) {
+        messages().showMessage(QStringLiteral(
+            "Der Server ist nicht erreichbar, daher konnten Ihre Änderungen nicht auf den Server übertragen "
+            "werden.\r\rDie Daten bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten "
+            "Anmeldung an diesem Arbeitsplatz auf den Server übertragen."));
+        return false;
+    }
     // Only the holder saves: a lock reset meanwhile is free now, and taking
     // it here would leave an entry that blocks every other writer.
     if (ServerBlockierungPruefen(nummer) != QLatin1String("Eigener Nutzer eingetragen")) {

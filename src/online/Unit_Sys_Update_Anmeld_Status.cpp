@@ -6,6 +6,7 @@
 #include "online/Unit_Server_Connection.h"
 #include "online/Unit_XQ_ServerCon.h"
 #include "platform/AppError.h"
+#include "platform/Settings.h"
 #include "platform/sql/Database.h"
 #include "platform/ui/MessageService.h"
 
@@ -34,6 +35,11 @@ QString deutschesDatum(const QString& iso)
 }
 
 } // namespace update_anmeld_status_detail
+
+bool ServerEingerichtet()
+{
+    return !Settings::value(QStringLiteral("Server/Host"), QString()).trimmed().isEmpty();
+}
 
 QString TForm_Sys_Update_Anmeld::OnlineStatusVomServerHolen()
 {
@@ -79,7 +85,7 @@ QString TForm_Sys_Update_Anmeld::online_offline_pruefen(int I_Passwort_Vereinlad
     bool ok = false;
     const qint64 nummer = AktVereinsnummer.toLongLong(&ok);
     const QString lokal = ok ? d::lokalerModus(nummer) : QString();
-    if (!ServerVerbindungPruefen())
+    if (!ServerEingerichtet() || !ServerVerbindungPruefen())
         return lokal == QLatin1String("offline") ? QStringLiteral("keine Verbindung offline")
                                                  : QStringLiteral("keine Verbindung online");
 

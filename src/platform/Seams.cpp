@@ -6,12 +6,17 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace seams_detail {
 
-QStringList procNames()
+QList<RunningProgram> procNames()
 {
-    // Every process of this machine that we may read, by its command name.
-    QStringList names;
+    // Every process of this machine that we may read, by its command name;
+    // /proc/<pid> belongs to the process's effective user.
+    const uid_t ich = ::geteuid();
+    QList<RunningProgram> programs;
     const QDir proc(QStringLiteral("/proc"));
     const QStringList entries = proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& e : entries) {
@@ -23,10 +28,12 @@ QStringList procNames()
         if (!comm.open(QIODevice::ReadOnly))
             continue;
         const QString name = QString::fromLocal8Bit(comm.readAll()).trimmed();
-        if (!name.isEmpty())
-            names << name;
+        struct stat info {};
+        if (name.isEmpty() || ::stat(QFile::encodeName(proc.filePath(e)).constData(), &info) != 0)
+            continue;
+        programs.append({name, info.st_uid == ich});
     }
-    return names;
+    return programs;
 }
 
 Seams& storage()

@@ -102,7 +102,7 @@ TFrame_Sys_Nutzer::TFrame_Sys_Nutzer(QWidget* parent) : TFrame(parent)
     beschriftung(eingabe, QStringLiteral("Nutzername (Vorname und Nachname des Nutzers)"), 16, 12, 396);
     Edit_Offline_Nutzername = feld(eingabe, "Edit_Offline_Nutzername", 40, 16, 36, 396);
     beschriftung(eingabe, QStringLiteral("Anwendungspasswort "), 16, 76, 396);
-    Edit_Offline_Passwort = feld(eingabe, "Edit_Offline_Passwort", 30, 16, 100, 396);
+    Edit_Offline_Passwort = passwortEingabe(eingabe, "Edit_Offline_Passwort", 30, 16, 100, 396);
     CornerButton_Benutzerverwaltung_Offline_OK = knopf(eingabe, "CornerButton_Benutzerverwaltung_Offline_OK",
                                                        QStringLiteral("OK - Nutzerdaten speichern"), 16, 152, 396);
     CornerButton_Benutzerverwaltung_Offline_Abbrechen =

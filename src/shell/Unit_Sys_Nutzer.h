@@ -156,6 +156,9 @@ protected:
 private:
     // Builds the panels of the server user administration.
     void onlinePanelsBauen();
+    // A masked password field with an "Anzeigen" button beside it (within
+    // the width w) that shows the text while it is pressed down.
+    static TEdit* passwortEingabe(QWidget* parent, const char* name, int laenge, int x, int y, int w);
     // The save of the edit panel; true when the user's row was sent.
     bool nutzerSpeichern(QObject* Sender);
     // The club whose users the list shows (the administrator has been checked).

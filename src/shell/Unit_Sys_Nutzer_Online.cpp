@@ -590,7 +590,7 @@ void TFrame_Sys_Nutzer::CB_Nutzer_Online_Nutzer_Schreib_zurueckClick(QObject*)
     // "Anderer Nutzer: " TAB user TAB computer TAB date TAB time
     const QStringList teile = SchreibsperreStatus.split(u'\t');
     Text_Auswahl_Nutzerzurueck_Nutzer->setText(teile.value(1));
-    Text_Auswahl_Nutzerzurueck_PC->setText(teile.value(2));
+    Text_Auswahl_Nutzerzurueck_PC->setText(TForm_DataCon::KVRComputernameAnzeige(teile.value(2)));
     Text_Auswahl_Nutzerzurueck_Zeitpunkt->setText(teile.value(3) + QStringLiteral(" / ") + teile.mid(4).join(u'\t'));
     Edit_admin_zurueck->clear();
     RechteckSignalSenden(Rect_Schreibrechte_Zuruecksetzen, 1.0);

@@ -27,22 +27,6 @@ TEdit* eingabe(QWidget* parent, const char* name, int laenge, int x, int y, int 
     return e;
 }
 
-// A masked field with a button beside it that shows the text while it is
-// pressed down.
-TEdit* passwortEingabe(QWidget* parent, const char* name, int laenge, int x, int y, int w)
-{
-    TEdit* e = eingabe(parent, name, laenge, x, y, w - 92);
-    e->setEchoMode(QLineEdit::Password);
-    auto* zeigen = new QToolButton(parent);
-    zeigen->setObjectName(QString::fromLatin1(name) + QStringLiteral("_Zeigen"));
-    zeigen->setText(QStringLiteral("Anzeigen"));
-    zeigen->setCheckable(true);
-    zeigen->setGeometry(x + w - 86, y, 86, 30);
-    QObject::connect(zeigen, &QToolButton::toggled, e,
-                     [e](bool an) { e->setEchoMode(an ? QLineEdit::Normal : QLineEdit::Password); });
-    return e;
-}
-
 TCornerButton* knopf(QWidget* parent, const char* name, const QString& inhalt, int x, int y, int w, int h = 38)
 {
     auto* b = makeControl<TCornerButton>(parent, name, inhalt);
@@ -58,6 +42,20 @@ TRectangle* panel(QWidget* parent, const char* name, const QString& titel, int w
 }
 
 } // namespace sys_nutzer_panels_detail
+
+TEdit* TFrame_Sys_Nutzer::passwortEingabe(QWidget* parent, const char* name, int laenge, int x, int y, int w)
+{
+    TEdit* e = sys_nutzer_panels_detail::eingabe(parent, name, laenge, x, y, w - 92);
+    e->setEchoMode(QLineEdit::Password);
+    auto* zeigen = new QToolButton(parent);
+    zeigen->setObjectName(QString::fromLatin1(name) + QStringLiteral("_Zeigen"));
+    zeigen->setText(QStringLiteral("Anzeigen"));
+    zeigen->setCheckable(true);
+    zeigen->setGeometry(x + w - 86, y, 86, 30);
+    QObject::connect(zeigen, &QToolButton::toggled, e,
+                     [e](bool an) { e->setEchoMode(an ? QLineEdit::Normal : QLineEdit::Password); });
+    return e;
+}
 
 void TFrame_Sys_Nutzer::onlinePanelsBauen()
 {

@@ -27,6 +27,7 @@ LoginServer LoginServer::real()
     s.ServerBlockierungFreigeben = [](const QString& nr) {
         return Form_Sys_Update_Anmeld->ServerBlockierungFreigeben(nr);
     };
+    s.ServerBlockierungPruefen = [](const QString& nr) { return Form_Sys_Update_Anmeld->ServerBlockierungPruefen(nr); };
     s.AlleDatenAktuelleStaendeVomServerHolen = [](const QString& nr) {
         return Form_Sys_Update_Anmeld->AlleDatenAktuelleStaendeVomServerHolen(nr);
     };

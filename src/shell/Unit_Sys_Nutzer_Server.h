@@ -1,8 +1,9 @@
 #pragma once
 
-// The server calls of the login and the user administration. The program
-// answers them with the online form and the server connection; tests put
-// a server of their own in their place, as they do with the clock.
+// The server calls of the login, the user administration and the service
+// tool's write check. The program answers them with the online form and the
+// server connection; tests put a server of their own in their place, as they
+// do with the clock.
 
 #include "online/Unit_Sys_Update_Anmeld.h"
 
@@ -20,6 +21,7 @@ struct LoginServer {
     std::function<bool(const QString& vereinsnummer)> NutzerVomServerLaden;
     std::function<QString(const QString& vereinsnummer, const QString& periodenId)> ServerBlockierungSetzen;
     std::function<QString(const QString& vereinsnummer)> ServerBlockierungFreigeben;
+    std::function<QString(const QString& vereinsnummer)> ServerBlockierungPruefen;
     std::function<bool(const QString& vereinsnummer)> AlleDatenAktuelleStaendeVomServerHolen;
     std::function<bool(const QString& vereinsnummer)> upload_daten_wenn_lokal_vorhanden;
     std::function<bool()> ServerVerbindungPruefen;

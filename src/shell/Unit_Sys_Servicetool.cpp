@@ -6,6 +6,7 @@
 #include "platform/AppError.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageService.h"
+#include "shell/Unit_Sys_Nutzer_Server.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -198,17 +199,42 @@ void TForm_Sys_Servicetool::Button1Click(QObject*)
     FDQuery1.close();
     FDQuery1.setSql(Edit1->text());
     FDQuery1.setParams({});
+    // A select only reads: the database refuses any change typed here, in a
+    // session without write rights as well (statements run with "SQL ausführen").
+    Database& db = Form_DataCon->FDConnection;
+    db.exec(QStringLiteral("pragma query_only = on"));
     try {
         FDQuery1.open();
     } catch (const std::exception& e) {
+        db.exec(QStringLiteral("pragma query_only = off"));
         reportError(e);
         return;
     }
+    db.exec(QStringLiteral("pragma query_only = off"));
     GridFuellen();
+}
+
+bool TForm_Sys_Servicetool::SchreibenErlaubt()
+{
+    if (!SchreibrechtePruefen())
+        return false;
+    if (OnlineModus != 1)
+        return true;
+    const QString nummer = QString::number(Form_DataCon->GetVereinsNummer(AktVereinsstammID));
+    // Asked only when the server answers: an unreachable server would end the program.
+    if (loginServer().ServerVerbindungPruefen()
+        && loginServer().ServerBlockierungPruefen(nummer) == QLatin1String("Eigener Nutzer eingetragen"))
+        return true;
+    showMessage(QStringLiteral("Für diese Funktion benötigen Sie die Schreibrechte auf dem Server.\r\rIhr Nutzer hält "
+                               "die Schreibrechte dieses Mandanten derzeit nicht, oder der Server ist nicht erreichbar. "
+                               "Es wurde nichts geändert."));
+    return false;
 }
 
 void TForm_Sys_Servicetool::Button4Click(QObject*)
 {
+    if (!SchreibenErlaubt())
+        return;
     if (messages().ask(QStringLiteral("Möchten Sie die Änderungen speichern?"), MessageService::Kind::Question,
                        MessageService::Buttons(QMessageBox::Yes | QMessageBox::No), QMessageBox::Yes)
         != QMessageBox::Yes)
@@ -244,6 +270,8 @@ void TForm_Sys_Servicetool::Button4Click(QObject*)
 
 void TForm_Sys_Servicetool::Button6Click(QObject*)
 {
+    if (!SchreibenErlaubt())
+        return;
     const QString befehl = Edit1->text();
     if (messages().ask(QStringLiteral("Sind Sie sicher, dass SIe folgenden SQL Befehl ausführen möchten? ")
                            + QStringLiteral("\r\r") + befehl,
@@ -313,6 +341,8 @@ void TForm_Sys_Servicetool::Button_Name_aendernClick(QObject*)
         showMessage(QStringLiteral("Bitte geben Sie einen gültigen Vereinsnamen ein."));
         return;
     }
+    if (!SchreibenErlaubt())
+        return;
     Dataset& q = Form_DataCon->Qu_Help_kurzoeffnen;
     q.close();
     q.setSql(QStringLiteral("update vereinsstamm set vereinsname = ? where id = ?"));
@@ -368,7 +398,7 @@ void TForm_Sys_Servicetool::BT_CheckFinKtoClick(QObject*)
 
 void TForm_Sys_Servicetool::BT_PrepareBookingClick(QObject*)
 {
-    if (!EroeffnungsbuchungPruefen())
+    if (!EroeffnungsbuchungPruefen() || !SchreibenErlaubt())
         return;
     const QString nummer = Edit_Finkto->text().trimmed();
     bool ok = false;

@@ -38,6 +38,10 @@ public:
     // The grid as a spreadsheet pastes it: a header line with the field
     // names, then one line per row, cells separated by tabs.
     QString Zwischenablagetext() const;
+    // The tool writes past every screen's own checks, so it asks what every
+    // writer needs: the write right and, for a club held online, the
+    // server's write lock. A refusal says why; false then.
+    bool SchreibenErlaubt();
 
     Dataset FDQuery1;
 

@@ -136,17 +136,20 @@ void TFrame_Sys_Start::switchOverAfterLocalCheck(const QString& vereinsnummer, Q
 
 void TFrame_Sys_Start::Keine_Verbindung_Offline(const QString& vereinsnummer)
 {
-    messages().showMessage(QStringLiteral(
-        "Hinweis: Es konnte keine Verbindung zum Server hergestellt werden. Insofern kann nicht geprüft werden, ob eine "
-        "aktuellere Version des Programmes vorliegt.\r\rBitte überprüfen Sie Ihre Internetverbindung oder stellen Sie "
-        "sicher, dass das Programm von keiner Firewall blockiert wird, damit die Prüfung bei zukünftigen "
-        "Programmstarts erfolgen kann."));
-    if (Frame_Sys_Nutzer->PaPruef_lokal(vereinsnummer, Edit_Start_Benutzername->text(),
-                                        Edit_Start_Anwednungspasswort->text())) {
-        NurLesen = 2;
-        OnlineModus = 2;
-        openYearChooser(vereinsnummer);
-    }
+    // The login's own answer comes first; the notice about the server only
+    // where one is set up, and only once the user is in.
+    if (!Frame_Sys_Nutzer->PaPruef_lokal(vereinsnummer, Edit_Start_Benutzername->text(),
+                                         Edit_Start_Anwednungspasswort->text()))
+        return;
+    if (ServerEingerichtet())
+        messages().showMessage(QStringLiteral(
+            "Hinweis: Es konnte keine Verbindung zum Server hergestellt werden. Insofern kann nicht geprüft werden, ob "
+            "eine aktuellere Version des Programmes vorliegt.\r\rBitte überprüfen Sie Ihre Internetverbindung oder "
+            "stellen Sie sicher, dass das Programm von keiner Firewall blockiert wird, damit die Prüfung bei "
+            "zukünftigen Programmstarts erfolgen kann."));
+    NurLesen = 2;
+    OnlineModus = 2;
+    openYearChooser(vereinsnummer);
 }
 
 void TFrame_Sys_Start::Keine_Verbindung_Online(const QString& vereinsnummer)
@@ -243,7 +246,7 @@ void TFrame_Sys_Start::Schreibrechte_Belegt(const QString& vereinsnummer, const 
     // "Anderer Nutzer: " TAB user TAB computer TAB date TAB time
     const QStringList teile = antwort.split(u'\t');
     Frame_Sys_Nutzer->Text_Auswahl_Nutzerzurueck_Nutzer_1->setText(teile.value(1));
-    Frame_Sys_Nutzer->Text_Auswahl_Nutzerzurueck_PC_1->setText(teile.value(2));
+    Frame_Sys_Nutzer->Text_Auswahl_Nutzerzurueck_PC_1->setText(TForm_DataCon::KVRComputernameAnzeige(teile.value(2)));
     Frame_Sys_Nutzer->Text_Auswahl_Nutzerzurueck_Zeitpunkt_1->setText(
         teile.value(3) + QStringLiteral(" / ") + teile.mid(4).join(u'\t'));
     RechteckSignalSenden(Frame_Sys_Nutzer->Rect_Nutzer_Schreibrechte_Vergeben, 1.0);

@@ -45,7 +45,14 @@ ProgramEnvironment::ProgramEnvironment(Options options) : now(options.now), m_op
         randomState ^= randomState << 5;
         return randomState;
     };
-    s.runningPrograms = [this] { return runningPrograms; };
+    s.runningPrograms = [this] {
+        QList<RunningProgram> laufend;
+        for (const QString& p : runningPrograms)
+            laufend.append({p, true});
+        for (const QString& p : otherUsersPrograms)
+            laufend.append({p, false});
+        return laufend;
+    };
     const QString homePath = m_home.path();
     s.homeFolder = [homePath] { return homePath; };
     const QString exe = executablePath();

@@ -51,7 +51,8 @@ public:
 
     // The clock and the other seams; a test may change them.
     QDateTime now;
-    QStringList runningPrograms;          // defaults to this executable once
+    QStringList runningPrograms;          // this user's; defaults to this executable once
+    QStringList otherUsersPrograms;       // other users' on the same computer
     QList<int> waits;                     // every wait asked for, in ms
     quint32 randomState = 12345;
 

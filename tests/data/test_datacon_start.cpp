@@ -162,6 +162,16 @@ TEST(DataConStart, RunningIncomeStatementEditionDoesNotBlockTheClubEdition)
     EXPECT_TRUE(Form_DataCon->FDConnection.isOpen());
 }
 
+TEST(DataConStart, AnotherUsersInstanceOnTheSameComputerDoesNotBlockTheStart)
+{
+    ProgramEnvironment env;
+    env.installDatabase();
+    env.otherUsersPrograms = {QStringLiteral("KVRKasimo")};
+    env.start();
+    EXPECT_TRUE(Form_DataCon->FDConnection.isOpen());
+    EXPECT_TRUE(env.messages().texts.isEmpty());
+}
+
 TEST(DataConStart, MissingDataFolderOrDatabaseEndsWithAMessage)
 {
     {

@@ -1,7 +1,9 @@
 #include "ProgramEnvironment.h"
 #include "data/Unit_DataVar.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -161,6 +163,33 @@ TEST_F(DataVarTest, ProgrammLaeuftBereitsCountsOnlyTheSameEdition)
         env->runningPrograms = c.running;
         EXPECT_EQ(ProgrammLaeuftBereits(), c.expected) << c.running.join(u',').toStdString();
     }
+}
+
+TEST_F(DataVarTest, ProgrammLaeuftBereitsIgnoresOtherUsersOnTheSameComputer)
+{
+    struct Case { QStringList mine; QStringList others; bool expected; };
+    const QString k = QStringLiteral("KVRKasimo");
+    const Case cases[] = {
+        {{k}, {k}, false},
+        {{k}, {k, k}, false},
+        {{k, k}, {k}, true},
+        {{k}, {QStringLiteral("kvrkasimo")}, false},
+    };
+    for (const Case& c : cases) {
+        env->runningPrograms = c.mine;
+        env->otherUsersPrograms = c.others;
+        EXPECT_EQ(ProgrammLaeuftBereits(), c.expected)
+            << c.mine.join(u',').toStdString() << " / " << c.others.join(u',').toStdString();
+    }
+}
+
+TEST(DataVarSeams, TheRealProcessListHoldsThisProgramAsTheSameUsers)
+{
+    const QString eigenerName = QFileInfo(QCoreApplication::applicationFilePath()).fileName().left(15);
+    bool gefunden = false;
+    for (const RunningProgram& p : Seams::real().runningPrograms())
+        gefunden = gefunden || (p.name == eigenerName && p.sameUser);
+    EXPECT_TRUE(gefunden) << eigenerName.toStdString();
 }
 
 TEST(DataVarEdition, ProgrammLaeuftBereitsForTheIncomeStatementEdition)

@@ -152,6 +152,22 @@ TEST_F(EinstellungenTest, TheWorkstationIdIsDrawnOnceAndKept)
     EXPECT_EQ(Form_DataCon->GetKVRComputername(), QStringLiteral("Vereinsheim PC 2"));
 }
 
+TEST(Arbeitsplatzkennung, IsShownWithoutTheForeignPlatformNameAndOtherwiseAsStored)
+{
+    const struct {
+        const char* gespeichert;
+        const char* angezeigt;
+    } faelle[] = {
+        {"Appel Computer (KVR ID): 52817", "Arbeitsplatz (KVR ID): 52817"},
+        {"Vereinsheim PC 2", "Vereinsheim PC 2"},
+        {"Mein Appel Computer (KVR ID): 1", "Mein Appel Computer (KVR ID): 1"},
+        {"", ""},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(TForm_DataCon::KVRComputernameAnzeige(QString::fromUtf8(f.gespeichert)),
+                  QString::fromUtf8(f.angezeigt));
+}
+
 TEST_F(EinstellungenTest, TheWorkstationIdRangeEndsAt99998)
 {
     const QString datei = env->dataFolder() + QStringLiteral("Reports/Rep_X2.fr3");

@@ -101,7 +101,9 @@ TEST_F(ImportTest, MembersBecomeDonorsAndASecondImportReplacesOnlyImportedOnes)
                              "karl@example.org\t040 123\t\t0170 999\tüberzählig";
     importieren(kKopf + "\tTelefon\n" + zeile + "\n" + mitglied("2", "Zweiter") + "\n");
     EXPECT_TRUE(env->messages().texts.first().startsWith(
-        QStringLiteral("In der Apple Version des KVR Kasimos können Sie aus technischen Gründen nicht direkt")));
+        QStringLiteral("In der Linux-Version des KVR Kasimo können Sie aus technischen Gründen nicht direkt")));
+    // and what to do instead: the member product's export file
+    EXPECT_TRUE(env->messages().texts.first().contains(QStringLiteral("\"Brief/Serienbrief externes Programm\"")));
     // Nothing to replace yet: no question, and the closing message says what
     // came in and how long it stays.
     EXPECT_TRUE(jaNeinFragen().isEmpty());

@@ -14,7 +14,9 @@
 #include "platform/sql/Dataset.h"
 
 #include <QFile>
+#include <QHostAddress>
 #include <QSet>
+#include <QTcpServer>
 
 namespace {
 
@@ -317,6 +319,48 @@ TEST_F(Daten, DasZuruecksetzenVeroeffentlichtNeuUndDerAlteHalterSpeichertNicht)
     ASSERT_TRUE(f().AlleDatenAktuelleStaendeVomServerHolen(nummer));
     EXPECT_EQ(env->db().scalar(QStringLiteral("select bemerkung from buchungen where id = ?"), {p1 * 100 + 1}),
               QStringLiteral("lokal"));
+}
+
+TEST_F(Daten, EinServerDerBeimSchliessenFehltGibtEineMeldungUndDieNaechsteAnmeldungLaedtHoch)
+{
+    // The period is loaded for writing and changed here.
+    AktVereinsstammID = p1;
+    ASSERT_EQ(f().ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
+    ASSERT_TRUE(f().VersionstandVonServerHolenUndLokalEintragen(QString::number(p1)));
+    env->db().exec(QStringLiteral("update buchungen set bemerkung = 'am Abend' where id = ?"), {p1 * 100 + 1});
+
+    // The server goes down: nobody answers at its address any more.
+    const auto verbindungAuf = [&](quint16 port) {
+        server.einstellungenSchreiben(env->dataFolder(), {QStringLiteral("Port=%1").arg(port)});
+        Settings::load(env->dataFolder());
+        delete DServer;
+        DServer = new TDServer();
+    };
+    QTcpServer frei;
+    ASSERT_TRUE(frei.listen(QHostAddress::LocalHost));
+    const quint16 tot = frei.serverPort();
+    frei.close();
+    verbindungAuf(tot);
+    env->messages().texts.clear();
+    EXPECT_FALSE(f().OnlineSIcherungSpeichern());
+    EXPECT_EQ(env->messages().texts,
+              QStringList{QStringLiteral("Der Server ist nicht erreichbar, daher konnten Ihre Änderungen nicht auf den "
+                                         "Server übertragen werden.\r\rDie Daten bleiben auf diesem Arbeitsplatz "
+                                         "gespeichert und werden bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz "
+                                         "auf den Server übertragen.")});
+
+    // Back again: the next login here finds its own lock and uploads the change.
+    verbindungAuf(server.port);
+    EXPECT_EQ(sperrnutzer(), QStringLiteral("write_nutzer=Kassenwart|version_spender=1"));
+    EXPECT_EQ(f().ServerBlockierungSetzen(nummer, QStringLiteral("0")), kEigener);
+    ASSERT_TRUE(f().upload_daten_wenn_lokal_vorhanden(nummer));
+    EXPECT_EQ(serverZeilen(QStringLiteral("online_registrierung_xq"), QStringLiteral("version_nummer")),
+              QStringList{QStringLiteral("version_nummer=2")});
+    env->db().exec(QStringLiteral("update buchungen set bemerkung = 'überschrieben'"));
+    env->db().exec(QStringLiteral("update vereinsstamm set server_version = 0"));
+    ASSERT_TRUE(f().AlleDatenAktuelleStaendeVomServerHolen(nummer));
+    EXPECT_EQ(env->db().scalar(QStringLiteral("select bemerkung from buchungen where id = ?"), {p1 * 100 + 1}),
+              QStringLiteral("am Abend"));
 }
 
 TEST_F(Daten, ZuruecksetzenOhneGeladenePeriodeVeroeffentlichtNurDieSpender)

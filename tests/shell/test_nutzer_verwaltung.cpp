@@ -5,6 +5,7 @@
 #include "platform/AppError.h"
 #include "platform/sql/Database.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
 
@@ -302,5 +303,25 @@ TEST_F(NutzerverwaltungTest, LeavingAFieldRemovesApostrophes)
         QApplication::sendEvent(feld, &weg);
         EXPECT_EQ(feld->text(), QStringLiteral("DArtagnan"));
         EXPECT_EQ(env->messages().texts.size(), 1);
+    }
+}
+
+TEST_F(NutzerverwaltungTest, EveryPasswordFieldIsMaskedWhileItIsTyped)
+{
+    const QList<QLineEdit*> felder = {n->Edit_Offline_Passwort, n->Edit_admin, n->Edit_Online_Passwort,
+                                      n->Edit_Nutzer_Pass_PassAlt, n->Edit_Nutzer_Pass_PassNeu,
+                                      n->Edit_admin_zurueck};
+    for (QLineEdit* feld : felder) {
+        SCOPED_TRACE(feld->objectName().toStdString());
+        EXPECT_EQ(feld->echoMode(), QLineEdit::Password);
+        // Where the user types, a button shows the text on request and hides it again.
+        if (feld->isReadOnly())
+            continue;
+        auto* zeigen = feld->parentWidget()->findChild<QAbstractButton*>(feld->objectName() + QStringLiteral("_Zeigen"));
+        ASSERT_NE(zeigen, nullptr);
+        zeigen->click();
+        EXPECT_EQ(feld->echoMode(), QLineEdit::Normal);
+        zeigen->click();
+        EXPECT_EQ(feld->echoMode(), QLineEdit::Password);
     }
 }

@@ -3,6 +3,7 @@
 #include "data/Unit_DataVar.h"
 #include "platform/sql/Database.h"
 #include "shell/Unit_Sys_Servicetool.h"
+#include "test_start_fixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -130,6 +131,87 @@ TEST_F(ServicetoolTest, AStatementRunsOnlyAfterYes)
     EXPECT_EQ(probe().size(), 2);
     EXPECT_EQ(tool->StringGrid1->rowCount(), 0);
     EXPECT_EQ(env->messages().texts, (QStringList{frage, frage, QStringLiteral("SQL ausgeführt")}));
+}
+
+TEST_F(ServicetoolTest, NothingIsWrittenWithoutTheWriteRightOrTheServersWriteLock)
+{
+    const QString ohneRecht = QStringLiteral("Für diese Funktion benötigen Sie Schreibrechte.\r\rSie können diese "
+                                             "Funktion nicht aufrufen, da Sie sich mit Leserechten angemeldet haben.");
+    const QString ohneSperre = QStringLiteral("Für diese Funktion benötigen Sie die Schreibrechte auf dem Server.\r\r"
+                                              "Ihr Nutzer hält die Schreibrechte dieses Mandanten derzeit nicht, oder "
+                                              "der Server ist nicht erreichbar. Es wurde nichts geändert.");
+    struct Fall {
+        const char* name;
+        int nurLesen;
+        int onlineModus;
+        bool erreichbar;
+        const char* sperre;
+        const QString* meldung;  // the refusal; none: the changes are written
+        QStringList aufrufe;
+    };
+    const QString p = QStringLiteral("ServerVerbindungPruefen");
+    const QString s = QStringLiteral("ServerBlockierungPruefen");
+    const Fall faelle[] = {
+        {"read rights, club kept locally", 1, 2, true, "", &ohneRecht, {}},
+        {"read rights, club held online", 1, 1, true, "Eigener Nutzer eingetragen", &ohneRecht, {}},
+        {"online, another workstation holds the lock", 2, 1, true, "Anderer Nutzer: \tMax\tArbeitsplatz 2\t"
+         "15.06.2024\t09:00:00", &ohneSperre, {p, s}},
+        {"online, the lock was reset", 2, 1, true, "Kein Nutzer eingetragen", &ohneSperre, {p, s}},
+        {"online, the server is gone", 2, 1, false, "", &ohneSperre, {p}},
+        {"online, own lock", 2, 1, true, "Eigener Nutzer eingetragen", nullptr, {p, s}},
+        {"write rights, club kept locally", 2, 2, true, "", nullptr, {}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        env->db().execScript(QStringLiteral("drop table if exists probe;"));
+        probeAnlegen();
+        TestServer server;
+        server.erreichbar = f.erreichbar;
+        server.sperrePruefen = QString::fromUtf8(f.sperre);
+        setLoginServer(server.alsLoginServer());
+        NurLesen = f.nurLesen;
+        OnlineModus = f.onlineModus;
+        env->messages().texts.clear();
+        env->messages().answers = {QMessageBox::Yes};
+
+        // the write-back of the grid
+        tool->StringGrid1->item(0, 1)->setText(QStringLiteral("A2"));
+        tool->Button4->click();
+        // a statement
+        env->messages().answers = {QMessageBox::Yes};
+        tool->Edit1->setText(QStringLiteral("delete from probe where id = 2"));
+        tool->Button6->click();
+        // the club's name
+        tool->Edit_NeuerMandantenname->setText(QStringLiteral("Neuer Name"));
+        tool->Button_Name_aendern->click();
+
+        const QString name = Form_DataCon->GetVereinsName(periode);
+        if (f.meldung) {
+            EXPECT_EQ(probe(), (QStringList{QStringLiteral("A|10"), QStringLiteral("B|"), QStringLiteral("C|30")}));
+            EXPECT_NE(name, QStringLiteral("Neuer Name"));
+            EXPECT_EQ(env->messages().texts, (QStringList{*f.meldung, *f.meldung, *f.meldung}));
+            EXPECT_TRUE(env->messages().questions.empty());
+        } else {
+            EXPECT_EQ(probe(), (QStringList{QStringLiteral("A2|10"), QStringLiteral("C|30")}));
+            EXPECT_EQ(name, QStringLiteral("Neuer Name"));
+        }
+        EXPECT_EQ(server.aufrufe, f.aufrufe + f.aufrufe + f.aufrufe);
+        env->messages().questions.clear();
+        setLoginServer(LoginServer::real());
+    }
+}
+
+TEST_F(ServicetoolTest, ASelectCannotChangeTheDatabase)
+{
+    probeAnlegen();
+    tool->Edit1->setText(QStringLiteral("delete from probe"));
+    tool->Button1->click();
+    EXPECT_EQ(probe().size(), 3);
+    ASSERT_EQ(env->messages().texts.size(), 1);
+    // afterwards the database takes changes again
+    env->messages().answers = {QMessageBox::Yes};
+    tool->Button6->click();
+    EXPECT_TRUE(probe().isEmpty());
 }
 
 TEST_F(ServicetoolTest, TheClipboardGetsTabSeparatedRowsWithAHeaderLine)

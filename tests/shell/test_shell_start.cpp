@@ -330,13 +330,13 @@ TEST_F(ShellStartTest, ClosingWithAPeriodHeldOnlineRunsTheOnlineSave)
     HilfeAn = false;
     AktVereinsnummer = QString::number(Form_DataCon->GetVereinsNummer(id));
     Form_Master->close();
-    // No server answers here: the save cannot confirm its lock and says so,
-    // and the window closes all the same.
-    ASSERT_FALSE(env->messages().texts.isEmpty());
-    EXPECT_TRUE(env->messages().texts.join(u'|').contains(QStringLiteral("Der Server ist momentan nicht erreichbar!")));
-    EXPECT_EQ(env->messages().texts.last(),
-              QStringLiteral("Beim Serverabgleich ist ein Fehler aufgetreten. \r\rVermutlich wurden Ihrem Nutzer durch "
-                             "den Administrator die Schreibrechte entzogen (Code 1787)."));
+    // No server answers here: the save says once that the data stay on
+    // this workstation, and the window closes all the same.
+    EXPECT_EQ(env->messages().texts,
+              QStringList{QStringLiteral("Der Server ist nicht erreichbar, daher konnten Ihre Änderungen nicht auf den "
+                                         "Server übertragen werden.\r\rDie Daten bleiben auf diesem Arbeitsplatz "
+                                         "gespeichert und werden bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz "
+                                         "auf den Server übertragen.")});
     EXPECT_FALSE(Form_Master->isVisible());
     EXPECT_EQ(env->db().scalar(QStringLiteral("select hilfe_an_aus from vereinsstamm where id = ?"), {id}).toInt(), 2);
 }

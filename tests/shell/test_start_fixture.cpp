@@ -39,6 +39,10 @@ LoginServer TestServer::alsLoginServer()
         aufrufe << QStringLiteral("ServerBlockierungFreigeben");
         return freigabe;
     };
+    s.ServerBlockierungPruefen = [this](const QString&) {
+        aufrufe << QStringLiteral("ServerBlockierungPruefen");
+        return sperrePruefen;
+    };
     s.AlleDatenAktuelleStaendeVomServerHolen = [this](const QString&) {
         aufrufe << QStringLiteral("AlleDatenAktuelleStaendeVomServerHolen");
         return datenHolen;

@@ -30,6 +30,7 @@ struct TestServer {
     bool nutzerLaden = true;
     QString sperre = QStringLiteral("in Ordnung");
     QString freigabe = QStringLiteral("in Ordnung");
+    QString sperrePruefen = QStringLiteral("Eigener Nutzer eingetragen");
     bool datenHolen = true;
     bool hochladen = true;
     bool erreichbar = false;

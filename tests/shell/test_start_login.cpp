@@ -5,6 +5,8 @@
 
 #include "bookkeeping/Unit_Buch_Master.h"
 #include "online/Unit_Sys_Update_Anmeld.h"
+#include "platform/Settings.h"
+#include "platform/net/HttpClient.h"
 #include "platform/sql/Database.h"
 #include "shell/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Sys_Vereine_Verwalten.h"
@@ -51,7 +53,7 @@ TEST_F(LokaleAnmeldungTest, ALocalUserGetsWriteRightsOnlyWithHisOwnPassword)
         const char* name;
         const char* passwort;
         bool hinein;
-        const char* meldung; // besides the notice that the server is out of reach
+        const char* meldung;
         int fehlversuche;
     };
     const Fall faelle[] = {
@@ -77,7 +79,8 @@ TEST_F(LokaleAnmeldungTest, ALocalUserGetsWriteRightsOnlyWithHisOwnPassword)
 
         anmelden(QString::fromUtf8(f.name), QString::fromUtf8(f.passwort));
 
-        QStringList erwartet{Hinweis};
+        // No server is set up: no notice about one.
+        QStringList erwartet;
         if (f.meldung)
             erwartet << QString::fromUtf8(f.meldung);
         EXPECT_EQ(env->messages().texts, erwartet);
@@ -98,6 +101,60 @@ TEST_F(LokaleAnmeldungTest, ALocalUserGetsWriteRightsOnlyWithHisOwnPassword)
             // a wrong name or password costs two seconds with the busy indication on
             EXPECT_EQ(env->waits, f.fehlversuche ? QList<int>{2000} : QList<int>{});
         }
+    }
+}
+
+TEST_F(LokaleAnmeldungTest, TheServerNoticeComesOnlyWithAServerSetUpAndAfterTheLogin)
+{
+    // Every request is refused, as by a server that is down or blocked.
+    struct Abweisend : HttpFetcher {
+        HttpReply get(const QUrl& url, const Headers&, int) override
+        {
+            angefragt << url.host();
+            HttpReply r;
+            r.failure = HttpFailure::Refused;
+            return r;
+        }
+        QStringList angefragt;
+    };
+    auto abruf = std::make_unique<Abweisend>();
+    Abweisend* gefragt = abruf.get();
+    std::unique_ptr<HttpFetcher> alt = setHttpFetcher(std::move(abruf));
+    struct Zurueck {
+        std::unique_ptr<HttpFetcher>& alt;
+        ~Zurueck() { setHttpFetcher(std::move(alt)); }
+    } zurueck{alt};
+
+    const struct {
+        const char* name;
+        const char* host;
+        const char* passwort;
+        QStringList meldungen;
+        bool gefragt;
+    } faelle[] = {
+        {"no server, wrong password", "", "falsch", {Falsch}, false},
+        {"no server, right password", "", "geheim-123", {}, false},
+        {"server out of reach, wrong password", "kvr.test", "falsch", {Falsch}, true},
+        {"server out of reach, right password", "kvr.test", "geheim-123", {Hinweis}, true},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        QFile ini(env->dataFolder() + Settings::fileName());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QByteArray("[Server]\nHost=") + f.host + "\n");
+        ini.close();
+        Settings::load(env->dataFolder());
+        gefragt->angefragt.clear();
+        env->messages().texts.clear();
+        FehlversuchePasswort = 0;
+        RechteckSignalSenden(nullptr, 1.0);
+
+        anmelden(QStringLiteral("Erika Kasse"), QString::fromUtf8(f.passwort));
+
+        EXPECT_EQ(env->messages().texts, f.meldungen);
+        EXPECT_EQ(!gefragt->angefragt.isEmpty(), f.gefragt) << gefragt->angefragt.join(u' ').toStdString();
+        EXPECT_EQ(overlayPanel() == Frame_Sys_Vereine_Verwalten->Rect_Jahre_wechseln,
+                  QString::fromUtf8(f.passwort) == QStringLiteral("geheim-123"));
     }
 }
 

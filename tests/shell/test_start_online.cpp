@@ -197,6 +197,13 @@ TEST_F(OnlineAnmeldungTest, WithoutAServerTheServerCheckSaysSoAndCountsNothing)
     EXPECT_EQ(NurLesen, 0);
 }
 
+TEST_F(OnlineAnmeldungTest, TheLockHoldersWorkstationIsShownWithoutAForeignPlatformName)
+{
+    server.sperre = QStringLiteral("Anderer Nutzer: \tMax Muster\tAppel Computer (KVR ID): 52817\t14.06.2024\t18:30:12");
+    anmelden(QStringLiteral("Kassenwart"), QStringLiteral("Schreib-1"));
+    EXPECT_EQ(Frame_Sys_Nutzer->Text_Auswahl_Nutzerzurueck_PC_1->text(), QStringLiteral("Arbeitsplatz (KVR ID): 52817"));
+}
+
 TEST_F(OnlineAnmeldungTest, AnotherWriterLeavesTheChoiceOfReadAccess)
 {
     server.sperre = QStringLiteral("Anderer Nutzer: \tMax Muster\tBuero-PC\t14.06.2024\t18:30:12");
