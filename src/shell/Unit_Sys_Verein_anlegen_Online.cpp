@@ -284,10 +284,16 @@ bool TFrame_Sys_Verein_anlegen::onlineJahrAnlegen()
         }
         return true;
     }
-    if (sperre.startsWith(QLatin1String("Anderer Nutzer: ")))
+    if (sperre.startsWith(QLatin1String("Anderer Nutzer: "))) {
+        // "Anderer Nutzer: " TAB user TAB computer TAB date TAB time; the
+        // computer is shown as every other screen shows the lock holder.
+        QStringList teile = sperre.split(u'\t');
+        if (teile.size() > 2)
+            teile[2] = TForm_DataCon::KVRComputernameAnzeige(teile[2]);
         showMessage(QStringLiteral("Der Server ist aktuell durch einen anderen Nutzer blockiert.\r\rHier die "
                                    "Informationen zu dem entsprechenden Nutzer:\r\r")
-                    + sperre);
+                    + teile.join(u'\t'));
+    }
     return false;
 }
 
