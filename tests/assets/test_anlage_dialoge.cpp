@@ -119,25 +119,30 @@ protected:
         return id;
     }
 
+    // The create dialog as the booking screen hands over a purchase booked
+    // wholly in the economic area.
+    void kaufUebergeben()
+    {
+        d->BilschirmBereiten_NeueAnlage(Money::fromUnits(1000), QStringLiteral("0,00"), QStringLiteral("0,00"),
+                                        QStringLiteral("0,00"), QStringLiteral("100,00"), QDate(2024, 3, 1));
+    }
+
+    struct Dialog {
+        const char* name;
+        std::function<void()> oeffnen;
+        QWidget* panel;
+        TSpeedButton* hilfe;
+    };
+
     TFrame_Anlage_Buchungen* d = nullptr;
 };
 
 TEST_F(AnlagenDialogTest, EveryFieldOfEveryAssetDialogIsReachableWithAndWithoutHelp)
 {
     anlage();
-    const struct {
-        const char* name;
-        std::function<void()> oeffnen;
-        QWidget* panel;
-        TSpeedButton* hilfe;
-    } dialoge[] = {
+    const Dialog dialoge[] = {
         {"create, old asset", [&] { d->BildschirmbereitenAlteAnlage(); }, d->Rect_Alte_Anlage, d->SB_Help_Anl_Manual},
-        {"create, purchase",
-         [&] {
-             d->BilschirmBereiten_NeueAnlage(Money::fromUnits(1000), QStringLiteral("0,00"), QStringLiteral("0,00"),
-                                             QStringLiteral("0,00"), QStringLiteral("100,00"), QDate(2024, 3, 1));
-         },
-         d->Rect_Alte_Anlage, d->SB_Help_Anl_Zugang},
+        {"create, purchase", [&] { kaufUebergeben(); }, d->Rect_Alte_Anlage, d->SB_Help_Anl_Zugang},
         {"change", [&] { d->Bildschrim_Bereiten_Anlage_aendern(); }, d->Rect_Anlage_Aendern, d->SB_ANlage_Aendern},
         {"class picker", [&] { d->BildschirmbereitenAnlageKlassen(); }, d->Rect_Anlagenklasse, d->SB_Help_Anlageklasse},
         {"special depreciation", [&] { d->BildschirmbereitenSonderAfa(); }, d->Rect_Sonderabschreibung,
@@ -266,19 +271,9 @@ TEST_F(AnlagenDialogTest, HelpButtonsHideTheHelpTheirPanelShows)
     fenster(QSize(1020, 620));
     TFrame_Buch_Ktoplan* k = Frame_Buch_Ktoplan;
     TFrame_Buch_Verteilung* v = Frame_Buch_Verteilung;
-    const struct {
-        const char* name;
-        std::function<void()> oeffnen;
-        QWidget* panel;
-        TSpeedButton* knopf;
-    } faelle[] = {
+    const Dialog faelle[] = {
         // The purchase dialog keeps the help it was built with.
-        {"asset purchase",
-         [&] {
-             d->BilschirmBereiten_NeueAnlage(Money::fromUnits(1000), QStringLiteral("0,00"), QStringLiteral("0,00"),
-                                             QStringLiteral("0,00"), QStringLiteral("100,00"), QDate(2024, 3, 1));
-         },
-         d->Rect_Alte_Anlage, d->SB_Help_Anl_Zugang},
+        {"asset purchase", [&] { kaufUebergeben(); }, d->Rect_Alte_Anlage, d->SB_Help_Anl_Zugang},
         {"old asset", [&] { d->BildschirmbereitenAlteAnlage(); }, d->Rect_Alte_Anlage, d->SB_Help_Anl_Manual},
         {"financial accounts", [&] { k->BildschirmFinKtoBereiten(); }, k->Rect_FinktoAUswahl, k->SB_Help},
         {"area split", [&] { v->Bildschirmbereiten_Sachkonten(); }, v->Rect_SachAuswahl, v->SB_Help1},
@@ -291,21 +286,21 @@ TEST_F(AnlagenDialogTest, HelpButtonsHideTheHelpTheirPanelShows)
         f.oeffnen();
         RechteckSignalSenden(f.panel, 0.5);
         QApplication::processEvents();
-        const QList<TText*> texte = hilfetexte(f.knopf);
+        const QList<TText*> texte = hilfetexte(f.hilfe);
         ASSERT_FALSE(texte.isEmpty());
         ASSERT_EQ(sichtbar(texte), texte.size());
-        ASSERT_EQ(f.knopf->text().trimmed(), kAus);
+        ASSERT_EQ(f.hilfe->text().trimmed(), kAus);
         ASSERT_FALSE(HilfeAn);
 
-        f.knopf->click();
+        f.hilfe->click();
         EXPECT_EQ(sichtbar(texte), 0);
-        EXPECT_EQ(f.knopf->text().trimmed(), kEin);
+        EXPECT_EQ(f.hilfe->text().trimmed(), kEin);
         EXPECT_FALSE(HilfeAn);
         EXPECT_TRUE(f.panel->isVisible());
 
-        f.knopf->click();
+        f.hilfe->click();
         EXPECT_EQ(sichtbar(texte), texte.size());
-        EXPECT_EQ(f.knopf->text().trimmed(), kAus);
+        EXPECT_EQ(f.hilfe->text().trimmed(), kAus);
         EXPECT_TRUE(HilfeAn);
     }
 }
