@@ -11,6 +11,8 @@
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Sys_Drucken_1.h"
 
+#include <QVBoxLayout>
+
 TFrame_Anlage_Auswertungen* Frame_Anlage_Auswertungen = nullptr;
 QString AuswertungModus;
 
@@ -171,20 +173,33 @@ TFrame_Anlage_Auswertungen::TFrame_Anlage_Auswertungen(QWidget* parent) : TFrame
     setMargins(Rect_Anlageleft, QMargins(8, 4, 0, 8));
     setAlign(Rect_Anlageleft, TAlignLayout::Left);
     TextZeitraumTopic = makeControl<TLayout>(Rect_Anlageleft, "TextZeitraumTopic");
-    TextZeitraumTopic->setGeometry(0, 0, 380, 96);
+    TextZeitraumTopic->setFixedHeight(96);
     m::beschriftung(TextZeitraumTopic, "Text_Zeitraum", QStringLiteral("Zeitraum für den Anlagenbericht festlegen:"),
-                    QRect(12, 6, 356, 22), 9, true);
-    DateEdit_von = m::datumsfeld(TextZeitraumTopic, "DateEdit_von", QStringLiteral("Buchungen vom:"), 12, 32, 130);
-    DateEdit_bis = m::datumsfeld(TextZeitraumTopic, "DateEdit_bis", QStringLiteral("Buchungen bis:"), 12, 64, 130);
-    m::beschriftung(Rect_Anlageleft, "Text_Anlagenliste", QStringLiteral("Anlagenliste"), QRect(12, 100, 356, 22), 10,
-                    true);
-    StringGrid_KontenAuswahl = m::grid(Rect_Anlageleft, "StringGrid_KontenAuswahl", 4, QRect(12, 126, 356, 270));
+                    QRect(0, 6, 356, 22), 9, true);
+    DateEdit_von = m::datumsfeld(TextZeitraumTopic, "DateEdit_von", QStringLiteral("Buchungen vom:"), 0, 32, 130);
+    DateEdit_bis = m::datumsfeld(TextZeitraumTopic, "DateEdit_bis", QStringLiteral("Buchungen bis:"), 0, 64, 130);
+    auto* titel =
+        m::beschriftung(Rect_Anlageleft, "Text_Anlagenliste", QStringLiteral("Anlagenliste"), QRect(), 10, true);
+    titel->setFixedHeight(22);
+    StringGrid_KontenAuswahl = m::grid(Rect_Anlageleft, "StringGrid_KontenAuswahl", 4, QRect());
     StringGrid_KontenAuswahl->setSelectionBehavior(QAbstractItemView::SelectRows);
     StringGrid_KontenAuswahl->setSelectionMode(QAbstractItemView::SingleSelection);
     CornerButtonAlleAnlagen_anlag = m::knopf(Rect_Anlageleft, "CornerButtonAlleAnlagen_anlag",
-                                             QStringLiteral("Bericht über alle Anlagen"), QRect(12, 408, 356, 36));
+                                             QStringLiteral("Bericht über alle Anlagen"), QRect());
     CornerButtonMarkiertesKto_Anlag = m::knopf(Rect_Anlageleft, "CornerButtonMarkiertesKto_Anlag",
-                                               QStringLiteral("Bericht zur markierten Anlage"), QRect(12, 452, 356, 36));
+                                               QStringLiteral("Bericht zur markierten Anlage"), QRect());
+    // The grid takes the height left, so that both buttons stay inside the
+    // window at its smallest size; the hidden date area leaves no gap.
+    auto* spalte = new QVBoxLayout(Rect_Anlageleft);
+    spalte->setContentsMargins(12, 6, 12, 12);
+    spalte->setSpacing(8);
+    spalte->addWidget(TextZeitraumTopic);
+    spalte->addWidget(titel);
+    spalte->addWidget(StringGrid_KontenAuswahl, 1);
+    for (TCornerButton* b : {CornerButtonAlleAnlagen_anlag, CornerButtonMarkiertesKto_Anlag}) {
+        b->setFixedHeight(36);
+        spalte->addWidget(b);
+    }
     QObject::connect(CornerButtonAlleAnlagen_anlag, &QAbstractButton::clicked, this,
                      [this] { CornerButtonAlleAnlagen_anlagClick(CornerButtonAlleAnlagen_anlag); });
     QObject::connect(CornerButtonMarkiertesKto_Anlag, &QAbstractButton::clicked, this,
@@ -361,6 +376,7 @@ void TFrame_Anlage_Auswertungen::AnlagenlisteBereiten()
                            QStringLiteral("id"), 0, QString(), QString(), 0, QString(), QString(), 0, QString(),
                            QString(), 0);
     q.close();
+    anlage_maske::spaltenPassend(StringGrid_KontenAuswahl);
     StringGrid_KontenAuswahl->setFocus();
     CornerButtonAlleAnlagen_anlagClick(nullptr);
 }

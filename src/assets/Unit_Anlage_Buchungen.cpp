@@ -14,6 +14,17 @@ namespace anlage_buchungen_layout {
 
 const QString kZiffern = QStringLiteral("0123456789");
 
+// The master-data dialogs fit the smallest main window (1020 x 620): fields
+// on the left, the kind of depreciation and the usage split in the middle,
+// the help column on the right, none under another.
+constexpr int kStammBreite = 1000;
+constexpr int kLx = 24;           // left column: label, then field
+constexpr int kLb = 190;          // label width of the left column
+constexpr int kRx = 452;          // middle column
+constexpr int kMitteBreite = 316; // up to the help column
+constexpr int kHilfeX = 784;
+constexpr int kHilfeBreite = 200;
+
 // The four kinds of depreciation, one below the other; a hidden one leaves
 // no gap.
 QWidget* afaArten(QWidget* parent, const char* name, const QRect& lage, TRadioButton** linear, TRadioButton** degressiv,
@@ -45,11 +56,17 @@ TGroupBox* anteile(QWidget* parent, const char* name, const QRect& lage, TEdit**
     auto* g = makeControl<TGroupBox>(parent, name, QStringLiteral("Verteilung in die steuerlichen Vereinsbereiche"));
     g->setGeometry(lage);
     const QString zeichen = m::kBetragZeichen;
-    *i = m::feld(g, nI, QStringLiteral("Anteil % I"), 10, 30, 76, 70, zeichen, 6);
-    *v = m::feld(g, nV, QStringLiteral("Anteil V %"), 166, 30, 76, 70, zeichen, 6);
-    *z = m::feld(g, nZ, QStringLiteral("Anteil Z %"), 10, 66, 76, 70, zeichen, 6);
-    *w = m::feld(g, nW, QStringLiteral("Anteil W %"), 166, 66, 76, 70, zeichen, 6);
-    *rest = m::beschriftung(g, nRest, QStringLiteral("noch zu verteilen: 100%"), QRect(10, 102, 300, 24), 9, true);
+    // Two pairs of label and field side by side: the group must be at least
+    // 2 * (kLabel + kFeld) + 32 wide.
+    constexpr int kLabel = 80;
+    constexpr int kFeld = 62;
+    constexpr int x2 = 10 + kLabel + kFeld + 12;
+    *i = m::feld(g, nI, QStringLiteral("Anteil % I"), 10, 30, kLabel, kFeld, zeichen, 6);
+    *v = m::feld(g, nV, QStringLiteral("Anteil V %"), x2, 30, kLabel, kFeld, zeichen, 6);
+    *z = m::feld(g, nZ, QStringLiteral("Anteil Z %"), 10, 66, kLabel, kFeld, zeichen, 6);
+    *w = m::feld(g, nW, QStringLiteral("Anteil W %"), x2, 66, kLabel, kFeld, zeichen, 6);
+    *rest = m::beschriftung(g, nRest, QStringLiteral("noch zu verteilen: 100%"), QRect(10, 102, lage.width() - 20, 24),
+                            9, true);
     return g;
 }
 
@@ -61,14 +78,14 @@ TLayout* steuerbereich(QWidget* parent, const char* name, const QRect& lage, TEd
     auto* l = makeControl<TLayout>(parent, name);
     l->setGeometry(lage);
     m::beschriftung(l, "Text_Cap_Bereich", QStringLiteral("Steuerbereich, bzw. Sphäre für die Abschreibungen"),
-                    QRect(0, 0, lage.width(), 22), 9, true);
-    *feld = m::feld(l, nFeld, QStringLiteral("Bereich / Sphäre"), 0, 28, 130, 40, QStringLiteral("012349"), 1);
+                    QRect(0, 0, lage.width(), 38), 9, true);
+    *feld = m::feld(l, nFeld, QStringLiteral("Bereich / Sphäre"), 0, 42, 130, 40, QStringLiteral("012349"), 1);
     (*feld)->setToolTip(QStringLiteral("Es können nur die Zahlen 1,2,3,4 und 9 eingegeben werden."));
-    *text = m::beschriftung(l, nText, QString(), QRect(180, 28, lage.width() - 180, 28), 9);
+    *text = m::beschriftung(l, nText, QString(), QRect(180, 42, lage.width() - 180, 28), 9);
     m::beschriftung(l, "Text_Legende_Bereich",
                     QStringLiteral("(1=ideell, 2=Vermögensverwaltung, 3=Zeckbetrieb, 4= wirtschaftlicher Bereich, 9 = "
                                    "Sammelposten)"),
-                    QRect(0, 62, lage.width(), 40), 8);
+                    QRect(0, 76, lage.width(), 48), 8);
     return l;
 }
 
@@ -90,11 +107,11 @@ void TFrame_Anlage_Buchungen::stammdatenLayout()
 {
     namespace m = anlage_maske;
     namespace l = anlage_buchungen_layout;
-    Rect_Alte_Anlage = m::panel(TabControl, "TI_Alte_Anlage", "Rect_Alte_Anlage", QStringLiteral("Anlage anlegen"), 980,
-                                540);
+    Rect_Alte_Anlage = m::panel(TabControl, "TI_Alte_Anlage", "Rect_Alte_Anlage", QStringLiteral("Anlage anlegen"),
+                                l::kStammBreite, 540);
     QWidget* p = Rect_Alte_Anlage;
-    const int lx = 24;
-    const int lb = 200;
+    const int lx = l::kLx;
+    const int lb = l::kLb;
     Edit_anl_num = m::feld(p, "Edit_anl_num", QStringLiteral("Anlagenummer (automatisch vergeben)"), lx, 60, lb, 110);
     Edit_anl_num->setReadOnly(true);
     Edit_anl_num->setEnabled(false);
@@ -111,17 +128,18 @@ void TFrame_Anlage_Buchungen::stammdatenLayout()
     Edit_Wert_Per_beginn = m::feld(p, "Edit_Wert_Per_beginn", QStringLiteral("Wert Periodenbeginn"), lx, 384, lb,
                                    140, m::kBetragZeichen, 15);
 
-    const int rx = 470;
-    m::beschriftung(p, "Text_Afa_Art", QStringLiteral("Abschreibungsart"), QRect(rx, 60, 230, 24), 9, true);
-    l::afaArten(p, "Layout_Afa_Art", QRect(rx, 86, 240, 108), &RB_Afa_Automatisch_linear, &RB_Afa_Automatisch_degressiv,
+    const int rx = l::kRx;
+    const int rb = l::kMitteBreite;
+    m::beschriftung(p, "Text_Afa_Art", QStringLiteral("Abschreibungsart"), QRect(rx, 60, rb, 24), 9, true);
+    l::afaArten(p, "Layout_Afa_Art", QRect(rx, 86, rb, 108), &RB_Afa_Automatisch_linear, &RB_Afa_Automatisch_degressiv,
                 &RB_Afa_Manuell, &RB_Afa_Keine, "RB_Afa_Automatisch_linear", "RB_Afa_Automatisch_degressiv",
                 "RB_Afa_Manuell", "RB_Afa_Keine");
     Edit_afa_prozent = m::feld(p, "Edit_afa_prozent", QStringLiteral("AfA in %"), rx, 200, 80, 60, m::kBetragZeichen, 3);
-    GroupBox_Bereiche = l::anteile(p, "GroupBox_Bereiche", QRect(rx, 240, 240, 136), &Edit_nutzung_proz_i,
+    GroupBox_Bereiche = l::anteile(p, "GroupBox_Bereiche", QRect(rx, 240, rb, 136), &Edit_nutzung_proz_i,
                                    &Edit_nutzung_proz_v, &Edit_nutzung_proz_z, &Edit_nutzung_proz_w, &TextVerteilung,
                                    "Edit_nutzung_proz_i", "Edit_nutzung_proz_v", "Edit_nutzung_proz_z",
                                    "Edit_nutzung_proz_w", "TextVerteilung");
-    Layout_Steuerbereich_SKR42 = l::steuerbereich(p, "Layout_Steuerbereich_SKR42", QRect(rx, 240, 240, 110),
+    Layout_Steuerbereich_SKR42 = l::steuerbereich(p, "Layout_Steuerbereich_SKR42", QRect(rx, 240, rb, 130),
                                                   &Edit_Anl_Bereich, &Text_Anl_Bereich, "Edit_Anl_Bereich",
                                                   "Text_Anl_Bereich");
     CB_OK_Alte_Analagen =
@@ -129,7 +147,7 @@ void TFrame_Anlage_Buchungen::stammdatenLayout()
     Abbrechen_alte_Anlagen =
         m::knopf(p, "Abbrechen_alte_Anlagen", QStringLiteral("Abbrechen"), QRect(rx + 160, 476, 110, 40));
 
-    const QRect hilfe(752, 16, 212, 508);
+    const QRect hilfe(l::kHilfeX, 16, l::kHilfeBreite, 508);
     Rect_Hilfe_Manuel = m::hilfespalte(
         Rect_Alte_Anlage, "Rect_Hilfe_Manuel", QStringLiteral("Anlagen manuell anlegen"), "SB_Help_Anl_Manual",
         &SB_Help_Anl_Manual, hilfe,
@@ -146,7 +164,8 @@ void TFrame_Anlage_Buchungen::stammdatenLayout()
         Rect_Alte_Anlage, "Rect_Hilfe_Zugang", QStringLiteral("Zugang auf neue Anlage buchen"), "SB_Help_Anl_Zugang",
         &SB_Help_Anl_Zugang, hilfe,
         {QStringLiteral("Die Buchung auf dem Anlagenkonto wird als Zugang auf eine neue Anlage übernommen. "
-                        "Anschaffungswert und Anschaffungsdatum stammen aus der Buchung (Nettobetrag)."),
+                        "Anschaffungswert ist der Nettobetrag der Buchung. Als Anschaffungsdatum gilt der Erste "
+                        "des Buchungsmonats, da die Abschreibung monatsweise berechnet wird."),
          QStringLiteral("Geben Sie eine Bezeichnung und die Anlageklasse an und legen Sie fest, wie die Anlage "
                         "abgeschrieben wird. Der AfA-Beginn darf nicht vor Beginn der Buchungsperiode liegen."),
          QStringLiteral("Erst nach \"OK (Speichern)\" wird die Buchung in der Finanzbuchhaltung gespeichert. Mit "
@@ -157,11 +176,13 @@ void TFrame_Anlage_Buchungen::stammdatenLayout()
 void TFrame_Anlage_Buchungen::klassenLayout()
 {
     namespace m = anlage_maske;
+    namespace l = anlage_buchungen_layout;
     Rect_Anlagenklasse = m::panel(TabControl, "TI_Anlagenklasse", "Rect_Anlagenklasse",
-                                  QStringLiteral("Anlageklasse auswählen"), 900, 540);
+                                  QStringLiteral("Anlageklasse auswählen"), l::kStammBreite, 540);
     m::beschriftung(Rect_Anlagenklasse, "Text_Cap_Klassen", QStringLiteral("Liste der Anlageklassen"),
                     QRect(24, 52, 300, 24), 10, true);
-    StringGridAnlageKlassen = m::grid(Rect_Anlagenklasse, "StringGridAnlageKlassen", 4, QRect(24, 80, 640, 384));
+    StringGridAnlageKlassen =
+        m::grid(Rect_Anlagenklasse, "StringGridAnlageKlassen", 4, QRect(24, 80, l::kHilfeX - 40, 384));
     StringGridAnlageKlassen->setSelectionBehavior(QAbstractItemView::SelectRows);
     StringGridAnlageKlassen->setSelectionMode(QAbstractItemView::SingleSelection);
     CB_Anlag_klasse_OK =
@@ -169,7 +190,7 @@ void TFrame_Anlage_Buchungen::klassenLayout()
     CB_Anlag_klasse_Abbrechen =
         m::knopf(Rect_Anlagenklasse, "CB_Anlag_klasse_Abbrechen", QStringLiteral("Abbrechen"), QRect(184, 478, 120, 40));
     m::hilfespalte(Rect_Anlagenklasse, "Rect_Hilfe_Anlageklasse", QStringLiteral("Anlageklassen auswählen"),
-                   "SB_Help_Anlageklasse", &SB_Help_Anlageklasse, QRect(680, 16, 204, 508),
+                   "SB_Help_Anlageklasse", &SB_Help_Anlageklasse, QRect(l::kHilfeX, 16, l::kHilfeBreite, 508),
                    {QStringLiteral("Die Anlageklasse bestimmt, in welcher Zeile des Anlagenverzeichnisses zur EÜR die "
                                    "Anlage erscheint und welche Abschreibungen zulässig sind."),
                     QStringLiteral("Geringwertige Wirtschaftsgüter werden in einem Jahr, Sammelposten über fünf Jahre "
@@ -183,10 +204,10 @@ void TFrame_Anlage_Buchungen::aendernLayout()
     namespace m = anlage_maske;
     namespace l = anlage_buchungen_layout;
     Rect_Anlage_Aendern = m::panel(TabControl, "TI_Anlage_Aendern", "Rect_Anlage_Aendern",
-                                   QStringLiteral("Anlagedaten ändern"), 980, 480);
+                                   QStringLiteral("Anlagedaten ändern"), l::kStammBreite, 480);
     QWidget* p = Rect_Anlage_Aendern;
-    const int lx = 24;
-    const int lb = 200;
+    const int lx = l::kLx;
+    const int lb = l::kLb;
     Edit_anl_num_2 = m::feld(p, "Edit_anl_num_2", QStringLiteral("Anlagenummer (automatisch vergeben)"), lx, 60, lb, 110);
     Edit_anl_num_2->setReadOnly(true);
     Edit_anl_num_2->setEnabled(false);
@@ -200,25 +221,26 @@ void TFrame_Anlage_Buchungen::aendernLayout()
     Edit_afa_jahre_2 =
         m::feld(p, "Edit_afa_jahre_2", QStringLiteral("AfA Dauer (Jahre)"), lx, 276, lb, 60, l::kZiffern, 3);
 
-    const int rx = 470;
-    m::beschriftung(p, "Text_Afa_Art_2", QStringLiteral("Abschreibungsart"), QRect(rx, 60, 230, 24), 9, true);
-    l::afaArten(p, "Layout_Afa_Art_2", QRect(rx, 86, 240, 108), &RB_Afa_linear_Automatisch_2,
+    const int rx = l::kRx;
+    const int rb = l::kMitteBreite;
+    m::beschriftung(p, "Text_Afa_Art_2", QStringLiteral("Abschreibungsart"), QRect(rx, 60, rb, 24), 9, true);
+    l::afaArten(p, "Layout_Afa_Art_2", QRect(rx, 86, rb, 108), &RB_Afa_linear_Automatisch_2,
                 &RB_Afa_degressiv_Automatisch_2, &RB_Afa_Manuell_2, &RB_Afa_Keine_2, "RB_Afa_linear_Automatisch_2",
                 "RB_Afa_degressiv_Automatisch_2", "RB_Afa_Manuell_2", "RB_Afa_Keine_2");
     Edit_afa_prozent_2 =
         m::feld(p, "Edit_afa_prozent_2", QStringLiteral("AfA in %"), rx, 200, 80, 60, m::kBetragZeichen, 3);
-    GroupBoxBereiche2 = l::anteile(p, "GroupBoxBereiche2", QRect(rx, 240, 240, 136), &Edit_nutzung_proz_i2,
+    GroupBoxBereiche2 = l::anteile(p, "GroupBoxBereiche2", QRect(rx, 240, rb, 136), &Edit_nutzung_proz_i2,
                                    &Edit_nutzung_proz_v2, &Edit_nutzung_proz_z2, &Edit_nutzung_proz_w2,
                                    &TextVerteilung2, "Edit_nutzung_proz_i2", "Edit_nutzung_proz_v2",
                                    "Edit_nutzung_proz_z2", "Edit_nutzung_proz_w2", "TextVerteilung2");
-    Layout_Steuerbereich_SKR42_2 = l::steuerbereich(p, "Layout_Steuerbereich_SKR42_2", QRect(rx, 240, 240, 110),
+    Layout_Steuerbereich_SKR42_2 = l::steuerbereich(p, "Layout_Steuerbereich_SKR42_2", QRect(rx, 240, rb, 130),
                                                     &Edit_Anl_Bereich_2, &Text_Anl_Bereich_2, "Edit_Anl_Bereich_2",
                                                     "Text_Anl_Bereich_2");
     CB_OK_AnlageAendern = m::knopf(p, "CB_OK_AnlageAendern", QStringLiteral("OK (Speichern)"), QRect(rx, 416, 150, 40));
     Abbrechen_Anlagen_aendern =
         m::knopf(p, "Abbrechen_Anlagen_aendern", QStringLiteral("Abbrechen"), QRect(rx + 160, 416, 110, 40));
     m::hilfespalte(p, "Rect_Hilfe_Aendern", QStringLiteral("Anlagedaten ändern"), "SB_ANlage_Aendern",
-                   &SB_ANlage_Aendern, QRect(752, 16, 212, 448),
+                   &SB_ANlage_Aendern, QRect(l::kHilfeX, 16, l::kHilfeBreite, 448),
                    {QStringLiteral("Hier ändern Sie Bezeichnungen, Anlageklasse, Abschreibung und die Verteilung auf "
                                    "die Vereinsbereiche."),
                     QStringLiteral("Neue Abschreibungswerte werden zuerst probeweise berechnet; ergäbe sich ein "
@@ -245,17 +267,18 @@ void TFrame_Anlage_Buchungen::buchungsdialogeLayout()
     for (TEdit* e : {Edit_SonderAfa_Anlagennummer, Edit_SonderAfa_Bez1, Edit_SonderAfa_Bez2, Edit_SonderAfa_Klasse})
         e->setEnabled(false);
 
-    const QRect hilfe(500, 16, 264, 408);
+    const QRect hilfe(512, 16, 252, 408);
     const int lx = 24;
+    const int fb = 240; // label width of the fields below the group
     Rect_Sonderabschreibung = m::panel(TabControl, "TI_Sonderabschreibung", "Rect_Sonderabschreibung",
                                        QStringLiteral("Sonderabschreibung buchen"), 780, 440);
     Edit_SonderAfa_Wert = m::feld(Rect_Sonderabschreibung, "Edit_SonderAfa_Wert",
-                                  QStringLiteral("Wert der Sonderabschreibung"), lx, 234, 220, 140, m::kBetragZeichen, 15);
+                                  QStringLiteral("Wert der Sonderabschreibung"), lx, 234, fb, 140, m::kBetragZeichen, 15);
     DateEditt_SonderAfa_Datum =
-        m::datumsfeld(Rect_Sonderabschreibung, "DateEditt_SonderAfa_Datum", QStringLiteral("Buchungsdatum"), lx, 270, 220);
+        m::datumsfeld(Rect_Sonderabschreibung, "DateEditt_SonderAfa_Datum", QStringLiteral("Buchungsdatum"), lx, 270, fb);
     Edit_SonderAfa_Bemerkung =
         m::feld(Rect_Sonderabschreibung, "Edit_SonderAfa_Bemerkung", QStringLiteral("Bemerkung zur Sonderabschreibung"),
-                lx, 306, 220, 230, QString(), 30);
+                lx, 306, fb, 230, QString(), 30);
     CB_SonderAfa_Klasse_OK = m::knopf(Rect_Sonderabschreibung, "CB_SonderAfa_Klasse_OK",
                                       QStringLiteral("OK (Speichern)"), QRect(lx, 376, 150, 40));
     CB_SonderAfa_Klasse_Abbrechen = m::knopf(Rect_Sonderabschreibung, "CB_SonderAfa_Klasse_Abbrechen",
@@ -271,12 +294,12 @@ void TFrame_Anlage_Buchungen::buchungsdialogeLayout()
     Rect_Manuelle_Afa = m::panel(TabControl, "TI_Manuelle_Afa", "Rect_Manuelle_Afa",
                                  QStringLiteral("Manuelle Abschreibung buchen"), 780, 440);
     Edit_AfaManuell_Wert = m::feld(Rect_Manuelle_Afa, "Edit_AfaManuell_Wert",
-                                   QStringLiteral("Wert der manuellen Abschreibung"), lx, 234, 220, 140,
+                                   QStringLiteral("Wert der manuellen Abschreibung"), lx, 234, fb, 140,
                                    m::kBetragZeichen, 15);
     DateEdit_Afa_Manuell =
-        m::datumsfeld(Rect_Manuelle_Afa, "DateEdit_Afa_Manuell", QStringLiteral("Buchungsdatum"), lx, 270, 220);
+        m::datumsfeld(Rect_Manuelle_Afa, "DateEdit_Afa_Manuell", QStringLiteral("Buchungsdatum"), lx, 270, fb);
     Edit_AfaManuell_Bemerkung = m::feld(Rect_Manuelle_Afa, "Edit_AfaManuell_Bemerkung",
-                                        QStringLiteral("Bemerkung zur manuellen Abschreibung"), lx, 306, 220, 230,
+                                        QStringLiteral("Bemerkung zur manuellen Abschreibung"), lx, 306, fb, 230,
                                         QString(), 30);
     CB_AfaManuell_OK =
         m::knopf(Rect_Manuelle_Afa, "CB_AfaManuell_OK", QStringLiteral("OK (Speichern)"), QRect(lx, 376, 150, 40));
@@ -291,8 +314,8 @@ void TFrame_Anlage_Buchungen::buchungsdialogeLayout()
                                    "übernommen, soweit der Wert der Anlage reicht.")});
 
     Rect_Abgang = m::panel(TabControl, "TI_Abgang", "Rect_Abgang", QStringLiteral("Anlagenabgang buchen"), 780, 440);
-    DateEdit_abgangsdatum = m::datumsfeld(Rect_Abgang, "DateEdit_abgangsdatum", QStringLiteral("Abgangsdatum"), lx, 234, 220);
-    Edit_ABgangbemerkung = m::feld(Rect_Abgang, "Edit_ABgangbemerkung", QString(), lx, 270, 220, 230, QString(), 30);
+    DateEdit_abgangsdatum = m::datumsfeld(Rect_Abgang, "DateEdit_abgangsdatum", QStringLiteral("Abgangsdatum"), lx, 234, fb);
+    Edit_ABgangbemerkung = m::feld(Rect_Abgang, "Edit_ABgangbemerkung", QString(), lx, 270, fb, 230, QString(), 30);
     Edit_ABgangbemerkung->hide();
     CB_OK_Abgang = m::knopf(Rect_Abgang, "CB_OK_Abgang", QStringLiteral("OK (Speichern)"), QRect(lx, 376, 150, 40));
     CornerButton1 = m::knopf(Rect_Abgang, "CornerButton1", QStringLiteral("Abbrechen"), QRect(lx + 160, 376, 110, 40));
@@ -307,12 +330,12 @@ void TFrame_Anlage_Buchungen::buchungsdialogeLayout()
     Rect_PerEroeffKorrektur = m::panel(TabControl, "TI_PerEroeffKorrektur", "Rect_PerEroeffKorrektur",
                                        QStringLiteral("Korrektur der Periodeneröffnung"), 780, 440);
     DateEdit_Periode_Anschlaffungsdatum = m::datumsfeld(Rect_PerEroeffKorrektur, "DateEdit_Periode_Anschlaffungsdatum",
-                                                        QStringLiteral("Anschaffungsdatum"), lx, 234, 220);
+                                                        QStringLiteral("Anschaffungsdatum"), lx, 234, fb);
     Edit_Periode_Anschaffungswert =
         m::feld(Rect_PerEroeffKorrektur, "Edit_Periode_Anschaffungswert", QStringLiteral("Anschaffungswert"), lx, 270,
-                220, 140, m::kBetragZeichen, 12);
+                fb, 140, m::kBetragZeichen, 12);
     Edit_Periode_Eroeffnung = m::feld(Rect_PerEroeffKorrektur, "Edit_Periode_Eroeffnung",
-                                      QStringLiteral("Wert Periodenbeginn"), lx, 306, 220, 140, m::kBetragZeichen, 15);
+                                      QStringLiteral("Wert Periodenbeginn"), lx, 306, fb, 140, m::kBetragZeichen, 15);
     CB_Periode_OK =
         m::knopf(Rect_PerEroeffKorrektur, "CB_Periode_OK", QStringLiteral("OK (Speichern)"), QRect(lx, 376, 150, 40));
     CornerButton3 =
@@ -402,6 +425,5 @@ bool TFrame_Anlage_Buchungen::AlteAnlageModus() const
 
 void TFrame_Anlage_Buchungen::SB_Help_Anl_ManualClick(QObject* sender)
 {
-    HilfeAn = !HilfeAn;
-    HilfeUmschalten(qobject_cast<QWidget*>(sender));
+    HilfeKnopfGedrueckt(qobject_cast<QWidget*>(sender));
 }

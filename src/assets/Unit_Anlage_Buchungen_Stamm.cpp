@@ -506,6 +506,7 @@ void TFrame_Anlage_Buchungen::BildschirmbereitenAnlageKlassen()
                            QStringLiteral("id"), QStringLiteral("id"), 0, QString(), QString(), 0, QString(), QString(),
                            0, QString(), QString(), 0);
     q.close();
+    anlage_maske::spaltenPassend(StringGridAnlageKlassen);
     HilfeUmschalten(SB_Help_Anlageklasse);
 }
 

@@ -5,6 +5,8 @@
 #include "platform/ui/MessageService.h"
 
 #include <QHeaderView>
+#include <QTableWidget>
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace anlage_maske {
@@ -36,16 +38,19 @@ TRectangle* hilfespalte(QWidget* panel, const char* name, const QString& titel, 
     r->setFillColor(Farbe::Rauchweiss);
     r->setGeometry(lage);
     // The title lies on a bar of its own, so that hiding the help texts
-    // (the texts directly on the column) keeps it.
+    // (the texts directly on the column) keeps it. A long title takes two
+    // lines and the bar grows with it.
     auto* leiste = makeControl<TRectangle>(r, "Rect_Hilfe_Titel");
     leiste->setFillColor(Farbe::KVRRot);
-    leiste->setGeometry(0, 0, lage.width(), 30);
     auto* t = makeControl<TText>(leiste, "Text_Hilfe_Titel", titel);
     t->setFont(schrift(t, 10, true));
     t->setFontColor(Farbe::Weiss);
-    t->setGeometry(10, 0, lage.width() - 20, 30);
+    t->setWordWrap(true);
+    const int titelHoehe = std::max(30, t->heightForWidth(lage.width() - 20) + 8);
+    leiste->setGeometry(0, 0, lage.width(), titelHoehe);
+    t->setGeometry(10, 0, lage.width() - 20, titelHoehe);
     auto* spalte = new QVBoxLayout(r);
-    spalte->setContentsMargins(12, 72, 12, 8);
+    spalte->setContentsMargins(12, titelHoehe + 42, 12, 8);
     spalte->setSpacing(8);
     for (const QString& text : texte) {
         auto* h = makeControl<TText>(r, "Text_Hilfe", text);
@@ -58,7 +63,7 @@ TRectangle* hilfespalte(QWidget* panel, const char* name, const QString& titel, 
     *knopf = makeControl<TSpeedButton>(r, knopfName, QStringLiteral("         Hilfe ausblenden"));
     (*knopf)->setFont(schrift(*knopf, 9));
     (*knopf)->setFocusPolicy(Qt::NoFocus);
-    (*knopf)->setGeometry(lage.width() - 196, 36, 190, 26);
+    (*knopf)->setGeometry(lage.width() - 196, titelHoehe + 6, 190, 26);
     return r;
 }
 
@@ -73,12 +78,27 @@ TText* beschriftung(QWidget* parent, const char* name, const QString& text, cons
     return t;
 }
 
+namespace {
+
+// The label left of a field; a label too long for its width takes two lines
+// beside the field instead of being cut off.
+void feldBeschriftung(QWidget* parent, const char* name, const QString& label, int x, int y, int breite)
+{
+    TText* t = beschriftung(parent, "Text_Feld", label, QRect(x, y, breite, 28));
+    t->setObjectName(QStringLiteral("Text_Cap_") + QString::fromLatin1(name));
+    if (t->fontMetrics().horizontalAdvance(label) > breite) {
+        t->setWordWrap(true);
+        t->setGeometry(x, y - 5, breite, 38);
+    }
+}
+
+} // namespace
+
 TEdit* feld(QWidget* parent, const char* name, const QString& label, int x, int y, int labelBreite, int feldBreite,
             const QString& zeichen, int maxLaenge)
 {
     if (!label.isEmpty())
-        beschriftung(parent, "Text_Feld", label, QRect(x, y, labelBreite - 8, 28))
-            ->setObjectName(QStringLiteral("Text_Cap_") + QString::fromLatin1(name));
+        feldBeschriftung(parent, name, label, x, y, labelBreite - 8);
     auto* e = makeControl<TEdit>(parent, name);
     e->setGeometry(x + labelBreite, y, feldBreite, 28);
     if (!zeichen.isEmpty())
@@ -90,8 +110,7 @@ TEdit* feld(QWidget* parent, const char* name, const QString& label, int x, int 
 
 TDateEdit* datumsfeld(QWidget* parent, const char* name, const QString& label, int x, int y, int labelBreite)
 {
-    beschriftung(parent, "Text_Feld", label, QRect(x, y, labelBreite - 8, 28))
-        ->setObjectName(QStringLiteral("Text_Cap_") + QString::fromLatin1(name));
+    feldBeschriftung(parent, name, label, x, y, labelBreite - 8);
     auto* d = makeControl<TDateEdit>(parent, name);
     d->setGeometry(x + labelBreite, y, 140, 28);
     return d;
@@ -125,6 +144,26 @@ TStringGrid* grid(QWidget* parent, const char* name, int spalten, const QRect& l
     g->verticalHeader()->hide();
     g->verticalHeader()->setDefaultSectionSize(24);
     return g;
+}
+
+void spaltenPassend(QTableWidget* g)
+{
+    // The heading is drawn bold while a row is selected.
+    QFont fett = g->horizontalHeader()->font();
+    fett.setBold(true);
+    const QFontMetrics kopf(fett);
+    const QFontMetrics zelle(g->font());
+    for (int c = 0; c < g->columnCount(); ++c) {
+        if (g->isColumnHidden(c) || g->columnWidth(c) == 0)
+            continue;
+        int breite = g->columnWidth(c);
+        if (const QTableWidgetItem* k = g->horizontalHeaderItem(c))
+            breite = std::max(breite, kopf.horizontalAdvance(k->text()) + 16);
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (const QTableWidgetItem* i = g->item(r, c))
+                breite = std::max(breite, zelle.horizontalAdvance(i->text()) + 12);
+        g->setColumnWidth(c, breite);
+    }
 }
 
 void mitBeschriftung(QWidget* feld, bool sichtbar)

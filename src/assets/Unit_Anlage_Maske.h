@@ -9,6 +9,7 @@
 #include "platform/ui/Controls.h"
 
 #include <QDate>
+#include <QTableWidget>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -34,6 +35,9 @@ TCornerButton* knopf(QWidget* parent, const char* name, const QString& text, con
 TSpeedButton* lupe(TEdit* feld, const char* name);
 TStringGrid* grid(QWidget* parent, const char* name, int spalten, const QRect& lage);
 
+// Widens the shown columns of a grid to their heading and their cells, so
+// that no text is cut off (the grid scrolls instead).
+void spaltenPassend(QTableWidget* g);
 // Shows or hides a field made by feld() or datumsfeld() with its label.
 void mitBeschriftung(QWidget* feld, bool sichtbar);
 // Moves such a field to the place given, its label with it.

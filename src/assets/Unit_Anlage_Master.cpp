@@ -128,7 +128,9 @@ TFrame_Anlage_Master::TFrame_Anlage_Master(QWidget* parent) : TFrame(parent)
     }
 
     Layout_Grid = makeControl<TLayout>(this, "Layout_Grid");
-    setMargins(Layout_Grid, QMargins(0, 322, 0, 8));
+    // The client area begins below the frame title (60): the grid's caption
+    // stands right under the buttons and the grid keeps the height left.
+    setMargins(Layout_Grid, QMargins(0, 262, 0, 8));
     setAlign(Layout_Grid, TAlignLayout::Client);
     Text_Grid = m::beschriftung(Layout_Grid, "Text_Grid", QStringLiteral("Buchungen zum aufgerufenen Anlagegut"),
                                 QRect(24, 0, 400, 22), 10, true);
@@ -197,6 +199,7 @@ void TFrame_Anlage_Master::PrepareGrid_Anlage(qint64 anlageId)
         g->setItem(zeile, d::Row, new QTableWidgetItem(q.fieldByName(QStringLiteral("rowid")).toString()));
     }
     g->setColumnHidden(d::Row, true);
+    m::spaltenPassend(g);
     if (g->rowCount() > 0) {
         g->setCurrentCell(g->rowCount() - 1, 0);
         g->selectRow(g->rowCount() - 1);

@@ -218,6 +218,7 @@ bool TFrame_Anlage_Uebersicht::BildschirmBereitenUebersicht()
         g->setItem(zeile, d::ID, d::zelle(f("anlagenstammsatz_id").toString(), false));
     }
     g->setColumnHidden(d::ID, true);
+    m::spaltenPassend(g);
     if (g->rowCount() > 0) {
         g->setCurrentCell(g->rowCount() - 1, 0);
         g->scrollToItem(g->item(g->rowCount() - 1, 0));
@@ -319,6 +320,5 @@ void TFrame_Anlage_Uebersicht::CB_STart_ohneAnlage_AbbrechenClick(QObject*)
 
 void TFrame_Anlage_Uebersicht::SB_Anl_ZugangClick(QObject* sender)
 {
-    HilfeAn = !HilfeAn;
-    HilfeUmschalten(qobject_cast<QWidget*>(sender));
+    HilfeKnopfGedrueckt(qobject_cast<QWidget*>(sender));
 }

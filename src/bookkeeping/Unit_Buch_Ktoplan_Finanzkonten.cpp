@@ -373,23 +373,10 @@ void TFrame_Buch_Ktoplan::CB_Kto_Gesamt_PDFClick(QObject* sender)
 
 void TFrame_Buch_Ktoplan::SB_HelpClick(QObject* sender)
 {
-    HilfeAn = !HilfeAn;
-    HilfeEinAus(sender);
+    HilfeKnopfGedrueckt(qobject_cast<QWidget*>(sender));
 }
 
 void TFrame_Buch_Ktoplan::HilfeEinAus(QObject* sender)
 {
-    auto* knopf = dynamic_cast<TSpeedButton*>(sender);
-    if (!knopf) {
-        showMessage(QStringLiteral("Sender ist kein TSpeedButton"));
-        return;
-    }
-    if (auto* panel = dynamic_cast<TRectangle*>(knopf->parentWidget())) {
-        for (QObject* o : panel->children())
-            if (auto* t = dynamic_cast<TText*>(o))
-                t->setVisible(HilfeAn);
-    } else {
-        showMessage(QStringLiteral("Parent ist kein Rectangle"));
-    }
-    knopf->setText(HilfeAn ? QStringLiteral("         Hilfe ausblenden") : QStringLiteral("         Hilfe einblenden"));
+    HilfeTexteZeigen(qobject_cast<QWidget*>(sender));
 }

@@ -457,12 +457,10 @@ void TFrame_Buch_Verteilung::CB_Sachkto_abbrechenClick(QObject* sender)
 
 void TFrame_Buch_Verteilung::SB_Help1Click(QObject*)
 {
-    HilfeAn = !HilfeAn;
-    HilfeUmschalten(SB_Help1);
+    HilfeKnopfGedrueckt(SB_Help1);
 }
 
 void TFrame_Buch_Verteilung::SB_Help2Click(QObject*)
 {
-    HilfeAn = !HilfeAn;
-    HilfeUmschalten(SB_Help2);
+    HilfeKnopfGedrueckt(SB_Help2);
 }

@@ -300,8 +300,7 @@ void TFrame_Kosten_Auswahl::SearchEditButtonkstbearbClick(QObject*)
 
 void TFrame_Kosten_Auswahl::SB_Hilfe_ErfassenClick(QObject* sender)
 {
-    HilfeAn = !HilfeAn;
-    HilfeUmschalten(qobject_cast<QWidget*>(sender));
+    HilfeKnopfGedrueckt(qobject_cast<QWidget*>(sender));
 }
 
 // ---- plan maintenance

@@ -237,3 +237,13 @@ void ElsterNurWindowsMeldung(int art);
 bool Elster32BitMeldung(int art);
 void RechteckSignalSenden(QWidget* panel, double deckkraft);
 void HilfeUmschalten(QWidget* button);
+// The help of one panel: the text controls directly on the rectangle that
+// holds the help button follow HilfeAn, and the button offers the opposite.
+// A panel built from plain widgets marks itself with kHilfePanel; then all
+// its labels count as help texts.
+void HilfeTexteZeigen(QWidget* button);
+inline constexpr char kHilfePanel[] = "kvrHilfePanel";
+// A help button was pressed: the help of its panel turns to the opposite of
+// what the button offered, and HilfeAn follows. Every help button of the
+// program is wired to this.
+void HilfeKnopfGedrueckt(QWidget* button);

@@ -316,6 +316,5 @@ void TFrame_Spenden_Spender::BT_Spender_CancleClick(QObject*)
 
 void TFrame_Spenden_Spender::SP_Hilfe1Click(QObject* sender)
 {
-    HilfeAn = !HilfeAn;
-    HilfeUmschalten(qobject_cast<QWidget*>(sender));
+    HilfeKnopfGedrueckt(qobject_cast<QWidget*>(sender));
 }

@@ -279,6 +279,5 @@ void TFrame_Spenden_Stammdaten::CB_Text_TextClick(QObject*)
 
 void TFrame_Spenden_Stammdaten::SP_Hilfe1Click(QObject* sender)
 {
-    HilfeAn = !HilfeAn;
-    HilfeUmschalten(qobject_cast<QWidget*>(sender));
+    HilfeKnopfGedrueckt(qobject_cast<QWidget*>(sender));
 }

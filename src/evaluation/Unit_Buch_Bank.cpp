@@ -76,7 +76,6 @@ void BankGridModell::leeren()
 namespace buch_bank_detail {
 
 const char* const kHilfeAus = "         Hilfe ausblenden";
-const char* const kHilfeEin = "         Hilfe einblenden";
 
 // The help strip at the right of a panel: a dark-red title bar, the help
 // button and the paragraphs the button shows and hides.
@@ -365,26 +364,12 @@ void TFrame_Buch_Bank::CB_CSV_AbbrechenClick(QObject*)
 
 void TFrame_Buch_Bank::SpeedButtonH1Click(QObject* sender)
 {
-    HilfeAn = !HilfeAn;
-    HilfeEinAus(sender);
+    HilfeKnopfGedrueckt(qobject_cast<QWidget*>(sender));
 }
 
 void TFrame_Buch_Bank::HilfeEinAus(QObject* sender)
 {
-    namespace d = buch_bank_detail;
-    auto* knopf = dynamic_cast<TSpeedButton*>(sender);
-    if (!knopf) {
-        showMessage(QStringLiteral("Sender ist kein TSpeedButton"));
-        return;
-    }
-    if (auto* rechteck = dynamic_cast<TRectangle*>(knopf->parentWidget())) {
-        // A panel shown once lives in the overlay: its own children, not the frame's.
-        for (TText* t : rechteck->findChildren<TText*>(Qt::FindDirectChildrenOnly))
-            t->setVisible(HilfeAn);
-    } else {
-        showMessage(QStringLiteral("Parent ist kein Rectangle"));
-    }
-    knopf->setText(QString::fromLatin1(HilfeAn ? d::kHilfeAus : d::kHilfeEin));
+    HilfeTexteZeigen(qobject_cast<QWidget*>(sender));
 }
 
 void TFrame_Buch_Bank::ZelleSetzen(int spalte, int zeile, const QString& text)

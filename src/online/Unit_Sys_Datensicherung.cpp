@@ -163,8 +163,7 @@ void TFrame_Sys_Datensicherung::Bildschirmbereiten()
 
 void TFrame_Sys_Datensicherung::SB_Hilfe_DatensicherungClick(QObject* sender)
 {
-    HilfeAn = !HilfeAn;
-    HilfeUmschalten(qobject_cast<QWidget*>(sender));
+    HilfeKnopfGedrueckt(qobject_cast<QWidget*>(sender));
 }
 
 QString TFrame_Sys_Datensicherung::offeneVereinsnummer() const

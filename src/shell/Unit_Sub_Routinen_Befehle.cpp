@@ -28,8 +28,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
-#include <QToolButton>
 
 namespace sub_befehle_detail {
 
@@ -350,29 +348,7 @@ void TForm_Sub_Routinen::Spenden_Abbrechen()
 
 void TForm_Sub_Routinen::HilfeEinAus()
 {
-    // The export picker is built from plain widgets: its help button, its
-    // panel and the labels in it count as help button, panel and help texts.
-    TFrame_Sys_Bericht_Exportieren* picker = Frame_Sys_Bericht_Exportieren;
-    const bool exportHilfe = picker && HilfeButton && HilfeButton == picker->SpeedButtonH1;
-    QAbstractButton* knopf = exportHilfe ? static_cast<QAbstractButton*>(picker->SpeedButtonH1)
-                                         : dynamic_cast<TSpeedButton*>(HilfeButton);
-    if (!knopf) {
-        showMessage(QStringLiteral("Sender ist kein TSpeedButton"));
-        return;
-    }
-    QWidget* eltern = knopf->parentWidget();
-    if (auto* panel = dynamic_cast<TRectangle*>(eltern)) {
-        for (QObject* o : panel->children())
-            if (auto* t = dynamic_cast<TText*>(o))
-                t->setVisible(HilfeAn);
-    } else if (exportHilfe && eltern == picker->Rect_Berichtsexport) {
-        for (QObject* o : eltern->children())
-            if (auto* t = qobject_cast<QLabel*>(o))
-                t->setVisible(HilfeAn);
-    } else {
-        showMessage(QStringLiteral("Parent ist kein Rectangle"));
-    }
-    knopf->setText(HilfeAn ? QStringLiteral("         Hilfe ausblenden") : QStringLiteral("         Hilfe einblenden"));
+    HilfeTexteZeigen(HilfeButton);
 }
 
 void TForm_Sub_Routinen::Buch_Master_Bankdaten_aktualisieren()

@@ -24,6 +24,8 @@ TFrame_Sys_Bericht_Exportieren::TFrame_Sys_Bericht_Exportieren(QWidget* parent) 
     Rect_Berichtsexport->setAutoFillBackground(true);
     Rect_Berichtsexport->setMinimumSize(640, 470);
     Rect_Berichtsexport->installEventFilter(this);
+    // Plain widgets: its labels are the help texts of the help switch.
+    Rect_Berichtsexport->setProperty(kHilfePanel, true);
 
     Text_Hilfe_Titel = new QLabel(QStringLiteral("Berichte exportieren"), Rect_Berichtsexport);
     Text_Hilfe_Titel->setObjectName(QStringLiteral("Text_Hilfe_Titel"));
@@ -138,6 +140,5 @@ void TFrame_Sys_Bericht_Exportieren::CornerButton_Abbrechen_GebClick()
 
 void TFrame_Sys_Bericht_Exportieren::SpeedButtonH1Click()
 {
-    HilfeAn = !HilfeAn;
-    HilfeUmschalten(SpeedButtonH1);
+    HilfeKnopfGedrueckt(SpeedButtonH1);
 }

@@ -14,7 +14,6 @@ TFrame_Buch_Elster_Stammdaten* Frame_Buch_Elster_Stammdaten = nullptr;
 namespace elster_stamm_detail {
 
 const char* const kHilfeAus = "         Hilfe ausblenden";
-const char* const kHilfeEin = "         Hilfe einblenden";
 
 const char* const kEinkunftsarten[] = {"1 Land- und Forstwirtschaft", "2 Gewerbebetrieb", "3 Betriebsinhaber"};
 const char* const kBetriebsinhaber[] = {
@@ -495,25 +494,10 @@ void TFrame_Buch_Elster_Stammdaten::ED_EL_U_BezeichnungExit(QObject* sender)
 
 void TFrame_Buch_Elster_Stammdaten::SB_HelpClick(QObject* sender)
 {
-    HilfeAn = !HilfeAn;
-    HilfeEinAus(sender);
+    HilfeKnopfGedrueckt(qobject_cast<QWidget*>(sender));
 }
 
 void TFrame_Buch_Elster_Stammdaten::HilfeEinAus(QObject* sender)
 {
-    namespace d = elster_stamm_detail;
-    auto* knopf = dynamic_cast<TSpeedButton*>(sender);
-    if (!knopf) {
-        showMessage(QStringLiteral("Sender ist kein TSpeedButton"));
-        return;
-    }
-    auto* rechteck = dynamic_cast<TRectangle*>(knopf->parentWidget());
-    if (!rechteck) {
-        showMessage(QStringLiteral("Parent ist kein Rectangle"));
-        return;
-    }
-    // The panel may sit in the overlay by now: its own children, not the frame's.
-    for (TText* t : rechteck->findChildren<TText*>(Qt::FindDirectChildrenOnly))
-        t->setVisible(HilfeAn);
-    knopf->setText(QString::fromLatin1(HilfeAn ? d::kHilfeAus : d::kHilfeEin));
+    HilfeTexteZeigen(qobject_cast<QWidget*>(sender));
 }

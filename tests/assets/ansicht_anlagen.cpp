@@ -67,7 +67,9 @@ TEST_F(AnlagenAnsicht, Bilder)
     const QString ziel = env->dataFolder() + QStringLiteral("Reports/");
     for (const QFileInfo& f : QDir(QStringLiteral(KVR_VORLAGEN)).entryInfoList({QStringLiteral("*.fr3")}))
         QFile::copy(f.filePath(), ziel + f.fileName());
-    Form_Master->resize(1280, 800);
+    // KVR_ANSICHT_GROESSE as "1020x620" gives the window's size; 1280x800 without it.
+    const QStringList groesse = qEnvironmentVariable("KVR_ANSICHT_GROESSE", QStringLiteral("1280x800")).split(u'x');
+    Form_Master->resize(groesse.value(0).toInt(), groesse.value(1).toInt());
     Form_Master->show();
     buchungsbildschirm();
     AktNutzer = QStringLiteral("Kassenwart");
@@ -87,27 +89,41 @@ TEST_F(AnlagenAnsicht, Bilder)
     ProzessSignalSenden(QStringLiteral("Anl_Anlage_Auswaehlen"));
     bild(QStringLiteral("1_anlage_uebersicht"));
 
+    // Each dialog as it opens and again after its help button was pressed.
     TFrame_Anlage_Buchungen* d = Frame_Anlage_Buchungen;
+    const auto dialog = [&](const QString& name, QWidget* panel, TSpeedButton* hilfe) {
+        RechteckSignalSenden(panel, 0.5);
+        bild(name);
+        hilfe->click();
+        bild(name + QStringLiteral("_hilfe_umgeschaltet"));
+    };
+    HilfeAn = true;
     d->BildschirmbereitenAlteAnlage();
-    RechteckSignalSenden(d->Rect_Alte_Anlage, 0.5);
-    bild(QStringLiteral("2_alte_anlage"));
+    dialog(QStringLiteral("2_alte_anlage"), d->Rect_Alte_Anlage, d->SB_Help_Anl_Manual);
+    d->BilschirmBereiten_NeueAnlage(Money::fromUnits(1190), QStringLiteral("50,00"), QStringLiteral("50,00"),
+                                    QStringLiteral("0,00"), QStringLiteral("0,00"), QDate(2024, 5, 1));
+    dialog(QStringLiteral("2b_zugang_anlage"), d->Rect_Alte_Anlage, d->SB_Help_Anl_Zugang);
+    // The create dialog in the other chart modes: W beside I (2), the area code (5).
+    const int modusVorher = AnzahlVerBereiche;
+    for (const int modus : {2, 5}) {
+        AnzahlVerBereiche = modus;
+        d->BildschirmbereitenAlteAnlage();
+        RechteckSignalSenden(d->Rect_Alte_Anlage, 0.5);
+        bild(QStringLiteral("2c_alte_anlage_modus_%1").arg(modus));
+    }
+    AnzahlVerBereiche = modusVorher;
     d->Bildschrim_Bereiten_Anlage_aendern();
-    RechteckSignalSenden(d->Rect_Anlage_Aendern, 0.5);
-    bild(QStringLiteral("3_anlage_aendern"));
+    dialog(QStringLiteral("3_anlage_aendern"), d->Rect_Anlage_Aendern, d->SB_ANlage_Aendern);
     d->BT_Such_AnlageKlasseClick(nullptr);
     bild(QStringLiteral("4_anlageklassen"));
     d->BildschirmbereitenSonderAfa();
-    RechteckSignalSenden(d->Rect_Sonderabschreibung, 0.5);
-    bild(QStringLiteral("5_sonderafa"));
+    dialog(QStringLiteral("5_sonderafa"), d->Rect_Sonderabschreibung, d->SB_Help_SonderAfa);
     d->BildschirmbereitenAfaManuell();
-    RechteckSignalSenden(d->Rect_Manuelle_Afa, 0.5);
-    bild(QStringLiteral("6_manuelle_afa"));
+    dialog(QStringLiteral("6_manuelle_afa"), d->Rect_Manuelle_Afa, d->SB_Help_Manuelle_Afa);
     d->BildschirmbereitenAbgang();
-    RechteckSignalSenden(d->Rect_Abgang, 0.5);
-    bild(QStringLiteral("7_abgang"));
+    dialog(QStringLiteral("7_abgang"), d->Rect_Abgang, d->SB_Help_Abgang);
     d->Bildschirmbereiten_PeriodenEroeffnung();
-    RechteckSignalSenden(d->Rect_PerEroeffKorrektur, 0.5);
-    bild(QStringLiteral("8_eroeffnung"));
+    dialog(QStringLiteral("8_eroeffnung"), d->Rect_PerEroeffKorrektur, d->SB_Korr_Per);
     RechteckSignalSenden(nullptr, 0.5);
 
     TFrame_Anlage_Uebersicht* u = Frame_Anlage_Uebersicht;
@@ -133,6 +149,7 @@ TEST_F(AnlagenAnsicht, Bilder)
     AnzahlVerBereiche = 4;
     a->SB_Spiegel_AnlagenlisteClick(nullptr);
     pdf(QStringLiteral("r4_liste_kvr4"));
+    Form_DataCon->CallSubroutine(1202);
     bild(QStringLiteral("11_auswertungen"));
     // The period check's report.
     env->db().exec(QStringLiteral("create table tmp_anlage_periode_check as select 100000 as anlagennummer, "

@@ -311,8 +311,11 @@ TEST_F(BankDateiTest, TheHelpOfAPanelInTheOverlayIsShownAndHidden)
     QApplication::processEvents();
     TText* text = bank().Rect_Bank_loesch->findChild<TText*>(QStringLiteral("SpeedButtonH3_Text1"));
     ASSERT_NE(text, nullptr);
-    for (const bool an : {true, false}) {
-        HilfeAn = !an;
+    // Each click turns the help to the opposite of what the panel shows,
+    // whatever the program-wide switch says.
+    for (int klick = 0; klick < 2; ++klick) {
+        const bool an = text->isHidden();
+        HilfeAn = an;
         bank().SpeedButtonH1Click(bank().SpeedButtonH3);
         EXPECT_EQ(HilfeAn, an);
         EXPECT_EQ(text->isHidden(), !an);
