@@ -2,6 +2,7 @@
 
 #include "data/Unit_DataVar.h"
 #include "platform/AppError.h"
+#include "platform/text/Formats.h"
 
 #include <cmath>
 #include <cstdio>
@@ -15,6 +16,9 @@ namespace {
 // The text of a field as sign, digits and decimals; empty when it is no number.
 QByteArray numberSyntax(const QString& text)
 {
+    // More digits before the comma than an amount keeps is no number here.
+    if (beyondStorableAmount(text))
+        return {};
     const QString t = text.trimmed();
     QByteArray out;
     qsizetype i = 0;

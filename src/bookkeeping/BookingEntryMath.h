@@ -25,7 +25,8 @@ namespace entrymath {
 // ---- numbers as the fields hold them
 
 // Blanks around it, an optional sign, digits with an optional decimal
-// comma; no grouping. No value for anything else ("1,2,3", "-", "").
+// comma; no grouping. No value for anything else ("1,2,3", "-", "") nor for
+// more digits before the comma than an amount keeps (Money::isStorable).
 std::optional<long double> readNumber(const QString& text);
 // The same; a text that is no number raises an AppError with its German text.
 long double number(const QString& text);

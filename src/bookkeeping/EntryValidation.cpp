@@ -91,8 +91,14 @@ bool EntryValidation::PflichtfelderPruefen()
 {
     if (e[F::Beleg].isEmpty())
         return fehler(QStringLiteral("Bitte geben Sie eine gültige Belegnummer ein."), F::Beleg);
-    if (e[F::Betrag].isEmpty())
-        return fehler(QStringLiteral("Bitte geben Sie einen gültigen Betrag ein."), F::Betrag);
+    // An amount that cannot be read, or not stored exactly, is refused here
+    // rather than read as another value.
+    const QString ungueltigerBetrag = QStringLiteral("Bitte geben Sie einen gültigen Betrag ein.");
+    if (e[F::Betrag].isEmpty() || !entrymath::readDecimal(e[F::Betrag]))
+        return fehler(amountRefusedMessage(ungueltigerBetrag, e[F::Betrag]), F::Betrag);
+    for (const F f : {F::UStBetrag, F::BemBetrag, F::UstBetrag, F::VstBetrag})
+        if (!e[f].isEmpty() && !entrymath::readDecimal(e[f]))
+            return fehler(amountRefusedMessage(ungueltigerBetrag, e[f]), f);
     if (e[F::Datum].isEmpty())
         return fehler(QStringLiteral("Bitte geben Sie ein gültiges Datum ein."), F::Datum);
     if (e[F::Gegenkonto].isEmpty() || e[F::Gegenkonto] == QLatin1String("0"))

@@ -207,7 +207,8 @@ TFrame_Buch_Ktoplan::eroeffnungPruefen(TEdit* datum, TEdit* beleg, TEdit* betrag
         return fehler(beleg, QStringLiteral("Bitte geben Sie eine gültige Belegnummer ein."));
     const auto summe = entrymath::readDecimal(betrag->text());
     if (!summe)
-        return fehler(betrag, QStringLiteral("Bitte geben Sie einen gültigen Eröffnungsbetrag ein."));
+        return fehler(betrag, amountRefusedMessage(QStringLiteral("Bitte geben Sie einen gültigen Eröffnungsbetrag ein."),
+                                                   betrag->text()));
     a.betrag = *summe;
     return a;
 }

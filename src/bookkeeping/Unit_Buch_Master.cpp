@@ -528,14 +528,15 @@ TFrame_Buch_Master::TFrame_Buch_Master(QWidget* parent) : TFrame(parent)
     EditWirtschaftlichAnteil->onExit = [this] { EditWirtschaftlichAnteilExit(); };
     EditWirtschaftlichAnteil->onKeyDown = [this](int key) { EditWirtschaftlichAnteilKeyDown(key); };
     EditZweckAnteil->onExit = [this] { EditZweckAnteilExit(); };
+    EditZweckAnteil->onKeyDown = [this](int key) { EditZweckAnteilKeyDown(key); };
 
-    // Enter moves through the fields row by row; the W share comes last,
-    // where Enter offers to save.
+    // Enter and Tab move through the fields row by row and through the
+    // shares as the screen shows them; the last share offers to save.
     const QList<QWidget*> reihenfolge = {
-        EditBeleg,          EditDatum,           EditBetrag,         EditGegenkonto,        EditBemerkung,
-        Edit_Bereich,       Edit_UStSchluessel,  Edit_UStSatz,       EditUStBetrag,         Edit_MWSTBemUstBetrag,
-        Edit_MWSTBemUstKZ,  Edit_MWSTUstBetrag,  Edit_MWSTVstBetrag, Edit_MWSTVstKZ,        EditKst,
-        EditIdeellAnteil,   EditVermoegenAnteil, EditZweckAnteil,    EditWirtschaftlichAnteil,
+        EditBeleg,          EditDatum,           EditBetrag,         EditGegenkonto,           EditBemerkung,
+        Edit_Bereich,       Edit_UStSchluessel,  Edit_UStSatz,       EditUStBetrag,            Edit_MWSTBemUstBetrag,
+        Edit_MWSTBemUstKZ,  Edit_MWSTUstBetrag,  Edit_MWSTVstBetrag, Edit_MWSTVstKZ,           EditKst,
+        EditIdeellAnteil,   EditVermoegenAnteil, EditWirtschaftlichAnteil, EditZweckAnteil,
         CheckB_USt_I,       CheckB_USt_V,        CheckB_USt_W,       CheckB_USt_Z};
     for (qsizetype i = 1; i < reihenfolge.size(); ++i)
         QWidget::setTabOrder(reihenfolge[i - 1], reihenfolge[i]);

@@ -51,6 +51,9 @@ public:
     void KopieStartenAusfuehren(int antwort);
     void SplittAbbrechenAusfuehren(int antwort);
     void SpeichernNachRueckfrage(int antwort);
+    // Enter in the last field of the walk (remark, last share, cost centre)
+    // asks whether to save; that Enter moves the focus no further.
+    void SpeichernFragen();
 
     // ---- the entry fields (Unit_Buch_Master_Eingabe.cpp)
     void EditDatumEnter();
@@ -89,6 +92,7 @@ public:
     void EditIdeellAnteilEnter();
     void EB_I100Click(QObject* sender);
     void EditWirtschaftlichAnteilKeyDown(int key);
+    void EditZweckAnteilKeyDown(int key);
     void Edit_BereichExit();
     void SearchEditButtonBereichClick(QObject* sender);
     // True when the area shares suit VAT key 880; shows why not otherwise.

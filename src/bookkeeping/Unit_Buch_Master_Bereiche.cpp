@@ -132,10 +132,27 @@ void TFrame_Buch_Master::EB_I100Click(QObject* sender)
     }
 }
 
+// Enter walks the shares in the order the screen shows them (I, V, W, Z);
+// in the last one shown it asks to save: W with two areas, Z with four.
 void TFrame_Buch_Master::EditWirtschaftlichAnteilKeyDown(int key)
 {
-    if (EditWirtschaftlichAnteil->isReadOnly() || key != 13)
+    if (EditWirtschaftlichAnteil->isReadOnly() || key != 13 || !EditZweckAnteil->isHidden())
         return;
+    SpeichernFragen();
+}
+
+void TFrame_Buch_Master::EditZweckAnteilKeyDown(int key)
+{
+    if (EditZweckAnteil->isReadOnly() || key != 13 || EditZweckAnteil->isHidden())
+        return;
+    SpeichernFragen();
+}
+
+void TFrame_Buch_Master::SpeichernFragen()
+{
+    // The Enter that asked goes no further: after a No the field keeps the
+    // focus, after a save the focus stays where the save put it.
+    EnterUnterdruecken = true;
     const auto antwort = messages().ask(QStringLiteral("Möchten Sie die Buchung speichern?"),
                                         MessageService::Kind::Question, QMessageBox::Yes | QMessageBox::No,
                                         QMessageBox::Yes);

@@ -51,10 +51,7 @@ void TFrame_Buch_Master::EditKstKeyDown(int key)
             Rec_Bereich_Base->isHidden() || !Rec_Bereich_Base->isEnabled() || !EditIdeellAnteil->isEnabled();
         if (!bereicheGesperrt)
             return;
-        const auto antwort = messages().ask(QStringLiteral("Möchten Sie die Buchung speichern?"),
-                                            MessageService::Kind::Question, QMessageBox::Yes | QMessageBox::No,
-                                            QMessageBox::Yes);
-        SpeichernNachRueckfrage(antwort == QMessageBox::Yes ? 6 : 7);
+        SpeichernFragen();
         return;
     }
     // Typing is refused; moving through the fields is not typing.

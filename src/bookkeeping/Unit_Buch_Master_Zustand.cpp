@@ -405,10 +405,7 @@ void TFrame_Buch_Master::EditBemerkungKeyDown(int key)
     const bool kstGesperrt = Layout_Buch2->isHidden() || !EditKst->isEnabled() || EditKst->isHidden();
     if (!bereicheGesperrt || !kstGesperrt)
         return;
-    const auto antwort = messages().ask(QStringLiteral("Möchten Sie die Buchung speichern?"),
-                                        MessageService::Kind::Question, QMessageBox::Yes | QMessageBox::No,
-                                        QMessageBox::Yes);
-    SpeichernNachRueckfrage(buch_master_zustand_detail::antwortCode(antwort));
+    SpeichernFragen();
 }
 
 void TFrame_Buch_Master::IV1Click(QObject*) {}

@@ -14,9 +14,13 @@
 
 namespace kosten_manuell_erfassung_detail {
 
+// None beyond what the cents of a stored amount keep exactly.
 std::optional<Money> betragAus(const QString& text)
 {
-    return Money::tryParse(text.trimmed(), u',', u'.', Rounding::HalfAwayFromZero);
+    const auto betrag = Money::tryParse(text.trimmed(), u',', u'.', Rounding::HalfAwayFromZero);
+    if (!betrag || !betrag->rounded(2, Rounding::HalfAwayFromZero).isStorable())
+        return std::nullopt;
+    return betrag;
 }
 
 QString schlicht(Money wert)
@@ -243,7 +247,8 @@ void TFrame_Kosten_Auswahl::ManuelleKStBuchungSpeichern()
         throw AppError(QStringLiteral("Bitte geben Sie ein gültiges Datum ein."));
     const std::optional<Money> betrag = d::betragAus(Edit_Kst_Man_Betrag->text());
     if (!betrag)
-        throw AppError(QStringLiteral("Bitte geben Sie einen gültigen Betrag ein."));
+        throw AppError(amountRefusedMessage(QStringLiteral("Bitte geben Sie einen gültigen Betrag ein."),
+                                            Edit_Kst_Man_Betrag->text()));
     bool ok = false;
     const qint64 beleg = Edit_Kst_Man_Beleg->text().trimmed().toLongLong(&ok);
     if (!ok)

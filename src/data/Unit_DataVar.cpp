@@ -236,8 +236,9 @@ QString BetragFormatieren(const QString& text)
     // Read as the user typed it (decimal comma, no grouping), rounded once
     // to cents with ties to even.
     const auto betrag = Money::tryParseRounded(text, p.decimalSeparator, QChar(), 2, Rounding::HalfToEven);
-    if (!betrag) {
-        messages().showMessage(QStringLiteral("Der eingegebene Betrag ist ungültig, bitte geben Sie eine gültige Zahl ein."));
+    if (!betrag || !betrag->isStorable()) {
+        messages().showMessage(amountRefusedMessage(
+            QStringLiteral("Der eingegebene Betrag ist ungültig, bitte geben Sie eine gültige Zahl ein."), text));
         messages().showMessage(text);
         return QString();
     }

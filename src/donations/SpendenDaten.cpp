@@ -60,7 +60,11 @@ bool SpendenStammdaten::vollstaendig(bool bescheid1) const
 
 std::optional<Money> spendenBetragLesen(const QString& text)
 {
-    return Money::tryParse(text, u',', QChar(), Rounding::HalfAwayFromZero);
+    const auto betrag = Money::tryParse(text, u',', QChar(), Rounding::HalfAwayFromZero);
+    // Stored to the cent: what the cents cannot keep exactly is refused.
+    if (!betrag || !betrag->rounded(2, Rounding::HalfAwayFromZero).isStorable())
+        return std::nullopt;
+    return betrag;
 }
 
 QString spendenEingabeFehler(const SpendenEingabe& e, const QDate& beginn, const QDate& ende)
@@ -77,7 +81,8 @@ QString spendenEingabeFehler(const SpendenEingabe& e, const QDate& beginn, const
     if (e.betrag.isEmpty())
         return QStringLiteral("Das Feld Betrag darf nicht leer sein.");
     if (!spendenBetragLesen(e.betrag))
-        return QStringLiteral("Beim eingegebenen Betrag handelt es sich um keine gültige Zahl.");
+        return amountRefusedMessage(QStringLiteral("Beim eingegebenen Betrag handelt es sich um keine gültige Zahl."),
+                                    e.betrag);
     if (e.betragInWorten.isEmpty())
         return QStringLiteral("Das Feld Betrag in Buchstaben darf nicht leer sein.");
     if (!e.spenderGewaehlt)

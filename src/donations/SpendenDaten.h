@@ -72,7 +72,8 @@ struct SpendenEingabe {
 };
 
 // The amount as a user or the booking hand-over writes it: digits, an
-// optional sign and a decimal comma; no thousands separators.
+// optional sign and a decimal comma; no thousands separators. None beyond
+// what is stored exactly.
 std::optional<Money> spendenBetragLesen(const QString& text);
 
 // The first problem of an entry in the order the screen checks them (the

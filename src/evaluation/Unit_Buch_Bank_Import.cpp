@@ -34,7 +34,7 @@ QString pastezelle(const QString& roh)
     QString z = roh;
     z.remove(u'\r');
     z.remove(u'\t');
-    return z.left(40);
+    return cutText(z, 40);
 }
 
 } // namespace buch_bank_import_detail
@@ -229,8 +229,8 @@ void TFrame_Buch_Bank::Bankdaten_tmp_Fuellen()
         const std::optional<QDate> datum = GridDatum(Zelle(C_Datum, z));
         einfuegen.bind(1, betrag.toDouble());
         einfuegen.bind(2, QVariant(datum ? datum->toString(QStringLiteral("yyyy-MM-dd")) : QString()));
-        einfuegen.bind(3, QVariant(ErlaubteZeichenFiltern(Zelle(C_Empfaenger, z)).left(50)));
-        einfuegen.bind(4, QVariant(ErlaubteZeichenFiltern(Zelle(C_Verwend, z)).left(50)));
+        einfuegen.bind(3, QVariant(cutText(ErlaubteZeichenFiltern(Zelle(C_Empfaenger, z)), 50)));
+        einfuegen.bind(4, QVariant(cutText(ErlaubteZeichenFiltern(Zelle(C_Verwend, z)), 50)));
         einfuegen.bind(5, AktVereinsstammID);
         einfuegen.bind(6, AktFinanzkontoID);
         einfuegen.exec();

@@ -145,7 +145,7 @@ QString TextBereinigen(const QString& text)
 
 QString backupNameBase(const QString& vereinsname)
 {
-    QString name = vereinsname.left(20);
+    QString name = cutText(vereinsname, 20);
     for (QChar c : {u'.', u'/', u'\\', u'&', u'"'})
         name.replace(c, u'_');
     return name;

@@ -256,7 +256,7 @@ bool TForm_Master::FormKeyDown(QObject*, int& key, QChar, Qt::KeyboardModifiers)
     bool weiter = false;
     if (!EnterUnterdruecken && EnterAlsTab && key == 13) {
         key = 9;
-        focusNextChild();
+        keyboard::focusNextByEnter(this);
         weiter = true;
         if (imUStSchluessel) {
             if (bedienbar(b->Edit_UStSatz))

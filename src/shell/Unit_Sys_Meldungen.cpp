@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
 
 TFrame_Sys_Meldungen* Frame_Sys_Meldungen = nullptr;
 int KstBetragZeile = 0;
@@ -73,8 +72,7 @@ TFrame_Sys_Meldungen::TFrame_Sys_Meldungen(QWidget* parent) : TFrame(parent)
     absatz(Rect_Kostenstellenbetrag, QStringLiteral("Betrag für die Kostenstelle"), 32, 150, 300, 24);
     Edit_Kst_Betrag = makeControl<TEdit>(Rect_Kostenstellenbetrag, "Edit_Kst_Betrag");
     Edit_Kst_Betrag->setGeometry(32, 176, 200, 30);
-    Edit_Kst_Betrag->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,\\-]*")), Edit_Kst_Betrag));
+    Edit_Kst_Betrag->setFilterChar(QStringLiteral("0123456789,-"));
     Edit_Kst_Betrag->onExit = [this] { Edit_Kst_BetragExit(Edit_Kst_Betrag); };
     CB_Kst_Betrag_OK = knopf(Rect_Kostenstellenbetrag, "CB_Kst_Betrag_OK", QStringLiteral("OK"), 32, 250, 160);
     CB_KST_Betrag_Abbrechen = knopf(Rect_Kostenstellenbetrag, "CB_KST_Betrag_Abbrechen", QStringLiteral("Abbrechen"),

@@ -110,7 +110,7 @@ QString ElsterWert(const QString& schluessel)
 
 QString ElsterCut(const QString& wert, int n)
 {
-    return wert.left(n);
+    return cutText(wert, n);
 }
 
 QString ElsterTrim(const QString& wert)

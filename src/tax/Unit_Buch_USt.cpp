@@ -52,10 +52,15 @@ TRectangle* seitenfeld(QWidget* parent, const char* name)
     return r;
 }
 
-// An amount in the program's number format: decimal comma, no grouping.
+// An amount in the program's number format: decimal comma, no grouping;
+// none beyond what is stored exactly.
 std::optional<Money> betragLesen(const QString& text)
 {
-    return Money::tryParse(text, processFormat().decimalSeparator, QChar(), Rounding::HalfAwayFromZero);
+    const auto betrag =
+        Money::tryParse(text, processFormat().decimalSeparator, QChar(), Rounding::HalfAwayFromZero);
+    if (!betrag || !betrag->rounded(2, Rounding::HalfAwayFromZero).isStorable())
+        return std::nullopt;
+    return betrag;
 }
 
 } // namespace buch_ust_maske_detail
@@ -421,7 +426,8 @@ void TFrame_Buch_USt::LetzteMeldungSpeichern()
         text.remove(0, 1);
     const bool gueltig = d::betragLesen(text).has_value();
     if (!gueltig)
-        showMessage(QStringLiteral("Der eingegebene Betrag im Bereich \"Letzte Meldung\" ist ungültig."));
+        showMessage(amountRefusedMessage(
+            QStringLiteral("Der eingegebene Betrag im Bereich \"Letzte Meldung\" ist ungültig."), text));
     Form_DataCon->CallSubroutine(10001);
     struct BusyAus {
         ~BusyAus() { Form_DataCon->CallSubroutine(10000); }

@@ -201,7 +201,7 @@ void TFrame_Buch_USt::FormularStammdatenSetzen(bool berichtigt)
         return Form_DataCon->lesen_inhalt_sonstige_angaben(AktVereinsstammID, QString::fromLatin1(schluessel));
     };
     if (d::memo(QStringLiteral("M_Steuernummer")))
-        d::schreiben(QStringLiteral("M_Steuernummer"), einstellung("EL_NoSteuNum").left(30));
+        d::schreiben(QStringLiteral("M_Steuernummer"), cutText(einstellung("EL_NoSteuNum"), 30));
     if (d::memo(QStringLiteral("M_Adr_Finazamt"))) {
         // The first four characters hold the tax office's number.
         d::schreiben(QStringLiteral("M_Adr_Finazamt"), einstellung("EL_STAMM_Finanzamt").mid(4, 999));

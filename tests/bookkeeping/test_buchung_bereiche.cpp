@@ -96,12 +96,15 @@ TEST_F(BereicheTest, TwoAreasCorrectTheRoundingOnTheLargerPart)
     EXPECT_EQ(b->TextIdeellBetrag2->text(), QStringLiteral("-50,01"));
 }
 
-TEST_F(BereicheTest, EnterInTheWShareAsksToSave)
+TEST_F(BereicheTest, EnterInTheLastShareShownAsksToSave)
 {
+    // Four areas: Z is last, W moves on.
     erfassen();
     b->EditGegenkonto->clear();
-    env->messages().answers.push_back(QMessageBox::No);
     b->EditWirtschaftlichAnteil->onKeyDown(13);
+    EXPECT_TRUE(meldungen().isEmpty());
+    env->messages().answers.push_back(QMessageBox::No);
+    b->EditZweckAnteil->onKeyDown(13);
     EXPECT_EQ(meldungen(), QStringList{QStringLiteral("Möchten Sie die Buchung speichern?")});
     ASSERT_EQ(env->messages().questions.size(), 1u);
     EXPECT_EQ(env->messages().questions[0].defaultButton, QMessageBox::Yes);
@@ -109,15 +112,24 @@ TEST_F(BereicheTest, EnterInTheWShareAsksToSave)
     // Yes saves: the validation speaks.
     meldungenLeeren();
     env->messages().answers.push_back(QMessageBox::Yes);
-    b->EditWirtschaftlichAnteil->onKeyDown(13);
+    b->EditZweckAnteil->onKeyDown(13);
     EXPECT_EQ(meldungen(), (QStringList{QStringLiteral("Möchten Sie die Buchung speichern?"),
                                         QStringLiteral("Bitte geben Sie einen gültigen Betrag ein.")}));
 
     meldungenLeeren();
-    b->EditWirtschaftlichAnteil->onKeyDown(Qt::Key_A);
-    b->EditWirtschaftlichAnteil->setReadOnly(true);
-    b->EditWirtschaftlichAnteil->onKeyDown(13);
+    b->EditZweckAnteil->onKeyDown(Qt::Key_A);
+    b->EditZweckAnteil->setReadOnly(true);
+    b->EditZweckAnteil->onKeyDown(13);
     EXPECT_TRUE(meldungen().isEmpty());
+
+    // Two areas: W is last.
+    neuStarten();
+    Plan zwei;
+    zwei.vereinsart = 20;
+    erfassen(zwei);
+    env->messages().answers.push_back(QMessageBox::No);
+    b->EditWirtschaftlichAnteil->onKeyDown(13);
+    EXPECT_EQ(meldungen(), QStringList{QStringLiteral("Möchten Sie die Buchung speichern?")});
 }
 
 TEST_F(BereicheTest, ChartModeFiveTakesAnAreaCode)

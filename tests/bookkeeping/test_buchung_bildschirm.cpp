@@ -187,7 +187,7 @@ TEST_F(BildschirmTest, SavingCompletesTheFieldThatHoldsTheFocus)
     EXPECT_TRUE(b->EditIdeellAnteil->hasFocus());
 }
 
-TEST_F(BildschirmTest, EnterLeadsThroughTheRowsToTheWShareLast)
+TEST_F(BildschirmTest, EnterAndTabLeadThroughTheRowsAndTheSharesAsTheScreenShowsThem)
 {
     buchungsbildschirm();
     QApplication::setActiveWindow(Form_Master);
@@ -197,16 +197,104 @@ TEST_F(BildschirmTest, EnterLeadsThroughTheRowsToTheWShareLast)
     const std::pair<QWidget*, QWidget*> schritte[] = {
         {b->EditBemerkung, b->Edit_UStSchluessel},
         {b->EditKst, b->EditIdeellAnteil},
-        {b->EditVermoegenAnteil, b->EditZweckAnteil},
-        {b->EditZweckAnteil, b->EditWirtschaftlichAnteil},
+        {b->EditIdeellAnteil, b->EditVermoegenAnteil},
+        {b->EditVermoegenAnteil, b->EditWirtschaftlichAnteil},
+        {b->EditWirtschaftlichAnteil, b->EditZweckAnteil},
     };
     for (const auto& [von, nach] : schritte) {
         SCOPED_TRACE(von->objectName().toStdString());
-        von->setFocus();
-        QTest::keyClick(von, Qt::Key_Return);
-        EXPECT_EQ(QApplication::focusWidget(), nach);
+        for (const Qt::Key taste : {Qt::Key_Return, Qt::Key_Tab}) {
+            von->setFocus();
+            QTest::keyClick(von, taste);
+            EXPECT_EQ(QApplication::focusWidget(), nach);
+        }
     }
     EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'|').toStdString();
+
+    // Enter in the last share asks to save; after No the share keeps the focus.
+    env->messages().answers.push_back(QMessageBox::No);
+    b->EditZweckAnteil->setFocus();
+    QTest::keyClick(b->EditZweckAnteil, Qt::Key_Return);
+    EXPECT_EQ(meldungen(), QStringList{QStringLiteral("Möchten Sie die Buchung speichern?")});
+    EXPECT_EQ(QApplication::focusWidget(), b->EditZweckAnteil);
+}
+
+TEST_F(BildschirmTest, TypingReplacesWhatAFieldReachedByTheKeyboardOrASaveProposes)
+{
+    buchungsbildschirm();
+    QApplication::setActiveWindow(Form_Master);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form_Master));
+    b->SB_Buch_ManClick(nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), b->EditDatum);
+    const auto eingeben = [](const char* text) {
+        QWidget* feld = QApplication::focusWidget();
+        QTest::keyClicks(feld, QString::fromLatin1(text));
+        QTest::keyClick(feld, Qt::Key_Return);
+    };
+    eingeben("1503");
+    EXPECT_EQ(b->EditDatum->text(), QStringLiteral("15.03.2024"));
+    ASSERT_EQ(QApplication::focusWidget(), b->EditBetrag);
+    eingeben("12.5");
+    EXPECT_EQ(b->EditBetrag->text(), QStringLiteral("+12,50"));
+    ASSERT_EQ(QApplication::focusWidget(), b->EditGegenkonto);
+    eingeben("205");
+    meldungenLeeren();
+    b->SB_Buch_Speichern->click();
+    ASSERT_EQ(meldungen(), QStringList());
+    ASSERT_EQ(wert(QStringLiteral("select betrag_eingabe from buchungen where zaehler_verein_per > 1")).toDouble(),
+              12.5);
+
+    // After the save the document number and, one Enter on, the date are
+    // proposed with their text selected.
+    ASSERT_EQ(QApplication::focusWidget(), b->EditBeleg);
+    EXPECT_EQ(b->EditBeleg->selectedText(), b->EditBeleg->text());
+    QTest::keyClick(b->EditBeleg, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), b->EditDatum);
+    EXPECT_EQ(b->EditDatum->selectedText(), QStringLiteral("1503"));
+    eingeben("1501");
+    EXPECT_EQ(b->EditDatum->text(), QStringLiteral("15.01.2024"));
+
+    // A date that cannot be read is refused as the field is left.
+    b->EditDatum->setFocus();
+    eingeben("3102");
+    EXPECT_TRUE(b->EditDatum->text().isEmpty());
+    ASSERT_EQ(meldungen().size(), 1);
+    EXPECT_TRUE(meldungen()[0].startsWith(QStringLiteral("Achtung, das Programm erleichtert für Sie die Datumseingabe.")));
+}
+
+TEST_F(BildschirmTest, OnTheAssetAccountTheRemarkLooksReadOnlyAndABlankTogglesNoBox)
+{
+    buchungsbildschirm();
+    QApplication::setActiveWindow(Form_Master);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form_Master));
+    b->SB_Buch_ManClick(nullptr);
+    tippen(b->EditBetrag, QStringLiteral("-1190"));
+    b->EditGegenkonto->setFocus();
+    QTest::keyClicks(b->EditGegenkonto, QStringLiteral("990"));
+    QTest::keyClick(b->EditGegenkonto, Qt::Key_Return);
+    ASSERT_FALSE(b->EditBemerkung->isEnabled());
+    EXPECT_EQ(b->EditBemerkung->palette().color(QPalette::Base), readOnlyFieldBase());
+    EXPECT_EQ(QApplication::focusWidget(), b->Edit_UStSchluessel);
+
+    // Where Enter would lead past the last field into the VAT ticks (shares
+    // and cost centre closed), it passes them: a blank typed next toggles none.
+    for (TEdit* e : {b->EditKst, b->EditIdeellAnteil, b->EditVermoegenAnteil, b->EditWirtschaftlichAnteil,
+                     b->EditZweckAnteil})
+        e->setEnabled(false);
+    const QList<TCheckBox*> haken = {b->CheckB_USt_I, b->CheckB_USt_V, b->CheckB_USt_W, b->CheckB_USt_Z};
+    QList<bool> vorher;
+    for (TCheckBox* h : haken) {
+        ASSERT_TRUE(h->isEnabled() && h->isVisible());
+        vorher << h->isChecked();
+    }
+    b->EditUStBetrag->setFocus();
+    QTest::keyClick(b->EditUStBetrag, Qt::Key_Return);
+    QWidget* fokus = QApplication::focusWidget();
+    ASSERT_NE(fokus, nullptr);
+    EXPECT_EQ(qobject_cast<QCheckBox*>(fokus), nullptr) << fokus->objectName().toStdString();
+    QTest::keyClicks(fokus, QStringLiteral("Laptop Dell"));
+    for (qsizetype i = 0; i < haken.size(); ++i)
+        EXPECT_EQ(haken[i]->isChecked(), vorher[i]) << haken[i]->objectName().toStdString();
 }
 
 TEST_F(BildschirmTest, EndingAnEntryWithAnOpenSplitAsksFirst)

@@ -38,7 +38,8 @@ TEST_F(FelderTest, FieldsKeepOnlyTheirCharactersAndLengthAlsoWhenTheProgramSetsT
         const char* ergebnis;
     } faelle[] = {
         {b->EditBetrag, "+1.234,56", "+1234,56"},
-        {b->EditBetrag, "1234567890123456789", "123456789012345"},
+        // An amount is never cut to a length: its reader refuses what is too long.
+        {b->EditBetrag, "1234567890123456789", "1234567890123456789"},
         {b->EditBeleg, "12a3456789012", "123456789"},
         {b->EditGegenkonto, "12-34567", "123456"},
         {b->EditDatum, "05.04.2024x", "05.04.2024"},
@@ -46,8 +47,10 @@ TEST_F(FelderTest, FieldsKeepOnlyTheirCharactersAndLengthAlsoWhenTheProgramSetsT
         {b->Edit_Bereich, "5", ""},
         {b->Edit_Bereich, "91", "9"},
         {b->EditIdeellAnteil, "+50,00", "50,00"},
+        {b->EditIdeellAnteil, "33.33", "33,33"},
+        {b->EditBetrag, "19.99", "19,99"},
         {b->Edit_UStSatz, "+19,00 %", "+19,00"},
-        {b->Edit_MWSTBemUstBetrag, "+1234567,89", "+1234567,8"},
+        {b->Edit_MWSTBemUstBetrag, "+1234567,89", "+1234567,89"},
         {b->Edit_MWSTVstKZ, "6x6", "66"},
         {b->EditBemerkung, "Tab\tApostroph' bleiben", "Tab\tApostroph' bleiben"},
     };
@@ -59,6 +62,9 @@ TEST_F(FelderTest, FieldsKeepOnlyTheirCharactersAndLengthAlsoWhenTheProgramSetsT
     const QString lang(50, u'x');
     b->EditBemerkung->setText(lang);
     EXPECT_EQ(b->EditBemerkung->text(), lang.left(45));
+    // Cut between characters, never inside an emoji.
+    b->EditBemerkung->setText(QString(44, u'x') + QStringLiteral("😀"));
+    EXPECT_EQ(b->EditBemerkung->text(), QString(44, u'x'));
 }
 
 TEST_F(FelderTest, ATypedCharacterOutsideTheSetIsDroppedWhereTheCursorIs)
@@ -70,6 +76,46 @@ TEST_F(FelderTest, ATypedCharacterOutsideTheSetIsDroppedWhereTheCursorIs)
     QTest::keyClicks(b->EditBeleg, QStringLiteral("a9"));
     EXPECT_EQ(b->EditBeleg->text(), QStringLiteral("12934"));
     EXPECT_EQ(b->EditBeleg->cursorPosition(), 3);
+}
+
+TEST_F(FelderTest, TypedAmountsKeepTheirValue)
+{
+    buchungsbildschirm();
+    b->SB_Buch_ManClick(nullptr);
+    const struct {
+        const char* getippt;
+        const char* betrag;
+    } faelle[] = {
+        {"1234.56", "+1234,56"}, {"12.5", "+12,50"}, {"1.234,56", "+1234,56"}, {"19,99", "+19,99"},
+        {"-3.5", "-3,50"},       {"19.99", "+19,99"}, {"1.234.567", "+1234567,00"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.getippt);
+        b->EditBetrag->clear();
+        betreten(b->EditBetrag);
+        QTest::keyClicks(b->EditBetrag, QString::fromLatin1(f.getippt));
+        verlassen(b->EditBetrag);
+        EXPECT_EQ(b->EditBetrag->text(), QString::fromLatin1(f.betrag));
+    }
+    // Pasted with its thousands point.
+    b->EditBetrag->clear();
+    b->EditBetrag->insert(QStringLiteral("1.234,56"));
+    verlassen(b->EditBetrag);
+    EXPECT_EQ(b->EditBetrag->text(), QStringLiteral("+1234,56"));
+    EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'|').toStdString();
+}
+
+TEST_F(FelderTest, AnAmountBeyondWhatIsStoredExactlyIsRefusedWhenTheFieldIsLeft)
+{
+    buchungsbildschirm();
+    b->SB_Buch_ManClick(nullptr);
+    meldungenLeeren();
+    tippen(b->EditBetrag, QStringLiteral("10000000000000"));
+    EXPECT_EQ(meldungen(), (QStringList{QStringLiteral("Der eingegebene Betrag ist ungültig, bitte geben Sie eine "
+                                                       "gültige Zahl ein.\r\r")
+                                            + Money::storableLimitText(),
+                                        QStringLiteral("10000000000000")}));
+    EXPECT_EQ(b->EditBetrag->text(), QStringLiteral("10000000000000"));
 }
 
 TEST_F(FelderTest, ShortDatesLandInThePeriod)

@@ -143,6 +143,51 @@ TEST_F(VerbuchenTest, APostedBookingPreparesTheNextEntry)
     EXPECT_EQ(b->StringGrid_Buchungen2->selectedRow(), -1);
 }
 
+TEST_F(VerbuchenTest, AmountsUpToTheLimitAreStoredExactlyAndLargerOnesRefused)
+{
+    const QString ungueltig = QStringLiteral("Bitte geben Sie einen gültigen Betrag ein.\r\r") + Money::storableLimitText();
+    const struct {
+        const char* betrag;
+        const char* gespeichert; // none: refused
+        const char* angezeigt;
+    } faelle[] = {
+        {"9999999999999,99", "9999999999999.99", "+9999999999999,99"},
+        {"-9999999999999,99", "-9999999999999.99", "-9999999999999,99"},
+        {"1234567890123,45", "1234567890123.45", "+1234567890123,45"},
+        {"10000000000000", nullptr, nullptr},
+        {"99999999999999,99", nullptr, nullptr},
+        {"9999999999999,995", nullptr, nullptr}, // its cents round past the limit
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.betrag);
+        neuStarten();
+        buchungsbildschirm();
+        b->SB_Buch_ManClick(nullptr);
+        tippen(b->EditDatum, QStringLiteral("15.03.2024"));
+        tippen(b->EditGegenkonto, QStringLiteral("205"));
+        tippen(b->EditBetrag, QString::fromLatin1(f.betrag));
+        if (f.gespeichert) {
+            EXPECT_EQ(meldungen(), QStringList());
+        }
+        meldungenLeeren();
+        // A negative amount on this account is asked about first.
+        env->messages().answers.push_back(QMessageBox::Yes);
+        b->SB_Buch_Speichern->click();
+        if (!f.gespeichert) {
+            EXPECT_EQ(meldungen(), QStringList{ungueltig});
+            EXPECT_EQ(neueZeilen(), 0);
+            continue;
+        }
+        const QVariant gespeichert =
+            wert(QStringLiteral("select betrag_eingabe from buchungen where zaehler_verein_per > 1"));
+        EXPECT_EQ(Money::fromDouble(gespeichert.toDouble(), Rounding::HalfAwayFromZero),
+                  Money::fromSql(QString::fromLatin1(f.gespeichert), Rounding::HalfAwayFromZero));
+        // Shown again as it was typed.
+        b->SB_Erfass_BeendenClick(nullptr);
+        EXPECT_EQ(b->EditBetrag->text(), QString::fromLatin1(f.angezeigt));
+    }
+}
+
 TEST_F(VerbuchenTest, ATransferFromCashToBankWritesTwoRows)
 {
     buchungsbildschirm();

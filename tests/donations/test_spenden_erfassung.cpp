@@ -8,6 +8,8 @@
 #include "donations/Unit_Spenden_Master.h"
 #include "donations/Unit_Spenden_Spender.h"
 
+#include <QTest>
+
 namespace {
 
 SpendenEingabe gueltig()
@@ -133,6 +135,63 @@ TEST_F(ErfassungTest, TheAmountIsNormalisedAndWrittenInWords)
         EXPECT_EQ(m->E_betraginbuchstaben->text(), QString::fromUtf8(f.worte));
     }
     EXPECT_TRUE(env->messages().texts.isEmpty());
+}
+
+TEST_F(ErfassungTest, TypedAmountsKeepTheirValue)
+{
+    neu();
+    const struct {
+        const char* getippt;
+        const char* betrag;
+    } faelle[] = {
+        {"1234.56", "+1234,56"}, {"12.5", "+12,50"}, {"1.234,56", "+1234,56"}, {"19,99", "+19,99"}, {"-3.5", "-3,50"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.getippt);
+        m->E_betrag->clear();
+        QTest::keyClicks(m->E_betrag, QString::fromLatin1(f.getippt));
+        m->E_betragChange(m->E_betrag);
+        EXPECT_EQ(m->E_betrag->text(), QString::fromLatin1(f.betrag));
+    }
+    EXPECT_TRUE(env->messages().texts.isEmpty()) << env->messages().texts.join(u'|').toStdString();
+}
+
+TEST_F(ErfassungTest, AmountsUpToTheLimitAreStoredExactlyAndLargerOnesRefused)
+{
+    const QString keineZahl = QStringLiteral("Beim eingegebenen Betrag handelt es sich um keine gültige Zahl.\r\r")
+        + Money::storableLimitText();
+    const struct {
+        const char* betrag;
+        const char* gespeichert; // none: refused
+    } faelle[] = {
+        {"9999999999999,99", "9999999999999.99"},
+        {"-9999999999999,99", "-9999999999999.99"},
+        {"1234567890123,45", "1234567890123.45"},
+        {"10000000000000", nullptr},
+        {"99999999999999,9", nullptr},
+        {"9999999999999,995", nullptr}, // its cents round past the limit
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.betrag);
+        const int vorher = anzahl(QStringLiteral("select count(*) from spenden"));
+        neu();
+        betrag(QString::fromLatin1(f.betrag));
+        if (!f.gespeichert)
+            m->E_betraginbuchstaben->setText(QStringLiteral("viel"));
+        meldungenLeeren();
+        m->BT_saveClick(m->BT_save);
+        if (!f.gespeichert) {
+            EXPECT_EQ(env->messages().texts, QStringList{keineZahl});
+            EXPECT_EQ(anzahl(QStringLiteral("select count(*) from spenden")), vorher);
+            m->BT_CancleClick(m->BT_Cancle);
+            continue;
+        }
+        EXPECT_TRUE(env->messages().texts.isEmpty()) << env->messages().texts.join(u'|').toStdString();
+        const QVariant gespeichert =
+            env->db().scalar(QStringLiteral("select betrag from spenden order by id desc limit 1"));
+        EXPECT_EQ(Money::fromDouble(gespeichert.toDouble(), Rounding::HalfAwayFromZero),
+                  Money::fromSql(QString::fromLatin1(f.gespeichert), Rounding::HalfAwayFromZero));
+    }
 }
 
 TEST_F(ErfassungTest, ANewDonationCopiesDonorAndIssuerAndStoresTheGoodsFlagsInverted)

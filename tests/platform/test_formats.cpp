@@ -126,3 +126,75 @@ TEST(Formats, ReadsGermanDates)
     EXPECT_FALSE(parseIsoDate(u"2024-01-1x").has_value());
     EXPECT_FALSE(parseIsoDate(u"2024/01/10").has_value());
 }
+
+TEST(Formats, NumberFieldsKeepTheValueOfWhatReachesThem)
+{
+    struct Case { const char* text; bool plus; const char* expected; };
+    const Case cases[] = {
+        // a single point that can only be the decimal separator
+        {"1234.56", true, "1234,56"},
+        {"12.5", true, "12,5"},
+        {"19.99", true, "19,99"},
+        {"-3.5", true, "-3,5"},
+        {"1234.567", true, "1234,567"},
+        {"119.5-", true, "119,5-"},
+        // thousands points where German amounts have them
+        {"1.234,56", true, "1234,56"},
+        {"+1.234.567,8", true, "+1234567,8"},
+        {"1.234.567", true, "1234567"},
+        // already the field's form
+        {"19,99", true, "19,99"},
+        {"-0,5", true, "-0,5"},
+        // what could mean two values, or none, stays for the reader to refuse
+        {"1.500", true, "1.500"},
+        {"1,234.56", true, "1,234.56"},
+        {"1.23,4", true, "1.23,4"},
+        {"12a5", true, "12a5"},
+        {"1.2.3", true, "1.2.3"},
+        // signs, blanks and units around the number
+        {"+19,00 %", true, "+19,00"},
+        {"EUR -12,50", true, "-12,50"},
+        {" 7 ", true, "7"},
+        {"+50,00", false, "50,00"},
+        {"-50,00", false, "-50,00"},
+        {"", true, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(numberFieldText(QString::fromUtf8(c.text), c.plus), QString::fromUtf8(c.expected))
+            << c.text << (c.plus ? " with plus" : " without plus");
+}
+
+TEST(Formats, AmountsBeyondTheStoredLimitAreNamed)
+{
+    struct Case { const char* text; bool beyond; };
+    const Case cases[] = {
+        {"9999999999999,99", false}, {"-9999999999999", false}, {"0009999999999999,5", false},
+        {"10000000000000", true},    {"-12345678901234,5", true}, {"99999999999999.9", true},
+        {"12345678901234-", true},   {"1.234.567.890.123.456", false}, {"abc", false}, {"", false},
+        {"9999999999999,995", true}, {"-9999999999999,994", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(beyondStorableAmount(QString::fromLatin1(c.text)), c.beyond) << c.text;
+    EXPECT_EQ(amountRefusedMessage(QStringLiteral("Ungültig."), u"100000000000000"),
+              QStringLiteral("Ungültig.\r\r") + Money::storableLimitText());
+    EXPECT_EQ(amountRefusedMessage(QStringLiteral("Ungültig."), u"1,2,3"), QStringLiteral("Ungültig."));
+}
+
+TEST(Formats, TextsAreCutBetweenCharacters)
+{
+    const QString emoji = QStringLiteral("😀");
+    const QString e49(49, u'e');
+    const QString akzent = QStringLiteral("e\u0301");
+    struct Case { QString text; int laenge; QString expected; };
+    const Case cases[] = {
+        {e49 + emoji, 50, e49},                       // not half of the emoji
+        {e49 + emoji, 51, e49 + emoji},
+        {e49 + emoji + u'x', 51, e49 + emoji},
+        {QString(48, u'e') + akzent + u'x', 49, QString(48, u'e')}, // the accent stays with its letter
+        {QStringLiteral("kurz"), 45, QStringLiteral("kurz")},
+        {emoji, 1, QString()},
+        {QStringLiteral("abc"), 0, QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cutText(c.text, c.laenge), c.expected) << c.text.toStdString() << " " << c.laenge;
+}

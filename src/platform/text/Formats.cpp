@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -422,4 +423,136 @@ QString formatFloat(const QString& mask, Money value, const FormatSettings& fs)
 QString formatAmount(Money value, const FormatSettings& fs)
 {
     return formatFloat(QStringLiteral("#,##0.00"), value, fs);
+}
+
+// ---------------------------------------------------------------- field texts
+
+QString cutText(const QString& text, qsizetype maxUnits)
+{
+    if (text.size() <= maxUnits)
+        return text;
+    if (maxUnits <= 0)
+        return QString();
+    QTextBoundaryFinder zeichen(QTextBoundaryFinder::Grapheme, text);
+    zeichen.setPosition(maxUnits);
+    if (!zeichen.isAtBoundary())
+        zeichen.toPreviousBoundary();
+    return text.left(std::max<qsizetype>(0, zeichen.position()));
+}
+
+namespace formats_detail {
+
+bool isAsciiDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+bool isNumberChar(QChar c)
+{
+    return isAsciiDigit(c) || c == u',' || c == u'.' || c == u'+' || c == u'-';
+}
+
+// Digits grouped by points as German amounts write them: "1.234", "12.345.678".
+bool groupedByPoints(QStringView digits)
+{
+    const QList<QStringView> gruppen = digits.split(u'.');
+    if (gruppen.size() < 2 || gruppen[0].isEmpty() || gruppen[0].size() > 3)
+        return false;
+    for (qsizetype i = 0; i < gruppen.size(); ++i) {
+        if (i > 0 && gruppen[i].size() != 3)
+            return false;
+        for (const QChar c : gruppen[i])
+            if (!isAsciiDigit(c))
+                return false;
+    }
+    return true;
+}
+
+bool allDigits(QStringView s)
+{
+    return std::all_of(s.begin(), s.end(), isAsciiDigit);
+}
+
+} // namespace formats_detail
+
+QString numberFieldText(QStringView text, bool keepPlus)
+{
+    using namespace formats_detail;
+    qsizetype von = 0;
+    qsizetype bis = text.size();
+    while (von < bis && !isNumberChar(text[von]))
+        ++von;
+    while (bis > von && !isNumberChar(text[bis - 1]))
+        --bis;
+    QString t = text.mid(von, bis - von).toString();
+    if (!keepPlus && t.startsWith(u'+'))
+        t.remove(0, 1);
+    if (!t.contains(u'.'))
+        return t;
+
+    // Sign before or after the number.
+    qsizetype a = 0;
+    qsizetype e = t.size();
+    if (a < e && (t[a] == u'+' || t[a] == u'-'))
+        ++a;
+    if (e > a && (t[e - 1] == u'+' || t[e - 1] == u'-'))
+        --e;
+    const QStringView zahl = QStringView(t).mid(a, e - a);
+    const qsizetype komma = zahl.indexOf(u',');
+    if (komma >= 0) {
+        // Points only before a single comma, grouping its thousands.
+        const QStringView nachkomma = zahl.mid(komma + 1);
+        if (groupedByPoints(zahl.left(komma)) && allDigits(nachkomma))
+            t = t.left(a) + zahl.left(komma).toString().remove(u'.') + u',' + nachkomma.toString() + t.mid(e);
+        return t;
+    }
+    if (zahl.count(u'.') > 1) {
+        if (groupedByPoints(zahl))
+            t = t.left(a) + zahl.toString().remove(u'.') + t.mid(e);
+        return t;
+    }
+    const qsizetype punkt = zahl.indexOf(u'.');
+    const QStringView vorne = zahl.left(punkt);
+    const QStringView hinten = zahl.mid(punkt + 1);
+    if (!allDigits(vorne) || !allDigits(hinten))
+        return t;
+    // "1.500" may be fifteen hundred or one and a half: it stays for the
+    // reader to refuse.
+    if (hinten.size() == 3 && !vorne.isEmpty() && vorne.size() <= 3)
+        return t;
+    t[a + punkt] = u',';
+    return t;
+}
+
+bool beyondStorableAmount(QStringView text)
+{
+    using namespace formats_detail;
+    QStringView t = text.trimmed();
+    if (!t.isEmpty() && (t.front() == u'+' || t.front() == u'-'))
+        t = t.mid(1);
+    else if (!t.isEmpty() && (t.back() == u'+' || t.back() == u'-'))
+        t.chop(1);
+    qsizetype trenner = t.indexOf(u',');
+    if (trenner < 0)
+        trenner = t.indexOf(u'.');
+    const QStringView ganz = trenner < 0 ? t : t.left(trenner);
+    const QStringView rest = trenner < 0 ? QStringView() : t.mid(trenner + 1);
+    if (ganz.isEmpty() || !allDigits(ganz) || !allDigits(rest))
+        return false;
+    qsizetype stellen = ganz.size();
+    for (qsizetype i = 0; i < ganz.size() - 1 && ganz[i] == u'0'; ++i)
+        --stellen;
+    if (stellen != QString::number(Money::MaxStorableUnits).size())
+        return stellen > QString::number(Money::MaxStorableUnits).size();
+    // Thirteen digits whose cents round up past the limit.
+    const auto wert = Money::tryParse(t.toString().replace(u',', u'.'), u'.', QChar(),
+                                      Rounding::HalfAwayFromZero);
+    return wert && !wert->rounded(2, Rounding::HalfAwayFromZero).isStorable();
+}
+
+QString amountRefusedMessage(const QString& message, QStringView text)
+{
+    if (!beyondStorableAmount(text))
+        return message;
+    return message + QStringLiteral("\r\r") + Money::storableLimitText();
 }

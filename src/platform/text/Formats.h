@@ -60,3 +60,30 @@ bool splitIsoDateTime(QStringView text, QDate& date, QTime& time);
 QString formatFloat(const QString& mask, Money value, const FormatSettings& fs = processFormat());
 // The list format of amounts: "#,##0.00".
 QString formatAmount(Money value, const FormatSettings& fs = processFormat());
+
+// ---- texts typed into fields
+
+// The longest beginning of text of at most maxUnits UTF-16 units that ends
+// between two characters: never inside a surrogate pair (an emoji) or
+// between a letter and its combining marks. Every text cut to a length goes
+// through it.
+QString cutText(const QString& text, qsizetype maxUnits);
+
+// A decimal number (amount, rate, share) as it reaches a number field,
+// typed, pasted or set by the program, in the field's form "-1234,56".
+// Thousands points that stand where German amounts have them are dropped
+// ("1.234,56", "1.234.567"); a single point that can only be the decimal
+// separator becomes the comma ("19.99", "12.5", "1234.567"); blanks, currency
+// and percent signs around the number are dropped, and so is a leading "+"
+// unless keepPlus (a "-" always stays). Everything else stays as it stands ("1.500",
+// "1,234.56", "12a5"): the field's reader then refuses it with its message
+// instead of reading another value.
+QString numberFieldText(QStringView text, bool keepPlus);
+
+// Whether the text is written as a number (sign, digits, decimal comma or
+// point) beyond what an amount can keep (Money::MaxStorableUnits): more
+// digits before its separator, or cents that round up past the limit.
+bool beyondStorableAmount(QStringView text);
+// A field's message for an amount text it refuses; when the text is beyond
+// the stored limit, the limit follows, so that the user learns why.
+QString amountRefusedMessage(const QString& message, QStringView text);

@@ -2,6 +2,7 @@
 
 #include "platform/Seams.h"
 
+#include "platform/text/Formats.h"
 #include "platform/ui/DialogService.h"
 
 #include <QApplication>
@@ -391,12 +392,12 @@ void TText::setTextFitting(const QString& text, int maxLines)
         qsizetype lang = text.size();
         while (kurz < lang) {
             const qsizetype mitte = (kurz + lang + 1) / 2;
-            if (hoehe(text.left(mitte).trimmed() + QStringLiteral("…")) <= hoechstens)
+            if (hoehe(cutText(text, mitte).trimmed() + QStringLiteral("…")) <= hoechstens)
                 kurz = mitte;
             else
                 lang = mitte - 1;
         }
-        gezeigt = text.left(kurz).trimmed() + QStringLiteral("…");
+        gezeigt = cutText(text, kurz).trimmed() + QStringLiteral("…");
     }
     setText(gezeigt);
     setToolTip(gezeigt == text ? QString() : text);

@@ -198,9 +198,22 @@ QColor readOnlyFieldBase();
 QColor readOnlyFieldText();
 
 // Entry fields run their enter and exit handlers when the focus comes and
-// goes. A field may restrict its characters: characters outside the set are
+// goes. A field that the keyboard or the program moves into has its text
+// selected, so that typing replaces it; a click places the cursor.
+//
+// A field may restrict its characters: characters outside the set are
 // dropped from every text that reaches the field, typed, pasted or set by the
-// program, and the maximum length (QLineEdit's) cuts it afterwards.
+// program, and the maximum length (QLineEdit's) cuts it afterwards, always
+// between two characters (cutText).
+//
+// A set that holds the decimal comma makes a number field (amounts, rates,
+// shares); the signs it lists can be typed. A number field never
+// drops a character that would change its value: a point typed, as the
+// numeric keypad types it, is the decimal comma while the field holds none
+// (else a thousands point); text pasted or set passes numberFieldText
+// ("1.234,56" keeps its value, "19.99" becomes 19,99, "1.500" stays for the
+// reader to refuse); and no maximum length cuts it: a cut amount is another
+// amount, so its reader refuses what is too long.
 class TEdit : public QLineEdit {
 public:
     explicit TEdit(QWidget* parent = nullptr);
@@ -216,6 +229,9 @@ public:
     // Allowed characters; empty allows every character.
     void setFilterChar(const QString& chars);
     const QString& filterChar() const { return m_filter; }
+    bool isNumberField() const;
+    // The maximum length in UTF-16 units; a number field keeps it unused.
+    void setMaxLength(int length);
     // The named look of the field: "KVR_EditStyle" highlights it, any other
     // name is the normal look.
     void setStyleLookup(const QString& name);
@@ -229,13 +245,23 @@ protected:
 
 private:
     QString filtered(const QString& text) const;
+    // A typed decimal separator of a number field, at the cursor.
+    void typeSeparator(QChar typed);
+    void applyMaxLength();
     // Read-only look, or the highlight of the named look.
     void applyLook();
 
     QString m_filter;
     QString m_style;
+    int m_maxLength = 32767;
+    // Where a typed point became the decimal comma (-1: nowhere).
+    int m_kommaAusPunkt = -1;
 };
 
+// A date field "dd.mm.yyyy" takes a date typed whole: "15.03.2023",
+// "15032023" or "1.3.2023". Reached by the keyboard or the program it has its
+// day selected; a click selects the part clicked, so that typing replaces
+// it. A point typed right after a part that filled itself moves nowhere.
 class TDateEdit : public QDateEdit {
 public:
     explicit TDateEdit(QWidget* parent = nullptr);
@@ -246,6 +272,12 @@ protected:
     void changeEvent(QEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    // The last digit filled its part and moved on to the next one.
+    bool m_weitergerueckt = false;
 };
 
 class TMemo : public QPlainTextEdit {

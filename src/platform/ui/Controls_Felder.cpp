@@ -4,6 +4,7 @@
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/ControlsDetail.h"
+#include "platform/text/Formats.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -22,6 +23,49 @@ void leseLook(QWidget* w, bool nurLesen)
     pal.setColor(QPalette::Base, nurLesen ? readOnlyFieldBase() : app.color(QPalette::Base));
     pal.setColor(QPalette::Text, nurLesen ? readOnlyFieldText() : app.color(QPalette::Text));
     w->setPalette(pal);
+}
+
+// Focus that the keyboard (Tab, Enter as Tab) or the program gave: the
+// field's text is selected, so that typing replaces it. Focus that comes
+// back with the window stays as the user left it, unless the program moved
+// the focus here while the window was inactive.
+bool vonTastaturOderProgramm(QWidget* w, Qt::FocusReason grund)
+{
+    switch (grund) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::OtherFocusReason:
+        return true;
+    case Qt::ActiveWindowFocusReason:
+        return !w->property("kvrFokusBeimVerlassen").toBool();
+    default:
+        return false;
+    }
+}
+
+// Half of a surrogate pair is what remains when the line edit's own length
+// cut splits an emoji that is typed or pasted: it is no character.
+QString ohneHalbeZeichen(const QString& text)
+{
+    QString t;
+    t.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            t += c;
+            t += text[++i];
+        } else if (!c.isSurrogate()) {
+            t += c;
+        }
+    }
+    return t;
+}
+
+// Remembers whether the field held the focus when its window went inactive.
+void fokusVerlassen(QWidget* w, Qt::FocusReason grund)
+{
+    w->setProperty("kvrFokusBeimVerlassen", grund == Qt::ActiveWindowFocusReason);
 }
 
 } // namespace controls_felder_detail
@@ -79,18 +123,26 @@ void TComboBox::paintEvent(QPaintEvent*)
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
 {
     controls_detail::watchAlignment(this);
-    // Text set by the program passes the same filter as typed text.
+    // Text set by the program, pasted or typed passes the same filter; a
+    // character the line edit's own length cut split is no character.
     QObject::connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
-        const QString f = filtered(text);
+        const QString f = controls_felder_detail::ohneHalbeZeichen(filtered(text));
         if (f != text)
             QLineEdit::setText(f);
     });
+}
+
+bool TEdit::isNumberField() const
+{
+    return m_filter.contains(u',');
 }
 
 QString TEdit::filtered(const QString& text) const
 {
     if (m_filter.isEmpty())
         return text;
+    if (isNumberField())
+        return numberFieldText(text, m_filter.contains(u'+'));
     QString f;
     f.reserve(text.size());
     for (const QChar c : text)
@@ -101,15 +153,28 @@ QString TEdit::filtered(const QString& text) const
 
 void TEdit::setText(const QString& text)
 {
-    QLineEdit::setText(filtered(text));
+    m_kommaAusPunkt = -1;
+    QLineEdit::setText(cutText(filtered(text), maxLength()));
 }
 
 void TEdit::setFilterChar(const QString& chars)
 {
     m_filter = chars;
+    applyMaxLength();
     const QString f = filtered(text());
     if (f != text())
         QLineEdit::setText(f);
+}
+
+void TEdit::setMaxLength(int length)
+{
+    m_maxLength = length;
+    applyMaxLength();
+}
+
+void TEdit::applyMaxLength()
+{
+    QLineEdit::setMaxLength(isNumberField() ? 32767 : m_maxLength);
 }
 
 void TEdit::setStyleLookup(const QString& name)
@@ -126,14 +191,14 @@ void TEdit::applyLook()
         p.setColor(QPalette::Text, QColor(0x8B, 0x00, 0x00));
         setPalette(p);
     } else {
-        controls_felder_detail::leseLook(this, isReadOnly());
+        controls_felder_detail::leseLook(this, isReadOnly() || !isEnabled());
     }
 }
 
 void TEdit::changeEvent(QEvent* e)
 {
     QLineEdit::changeEvent(e);
-    if (e->type() == QEvent::ReadOnlyChange)
+    if (e->type() == QEvent::ReadOnlyChange || e->type() == QEvent::EnabledChange)
         applyLook();
 }
 
@@ -142,10 +207,13 @@ void TEdit::focusInEvent(QFocusEvent* e)
     QLineEdit::focusInEvent(e);
     if (onEnter)
         onEnter();
+    if (controls_felder_detail::vonTastaturOderProgramm(this, e->reason()))
+        selectAll();
 }
 
 void TEdit::focusOutEvent(QFocusEvent* e)
 {
+    controls_felder_detail::fokusVerlassen(this, e->reason());
     QLineEdit::focusOutEvent(e);
     if (onExit)
         onExit();
@@ -153,42 +221,108 @@ void TEdit::focusOutEvent(QFocusEvent* e)
 
 void TEdit::keyPressEvent(QKeyEvent* e)
 {
+    const QString t = e->text();
+    const bool befehl = e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    if (!befehl && isNumberField() && !isReadOnly() && (t == QLatin1String(".") || t == QLatin1String(","))) {
+        typeSeparator(t.front());
+        e->accept();
+        return;
+    }
     // A typed character outside the set is dropped where it is typed,
     // keeping the cursor where it was.
-    const QString t = e->text();
-    if (!m_filter.isEmpty() && !t.isEmpty() && t.front().isPrint() && filtered(t) != t
-        && !(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+    if (!m_filter.isEmpty() && !t.isEmpty() && t.front().isPrint() && !befehl
+        && !std::all_of(t.begin(), t.end(), [this](QChar c) { return m_filter.contains(c); })) {
         e->accept();
         return;
     }
     QLineEdit::keyPressEvent(e);
 }
 
+void TEdit::typeSeparator(QChar typed)
+{
+    const QString t = text();
+    const int cursor = cursorPosition();
+    // A point that became the comma and has three digits behind it grouped
+    // thousands ("1.234,56", "1.234.567"): it turns back into that point.
+    const int komma = m_kommaAusPunkt;
+    m_kommaAusPunkt = -1;
+    if (!hasSelectedText() && komma >= 0 && komma + 4 == cursor && cursor <= t.size() && t[komma] == u','
+        && t.count(u',') == 1
+        && std::all_of(t.begin() + komma + 1, t.begin() + cursor, [](QChar c) { return c.isDigit(); })) {
+        QString neu = t;
+        neu[komma] = u'.';
+        neu.insert(cursor, typed);
+        setText(neu);
+        setCursorPosition(std::min<int>(cursor + 1 - (t.size() + 1 - text().size()), text().size()));
+        return;
+    }
+    // The comma outside the selection that typing replaces.
+    QString ohneAuswahl = t;
+    if (hasSelectedText())
+        ohneAuswahl.remove(selectionStart(), selectedText().size());
+    if (ohneAuswahl.contains(u',')) {
+        insert(QString(typed));
+        return;
+    }
+    insert(QStringLiteral(","));
+    if (typed == u'.')
+        m_kommaAusPunkt = cursorPosition() - 1;
+}
+
 TDateEdit::TDateEdit(QWidget* parent) : QDateEdit(parent)
 {
     setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     setCalendarPopup(true);
+    lineEdit()->installEventFilter(this);
 }
 
 void TDateEdit::changeEvent(QEvent* e)
 {
     QDateEdit::changeEvent(e);
-    if (e->type() == QEvent::ReadOnlyChange)
-        controls_felder_detail::leseLook(this, isReadOnly());
+    if (e->type() == QEvent::ReadOnlyChange || e->type() == QEvent::EnabledChange)
+        controls_felder_detail::leseLook(this, isReadOnly() || !isEnabled());
 }
 
 void TDateEdit::focusInEvent(QFocusEvent* e)
 {
     QDateEdit::focusInEvent(e);
+    m_weitergerueckt = false;
     if (onEnter)
         onEnter();
+    if (controls_felder_detail::vonTastaturOderProgramm(this, e->reason()))
+        setSelectedSection(QDateTimeEdit::DaySection);
 }
 
 void TDateEdit::focusOutEvent(QFocusEvent* e)
 {
+    controls_felder_detail::fokusVerlassen(this, e->reason());
     QDateEdit::focusOutEvent(e);
     if (onExit)
         onExit();
+}
+
+void TDateEdit::keyPressEvent(QKeyEvent* e)
+{
+    const QString t = e->text();
+    if (m_weitergerueckt && (t == QLatin1String(".") || t == QLatin1String(","))) {
+        m_weitergerueckt = false;
+        e->accept();
+        return;
+    }
+    const Section vorher = currentSection();
+    QDateEdit::keyPressEvent(e);
+    m_weitergerueckt = t.size() == 1 && t.front().isDigit() && currentSection() != vorher;
+}
+
+bool TDateEdit::eventFilter(QObject* o, QEvent* e)
+{
+    // The part clicked is selected: typing replaces it instead of being
+    // refused inside a full part.
+    if (o == lineEdit() && e->type() == QEvent::MouseButtonRelease && !isReadOnly()) {
+        m_weitergerueckt = false;
+        setSelectedSection(currentSection());
+    }
+    return QDateEdit::eventFilter(o, e);
 }
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
@@ -199,8 +333,8 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
 void TMemo::changeEvent(QEvent* e)
 {
     QPlainTextEdit::changeEvent(e);
-    if (e->type() == QEvent::ReadOnlyChange)
-        controls_felder_detail::leseLook(this, isReadOnly());
+    if (e->type() == QEvent::ReadOnlyChange || e->type() == QEvent::EnabledChange)
+        controls_felder_detail::leseLook(this, isReadOnly() || !isEnabled());
 }
 
 int TMemo::lineCount() const

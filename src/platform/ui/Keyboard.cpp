@@ -44,6 +44,13 @@ QList<QWidget*> inFokusfolge(QWidget* root)
     return liste;
 }
 
+// A widget that Tab would give the focus to.
+bool tabZiel(const QWidget* w, const QWidget* fenster)
+{
+    return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isEnabled() && w->isVisibleTo(fenster)
+        && w->window() == fenster;
+}
+
 } // namespace keyboard_detail
 
 namespace keyboard {
@@ -92,6 +99,22 @@ bool isPressableButton(const QWidget* w)
 {
     return w && qobject_cast<const QAbstractButton*>(w) && !qobject_cast<const QCheckBox*>(w)
         && !qobject_cast<const QRadioButton*>(w) && w->isEnabled();
+}
+
+void focusNextByEnter(QWidget* window)
+{
+    QWidget* start = QApplication::focusWidget();
+    if (!window || !start || start->window() != window)
+        return;
+    // The line edit inside a spin or combo box hands its focus to the box
+    // and is passed as Tab passes it.
+    QWidget* w = start->nextInFocusChain();
+    for (int schritte = 0; w && w != start && schritte < 100000; ++schritte, w = w->nextInFocusChain()) {
+        if (!keyboard_detail::tabZiel(w, window) || qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))
+            continue;
+        w->setFocus(Qt::TabFocusReason);
+        return;
+    }
 }
 
 } // namespace keyboard

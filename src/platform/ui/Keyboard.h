@@ -25,5 +25,9 @@ void focusInto(QWidget* root, bool justOpened);
 QAbstractButton* cancelButton(QWidget* panel);
 // A push button (not a check box or radio button) that is enabled.
 bool isPressableButton(const QWidget* w);
+// Enter as Tab: the focus moves on along the window's focus chain to the
+// next widget that Tab reaches, passing check boxes and radio buttons: a
+// blank typed next must not toggle a box the user never chose.
+void focusNextByEnter(QWidget* window);
 
 } // namespace keyboard
