@@ -17,6 +17,7 @@
 #include <QLocale>
 #include <QSet>
 
+#include <functional>
 #include <tuple>
 
 namespace {
@@ -73,9 +74,9 @@ protected:
     }
 
     // ---- the prepared pages, read as a person reads them
-    // The texts of the boxes right beside the labels of a key figure (a
-    // figure may label several lines, as 120 does).
-    QStringList kastenNeben(const QString& kz)
+    // The texts of the boxes that belong to the labels of a key figure, by
+    // where they stand from a label.
+    QStringList kaestenZu(const QString& kz, const std::function<bool(const QRectF&, const QRectF&)>& lage)
     {
         QStringList r;
         for (const PreparedPage& seite : bericht().prepared()->pages)
@@ -83,28 +84,27 @@ protected:
                 if (marke.kind != DrawnObject::Kind::Text || marke.text != kz)
                     continue;
                 for (const DrawnObject& k : seite.objects)
-                    if (&k != &marke && k.kind == DrawnObject::Kind::Text
-                        && k.rect.left() >= marke.rect.right() - 0.01 && k.rect.left() <= marke.rect.right() + 3
-                        && qAbs(k.rect.center().y() - marke.rect.center().y()) < 1.5)
+                    if (&k != &marke && k.kind == DrawnObject::Kind::Text && lage(marke.rect, k.rect))
                         r << k.text;
             }
         return r;
     }
-    // The texts of the boxes that hold the label of a key figure (the
-    // schedule prints the figure in its box, left of the value).
+    // The boxes right beside the labels (a figure may label several lines,
+    // as 120 does).
+    QStringList kastenNeben(const QString& kz)
+    {
+        return kaestenZu(kz, [](const QRectF& marke, const QRectF& k) {
+            return k.left() >= marke.right() - 0.01 && k.left() <= marke.right() + 3
+                && qAbs(k.center().y() - marke.center().y()) < 1.5;
+        });
+    }
+    // The boxes that hold the label (the schedule prints the figure in its
+    // box, left of the value).
     QStringList kastenUm(const QString& kz)
     {
-        QStringList r;
-        for (const PreparedPage& seite : bericht().prepared()->pages)
-            for (const DrawnObject& marke : seite.objects) {
-                if (marke.kind != DrawnObject::Kind::Text || marke.text != kz)
-                    continue;
-                for (const DrawnObject& k : seite.objects)
-                    if (&k != &marke && k.kind == DrawnObject::Kind::Text && k.rect.contains(marke.rect.center())
-                        && k.rect.width() > marke.rect.width())
-                        r << k.text;
-            }
-        return r;
+        return kaestenZu(kz, [](const QRectF& marke, const QRectF& k) {
+            return k.contains(marke.center()) && k.width() > marke.width();
+        });
     }
     // How often a text stands on the pages.
     int vorkommen(const QString& text)
