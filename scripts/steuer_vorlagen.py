@@ -183,7 +183,7 @@ UST_ABSCHNITTE_VOR_2021 = [
         ('Steuerpflichtige innergemeinschaftliche Erwerbe zum Steuersatz von 19 %', 89, 'a'),
         ('Steuerpflichtige innergemeinschaftliche Erwerbe zum Steuersatz von 7 %', 93, 'a'),
         ('Steuerpflichtige innergemeinschaftliche Erwerbe zu anderen Steuersätzen', 95, 98),
-        ('Neuer Fahrzeuge von Lieferern ohne USt-IdNr. zum allgemeinen Steuersatz', 94, 96),
+        ('Erwerbe neuer Fahrzeuge von Lieferern ohne USt-IdNr. zum allgemeinen Steuersatz', 94, 96),
     ]),
     ('UEBERTRAG_10', None),
     ('Ergänzende Angaben zu Umsätzen', [
@@ -234,7 +234,7 @@ UST_ABSCHNITTE_AB_2021 = [
         ('Steuerpflichtige innergemeinschaftliche Erwerbe zum Steuersatz von 7 %', 93, 'a'),
         ('Steuerpflichtige innergemeinschaftliche Erwerbe zum Steuersatz von 0 % (§ 12 Abs. 3 UStG)', 90, None),
         ('Steuerpflichtige innergemeinschaftliche Erwerbe zu anderen Steuersätzen', 95, 98),
-        ('Neuer Fahrzeuge von Lieferern ohne USt-IdNr. zum allgemeinen Steuersatz', 94, 96),
+        ('Erwerbe neuer Fahrzeuge von Lieferern ohne USt-IdNr. zum allgemeinen Steuersatz', 94, 96),
     ]),
     ('Ergänzende Angaben zu Umsätzen', [
         ('Lieferungen des ersten Abnehmers bei innergemeinschaftlichen Dreiecksgeschäften (§ 25b Abs. 2 UStG)',
@@ -507,146 +507,348 @@ def ust_vorauszahlung(jahr):
 
 # ---- Anlage EÜR ----------------------------------------------------------------------
 
+# The parts of the form: (key, part heading or None, heading of the section).
 EUER_ABSCHNITTE = [
-    ('BEin', '1. Gewinnermittlung – Betriebseinnahmen'),
-    ('BAus', '2. Betriebsausgaben'),
-    ('Ermittlung_Gewinn', '3. Ermittlung des Gewinns'),
-    ('Erg_Angabe', '4. Ergänzende Angaben – Rücklagen und stille Reserven'),
-    ('Zus_Angabe_EinzelUntern', '5. Zusätzliche Angaben bei Einzelunternehmen – Entnahmen und Einlagen'),
-    ('Ohne', 'Hinweis: Positionen ohne Zuordnung zu einer Zeile der Anlage EÜR (bitte im Kontenplan zuordnen)'),
+    ('BEin', '1. Gewinnermittlung', 'Betriebseinnahmen'),
+    ('BAus', None, 'Betriebsausgaben'),
+    ('Ermittlung_Gewinn', None, 'Ermittlung des Gewinns'),
+    ('Erg_Angabe', '2. Ergänzende Angaben', 'Rücklagen, stille Reserven und/oder Ausgleichsposten'),
+    ('Zus_Angabe_EinzelUntern', None, 'Entnahmen und Einlagen (nur bei Einzelunternehmen)'),
+    ('Ohne', 'Hinweis', 'Positionen ohne Zuordnung zu einer Zeile der Anlage EÜR (bitte im Kontenplan zuordnen)'),
 ]
+
+# The groups of the operating expenses (anlage_l2 of the keys).
+EUER_GRUPPEN = {
+    'AfA': 'Absetzung für Abnutzung (AfA)',
+    'Raumkosten_u_sonst': 'Raumkosten und sonstige Grundstücksaufwendungen (ohne häusliches Arbeitszimmer)',
+    'Sonst_unbeschraenkt': 'Sonstige unbeschränkt abziehbare Betriebsausgaben',
+    'Beschr_abziehbar': 'Beschränkt abziehbare Betriebsausgaben',
+    'KFZ_u_Fahrtkosten': 'Kraftfahrzeugkosten und andere Fahrtkosten',
+    'InvStG': None,
+    'Rueckl': None,
+}
+# Heads of the two value columns of the lines that carry two key figures.
+EUER_SPALTENKOEPFE = {
+    'Beschr_abziehbar': ('nicht abziehbar', 'abziehbar'),
+    'InvStG': ('Gesamtbetrag', 'Korrekturbetrag'),
+    'Rueckl': ('Bildung / Übertragung', 'Auflösung'),
+}
 
 ALLE = (2018, 2099)
-# Lines that show computed totals instead of one key's bookings:
-# (place in the order of the keys, section, label, tag, years, page break after)
-EUER_SUMMEN = [
-    (1001, 'BEin', 'Betriebseinnahmen als umsatzsteuerlicher Kleinunternehmer', '20111', (2018, 2019), False),
-    (1041, 'BEin', 'Vereinnahmte Umsatzsteuer sowie Umsatzsteuer auf unentgeltliche Wertabgaben '
-                   '(aus den Umsatzsteuerschlüsseln)', '140=UST', ALLE, False),
-    (1090, 'BEin', 'Auflösung von Rücklagen, stillen Reserven und/oder Ausgleichsposten (Übertrag aus Abschnitt 4)',
-     'Rückstellungen / Stille Reserve / Auflösung 2', ALLE, False),
-    (1100, 'BEin', 'Summe Betriebseinnahmen', 'Summe Betriebseinnahmen 1', ALLE, False),
-    (1165, 'BAus', 'Summe Seite 1', 'Summe Seite 1-1', ALLE, True),
-    (1166, 'BAus', 'Übertrag Summe Seite 1', 'Summe Seite 1-2', ALLE, False),
-    (1421, 'BAus', 'Gezahlte Vorsteuerbeträge (aus den Umsatzsteuerschlüsseln)', '185=VST', ALLE, False),
-    (1440, 'BAus', 'Rücklagen, stille Reserven und/oder Ausgleichsposten (Übertrag aus Abschnitt 4)',
-     'Rückstellungen / Stille Reserve / Bildung 2', ALLE, False),
-    (1455, 'BAus', 'Summe Seite 2', 'Summe Seite 2-1', (2019, 2099), True),
-    (1456, 'BAus', 'Übertrag Summe Seite 2', 'Summe Seite 2-2', (2019, 2099), False),
-    (1640, 'BAus', 'Summe Betriebsausgaben', 'Summe Betriebsausgaben 1', ALLE, False),
-    (1650, 'Ermittlung_Gewinn', 'Summe der Betriebseinnahmen', 'Summe Betriebseinnahmen 2', ALLE, False),
-    (1660, 'Ermittlung_Gewinn', 'abzüglich Summe der Betriebsausgaben', 'Summe Betriebsausgaben 2', ALLE, False),
-    (1815, 'Ermittlung_Gewinn', 'Summe Seite 3', 'Summe Seite 3-1', (2023, 2099), True),
-    (1816, 'Ermittlung_Gewinn', 'Übertrag Summe Seite 3', 'Summe Seite 3-2', (2023, 2099), False),
-    (1830, 'Ermittlung_Gewinn', 'Korrigierter Gewinn/Verlust', 'Korrigierter Gewinn / Verlust', (2018, 2022), False),
-    (1880, 'Ermittlung_Gewinn', 'Steuerpflichtiger Gewinn/Verlust vor Anwendung des § 4 Absatz 4a EStG',
-     'Steuerpflichtiger Gewinn/Verlust vor 4Abs4', (2018, 2022), False),
-    (1900, 'Ermittlung_Gewinn', 'Steuerpflichtiger Gewinn/Verlust', 'Steuerpflichtiger Gewinn/Verlust nach 4Abs4',
-     (2018, 2022), False),
-    (1940, 'Erg_Angabe', 'Gesamtsumme Bildung', 'Rückstellungen / Stille Reserve / Bildung 1', ALLE, False),
-    (1970, 'Erg_Angabe', 'Gesamtsumme Auflösung', 'Rückstellungen / Stille Reserve / Auflösung 1', ALLE, False),
+AB_2020 = (2020, 2099)
+
+# Lines with two key figures side by side, as on the form:
+# (group, place in the order of the keys, section, wording, left, right). A
+# side is a key (langnr) or a computed line's tag with its key figure and years.
+EUER_PAARE = [
+    ('Beschr_abziehbar', 1460, 'BAus', 'Geschenke', '25164', '25174'),
+    ('Beschr_abziehbar', 1470, 'BAus', 'Bewirtungsaufwendungen', '25165', '25175'),
+    ('Beschr_abziehbar', 1475, 'BAus', 'Verpflegungsmehraufwendungen', None, '25171'),
+    ('Beschr_abziehbar', 1480, 'BAus', 'Aufwendungen für ein häusliches Arbeitszimmer', '25162', '25172'),
+    ('Beschr_abziehbar', 1490, 'BAus', 'Sonstige beschränkt abziehbare Betriebsausgaben', '25168', '25177'),
+    ('Beschr_abziehbar', 1495, 'BAus', 'Gewerbesteuer', '25217', '25218'),
+    ('InvStG', 1840, 'Ermittlung_Gewinn', 'Bereits berücksichtigte Beträge, für die das InvStG gilt', '25263', '25264'),
+    ('InvStG', 1860, 'Ermittlung_Gewinn',
+     'Berücksichtigte Beträge, für die das Teileinkünfteverfahren gilt (ohne § 8b KStG)', '25261', '25262'),
+    ('Rueckl', 1910, 'Erg_Angabe', 'Rücklagen nach § 6c i. V. m. § 6b EStG, R 6.6 EStR', '27187', '27120'),
+    ('Rueckl', 1920, 'Erg_Angabe', 'Übertragung von stillen Reserven nach § 6c i. V. m. § 6b EStG, R 6.6 EStR',
+     '27170', None),
+    ('Rueckl', 1930, 'Erg_Angabe', 'Ausgleichsposten nach § 4g EStG', '27191', '27125'),
+    ('Rueckl', 1940, 'Erg_Angabe', 'Gesamtsumme',
+     ('Rückstellungen / Stille Reserve / Bildung 1', 190, AB_2020),
+     ('Rückstellungen / Stille Reserve / Auflösung 1', 124, AB_2020)),
 ]
 
-EUER_KOPF_TAGS = ['SPN', 'SPVN', 'SPNR', '131=VON', '132=BIS', '100=SPART', '103=SPEKA', '104=SPBI', '111=BVK',
-                  '120=BVENT']
+# Lines that show computed values instead of one key's bookings:
+# (place in the order of the keys, section, group, wording, tag, key figure,
+# years, bold, page break after). A key of the same key figure (20140, 25185)
+# has no line of its own: the screen adds its bookings into this box.
+EUER_SUMMEN = [
+    (1001, 'BEin', '', 'Betriebseinnahmen als umsatzsteuerlicher Kleinunternehmer (nach § 19 Abs. 1 UStG)', '20111',
+     111, (2018, 2019), False, False),
+    (1040, 'BEin', '', 'Vereinnahmte Umsatzsteuer sowie Umsatzsteuer auf unentgeltliche Wertabgaben', '140=UST', 140,
+     ALLE, False, False),
+    (1090, 'BEin', '', 'Auflösung von Rücklagen und Ausgleichsposten (Übertrag der Gesamtsumme Auflösung)',
+     'Rückstellungen / Stille Reserve / Auflösung 2', None, ALLE, False, False),
+    (1100, 'BEin', '', 'Summe Betriebseinnahmen', 'Summe Betriebseinnahmen 1', 159, ALLE, True, False),
+    (1165, 'BAus', '', 'Summe Seite 1', 'Summe Seite 1-1', None, ALLE, True, True),
+    (1166, 'BAus', '', 'Übertrag Summe Seite 1', 'Summe Seite 1-2', None, ALLE, False, False),
+    (1420, 'BAus', 'Sonst_unbeschraenkt', 'Gezahlte Vorsteuerbeträge', '185=VST', 185, ALLE, False, False),
+    (1440, 'BAus', 'Sonst_unbeschraenkt',
+     'Rücklagen, stille Reserven und/oder Ausgleichsposten (Übertrag der Gesamtsumme Bildung / Übertragung)',
+     'Rückstellungen / Stille Reserve / Bildung 2', None, ALLE, False, False),
+    (1455, 'BAus', '', 'Summe Seite 2', 'Summe Seite 2-1', None, (2019, 2099), True, True),
+    (1456, 'BAus', '', 'Übertrag Summe Seite 2', 'Summe Seite 2-2', None, (2019, 2099), False, False),
+    (1640, 'BAus', '', 'Summe Betriebsausgaben', 'Summe Betriebsausgaben 1', 199, ALLE, True, False),
+    (1650, 'Ermittlung_Gewinn', '', 'Summe der Betriebseinnahmen (Übertrag)', 'Summe Betriebseinnahmen 2', None,
+     ALLE, False, False),
+    (1660, 'Ermittlung_Gewinn', '', 'abzüglich Summe der Betriebsausgaben (Übertrag)', 'Summe Betriebsausgaben 2',
+     None, ALLE, False, False),
+    (1815, 'Ermittlung_Gewinn', '', 'Summe Seite 3', 'Summe Seite 3-1', None, (2023, 2099), True, True),
+    (1816, 'Ermittlung_Gewinn', '', 'Übertrag Summe Seite 3', 'Summe Seite 3-2', None, (2023, 2099), False, False),
+    (1830, 'Ermittlung_Gewinn', '', 'Korrigierter Gewinn/Verlust', 'Korrigierter Gewinn / Verlust', 290, ALLE, True,
+     False),
+    (1880, 'Ermittlung_Gewinn', '', 'Steuerpflichtiger Gewinn/Verlust vor Anwendung des § 4 Abs. 4a EStG',
+     'Steuerpflichtiger Gewinn/Verlust vor 4Abs4', 293, ALLE, True, False),
+    (1900, 'Ermittlung_Gewinn', '', 'Steuerpflichtiger Gewinn/Verlust', 'Steuerpflichtiger Gewinn/Verlust nach 4Abs4',
+     219, ALLE, True, False),
+]
+# Keys whose bookings the screen writes into a computed line's box.
+EUER_IN_SUMMENZEILE = {'20140': '140=UST', '25185': '185=VST'}
+
+# The wording of the form where the key's own text is an abbreviation or a
+# working title: langnr -> text, or [(first year, text), ...].
+EUER_WORTLAUT = {
+    '20111': 'Betriebseinnahmen als umsatzsteuerlicher Kleinunternehmer (nach § 19 Abs. 1 UStG)',
+    '20104': 'Betriebseinnahmen als Land- und Forstwirt, soweit die Durchschnittssatzbesteuerung nach § 24 UStG '
+             'angewandt wird',
+    '20112': [(2018, 'Umsatzsteuerpflichtige Betriebseinnahmen'),
+              (2023, 'Umsatzsteuerpflichtige Betriebseinnahmen (ohne solche zum ermäßigten Steuersatz von 0 %)')],
+    '20103': [(2018, 'Umsatzsteuerfreie, nicht umsatzsteuerbare Betriebseinnahmen sowie Betriebseinnahmen, für die der '
+                     'Leistungsempfänger die Umsatzsteuer nach § 13b UStG schuldet'),
+              (2023, 'Betriebseinnahmen, die umsatzsteuerfrei oder nicht umsatzsteuerbar sind oder nach § 12 Abs. 3 '
+                     'UStG dem ermäßigten Steuersatz von 0 % unterliegen oder für die der Leistungsempfänger die '
+                     'Umsatzsteuer nach § 13b UStG schuldet')],
+    '20108': 'Sonstige Sach-, Nutzungs- und Leistungsentnahmen',
+    '25191': 'Sachliche Bebauungskostenpauschale für Weinbaubetriebe / Betriebsausgabenpauschale für Forstwirte',
+    '25100': 'Waren, Rohstoffe und Hilfsstoffe einschließlich der Nebenkosten',
+    '25134': 'Sonderabschreibungen nach § 7g EStG',
+    '25138': 'Herabsetzungsbeträge nach § 7g Abs. 2 EStG',
+    '25152': 'Aufwendungen für doppelte Haushaltsführung (z. B. Miete)',
+    '25151': 'Sonstige Aufwendungen für betrieblich genutzte Grundstücke (ohne Schuldzinsen und AfA)',
+    '25194': 'Kosten für Rechts- und Steuerberatung, Buchführung',
+    '25224': 'Werbekosten (z. B. Inserate, Werbespots, Plakate)',
+    '25232': 'Schuldzinsen zur Finanzierung von Anschaffungs- und Herstellungskosten von Wirtschaftsgütern des '
+             'Anlagevermögens (ohne häusliches Arbeitszimmer)',
+    '25142': '(–) Fahrtkosten für Wege zwischen Wohnung und erster Betriebsstätte; Familienheimfahrten',
+    '25176': '(+) Mindestens abziehbare Fahrtkosten für Wege zwischen Wohnung und erster Betriebsstätte; '
+             'Familienheimfahrten',
+    '25139': '(–) Nicht abziehbare Beträge',
+    '25244': 'zuzüglich nicht abziehbarer Betriebsausgaben nach § 3c Abs. 1 EStG',
+    '25277': '(+) Hinzurechnung der Investitionsabzugsbeträge nach § 7g Abs. 2 Satz 1 EStG aus {J-6}',
+    '25278': '(+) Hinzurechnung der Investitionsabzugsbeträge nach § 7g Abs. 2 Satz 1 EStG aus {J-5}',
+    '25279': '(+) Hinzurechnung der Investitionsabzugsbeträge nach § 7g Abs. 2 Satz 1 EStG aus {J-4}',
+    '25180': '(+) Hinzurechnung der Investitionsabzugsbeträge nach § 7g Abs. 2 Satz 1 EStG aus {J-3}',
+    '25181': '(+) Hinzurechnung der Investitionsabzugsbeträge nach § 7g Abs. 2 Satz 1 EStG aus {J-2}',
+    '25182': '(+) Hinzurechnung der Investitionsabzugsbeträge nach § 7g Abs. 2 Satz 1 EStG aus {J-1}',
+    '25187': '(–) Investitionsabzugsbeträge nach § 7g Abs. 1 EStG',
+    '25250': 'Hinzurechnungen und Abrechnungen bei Wechsel der Gewinnermittlungsart',
+    '29122': 'Entnahmen einschließlich Sach-, Leistungs- und Nutzungsentnahmen',
+    '29123': 'Einlagen einschließlich Sach-, Leistungs- und Nutzungseinlagen',
+}
+
+# Misspellings and abbreviations of the reference texts that no official form
+# carries; the tests look for them in every written form.
+FALSCH_RICHTIG = [
+    ('Webekosten', 'Werbekosten'), ('Herabsetzungbeträge', 'Herabsetzungsbeträge'), ('abziebare', 'abziehbare'),
+    ('Unternemhen', 'Unternehmen'), ('Wechesl', 'Wechsel'), ('Übetragung', 'Übertragung'),
+    ('Geamtsumme', 'Gesamtsumme'), ('Auslösung', 'Auflösung'), ('WIrd', 'Wird'), ('Herstell.kosten',
+                                                                                  'Herstellungskosten'),
+    ('z.B.', 'z. B.'), ('Firmen- Geschäfts-', 'Firmen-, Geschäfts-'),
+]
+
+
+def richtig(text):
+    for falsch, gut in FALSCH_RICHTIG:
+        text = text.replace(falsch, gut)
+    return text
 
 
 def jahrestext(text, jahr):
     return re.sub(r'\{J(?:-(\d+))?\}', lambda m: str(jahr - int(m.group(1) or 0)), text).replace('  ', ' ')
 
 
+def wortlaut(z, jahr):
+    w = EUER_WORTLAUT.get(str(z['langnr']), z['bezeichnung'])
+    if isinstance(w, list):
+        w = [t for von, t in w if von <= jahr][-1]
+    return richtig(jahrestext(w, jahr))
+
+
+class EuerZeile:
+    """One line of the form: its wording and one or two (key figure, tag) boxes."""
+
+    def __init__(self, abschnitt, gruppe, ort, text, kaesten, fett=False, umbruch=False):
+        self.abschnitt, self.gruppe, self.ort, self.text = abschnitt, gruppe, ort, text
+        self.kaesten, self.fett, self.umbruch = kaesten, fett, umbruch
+
+    @property
+    def paar(self):
+        return len(self.kaesten) == 2
+
+
+def euer_schluessel(jahr):
+    """The keys a booking of the year can carry, by langnr."""
+    return {str(z['langnr']): z for z in sql_zeilen('euerschluessel.sql')
+            if gilt(z, jahr) and z['langnr'] and z['auswbar_nichtauswbar_uebertrag_summe_detail'] not in (3, 4)}
+
+
 def euer_zeilen(jahr):
-    """The lines of a year's form in print order: (section, order, kz, label, tag, bold, page break)."""
+    """The lines of a year's form in print order."""
+    schluessel = euer_schluessel(jahr)
+    gepaart = {s for p in EUER_PAARE for s in p[4:6] if isinstance(s, str)}
     zeilen = []
-    for z in sql_zeilen('euerschluessel.sql'):
-        if not gilt(z, jahr) or not z['langnr']:
+    for langnr, z in schluessel.items():
+        if langnr in EUER_IN_SUMMENZEILE or langnr in gepaart:
             continue
-        # totals and carry-overs are printed from the computed sums
-        if z['auswbar_nichtauswbar_uebertrag_summe_detail'] in (3, 4):
-            continue
-        abschnitt = (z['anlage_l1'] or '').strip() or ('Ohne' if z['langnr'] == 99999 else
-                                       ('BEin' if z['einn_ausg_beides'] == 1 else 'BAus'))
-        zeilen.append((abschnitt, z['reihenfolge'], str(z['kurznr']), jahrestext(z['bezeichnung'], jahr),
-                       str(z['langnr']), False, False))
-    for ort, abschnitt, text, tag, (von, bis), umbruch in EUER_SUMMEN:
+        abschnitt = (z['anlage_l1'] or '').strip()
+        if not abschnitt:
+            # keys of no line of the form (turnover before its split, keys not assigned)
+            abschnitt = 'Ohne' if not z['internenr'] else ('BEin' if z['einn_ausg_beides'] == 1 else 'BAus')
+        kz = '' if abschnitt == 'Ohne' else str(z['kurznr'])
+        gruppe = (z['anlage_l2'] or '').strip() if abschnitt == 'BAus' else ''
+        zeilen.append(EuerZeile(abschnitt, gruppe, z['reihenfolge'], wortlaut(z, jahr), [(kz, langnr)]))
+    for gruppe, ort, abschnitt, text, *seiten in EUER_PAARE:
+        kaesten = []
+        for s in seiten:
+            if isinstance(s, str):
+                z = schluessel.get(s)
+                kaesten.append((str(z['kurznr']), s) if z else None)
+            elif s is None:
+                kaesten.append(None)
+            else:
+                tag, kz, (von, bis) = s
+                kaesten.append((str(kz) if von <= jahr <= bis else '', tag))
+        if any(kaesten):
+            zeilen.append(EuerZeile(abschnitt, gruppe, ort, text, kaesten))
+    for ort, abschnitt, gruppe, text, tag, kz, (von, bis), fett, umbruch in EUER_SUMMEN:
         if von <= jahr <= bis:
-            zeilen.append((abschnitt, ort, '', text, tag, True, umbruch))
-    reihe = [a for a, _ in EUER_ABSCHNITTE]
-    zeilen.sort(key=lambda z: (reihe.index(z[0]), z[1]))
+            zeilen.append(EuerZeile(abschnitt, gruppe, ort, text, [('' if kz is None else str(kz), tag)], fett,
+                                    umbruch))
+    reihe = [a for a, _, _ in EUER_ABSCHNITTE]
+    zeilen.sort(key=lambda z: (reihe.index(z.abschnitt), z.ort))
     return zeilen
 
 
+EUER_KOPF_TAGS = ['SPN', 'SPVN', 'SPNR', '131=VON', '132=BIS', '100=SPART', '103=SPEKA', '104=SPBI', '111=BVK',
+                  '120=BVENT']
+
+# Columns of a line (mm from the left margin): wording, then key figure and
+# box; lines with two key figures carry a second pair further left.
+X_EUER_KZ, X_EUER_WERT, B_EUER_WERT = 121, 132, 48
+X_EUER_KZ_L, X_EUER_WERT_L = 61, 72
+B_EUER_TEXT, B_EUER_TEXT_PAAR = 118, 58
+
+
 class EuerFormular(Formular):
-    def seitenkopf(self, titel):
-        self.text(titel, 0, 0, self.breite, 5, size=9, bold='true', align='right', color=FARBE)
+    def __init__(self, name, titel, jahr):
+        super().__init__(name, titel)
+        self.jahr = jahr
+
+    def seitenkopf(self):
+        self.text('Anlage EÜR %d – Fortsetzung' % self.jahr, 0, 0, self.breite, 6, size=9, bold='true', align='right',
+                  color=FARBE, valign='center')
         self.y = 8
-        self.text('EUR', 150, self.y, 30, 4, size=6.5, align='right')
+        self.text('EUR', X_EUER_WERT, self.y, B_EUER_WERT, 4, size=6.5, align='right')
         self.y += 4.5
 
-    def zeile(self, kz, text, tag, fett):
-        h = max(5.5, hoehe_fuer(text, 118))
-        self.text(text, 0, self.y, 118, h, size=7.5, wrap='true', bold='true' if fett else None)
-        if kz:
-            self.text(kz, 121, self.y + 0.5, 9, 4.5, size=8, bold='true', align='center')
-        self.feld(None, 132, self.y, 48, tag=tag, bold='true' if fett else None)
+    def platz(self, h):
+        if self.y + h > 262:
+            self.neue_seite()
+            self.seitenkopf()
+            return True
+        return False
+
+    def teil(self, text):
+        self.platz(20)
+        self.text(text, 0, self.y, self.breite, 7, size=10, bold='true', color=FARBE, valign='center')
+        self.y += 7.5
+
+    def abschnitt(self, text):
+        self.platz(16)
+        self.text(text, 0, self.y, self.breite, 6, size=8.5, bold='true', fill=GRAU, valign='center')
+        self.y += 7
+
+    def gruppe(self, text):
+        self.platz(14)
+        self.text(text, 0, self.y, B_EUER_TEXT, 5, size=8, bold='true', italic='true', valign='center')
+        self.y += 5.5
+
+    def spaltenkoepfe(self, koepfe):
+        for text, x in zip(koepfe, (X_EUER_WERT_L, X_EUER_WERT)):
+            self.text(text, x, self.y, B_EUER_WERT, 4, size=6.5, align='right', bold='true')
+        self.y += 4.5
+
+    def zeile(self, z):
+        breite = B_EUER_TEXT_PAAR if z.paar else B_EUER_TEXT
+        h = max(5.5, hoehe_fuer(z.text, breite))
+        self.text(z.text, 0, self.y, breite, h, size=7.5, wrap='true', bold='true' if z.fett else None)
+        spalten = ((X_EUER_KZ_L, X_EUER_WERT_L), (X_EUER_KZ, X_EUER_WERT)) if z.paar else ((X_EUER_KZ, X_EUER_WERT),)
+        for (x_kz, x_wert), kasten in zip(spalten, z.kaesten):
+            if not kasten:
+                continue
+            kz, tag = kasten
+            if kz:
+                self.text(kz, x_kz, self.y + 0.5, 10, 4.5, size=8, bold='true', align='center', valign='center')
+            self.feld(None, x_wert, self.y, B_EUER_WERT, tag=tag, bold='true' if z.fett else None)
         self.y += h + 0.9
 
 
 def euer(jahr):
-    f = EuerFormular('EUER_%d' % jahr, 'Anlage EÜR %d' % jahr)
+    f = EuerFormular('EUER_%d' % jahr, 'Anlage EÜR %d' % jahr, jahr)
     b = f.breite
-    f.text('Anlage EÜR', 0, 0, 60, 8, size=16, bold='true', color=FARBE)
-    f.text('%d' % jahr, b - 30, 0, 30, 8, size=16, bold='true', color=FARBE, align='right')
-    f.text('Einnahmenüberschussrechnung nach § 4 Abs. 3 EStG für das Kalenderjahr %d' % jahr, 0, 9, b, 6, size=10,
-           bold='true')
-    kopf = [('Name', 'SPN', 0, 16, 88), ('Vorname', 'SPVN', 92, 16, 88), ('Steuernummer', 'SPNR', 0, 28, 88)]
-    for text, tag, x, y, w in kopf:
+    f.text('Anlage EÜR', 0, 0, 80, 9, size=16, bold='true', color=FARBE, valign='center')
+    f.text('%d' % jahr, b - 30, 0, 30, 9, size=16, bold='true', color=FARBE, align='right', valign='center')
+    f.text('Einnahmenüberschussrechnung nach § 4 Abs. 3 EStG für das Kalenderjahr %d' % jahr, 0, 10, b, 6, size=10,
+           bold='true', valign='center')
+
+    def kopffeld(text, tag, x, y, w, kz=None):
         f.text(text, x, y, w, 4, size=7)
+        if kz:
+            f.text(kz, x, y, w, 4, size=7, bold='true', align='right')
         f.feld(None, x, y + 4, w, 6, tag=tag, align='left')
-    f.text('Beginn', 92, 28, 20, 4, size=7)
-    f.feld(None, 92, 32, 20, 6, tag='131=VON', align='left')
-    f.text('Ende', 116, 28, 30, 4, size=7)
-    f.feld(None, 116, 32, 30, 6, tag='132=BIS', align='left')
-    f.text('Art des Betriebs', 0, 40, 88, 4, size=7)
-    f.feld(None, 0, 44, 88, 6, tag='100=SPART', align='left')
-    f.text('Einkunftsart', 92, 40, 40, 4, size=7)
-    f.feld(None, 92, 44, 40, 6, tag='103=SPEKA', align='left')
-    f.text('Betriebsinhaber', 136, 40, 44, 4, size=7)
-    f.feld(None, 136, 44, 44, 6, tag='104=SPBI', align='left')
-    f.text('Wurde im Kalenderjahr/Wirtschaftsjahr der Betrieb veräußert oder aufgegeben? (Ja = 1)', 0, 53, 160, 5,
-           size=8, valign='center')
-    f.feld(None, 168, 53, 12, tag='111=BVK', align='center')
-    f.text('Wurden im Kalenderjahr/Wirtschaftsjahr Grundstücke/grundstücksgleiche Rechte entnommen oder veräußert? '
-           '(Ja = 1)', 0, 59, 160, 5, size=8, valign='center')
-    f.feld(None, 168, 59, 12, tag='120=BVENT', align='center')
-    f.y = 67
-    f.text('EUR', 150, f.y, 30, 4, size=6.5, align='right')
+
+    kopffeld('Name', 'SPN', 0, 17, 88)
+    kopffeld('Vorname', 'SPVN', 92, 17, 88)
+    kopffeld('Steuernummer', 'SPNR', 0, 29, 88)
+    kopffeld('Beginn', '131=VON', 92, 29, 24, '131')
+    kopffeld('Ende', '132=BIS', 120, 29, 30, '132')
+    kopffeld('Art des Betriebs', '100=SPART', 0, 41, 88, '100')
+    kopffeld('Einkunftsart', '103=SPEKA', 92, 41, 40, '103')
+    kopffeld('Betriebsinhaber', '104=SPBI', 136, 41, 44, '104')
+    for y, text, tag, kz in ((54, 'Wurde im Kalenderjahr/Wirtschaftsjahr der Betrieb veräußert oder aufgegeben? '
+                                  '(Ja = 1)', '111=BVK', '111'),
+                             (60, 'Wurden im Kalenderjahr/Wirtschaftsjahr Grundstücke/grundstücksgleiche Rechte '
+                                  'entnommen oder veräußert? (Ja = 1)', '120=BVENT', '120')):
+        f.text(text, 0, y, 154, 5, size=7.5, valign='center')
+        f.text(kz, X_EUER_KZ + 35, y + 0.25, 10, 4.5, size=8, bold='true', align='center', valign='center')
+        f.feld(None, 168, y, 12, tag=tag, align='center')
+    f.y = 68
+    f.text('EUR', X_EUER_WERT, f.y, B_EUER_WERT, 4, size=6.5, align='right')
     f.y += 4.5
-    titel = dict(EUER_ABSCHNITTE)
-    abschnitt = None
-    for ab, _, kz, text, tag, fett, umbruch in euer_zeilen(jahr):
-        h = max(5.5, hoehe_fuer(text, 118))
-        if ab != abschnitt:
-            if f.y + h + 10 > 262:
-                f.neue_seite()
-                f.seitenkopf('Anlage EÜR %d – Fortsetzung' % jahr)
-            abschnitt = ab
-            f.text(titel[ab], 0, f.y, b, 5.5, size=8.5, bold='true', fill=GRAU, valign='center')
-            f.y += 6.5
-        if f.y + h > 262:
+    teile = {a: (t, s) for a, t, s in EUER_ABSCHNITTE}
+    abschnitt = gruppe = None
+    for z in euer_zeilen(jahr):
+        h = max(5.5, hoehe_fuer(z.text, B_EUER_TEXT_PAAR if z.paar else B_EUER_TEXT))
+        if z.abschnitt != abschnitt:
+            abschnitt, gruppe = z.abschnitt, None
+            teil, titel = teile[abschnitt]
+            if teil:
+                f.teil(teil)
+            f.abschnitt(titel)
+        if z.gruppe != gruppe:
+            gruppe = z.gruppe
+            text = EUER_GRUPPEN.get(gruppe)
+            if gruppe == 'Beschr_abziehbar' and jahr == 2018:
+                text += ' und Gewerbesteuer'
+            if text:
+                f.gruppe(text)
+            if gruppe in EUER_SPALTENKOEPFE:
+                f.platz(h + 5)
+                f.spaltenkoepfe(EUER_SPALTENKOEPFE[gruppe])
+        if f.platz(h) and gruppe in EUER_SPALTENKOEPFE:
+            f.spaltenkoepfe(EUER_SPALTENKOEPFE[gruppe])
+        f.zeile(z)
+        if z.umbruch:
             f.neue_seite()
-            f.seitenkopf('Anlage EÜR %d – Fortsetzung' % jahr)
-        f.zeile(kz, text, tag, fett)
-        if umbruch:
-            f.neue_seite()
-            f.seitenkopf('Anlage EÜR %d – Fortsetzung' % jahr)
+            f.seitenkopf()
     return f.schreiben('Anlage EÜR %d' % jahr)
 
 
 # ---- Anlage AVEÜR ---------------------------------------------------------------------
 
 AV_SPALTEN = [
-    ('kz_s_anschkosten', 'Anschaffungs-/ Herstellungs- kosten/Einlagewert'),
+    ('kz_s_anschkosten', 'Anschaffungs-/ Herstellungskosten/ Einlagewert'),
     ('kz_s_jahresbeginn', 'Buchwert zu Beginn des Gewinn- ermittlungszeitraums'),
     ('kz_s_zugang', 'Zugänge'),
     ('kz_s_sonderafa', 'Sonder-AfA nach § 7g EStG'),
@@ -694,13 +896,15 @@ def aveuer(jahr):
             f.text(gruppe, 0, f.y, b, 5, size=8.5, bold='true', fill=GRAU, valign='center')
             f.y += 6
         summe = z['euer_bezeichnung_2'] == 'Summe'
-        text = 'Summe ' + gruppe if summe else jahrestext(z['euer_bezeichnung_2'], jahr)
+        text = 'Summe ' + gruppe if summe else richtig(jahrestext(z['euer_bezeichnung_2'], jahr))
         f.text(text, 2, f.y, x0 - 4, 5.5, size=7.5, wrap='true', valign='center', bold='true' if summe else None)
         for i, (k, _) in enumerate(AV_SPALTEN):
             if z[k]:
-                f.text(str(z[k]), x0 + i * sp, f.y - 0.2, 6, 2.6, size=5, color='#707070')
-                f.feld(None, x0 + i * sp, f.y + 0.5, bw, 5, tag=str(z[k]), size=8,
+                # the key figure stands in its box, left of the value
+                f.feld(None, x0 + i * sp, f.y + 0.25, bw, 5.5, tag=str(z[k]), size=8,
                        bold='true' if summe else None)
+                f.text(str(z[k]), x0 + i * sp + 0.3, f.y + 0.25, 6, 5.5, size=6, bold='true', color='#505050',
+                       valign='center')
         f.y += 7
     return f.schreiben_quer('Anlage AVEÜR %d' % jahr)
 
@@ -744,19 +948,19 @@ def listen():
         jv.geld('Brutto', 'euer_wert_brutto', 28, ds=ds),
     ]
     lage = v.spalten_lage(spalten)
-    gkopf = v.band('groupheader', 8, [v.text('Zeile [%s.euerschluessel_num]  [%s.euerschluessel_bezeichnung_1]'
+    gkopf = v.band('groupheader', 8, [v.text('Kennzahl [%s.euerschluessel_num]  [%s.euerschluessel_bezeichnung_1]'
                                              % (ds, ds), 0, 1.5, v.breite, 6, size=9, bold='true', fill='#e8edf3',
                                              valign='center', wrap='false')], name='Zeilenkopf')
     daten = v.band('masterdata', 5, v.zeile(lage, lambda s: s.wert), dataset=ds, name='Buchungen')
     summe = v.zeile(lage, lambda s: s.summe if s.summe else (
-        'Summe Zeile [%s.euerschluessel_num]' % ds if s.breite == 0 else None), bold='true')
+        'Summe Kennzahl [%s.euerschluessel_num]' % ds if s.breite == 0 else None), bold='true')
     gfuss = v.band('groupfooter', 9, [v.linie(0.8, lw=0.2)] + [o.replace('top="0"', 'top="1.5"') for o in summe],
                    name='Zeilenfuss')
-    gesamt = v.zeile(lage, lambda s: s.summe if s.summe else ('Summe aller Zeilen' if s.breite == 0 else None),
+    gesamt = v.zeile(lage, lambda s: s.summe if s.summe else ('Summe aller Kennzahlen' if s.breite == 0 else None),
                      bold='true')
     summary = v.band('summary', 10, [v.linie(1, lw=0.4)] + [o.replace('top="0"', 'top="2.5"') for o in gesamt],
                      name='Gesamtsumme')
-    v.schreiben('\n'.join([v.kopf('Buchungen je Zeile der Anlage EÜR (wirtschaftlicher Bereich)'),
+    v.schreiben('\n'.join([v.kopf('Buchungen je Kennzahl der Anlage EÜR (wirtschaftlicher Bereich)'),
                            jv.kopfzeile(v, lage),
                            '<group by="%s.euerschluessel_num">\n%s\n%s\n%s\n</group>' % (ds, gkopf, daten, gfuss),
                            summary, v.fuss()]))
@@ -764,19 +968,19 @@ def listen():
 
     # balances: one line per line of the Anlage EÜR
     v = jv.Vorlage('Buch_EUER_Salden', 'Anlage EÜR Salden', False)
-    spalten = [jv.Spalte('Zeile', '', 14, True), jv.Spalte('Bezeichnung', '', 0),
+    spalten = [jv.Spalte('Kennzahl', '', 16, True), jv.Spalte('Bezeichnung', '', 0),
                jv.geld('Netto', 'euer_wert_netto', 26, ds=ds), jv.geld('USt', 'euer_ust', 22, ds=ds),
                jv.geld('VSt', 'euer_vst', 22, ds=ds), jv.geld('Brutto', 'euer_wert_brutto', 26, ds=ds)]
     lage = v.spalten_lage(spalten)
     daten = v.band('masterdata', 0, [], dataset=ds, name='Buchungen')
-    zeile = v.zeile(lage, lambda s: '[%s.euerschluessel_num]' % ds if s.kopf == 'Zeile' else (
+    zeile = v.zeile(lage, lambda s: '[%s.euerschluessel_num]' % ds if s.kopf == 'Kennzahl' else (
         '[%s.euerschluessel_bezeichnung_1]' % ds if s.breite == 0 else s.summe))
     fuss = v.band('groupfooter', 5, zeile, name='Zeilensaldo')
-    gesamt = v.zeile(lage, lambda s: None if s.kopf == 'Zeile' else ('Summe' if s.breite == 0 else s.summe),
+    gesamt = v.zeile(lage, lambda s: None if s.kopf == 'Kennzahl' else ('Summe' if s.breite == 0 else s.summe),
                      bold='true')
     summary = v.band('summary', 10, [v.linie(1, lw=0.4)] + [o.replace('top="0"', 'top="2.5"') for o in gesamt],
                      name='Gesamtsumme')
-    v.schreiben('\n'.join([v.kopf('Salden je Zeile der Anlage EÜR (wirtschaftlicher Bereich)'), jv.kopfzeile(v, lage),
+    v.schreiben('\n'.join([v.kopf('Salden je Kennzahl der Anlage EÜR (wirtschaftlicher Bereich)'), jv.kopfzeile(v, lage),
                            '<group by="%s.euerschluessel_num">\n%s\n%s\n</group>' % (ds, daten, fuss), summary,
                            v.fuss()]))
     dateien.append(ausgabe('Buch_EUER_Salden'))

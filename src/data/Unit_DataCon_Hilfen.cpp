@@ -110,34 +110,21 @@ bool SchreibrechtePruefen()
 
 void ElsterNurWindowsMeldung(int art)
 {
-    switch (art) {
-    case 1:
-        messages().showMessage(QStringLiteral(
-            "Sie arbeiten mit der Apple (Mac) Version des Buchhaltungsprogramms.\r\r"
-            "Die automatische Übermittlung der Umsatzsteuervoranmeldung via ELSTER steht aktuell leider nur in der "
-            "Windowsversion zur Verfügung.\r\r"
-            "Bitte rufen Sie das entsprechende Formular im Programm auf und drucken Sie die Angaben aus. Anschließend "
-            "können Sie die Angaben über das ELSTER Portal an das Finanzamt übermitteln (https://www.elster.de)."));
-        break;
-    case 2:
-        messages().showMessage(QStringLiteral(
-            "Sie arbeiten mit der Apple (Mac) Version des Buchhaltungsprogramms.\r\r"
-            "Die automatische Übermittlung der Sondervorauszahlung via ELSTER steht aktuell leider nur in der "
-            "Windowsversion zur Verfügung.\r\r"
-            "Bitte rufen Sie das entsprechende Formular im Programm auf und drucken Sie die Angaben aus. Anschließend "
-            "können Sie die Angaben über das ELSTER Portal an das Finanzamt übermitteln (https://www.elster.de)."));
-        break;
-    case 3:
-        messages().showMessage(QStringLiteral(
-            "Sie arbeiten mit der Apple (Mac) Version des Buchhaltungsprogramms.\r\r"
-            "Die automatische Übermittlung der Anlage EÜR via ELSTER steht aktuell leider nur in der "
-            "Windowsversion zur Verfügung.\r\r"
-            "Bitte rufen Sie das entsprechende Formular im Programm auf und drucken Sie die Angaben aus. Anschließend "
-            "können Sie die Angaben über das ELSTER Portal an das Finanzamt übermitteln (https://www.elster.de)."));
-        break;
-    default:
-        break;
-    }
+    // This build has no ELSTER client library: the notice says so and what
+    // to do instead.
+    const char* gegenstand = art == 1 ? "der Umsatzsteuervoranmeldung"
+                             : art == 2 ? "der Sondervorauszahlung"
+                             : art == 3 ? "der Anlage EÜR"
+                                        : nullptr;
+    if (!gegenstand)
+        return;
+    messages().showMessage(
+        QStringLiteral("Sie arbeiten mit der Linux-Version des Buchhaltungsprogramms.\r\r"
+                       "Die automatische Übermittlung %1 via ELSTER steht in dieser Version nicht zur Verfügung.\r\r"
+                       "Bitte rufen Sie das Formular im Programm mit „Schritt 1“ auf und drucken Sie es aus. "
+                       "Anschließend können Sie die Angaben über das ELSTER Portal an das Finanzamt übermitteln "
+                       "(https://www.elster.de).")
+            .arg(QString::fromUtf8(gegenstand)));
 }
 
 bool Elster32BitMeldung(int art)

@@ -257,7 +257,7 @@ void TFrame_Sys_Drucken_1::buildToolBar()
         b->setAutoRaise(true);
         b->setToolTip(QString(caption).replace(QStringLiteral("-\n"), QString()).replace(u'\n', u' '));
         auto* col = new QVBoxLayout(b);
-        col->setContentsMargins(4, 4, 4, 2);
+        col->setContentsMargins(2, 4, 2, 2);
         col->setSpacing(1);
         auto* iconLabel = new QLabel(b);
         iconLabel->setPixmap(style()->standardIcon(icon).pixmap(22, 22));
@@ -306,14 +306,16 @@ void TFrame_Sys_Drucken_1::buildToolBar()
     auto group = [this](const QString& title, std::initializer_list<QToolButton*> buttons) {
         auto* box = new QGroupBox(title, this);
         auto* row = new QHBoxLayout(box);
-        row->setContentsMargins(4, 2, 4, 2);
+        row->setContentsMargins(2, 2, 2, 2);
         row->setSpacing(2);
         for (QToolButton* b : buttons)
             row->addWidget(b);
         return box;
     };
     auto* bar = new QHBoxLayout;
-    bar->setSpacing(8);
+    // Narrow gaps: the three groups fit the report area beside a side panel
+    // at the window's initial width.
+    bar->setSpacing(4);
     bar->addWidget(group(QStringLiteral("Bericht ausgeben"), {SB_Drucken, SB_PDF, SB_Exportieren}));
     bar->addWidget(group(QStringLiteral("Blättern im Bericht"),
                          {SB_Erste_Seite, SB_Naechste_Seite, SB_Vorherige_Seite, SB_Letzte_Seite}));

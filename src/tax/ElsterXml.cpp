@@ -148,15 +148,15 @@ void WriteNutzdatenHeader(ElsterXmlFile& f)
     f.end(QStringLiteral("NutzdatenHeader"));
 }
 
-void WriteNutzdatenHeaderHersteller(ElsterXmlFile& f, bool withTestSupplier)
+void WriteNutzdatenHeaderHersteller(ElsterXmlFile& f, const QString& datenLieferant)
 {
     elsterNdhAnfang(f);
     f.start(QStringLiteral("Hersteller"));
     f.element(QStringLiteral("ProduktName"), QStringLiteral("KVR Kasimo"));
     f.element(QStringLiteral("ProduktVersion"), QString::number(Programmversion));
     f.end(QStringLiteral("Hersteller"));
-    if (withTestSupplier)
-        f.element(QStringLiteral("DatenLieferant"), QStringLiteral("Softwaretester ERiC"));
+    if (!datenLieferant.isEmpty())
+        f.element(QStringLiteral("DatenLieferant"), ElsterCut(datenLieferant, 256));
     f.end(QStringLiteral("NutzdatenHeader"));
 }
 

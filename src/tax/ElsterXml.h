@@ -64,7 +64,9 @@ QString ElsterTrim(const QString& wert);
 // Envelope blocks shared by the VAT and income-statement files.
 void WriteXmlEnvelopeStart(ElsterXmlFile& f);
 void WriteNutzdatenHeader(ElsterXmlFile& f);
-void WriteNutzdatenHeaderHersteller(ElsterXmlFile& f, bool withTestSupplier);
+// With the maker's product and, when not empty, the supplier of the data
+// (at most 256 characters, as the envelope allows).
+void WriteNutzdatenHeaderHersteller(ElsterXmlFile& f, const QString& datenLieferant);
 
 // Path of a file in the data folder's "Tmp" folder.
 QString ElsterTmpPfad(const QString& dateiname);

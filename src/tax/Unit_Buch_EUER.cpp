@@ -24,7 +24,7 @@ TSpeedButton* menueKnopf(QWidget* parent, const char* name, const char* text, in
     return k;
 }
 
-TCornerButton* knopf(QWidget* parent, const char* name, const char* text, int y, int hoehe = 40)
+TCornerButton* knopf(QWidget* parent, const char* name, const char* text, int y, int hoehe = 38)
 {
     auto* k = makeControl<TCornerButton>(parent, name, QString::fromUtf8(text));
     k->setGeometry(12, y, 326, hoehe);
@@ -42,16 +42,16 @@ TRectangle* seitenfeld(QWidget* parent, const char* name)
     return r;
 }
 
-TComboBox* jaNein(QWidget* parent, const char* name, const char* frage, int y)
+TComboBox* jaNein(QWidget* parent, const char* name, const char* frage, int y, int textHoehe)
 {
     auto* t = makeControl<TText>(parent, "Text_Frage", QString::fromUtf8(frage));
-    t->setGeometry(12, y, 326, 52);
+    t->setGeometry(12, y, 326, textHoehe);
     t->setWordWrap(true);
     t->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     auto* c = makeControl<TComboBox>(parent, name);
     c->addItems({QStringLiteral("Ja"), QStringLiteral("Nein")});
     c->setCurrentIndex(1);
-    c->setGeometry(12, y + 54, 110, 28);
+    c->setGeometry(12, y + textHoehe + 2, 110, 28);
     return c;
 }
 
@@ -80,11 +80,12 @@ TFrame_Buch_EUER::TFrame_Buch_EUER(QWidget* parent) : TFrame(parent)
     oben->resize(900, 56);
     setMargins(oben, QMargins(16, 4, 16, 4));
     setAlign(oben, TAlignLayout::Top);
-    SB_Form_EUER = d::menueKnopf(oben, "SB_Form_EUER", " Anlagen       EÜR / AVEÜR", 0);
-    SB_Elser_Stamm = d::menueKnopf(oben, "SB_Elser_Stamm", "Elster Stammdaten", 108);
-    SB_EUER_Journal = d::menueKnopf(oben, "SB_EUER_Journal", "Anlage EÜR Journal", 240);
-    SB_EUER_Salden = d::menueKnopf(oben, "SB_EUER_Salden", "Anlage EÜR Salden", 348);
-    SB_Det_AVEUER = d::menueKnopf(oben, "SB_Det_AVEUER", "Anlage AV EÜR Kontrolliste", 456, 120);
+    // Two lines of a caption at most, at the window's initial width.
+    SB_Form_EUER = d::menueKnopf(oben, "SB_Form_EUER", " Anlagen       EÜR / AVEÜR", 0, 124);
+    SB_Elser_Stamm = d::menueKnopf(oben, "SB_Elser_Stamm", "Elster Stammdaten", 128, 116);
+    SB_EUER_Journal = d::menueKnopf(oben, "SB_EUER_Journal", "Anlage EÜR Journal", 264, 116);
+    SB_EUER_Salden = d::menueKnopf(oben, "SB_EUER_Salden", "Anlage EÜR Salden", 384, 116);
+    SB_Det_AVEUER = d::menueKnopf(oben, "SB_Det_AVEUER", "Anlage AV EÜR Kontrolliste", 504, 132);
 
     Rect_Print_Back = makeControl<TRectangle>(this, "Rect_Print_Back");
     Rect_Print_Back->setFillColor(0xFFF2F2F2);
@@ -110,25 +111,34 @@ TFrame_Buch_EUER::TFrame_Buch_EUER(QWidget* parent) : TFrame(parent)
 
     // ---- tax forms
     Rect_EUER_Formular = d::seitenfeld(Rect_Print_Back, "Rect_EUER_Formular");
-    CB_ANLAGE_EUER_1 = d::knopf(Rect_EUER_Formular, "CB_ANLAGE_EUER_1", "Schritt 1: Anlage EÜR anzeigen", 12);
-    CB_ANLAGE_AVEUER_1 = d::knopf(Rect_EUER_Formular, "CB_ANLAGE_AVEUER_1", "Schritt 2: Anlage AVEÜR anzeigen", 58);
-    CB_ANLAGEN_PRUEFEN = d::knopf(Rect_EUER_Formular, "CB_ANLAGEN_PRUEFEN", "Schritt 3: EÜR ELSTER Daten prüfen", 104);
+    // All of the panel within the window's initial height.
+    CB_ANLAGE_EUER_1 = d::knopf(Rect_EUER_Formular, "CB_ANLAGE_EUER_1", "Schritt 1: Anlage EÜR anzeigen", 10);
+    CB_ANLAGE_AVEUER_1 = d::knopf(Rect_EUER_Formular, "CB_ANLAGE_AVEUER_1", "Schritt 2: Anlage AVEÜR anzeigen", 52);
+    CB_ANLAGEN_PRUEFEN = d::knopf(Rect_EUER_Formular, "CB_ANLAGEN_PRUEFEN", "Schritt 3: EÜR ELSTER Daten prüfen", 94);
     CB_ANLAGE_EUER_Versenden = d::knopf(Rect_EUER_Formular, "CB_ANLAGE_EUER_Versenden",
-                                        "Schritt 4: Daten über ELSTER versenden", 150);
+                                        "Schritt 4: Daten über ELSTER versenden", 136);
     auto* auswahl = makeControl<TLayout>(Rect_EUER_Formular, "USTAuswahl");
-    auswahl->setGeometry(12, 204, 326, 60);
+    auswahl->setGeometry(6, 180, 344, 52);
     RadioButton_UST_REGEL = makeControl<TRadioButton>(auswahl, "RadioButton_UST_REGEL",
                                                       QStringLiteral("Umsatzsteuer - Regelbesteuerung (Nettowerte)"));
-    RadioButton_UST_REGEL->setGeometry(0, 0, 326, 26);
+    RadioButton_UST_REGEL->setGeometry(0, 0, 344, 24);
     RadioButton_UST_KLEIN = makeControl<TRadioButton>(auswahl, "RadioButton_UST_KLEIN",
                                                       QStringLiteral("Umsatzsteuer - Kleinunternehmer (Bruttowerte)"));
-    RadioButton_UST_KLEIN->setGeometry(0, 30, 326, 26);
+    RadioButton_UST_KLEIN->setGeometry(0, 26, 344, 24);
+    // The whole captions within the panel's width.
+    for (TRadioButton* r : {RadioButton_UST_REGEL, RadioButton_UST_KLEIN}) {
+        QFont f = r->font();
+        f.setPointSizeF(f.pointSizeF() * 11 / 12);
+        r->setFont(f);
+    }
     RadioButton_UST_REGEL->setChecked(true);
     CB_Verkauf_Betrieb = d::jaNein(Rect_EUER_Formular, "CB_Verkauf_Betrieb",
-                                   "Wurde im Kalenderjahr/Wirtschaftsjahr der Betrieb veräußert oder aufgegeben?", 270);
+                                   "Wurde im Kalenderjahr/Wirtschaftsjahr der Betrieb veräußert oder aufgegeben?", 234,
+                                   42);
     CB_Verkauf_Grundstueck = d::jaNein(
         Rect_EUER_Formular, "CB_Verkauf_Grundstueck",
-        "Wurden im Kalenderjahr/Wirtschaftsjahr Grundstücke/grundstücksgleiche Rechte entnommen oder veräußert?", 366);
+        "Wurden im Kalenderjahr/Wirtschaftsjahr Grundstücke/grundstücksgleiche Rechte entnommen oder veräußert?", 308,
+        58);
     Rect_EUER_Formular->hide();
     CB_ANLAGE_EUER_Versenden->setEnabled(false);
 

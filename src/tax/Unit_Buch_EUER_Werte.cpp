@@ -12,6 +12,7 @@
 #include "shell/Unit_Sys_Drucken_1.h"
 
 #include <initializer_list>
+#include <optional>
 
 namespace buch_euer_werte_detail {
 
@@ -66,6 +67,17 @@ void paar(const QString& feld, const QString& wert)
     if (!EuerLineValues)
         EuerLineValues = std::make_unique<QStringList>();
     *EuerLineValues << feld << wert;
+}
+
+// Keys whose bookings the form shows in the box of a computed line of the
+// same key figure: the form has one box per key figure.
+const char* kastenDerSummenzeile(const QString& langnr)
+{
+    if (langnr == u"20140")
+        return "140=UST";
+    if (langnr == u"25185")
+        return "185=VST";
+    return nullptr;
 }
 
 } // namespace buch_euer_werte_detail
@@ -197,7 +209,9 @@ void TFrame_Buch_EUER::FillEuerLineValues()
             continue;
         if (r.einnAusg == 2)
             wert = -wert;
-        SetEuerTagValue(r.langnr, d::schlicht(wert));
+        // Added into the computed line's box by FillEuerSumLines.
+        if (!d::kastenDerSummenzeile(r.langnr))
+            SetEuerTagValue(r.langnr, d::schlicht(wert));
         d::paar(r.internenr, d::schlicht(wert));
     }
     if (!faltsumme.isZero()) {
@@ -233,13 +247,30 @@ void TFrame_Buch_EUER::FillEuerSumLines()
             SetEuerTagValue(QString::fromUtf8(t), d::liste(wert));
     };
 
+    // The boxes of key figures 140 and 185 also carry the bookings on the
+    // keys of those figures (under the small-business treatment key 20140 is
+    // part of the folded turnover).
+    const auto schluesselWert = [&](const char* langnr) -> std::optional<Money> {
+        const QString l = QString::fromLatin1(langnr);
+        for (const EuerKeySums& r : EuerKeySumRows)
+            if (r.langnr == l)
+                return r.einnAusg == 2 ? -GetEuerKeySum(l) : GetEuerKeySum(l);
+        return std::nullopt;
+    };
+    const std::optional<Money> gebucht140 = regel ? schluesselWert("20140") : std::nullopt;
+    const std::optional<Money> gebucht185 = schluesselWert("25185");
     if (regel && summe(QStringLiteral("Steuerpflichtiger Gewinn/Verlust nach 4Abs4"))) {
         ust = gelesen.ust;
         vst = gelesen.vst;
-        SetEuerTagValue(QStringLiteral("140=UST"), d::gruppiert(ust));
-        SetEuerTagValue(QStringLiteral("185=VST"), d::gruppiert(-vst));
+        SetEuerTagValue(QStringLiteral("140=UST"), d::gruppiert(ust + gebucht140.value_or(Money())));
+        SetEuerTagValue(QStringLiteral("185=VST"), d::gruppiert(-vst + gebucht185.value_or(Money())));
         d::paar(QStringLiteral("6000601"), d::liste(ust));
         d::paar(QStringLiteral("6005001"), d::liste(-vst));
+    } else {
+        if (gebucht140)
+            SetEuerTagValue(QStringLiteral("140=UST"), d::gruppiert(*gebucht140));
+        if (gebucht185)
+            SetEuerTagValue(QStringLiteral("185=VST"), d::gruppiert(*gebucht185));
     }
 
     Money einnahmen;
@@ -259,14 +290,22 @@ void TFrame_Buch_EUER::FillEuerSumLines()
         ausgaben = regel ? n + vst : b;
     gruppiertSetzen({"Summe Betriebsausgaben 1", "Summe Betriebsausgaben 2"}, {"6005301", "6005601"}, -ausgaben);
 
-    if (jahr <= 2022) {
+    {
+        // The forms of every year show the profit; the ELSTER file carries it
+        // up to 2022 only.
+        const bool paare = jahr <= 2022;
+        const auto gewinnSetzen = [&](const char* tag, const char* feld, Money wert) {
+            SetEuerTagValue(QString::fromUtf8(tag), d::gruppiert(wert));
+            if (paare)
+                d::paar(QString::fromLatin1(feld), d::liste(wert));
+        };
         const auto gewinn = [&] { return regel ? n + vst + ust : b; };
         const Money korrigiert = summe(QStringLiteral("Korrigierter Gewinn / Verlust")) ? gewinn() : Money();
-        gruppiertSetzen({"Korrigierter Gewinn / Verlust"}, {"6006801"}, korrigiert);
+        gewinnSetzen("Korrigierter Gewinn / Verlust", "6006801", korrigiert);
         if (summe(QStringLiteral("Steuerpflichtiger Gewinn/Verlust vor 4Abs4")))
-            gruppiertSetzen({"Steuerpflichtiger Gewinn/Verlust vor 4Abs4"}, {"6007002"}, gewinn());
+            gewinnSetzen("Steuerpflichtiger Gewinn/Verlust vor 4Abs4", "6007002", gewinn());
         const Money nach = summe(QStringLiteral("Steuerpflichtiger Gewinn/Verlust nach 4Abs4")) ? gewinn() : Money();
-        gruppiertSetzen({"Steuerpflichtiger Gewinn/Verlust nach 4Abs4"}, {"6007202"}, nach);
+        gewinnSetzen("Steuerpflichtiger Gewinn/Verlust nach 4Abs4", "6007202", nach);
     }
 
     if (summe(QStringLiteral("Rückstellungen / Stille Reserve / Auflösung")))

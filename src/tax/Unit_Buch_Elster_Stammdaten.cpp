@@ -15,7 +15,7 @@ namespace elster_stamm_detail {
 
 const char* const kHilfeAus = "         Hilfe ausblenden";
 
-const char* const kEinkunftsarten[] = {"1 Land- und Forstwirtschaft", "2 Gewerbebetrieb", "3 Betriebsinhaber"};
+const char* const kEinkunftsarten[] = {"1 Land- und Forstwirtschaft", "2 Gewerbebetrieb", "3 Selbständige Arbeit"};
 const char* const kBetriebsinhaber[] = {
     "1 Steuerpflichtige Person/Ehemann/Lebenspartner(in)/Gesellschaft/Körperschaft", "2 Ehefrau/Lebenspartner(in)",
     "3 Beide Ehegatten/Lebenspartner(innen)]"};
@@ -103,6 +103,17 @@ TCornerButton* knopf(QWidget* parent, const char* name, const char* text, int x,
 int eintragIndex(const TComboBox* c, const QString& text)
 {
     return text.isEmpty() ? -1 : c->findText(text, Qt::MatchExactly);
+}
+
+// An EÜR list entry stored under an earlier wording is found by its code,
+// the number before the first blank, which is what the ELSTER file carries.
+int eintragIndexNachCode(const TComboBox* c, const QString& text)
+{
+    const int i = eintragIndex(c, text);
+    const qsizetype blank = text.indexOf(u' ');
+    if (i >= 0 || blank <= 0)
+        return i;
+    return c->findText(text.left(blank + 1), Qt::MatchStartsWith);
 }
 
 } // namespace elster_stamm_detail
@@ -424,7 +435,7 @@ void TFrame_Buch_Elster_Stammdaten::SelectStoredElsterChoices()
     } euer[] = {{CB_Einkunftsart, "EL_Einkunftsart", 1}, {CB_Rechtsform, "EL_Rechtsform", 8},
                 {CB_Betriebsinhaber, "EL_Betriebsinhaber", 0}};
     for (const auto& e : euer) {
-        e.liste->setCurrentIndex(d::eintragIndex(e.liste, d::gespeichert(e.schluessel)));
+        e.liste->setCurrentIndex(d::eintragIndexNachCode(e.liste, d::gespeichert(e.schluessel)));
         if (e.liste->currentIndex() < 0 && Edition == u"V")
             e.liste->setCurrentIndex(e.vorgabe);
     }

@@ -13,12 +13,14 @@
 #include "tax/Unit_Buch_Elster_Stammdaten.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScopedValueRollback>
 
 TFrame_Buch_USt* Frame_Buch_USt = nullptr;
 
 namespace buch_ust_maske_detail {
 
-TSpeedButton* menueKnopf(QWidget* parent, const char* name, const char* text, int x, int breite = 104)
+TSpeedButton* menueKnopf(QWidget* parent, const char* name, const char* text, int x, int breite = 116)
 {
     auto* k = makeControl<TSpeedButton>(parent, name, QString::fromUtf8(text));
     k->setGeometry(x, 4, breite, 48);
@@ -26,7 +28,7 @@ TSpeedButton* menueKnopf(QWidget* parent, const char* name, const char* text, in
     return k;
 }
 
-TCornerButton* knopf(QWidget* parent, const char* name, const char* text, int y, int hoehe = 44)
+TCornerButton* knopf(QWidget* parent, const char* name, const char* text, int y, int hoehe = 42)
 {
     auto* k = makeControl<TCornerButton>(parent, name, QString::fromUtf8(text));
     k->setGeometry(12, y, 326, hoehe);
@@ -75,14 +77,15 @@ TFrame_Buch_USt::TFrame_Buch_USt(QWidget* parent) : TFrame(parent)
     knoepfe->resize(1000, 56);
     setMargins(knoepfe, QMargins(16, 4, 16, 4));
     setAlign(knoepfe, TAlignLayout::Top);
+    // Wide enough for the longest word of a caption at the window's initial width.
     SB_Voranmeld_Formular = d::menueKnopf(knoepfe, "SB_Voranmeld_Formular", "USt. Voranmeldung", 0);
-    SB_Elser_Stamm = d::menueKnopf(knoepfe, "SB_Elser_Stamm", "Elster Stammdaten", 108);
-    SB_Sondervorausz = d::menueKnopf(knoepfe, "SB_Sondervorausz", "USt. Sonder- vorauszahlung", 216);
-    SB_USTKennJournal = d::menueKnopf(knoepfe, "SB_USTKennJournal", "USt. Journal Kennzahlen", 340);
-    SB_USTSachJournal = d::menueKnopf(knoepfe, "SB_USTSachJournal", "USt. Journal Sachkonten", 448);
-    SB_USTSachSalden = d::menueKnopf(knoepfe, "SB_USTSachSalden", "USt.  Salden Sachkonten", 556);
-    SB_UST_Finanzkonten = d::menueKnopf(knoepfe, "SB_UST_Finanzkonten", "USt. Journal Finanzkonten", 664);
-    SB_USTSteuerbreich = d::menueKnopf(knoepfe, "SB_USTSteuerbreich", "USt. Steuer - bereiche", 772);
+    SB_Elser_Stamm = d::menueKnopf(knoepfe, "SB_Elser_Stamm", "Elster Stammdaten", 120);
+    SB_Sondervorausz = d::menueKnopf(knoepfe, "SB_Sondervorausz", "USt. Sonder- vorauszahlung", 240);
+    SB_USTKennJournal = d::menueKnopf(knoepfe, "SB_USTKennJournal", "USt. Journal Kennzahlen", 372);
+    SB_USTSachJournal = d::menueKnopf(knoepfe, "SB_USTSachJournal", "USt. Journal Sachkonten", 492);
+    SB_USTSachSalden = d::menueKnopf(knoepfe, "SB_USTSachSalden", "USt.  Salden Sachkonten", 612);
+    SB_UST_Finanzkonten = d::menueKnopf(knoepfe, "SB_UST_Finanzkonten", "USt. Journal Finanzkonten", 732);
+    SB_USTSteuerbreich = d::menueKnopf(knoepfe, "SB_USTSteuerbreich", "USt. Steuer - bereiche", 852);
 
     Rect_Print_Back = makeControl<TRectangle>(this, "Rect_Print_Back");
     Rect_Print_Back->setFillColor(0xFFF2F2F2);
@@ -112,13 +115,13 @@ TFrame_Buch_USt::TFrame_Buch_USt(QWidget* parent) : TFrame(parent)
                         QStringLiteral("April"), QStringLiteral("Mai"), QStringLiteral("Juni"), QStringLiteral("Juli"),
                         QStringLiteral("August"), QStringLiteral("September"), QStringLiteral("Oktober"),
                         QStringLiteral("November"), QStringLiteral("Dezember")});
-    CB_UST_Bericht_Aufrufen = d::knopf(Rect_UST_Zeitraum, "CB_UST_Bericht_Aufrufen", "Bericht aktualisieren", 250);
+    CB_UST_Bericht_Aufrufen = d::knopf(Rect_UST_Zeitraum, "CB_UST_Bericht_Aufrufen", "Bericht aktualisieren", 220);
     CornerButton_Anlagenzugaenge = d::knopf(Rect_UST_Zeitraum, "CornerButton_Anlagenzugaenge",
-                                            "Journal über die Anlagenzugänge", 300);
+                                            "Journal über die Anlagenzugänge", 266);
     TextKontenAuswahlTopic = makeControl<TText>(Rect_UST_Zeitraum, "TextKontenAuswahlTopic",
                                                 QStringLiteral("Kontenauswahl"));
     // The heading holds the account list below its text.
-    TextKontenAuswahlTopic->setGeometry(12, 350, 326, 240);
+    TextKontenAuswahlTopic->setGeometry(12, 312, 326, 240);
     TextKontenAuswahlTopic->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     TextKontenAuswahlTopic->setFont(fett);
     StringGrid_KontenAuswahl = makeControl<TStringGrid>(TextKontenAuswahlTopic, "StringGrid_KontenAuswahl", 3);
@@ -126,80 +129,93 @@ TFrame_Buch_USt::TFrame_Buch_USt(QWidget* parent) : TFrame(parent)
     StringGrid_KontenAuswahl->setFont(Rect_UST_Zeitraum->font());
     StringGrid_KontenAuswahl->setSelectionBehavior(QAbstractItemView::SelectRows);
     CornerButtonMarkiertesKto = d::knopf(Rect_UST_Zeitraum, "CornerButtonMarkiertesKto",
-                                         "Journal zum markierten Konto aktualisieren", 598);
+                                         "Journal zum markierten Konto aktualisieren", 558);
     ZeitraumLayout();
 
     // ---- VAT return panel
-    // Lies in the period panel, below the period choice.
+    // Lies in the period panel, below the period choice; all of it within
+    // the window's initial height.
     Rect_Voranmeldung = makeControl<TRectangle>(Rect_UST_Zeitraum, "Rect_Voranmeldung");
     Rect_Voranmeldung->setFillColor(Farbe::Schneeweiss);
-    Rect_Voranmeldung->setGeometry(0, 250, 350, 250);
+    Rect_Voranmeldung->setGeometry(0, 214, 350, 180);
     CB_UST_Voranmeld_Aktualisieren = d::knopf(Rect_Voranmeldung, "CB_UST_Voranmeld_Aktualisieren",
-                                              "Schritt 1: Daten aktualisieren (auf Basis des gewählten Zeitraums)", 8);
+                                              "Schritt 1: Daten aktualisieren (auf Basis des gewählten Zeitraums)", 6);
     CB_UST_Voranmeld_Testen = d::knopf(Rect_Voranmeldung, "CB_UST_Voranmeld_Testen",
                                        "Schritt 2: Daten prüfen (ELSTER- Protokoll anfordern ohne Daten zu versenden)",
-                                       60);
+                                       54);
     CB_UST_Voranmeld_Senden = d::knopf(Rect_Voranmeldung, "CB_UST_Voranmeld_Senden",
-                                       "Schritt 3: Daten über ELSTER versenden", 112);
+                                       "Schritt 3: Daten über ELSTER versenden", 102);
     CeckB_Berichtigte_Voranmeldung = makeControl<TCheckBox>(Rect_Voranmeldung, "CeckB_Berichtigte_Voranmeldung",
                                                             QStringLiteral("Berichtigte Meldung"));
-    CeckB_Berichtigte_Voranmeldung->setGeometry(12, 166, 326, 24);
+    CeckB_Berichtigte_Voranmeldung->setGeometry(12, 152, 326, 24);
     Rect_Voranmeldung->hide();
 
     // ---- special-prepayment panel
+    // Taller than the window's initial height leaves: its content scrolls.
     Rect_Sondervorausz = d::seitenfeld(Rect_Print_Back, "Rect_Sondervorausz");
-    auto* stitel = makeControl<TText>(Rect_Sondervorausz, "Text_Sondervorausz",
-                                      QStringLiteral("Umsatzsteuer Sondervorauszahlung"));
+    auto* rollen = new QScrollArea(Rect_Sondervorausz);
+    rollen->setObjectName(QStringLiteral("Scroll_Sondervorausz"));
+    rollen->setFrameShape(QFrame::NoFrame);
+    rollen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rollen->viewport()->setAutoFillBackground(false);
+    setAlign(rollen, TAlignLayout::Client);
+    auto* sv = new QWidget;
+    sv->setObjectName(QStringLiteral("Inhalt_Sondervorausz"));
+    sv->setAutoFillBackground(false);
+    sv->resize(336, 620);
+    rollen->setWidget(sv);
+    auto* stitel = makeControl<TText>(sv, "Text_Sondervorausz", QStringLiteral("Umsatzsteuer Sondervorauszahlung"));
     stitel->setGeometry(12, 8, 326, 22);
     stitel->setFont(fett);
-    ComboBox_Jahr_Sondervorausz = makeControl<TComboBox>(Rect_Sondervorausz, "ComboBox_Jahr_Sondervorausz");
+    ComboBox_Jahr_Sondervorausz = makeControl<TComboBox>(sv, "ComboBox_Jahr_Sondervorausz");
     ComboBox_Jahr_Sondervorausz->setGeometry(12, 36, 110, 28);
     ComboBox_Jahr_Sondervorausz->setToolTip(QStringLiteral("Auswahl des Kalenderjahrs"));
-    CeckB_Berichtigte_Sondervorausz = makeControl<TCheckBox>(Rect_Sondervorausz, "CeckB_Berichtigte_Sondervorausz",
+    CeckB_Berichtigte_Sondervorausz = makeControl<TCheckBox>(sv, "CeckB_Berichtigte_Sondervorausz",
                                                              QStringLiteral("Berichtigte Meldung"));
     CeckB_Berichtigte_Sondervorausz->setGeometry(140, 38, 190, 24);
-    d::beschriftung(Rect_Sondervorausz,
+    d::beschriftung(sv,
                     "1. Summe der verbleibenden Umsatzsteuer-Vorauszahlung zuzüglich der angerechneten "
                     "Sondervorauszahlung für das Vorjahr (volle Euro)",
-                    70, 48);
-    EditUStBetrag = makeControl<TEdit>(Rect_Sondervorausz, "EditUStBetrag");
-    EditUStBetrag->setGeometry(12, 120, 160, 28);
+                    68, 80);
+    EditUStBetrag = makeControl<TEdit>(sv, "EditUStBetrag");
+    EditUStBetrag->setGeometry(12, 150, 160, 28);
     EditUStBetrag->setFilterChar(QStringLiteral("0123456789+-"));
     EditUStBetrag->setText(QStringLiteral("0"));
-    d::beschriftung(Rect_Sondervorausz,
+    d::beschriftung(sv,
                     "2. Davon 1/11 = Sondervorauszahlung für das laufende Jahr  / wird automatisch berechnet "
                     "(volle Euro)",
-                    154, 48);
-    Edit1_11_Betrag = makeControl<TEdit>(Rect_Sondervorausz, "Edit1_11_Betrag");
-    Edit1_11_Betrag->setGeometry(12, 204, 160, 28);
+                    184, 60);
+    Edit1_11_Betrag = makeControl<TEdit>(sv, "Edit1_11_Betrag");
+    Edit1_11_Betrag->setGeometry(12, 246, 160, 28);
     Edit1_11_Betrag->setText(QStringLiteral("0"));
     Edit1_11_Betrag->setEnabled(false);
-    CB_SondervorauszAktualisieren = d::knopf(Rect_Sondervorausz, "CB_SondervorauszAktualisieren",
-                                             "Schritt 1: Daten aktualisieren (auf Basis der obigen Angaben)", 244);
-    CB_SondervorauszPruefen = d::knopf(Rect_Sondervorausz, "CB_SondervorauszPruefen",
+    CB_SondervorauszAktualisieren = d::knopf(sv, "CB_SondervorauszAktualisieren",
+                                             "Schritt 1: Daten aktualisieren (auf Basis der obigen Angaben)", 282);
+    CB_SondervorauszPruefen = d::knopf(sv, "CB_SondervorauszPruefen",
                                        "Schritt 2:Daten prüfen (ELSTER- Protokoll anfordern ohne Daten zu versenden)",
-                                       294);
-    CB_SondervorauszSenden = d::knopf(Rect_Sondervorausz, "CB_SondervorauszSenden",
-                                      "Schritt 3: Daten über ELSTER versenden", 344);
-    GroupBoxLetzteMeldung = makeControl<TGroupBox>(Rect_Sondervorausz, "GroupBoxLetzteMeldung",
-                                                   QStringLiteral("Letzte Meldung"));
-    GroupBoxLetzteMeldung->setGeometry(8, 396, 334, 150);
+                                       330);
+    CB_SondervorauszSenden = d::knopf(sv, "CB_SondervorauszSenden", "Schritt 3: Daten über ELSTER versenden", 378);
+    GroupBoxLetzteMeldung = makeControl<TGroupBox>(sv, "GroupBoxLetzteMeldung", QStringLiteral("Letzte Meldung"));
+    GroupBoxLetzteMeldung->setGeometry(8, 428, 320, 150);
     auto* hinweis = d::beschriftung(GroupBoxLetzteMeldung,
                                     "Sofern im ausgewählten Kalenderjahr bereits eine Sondervorauszahlung gemeldet "
                                     "wurde, wird dieser im folgenden Feld hinterlegt. Dieser Betrag wird automatisch "
                                     "in die USt. Voranmeldung Dezember übernommen.",
                                     20, 76);
-    hinweis->setGeometry(8, 20, 318, 76);
+    hinweis->setGeometry(8, 20, 304, 76);
     Edit_LetzteMeldung = makeControl<TEdit>(GroupBoxLetzteMeldung, "Edit_LetzteMeldung");
     Edit_LetzteMeldung->setGeometry(8, 104, 140, 28);
     Edit_LetzteMeldung->setFilterChar(QStringLiteral("0123456789,"));
     Edit_LetzteMeldung->setText(QStringLiteral("0"));
     CB_LetztMeldungSchreiben = makeControl<TCornerButton>(GroupBoxLetzteMeldung, "CB_LetztMeldungSchreiben",
                                                           QStringLiteral("Betrag übernehmen"));
-    CB_LetztMeldungSchreiben->setGeometry(156, 104, 170, 28);
-    SB_Help_UST1 = makeControl<TSpeedButton>(Rect_Sondervorausz, "SB_Help_UST1",
-                                             QStringLiteral("Erläuterungen zur USt. Sondervorauszahlung"));
-    SB_Help_UST1->setGeometry(12, 554, 326, 30);
+    CB_LetztMeldungSchreiben->setGeometry(156, 104, 156, 28);
+    SB_Help_UST1 = makeControl<TSpeedButton>(sv, "SB_Help_UST1", QStringLiteral("Erläuterungen zur USt. Sondervorauszahlung"));
+    SB_Help_UST1->setGeometry(12, 584, 312, 30);
+    // Room for the scroll bar on the right.
+    for (QWidget* w : sv->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->x() + w->width() > 324)
+            w->resize(324 - w->x(), w->height());
     Rect_Sondervorausz->hide();
 
     // Sending needs a successful check first.
@@ -220,7 +236,10 @@ TFrame_Buch_USt::TFrame_Buch_USt(QWidget* parent) : TFrame(parent)
     connect(RB_Quartal, &QRadioButton::toggled, this, [this] { RB_QuartalChange(RB_Quartal); });
     connect(RB_Monat, &QRadioButton::toggled, this, [this] { RB_MonatChange(RB_Monat); });
     for (TComboBox* c : {CB_Jahr, CB_Quartal, CB_Monat, ComboBox_Jahr_Sondervorausz})
-        connect(c, &QComboBox::currentIndexChanged, this, [this, c] { ComboBox_Jahr_SondervorauszChange(c); });
+        connect(c, &QComboBox::currentIndexChanged, this, [this, c] {
+            ComboBox_Jahr_SondervorauszChange(c);
+            ZeitraumGeaendert();
+        });
     for (TCheckBox* c : {CeckB_Berichtigte_Voranmeldung, CeckB_Berichtigte_Sondervorausz})
         connect(c, &QCheckBox::toggled, this, [this, c] { ComboBox_Jahr_SondervorauszChange(c); });
     for (TEdit* e : {EditUStBetrag, Edit1_11_Betrag})
@@ -254,11 +273,11 @@ void TFrame_Buch_USt::ZeitraumLayout()
 {
     // The year list at the top, each list under its radio button.
     CB_Jahr->setGeometry(12, 36, 110, 28);
-    RB_Jaehrlich->setGeometry(12, 72, 326, 24);
-    RB_Quartal->setGeometry(12, 100, 326, 24);
-    CB_Quartal->setGeometry(32, 126, 150, 28);
-    RB_Monat->setGeometry(12, 160, 326, 24);
-    CB_Monat->setGeometry(32, 186, 150, 28);
+    RB_Jaehrlich->setGeometry(12, 70, 326, 24);
+    RB_Quartal->setGeometry(12, 96, 326, 24);
+    CB_Quartal->setGeometry(32, 120, 150, 28);
+    RB_Monat->setGeometry(12, 154, 326, 24);
+    CB_Monat->setGeometry(32, 178, 150, 28);
 }
 
 void TFrame_Buch_USt::JahreFuellen(TComboBox* liste)
@@ -302,10 +321,13 @@ void TFrame_Buch_USt::SB_Voranmeld_FormularClick(QObject*)
     CornerButtonMarkiertesKto->hide();
     ZeitraumLayout();
     JahreFuellen(CB_Jahr);
-    if (RB_Jaehrlich->isChecked())
-        RB_JaehrlichChange(RB_Jaehrlich);
-    else
-        RB_Jaehrlich->setChecked(true);
+    {
+        const QScopedValueRollback einrichten(ZeitraumWirdEingerichtet, true);
+        if (RB_Jaehrlich->isChecked())
+            RB_JaehrlichChange(RB_Jaehrlich);
+        else
+            RB_Jaehrlich->setChecked(true);
+    }
     CB_UST_Voranmeld_AktualisierenClick(nullptr);
     Form_DataCon->CallSubroutine(10000);
 }
@@ -319,6 +341,7 @@ void TFrame_Buch_USt::RB_QuartalChange(QObject*)
         const int monat = currentDateTime().date().month();
         const QSignalBlocker still(CB_Quartal);
         CB_Quartal->setCurrentIndex(monat <= 3 ? 3 : (monat - 1) / 3 - 1);
+        ZeitraumGeaendert();
     } else {
         CB_Quartal->hide();
     }
@@ -332,6 +355,7 @@ void TFrame_Buch_USt::RB_MonatChange(QObject*)
         const int monat = currentDateTime().date().month();
         const QSignalBlocker still(CB_Monat);
         CB_Monat->setCurrentIndex(monat == 1 ? 11 : monat - 2);
+        ZeitraumGeaendert();
     } else {
         CB_Monat->hide();
     }
@@ -343,8 +367,23 @@ void TFrame_Buch_USt::RB_JaehrlichChange(QObject*)
     if (RB_Jaehrlich->isChecked()) {
         CB_Monat->hide();
         CB_Quartal->hide();
+        ZeitraumGeaendert();
     }
     SendenSperren();
+}
+
+void TFrame_Buch_USt::ZeitraumGeaendert()
+{
+    // Only the preview this screen shows; another screen may hold the frame.
+    if (ZeitraumWirdEingerichtet || Frame_Sys_Drucken_1->parentWidget() != Rect_Print_Back)
+        return;
+    const QScopedValueRollback einrichten(ZeitraumWirdEingerichtet, true);
+    // Emptied first: a year without its form keeps no other year's figures.
+    Frame_Sys_Drucken_1->emptyPreview();
+    if (!Rect_Sondervorausz->isHidden())
+        CB_SondervorauszAktualisierenClick(nullptr);
+    else if (!Rect_Voranmeldung->isHidden())
+        CB_UST_Voranmeld_AktualisierenClick(nullptr);
 }
 
 void TFrame_Buch_USt::ComboBox_Jahr_SondervorauszChange(QObject*)

@@ -26,6 +26,9 @@ public:
     void SB_Help_UST1Click(QObject* sender);
     // Any change of the inputs cancels a successful check.
     void SendenSperren();
+    // A new period or year: the shown form is built anew for it, a list
+    // leaves the preview, so that no figures stand under another period.
+    void ZeitraumGeaendert();
     // Stores the special prepayment already reported and rebuilds the
     // statistics, which books it anew.
     void LetzteMeldungSpeichern();
@@ -137,6 +140,8 @@ private:
     // year has none.
     QString FormularVorlage(const QString& praefix, const QString& jahr);
     void ZeitraumLayout();
+    // Set while a view sets up its own period choice.
+    bool ZeitraumWirdEingerichtet = false;
     // The journals' list of the accounts booked in the VAT period.
     void KontenlisteFuellen(const QString& kontoSpalte, const QStringList& arten);
     QString ListenVorlage(QObject* sender) const;

@@ -7,6 +7,7 @@
 #include "platform/sql/Dataset.h"
 #include "platform/ui/MessageService.h"
 #include "tax/ElsterXml.h"
+#include "tax/Unit_Elster_Eric.h"
 
 #include <array>
 
@@ -388,7 +389,8 @@ QByteArray EuerXmlE77Bytes(const QStringList& werte)
     WriteXmlEnvelopeStart(f);
     f.start(QStringLiteral("DatenTeil"));
     f.start(QStringLiteral("Nutzdatenblock"));
-    WriteNutzdatenHeaderHersteller(f, true);
+    // The club (or its advisor) as submitter, named as in the transfer header.
+    WriteNutzdatenHeaderHersteller(f, BuildDatenLieferant());
     f.start(QStringLiteral("Nutzdaten"), {}, false);
     f.text(QStringLiteral(" "));
     f.lineEnd();

@@ -259,7 +259,7 @@ QByteArray UStVAXmlBytes(int kind, int corrected, const QList<UStKennzahlZeile>&
     WriteXmlEnvelopeStart(f);
     f.start(QStringLiteral("DatenTeil"));
     f.start(QStringLiteral("Nutzdatenblock"));
-    WriteNutzdatenHeaderHersteller(f, false);
+    WriteNutzdatenHeaderHersteller(f, QString());
     f.start(QStringLiteral("Nutzdaten"), {}, false);
     f.text(QStringLiteral(" "));
     f.lineEnd();

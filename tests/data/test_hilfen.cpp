@@ -21,13 +21,12 @@ const QString kLeserechteMeldung = QStringLiteral(
 
 QString elsterMeldung(const char* gegenstand)
 {
-    return QStringLiteral("Sie arbeiten mit der Apple (Mac) Version des Buchhaltungsprogramms.\r\rDie automatische "
+    return QStringLiteral("Sie arbeiten mit der Linux-Version des Buchhaltungsprogramms.\r\rDie automatische "
                           "Übermittlung der ")
         + QString::fromUtf8(gegenstand)
-        + QStringLiteral(" via ELSTER steht aktuell leider nur in der Windowsversion zur Verfügung.\r\rBitte rufen Sie "
-                         "das entsprechende Formular im Programm auf und drucken Sie die Angaben aus. Anschließend "
-                         "können Sie die Angaben über das ELSTER Portal an das Finanzamt übermitteln "
-                         "(https://www.elster.de).");
+        + QStringLiteral(" via ELSTER steht in dieser Version nicht zur Verfügung.\r\rBitte rufen Sie das Formular im "
+                         "Programm mit „Schritt 1“ auf und drucken Sie es aus. Anschließend können Sie die Angaben über "
+                         "das ELSTER Portal an das Finanzamt übermitteln (https://www.elster.de).");
 }
 
 constexpr qint64 kPeriode = 2401000004711;

@@ -534,6 +534,45 @@ TEST_F(ReportEngineTest, PicturesBesideTheTemplateAndEmbeddedOnesArePrinted)
     EXPECT_FALSE(again.findObject(QStringLiteral("Siegel"))->image.isNull());
 }
 
+// A text that does not surely fit its box is cut at the box's sides and
+// bottom; the dots of capital umlauts, which Lato places above the font's
+// ascent, stay whole at a box's top.
+TEST_F(ReportEngineTest, CapitalUmlautsKeepTheirDotsWhereATextIsCut)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("Umlaut.fr3")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("<report><page marginleft='0' margintop='0'><reporttitle height='60'>"
+                           "<text name='Kopf' left='10' top='20' width='60' height='8' size='16' bold='true'>"
+                           "Anlage ÜÄÖ ÜÄÖ</text>"
+                           "<text name='Lang' left='10' top='40' width='20' height='8' size='16'>"
+                           "WWWWWWWWWWWWWWWWWWWW</text>"
+                           "</reporttitle></page></report>")
+                .toUtf8());
+    f.close();
+    ASSERT_TRUE(report.loadFromFile(f.fileName()));
+    report.prepareReport();
+    const double pxPerMm = 12;
+    const PreparedPage& page = report.prepared()->pages.at(0);
+    QImage shot(qRound(page.width * pxPerMm), qRound(page.height * pxPerMm), QImage::Format_RGB32);
+    shot.fill(Qt::white);
+    {
+        QPainter p(&shot);
+        paintPreparedPage(p, *report.prepared(), 0, pxPerMm);
+    }
+    // Dark pixels in a band of millimetres.
+    auto tinte = [&](double links, double oben, double rechts, double unten) {
+        int n = 0;
+        for (int y = qRound(oben * pxPerMm); y < qRound(unten * pxPerMm); ++y)
+            for (int x = qRound(links * pxPerMm); x < qRound(rechts * pxPerMm); ++x)
+                n += qGray(shot.pixel(x, y)) < 128;
+        return n;
+    };
+    EXPECT_GT(tinte(10, 18.5, 70, 20), 0) << "the dots above the box's top are drawn";
+    EXPECT_EQ(tinte(70, 20, 120, 28), 0);
+    EXPECT_EQ(tinte(30, 38, 120, 50), 0) << "a long text is still cut at the box's side";
+}
+
 namespace {
 
 TEST(ReportCondition, ComparesNumbersAsNumbersAndEverythingElseAsText)

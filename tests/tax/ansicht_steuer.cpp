@@ -9,7 +9,9 @@
 #include "evaluation/Unit_Buch_Berechnung.h"
 #include "platform/report/ReportExport.h"
 #include "shell/Unit_Master.h"
+#include "shell/Unit_Sys_ChangeFonts.h"
 #include "shell/Unit_Sys_Drucken_1.h"
+#include "shell/Unit_Sys_Meldung_Form.h"
 #include "tax/Unit_Buch_EUER.h"
 #include "tax/Unit_Buch_USt.h"
 
@@ -44,6 +46,9 @@ TEST_F(SteuerAnsicht, Bilder)
     if (ordner.isEmpty())
         GTEST_SKIP();
     QDir().mkpath(ordner);
+    // the program's font, registered before its windows are made, as at the start
+    SystemFontServiceRegistrieren();
+    neuStarten();
     Form_Master->resize(1280, 800);
     Form_Master->show();
     periodeMitPlan();
@@ -132,11 +137,38 @@ TEST_F(SteuerAnsicht, Bilder)
     pdf(QStringLiteral("anlage_euer_2024"));
     Frame_Buch_EUER->CB_ANLAGE_AVEUER_1Click(nullptr);
     pdf(QStringLiteral("anlage_aveuer_2024"));
+    // the forms of the earlier years, with the same figures
+    const QDate beginn = BeginnWJ;
+    for (const int jahr : {2018, 2019, 2021, 2023}) {
+        BeginnWJ = QDate(jahr, 1, 1);
+        Frame_Buch_EUER->CB_ANLAGE_EUER_1Click(nullptr);
+        pdf(QStringLiteral("anlage_euer_%1").arg(jahr));
+    }
+    BeginnWJ = beginn;
     Frame_Buch_EUER->SB_Det_AVEUERClick(nullptr);
     pdf(QStringLiteral("aveuer_kontrollliste"));
     Frame_Buch_EUER->SB_EUER_JournalClick(nullptr);
     bild(QStringLiteral("euer_journal"));
     pdf(QStringLiteral("euer_journal"));
+
+    // the window's initial size, the smallest the screens are laid out for
+    Form_Master->showNormal();
+    Form_Master->resize(1020, 620);
+    Frame_Buch_EUER->SB_Form_EUERClick(nullptr);
+    bild(QStringLiteral("klein_euer_formular"));
+    Form_DataCon->CallSubroutine(1103);
+    bild(QStringLiteral("klein_ust_voranmeldung"));
+    Frame_Buch_USt->RB_Quartal->setChecked(true);
+    bild(QStringLiteral("klein_ust_quartal"));
+    Frame_Buch_USt->SB_SondervorauszClick(nullptr);
+    bild(QStringLiteral("klein_ust_sondervorauszahlung"));
+    Frame_Buch_USt->SB_USTKennJournalClick(Frame_Buch_USt->SB_USTKennJournal);
+    bild(QStringLiteral("klein_ust_journal"));
+    Form_Sys_Meldungen->TabControl->setActiveTab(Form_Sys_Meldungen->TabItem_Hiweis_EUER);
+    Form_Sys_Meldungen->show();
+    QApplication::processEvents();
+    Form_Sys_Meldungen->grab().save(ordner + QStringLiteral("/hinweis_anlage_euer.png"));
+    Form_Sys_Meldungen->hide();
 }
 
 } // namespace

@@ -194,6 +194,30 @@ TEST_F(ElsterStammTest, NothingStoredGivesTheClubEditionsDefaults)
     EXPECT_EQ(wertVon("EL_Daltenlieferent"), QStringLiteral("B"));
 }
 
+// The types of the official form; a choice stored under the earlier wording
+// of type 3 is found again by its code, which the ELSTER file carries.
+TEST_F(ElsterStammTest, TheIncomeTypesAreTheFormsAndAnEarlierWordingKeepsItsChoice)
+{
+    QStringList arten;
+    for (int i = 0; i < s().CB_Einkunftsart->count(); ++i)
+        arten << s().CB_Einkunftsart->itemText(i);
+    EXPECT_EQ(arten, (QStringList{QStringLiteral("1 Land- und Forstwirtschaft"), QStringLiteral("2 Gewerbebetrieb"),
+                                  QStringLiteral("3 Selbständige Arbeit")}));
+    const struct {
+        const char* gespeichert;
+        const char* gewaehlt;
+    } faelle[] = {{"3 Betriebsinhaber", "3 Selbständige Arbeit"},
+                  {"3 Selbständige Arbeit", "3 Selbständige Arbeit"},
+                  {"1 Land- und Forstwirtschaft", "1 Land- und Forstwirtschaft"},
+                  {"9 unbekannt", "2 Gewerbebetrieb"}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.gespeichert);
+        setze("EL_Einkunftsart", QString::fromUtf8(f.gespeichert));
+        s().Bildschirmbereiten_ElsterStamm();
+        EXPECT_EQ(s().CB_Einkunftsart->currentText(), QString::fromUtf8(f.gewaehlt));
+    }
+}
+
 TEST_F(ElsterStammTest, TheListsComeFromTheLibraryAndKeepTheStoredChoice)
 {
     mitFake();

@@ -345,7 +345,11 @@ TEST_F(EuerXmlTest, E77TreeWithAdvisorBlockBetweenTheParts)
         "\t\t</Immat_WG>\n\t</Anlagen>\n</AVEUER>\n<Vorsatz>\n";
     EXPECT_TRUE(b.contains(baum)) << b.toStdString();
     EXPECT_TRUE(b.contains("<E77 xmlns=\"http://finkonsens.de/elster/elstererklaerung/euer/e77/v2023\" version=\"2023\">\n<EUER>\n<Allg>\n<E6000026>3202012312345</E6000026>\n"));
-    EXPECT_TRUE(b.contains("<DatenLieferant>Softwaretester ERiC</DatenLieferant>\n</NutzdatenHeader>\n<Nutzdaten> \n"));
+    // the club that submits, as in the VAT file and the transfer header, no test supplier
+    EXPECT_TRUE(b.contains("<DatenLieferant>Musterfirma GmbH, Musterstrasse 1, 12345 Musterstadt, 0351-11111111, "
+                           "buero@musterfirma.de</DatenLieferant>\n</NutzdatenHeader>\n<Nutzdaten> \n"))
+        << b.toStdString();
+    EXPECT_FALSE(b.contains("Softwaretester"));
     EXPECT_FALSE(b.contains("Abw_Zeitraum"));
     EXPECT_EQ(xmllintFehler(mitTransferHeader(b, "ElsterErklaerung", "EUER")), QString());
 }

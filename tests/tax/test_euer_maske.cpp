@@ -6,6 +6,7 @@
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "platform/report/PreparedReport.h"
 #include "platform/report/ReportTemplate.h"
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Sys_Drucken_1.h"
@@ -13,7 +14,11 @@
 #include "tax/Unit_Buch_Elster_Stammdaten.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QSet>
+
+#include <functional>
+#include <tuple>
 
 namespace {
 
@@ -66,6 +71,68 @@ protected:
         for (q.first(); !q.eof(); q.next())
             r << q.fieldByName(QString::fromLatin1(feld)).toString();
         return r;
+    }
+
+    // ---- the prepared pages, read as a person reads them
+    // The texts of the boxes that belong to the labels of a key figure, by
+    // where they stand from a label.
+    QStringList kaestenZu(const QString& kz, const std::function<bool(const QRectF&, const QRectF&)>& lage)
+    {
+        QStringList r;
+        for (const PreparedPage& seite : bericht().prepared()->pages)
+            for (const DrawnObject& marke : seite.objects) {
+                if (marke.kind != DrawnObject::Kind::Text || marke.text != kz)
+                    continue;
+                for (const DrawnObject& k : seite.objects)
+                    if (&k != &marke && k.kind == DrawnObject::Kind::Text && lage(marke.rect, k.rect))
+                        r << k.text;
+            }
+        return r;
+    }
+    // The boxes right beside the labels (a figure may label several lines,
+    // as 120 does).
+    QStringList kastenNeben(const QString& kz)
+    {
+        return kaestenZu(kz, [](const QRectF& marke, const QRectF& k) {
+            return k.left() >= marke.right() - 0.01 && k.left() <= marke.right() + 3
+                && qAbs(k.center().y() - marke.center().y()) < 1.5;
+        });
+    }
+    // The boxes that hold the label (the schedule prints the figure in its
+    // box, left of the value).
+    QStringList kastenUm(const QString& kz)
+    {
+        return kaestenZu(kz, [](const QRectF& marke, const QRectF& k) {
+            return k.contains(marke.center()) && k.width() > marke.width();
+        });
+    }
+    // How often a text stands on the pages.
+    int vorkommen(const QString& text)
+    {
+        int n = 0;
+        for (const PreparedPage& seite : bericht().prepared()->pages)
+            for (const DrawnObject& o : seite.objects)
+                n += o.kind == DrawnObject::Kind::Text && o.text == text;
+        return n;
+    }
+    // A statistics row of a live booking on the key (langnr) of the year.
+    void gebucht(qint64 zaehler, const QString& langnr, double brutto, double netto, double ust, double vst)
+    {
+        const qint64 id = schreiben({.zaehler = zaehler, .betrag = brutto});
+        db().exec(QStringLiteral("insert into buchungen_statistik (buchungen_id, euerschluessel_id, euerschluessel_num, "
+                                 "euer_wert_brutto, euer_wert_netto, euer_ust, euer_vst) select ?1, id, kurznr, ?2, ?3, ?4, "
+                                 "?5 from euerschluessel where langnr = ?6 and gueltig_ab <= ?7 and gueltig_bis >= ?7"),
+                  {id, brutto, netto, ust, vst, langnr, BeginnWJ.toString(Qt::ISODate)});
+    }
+    void jahr(int j)
+    {
+        neuStarten();
+        Plan p;
+        p.begin = QDate(j, 1, 1);
+        p.ende = QDate(j, 12, 31);
+        periodeMitPlan(p);
+        journalVorlagenAuslegen();
+        euer().RadioButton_UST_REGEL->setChecked(true);
     }
 };
 
@@ -312,6 +379,139 @@ TEST_F(AveuerTest, TheScheduleAppendsItsPairsAfterTheAnlageEuer)
     EXPECT_GE(bericht().prepared()->pageCount(), 1);
 }
 
+TEST_F(EuerMaskeTest, TheTaxTotalsAndTheProfitStandInTheBoxesOfTheirKeyFigures)
+{
+    for (int j = 2018; j <= 2024; ++j) {
+        SCOPED_TRACE(j);
+        jahr(j);
+        gebucht(1, QStringLiteral("20112"), 2388, 2006, 382, 0);
+        gebucht(2, QStringLiteral("25100"), -2402.5, -2000, 0, -402.5);
+        euer().CB_ANLAGE_EUER_1Click(nullptr);
+        ASSERT_EQ(vorlage(), QStringLiteral("EUER_%1.fr3").arg(j));
+        EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'\n').toStdString();
+        const struct {
+            const char* kz;
+            const char* wert;
+        } erwartet[] = {{"112", "2006,00"},  {"140", "382,00"},   {"159", "2.388,00"}, {"100", "2000,00"},
+                        {"185", "402,50"},   {"199", "2.402,50"}, {"290", "-14,50"},   {"293", "-14,50"},
+                        {"219", "-14,50"}};
+        for (const auto& e : erwartet)
+            EXPECT_TRUE(kastenNeben(QString::fromLatin1(e.kz)).contains(QString::fromLatin1(e.wert)))
+                << e.kz << ": " << kastenNeben(QString::fromLatin1(e.kz)).join(u'|').toStdString();
+        // no second, unnumbered line carries the taxes
+        EXPECT_EQ(vorkommen(QStringLiteral("382,00")), 1);
+        EXPECT_EQ(vorkommen(QStringLiteral("402,50")), 1);
+    }
+}
+
+TEST_F(EuerMaskeTest, EveryKeyOfTheYearStandsInTheBoxOfItsKeyFigure)
+{
+    for (int j = 2018; j <= 2024; ++j) {
+        SCOPED_TRACE(j);
+        jahr(j);
+        // every key a booking can carry, but the keys without a line of the
+        // form and those shown in the boxes of figures 140 and 185
+        Dataset q(db());
+        q.setSql(QStringLiteral("select langnr, kurznr, einn_ausg_beides from euerschluessel where gueltig_ab <= ?1 and "
+                                "gueltig_bis >= ?1 and auswbar_nichtauswbar_uebertrag_summe_detail in (1, 2) and "
+                                "langnr not in (20140, 25185) and (internenr <> 0 or anlage_l1 <> '') order by id"));
+        q.setParams({BeginnWJ.toString(Qt::ISODate)});
+        q.open();
+        QList<std::pair<QString, QString>> erwartet;
+        int n = 0;
+        for (; !q.eof(); q.next()) {
+            const double wert = 10 * ++n + 0.25;
+            const bool ausgabe = q.fieldByName(QStringLiteral("einn_ausg_beides")).toInt() == 2;
+            gebucht(n, q.fieldByName(QStringLiteral("langnr")).toString(), ausgabe ? -wert : wert,
+                    ausgabe ? -wert : wert, 0, 0);
+            erwartet.push_back({q.fieldByName(QStringLiteral("kurznr")).toString(),
+                                QString::number(wert, 'f', 2).replace(u'.', u',')});
+        }
+        ASSERT_GT(n, 60);
+        euer().CB_ANLAGE_EUER_1Click(nullptr);
+        EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'\n').toStdString();
+        for (const auto& [kz, wert] : erwartet) {
+            EXPECT_TRUE(kastenNeben(kz).contains(wert)) << kz.toStdString() << " " << wert.toStdString() << ": "
+                                                        << kastenNeben(kz).join(u'|').toStdString();
+            EXPECT_EQ(vorkommen(wert), 1) << wert.toStdString();
+        }
+    }
+}
+
+TEST_F(AveuerTest, EveryColumnOfEachYearsScheduleStandsInTheBoxOfItsKeyFigure)
+{
+    const char* const spalten[] = {"kz_s_anschkosten", "kz_s_jahresbeginn", "kz_s_zugang", "kz_s_sonderafa",
+                                   "kz_s_normalafa",   "kz_s_abgang",       "kz_s_jahresende"};
+    const QLocale deutsch(QLocale::German);
+    for (int j = 2018; j <= 2024; ++j) {
+        SCOPED_TRACE(j);
+        jahr(j);
+        Dataset q(db());
+        q.setSql(QStringLiteral("select * from euerschluessel_av where gueltig_ab <= ?1 and gueltig_bis >= ?1 and "
+                                "euer_bezeichnung_2 <> 'Summe' order by reihenfolge"));
+        q.setParams({BeginnWJ.toString(Qt::ISODate)});
+        q.open();
+        QList<std::pair<QString, QString>> erwartet;
+        QMap<QString, double> afaJeGruppe, sonderJeGruppe;
+        int n = 0;
+        for (; !q.eof(); q.next()) {
+            ++n;
+            // a value per column, the depreciations and disposals stored negative
+            std::array<double, 7> w;
+            for (int c = 0; c < 7; ++c)
+                w[c] = (c >= 3 && c <= 5 ? -1 : 1) * (n * 100 + c + 1.25);
+            const qint64 av = q.fieldByName(QStringLiteral("id")).toInt64();
+            klasse(9990000 + n, av);
+            abschluss(n, 9990000 + n, w);
+            for (int c = 0; c < 7; ++c) {
+                const QString kz = q.fieldByName(QString::fromLatin1(spalten[c])).toString();
+                if (kz.toInt() <= 0)
+                    continue;
+                // the acquisition column of current assets shows the start value
+                const double wert = c == 0 && kz == u"600" ? w[1] : qAbs(w[c]);
+                erwartet.push_back({kz, deutsch.toString(wert, 'f', 2)});
+            }
+            const QString gruppe = q.fieldByName(QStringLiteral("euer_bezeichnung_1")).toString();
+            afaJeGruppe[gruppe] += -w[4];
+            sonderJeGruppe[gruppe] += -w[3];
+        }
+        ASSERT_GT(n, 15);
+        // the sum lines of the groups
+        for (const auto& [gruppe, sonder, afa] : {std::tuple{"Grundstücke und grundstücksgleiche Rechte", "", "190"},
+                                                  std::tuple{"Bewegliche Wirtschaftsgüter", "480", "490"},
+                                                  std::tuple{"Sammelposten", "", "499"}}) {
+            const QString g = QString::fromUtf8(gruppe);
+            erwartet.push_back({QString::fromLatin1(afa), deutsch.toString(afaJeGruppe.value(g), 'f', 2)});
+            if (*sonder)
+                erwartet.push_back({QString::fromLatin1(sonder), deutsch.toString(sonderJeGruppe.value(g), 'f', 2)});
+        }
+        euer().CB_ANLAGE_EUER_1Click(nullptr);
+        euer().CB_ANLAGE_AVEUER_1Click(nullptr);
+        ASSERT_EQ(vorlage(), QStringLiteral("AVEUER_%1.fr3").arg(j));
+        EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'\n').toStdString();
+        for (const auto& [kz, wert] : erwartet)
+            EXPECT_EQ(kastenUm(kz), QStringList{wert}) << kz.toStdString();
+    }
+}
+
+// The forms print the official wording, not the abbreviations and slips of
+// the reference data's texts.
+TEST_F(EuerMaskeTest, TheFormsCarryNoneOfTheReferenceTextsSlips)
+{
+    const char* const falsch[] = {"Webekosten", "Herabsetzungbeträge", "abziebare", "Unternemhen", "Wechesl",
+                                  "Übetragung", "Geamtsumme", "Auslösung", "WIrd", "Herstell.kosten", "z.B.",
+                                  "Wirtschaftsg.", "96 245"};
+    for (const QString& praefix : {QStringLiteral("EUER_"), QStringLiteral("AVEUER_"),
+                                   QStringLiteral("Buch_UST_Voranmeldung_"), QStringLiteral("Buch_UST_Vorauszahlung_")})
+        for (int jahr = 2018; jahr <= 2024; ++jahr) {
+            QFile f(QStringLiteral(":/journalvorlagen/Reports/%1%2.fr3").arg(praefix).arg(jahr));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+            const QString text = QString::fromUtf8(f.readAll());
+            for (const char* w : falsch)
+                EXPECT_FALSE(text.contains(QString::fromUtf8(w))) << f.fileName().toStdString() << ": " << w;
+        }
+}
+
 // Every yearly form carries each tag a period of its year can write.
 TEST_F(EuerMaskeTest, EveryShippedYearlyFormCarriesTheTagsOfItsYear)
 {
@@ -338,9 +538,8 @@ TEST_F(EuerMaskeTest, EveryShippedYearlyFormCarriesTheTagsOfItsYear)
                              "Rückstellungen / Stille Reserve / Auflösung 2",
                              "Rückstellungen / Stille Reserve / Bildung 1",
                              "Rückstellungen / Stille Reserve / Bildung 2"};
-        if (jahr <= 2022)
-            erwartet << "Korrigierter Gewinn / Verlust" << "Steuerpflichtiger Gewinn/Verlust vor 4Abs4"
-                     << "Steuerpflichtiger Gewinn/Verlust nach 4Abs4";
+        erwartet << "Korrigierter Gewinn / Verlust" << "Steuerpflichtiger Gewinn/Verlust vor 4Abs4"
+                 << "Steuerpflichtiger Gewinn/Verlust nach 4Abs4";
         if (jahr >= 2019)
             erwartet << "Summe Seite 2-1" << "Summe Seite 2-2";
         if (jahr >= 2023)
@@ -352,6 +551,9 @@ TEST_F(EuerMaskeTest, EveryShippedYearlyFormCarriesTheTagsOfItsYear)
         q.setParams({stichtag});
         q.open();
         erwartet += zeilenDes(q, "langnr");
+        // the keys of figures 140 and 185 stand in the boxes of those figures
+        erwartet.removeAll(QStringLiteral("20140"));
+        erwartet.removeAll(QStringLiteral("25185"));
         for (const QString& t : erwartet)
             EXPECT_TRUE(euerTags.contains(t)) << t.toStdString();
 

@@ -99,9 +99,46 @@ TEST_F(EuerWerteTest, RegularTaxationShowsNetValuesAndTheTaxOnItsOwnLines)
                                       "Summe Betriebseinnahmen 1=119,00", "Summe Betriebseinnahmen 2=119,00",
                                       "Summe Seite 1-1=100,00", "Summe Seite 1-2=100,00",
                                       "Summe Betriebsausgaben 1=119,00", "Summe Betriebsausgaben 2=119,00",
-                                      "Summe Seite 2-1=119,00", "Summe Seite 2-2=119,00", "Summe Seite 3-1=0,00",
-                                      "Summe Seite 3-2=0,00"}));
+                                      "Korrigierter Gewinn / Verlust=0,00",
+                                      "Steuerpflichtiger Gewinn/Verlust vor 4Abs4=0,00",
+                                      "Steuerpflichtiger Gewinn/Verlust nach 4Abs4=0,00", "Summe Seite 2-1=119,00",
+                                      "Summe Seite 2-2=119,00", "Summe Seite 3-1=0,00", "Summe Seite 3-2=0,00"}));
     EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'\n').toStdString();
+}
+
+// The form has one box per key figure: bookings on the keys of figures 140
+// and 185 stand in the boxes of the received VAT and the paid input tax. The
+// ELSTER pairs stay as they were.
+TEST_F(EuerWerteTest, BookingsOnTheKeysOf140And185StandInTheBoxesOfTheirKeyFigures)
+{
+    periodeMitPlan();
+    zeile(1, 2011210, 119, 100, 19);
+    zeile(2, 2014010, 50, 50);
+    zeile(3, 2510010, -119, -100, {}, -19);
+    zeile(4, 2518510, -30, -30);
+    formular(alleTags({QStringLiteral("20112"), QStringLiteral("25100")}));
+    rechnen(true);
+    QStringList tags = gezeigt();
+    EXPECT_TRUE(tags.contains(QStringLiteral("140=UST=69,00"))) << tags.join(u' ').toStdString();
+    EXPECT_TRUE(tags.contains(QStringLiteral("185=VST=49,00"))) << tags.join(u' ').toStdString();
+    EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'\n').toStdString();
+    const QStringList paare = *EuerLineValues;
+    EXPECT_EQ(paare.mid(0, 8), (QStringList{"6000401", "100,00", "6000601", "50,00", "6001601", "100,00", "6005001",
+                                            "30,00"}));
+    EXPECT_EQ(paare.mid(8, 4), (QStringList{"6000601", "19,00", "6005001", "19,00"}));
+
+    // without VAT keys in the period the boxes show the bookings alone; under
+    // the small-business treatment key 20140 belongs to the folded turnover
+    db().exec(QStringLiteral("delete from buchungen_statistik where euerschluessel_id in (2011210, 2510010)"));
+    for (const bool regel : {true, false}) {
+        SCOPED_TRACE(regel);
+        formular(alleTags({}));
+        rechnen(regel);
+        tags = gezeigt();
+        EXPECT_TRUE(tags.contains(QStringLiteral("185=VST=30,00"))) << tags.join(u' ').toStdString();
+        EXPECT_EQ(tags.contains(QStringLiteral("140=UST=50,00")), regel) << tags.join(u' ').toStdString();
+        EXPECT_EQ(tags.contains(QStringLiteral("20111=50,00")), !regel) << tags.join(u' ').toStdString();
+    }
 }
 
 TEST_F(EuerWerteTest, SmallBusinessFoldsTheTurnoverIntoOneGrossLine)

@@ -6,6 +6,7 @@
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "evaluation/Unit_Buch_Berechnung.h"
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Sys_Drucken_1.h"
 #include "tax/Unit_Buch_USt.h"
@@ -125,6 +126,75 @@ TEST_F(UStMaskeTest, EveryChangeOfTheInputsLocksBothSendButtons)
         EXPECT_FALSE(ust().CB_UST_Voranmeld_Senden->isEnabled());
         EXPECT_FALSE(ust().CB_SondervorauszSenden->isEnabled());
     }
+}
+
+// No form shows figures of another period than its heading: a change of
+// the period builds the shown form anew, a year without its form and a list
+// leave an empty preview.
+TEST_F(UStMaskeTest, AChangeOfThePeriodBuildsTheShownFormAnewOrEmptiesThePreview)
+{
+    periodeMitPlan();
+    journalVorlagenAuslegen();
+    // 19 % income in the first and in the second quarter
+    schreiben({.zaehler = 1, .datum = QStringLiteral("2024-02-01"), .betrag = 1190, .gegen = 500, .schluessel = 53,
+               .mwst = 190, .prozent = {0, 0, 0, 100}, .haken = {0, 0, 0, 1}});
+    schreiben({.zaehler = 2, .datum = QStringLiteral("2024-05-02"), .betrag = 595, .gegen = 500, .schluessel = 53,
+               .mwst = 95, .prozent = {0, 0, 0, 100}, .haken = {0, 0, 0, 1}});
+    Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
+    env->now = QDateTime(QDate(2024, 4, 15), QTime(9, 0));
+    Report& bericht = Frame_Sys_Drucken_1->frxReport_Main;
+    auto memo = [&](const char* name) {
+        ReportObject* o = bericht.findObject(QString::fromLatin1(name));
+        return o ? o->text : QStringLiteral("<fehlt>");
+    };
+    auto vorlage = [&] { return bericht.fileName().section(u'/', -1); };
+
+    ust().SB_Voranmeld_FormularClick(nullptr);
+    EXPECT_EQ(memo("M_KZ_81"), QStringLiteral("1.500"));
+    const struct {
+        const char* fall;
+        std::function<void()> aendern;
+        const char* kz81;
+        const char* marke;
+    } faelle[] = {
+        {"quarterly, the first preselected", [&] { ust().RB_Quartal->setChecked(true); }, "1.000", "M_Qua_1"},
+        {"second quarter", [&] { ust().CB_Quartal->setCurrentIndex(1); }, "500", "M_Qua_2"},
+        {"monthly, March preselected", [&] { ust().RB_Monat->setChecked(true); }, "", "M_Mon_3"},
+        {"May", [&] { ust().CB_Monat->setCurrentIndex(4); }, "500", "M_Mon_5"},
+        {"yearly", [&] { ust().RB_Jaehrlich->setChecked(true); }, "1.500", nullptr},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        f.aendern();
+        EXPECT_EQ(vorlage(), QStringLiteral("Buch_UST_Voranmeldung_2024.fr3"));
+        EXPECT_EQ(memo("M_KZ_81"), QString::fromLatin1(f.kz81));
+        if (f.marke) {
+            EXPECT_EQ(memo(f.marke), QStringLiteral("X"));
+        }
+        ASSERT_TRUE(bericht.prepared());
+    }
+    EXPECT_TRUE(env->messages().messagesShown.isEmpty()) << env->messages().messagesShown.join(u'\n').toStdString();
+
+    // a year without its form: the message, and no figures of 2024 under it
+    ust().CB_Jahr->addItem(QStringLiteral("2031"));
+    ust().CB_Jahr->setCurrentIndex(1);
+    EXPECT_EQ(env->messages().messagesShown,
+              QStringList{QStringLiteral("Das Formular für das ausgewählte Jahr steht noch nicht zur Verfügung.")});
+    EXPECT_EQ(vorlage(), QStringLiteral("Empty.fr3"));
+    ust().CB_Jahr->setCurrentIndex(0);
+    EXPECT_EQ(memo("M_KZ_81"), QStringLiteral("1.500"));
+
+    // a list is not built again on every change: the preview is emptied
+    ust().SB_USTKennJournalClick(ust().SB_USTKennJournal);
+    EXPECT_TRUE(vorlage().startsWith(QStringLiteral("Buch_UST_Kennz"))) << vorlage().toStdString();
+    ust().RB_Quartal->setChecked(true);
+    EXPECT_EQ(vorlage(), QStringLiteral("Empty.fr3"));
+
+    // the special prepayment: the form of the year chosen there
+    ust().SB_SondervorauszClick(nullptr);
+    ust().ComboBox_Jahr_Sondervorausz->addItem(QStringLiteral("2023"));
+    ust().ComboBox_Jahr_Sondervorausz->setCurrentIndex(1);
+    EXPECT_EQ(vorlage(), QStringLiteral("Buch_UST_Vorauszahlung_2023.fr3"));
 }
 
 TEST_F(UStMaskeTest, OneEleventhInWholeEuros)

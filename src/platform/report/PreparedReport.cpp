@@ -6,6 +6,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace prepared_report_detail {
 
 // Inner gap between a text object's box and its text.
@@ -85,9 +87,11 @@ void paintPreparedPage(QPainter& painter, const PreparedReport& report, int page
     };
     // Fonts are made once per style and page.
     std::vector<std::optional<QFont>> fonts(report.styles.size());
-    // Per style: the widest glyph and the line height, to skip clipping where a text surely fits.
+    // Per style: the widest glyph and the line height, to skip clipping where a text surely fits, and how far
+    // accents of capitals (the dots of Ä, Ö, Ü) reach above the font's ascent: fonts such as Lato place them
+    // there, and a clip at the box's top would cut them.
     struct Extent {
-        double widest = -1, height = 0;
+        double widest = -1, height = 0, accents = 0;
     };
     std::vector<Extent> extents(report.styles.size());
     quint32 currentFont = UINT32_MAX;
@@ -132,7 +136,8 @@ void paintPreparedPage(QPainter& painter, const PreparedReport& report, int page
                 Extent& e = extents[o.style];
                 if (e.widest < 0) {
                     const QFontMetricsF fm(*fonts[o.style], painter.device());
-                    e = {fm.maxWidth(), fm.height()};
+                    const double top = fm.tightBoundingRect(QStringLiteral("ÄÖÜÅÂ")).top();
+                    e = {fm.maxWidth(), fm.height(), std::max(0.0, -top - fm.ascent())};
                 }
                 const bool fits = !o.text.contains(u'\n') && e.height <= inner.height() + 0.5
                     && e.widest * static_cast<double>(o.text.size()) <= inner.width();
@@ -140,7 +145,8 @@ void paintPreparedPage(QPainter& painter, const PreparedReport& report, int page
                     painter.drawText(inner, alignmentFlags(s), o.text);
                 } else {
                     painter.save();
-                    painter.setClipRect(box, Qt::IntersectClip);
+                    // Sideways and below the box is cut; above, the accents may stand in the gap.
+                    painter.setClipRect(box.adjusted(0, -e.accents, 0, 0), Qt::IntersectClip);
                     painter.drawText(inner, alignmentFlags(s), o.text);
                     painter.restore();
                 }

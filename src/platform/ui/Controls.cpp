@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,6 +17,9 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTabBar>
+
+#include <algorithm>
+#include <cmath>
 
 namespace controls_detail {
 
@@ -358,6 +362,23 @@ TText::TText(QWidget* parent, const QString& text) : QLabel(parent)
     setWordWrap(true);
     setTextCR(text);
     setFontColor(Farbe::Schwarz);
+    akzentRaumSetzen();
+}
+
+void TText::akzentRaumSetzen()
+{
+    // Lato places the dots of Ä, Ö and Ü above its ascent; a first line at
+    // the label's top edge would lose them.
+    const QFontMetricsF fm(font());
+    const double oben = -fm.tightBoundingRect(QStringLiteral("ÄÖÜÅÂ")).top() - fm.ascent();
+    setContentsMargins(0, std::max(0, static_cast<int>(std::ceil(oben))), 0, 0);
+}
+
+void TText::changeEvent(QEvent* e)
+{
+    QLabel::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        akzentRaumSetzen();
 }
 
 void TText::setFontColor(quint32 c)
@@ -401,7 +422,7 @@ void TText::setTextFitting(const QString& text, int maxLines)
     }
     setText(gezeigt);
     setToolTip(gezeigt == text ? QString() : text);
-    resize(breite, std::max(hoehe(gezeigt), fm.lineSpacing()) + 4);
+    resize(breite, std::max(hoehe(gezeigt), fm.lineSpacing()) + 4 + contentsMargins().top());
 }
 
 void TText::mouseDoubleClickEvent(QMouseEvent* e)

@@ -136,8 +136,11 @@ public:
 protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
+    // Room above the first line for the accents of capitals.
+    void akzentRaumSetzen();
     quint32 m_color = Farbe::Schwarz;
 };
 
