@@ -229,6 +229,10 @@ const CamtFeldArt kCamtFelder[CamtFelder] = {
 // Line breaks of the file are no part of a text (the banks wrap long lines).
 void ohneZeilenumbruch(QString& text, QStringView dazu)
 {
+    if (!dazu.contains(u'\n') && !dazu.contains(u'\r')) {
+        text += dazu;
+        return;
+    }
     for (const QChar c : dazu)
         if (c != u'\n' && c != u'\r')
             text += c;
@@ -307,6 +311,23 @@ void camtAnderes(CamtEintrag& e)
             w.stand = CamtFeldWert::Stand::Fertig;
 }
 
+// "yyyy-mm-dd" exactly, and a day of the calendar. Read by hand: a format
+// parser per entry would cost as much as all the rest of the file.
+bool camtDatumGueltig(const QString& t)
+{
+    if (t.size() != 10 || t[4] != u'-' || t[7] != u'-')
+        return false;
+    int teile[3] = {0, 0, 0};
+    const qsizetype von[3] = {0, 5, 8}, bis[3] = {4, 7, 10};
+    for (int i = 0; i < 3; ++i)
+        for (qsizetype k = von[i]; k < bis[i]; ++k) {
+            if (t[k] < u'0' || t[k] > u'9')
+                return false;
+            teile[i] = teile[i] * 10 + (t[k].unicode() - u'0');
+        }
+    return QDate::isValid(teile[0], teile[1], teile[2]);
+}
+
 // The grid row of an entry; false when a date, amount or mark is missing.
 bool camtZeile(const CamtEintrag& e, BankDateiZeile& z)
 {
@@ -314,9 +335,9 @@ bool camtZeile(const CamtEintrag& e, BankDateiZeile& z)
     if (!e.gefunden(CamtDatum)) {
         ok = false;
     } else {
-        const QDate d = QDate::fromString(e.wert(CamtDatum), QStringLiteral("yyyy-MM-dd"));
-        if (d.isValid())
-            z.datum = d.toString(QStringLiteral("dd.MM.yyyy"));
+        const QString& t = e.wert(CamtDatum);
+        if (camtDatumGueltig(t))
+            z.datum = t.sliced(8, 2) + u'.' + t.sliced(5, 2) + u'.' + t.sliced(0, 4);
         else
             ok = false;
     }
@@ -352,12 +373,13 @@ BankDateiErgebnis BankCamtLesen(const QByteArray& datei, BankDatumArt art)
     BankDateiErgebnis erg;
     erg.formatFehler = CamtFormatFehlerText();
     erg.profil = QString::fromLatin1(kBankProfilCamt);
-    const QString text = Codepage::decodeUtf8OrWindows1252(datei);
+    QString text = Codepage::decodeUtf8OrWindows1252(datei);
     // Blank lines before the declaration are no reason to refuse a statement.
     qsizetype anfang = 0;
     while (anfang < text.size() && text[anfang].isSpace())
         ++anfang;
-    QXmlStreamReader xml(text.mid(anfang));
+    text.remove(0, anfang);
+    QXmlStreamReader xml(text);
     const QString datumEltern = art == BankDatumArt::Valuta ? QStringLiteral("ValDt") : QStringLiteral("BookgDt");
     const QLatin1String ntry("Ntry");
     std::optional<CamtEintrag> eintrag;
