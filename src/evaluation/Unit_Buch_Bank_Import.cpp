@@ -71,6 +71,13 @@ QString punkteDeuten(QString betrag)
     return betrag;
 }
 
+// Amounts are stored as doubles: 13 digits before the comma, and no more
+// digits in all than come back unchanged.
+bool exaktSpeicherbar(Money m)
+{
+    return m.isStorable() && Money::fromDouble(m.toDouble(), Rounding::HalfAwayFromZero) == m;
+}
+
 // Digits alone, but more than the money type holds: too large, not malformed.
 bool nurZuGross(const QString& betrag)
 {
@@ -186,7 +193,7 @@ bool TFrame_Buch_Bank::ImportGridPruefen()
         betrag = d::punkteDeuten(betrag);
         BankModell->setzen(C_Betrag, zeile, betrag);
         const std::optional<Money> wert = GridBetrag(betrag);
-        if (wert ? !wert->isStorable() : d::nurZuGross(betrag)) {
+        if (wert ? !d::exaktSpeicherbar(*wert) : d::nurZuGross(betrag)) {
             // A statement file is refused with its reader's message.
             meldung = (m_dateiFormatFehler.isEmpty() ? ungueltigerWert : m_dateiFormatFehler)
                 + QStringLiteral("\r\r") + Money::storableLimitText();

@@ -203,10 +203,13 @@ TEST_F(BankDateiTest, AmountsBeyondThirteenDigitsAreRefusedAndSmallerOnesReadBac
     const struct {
         const char* betrag;  // as the paste and MT940 write it
         bool gespeichert;
+        bool mt940 = true;   // MT940 keeps two decimals of its own
     } faelle[] = {
         {"9999999999999,99", true},     {"-9999999999999,99", true},   {"1234567890123,45", true},
         {"0,01", true},                 {"10000000000000,00", false},  {"-10000000000000", false},
         {"922337203685477,58", false},  {"99999999999999999999,00", false},
+        // more digits than a stored amount keeps, although below the limit
+        {"1,2345", true, false},        {"9999999999999,999", false, false},
     };
     auto gespeichert = [&] {
         const QVariant v = db().scalar(QStringLiteral("select betrag from bankdaten"));
@@ -253,6 +256,8 @@ TEST_F(BankDateiTest, AmountsBeyondThirteenDigitsAreRefusedAndSmallerOnesReadBac
         };
         for (const auto& w : wege) {
             SCOPED_TRACE(w.weg);
+            if (!f.mt940 && QLatin1String(w.weg) == QLatin1String("MT940"))
+                continue;
             db().exec(QStringLiteral("delete from bankdaten"));
             env->messages().texts.clear();
             w.einlesen();
