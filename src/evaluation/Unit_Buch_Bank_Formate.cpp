@@ -200,7 +200,7 @@ struct CamtFeldWert {
     Stand stand = Stand::Offen;
     qsizetype tiefe = 0;  // depth of the element read (and of its joinable siblings)
     QString wert;
-    QString teil;
+    qsizetype teilAb = 0;  // where the text of the element being read begins in `wert`
 };
 
 struct CamtEintrag {
@@ -254,7 +254,7 @@ void camtStart(CamtEintrag& e, QStringView name, const QString& datumEltern)
             continue;
         if (w.stand == CamtFeldWert::Stand::Liest) {
             w.tiefe = tiefe;
-            w.teil.clear();
+            w.teilAb = w.wert.size();
         }
     }
     CamtEltern art = ElternKeins;
@@ -277,8 +277,8 @@ void camtEnde(CamtEintrag& e)
         CamtFeldWert& w = e.felder[f];
         if (w.stand == CamtFeldWert::Stand::Liest && w.tiefe == tiefe) {
             // A remittance line that only names the bank's reference says nothing.
-            if (!(f == CamtZweck && w.teil.startsWith(QLatin1String("Referenz"))))
-                w.wert += w.teil;
+            if (f == CamtZweck && QStringView(w.wert).sliced(w.teilAb).startsWith(QLatin1String("Referenz")))
+                w.wert.truncate(w.teilAb);
             w.stand = CamtFeldWert::Stand::Folgt;
         } else if (w.stand == CamtFeldWert::Stand::Folgt) {
             w.stand = CamtFeldWert::Stand::Fertig;
@@ -292,7 +292,7 @@ void camtText(CamtEintrag& e, QStringView text)
 {
     for (CamtFeldWert& w : e.felder) {
         if (w.stand == CamtFeldWert::Stand::Liest)
-            ohneZeilenumbruch(w.teil, text);
+            ohneZeilenumbruch(w.wert, text);
         else if (w.stand == CamtFeldWert::Stand::Folgt) {
             for (const QChar c : text)
                 if (c != u'\n' && c != u'\r') {
