@@ -24,7 +24,8 @@ struct Stmt {
 QString textLesen(const char* bytes, qsizetype n)
 {
     if (n >= 3 && bytes[0] == '\xEF' && bytes[1] == '\xBB' && bytes[2] == '\xBF') {
-        QStringDecoder mitMarke(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        QStringDecoder mitMarke(QStringDecoder::Utf8,
+                                QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         return mitMarke(QByteArrayView(bytes, n));
     }
     return QString::fromUtf8(bytes, n);
