@@ -11,6 +11,7 @@
 #include "platform/sql/Database.h"
 
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -28,6 +29,44 @@ void BM_CamtLesen(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CamtLesen)->Unit(benchmark::kMillisecond);
+
+// The anchor: Qt's XML reader alone through the same file, every token read.
+void BM_CamtNurXmlLeser(benchmark::State& state)
+{
+    const QByteArray d = camtDatei();
+    for (auto _ : state) {
+        QXmlStreamReader xml(QString::fromUtf8(d));
+        qsizetype n = 0;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            n += xml.text().size();
+        }
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_CamtNurXmlLeser)->Unit(benchmark::kMillisecond);
+
+// The same movements with end tags written "</Ntry >", as XML allows.
+void BM_CamtEndTagMitLeerzeichen(benchmark::State& state)
+{
+    const QByteArray d = camtDatei().replace("</Ntry>", "</Ntry >");
+    for (auto _ : state) {
+        const BankDateiErgebnis e = BankCamtLesen(d, BankDatumArt::Buchungstag);
+        benchmark::DoNotOptimize(e.zeilen.size());
+    }
+}
+BENCHMARK(BM_CamtEndTagMitLeerzeichen)->Unit(benchmark::kMillisecond);
+
+// A megabyte of entry starts without ends: refused.
+void BM_CamtNurEintragsanfaenge(benchmark::State& state)
+{
+    const QByteArray d = "<Document><BkToCstmrStmt><Stmt>" + QByteArray("<Ntry>").repeated((1 << 20) / 6);
+    for (auto _ : state) {
+        const BankDateiErgebnis e = BankCamtLesen(d, BankDatumArt::Buchungstag);
+        benchmark::DoNotOptimize(e.fehler.size());
+    }
+}
+BENCHMARK(BM_CamtNurEintragsanfaenge)->Unit(benchmark::kMillisecond);
 
 void BM_Mt940Lesen(benchmark::State& state)
 {

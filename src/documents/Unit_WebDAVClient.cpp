@@ -2,6 +2,7 @@
 
 #include "platform/AppError.h"
 #include "platform/net/HttpClient.h"
+#include "platform/text/XmlFehler.h"
 
 #include <QAuthenticator>
 #include <QEventLoop>
@@ -11,59 +12,11 @@
 #include <QNetworkRequest>
 #include <QUrl>
 #include <QXmlStreamReader>
+#include <vector>
 
 TKVR_WebDAVClient* KVR_WebDAVClient = nullptr;
 
 namespace webdav_client_detail {
-
-// An element of the reply with its element children and its text (the
-// text of all its descendants, as a document tree gives it).
-struct Knoten {
-    QString name;   // qualified name, lower case
-    QString text;
-    QList<Knoten> kinder;
-};
-
-Knoten baumLesen(const QString& text)
-{
-    QXmlStreamReader xml(text);
-    Knoten wurzel;
-    QList<Knoten*> stapel;
-    bool dokumentElement = false;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isDTD())
-            throw AppError(QStringLiteral("Die Antwort des Onlinespeichers enthält eine Dokumenttyp-Deklaration."));
-        if (xml.isStartElement()) {
-            if (stapel.isEmpty()) {
-                if (dokumentElement)
-                    break;
-                dokumentElement = true;
-                wurzel.name = xml.qualifiedName().toString().toLower();
-                stapel << &wurzel;
-            } else {
-                Knoten k;
-                k.name = xml.qualifiedName().toString().toLower();
-                stapel.last()->kinder << k;
-                stapel << &stapel.last()->kinder.last();
-            }
-        } else if (xml.isEndElement()) {
-            if (!stapel.isEmpty()) {
-                const QString t = stapel.last()->text;
-                stapel.removeLast();
-                if (!stapel.isEmpty())
-                    stapel.last()->text += t;
-            }
-        } else if (xml.isCharacters() && !stapel.isEmpty()) {
-            stapel.last()->text += xml.text();
-        }
-    }
-    if (xml.hasError())
-        throw AppError(QStringLiteral("Die Antwort des Onlinespeichers ist kein gültiges XML: %1").arg(xml.errorString()));
-    if (!dokumentElement)
-        throw AppError(QStringLiteral("Die Antwort des Onlinespeichers ist leer."));
-    return wurzel;
-}
 
 // 'HTTP/1.1 200 OK' gives 200; anything malformed 0.
 int statusZahl(const QString& text)
@@ -77,6 +30,146 @@ int statusZahl(const QString& text)
     bool ok = false;
     const int n = s.trimmed().toInt(&ok);
     return ok ? n : 0;
+}
+
+// Deeper than any listing a store sends (a lock entry reaches eight levels).
+constexpr int kTiefeMax = 64;
+
+// What an element of the reply is to the listing; everything the listing
+// does not read is `Sonst`, and so are all elements below it.
+enum class Rolle : unsigned char {
+    Wurzel,
+    Antwort, // one resource
+    Href,
+    Propstat,
+    Status,
+    Prop,
+    CreationDate,
+    DisplayName,
+    ContentLength,
+    LastModified,
+    ResourceType,
+    Sonst,
+};
+
+// Names are compared in lower case and match when they contain the word,
+// so that any namespace prefix serves.
+Rolle rolleVon(Rolle eltern, const QString& name)
+{
+    auto hat = [&name](const char* wort) { return name.contains(QLatin1String(wort)); };
+    switch (eltern) {
+    case Rolle::Wurzel:
+        return Rolle::Antwort;
+    case Rolle::Antwort:
+        return hat("href") ? Rolle::Href : hat("propstat") ? Rolle::Propstat : Rolle::Sonst;
+    case Rolle::Propstat:
+        return hat("status") ? Rolle::Status : hat("prop") ? Rolle::Prop : Rolle::Sonst;
+    case Rolle::Prop:
+        // The first word that matches decides.
+        if (hat("creationdate"))
+            return Rolle::CreationDate;
+        if (hat("displayname"))
+            return Rolle::DisplayName;
+        if (hat("getcontentlength"))
+            return Rolle::ContentLength;
+        if (hat("getlastmodified"))
+            return Rolle::LastModified;
+        return hat("resourcetype") ? Rolle::ResourceType : Rolle::Sonst;
+    default:
+        return Rolle::Sonst;
+    }
+}
+
+bool mitText(Rolle r)
+{
+    return r == Rolle::Href || r == Rolle::Status || r == Rolle::DisplayName || r == Rolle::ContentLength;
+}
+
+// One pass over the reply. Only the texts the listing reads are kept (an
+// element's text is that of all its descendants, as a document tree gives
+// it), so time and memory stay in step with the reply's size.
+QList<TWDResource> antwortLesen(const QString& text)
+{
+    QXmlStreamReader xml(text);
+    QList<TWDResource> liste;
+    std::vector<Rolle> offen;
+    bool dokumentElement = false;
+    QString gesammelt;
+    std::size_t sammelTiefe = 0;  // depth of the element whose text is gathered; 0: none
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isDTD())
+            throw AppError(QStringLiteral("Die Antwort des Onlinespeichers enthält eine Dokumenttyp-Deklaration."));
+        if (xml.isStartElement()) {
+            if (offen.empty()) {
+                // Whatever follows the document element is no part of the reply.
+                if (dokumentElement)
+                    break;
+                dokumentElement = true;
+                offen.push_back(Rolle::Wurzel);
+                continue;
+            }
+            if (offen.size() >= kTiefeMax)
+                throw AppError(QStringLiteral("Die Antwort des Onlinespeichers ist tiefer als %1 Ebenen verschachtelt "
+                                              "und wird nicht gelesen.")
+                                   .arg(kTiefeMax));
+            const Rolle eltern = offen.back();
+            const Rolle r = rolleVon(eltern, xml.qualifiedName().toString().toLower());
+            offen.push_back(r);
+            if (r == Rolle::Antwort) {
+                liste.append(TWDResource());
+            } else if (eltern == Rolle::ResourceType) {
+                liste.last().Collection = true;
+            } else if (r == Rolle::ResourceType) {
+                liste.last().Collection = false;
+            } else if (r == Rolle::CreationDate) {
+                liste.last().CreationDate = QDateTime();
+            } else if (r == Rolle::LastModified) {
+                liste.last().Lastmodified = QDateTime();
+            } else if (mitText(r)) {
+                gesammelt.clear();
+                sammelTiefe = offen.size();
+            }
+        } else if (xml.isEndElement()) {
+            if (offen.empty())
+                continue;
+            if (offen.size() == sammelTiefe) {
+                TWDResource& res = liste.last();
+                switch (offen.back()) {
+                case Rolle::Href:
+                    res.Href = gesammelt;
+                    break;
+                case Rolle::Status:
+                    res.StatusCode = statusZahl(gesammelt);
+                    break;
+                case Rolle::DisplayName:
+                    res.DisplayName = gesammelt;
+                    break;
+                case Rolle::ContentLength: {
+                    bool ok = false;
+                    res.ContentLength = gesammelt.trimmed().toLongLong(&ok);
+                    if (!ok)
+                        throw AppError(QStringLiteral("Die Dateigröße „%1“ des Onlinespeichers ist keine Zahl.")
+                                           .arg(gesammelt.left(40)));
+                    break;
+                }
+                default:
+                    break;
+                }
+                sammelTiefe = 0;
+            }
+            offen.pop_back();
+        } else if (xml.isCharacters() && sammelTiefe != 0) {
+            gesammelt += xml.text();
+        }
+    }
+    if (xml.hasError())
+        throw AppError(QStringLiteral("Die Antwort des Onlinespeichers ist kein gültiges XML (Zeile %1): %2")
+                           .arg(xml.lineNumber())
+                           .arg(xmlFehlerText(xml)));
+    if (!dokumentElement)
+        throw AppError(QStringLiteral("Die Antwort des Onlinespeichers ist leer."));
+    return liste;
 }
 
 QString fehlerText(QNetworkReply* reply)
@@ -210,44 +303,7 @@ TKVR_WebDAVClient::Antwort TKVR_WebDAVClient::Anfrage(const QByteArray& methode,
 
 QList<TWDResource> TKVR_WebDAVClient::PropfindAuswerten(const QString& text)
 {
-    using webdav_client_detail::Knoten;
-    const Knoten wurzel = webdav_client_detail::baumLesen(text);
-    QList<TWDResource> liste;
-    for (const Knoten& antwort : wurzel.kinder) {
-        TWDResource r;
-        for (const Knoten& k : antwort.kinder) {
-            if (k.name.contains(QLatin1String("href"))) {
-                r.Href = k.text;
-            } else if (k.name.contains(QLatin1String("propstat"))) {
-                for (const Knoten& p : k.kinder) {
-                    if (p.name.contains(QLatin1String("status"))) {
-                        r.StatusCode = webdav_client_detail::statusZahl(p.text);
-                    } else if (p.name.contains(QLatin1String("prop"))) {
-                        for (const Knoten& e : p.kinder) {
-                            if (e.name.contains(QLatin1String("creationdate"))) {
-                                r.CreationDate = QDateTime();
-                            } else if (e.name.contains(QLatin1String("displayname"))) {
-                                r.DisplayName = e.text;
-                            } else if (e.name.contains(QLatin1String("getcontentlength"))) {
-                                bool ok = false;
-                                r.ContentLength = e.text.trimmed().toLongLong(&ok);
-                                if (!ok)
-                                    throw AppError(QStringLiteral("Die Dateigröße „%1“ des Onlinespeichers ist keine "
-                                                                  "Zahl.")
-                                                       .arg(e.text));
-                            } else if (e.name.contains(QLatin1String("getlastmodified"))) {
-                                r.Lastmodified = QDateTime();
-                            } else if (e.name.contains(QLatin1String("resourcetype"))) {
-                                r.Collection = !e.kinder.isEmpty();
-                            }
-                        }
-                    }
-                }
-            }
-        }
-        liste << r;
-    }
-    return liste;
+    return webdav_client_detail::antwortLesen(text);
 }
 
 qint64 TKVR_WebDAVClient::GetFileSize(const QString& AURL)

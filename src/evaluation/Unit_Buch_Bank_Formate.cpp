@@ -6,7 +6,11 @@
 
 #include <QDate>
 #include <QStringList>
+#include <QXmlStreamReader>
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -179,73 +183,245 @@ QString CamtFormatFehlerText()
     return QStringLiteral("Das Datei kann nicht gelesen werden, da das Format nicht erkannt wird.");
 }
 
+namespace {
+
+// The fields of an entry the reader takes, each the first element of its
+// name below its parent element in the entry (the amount and the mark stand
+// directly in the entry). Elements of the same name that follow each other
+// with nothing but line breaks between them are joined, as the banks split
+// long texts.
+enum CamtFeld { CamtDatum, CamtBetrag, CamtKennzeichen, CamtNameCdtr, CamtNameDbtr, CamtZweck, CamtFelder };
+
+// Parent elements the fields ask for.
+enum CamtEltern : unsigned char { ElternKeins, ElternDatum, ElternCdtr, ElternDbtr, ElternRmtInf, ElternAnzahl };
+
+struct CamtFeldWert {
+    enum class Stand { Offen, Liest, Folgt, Fertig };
+    Stand stand = Stand::Offen;
+    qsizetype tiefe = 0;  // depth of the element read (and of its joinable siblings)
+    QString wert;
+    qsizetype teilAb = 0;  // where the text of the element being read begins in `wert`
+};
+
+struct CamtEintrag {
+    std::array<CamtFeldWert, CamtFelder> felder;
+    std::array<int, ElternAnzahl> offeneEltern{};  // open parent elements by kind
+    std::vector<CamtEltern> stapel;                // what each open element of the entry is
+
+    bool gefunden(CamtFeld f) const { return felder[f].stand != CamtFeldWert::Stand::Offen; }
+    const QString& wert(CamtFeld f) const { return felder[f].wert; }
+};
+
+struct CamtFeldArt {
+    QLatin1String name;
+    CamtEltern eltern;  // ElternKeins: directly in the entry
+};
+
+const CamtFeldArt kCamtFelder[CamtFelder] = {
+    {QLatin1String("Dt"), ElternDatum},
+    {QLatin1String("Amt"), ElternKeins},
+    {QLatin1String("CdtDbtInd"), ElternKeins},
+    {QLatin1String("Nm"), ElternCdtr},
+    {QLatin1String("Nm"), ElternDbtr},
+    {QLatin1String("Ustrd"), ElternRmtInf},
+};
+
+// Line breaks of the file are no part of a text (the banks wrap long lines).
+void ohneZeilenumbruch(QString& text, QStringView dazu)
+{
+    if (!dazu.contains(u'\n') && !dazu.contains(u'\r')) {
+        text += dazu;
+        return;
+    }
+    for (const QChar c : dazu)
+        if (c != u'\n' && c != u'\r')
+            text += c;
+}
+
+void camtStart(CamtEintrag& e, QStringView name, const QString& datumEltern)
+{
+    const qsizetype tiefe = qsizetype(e.stapel.size()) + 1;  // the entry's children stand at depth 1
+    for (int f = 0; f < CamtFelder; ++f) {
+        CamtFeldWert& w = e.felder[f];
+        const CamtFeldArt& art = kCamtFelder[f];
+        const bool passt = name == art.name
+            && (art.eltern == ElternKeins ? tiefe == 1 : e.offeneEltern[art.eltern] > 0);
+        if (w.stand == CamtFeldWert::Stand::Folgt)
+            w.stand = passt && tiefe == w.tiefe ? CamtFeldWert::Stand::Liest : CamtFeldWert::Stand::Fertig;
+        else if (w.stand == CamtFeldWert::Stand::Offen && passt)
+            w.stand = CamtFeldWert::Stand::Liest;
+        else
+            continue;
+        if (w.stand == CamtFeldWert::Stand::Liest) {
+            w.tiefe = tiefe;
+            w.teilAb = w.wert.size();
+        }
+    }
+    CamtEltern art = ElternKeins;
+    if (name == datumEltern)
+        art = ElternDatum;
+    else if (name == QLatin1String("Cdtr"))
+        art = ElternCdtr;
+    else if (name == QLatin1String("Dbtr"))
+        art = ElternDbtr;
+    else if (name == QLatin1String("RmtInf"))
+        art = ElternRmtInf;
+    ++e.offeneEltern[art];
+    e.stapel.push_back(art);
+}
+
+void camtEnde(CamtEintrag& e)
+{
+    const qsizetype tiefe = qsizetype(e.stapel.size());
+    for (int f = 0; f < CamtFelder; ++f) {
+        CamtFeldWert& w = e.felder[f];
+        if (w.stand == CamtFeldWert::Stand::Liest && w.tiefe == tiefe) {
+            // A remittance line that only names the bank's reference says nothing.
+            if (f == CamtZweck && QStringView(w.wert).sliced(w.teilAb).startsWith(QLatin1String("Referenz")))
+                w.wert.truncate(w.teilAb);
+            w.stand = CamtFeldWert::Stand::Folgt;
+        } else if (w.stand == CamtFeldWert::Stand::Folgt) {
+            w.stand = CamtFeldWert::Stand::Fertig;
+        }
+    }
+    --e.offeneEltern[e.stapel.back()];
+    e.stapel.pop_back();
+}
+
+void camtText(CamtEintrag& e, QStringView text)
+{
+    for (CamtFeldWert& w : e.felder) {
+        if (w.stand == CamtFeldWert::Stand::Liest)
+            ohneZeilenumbruch(w.wert, text);
+        else if (w.stand == CamtFeldWert::Stand::Folgt) {
+            for (const QChar c : text)
+                if (c != u'\n' && c != u'\r') {
+                    w.stand = CamtFeldWert::Stand::Fertig;
+                    break;
+                }
+        }
+    }
+}
+
+// Anything else between two elements of the same name ends the joining.
+void camtAnderes(CamtEintrag& e)
+{
+    for (CamtFeldWert& w : e.felder)
+        if (w.stand == CamtFeldWert::Stand::Folgt)
+            w.stand = CamtFeldWert::Stand::Fertig;
+}
+
+// "yyyy-mm-dd" exactly, and a day of the calendar. Read by hand: a format
+// parser per entry would cost as much as all the rest of the file.
+bool camtDatumGueltig(const QString& t)
+{
+    if (t.size() != 10 || t[4] != u'-' || t[7] != u'-')
+        return false;
+    int teile[3] = {0, 0, 0};
+    const qsizetype von[3] = {0, 5, 8}, bis[3] = {4, 7, 10};
+    for (int i = 0; i < 3; ++i)
+        for (qsizetype k = von[i]; k < bis[i]; ++k) {
+            if (t[k] < u'0' || t[k] > u'9')
+                return false;
+            teile[i] = teile[i] * 10 + (t[k].unicode() - u'0');
+        }
+    return QDate::isValid(teile[0], teile[1], teile[2]);
+}
+
+// The grid row of an entry; false when a date, amount or mark is missing.
+bool camtZeile(const CamtEintrag& e, BankDateiZeile& z)
+{
+    bool ok = true;
+    if (!e.gefunden(CamtDatum)) {
+        ok = false;
+    } else {
+        const QString& t = e.wert(CamtDatum);
+        if (camtDatumGueltig(t))
+            z.datum = t.sliced(8, 2) + u'.' + t.sliced(5, 2) + u'.' + t.sliced(0, 4);
+        else
+            ok = false;
+    }
+    if (!e.gefunden(CamtBetrag)) {
+        ok = false;
+    } else {
+        QString betrag = e.wert(CamtBetrag);
+        const qsizetype punkt = betrag.indexOf(u'.');
+        if (punkt >= 0)
+            betrag[punkt] = u',';
+        if (betrag.startsWith(u','))
+            betrag.prepend(u'0');
+        z.betrag = betrag;
+    }
+    if (!e.gefunden(CamtKennzeichen)) {
+        ok = false;
+    } else if (e.wert(CamtKennzeichen) == QLatin1String("DBIT")) {
+        if (e.gefunden(CamtNameCdtr))
+            z.empfaenger = e.wert(CamtNameCdtr);
+        else if (e.gefunden(CamtNameDbtr))
+            z.empfaenger = e.wert(CamtNameDbtr);
+        z.sollHaben = QStringLiteral("s");
+    }
+    if (e.gefunden(CamtZweck))
+        z.verwendungszweck = e.wert(CamtZweck);
+    return ok;
+}
+
+} // namespace
+
 BankDateiErgebnis BankCamtLesen(const QByteArray& datei, BankDatumArt art)
 {
     BankDateiErgebnis erg;
     erg.formatFehler = CamtFormatFehlerText();
-    const QString text = Codepage::decodeUtf8OrWindows1252(datei);
-    QString puffer;
-    puffer.reserve(text.size());
-    for (QStringView zeile : Delimited::lines(text))
-        puffer += zeile;
-    puffer.replace(QLatin1String("&amp;"), QLatin1String("&"));
     erg.profil = QString::fromLatin1(kBankProfilCamt);
-
-    const QString nichtGefunden = QString::fromLatin1(kXmlAttributNichtGefunden);
-    const QLatin1String ntry("<Ntry>"), ntryEnde("</Ntry>");
-    const QStringView alles(puffer);
-    qsizetype pos = std::max<qsizetype>(0, alles.indexOf(ntry));
-    bool fehler = false;
-    while (pos < alles.size() && alles.indexOf(ntry, pos) >= 0) {
-        const qsizetype ende = alles.indexOf(ntryEnde, pos);
-        QStringView eintrag;
-        if (ende >= 0) {
-            eintrag = alles.sliced(pos, ende + ntryEnde.size() - pos);
-            pos = ende + ntryEnde.size();
-        } else {
-            eintrag = alles.sliced(pos, std::min<qsizetype>(6, alles.size() - pos));
-            pos += 6;
-            fehler = true;
+    QString text = Codepage::decodeUtf8OrWindows1252(datei);
+    // Blank lines before the declaration are no reason to refuse a statement.
+    qsizetype anfang = 0;
+    while (anfang < text.size() && text[anfang].isSpace())
+        ++anfang;
+    text.remove(0, anfang);
+    QXmlStreamReader xml(text);
+    const QString datumEltern = art == BankDatumArt::Valuta ? QStringLiteral("ValDt") : QStringLiteral("BookgDt");
+    const QLatin1String ntry("Ntry");
+    std::optional<CamtEintrag> eintrag;
+    bool fehler = false;     // an entry lacks what a row needs; the others are still shown
+    bool gebrochen = false;  // the file is no statement from here on
+    while (!xml.atEnd() && !gebrochen) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (xml.qualifiedName() == ntry) {
+                // Entries do not nest: an entry start inside an entry is a broken file.
+                if (eintrag)
+                    gebrochen = true;
+                else
+                    eintrag.emplace();
+            } else if (eintrag) {
+                camtStart(*eintrag, xml.qualifiedName(), datumEltern);
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (!eintrag)
+                break;
+            if (eintrag->stapel.empty()) {
+                BankDateiZeile z;
+                if (!camtZeile(*eintrag, z))
+                    fehler = true;
+                erg.zeilen.append(z);
+                eintrag.reset();
+            } else {
+                camtEnde(*eintrag);
+            }
+            break;
+        case QXmlStreamReader::Characters:
+            if (eintrag)
+                camtText(*eintrag, xml.text());
+            break;
+        default:
+            if (eintrag)
+                camtAnderes(*eintrag);
+            break;
         }
-        BankDateiZeile z;
-        const QString datum = Extract_XMLAttribut2(eintrag, u"Dt", art == BankDatumArt::Valuta ? u"ValDt" : u"BookgDt");
-        if (datum == nichtGefunden) {
-            fehler = true;
-        } else {
-            const QDate d = QDate::fromString(datum, QStringLiteral("yyyy-MM-dd"));
-            if (!d.isValid())
-                fehler = true;
-            else
-                z.datum = d.toString(QStringLiteral("dd.MM.yyyy"));
-        }
-        QString betrag = Extract_XMLAttribut2(eintrag, u"Amt");
-        if (betrag == nichtGefunden) {
-            fehler = true;
-        } else {
-            const qsizetype punkt = betrag.indexOf(u'.');
-            if (punkt >= 0)
-                betrag[punkt] = u',';
-            if (betrag.startsWith(u','))
-                betrag.prepend(u'0');
-            z.betrag = betrag;
-        }
-        const QString kz = Extract_XMLAttribut2(eintrag, u"CdtDbtInd");
-        if (kz == nichtGefunden) {
-            fehler = true;
-        } else if (kz == QLatin1String("DBIT")) {
-            QString name = Extract_XMLAttribut2(eintrag, u"Nm", u"Cdtr");
-            if (name == nichtGefunden)
-                name = Extract_XMLAttribut2(eintrag, u"Nm", u"Dbtr");
-            if (name != nichtGefunden)
-                z.empfaenger = name;
-            z.sollHaben = QStringLiteral("s");
-        }
-        const QString zweck = Extract_XMLAttribut2(eintrag, u"Ustrd", u"RmtInf");
-        if (zweck != nichtGefunden)
-            z.verwendungszweck = zweck;
-        erg.zeilen.append(z);
     }
-    if (fehler)
+    if (fehler || gebrochen || xml.hasError())
         erg.fehler = CamtFormatFehlerText();
     return erg;
 }

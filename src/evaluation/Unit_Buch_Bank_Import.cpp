@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace buch_bank_import_detail {
 
@@ -35,6 +36,53 @@ QString pastezelle(const QString& roh)
     z.remove(u'\r');
     z.remove(u'\t');
     return cutText(z, 40);
+}
+
+// Points of an amount written without a comma: one point followed by one
+// or two final digits is the decimal mark (12.50); points between groups of
+// three digits group thousands (1.250). Any other point is left in place,
+// so that the check refuses the amount rather than guess.
+QString punkteDeuten(QString betrag)
+{
+    if (betrag.contains(u',')) {
+        betrag.remove(u'.');
+        return betrag;
+    }
+    const QStringList teile = betrag.split(u'.');
+    if (teile.size() == 1)
+        return betrag;
+    auto ziffern = [](const QString& t, qsizetype von, qsizetype bis) {
+        if (t.size() < von || t.size() > bis)
+            return false;
+        return std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    if (teile.size() == 2 && ziffern(teile[1], 1, 2)) {
+        betrag.replace(u'.', u',');
+        return betrag;
+    }
+    QString kopf = teile[0];
+    if (kopf.startsWith(u'-') || kopf.startsWith(u'+'))
+        kopf.remove(0, 1);
+    bool gruppen = ziffern(kopf, 1, 3);
+    for (qsizetype i = 1; i < teile.size() && gruppen; ++i)
+        gruppen = ziffern(teile[i], 3, 3);
+    if (gruppen)
+        betrag.remove(u'.');
+    return betrag;
+}
+
+// Amounts are stored as doubles: 13 digits before the comma, and no more
+// digits in all than come back unchanged.
+bool exaktSpeicherbar(Money m)
+{
+    return m.isStorable() && Money::fromDouble(m.toDouble(), Rounding::HalfAwayFromZero) == m;
+}
+
+// Digits alone, but more than the money type holds: too large, not malformed.
+bool nurZuGross(const QString& betrag)
+{
+    static const QRegularExpression zahl(QStringLiteral("^[+-]?[0-9]+(,[0-9]*)?$"));
+    return zahl.match(betrag).hasMatch();
 }
 
 } // namespace buch_bank_import_detail
@@ -121,6 +169,9 @@ void TFrame_Buch_Bank::CB_CSV_loeschenClick(QObject*)
 
 bool TFrame_Buch_Bank::ImportGridPruefen()
 {
+    namespace d = buch_bank_import_detail;
+    const QString ungueltigerWert =
+        QStringLiteral("Die markierte Zeile beinhaltet einen ungültigen Wert. Bitte berichtigen Sie die Eingabe.");
     static const QRegularExpression waehrung(QStringLiteral("EUR"), QRegularExpression::CaseInsensitiveOption);
     QString meldung;
     int datenzeilen = 0;
@@ -139,11 +190,16 @@ bool TFrame_Buch_Bank::ImportGridPruefen()
         betrag.remove(u' ');
         betrag.remove(u'€');
         betrag.remove(waehrung);
-        betrag.remove(u'.');
+        betrag = d::punkteDeuten(betrag);
         BankModell->setzen(C_Betrag, zeile, betrag);
-        if (!GridBetrag(betrag))
-            meldung = QStringLiteral("Die markierte Zeile beinhaltet einen ungültigen Wert. Bitte berichtigen Sie die "
-                                     "Eingabe.");
+        const std::optional<Money> wert = GridBetrag(betrag);
+        if (wert ? !d::exaktSpeicherbar(*wert) : d::nurZuGross(betrag)) {
+            // A statement file is refused with its reader's message.
+            meldung = (m_dateiFormatFehler.isEmpty() ? ungueltigerWert : m_dateiFormatFehler)
+                + QStringLiteral("\r\r") + Money::storableLimitText();
+        } else if (!wert) {
+            meldung = ungueltigerWert;
+        }
         if (!meldung.isEmpty())
             break;
     }
@@ -227,7 +283,8 @@ void TFrame_Buch_Bank::Bankdaten_tmp_Fuellen()
         if (!betrag.isNegative() && mitSollHaben && Zelle(C_Soll_Haben, z).left(1).toUpper() == QStringLiteral("S"))
             betrag = -betrag;
         const std::optional<QDate> datum = GridDatum(Zelle(C_Datum, z));
-        einfuegen.bind(1, betrag.toDouble());
+        // Bound as money, so that an amount beyond what is stored exactly is refused.
+        einfuegen.bind(1, QVariant::fromValue(betrag));
         einfuegen.bind(2, QVariant(datum ? datum->toString(QStringLiteral("yyyy-MM-dd")) : QString()));
         einfuegen.bind(3, QVariant(cutText(ErlaubteZeichenFiltern(Zelle(C_Empfaenger, z)), 50)));
         einfuegen.bind(4, QVariant(cutText(ErlaubteZeichenFiltern(Zelle(C_Verwend, z)), 50)));

@@ -39,6 +39,10 @@ Money zahl(const QString& text, const QString& element)
         throw AppError(QStringLiteral("In der Sicherungsdatei der alten Version ist „%1“ im Feld %2 keine Zahl. Es "
                                       "wurde nichts übernommen.")
                            .arg(text, element));
+    if (!m->isStorable())
+        throw AppError(QStringLiteral("In der Sicherungsdatei der alten Version ist „%1“ im Feld %2 zu groß. %3 Es "
+                                      "wurde nichts übernommen.")
+                           .arg(text, element, Money::storableLimitText()));
     return *m;
 }
 

@@ -9,6 +9,7 @@ target_sources(kvr_core PRIVATE
   platform/text/Codepage.cpp
   platform/text/Delimited.cpp
   platform/text/Formats.cpp
+  platform/text/XmlFehler.cpp
   platform/ui/Application.cpp
   platform/ui/Controls.cpp
   platform/ui/Controls_Felder.cpp

@@ -180,6 +180,100 @@ TEST(DokuTexte, ThePropfindReplyGivesItsElementsOnly)
               QStringLiteral("https://h:8443/dav/a%20b/KFVFR_1/x%231.pdf"));
 }
 
+namespace {
+
+// A reply of one resource (the club folder) whose href element holds `innen`.
+QString antwortMitHref(const QString& innen)
+{
+    return QStringLiteral("<d:multistatus xmlns:d=\"DAV:\"><d:response><d:href>/KFVFR_1/") + innen
+        + QStringLiteral("</d:href></d:response></d:multistatus>");
+}
+
+// Words of the XML reader's own English messages.
+bool englisch(const QString& text)
+{
+    for (const char* wort : {"Premature", "Expected", "Unexpected", "Opening", "Invalid", "Encountered", "document"})
+        if (text.contains(QLatin1String(wort)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(DokuTexte, NestingDeeperThanAnyListingIsRefusedAtOnce)
+{
+    const struct {
+        int tiefe;
+        const char* text;  // of every nested element
+        bool gelesen;
+    } faelle[] = {
+        {61, "", true},  // with multistatus, response and href: 64 levels
+        {62, "", false},
+        {40000, "a", false},
+        {200000, "", false},
+        {500000, "", false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.tiefe);
+        const QString innen = (QStringLiteral("<d:x>") + QLatin1String(f.text)).repeated(f.tiefe)
+            + QStringLiteral("</d:x>").repeated(f.tiefe);
+        try {
+            const QList<TWDResource> r = TKVR_WebDAVClient::PropfindAuswerten(antwortMitHref(innen));
+            EXPECT_TRUE(f.gelesen);
+            ASSERT_EQ(r.size(), 1);
+            EXPECT_EQ(r[0].Href, QStringLiteral("/KFVFR_1/"));
+        } catch (const AppError& e) {
+            EXPECT_FALSE(f.gelesen);
+            EXPECT_EQ(e.text(), QStringLiteral("Die Antwort des Onlinespeichers ist tiefer als 64 Ebenen verschachtelt "
+                                               "und wird nicht gelesen."));
+        }
+    }
+}
+
+TEST(DokuTexte, AnElementsTextGathersItsDescendantsOnce)
+{
+    // 40,000 elements side by side with a character each: every one counted once.
+    const QList<TWDResource> r = TKVR_WebDAVClient::PropfindAuswerten(
+        antwortMitHref(QStringLiteral("<d:x>a<d:y>b</d:y></d:x>").repeated(40000)));
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0].Href, QStringLiteral("/KFVFR_1/") + QStringLiteral("ab").repeated(40000));
+    // A lock entry as stores send it lies well within the limit and is no resource property.
+    const QList<TWDResource> mitSperre = TKVR_WebDAVClient::PropfindAuswerten(QStringLiteral(
+        "<D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>/KFVFR_1/a.pdf</D:href><D:propstat><D:prop>"
+        "<D:lockdiscovery><D:activelock><D:locktype><D:write/></D:locktype><D:lockroot><D:href>/KFVFR_1/a.pdf"
+        "</D:href></D:lockroot></D:activelock></D:lockdiscovery><D:getcontentlength>7</D:getcontentlength>"
+        "</D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response></D:multistatus>"));
+    ASSERT_EQ(mitSperre.size(), 1);
+    EXPECT_EQ(mitSperre[0].Href, QStringLiteral("/KFVFR_1/a.pdf"));
+    EXPECT_EQ(mitSperre[0].ContentLength, 7);
+    EXPECT_EQ(mitSperre[0].StatusCode, 200);
+}
+
+TEST(DokuTexte, ACutReplyIsRefusedInGerman)
+{
+    const QString ganz = QStringLiteral(
+        "<?xml version=\"1.0\"?>\n<d:multistatus xmlns:d=\"DAV:\"><d:response><d:href>/b/KFVFR_1/</d:href>"
+        "<d:propstat><d:prop><d:resourcetype><d:collection/></d:resourcetype><d:getcontentlength>0"
+        "</d:getcontentlength></d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>"
+        "</d:multistatus>");
+    for (qsizetype n = 0; n < ganz.size(); ++n) {
+        try {
+            TKVR_WebDAVClient::PropfindAuswerten(ganz.left(n));
+            ADD_FAILURE() << "accepted at " << n;
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("Die Antwort des Onlinespeichers ist "))) << n << e.text().toStdString();
+            EXPECT_FALSE(englisch(e.text())) << n << e.text().toStdString();
+        }
+    }
+    try {
+        TKVR_WebDAVClient::PropfindAuswerten(ganz.left(ganz.size() - 20));
+        ADD_FAILURE();
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Die Antwort des Onlinespeichers ist kein gültiges XML (Zeile 2): Der Inhalt "
+                                           "endet vorzeitig; er ist unvollständig oder abgeschnitten."));
+    }
+}
+
 TEST(DokuDateien, CheckValuesExecutablesAndFilesInUse)
 {
     QTemporaryDir ordner;

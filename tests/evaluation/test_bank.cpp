@@ -126,9 +126,42 @@ TEST_F(BankTest, TheGridCheckNamesTheFirstFaultyRow)
               QStringLiteral("01040203"));
     EXPECT_TRUE(bank().ImportGridPruefen());
     EXPECT_EQ(bank().Zelle(C::C_Betrag, 0), QStringLiteral("1234,56"));
-    EXPECT_EQ(bank().Zelle(C::C_Betrag, 1), QStringLiteral("1250"));
+    EXPECT_EQ(bank().Zelle(C::C_Betrag, 1), QStringLiteral("12,50"));
     EXPECT_EQ(bank().Zelle(C::C_Betrag, 2), QStringLiteral("7,00"));
     EXPECT_EQ(TFrame_Buch_Bank::GridDatum(QStringLiteral("1.2.24")), QDate(2024, 2, 1));
+}
+
+TEST_F(BankTest, APointBeforeOneOrTwoFinalDigitsIsTheDecimalMark)
+{
+    const struct {
+        const char* text;
+        const char* zelle;  // nullptr: refused
+    } faelle[] = {
+        {"12.50", "12,50"},     {"12.5", "12,5"},         {"-12.50", "-12,50"},
+        {".5", ",5"},           {"12.50 EUR", "12,50"},   {"1.250", "1250"},
+        {"-1.250", "-1250"},    {"1.234.567", "1234567"}, {"1.234.567,5", "1234567,5"},
+        {"1.234,56", "1234,56"}, {"12,50", "12,50"},      {"1250", "1250"},
+        // still ambiguous
+        {"1.234.56", nullptr},  {"12.", nullptr},         {"1.2345", nullptr},
+        {"12.34.567", nullptr}, {"1.2.3", nullptr},       {"1.25x", nullptr},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.text);
+        einfuegen({QStringLiteral("01.02.2024\t%1\tA\tB").arg(QLatin1String(f.text))}, QStringLiteral("01040203"));
+        env->messages().texts.clear();
+        EXPECT_EQ(bank().ImportGridPruefen(), f.zelle != nullptr);
+        if (f.zelle) {
+            EXPECT_EQ(bank().Zelle(C::C_Betrag, 0), QString::fromLatin1(f.zelle));
+            EXPECT_EQ(meldungen(), QStringList());
+        } else {
+            EXPECT_EQ(meldungen(), QStringList{QStringLiteral("Die markierte Zeile beinhaltet einen ungültigen Wert. "
+                                                              "Bitte berichtigen Sie die Eingabe.")});
+        }
+    }
+    einfuegen({"01.02.2024\t12.50\tA\tB", "02.02.2024\t1.250\tA\tB"}, QStringLiteral("01040203"));
+    bank().CB_CSV_UebernehmenClick(nullptr);
+    EXPECT_EQ(abbildVon(QStringLiteral("select datum, betrag from bankdaten order by datum")),
+              (QStringList{"2024-02-01|12.5", "2024-02-02|1250"}));
 }
 
 TEST_F(BankTest, TheImportCleansSignsAndCutsAndNumbersTheLines)

@@ -8,6 +8,7 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "evaluation/Unit_Buch_Bank.h"
+#include "platform/Money.h"
 #include "platform/text/Delimited.h"
 #include "shell/HelpDocuments.h"
 
@@ -15,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -192,6 +195,81 @@ TEST_F(BankDateiTest, AFailingImportOfAFileShowsTheReadersMessageAndStoresNothin
     bank().CB_CSV_UebernehmenClick(nullptr);
     ASSERT_EQ(meldungen().size(), 1);
     EXPECT_TRUE(meldungen()[0].startsWith(QStringLiteral("Die Bankbewegungen konnten nicht eingelesen werden")));
+}
+
+TEST_F(BankDateiTest, AmountsBeyondThirteenDigitsAreRefusedAndSmallerOnesReadBackExactly)
+{
+    const QString grenze = QStringLiteral("\r\r") + Money::storableLimitText();
+    const struct {
+        const char* betrag;  // as the paste and MT940 write it
+        bool gespeichert;
+        bool mt940 = true;   // MT940 keeps two decimals of its own
+    } faelle[] = {
+        {"9999999999999,99", true},     {"-9999999999999,99", true},   {"1234567890123,45", true},
+        {"0,01", true},                 {"10000000000000,00", false},  {"-10000000000000", false},
+        {"922337203685477,58", false},  {"99999999999999999999,00", false},
+        // more digits than a stored amount keeps, although below the limit
+        {"1,2345", true, false},        {"9999999999999,999", false, false},
+    };
+    auto gespeichert = [&] {
+        const QVariant v = db().scalar(QStringLiteral("select betrag from bankdaten"));
+        return v.isNull() ? std::optional<Money>() : Money::fromDouble(v.toDouble(), Rounding::HalfAwayFromZero);
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.betrag);
+        const QString betrag = QString::fromLatin1(f.betrag);
+        const bool negativ = betrag.startsWith(u'-');
+        const std::optional<Money> erwartet = Money::tryParse(betrag, u',', QChar(), Rounding::HalfAwayFromZero);
+        QString camtBetrag = betrag.mid(negativ ? 1 : 0);
+        camtBetrag.replace(u',', u'.');
+        const QString mt940Betrag = betrag.mid(negativ ? 1 : 0) + (betrag.contains(u',') ? "" : ",");
+        const struct {
+            const char* weg;
+            std::function<void()> einlesen;
+            QString meldung;
+        } wege[] = {
+            {"paste",
+             [&] {
+                 bank().SpaltenProfilSpeichern(QStringLiteral("01040203"));
+                 bank().SpaltenAusProfilAufbauen();
+                 bank().TextEinfuegen(QStringLiteral("01.02.2024\t%1\tA\tB\r\n").arg(betrag));
+                 bank().CB_CSV_UebernehmenClick(nullptr);
+             },
+             QStringLiteral("Die markierte Zeile beinhaltet einen ungültigen Wert. Bitte berichtigen Sie die Eingabe.")},
+            {"CAMT",
+             [&] {
+                 dateiWaehlen(QStringLiteral("<Document><Ntry><Amt Ccy=\"EUR\">%1</Amt><CdtDbtInd>%2</CdtDbtInd>"
+                                             "<BookgDt><Dt>2024-02-01</Dt></BookgDt></Ntry></Document>")
+                                  .arg(camtBetrag, negativ ? QStringLiteral("DBIT") : QStringLiteral("CRDT"))
+                                  .toUtf8());
+                 bank().CB_XML_Datei_BClick(nullptr);
+             },
+             CamtFormatFehlerText()},
+            {"MT940",
+             [&] {
+                 dateiWaehlen(QStringLiteral(":20:X\r\n:61:2402010201%1%2NTRFNONREF\r\n:86:Zweck\r\n")
+                                  .arg(negativ ? QStringLiteral("D") : QStringLiteral("C"), mt940Betrag)
+                                  .toUtf8());
+                 bank().CB_Sparkasse_WClick(nullptr);
+             },
+             ImportFehlerText(2)},
+        };
+        for (const auto& w : wege) {
+            SCOPED_TRACE(w.weg);
+            if (!f.mt940 && QLatin1String(w.weg) == QLatin1String("MT940"))
+                continue;
+            db().exec(QStringLiteral("delete from bankdaten"));
+            env->messages().texts.clear();
+            w.einlesen();
+            if (f.gespeichert) {
+                EXPECT_EQ(meldungen(), QStringList());
+                EXPECT_EQ(gespeichert(), erwartet);
+            } else {
+                EXPECT_EQ(meldungen(), QStringList{w.meldung + grenze});
+                EXPECT_EQ(gespeichert(), std::nullopt);
+            }
+        }
+    }
 }
 
 TEST_F(BankDateiTest, OnlineAccessNoticeAndHelpDocuments)

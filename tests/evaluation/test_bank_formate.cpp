@@ -186,6 +186,118 @@ TEST(BankCamt, RealStatementsAddUpToTheirBalances)
 
 namespace {
 
+QString camtZeilen(const BankDateiErgebnis& b)
+{
+    QStringList r;
+    for (const BankDateiZeile& z : b.zeilen)
+        r << z.datum + u'|' + z.betrag + u'|' + z.empfaenger + u'|' + z.verwendungszweck + u'|' + z.sollHaben;
+    return r.join(u'\n');
+}
+
+} // namespace
+
+TEST(BankCamt, RealStatementsGiveTheirRowsAlsoWithWindowsLineEnds)
+{
+    struct Case { const char* file; QStringList zeilen; };
+    const Case cases[] = {
+        {"camt053_001_02_de_vrbank.xml",
+         {"27.12.2013|2,00|Testkonto Nummer 2|TEST BERWEISUNG MITTELS BLZUND KONTONUMMER - DTA|s",
+          "27.12.2013|3,00|Testkonto Nummer 2|Test+berweisung mit BIC und IBAN SEPA IBAN: DE58740618130100033626 BIC: "
+          "GENODEF1PFK|s",
+          "27.12.2013|1,00||R CKBUCHUNG|",
+          // two remittance lines with nothing but a line break between them are one purpose
+          "27.12.2013|6,00|Testkonto Nummer 1|Sammelueberwseisung 2. Zahlung   TAN:283044   |s"}},
+        {"camt052_001_02_de_vrbank.xml",
+         {"27.12.2013|2,00||TEST BERWEISUNG MITTELS BLZ UND KONTONUMMER - DTA|",
+          "27.12.2013|3,00||Testüberweisung mit BIC und IBAN SEPA IBAN: DE14740618130000033626 BIC: GENODEF1PFK|"}},
+        {"camt052_001_08_de_hbci4java.xml", {"10.11.2023|34,00|Beispiel AG|Verwendungszweck|s"}},
+        {"camt053_001_08_ch_ubs.xml",
+         {"20.06.2023|474,4||INVOICE R77561|", "20.06.2023|88,85|||", "20.06.2023|20,97|DHL Express (Schweiz) AG||s"}},
+    };
+    for (const Case& c : cases) {
+        const QByteArray lf = realDataBytes(QString::fromLatin1(c.file));
+        QByteArray crlf = lf;
+        crlf.replace("\r\n", "\n").replace("\n", "\r\n");
+        for (const QByteArray& datei : {lf, crlf}) {
+            const BankDateiErgebnis b = BankCamtLesen(datei, BankDatumArt::Buchungstag);
+            EXPECT_TRUE(b.fehler.isEmpty()) << c.file;
+            EXPECT_EQ(camtZeilen(b), c.zeilen.join(u'\n')) << c.file;
+        }
+    }
+}
+
+TEST(BankCamt, TagsAreReadWithTheBlanksXmlAllowsInThem)
+{
+    const BankDateiErgebnis schlicht = BankCamtLesen(camtDatei(camtEintrag(kCamtLastschrift)), BankDatumArt::Buchungstag);
+    ASSERT_EQ(schlicht.zeilen.size(), 1);
+    const QByteArray varianten[] = {
+        "<Ntry >" + QByteArray(kCamtLastschrift) + "</Ntry >",
+        "<Ntry\n>" + QByteArray(kCamtLastschrift) + "</Ntry\r\n\t>",
+        "<Ntry>" + QByteArray(kCamtLastschrift).replace("</Amt>", "</Amt >").replace("<BookgDt>", "<BookgDt >")
+            + "</Ntry>",
+    };
+    for (const QByteArray& e : varianten) {
+        const BankDateiErgebnis b = BankCamtLesen(camtDatei(e + "\n" + e), BankDatumArt::Buchungstag);
+        EXPECT_TRUE(b.fehler.isEmpty()) << e.constData();
+        EXPECT_EQ(camtZeilen(b), camtZeilen(schlicht) + u'\n' + camtZeilen(schlicht)) << e.constData();
+    }
+}
+
+TEST(BankCamt, TextsAreReadAsXmlWritesThem)
+{
+    struct Case { const char* ustrd; const char* zweck; };
+    const Case cases[] = {
+        {"<Ustrd>Miete &lt;Mai&gt; &quot;B&quot; M&#252;ller</Ustrd>", "Miete <Mai> \"B\" Müller"},
+        {"<Ustrd><![CDATA[A & B]]></Ustrd>", "A & B"},
+        // The banks split long texts into several lines; line breaks go, blanks stay.
+        {"<Ustrd>Teil 1</Ustrd><Ustrd> Teil 2</Ustrd>\n<Ustrd>Teil 3</Ustrd>", "Teil 1 Teil 2Teil 3"},
+        {"<Ustrd>Teil 1</Ustrd>\n  <Ustrd>nicht</Ustrd>", "Teil 1"},
+        {"<Ustrd>Zeile\n  weiter</Ustrd>", "Zeile  weiter"},
+        {"<Ustrd>Referenz 123</Ustrd><Ustrd>Miete</Ustrd>", "Miete"},
+    };
+    for (const Case& c : cases) {
+        const QByteArray e = camtEintrag(QByteArray("<Amt>1</Amt><CdtDbtInd>CRDT</CdtDbtInd><BookgDt><Dt>2024-01-02</Dt>"
+                                                    "</BookgDt><RmtInf>") + c.ustrd + "</RmtInf>");
+        const BankDateiErgebnis b = BankCamtLesen(camtDatei(e), BankDatumArt::Buchungstag);
+        ASSERT_EQ(b.zeilen.size(), 1) << c.ustrd;
+        EXPECT_EQ(b.zeilen[0].verwendungszweck, q(c.zweck)) << c.ustrd;
+    }
+}
+
+TEST(BankCamt, EveryStatementsEntriesKeepTheirOwnAmounts)
+{
+    // The balances between two statements belong to no entry.
+    const QByteArray stmt2 = "</Stmt><Stmt><Bal><Amt Ccy=\"EUR\">9999.00</Amt><CdtDbtInd>CRDT</CdtDbtInd>"
+                             "<Dt><Dt>2024-02-29</Dt></Dt></Bal>\n";
+    const QByteArray datei = camtDatei(camtEintrag(kCamtLastschrift) + stmt2 + camtEintrag(kCamtLastschrift));
+    const BankDateiErgebnis b = BankCamtLesen(datei, BankDatumArt::Buchungstag);
+    EXPECT_TRUE(b.fehler.isEmpty());
+    ASSERT_EQ(b.zeilen.size(), 2);
+    EXPECT_EQ(b.zeilen[1].betrag, u"12,5");
+    EXPECT_EQ(b.zeilen[1].sollHaben, u"s");
+}
+
+TEST(BankCamt, BrokenFilesAreRefusedAfterOnePass)
+{
+    const QByteArray gut = camtEintrag(kCamtLastschrift);
+    struct Case { const char* name; QByteArray datei; int zeilen; };
+    const Case cases[] = {
+        // A megabyte of entry starts without ends.
+        {"entry starts only", camtDatei(gut + QByteArray("<Ntry>").repeated(175000)), 1},
+        {"entry starts and amounts", camtDatei(QByteArray("<Ntry><Amt>1</Amt>").repeated(60000)), 0},
+        {"cut off", camtDatei(gut + gut).chopped(30), 2},
+        {"no XML", "Buchungstag;Betrag\n01.02.2024;1,00\n", 0},
+        {"second document", camtDatei(gut) + camtDatei(gut), 1},
+    };
+    for (const Case& c : cases) {
+        const BankDateiErgebnis b = BankCamtLesen(c.datei, BankDatumArt::Buchungstag);
+        EXPECT_EQ(b.fehler, CamtFormatFehlerText()) << c.name;
+        EXPECT_EQ(b.zeilen.size(), c.zeilen) << c.name;
+    }
+}
+
+namespace {
+
 QByteArray raibaV3(const QByteArray& saetze)
 {
     return "Umsatzanzeige\nKonto;123\n"
@@ -460,3 +572,4 @@ TEST(BankPayPal, ActivityOverviewsAndShortLinesAreRefused)
     const BankDateiErgebnis kurz = BankPayPalLesen(kPayPalKopf + "\"02.01.2024\",\"x\"\n");
     EXPECT_EQ(kurz.fehler, ImportFehlerText(3));
 }
+

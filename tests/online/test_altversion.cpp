@@ -4,6 +4,7 @@
 #include "../assets/AnlagenFixture.h"
 
 #include "online/Unit_Sys_Datensicherung.h"
+#include "platform/Money.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -197,8 +198,19 @@ TEST_F(AltversionTest, EinFehlerMittendrinLaesstDieDatenWieVorher)
                                                            "im Feld ADatum kein Datum. Es wurde nichts übernommen."));
     EXPECT_EQ(abbildAltdaten(), vorher);
 
-    // Once repaired the same file goes in whole.
+    // So does an amount beyond what is stored exactly.
+    env->messages().texts.clear();
     c.aDatum = QStringLiteral("28.02.2020");
+    c.eBetrag = QStringLiteral("10000000000000,00");
+    importieren(sicherung({a, b, c}, {}));
+    EXPECT_EQ(env->messages().texts.last(), QStringLiteral("In der Sicherungsdatei der alten Version ist "
+                                                           "„10000000000000,00“ im Feld EBetrag zu groß. ")
+                                                + Money::storableLimitText()
+                                                + QStringLiteral(" Es wurde nichts übernommen."));
+    EXPECT_EQ(abbildAltdaten(), vorher);
+
+    // Once repaired the same file goes in whole.
+    c.eBetrag = Inventar{}.eBetrag;
     importieren(sicherung({a, b, c}, {}));
     EXPECT_EQ(zeilen(QStringLiteral("select count(*) from anlagenstammsatz where geloescht_satz = 2")),
               QStringList{QStringLiteral("3")});

@@ -1,4 +1,5 @@
 #include "platform/AppError.h"
+#include "platform/Money.h"
 #include "platform/sql/Database.h"
 #include "platform/sql/Dataset.h"
 
@@ -38,6 +39,8 @@ TEST_F(DatasetTest, BindsHostileTextVerbatim)
     const QStringList texts = {
         QStringLiteral("O'Brien"), QStringLiteral("a; drop table t; --"), QStringLiteral("\"quoted\""),
         QStringLiteral("' or '1'='1"), QStringLiteral("Ümlaut ß €"), QStringLiteral(""),
+        // A leading byte-order mark is part of the text, once or twice.
+        QStringLiteral("\uFEFFVerein"), QStringLiteral("\uFEFF\uFEFFx"), QStringLiteral("\uFEFF"),
     };
     qint64 id = 1;
     for (const QString& s : texts)
@@ -308,4 +311,37 @@ TEST_F(DatasetTest, ScriptsRunEveryStatementThroughTheirOwnCall)
     q.setParams({QStringLiteral("c"), QStringLiteral("3")});
     EXPECT_THROW(q.execScript(), AppError);
     EXPECT_EQ(count("kv"), 2);
+}
+
+TEST_F(DatasetTest, AMoneyIsBoundOnlyWhenItReadsBackExactly)
+{
+    struct Case {
+        const char* betrag;
+        bool gespeichert;
+    };
+    const Case faelle[] = {
+        {"9999999999999.99", true},
+        {"-9999999999999.99", true},
+        {"0.01", true},
+        {"10000000000000", false},
+        {"922337203685477.58", false},
+    };
+    qint64 id = 1;
+    for (const Case& f : faelle) {
+        const Money m = Money::fromSql(QString::fromLatin1(f.betrag), Rounding::HalfAwayFromZero);
+        try {
+            db.exec(QStringLiteral("insert into t (id, name, betrag) values (?, 'x', ?)"), {id, QVariant::fromValue(m)});
+            EXPECT_TRUE(f.gespeichert) << f.betrag;
+            Dataset q(db);
+            q.setSql(QStringLiteral("select betrag from t where id = ?"));
+            q.setParams({id});
+            q.open();
+            EXPECT_EQ(q.fieldByName(QStringLiteral("betrag")).toMoney(), m) << f.betrag;
+        } catch (const AppError& e) {
+            EXPECT_FALSE(f.gespeichert) << f.betrag;
+            EXPECT_TRUE(e.text().contains(Money::storableLimitText())) << e.text().toStdString();
+        }
+        ++id;
+    }
+    EXPECT_EQ(count("t"), 3);
 }

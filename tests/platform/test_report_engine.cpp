@@ -350,6 +350,34 @@ TEST_F(ReportEngineTest, MalformedTemplatesAreRefusedWithTheFileNameAndLeaveTheR
     EXPECT_TRUE(env->messages().texts.isEmpty());
 }
 
+TEST_F(ReportEngineTest, ACutTemplateIsRefusedInGermanWithItsName)
+{
+    const QString ganz = QStringLiteral(
+        "<?xml version='1.0' encoding='UTF-8'?>\n<report name='Liste'><page margintop='10'>\n"
+        "<group by='frei.g'><groupheader height='30'><text name='Kopf' width='50' height='5'>Gruppe &amp; [frei.g]"
+        "</text></groupheader><masterdata dataset='frei' height='10'><text name='Wert' width='20' height='5'>"
+        "<![CDATA[[frei.v]]]></text></masterdata></group>\n<!-- Ende -->\n</page></report>");
+    ASSERT_NO_THROW(parse(ganz));
+    for (qsizetype n = 0; n < ganz.size(); ++n) {
+        try {
+            parse(ganz.left(n));
+            ADD_FAILURE() << "accepted at " << n;
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("Die Berichtsvorlage „Test.fr3“ "))) << e.text().toStdString();
+            for (const char* wort : {"Premature", "Expected", "Unexpected", "Opening", "Invalid", "Encountered", "document"})
+                EXPECT_FALSE(e.text().contains(QLatin1String(wort))) << n << e.text().toStdString();
+        }
+    }
+    try {
+        parse(ganz.left(ganz.indexOf(QStringLiteral("</page>"))));
+        ADD_FAILURE();
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Die Berichtsvorlage „Test.fr3“ ist fehlerhaft und wird nicht geladen (Zeile 5): "
+                                           "Der Inhalt endet vorzeitig; er ist unvollständig oder abgeschnitten."))
+            << e.text().toStdString();
+    }
+}
+
 namespace {
 
 // A template whose data band sits inside `levels` groups.

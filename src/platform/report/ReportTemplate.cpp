@@ -2,6 +2,7 @@
 
 #include "platform/AppError.h"
 #include "platform/report/ReportExpression.h"
+#include "platform/text/XmlFehler.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -177,13 +178,13 @@ bool Reader::nextChild()
         case QXmlStreamReader::ProcessingInstruction:
             fail(QStringLiteral("Verarbeitungsanweisungen sind nicht erlaubt."));
         case QXmlStreamReader::Invalid:
-            fail(m_xml.errorString());
+            fail(xmlFehlerText(m_xml));
         default:
             break;
         }
     }
     if (m_xml.hasError())
-        fail(m_xml.errorString());
+        fail(xmlFehlerText(m_xml));
     return false;
 }
 
@@ -262,7 +263,7 @@ ReportTemplate Reader::read()
     ReportTemplate t;
     if (!nextChild()) {
         if (m_xml.hasError())
-            fail(m_xml.errorString());
+            fail(xmlFehlerText(m_xml));
         fail(QStringLiteral("Die Datei enthält keine Berichtsvorlage."));
     }
     if (m_xml.name() != QLatin1String("report"))
@@ -289,7 +290,7 @@ ReportTemplate Reader::read()
             fail(QStringLiteral("Nach dem Element „report“ folgt weiterer Inhalt."));
     }
     if (m_xml.hasError())
-        fail(m_xml.errorString());
+        fail(xmlFehlerText(m_xml));
     return t;
 }
 
@@ -517,8 +518,10 @@ ReportObject Reader::readText()
         }
     }
     o.text = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+    if (m_xml.error() == QXmlStreamReader::UnexpectedElementError)
+        fail(QStringLiteral("Ein Textobjekt darf nur Text enthalten."));
     if (m_xml.hasError())
-        fail(QStringLiteral("Ein Textobjekt darf nur Text enthalten (%1).").arg(m_xml.errorString()));
+        fail(xmlFehlerText(m_xml));
     return o;
 }
 

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <cstdio>
 #include <limits>
 #include <sqlite3.h>
@@ -17,6 +18,18 @@ struct Stmt {
     sqlite3_stmt* s = nullptr;
     ~Stmt() { sqlite3_finalize(s); }
 };
+
+// Stored text as it was written: QString::fromUtf8 would drop a leading
+// byte-order mark.
+QString textLesen(const char* bytes, qsizetype n)
+{
+    if (n >= 3 && bytes[0] == '\xEF' && bytes[1] == '\xBB' && bytes[2] == '\xBF') {
+        QStringDecoder mitMarke(QStringDecoder::Utf8,
+                                QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        return mitMarke(QByteArrayView(bytes, n));
+    }
+    return QString::fromUtf8(bytes, n);
+}
 
 } // namespace database_detail
 
@@ -82,8 +95,7 @@ namespace database_detail {
 int collationCompare(void* ctx, int len1, const void* s1, int len2, const void* s2)
 {
     const auto* c = static_cast<const QCollator*>(ctx);
-    return c->compare(QString::fromUtf8(static_cast<const char*>(s1), len1),
-                      QString::fromUtf8(static_cast<const char*>(s2), len2));
+    return c->compare(textLesen(static_cast<const char*>(s1), len1), textLesen(static_cast<const char*>(s2), len2));
 }
 
 void collationFree(void* ctx)
@@ -231,7 +243,13 @@ void Database::bindOne(sqlite3_stmt* stmt, int index, const QVariant& v, const Q
             break;
         default:
             if (v.metaType() == QMetaType::fromType<Money>()) {
-                rc = sqlite3_bind_double(stmt, index, v.value<Money>().toDouble());
+                // A double keeps 15 digits; a larger amount would come back changed.
+                const Money m = v.value<Money>();
+                if (!m.isStorable())
+                    throw AppError(QStringLiteral("Der Betrag %1 kann nicht gespeichert werden. ")
+                                       .arg(QString(m.toSql()).replace(u'.', u','))
+                                   + Money::storableLimitText());
+                rc = sqlite3_bind_double(stmt, index, m.toDouble());
             } else {
                 const QByteArray t = v.toString().toUtf8();
                 rc = sqlite3_bind_text64(stmt, index, t.constData(), static_cast<sqlite3_uint64>(t.size()),
@@ -262,8 +280,8 @@ QVariant Database::columnValue(sqlite3_stmt* stmt, int column)
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(stmt, column));
     case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
-                                          sqlite3_column_bytes(stmt, column)));
+        return QVariant(database_detail::textLesen(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                                                   sqlite3_column_bytes(stmt, column)));
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
                                    sqlite3_column_bytes(stmt, column)));
