@@ -99,7 +99,7 @@ Datumskorrektur afaBeginn(const QDate& d, bool klasseAbJahresbeginn, const QDate
     }
     if (!istMonatsanfang(k.datum)) {
         k.meldungen.push_back(anlegen ? QStringLiteral("Als Abschreibungsbeginn ist nur der Monatsanfang zulässig. Der "
-                                                       "Abschreibungsbeginn wird auf den ersten des eingegebnen Monats "
+                                                       "Abschreibungsbeginn wird auf den ersten des eingegebenen Monats "
                                                        "zurückgesetzt.")
                                       : QStringLiteral("Als Abschreibungsbeginn ist nur der Monatsanfang zulässig. Der "
                                                        "Abschreibungsbeginn wird auf den ersten des eingegebenen Monats "

@@ -83,7 +83,7 @@ TLayout* steuerbereich(QWidget* parent, const char* name, const QRect& lage, TEd
     (*feld)->setToolTip(QStringLiteral("Es können nur die Zahlen 1,2,3,4 und 9 eingegeben werden."));
     *text = m::beschriftung(l, nText, QString(), QRect(180, 42, lage.width() - 180, 28), 9);
     m::beschriftung(l, "Text_Legende_Bereich",
-                    QStringLiteral("(1=ideell, 2=Vermögensverwaltung, 3=Zeckbetrieb, 4= wirtschaftlicher Bereich, 9 = "
+                    QStringLiteral("(1=ideell, 2=Vermögensverwaltung, 3=Zweckbetrieb, 4= wirtschaftlicher Bereich, 9 = "
                                    "Sammelposten)"),
                     QRect(0, 76, lage.width(), 48), 8);
     return l;

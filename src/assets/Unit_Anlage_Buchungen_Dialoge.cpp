@@ -152,7 +152,7 @@ void TFrame_Anlage_Buchungen::CB_SonderAfa_Klasse_OKClick(QObject*)
         if (!d::afaBuchen(Edit_SonderAfa_Wert, Edit_SonderAfa_Bemerkung, DateEditt_SonderAfa_Datum->date(),
                           QStringLiteral("Bitte geben Sie einen gültigen Wert für die Sonderabschreibung ein. Es muss "
                                          "sich hierbei um eine Zahl größer 0 handelt."),
-                          QStringLiteral("Bitte geben Sie einen gültien Wert für die Sonderabschreibung ein. Es muss "
+                          QStringLiteral("Bitte geben Sie einen gültigen Wert für die Sonderabschreibung ein. Es muss "
                                          "sich hierbei um eine Zahl größer 0 handelt."),
                           true))
             return;

@@ -334,7 +334,7 @@ bool TFrame_Anlage_Buchungen::EingabenPruefenAnlegen()
         return d::abgelehnt(nullptr, d::kProzentFalsch);
     if (!alt && DateEdit_Afa_Begin->date() < BeginnWJ)
         return d::abgelehnt(DateEdit_Afa_Begin,
-                            QStringLiteral("Das Datum des Abschreibungsbeginns (Feld: \"Afa Beginn (Datum)\") darf "
+                            QStringLiteral("Das Datum des Abschreibungsbeginns (Feld: \"AfA Beginn (Datum)\") darf "
                                            "nicht vor Beginn der aktuellen Buchungsperiode liegen. \r\rBitte korrigieren "
                                            "Sie Ihre Eingabe."));
     return true;

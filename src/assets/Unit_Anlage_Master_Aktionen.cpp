@@ -115,7 +115,7 @@ void TFrame_Anlage_Master::SB_Manuel_AfaClick(QObject*)
     }
     if (art == 3) {
         messages().showMessage(QStringLiteral(
-            "Bei der ausgwewählten Anlage ist die Abschreibungsart auf \"keine Afa\" festgelegt. Sie können daher "
+            "Bei der ausgewählten Anlage ist die Abschreibungsart auf \"keine Afa\" festgelegt. Sie können daher "
             "keine manuelle Afa erfassen. Ändern Sie ggf. die Abschreibungsart der Anlage."));
         return;
     }

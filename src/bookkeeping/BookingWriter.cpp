@@ -121,7 +121,7 @@ qint64 BookingWriter::zeileSchreiben(BookingInput& e, int erfassungsart, const M
     const qint64 id = Form_DataCon->GetBuchungenID(zaehler);
     const std::optional<Kontoklasse>& klasse = konto.klasse;
     if (!klasse)
-        messages().showMessage(QStringLiteral("Prüfung ob Finanzkonto bei Konto fehlegeschlagen"));
+        messages().showMessage(QStringLiteral("Prüfung ob Finanzkonto bei Konto fehlgeschlagen"));
     const bool finanzkonto = klasse && klasse->finanzkto == 1;
 
     FinKontoSaldo = FinKontoSaldo + e.betrag;

@@ -140,7 +140,7 @@ bool EntryValidation::PflichtfelderPruefen()
                           + QStringLiteral("Wenn Sie einen Anlagenverkauf buchen möchten, sollten Sie eines der Konten "
                                            "\"Erlöse aus Verkauf von Anlagevermögen\" auswählen.\r\rSie finden die "
                                            "\"Erlöse aus Verkauf von Anlagevermögen\" in den einzelnen "
-                                           "Vereinsbereichen. Hier die entprechenden Kontonummern: ")
+                                           "Vereinsbereichen. Hier die entsprechenden Kontonummern: ")
                           + nummern.join(QStringLiteral(", ")),
                       F::Gegenkonto);
     }
@@ -341,7 +341,7 @@ bool EntryValidation::CheckEinnahmenAusgabenWarnung()
                                  "negativer Wert in der Spalte Einnahmen dargestellt (Ergebniseffekt ist der "
                                  "selbe).\r\rMöchten Sie die Buchung dennoch speichern?")
             : QStringLiteral("Sie buchen einen positiven Wert mit dem Umsatzsteuerschlüssel 870.") + d::kFrageSpeichern
-                + QStringLiteral("In diesen Berichten wird diese Buchung nicht in der Spalte Einnhamen, sondern als "
+                + QStringLiteral("In diesen Berichten wird diese Buchung nicht in der Spalte Einnahmen, sondern als "
                                  "negativer Wert in der Spalte Ausgaben dargestellt (Ergebniseffekt ist der "
                                  "selbe).\r\rMöchten Sie die Buchung dennoch speichern?");
         if (!frage(text))

@@ -86,7 +86,7 @@ bool TFrame_Buch_Ktoplan::KontoEingabenPruefen()
     }
     if (ok && Edit_Kontenbezeichnung->text().size() <= 1) {
         showMessage(QStringLiteral("Die eingegebene Kontenbezeichnung ist nicht gültig, bitte korrigieren Sie Ihre "
-                                   "Einagabe."));
+                                   "Eingabe."));
         Edit_Kontenbezeichnung->setFocus();
         ok = false;
     }

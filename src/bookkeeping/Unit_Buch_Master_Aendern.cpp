@@ -88,7 +88,7 @@ void TFrame_Buch_Master::SB_Buch_aenderClick(QObject*)
         showMessage(QStringLiteral(
             "Bei der Buchung handelt es sich um eine Zugangsbuchung in das Anlagevermögen.\r\rDiese Art von Buchung "
             "kann nicht geändert werden.\r\rUm die Buchung zu ändern, sollten Sie die Buchung löschen und danach neu "
-            "verbuchen. Auf diese Art und Weise werden auch die entsprechenden Änderungen im Analgevermögen korrekt "
+            "verbuchen. Auf diese Art und Weise werden auch die entsprechenden Änderungen im Anlagevermögen korrekt "
             "mitverbucht."));
         return;
     }

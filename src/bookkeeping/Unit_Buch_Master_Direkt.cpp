@@ -102,7 +102,7 @@ void TFrame_Buch_Master::DirectVorsteuerErgaenzen()
     dc->TabOeffnen(q, buch_master_direkt_detail::kKennzahlAmTag + QStringLiteral(" and art like '%Vorsteuer%'"),
                    {tag, tag, Edit_MWSTVstKZ->text()});
     if (q.eof()) {
-        showMessage(QStringLiteral("Die eingegebene Umsatzsteuerkennzahl existiert als Bemessungsgundlage nicht."));
+        showMessage(QStringLiteral("Die eingegebene Umsatzsteuerkennzahl existiert als Bemessungsgrundlage nicht."));
         Edit_MWSTVstKZ->clear();
         Edit_MWSTVstBetrag->clear();
         Text_MWSTVstKZ->clear();

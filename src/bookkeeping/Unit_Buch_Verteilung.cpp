@@ -154,9 +154,9 @@ TFrame_Buch_Verteilung::TFrame_Buch_Verteilung(QWidget* parent) : TFrame(parent)
         return e;
     };
     EditIdeellAnteil = anteil("EditIdeellAnteil", QStringLiteral("Anteil ideeller Bereich % (I)"), 24, 470);
-    EditVermAnteil = anteil("EditVermAnteil", QStringLiteral("Anteil Vermögensverw.  % (V)"), 24, 506);
+    EditVermAnteil = anteil("EditVermAnteil", QStringLiteral("Anteil Vermögensverw. % (V)"), 24, 506);
     EditZweckAnteil = anteil("EditZweckAnteil", QStringLiteral("Anteil Zweckbetrieb % (Z)"), 380, 470);
-    EditWirtschAnteil = anteil("EditWirtschAnteil", QStringLiteral("Anteil wirtschaft. Bereich % (W)"), 380, 506);
+    EditWirtschAnteil = anteil("EditWirtschAnteil", QStringLiteral("Anteil wirtschaftl. Bereich % (W)"), 380, 506);
     CB_Neue_Verteilung = d::verteilungKnopf(Rect_Verteilung, "CB_Neue_Verteilung",
                                             QStringLiteral("Neue Verteilung festlegen"), QRect(24, 560, 220, 40));
     CB_Schkto_wechseln = d::verteilungKnopf(Rect_Verteilung, "CB_Schkto_wechseln", QStringLiteral("Sachkonto wechseln"),
@@ -363,7 +363,7 @@ void TFrame_Buch_Verteilung::CB_Neue_VerteilungClick(QObject*)
     const Money summe = (*anteile)[0] + (*anteile)[3] + (*anteile)[2] + (*anteile)[1];
     if (summe != Money::fromUnits(100)) {
         messages().showMessage(
-            QStringLiteral("Die eingegebene Bereichsverteilung (Felder Anteil ideeller Bereich in %, Anteil wirtschftl. "
+            QStringLiteral("Die eingegebene Bereichsverteilung (Felder Anteil ideeller Bereich in %, Anteil wirtschaftl. "
                            "Bereich in %,...) ist nicht korrekt. \r\rDie Summe der einzelnen Felder muss 100 ergeben."));
         return;
     }

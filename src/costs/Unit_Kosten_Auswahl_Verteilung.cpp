@@ -239,7 +239,7 @@ bool TFrame_Kosten_Auswahl::prozentFeldPruefen(int i)
         return false; // reported by the formatting, which left the field empty
     if (*wert > Money::fromUnits(100) || wert->isNegative()) {
         e->clear();
-        showMessage(QStringLiteral("In diesem Eigabefeld können nur Prozentsätze eingeben werden (Zahlen zwischen 0 und "
+        showMessage(QStringLiteral("In diesem Eingabefeld können nur Prozentsätze eingegeben werden (Zahlen zwischen 0 und "
                                    "100).\r\rHinwies: Durch einen Klick auf den Button \"Betrag\" können Sie den "
                                    "Prozentsatz durch Eingabe eines Betrags berechnen lassen."));
         return false;

@@ -20,7 +20,7 @@ QString KstBerichtsart;
 namespace kosten_auswertungen_detail {
 
 const QString kNichtsMarkiert = QStringLiteral(
-    "Bitte markieren Sie eine oder mehrere Kostenstellen mit einem Häckchen und führen Sie die Funktion nochmals durch");
+    "Bitte markieren Sie eine oder mehrere Kostenstellen mit einem Häkchen und führen Sie die Funktion nochmals durch");
 
 bool angehakt(const QString& text)
 {

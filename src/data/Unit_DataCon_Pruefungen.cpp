@@ -217,7 +217,7 @@ bool TForm_DataCon::CheckObFinanzkonto(qint64 UeberKontoNumer)
                {Vereinsart, d::periodenTag(), d::periodenTag(), UeberKontoNumer, UeberKontoNumer});
     if (q.eof()) {
         q.close();
-        showMessage(QStringLiteral("Prüfung ob Finanzkonto bei Konto fehlegeschlagen"));
+        showMessage(QStringLiteral("Prüfung ob Finanzkonto bei Konto fehlgeschlagen"));
         return false;
     }
     const bool finanzkonto = q.fieldByName(QStringLiteral("finanzkto")).toInt64() == 1;
@@ -335,7 +335,7 @@ qint64 TForm_DataCon::GetMWSTKennz(qint64 uebergID, const QString& Ueber_Date_DB
     return datacon_pruefungen_detail::ersteZahl(
         *this, QStringLiteral("select kennzahl from mwstkennzahlen where id = ? and gueltig_ab <= ? and gueltig_bis >= ?"),
         {uebergID, Ueber_Date_DBFormat, Ueber_Date_DBFormat}, QStringLiteral("kennzahl"),
-        QStringLiteral("Mehrwertkennzal ID ist ungültig"));
+        QStringLiteral("Mehrwertkennzahl ID ist ungültig"));
 }
 
 QString TForm_DataCon::GetMWSTBezeichnung(qint64 uebergID)

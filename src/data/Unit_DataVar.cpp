@@ -1,6 +1,7 @@
 #include "data/Unit_DataVar.h"
 
 #include "data/Eroeffnungsabgleich.h"
+#include "data/FileFolders.h"
 #include "platform/AppError.h"
 #include "platform/Seams.h"
 #include "platform/ui/MessageService.h"
@@ -68,7 +69,7 @@ namespace datavar_detail {
 const QString kHinweisKurzeingabe = QStringLiteral(
     "Achtung, das Programm erleichtert für Sie die Datumseingabe.\r\r"
     "Als Datum müssen Sie zwei Zahlen für den Tag und zwei Zahlen für den Monat eingeben und "
-    "danach ins nächste Feld springen (Tab- oder Entertaste drücken bzw. mit der Maus auf eine "
+    "danach ins nächste Feld springen (Tab- oder Entertaste drücken bzw. mit der Maus auf ein "
     "anderes Feld oder einen Button klicken). \r\r"
     "Beispiel: 0504 für den 5. April oder 0811 für den 8. November\r\r"
     "Das Programm fügt automatisch das Jahr hinzu und konvertiert diese Angabe dann in ein "
@@ -297,4 +298,5 @@ void resetProgramWideState()
     SKR42Angeboten = false;
     processFormat() = localeFormatDefaults();
     UebernommeneEroeffnungenVergessen();
+    forgetFileFolders();
 }

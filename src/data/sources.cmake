@@ -1,5 +1,6 @@
 target_sources(kvr_core PRIVATE
   data/Eroeffnungsabgleich.cpp
+  data/FileFolders.cpp
   data/MyTools.cpp
   data/MyToolsOSX.cpp
   data/Schema.cpp

@@ -351,8 +351,8 @@ void TFrame_Doku_Einstellungen::CornerButtonSelbstKonfigClick()
     Text_Warnung->setTextCR(QStringLiteral(
         "Achtung wichtig: Sie sollten keinen Webserver für die Dokumentenablage verwenden !\r\rWenn Sie den Zugriff "
         "auf ein Onlinelaufwerk per SFTP einrichten, müssen Sie unbedingt darauf achten, dass das entsprechende "
-        "Verzeichniss mit einem Leseschutz versehen ist. \rAnsonsten ist es eventuell für Dritte möglich die "
-        "Dokumente über das Internet einzusehen.\rSofern Sie keine detailerten Erfahrungen mit der Rechtevergabe auf "
+        "Verzeichnis mit einem Leseschutz versehen ist. \rAnsonsten ist es eventuell für Dritte möglich die "
+        "Dokumente über das Internet einzusehen.\rSofern Sie keine detaillierten Erfahrungen mit der Rechtevergabe auf "
         "Webservern haben, raten wir von einer Ablage der Dokumente auf einem Webserver dringend ab!"));
     TabControl_Doku_Einstellungen->setActiveTab(TabItem_Doku_EinstDetails);
     EditFTPBenutzer->setText(EditBenutzername->text());
@@ -450,7 +450,7 @@ void TFrame_Doku_Einstellungen::ButtonOKClick()
         MeldungAnzeigen(d::FehlerAnfang + meldung + d::FehlerEnde);
     }
     if (DokuEinstellungen.Geaendert) {
-        MeldungAnzeigen(QStringLiteral("Die Zugangsdaten zur Belegablage wurden gändert.\r\rDas Programm wird daher "
+        MeldungAnzeigen(QStringLiteral("Die Zugangsdaten zur Belegablage wurden geändert.\r\rDas Programm wird daher "
                                        "einmalig beendet.\r\rBitte starten Sie es anschließend neu um "
                                        "weiterzuarbeiten."));
         ProzessSignalSenden(QStringLiteral("Close_Application"));

@@ -51,7 +51,7 @@ TRectangle* hilfe(QWidget* p, const char* name, const char* knopfName, TSpeedBut
     lay->setContentsMargins(14, 12, 14, 12);
     lay->setSpacing(8);
     const std::pair<const char*, const char*> absaetze[] = {
-        {"Gundsätzliches zum Auswahl des Speicherorts",
+        {"Grundsätzliches zur Auswahl des Speicherorts",
          "Die Belege werden nicht in der Datenbank, sondern in einem Ordner Ihres Onlinespeichers abgelegt. So "
          "bleibt die Datenbank klein, und alle Nutzer Ihres Mandanten greifen auf dieselben Belege zu."},
         {"Festlegung des Speicherorts",

@@ -4,6 +4,7 @@
 
 #include "documents/Unit_Doku_Master.h"
 
+#include "data/FileFolders.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "documents/Unit_Doku_Bearbeiten.h"
@@ -14,7 +15,6 @@
 #include "platform/AppError.h"
 #include "platform/Seams.h"
 #include "platform/sql/Database.h"
-#include "platform/ui/DialogService.h"
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
@@ -45,7 +45,7 @@ void TFrame_Doku_Master::CornerButtonNeuerBelegClick()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QApplication::restoreOverrideCursor();
     const QStringList dateien =
-        dialogs().openFileNames(QStringLiteral("Bitte wählen Sie zuerst ein Dokument aus"), QString(), QString());
+        chooseOpenFiles(FileKind::Document, QStringLiteral("Bitte wählen Sie zuerst ein Dokument aus"), QString());
     if (dateien.isEmpty())
         return;
     if (!RadioButtonAktBuchungspos->isChecked()) {

@@ -3,6 +3,7 @@
 
 #include "documents/Unit_Doku_Master.h"
 
+#include "data/FileFolders.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "documents/Unit_Doku_Datacon.h"
@@ -14,7 +15,6 @@
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/sql/Database.h"
-#include "platform/ui/DialogService.h"
 #include "platform/ui/MessageService.h"
 
 #include <QDir>
@@ -24,7 +24,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace doku_pruefung_detail {
@@ -255,16 +254,18 @@ void TFrame_Doku_Master::AuditFensterZeigen()
             const auto bericht = frxReport_Audit.prepared();
             if (!bericht)
                 return;
-            const auto ziel = dialogs().saveFileName(QStringLiteral("Prüfbericht speichern"),
-                                                     QStringLiteral("Doku_Audit.pdf"),
-                                                     QStringLiteral("PDF-Dokumente (*.pdf)"));
+            const auto ziel = chooseSaveFile(FileKind::Export, QStringLiteral("Prüfbericht speichern"),
+                                             QStringLiteral("Doku_Audit.pdf"), QStringLiteral("PDF-Dokumente (*.pdf)"),
+                                             QStringLiteral("pdf"));
             if (!ziel)
                 return;
             try {
                 ReportExport::toPdf(*bericht, *ziel);
             } catch (const AppError& e) {
                 MeldungAnzeigen(e.text());
+                return;
             }
+            MeldungAnzeigen(fileWrittenNotice(*ziel, QStringLiteral("Der Prüfbericht wurde gespeichert.")));
         });
         QObject::connect(drucken, &QPushButton::clicked, Fenster_Audit, [this] {
             const auto bericht = frxReport_Audit.prepared();
@@ -372,9 +373,7 @@ void TFrame_Doku_Master::BackUpLokalDurchführen()
         zurueck();
         return;
     }
-    const auto gewaehlt = dialogs().existingFolder(
-        QStringLiteral("Bitte wählen Sie ein Verzeichnis aus"),
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    const auto gewaehlt = chooseFolder(FileKind::Backup, QStringLiteral("Bitte wählen Sie ein Verzeichnis aus"));
     if (!gewaehlt) {
         zurueck();
         return;

@@ -5,12 +5,11 @@
 
 #include "donations/Unit_Spenden_Drucken.h"
 
+#include "data/FileFolders.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/AppError.h"
-#include "platform/Seams.h"
 #include "platform/report/ReportExport.h"
-#include "platform/ui/DialogService.h"
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Sys_Meldungen.h"
@@ -104,22 +103,19 @@ void TFrame_Spenden_Drucken::SB_ExportClick(QObject*)
         showMessage(warum);
         return;
     }
-    std::optional<QString> ziel =
-        dialogs().saveFileName(QStringLiteral("Formular exportieren"),
-                               seams().homeFolder() + QStringLiteral("/Export_Spendenformular.fr3"),
-                               spenden_layout_detail::layoutFilter());
-    if (!ziel || ziel->trimmed().isEmpty())
+    const std::optional<QString> datei =
+        chooseSaveFile(FileKind::Layout, QStringLiteral("Formular exportieren"), QStringLiteral("Export_Spendenformular.fr3"),
+                       spenden_layout_detail::layoutFilter(), QStringLiteral("fr3"));
+    if (!datei)
         return;
-    QString datei = *ziel;
-    if (QFileInfo(datei).suffix().isEmpty())
-        datei += QStringLiteral(".fr3");
     try {
-        ReportExport::writeFileWhole(datei, spenden_layout_detail::lesen(pfad));
+        ReportExport::writeFileWhole(*datei, spenden_layout_detail::lesen(pfad));
     } catch (const AppError& e) {
         showMessage(e.text());
         return;
     }
     spenden_layout_detail::neuZeigen(pfad);
+    showMessage(fileWrittenNotice(*datei, QStringLiteral("Das Formular wurde exportiert.")));
 }
 
 void TFrame_Spenden_Drucken::SB_importClick(QObject*)
@@ -130,10 +126,9 @@ void TFrame_Spenden_Drucken::SB_importClick(QObject*)
         showMessage(warum);
         return;
     }
-    const std::optional<QString> quelle = dialogs().openFileName(QStringLiteral("Formular importieren"),
-                                                                 seams().homeFolder(),
-                                                                 spenden_layout_detail::layoutFilter());
-    if (!quelle || quelle->trimmed().isEmpty())
+    const std::optional<QString> quelle =
+        chooseOpenFile(FileKind::Layout, QStringLiteral("Formular importieren"), spenden_layout_detail::layoutFilter());
+    if (!quelle)
         return;
     try {
         const QByteArray inhalt = spenden_layout_detail::lesen(*quelle);

@@ -3,15 +3,13 @@
 
 #include "donations/Unit_Spenden_Drucken.h"
 
+#include "data/FileFolders.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/AppError.h"
-#include "platform/Seams.h"
 #include "platform/report/ReportExport.h"
 #include "platform/text/Formats.h"
-#include "platform/ui/DialogService.h"
 
-#include <QFileInfo>
 
 namespace spenden_export_detail {
 
@@ -66,15 +64,12 @@ QByteArray spendenCsv(const QStringList& kopf, const std::vector<QStringList>& z
 
 void TFrame_Spenden_Drucken::csvExportieren(const QString& name, const std::function<QByteArray()>& inhalt)
 {
-    std::optional<QString> ziel = dialogs().saveFileName(QStringLiteral("CSV Datei speichern"),
-                                                         seams().homeFolder() + u'/' + name,
-                                                         QStringLiteral("CSV Datei (*.csv)"));
-    if (!ziel || ziel->trimmed().isEmpty())
+    const std::optional<QString> datei = chooseSaveFile(FileKind::Export, QStringLiteral("CSV Datei speichern"), name,
+                                                        QStringLiteral("CSV Datei (*.csv)"), QStringLiteral("csv"));
+    if (!datei)
         return;
-    QString datei = *ziel;
-    if (QFileInfo(datei).suffix().isEmpty())
-        datei += QStringLiteral(".csv");
-    ReportExport::writeFileWhole(datei, inhalt());
+    ReportExport::writeFileWhole(*datei, inhalt());
+    showMessage(fileWrittenNotice(*datei, QStringLiteral("Die CSV Datei wurde erstellt.")));
 }
 
 namespace spenden_export_detail {

@@ -136,8 +136,8 @@ TFrame_Spenden_Master::TFrame_Spenden_Master(QWidget* parent)
     RadioButton1 = auswahl<TRadioButton>(
         d, "RadioButton1",
         QStringLiteral("Wir sind wegen Förderung nach dem letzten uns zugegangenen Freistellungsbescheid bzw. nach der "
-                       "Anlage zum Körperschaftssteuerbescheid des Finanzamt nach §5 Abs. 1 Nr. 9 des "
-                       "Körperschaftssteuergesetzes von der Körperschaftssteuer und nach §3 Nr. 6 des "
+                       "Anlage zum Körperschaftsteuerbescheid des Finanzamtes nach §5 Abs. 1 Nr. 9 des "
+                       "Körperschaftsteuergesetzes von der Körperschaftsteuer und nach §3 Nr. 6 des "
                        "Gewerbesteuergesetzes von der Gewerbesteuer befreit."),
         0, 192, 640, 70);
     RadioButton2 = auswahl<TRadioButton>(
@@ -183,7 +183,7 @@ TFrame_Spenden_Master::TFrame_Spenden_Master(QWidget* parent)
         128, 600, 44);
     CB_sach_unterl_liegen_vor_nein_ja = auswahl<TCheckBox>(
         TabArt_Sachzuwendung, "CB_sach_unterl_liegen_vor_nein_ja",
-        QStringLiteral("Geeigenete Unterlagen, die zur Wertermittlung gedient haben,z.B. Rechnung oder Gutachten, "
+        QStringLiteral("Geeignete Unterlagen, die zur Wertermittlung gedient haben, z.B. Rechnung oder Gutachten, "
                        "liegen vor."),
         0, 174, 600, 44);
 

@@ -4,10 +4,10 @@
 
 #include "donations/Unit_Spenden_Spender.h"
 
+#include "data/FileFolders.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/sql/Database.h"
-#include "platform/ui/DialogService.h"
 #include "platform/ui/MessageService.h"
 
 #include <QFile>
@@ -116,8 +116,8 @@ void TFrame_Spenden_Spender::MitgliederdateiEinlesen()
 {
     namespace d = spender_import_detail;
     const std::optional<QString> pfad =
-        dialogs().openFileName(QStringLiteral("Mitgliederdatei aus dem KVR Tarvik öffnen"), QString(), QString());
-    if (!pfad || pfad->isEmpty())
+        chooseOpenFile(FileKind::Import, QStringLiteral("Mitgliederdatei aus dem KVR Tarvik öffnen"), QString());
+    if (!pfad)
         return;
     QFile f(*pfad);
     if (!f.open(QIODevice::ReadOnly)) {

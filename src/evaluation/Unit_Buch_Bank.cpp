@@ -151,27 +151,27 @@ TFrame_Buch_Bank::TFrame_Buch_Bank(QWidget* parent) : TFrame(parent)
     auto* titel1 = makeHeading(Rect_Bank_Import_start, "Text_Titel_Import", QStringLiteral("Bankdaten importieren"), 16);
     titel1->setGeometry(24, 16, 600, 36);
     Text_Kto_Info = d::kontoInfo(Rect_Bank_Import_start, "Text_Kto_Info", 24, 56, 640);
-    CB_XML_Datei_B = d::knopf(Rect_Bank_Import_start, "CB_XML_Datei_B", "CAMT.052 und 053 (XML)  (Buchungsdatum)", 24, 120);
+    CB_XML_Datei_B = d::knopf(Rect_Bank_Import_start, "CB_XML_Datei_B", "CAMT.052 und 053 (XML) (Buchungsdatum)", 24, 120);
     CB_XML_Datei_W =
-        d::knopf(Rect_Bank_Import_start, "CB_XML_Datei_W", "CAMT.052 und 053 (XML)   (Wertstellungsdatum)", 24, 160);
+        d::knopf(Rect_Bank_Import_start, "CB_XML_Datei_W", "CAMT.052 und 053 (XML) (Wertstellungsdatum)", 24, 160);
     CB_CSV_Raiba_W = d::knopf(Rect_Bank_Import_start, "CB_CSV_Raiba_W",
                               "Volks- und Raiffeisenbanken CSV (Wertstellungsdatum)", 24, 210);
     CB_CSV_Raiba_B =
         d::knopf(Rect_Bank_Import_start, "CB_CSV_Raiba_B", "Volks- und Raiffeisenbanken CSV (Buchungsdatum)", 24, 250);
     CB_Sparkasse_W = d::knopf(Rect_Bank_Import_start, "CB_Sparkasse_W",
-                              "MT940 Format z.B. Sparkassen ( Wertstellungsdatum)", 24, 300);
+                              "MT940 Format z.B. Sparkasse (Wertstellungsdatum)", 24, 300);
     CB_Sparkasse_B =
-        d::knopf(Rect_Bank_Import_start, "CB_Sparkasse_B", "MT940 Format z.B. Sparkasse ( Buchungsdatum)", 24, 340);
+        d::knopf(Rect_Bank_Import_start, "CB_Sparkasse_B", "MT940 Format z.B. Sparkasse (Buchungsdatum)", 24, 340);
     CB_PayPal_CSV = d::knopf(Rect_Bank_Import_start, "CB_PayPal_CSV", "PayPal Kontoauszug (CSV)", 24, 390);
     CB_CSV_Datei =
         d::knopf(Rect_Bank_Import_start, "CB_CSV_Datei", "Daten aus einer geöffneten CSV Datei kopieren", 24, 440);
     CB_HBCI = d::knopf(Rect_Bank_Import_start, "CB_HBCI", "Daten direkt vom Konto lesen (Onlinezugriff)", 24, 480);
     CB_HBCI->hide();
     CB_CSV_Raiba_Hilfe = d::knopf(Rect_Bank_Import_start, "CB_CSV_Raiba_Hilfe",
-                                  "Wo finde ich diese Datei bei den Volks- und Raiffeisen- banken ?", 364, 210, 300, 74);
+                                  "Wo finde ich diese Datei bei den Volks- und Raiffeisenbanken?", 364, 210, 300, 74);
     CB_Sparkasse_Hilfe = d::knopf(Rect_Bank_Import_start, "CB_Sparkasse_Hilfe",
-                                  "Wo finde ich diese Datei bei der Spakasse ?", 364, 300, 300, 74);
-    CB_PayPal_Hilfe = d::knopf(Rect_Bank_Import_start, "CB_PayPal_Hilfe", "Wo finde ich diese Datei  ?", 364, 390, 300);
+                                  "Wo finde ich diese Datei bei der Sparkasse?", 364, 300, 300, 74);
+    CB_PayPal_Hilfe = d::knopf(Rect_Bank_Import_start, "CB_PayPal_Hilfe", "Wo finde ich diese Datei?", 364, 390, 300);
     CB_USTKZ_Abbrechen = d::knopf(Rect_Bank_Import_start, "CB_USTKZ_Abbrechen", "Abbrechen", 504, 560, 160);
 
     // ---- paste panel with the import grid
@@ -186,7 +186,7 @@ TFrame_Buch_Bank::TFrame_Buch_Bank(QWidget* parent) : TFrame(parent)
         240);
     Text_Kto_Info2 = d::kontoInfo(Rect_Bank_CSV, "Text_Kto_Info2", 16, 8, 740);
     QStringList ueberschriften{QStringLiteral("Datum"), QStringLiteral("Betrag"),
-                               QStringLiteral("Begünstigter/Zahlungspflichtiger"), QStringLiteral("Verwedungszweck"),
+                               QStringLiteral("Begünstigter/Zahlungspflichtiger"), QStringLiteral("Verwendungszweck"),
                                QStringLiteral("S/H (Soll/Haben)")};
     for (int k = 1; k <= 19; ++k)
         ueberschriften << QStringLiteral("Platzhalter");
@@ -225,7 +225,7 @@ TFrame_Buch_Bank::TFrame_Buch_Bank(QWidget* parent) : TFrame(parent)
     StringGrid_loesch->setGeometry(24, 100, 660, 400);
     StringGrid_loesch->setHorizontalHeaderLabels({QStringLiteral("Status"), QStringLiteral("Datum"),
                                                   QStringLiteral("Betrag"), QStringLiteral("Auftraggeber"),
-                                                  QStringLiteral("Empfänger"), QStringLiteral("Verwednungszweck"),
+                                                  QStringLiteral("Empfänger"), QStringLiteral("Verwendungszweck"),
                                                   QStringLiteral("ID")});
     StringGrid_loesch->setSelectionBehavior(QAbstractItemView::SelectRows);
     StringGrid_loesch->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -330,7 +330,7 @@ void TFrame_Buch_Bank::Bildschirmbereiten_Start()
         dc.FDConnection.scalar(QStringLiteral("select max(datum) as maxdatum from bankdaten where vereinsstamm_id = ? "
                                               "and fin_kto_id = ?"),
                                {AktVereinsstammID, AktFinanzkontoID});
-    const QString kopf = QStringLiteral("Aktuellen Finanzkonto: ") + QString::number(dc.GetKtoNummer(AktFinanzkontoID))
+    const QString kopf = QStringLiteral("Aktuelles Finanzkonto: ") + QString::number(dc.GetKtoNummer(AktFinanzkontoID))
                          + u' ' + dc.GetKtoBezeichnung(AktFinanzkontoID);
     QString satz;
     if (maxdatum.isNull() || maxdatum.toString().isEmpty()) {

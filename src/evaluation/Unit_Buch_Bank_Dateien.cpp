@@ -4,10 +4,10 @@
 
 #include "evaluation/Unit_Buch_Bank.h"
 
+#include "data/FileFolders.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/AppError.h"
-#include "platform/ui/DialogService.h"
 #include "platform/ui/MessageService.h"
 #include "shell/HelpDocuments.h"
 
@@ -19,8 +19,8 @@ namespace buch_bank_dateien_detail {
 // be read gets the reader's message.
 std::optional<QByteArray> dateiWaehlen(const QString& formatFehler)
 {
-    const std::optional<QString> name = dialogs().openFileName(QString(), QString(), QString());
-    if (!name || name->isEmpty())
+    const std::optional<QString> name = chooseOpenFile(FileKind::BankStatement, QString(), QString());
+    if (!name)
         return std::nullopt;
     QFile datei(*name);
     if (!datei.open(QIODevice::ReadOnly)) {

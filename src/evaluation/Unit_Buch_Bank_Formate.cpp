@@ -156,14 +156,17 @@ QString ImportFehlerText(int art)
     QString text;
     if (art == 3) {
         text = QStringLiteral("Die Datei kann nicht gelesen werden. Bitte stellen Sie sicher, dass es sich um einen PayPal Kontoauszug handelt. Aktivitätsübersichten von PayPal können an dieser Stelle nicht importiert werden.")
-            + zz + QStringLiteral("Rechts neben dem Button \"PayPal Kontoauszug (CSV)\" finden Sie den Button \"Wo finde ich diese Datei.\". Wenn Sie diesen Button anklicken, finden Sie eine Beschreibung, wie PayPal Kontoauszüge aus dem PayPal Internetportal heruntergeladen werden können.")
+            + zz + QStringLiteral("Rechts neben dem Button \"PayPal Kontoauszug (CSV)\" finden Sie den Button \"Wo finde ich diese Datei?\". Wenn Sie diesen Button anklicken, finden Sie eine Beschreibung, wie PayPal Kontoauszüge aus dem PayPal Internetportal heruntergeladen werden können.")
             + zz + schluss;
     } else {
         const QString format = art == 1 ? QStringLiteral("Volks- und Raiffeisenbanken CSV")
                                         : QStringLiteral("MT940 Format z.B. Sparkasse");
+        const QString hilfe = art == 1 ? QStringLiteral("bei den Volks- und Raiffeisenbanken?")
+                                       : QStringLiteral("bei der Sparkasse?");
         text = QStringLiteral("Die Datei kann nicht gelesen werden. Bitte stellen Sie sicher, dass es sich um das richtige Format handelt.")
             + zz + QStringLiteral("Rechts neben dem Button \"") + format
-            + QStringLiteral("\" finden Sie den Button \"Wo finde ich diese Datei,...\". Wenn Sie diesen Button anklicken, finden Sie eine Beschreibung, wo Sie diese Datei aus dem Internetportal Ihrer Bank heruntergeladen können.")
+            + QStringLiteral("\" finden Sie den Button \"Wo finde ich diese Datei ") + hilfe
+            + QStringLiteral("\". Wenn Sie diesen Button anklicken, finden Sie eine Beschreibung, wo Sie diese Datei aus dem Internetportal Ihrer Bank herunterladen können.")
             + zz + schluss;
     }
     return text + zz

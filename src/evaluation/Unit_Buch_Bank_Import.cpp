@@ -339,7 +339,7 @@ void TFrame_Buch_Bank::Bankdaten_tmp_DoppelteFiltern()
                 + letzteDe + QStringLiteral(" werden ignoriert.\r\rZeilen mit Datum ") + letzteDe
                 + QStringLiteral(" werden nur importiert, wenn diese nicht bereits vorhanden sind (es wird das Datum, der "
                                  "Betrag, der Auftraggeber/Empfänger und der Verwendungszweck verglichen).\r\rAuf diese "
-                                 "Weise sollte es normalerweise zu keine Doppelungen oder fehlenden Buchungen kommen. "
+                                 "Weise sollte es normalerweise zu keinen Doppelungen oder fehlenden Buchungen kommen. "
                                  "\r\rSollte es dennoch zu Abweichungen kommen, können die entsprechenden Buchungen über "
                                  "die manuelle Buchungsmethode auf Basis des Kontoauszugs erfasst werden."));
     db.exec(QStringLiteral("delete from bankdaten_tmp where datum < ?"), {letzte});

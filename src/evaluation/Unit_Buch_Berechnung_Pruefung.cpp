@@ -334,7 +334,7 @@ bool TForm_Buch_Berechnung::differenzen_pruefen(bool Anzeigen)
     zeile(QString());
     zeile(QStringLiteral("Vermögenssaldo Periodenbeginn:                      ") + d::betrag(b));
     zeile(QStringLiteral("Vermögenssaldo Periodenende:                         ") + d::betrag(e));
-    zeile(QStringLiteral("Ergebnis auf Baises der Vermögensveränderung:     ") + d::allgemein(c));
+    zeile(QStringLiteral("Ergebnis auf Basis der Vermögensveränderung:     ") + d::allgemein(c));
 
     if (!erg.value(0).isNull()) {
         const Money g = d::alsBetrag(erg.value(0));
@@ -371,9 +371,9 @@ bool TForm_Buch_Berechnung::differenzen_pruefen(bool Anzeigen)
             zeile(QStringLiteral("Vorsteuersteuer nicht pflichtige Bereiche: ") + d::betrag(vstNber));
             zeile(QStringLiteral("Kontrolle Summe Umsatzsteuer:     ") + d::betrag(ustKontrolle));
             zeile(QStringLiteral("UST + VST:          ") + d::betrag(ustBer + vstBer));
-            zeile(QStringLiteral("Achtung: Diese Summe beeinhaltet ggf. KZ37 (davon VST)"));
+            zeile(QStringLiteral("Achtung: Diese Summe beinhaltet ggf. KZ37 (davon VST)"));
             zeile(QStringLiteral("und KZ39 (Sondervorauszahlung (nur Dezember))"));
-            zeile(QStringLiteral("Sofern auf diesen Kenniziffern Werte sind weicht der Wert"));
+            zeile(QStringLiteral("Sofern auf diesen Kennziffern Werte sind weicht der Wert"));
             zeile(QStringLiteral("von der Zahllast/Erstattung ab."));
             if (d::ueberToleranz(ustKontrolle))
                 ergebnis = true;
@@ -403,7 +403,7 @@ bool TForm_Buch_Berechnung::differenzen_pruefen(bool Anzeigen)
         if (!z.eof() && !z.field(1).isNull()) {
             ergebnis = true;
             zeile(QString());
-            zeile(QStringLiteral("Anlagezugänge in Anlageverwaltung ohne Finanzugangsbuchug:"));
+            zeile(QStringLiteral("Anlagezugänge in Anlageverwaltung ohne Finanzzugangsbuchung:"));
             zeile(QStringLiteral("Anlagennummer    Buchungsdatum     Betrag:"));
             for (; !z.eof(); z.next())
                 zeile(z.field(0).toString().right(7) + QStringLiteral("   ") + z.field(2).toString() +

@@ -4,6 +4,7 @@
 
 #include "evaluation/Unit_Buch_Journale.h"
 
+#include "data/FileFolders.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "evaluation/Unit_Buch_DATEV.h"
@@ -12,7 +13,6 @@
 #include "platform/Seams.h"
 #include "platform/report/Report.h"
 #include "platform/sql/Database.h"
-#include "platform/ui/DialogService.h"
 #include "platform/ui/MessageService.h"
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Sys_Drucken_1.h"
@@ -66,7 +66,7 @@ void TFrame_Buch_Journale::ExportPanelsAufbauen()
     datevTitel->setGeometry(12, 8, 326, 26);
     d::infoText(Rect_DATEV, "Text_DATEV_Info1",
                 "Im folgenden finden Sie eine Funktion, über die Sie Ihre Buchungsdaten im DATEV Format exportieren "
-                "können. Zur Erstellung der Exportdatei müssen die Mandantennummer und die Beraternummer angeben werden. "
+                "können. Zur Erstellung der Exportdatei müssen die Mandantennummer und die Beraternummer angegeben werden. "
                 "Beide Informationen erhalten Sie von Ihrem Steuerberater.",
                 40, 96);
     auto label = [](QWidget* p, const char* name, const char* text, int y) {
@@ -78,7 +78,7 @@ void TFrame_Buch_Journale::ExportPanelsAufbauen()
     Edit_Berater = makeControl<TEdit>(Rect_DATEV, "Edit_Berater");
     Edit_Berater->setGeometry(150, 142, 150, 26);
     Edit_Berater->setFilterChar(QStringLiteral("0123456789"));
-    label(Rect_DATEV, "Text_Mandant", "Mandatennummer", 174);
+    label(Rect_DATEV, "Text_Mandant", "Mandantennummer", 174);
     Edit_Mandant = makeControl<TEdit>(Rect_DATEV, "Edit_Mandant");
     Edit_Mandant->setGeometry(150, 174, 150, 26);
     Edit_Mandant->setFilterChar(QStringLiteral("0123456789"));
@@ -123,7 +123,7 @@ void TFrame_Buch_Journale::ExportPanelsAufbauen()
          "Trennzeichen.",
          false},
         {"Text_Export_Info3",
-         "Achtung: Für den Falle einer Betriebsprüfung durch das Finanzamt steht Ihnen eine separate GDPdU Datei zur "
+         "Achtung: Für den Fall einer Betriebsprüfung durch das Finanzamt steht Ihnen eine separate GDPdU Datei zur "
          "Verfügung. Sie finden sie unter „Betriebsprüfung“ (Button „Betriebsprüfungsdatei (GDPdU)“).",
          true},
         {"Text_Export_Info4",
@@ -188,9 +188,10 @@ void TFrame_Buch_Journale::Edit_MandantExit(QObject*)
 void TFrame_Buch_Journale::CB_DATEV_BuchungenClick(QObject*)
 {
     namespace d = buch_journale_export_detail;
-    const std::optional<QString> name = dialogs().saveFileName(
-        QStringLiteral("DATEV Export"), DatevDateinameVorschlag(currentDateTime()), QStringLiteral("CSV-Dateien (*.csv)"));
-    if (!name || name->isEmpty())
+    const std::optional<QString> name =
+        chooseSaveFile(FileKind::Export, QStringLiteral("DATEV Export"), DatevDateinameVorschlag(currentDateTime()),
+                       QStringLiteral("CSV-Dateien (*.csv)"), QStringLiteral("csv"));
+    if (!name)
         return;
     const QDate von = DateEdit_Datev_start->date();
     const QDate bis = DateEdit_Datev_Ende->date();
@@ -223,9 +224,9 @@ void TFrame_Buch_Journale::CB_DATEV_BuchungenClick(QObject*)
     bericht.prepareReport();
     Frame_Sys_Drucken_1->frxPreview_Main->first();
     bericht.showPreparedReport();
-    showMessage(QStringLiteral("Die DATEV Datei wurde erstellt.\r\rEs wird nun ein Bericht mit wichtigen Informationen "
-                               "zur DATEV Datei ausgedruckt.\r\rSie sollten beides, die Datei und den Bericht, an Ihren "
-                               "Steuerberater geben."));
+    showMessage(fileWrittenNotice(*name, QStringLiteral("Die DATEV Datei wurde erstellt."))
+                + QStringLiteral("\r\rEs wird nun ein Bericht mit wichtigen Informationen zur DATEV Datei ausgedruckt."
+                                 "\r\rSie sollten beides, die Datei und den Bericht, an Ihren Steuerberater geben."));
 }
 
 void TFrame_Buch_Journale::DATEV_VerwendeteKonten()
@@ -252,9 +253,10 @@ void TFrame_Buch_Journale::CB_GDPDUClick(QObject*)
     namespace d = buch_journale_export_detail;
     const QString nummer = QString::number(Form_DataCon->GetVereinsNummer(AktVereinsstammID));
     const std::optional<QString> name =
-        dialogs().saveFileName(QStringLiteral("Betriebsprüfungsdatei"), GDPDUDateinameVorschlag(nummer, currentDateTime()),
-                               QStringLiteral("CSV-Dateien (*.csv)"));
-    if (!name || name->isEmpty())
+        chooseSaveFile(FileKind::Export, QStringLiteral("Betriebsprüfungsdatei"),
+                       GDPDUDateinameVorschlag(nummer, currentDateTime()), QStringLiteral("CSV-Dateien (*.csv)"),
+                       QStringLiteral("csv"));
+    if (!name)
         return;
     const bool geschrieben = d::dateiSchreibenMitMeldung([&] {
         ExportTextDatei datei(*name);
@@ -262,7 +264,7 @@ void TFrame_Buch_Journale::CB_GDPDUClick(QObject*)
         datei.schreiben();
     });
     if (geschrieben)
-        showMessage(QStringLiteral("Die CSV Datei wurde erstellt."));
+        showMessage(fileWrittenNotice(*name, QStringLiteral("Die CSV Datei wurde erstellt.")));
 }
 
 // ---- clipboard ------------------------------------------------------------------------------

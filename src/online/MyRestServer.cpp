@@ -196,7 +196,7 @@ void TMyRestServer::failed(const QString& failure)
         text = QStringLiteral("Der Server ist momentan nicht erreichbar! Möglicherweise wird er gewartet.\n\r"
                               "Bitte versuchen Sie es später noch einmal");
     else if (failure.contains(QLatin1String("12030")))
-        text = QStringLiteral("Der Server ist Ereichbar aber die Verbindung wurde unterbrochen.\n\r"
+        text = QStringLiteral("Der Server ist erreichbar, aber die Verbindung wurde unterbrochen.\n\r"
                               "Überprüfen Sie ob Sie HTTP/HTTPS richtig eingestellt haben");
     else if (failure.contains(QLatin1String("12007")))
         text = QStringLiteral("Die Verbindung zum Server ist fehlgeschlagen!\n\r"

@@ -3,13 +3,13 @@
 
 #include "online/Unit_Sys_Datensicherung.h"
 
+#include "data/FileFolders.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "online/Unit_Verschl_XQ.h"
 #include "platform/Seams.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/sql/Database.h"
-#include "platform/ui/DialogService.h"
 #include "platform/ui/MessageService.h"
 
 #include <QHeaderView>
@@ -175,7 +175,7 @@ void TFrame_Sys_Datensicherung::CornerButtonSichernClick(QObject*)
 {
     const QString nummer = offeneVereinsnummer();
     SaveDialog.FileName = proposedBackupName(Form_DataCon->GetVereinsName(AktVereinsstammID), currentDateTime());
-    if (!SaveDialog.Execute())
+    if (!chooseSaveFile(SaveDialog, FileKind::Backup))
         return;
     Form_DataCon->CallSubroutine(10001);
     QString passwort = Form_Verschl_XQ->GK_PASS_OFFLINE(nummer);
@@ -184,7 +184,8 @@ void TFrame_Sys_Datensicherung::CornerButtonSichernClick(QObject*)
     Form_DataCon->CallSubroutine(10000);
     if (!ok)
         return;
-    messages().showMessage(QStringLiteral("Die Daten des aufgerufenen Mandanten wurden erfolgreich gespeichert."));
+    messages().showMessage(fileWrittenNotice(
+        SaveDialog.FileName, QStringLiteral("Die Daten des aufgerufenen Mandanten wurden erfolgreich gespeichert.")));
     Form_DataCon->CallSubroutine(1901);
 }
 
@@ -202,9 +203,9 @@ void TFrame_Sys_Datensicherung::CornerButtonHerstellenClick(QObject*)
                        "Fenster die Datensicherungsdatei aus."));
     const QString nummer = offeneVereinsnummer();
     // The safety backups of the Backup folder carry no extension.
-    const std::optional<QString> datei = dialogs().openFileName(
-        QStringLiteral("Datensicherung laden"), Datenpfad + QStringLiteral("Backup"),
-        QStringLiteral("Datensicherungen (*.kvrb %1_*);;Alle Dateien (*)").arg(nummer));
+    const std::optional<QString> datei =
+        chooseOpenFile(FileKind::Backup, QStringLiteral("Datensicherung laden"),
+                       QStringLiteral("Datensicherungen (*.kvrb %1_*);;Alle Dateien (*)").arg(nummer));
     if (!datei)
         return;
     SicherungsZeilen.reset();

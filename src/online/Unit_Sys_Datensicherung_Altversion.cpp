@@ -1,13 +1,13 @@
 #include "online/Unit_Sys_Datensicherung.h"
 
 #include "assets/Unit_Anlage_Berechnung.h"
+#include "data/FileFolders.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/Money.h"
 #include "platform/Seams.h"
 #include "platform/sql/Database.h"
 #include "platform/text/Formats.h"
-#include "platform/ui/DialogService.h"
 #include "platform/ui/MessageService.h"
 
 #include <QFile>
@@ -131,9 +131,8 @@ void TFrame_Sys_Datensicherung::CB_Spender_AnlageClick(QObject*)
         "alten Version.\r\rBitte wählen Sie im folgenden Fenster die entsprechende Datei aus.\r\rSollten Sie keine "
         "aktuelle Datensicherung aus der alten Version haben, brechen Sie die Funktion im folgenden Fenster ab und "
         "erstellen Sie zuerst eine Datensicherung in der alten Version des KVR Kasimos."));
-    const std::optional<QString> datei = dialogs().openFileName(
-        QStringLiteral("Datensicherung der alten Version laden"), seams().homeFolder(),
-        QStringLiteral("Alle Dateien (*)"));
+    const std::optional<QString> datei = chooseOpenFile(
+        FileKind::Import, QStringLiteral("Datensicherung der alten Version laden"), QStringLiteral("Alle Dateien (*)"));
     if (!datei)
         return;
     try {

@@ -1,5 +1,6 @@
 #include "shell/Unit_Master_Sicherung.h"
 
+#include "data/FileFolders.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "online/Unit_Sys_Datensicherung.h"
@@ -105,7 +106,7 @@ void TForm_Master::Offline_Und_Backup_sicherung()
             return;
         TSaveDialog& dialog = Frame_Sys_Datensicherung->SaveDialog;
         dialog.FileName = proposedBackupName(Form_DataCon->GetVereinsName(AktVereinsstammID), currentDateTime());
-        if (!dialog.Execute())
+        if (!chooseSaveFile(dialog, FileKind::Backup))
             return;
         const QString fehler = kopieren(name, dialog.FileName);
         if (!fehler.isEmpty()) {
@@ -113,7 +114,7 @@ void TForm_Master::Offline_Und_Backup_sicherung()
                                        .arg(dialog.FileName, fehler));
             return;
         }
-        messages().showMessage(QStringLiteral("Datensicherung wurde durchgeführt."));
+        messages().showMessage(fileWrittenNotice(dialog.FileName, QStringLiteral("Datensicherung wurde durchgeführt.")));
     } catch (const AppError& e) {
         messages().showMessage(e.text());
     }

@@ -1,12 +1,11 @@
 #include "shell/Unit_Sys_Drucken_1.h"
 
+#include "data/FileFolders.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/AppError.h"
-#include "platform/Seams.h"
 #include "platform/Settings.h"
 #include "platform/report/ReportExport.h"
-#include "platform/ui/DialogService.h"
 #include "platform/ui/MessageService.h"
 #include "shell/Unit_Sys_Bericht_Exportieren.h"
 
@@ -450,17 +449,13 @@ void TFrame_Sys_Drucken_1::exportReport(const QString& format)
     }
     const QString suffix = QLatin1String(f->suffix);
     const QString base = format == QLatin1String("XML") ? QStringLiteral("KVR_Export") : cleanFileName(report->title);
-    const auto chosen = dialogs().saveFileName(QStringLiteral("Bericht exportieren"),
-                                               seams().homeFolder() + u'/' + base + u'.' + suffix,
-                                               QLatin1String(f->filter));
-    if (!chosen || chosen->trimmed().isEmpty())
+    const auto chosen = chooseSaveFile(FileKind::Export, QStringLiteral("Bericht exportieren"), base + u'.' + suffix,
+                                       QLatin1String(f->filter), suffix);
+    if (!chosen)
         return;
-    QString path = *chosen;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += u'.' + suffix;
+    const QString path = *chosen;
     if (format == QLatin1String("PDF")) {
         ReportExport::toPdf(*report, path);
-        messages().openDocument(path);
     } else if (format == QLatin1String("XML")) {
         ReportExport::toXml(*report, path);
     } else if (format == QLatin1String("RTF")) {
@@ -474,6 +469,9 @@ void TFrame_Sys_Drucken_1::exportReport(const QString& format)
     } else if (format == QLatin1String("HTML")) {
         ReportExport::toHtml(*report, path);
     }
+    showMessage(fileWrittenNotice(path, QStringLiteral("Der Bericht wurde exportiert.")));
+    if (format == QLatin1String("PDF"))
+        messages().openDocument(path);
 }
 
 QString TFrame_Sys_Drucken_1::adaptableLayout(QString* why)

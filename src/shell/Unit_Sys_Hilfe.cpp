@@ -158,7 +158,7 @@ void TFrame_Sys_Hilfe::CB_VersionsinfoClick(QObject*)
 void TFrame_Sys_Hilfe::Text50DblClick(QObject*)
 {
     if (AktVereinsstammID <= 0) {
-        showMessage(QStringLiteral("Rufen Sie zuert einen Mandanten auf, um diese Funktion auszuführen."));
+        showMessage(QStringLiteral("Rufen Sie zuerst einen Mandanten auf, um diese Funktion auszuführen."));
         return;
     }
     // Whichever button closes the prompt, what was typed is checked.

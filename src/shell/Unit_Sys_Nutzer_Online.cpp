@@ -441,7 +441,7 @@ void TFrame_Sys_Nutzer::CB_Nutzer_Online_Nutzer_loeschenClick(QObject*)
     if (name == QLatin1String("Administrator")) {
         showMessage(QStringLiteral("Der Nutzer \"Administrator\" kann nicht gelöscht werden.\r\rWenn Sie den "
                                    "\"Administrator\" sperren möchten, rufen Sie die Funktion \"Markierten Nutzer "
-                                   "bearbeiten\" auf und ändern Sie das Passwort des Administartors ab."));
+                                   "bearbeiten\" auf und ändern Sie das Passwort des Administrators ab."));
         return;
     }
     bool erfolg = d::nutzerLesen([&] { return d::einNutzerSql(m_onlineVerein, name); });
@@ -529,7 +529,7 @@ void TFrame_Sys_Nutzer::CornerButton_Nutzer_Pass_OKClick(QObject*)
         return;
     }
     if (alt.isEmpty()) {
-        showMessage(QStringLiteral("Bitte geben Sie das \"Bisherige Anwenderpasswort\" ein."));
+        showMessage(QStringLiteral("Bitte geben Sie das bisherige Anwendungspasswort ein."));
         return;
     }
     const QString verein = NutzerVereinsnummer;

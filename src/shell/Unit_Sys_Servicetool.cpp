@@ -70,7 +70,7 @@ TForm_Sys_Servicetool::TForm_Sys_Servicetool(QWidget* parent)
     Edit1->setGeometry(12, 62, 860, 30);
     Button1 = knopf(TI_Datenbank, "Button1", QStringLiteral("Select ausführen"), 12, 100, 200);
     Button4 = knopf(TI_Datenbank, "Button4", QStringLiteral("Tabelle zurückschreiben (Update)"), 220, 100, 230);
-    Button5 = knopf(TI_Datenbank, "Button5", QStringLiteral("Daten in Zwischenablege exportieren"), 458, 100, 250);
+    Button5 = knopf(TI_Datenbank, "Button5", QStringLiteral("Daten in Zwischenablage exportieren"), 458, 100, 250);
     Button6 = knopf(TI_Datenbank, "Button6", QStringLiteral("SQL ausführen"), 716, 100, 156);
     StringGrid1 = makeControl<TStringGrid>(TI_Datenbank, "StringGrid1", 0);
     StringGrid1->setGeometry(12, 140, 860, 290);
@@ -100,7 +100,7 @@ TForm_Sys_Servicetool::TForm_Sys_Servicetool(QWidget* parent)
     Edit_Finkto->setGeometry(24, 50, 200, 30);
     Text_Eroeffnung_Erklaerung =
         text(TabItem1, "Text_Eroeffnung_Erklaerung",
-             QStringLiteral("Funktion prüft, ob die Eröffnungsbucnung vorhanden ist, falls nicht wird diese mit einem "
+             QStringLiteral("Funktion prüft, ob die Eröffnungsbuchung vorhanden ist, falls nicht wird diese mit einem "
                             "Wert von 0 € zum Buchungsperiodenstart erzeugt."),
              24, 92, 1000, 44);
     Text_Eroeffnung_Erklaerung->setWordWrap(true);
@@ -369,13 +369,13 @@ bool TForm_Sys_Servicetool::EroeffnungsbuchungPruefen()
     q.last();
     if (q.isEmpty()) {
         q.close();
-        showMessage(QStringLiteral("Auf dem angegbenen Konto sind keine Buchungen vorhanden. Geben Sie ggf. eine Buchung "
+        showMessage(QStringLiteral("Auf dem angegebenen Konto sind keine Buchungen vorhanden. Geben Sie ggf. eine Buchung "
                                    "über Buchungserfassung ein."));
         return false;
     }
     if (!dc->CheckObFinanzkonto(nummer)) {
         q.close();
-        showMessage(QStringLiteral("Das eingegbene Konto ist kein Finanzkonto."));
+        showMessage(QStringLiteral("Das eingegebene Konto ist kein Finanzkonto."));
         return false;
     }
     q.close();

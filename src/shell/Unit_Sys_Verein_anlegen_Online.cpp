@@ -5,6 +5,7 @@
 
 #include "shell/Unit_Sys_Verein_anlegen.h"
 
+#include "data/FileFolders.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "online/Unit_Server_Connection.h"
@@ -368,7 +369,7 @@ void TFrame_Sys_Verein_anlegen::CB_Online_KeyReg_OKClick(QObject*)
     if (geladen)
         showMessage(QStringLiteral("Der Mandant wurde im Programm erfolgreich angelegt.\r\rDas Programm wird nun "
                                    "geschlossen.\r\rWenn Sie das Programm erneut starten, erscheint der Mandant im "
-                                   "Startmenü, so dass Sie ihn über den Button \"Markierten Verein laden\" bearbeiten "
+                                   "Startmenü, so dass Sie ihn über den Button \"Markierten Mandanten laden\" bearbeiten "
                                    "können."));
     else
         showMessage(QStringLiteral("Es ist ein Fehler aufgetreten. Bitte wiederholen Sie den Vorgang (Code 9954)."));
@@ -405,7 +406,7 @@ void TFrame_Sys_Verein_anlegen::CB_Off_On_loesch_SicherungClick(QObject*)
 {
     TFrame_Sys_Datensicherung& s = *Frame_Sys_Datensicherung;
     s.SaveDialog.FileName = UmstellungSicherungsname(EditVereinsname->text(), seams().now());
-    if (!s.SaveDialog.Execute())
+    if (!chooseSaveFile(s.SaveDialog, FileKind::Backup))
         return;
     const QString nummer = EditVereinsnummer->text();
     Form_DataCon->CallSubroutine(10001);
@@ -415,7 +416,8 @@ void TFrame_Sys_Verein_anlegen::CB_Off_On_loesch_SicherungClick(QObject*)
     Form_DataCon->CallSubroutine(10000);
     // A failed backup has shown its own message.
     if (gesichert)
-        showMessage(QStringLiteral("Die Daten des aufgerufenen Mandanten wurden erfolgreich gespeichert."));
+        showMessage(fileWrittenNotice(s.SaveDialog.FileName,
+                                      QStringLiteral("Die Daten des aufgerufenen Mandanten wurden erfolgreich gespeichert.")));
 }
 
 void TFrame_Sys_Verein_anlegen::CB_Off_On_loesch_UmstellungClick(QObject*)
@@ -446,7 +448,7 @@ void TFrame_Sys_Verein_anlegen::CB_Off_On_loesch_UmstellungClick(QObject*)
         return;
     }
     showMessage(QStringLiteral("Der Verein wurde gelöscht.\r\rDas Programm wird nun geschlossen.\r\rBitte starten Sie "
-                               "das Programm anschließend neu und rufen Sie die Funktion \"Neuen Mandant registrieren\" "
+                               "das Programm anschließend neu und rufen Sie die Funktion \"Neuen Mandanten registrieren\" "
                                "auf, um den Verein auf dem Server zu registrieren."));
     d::programmBeenden();
 }

@@ -174,7 +174,7 @@ TEST_F(BildschirmTest, SpecialDepreciationIsWrittenOnlyWhenTheValueBearsIt)
         QStringList zeilen;
         const char* meldung; // the start of the one message, empty for none
     } faelle[] = {
-        {"zero", "0,00", {}, "Bitte geben Sie einen gültien Wert für die Sonderabschreibung ein."},
+        {"zero", "0,00", {}, "Bitte geben Sie einen gültigen Wert für die Sonderabschreibung ein."},
         {"more than the value", "100", {}, "Die eingegebene Änderung kann nicht gespeichert werden"},
         {"borne", "30", {QStringLiteral("Sonderabschreibung 2024-05-01 -30 Sturm")}, ""},
     };

@@ -409,7 +409,7 @@ TEST_F(AuswahlTest, AnInputTaxKeyFigureShowsItsNameAndAPositiveAmountTheSignHint
     meldungenLeeren();
     tippen(b->Edit_MWSTVstKZ, QStringLiteral("81"));
     EXPECT_EQ(meldungen(), QStringList{QStringLiteral("Die eingegebene Umsatzsteuerkennzahl existiert als "
-                                                      "Bemessungsgundlage nicht.")});
+                                                      "Bemessungsgrundlage nicht.")});
     EXPECT_TRUE(b->Edit_MWSTVstKZ->text().isEmpty());
     EXPECT_TRUE(b->Edit_MWSTVstBetrag->text().isEmpty());
     EXPECT_TRUE(b->Text_MWSTVstKZ->text().isEmpty());

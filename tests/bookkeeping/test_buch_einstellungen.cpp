@@ -172,7 +172,7 @@ TEST_F(VerteilungTest, WrongSharesANoOrAFailureHalfwayWriteNothing)
         QString meldung;
     } faelle[] = {
         {"sum 99,99", {"50", "0", "0", "49,99"}, true, false,
-         QStringLiteral("Die eingegebene Bereichsverteilung (Felder Anteil ideeller Bereich in %, Anteil wirtschftl. "
+         QStringLiteral("Die eingegebene Bereichsverteilung (Felder Anteil ideeller Bereich in %, Anteil wirtschaftl. "
                         "Bereich in %,...) ist nicht korrekt. \r\rDie Summe der einzelnen Felder muss 100 ergeben.")},
         {"no number", {"50,0,0", "0", "0", "50"}, true, false,
          QStringLiteral("Die Anteile der Bereichsverteilung müssen Zahlen sein (z.B. 12,5). Bitte prüfen Sie Ihre "

@@ -44,7 +44,7 @@ const QString kFrage870Negativ = QStringLiteral(
 const QString kFrage870Positiv = QStringLiteral(
     "Sie buchen einen positiven Wert mit dem Umsatzsteuerschlüssel 870.\r\rIn den Auswertungen zum Jahresabschluss "
     "finden Sie unter anderem Berichte, in denen das Ergebnis getrennt nach Einnahmen und Ausgaben aufgeschlüsselt "
-    "wird.\r\rIn diesen Berichten wird diese Buchung nicht in der Spalte Einnhamen, sondern als negativer Wert in der "
+    "wird.\r\rIn diesen Berichten wird diese Buchung nicht in der Spalte Einnahmen, sondern als negativer Wert in der "
     "Spalte Ausgaben dargestellt (Ergebniseffekt ist der selbe).\r\rMöchten Sie die Buchung dennoch speichern?");
 
 class PruefungTest : public BuchungTest {
@@ -151,7 +151,7 @@ TEST_F(PruefungTest, RequiredFieldsAndTheAssetAdditionAccount)
                          "diesem Konto können nur Ausgaben gebucht werden. \r\rWenn Sie einen Anlagenverkauf buchen "
                          "möchten, sollten Sie eines der Konten \"Erlöse aus Verkauf von Anlagevermögen\" "
                          "auswählen.\r\rSie finden die \"Erlöse aus Verkauf von Anlagevermögen\" in den einzelnen "
-                         "Vereinsbereichen. Hier die entprechenden Kontonummern: 255, 275, 490, 555")},
+                         "Vereinsbereichen. Hier die entsprechenden Kontonummern: 255, 275, 490, 555")},
          F::Gegenkonto},
     });
 }

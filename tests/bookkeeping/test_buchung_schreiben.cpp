@@ -354,7 +354,7 @@ TEST_F(SchreiberTest, AContraAccountWithoutClassIsReportedAndBookedAsNoFinancial
     BookingInput e = eingabe();
     e.gegenkonto = 9500;
     speichern(e);
-    EXPECT_EQ(env->messages().texts, QStringList{QStringLiteral("Prüfung ob Finanzkonto bei Konto fehlegeschlagen")});
+    EXPECT_EQ(env->messages().texts, QStringList{QStringLiteral("Prüfung ob Finanzkonto bei Konto fehlgeschlagen")});
     EXPECT_EQ(wert(QStringLiteral("select count(*) from buchungen")).toInt(), 1);
 }
 

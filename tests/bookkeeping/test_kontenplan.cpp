@@ -235,7 +235,7 @@ TEST_F(KontenplanTest, TheSaveCheckRefusesBadEntriesWithOneMessageAndKeepsThem)
         {"Materialkosten", "50", ",", "50", "0", "58", "25100", kLeer},
         {"Materialkosten", "50", "0,,5", "50", "0", "58", "25100", kLeer},
         {"M", "50", "0", "50", "0", "58", "25100",
-         QStringLiteral("Die eingegebene Kontenbezeichnung ist nicht gültig, bitte korrigieren Sie Ihre Einagabe.")},
+         QStringLiteral("Die eingegebene Kontenbezeichnung ist nicht gültig, bitte korrigieren Sie Ihre Eingabe.")},
         {"Ma", "100", "0", "0", "0", "58", "25100", {}},
         {"Materialkosten", "50", "0", "50", "0", "", "25100", kUStUngueltig},
         {"Materialkosten", "50", "0", "50", "0", "58", "20015", kEuerUngueltig},

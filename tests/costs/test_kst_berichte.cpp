@@ -213,7 +213,7 @@ TEST_F(Berichte, TheThreeRefusals)
     f()->CornerButton_Alle_Markierungen_EntfernenClick(f()->CornerButton_Alle_Markierungen_Entfernen);
     f()->CornerButton_KSt_SummeClick(f()->CornerButton_KSt_Summe);
     EXPECT_EQ(meldungen(), QStringList{QStringLiteral("Bitte markieren Sie eine oder mehrere Kostenstellen mit einem "
-                                                      "Häckchen und führen Sie die Funktion nochmals durch")});
+                                                      "Häkchen und führen Sie die Funktion nochmals durch")});
 }
 
 TEST_F(Berichte, MemoNamesOneOrSeveralCostCentres)

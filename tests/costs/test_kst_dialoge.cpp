@@ -145,7 +145,7 @@ TEST_F(Dialoge, PercentFieldsAndCostCentreFieldsOnLeaving)
     f()->EditProz1Exit(f()->EditProz_[0]);
     EXPECT_EQ(f()->EditProz_[0]->text(), QString());
     ASSERT_EQ(meldungen().size(), 1);
-    EXPECT_TRUE(meldungen()[0].startsWith(QStringLiteral("In diesem Eigabefeld können nur Prozentsätze")));
+    EXPECT_TRUE(meldungen()[0].startsWith(QStringLiteral("In diesem Eingabefeld können nur Prozentsätze")));
     f()->EditKst_[3]->setText(QStringLiteral("42"));
     f()->EditKst1Exit(f()->EditKst_[3]);
     EXPECT_EQ(f()->EditKst_[3]->text(), QString());

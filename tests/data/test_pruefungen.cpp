@@ -55,7 +55,7 @@ TEST_F(PruefungenTest, EveryMemberTellsAMissingRowItsOwnWay)
         {"GetEUEReuer_num_lang", [&] { return QVariant(dc()->GetEUEReuer_num_lang(1)); }, Art::Fehler,
          QStringLiteral("EÜR ID ist ungültig"), {}},
         {"GetMWSTKennz", [&] { return QVariant(dc()->GetMWSTKennz(1, QStringLiteral("2024-01-01"))); }, Art::Fehler,
-         QStringLiteral("Mehrwertkennzal ID ist ungültig"), {}},
+         QStringLiteral("Mehrwertkennzahl ID ist ungültig"), {}},
         {"GetMWSTBezeichnung", [&] { return QVariant(dc()->GetMWSTBezeichnung(1)); }, Art::Fehler,
          QStringLiteral("USt ID nicht gültig"), {}},
         {"GetEUERbezeichnung", [&] { return QVariant(dc()->GetEUERbezeichnung(1)); }, Art::Fehler,
@@ -112,7 +112,7 @@ TEST_F(PruefungenTest, EveryMemberTellsAMissingRowItsOwnWay)
         {"CheckSachKtoExistiert", [&] { return QVariant(dc()->CheckSachKtoExistiert(4711)); }, Art::Meldung,
          QStringLiteral("Diese Sachkontonummer existiert nicht oder kann nicht manuell bebucht werden."), false},
         {"CheckObFinanzkonto", [&] { return QVariant(dc()->CheckObFinanzkonto(500)); }, Art::Meldung,
-         QStringLiteral("Prüfung ob Finanzkonto bei Konto fehlegeschlagen"), false},
+         QStringLiteral("Prüfung ob Finanzkonto bei Konto fehlgeschlagen"), false},
         {"CheckKst", [&] { return QVariant(dc()->CheckKst(10)); }, Art::Meldung,
          QStringLiteral("Die eingegebene Kostenstelle existiert nicht. Sie können die Kostenstelle auch über die Lupe "
                         "im Feld Kostenstelle auswählen."),

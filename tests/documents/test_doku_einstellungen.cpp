@@ -197,7 +197,7 @@ TEST_F(DokuEinstellungenTest, BlockingStoresTheSentinelWithoutATestAndEndsThePro
     EXPECT_EQ(schluessel(DokuSchluessel::Host), DokuEndpunkt(2));
     EXPECT_EQ(schluessel(DokuSchluessel::Verzeichnis), QStringLiteral("/users/kasse/"));
     EXPECT_EQ(DokuPasswortEntschluesseln(schluessel(DokuSchluessel::Passwort), 0), QStringLiteral("QOLBW3&#k!QOL"));
-    EXPECT_TRUE(meldungen().last().startsWith(QStringLiteral("Die Zugangsdaten zur Belegablage wurden gändert.")));
+    EXPECT_TRUE(meldungen().last().startsWith(QStringLiteral("Die Zugangsdaten zur Belegablage wurden geändert.")));
 }
 
 TEST_F(DokuEinstellungenTest, OnlineTheAdministratorPromptWaitsLongerAfterEveryWrongPassword)
@@ -321,7 +321,7 @@ TEST_F(ServerEinstellungenTest, AnotherWebDavStoreIsTestedAndSavedFromTheStartPa
     EXPECT_EQ(schluessel(DokuSchluessel::Verzeichnis), verzeichnis);
     EXPECT_EQ(schluessel(DokuSchluessel::Port), QStringLiteral("443"));
     EXPECT_EQ(DokuEinstellungen.ServerVerzeichnis, verzeichnis + QStringLiteral("KFVFR_%1/").arg(periode));
-    EXPECT_TRUE(meldungen().last().startsWith(QStringLiteral("Die Zugangsdaten zur Belegablage wurden gändert.")));
+    EXPECT_TRUE(meldungen().last().startsWith(QStringLiteral("Die Zugangsdaten zur Belegablage wurden geändert.")));
 }
 
 TEST_F(ServerEinstellungenTest, TheDeleteProtectionOfAnSftpStoreIsSavedFromItsPage)

@@ -166,7 +166,7 @@ TEST_F(ServerSystemTest, AMoveToSftpKeepsEveryCheckValueAndStoresTheNewSettings)
     EXPECT_TRUE(meldungen().contains(QStringLiteral("Der Umzug des Servers wurde erfolgreich durchgeführt.\nDie Dateien "
                                                     "auf dem bisherigen Server können jetzt manuell gelöscht werden.")))
         << meldungen().join(u'|').toStdString();
-    EXPECT_TRUE(meldungen().last().startsWith(QStringLiteral("Die Zugangsdaten zur Belegablage wurden gändert.")));
+    EXPECT_TRUE(meldungen().last().startsWith(QStringLiteral("Die Zugangsdaten zur Belegablage wurden geändert.")));
     const auto lesenKey = [&](const QString& k) { return Form_DataCon->lesen_inhalt_sonstige_angaben(periode, k); };
     EXPECT_EQ(lesenKey(DokuSchluessel::Host), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(lesenKey(DokuSchluessel::Verzeichnis), verzeichnis);

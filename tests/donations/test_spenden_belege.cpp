@@ -271,9 +271,12 @@ TEST_F(BelegeTest, TheStandardLayoutExportAndImportReplaceOnlyTheLoadedClubCopyA
     // Export: the loaded copy under the chosen name.
     env->dialogs().answers.push_back(env->home() + QStringLiteral("/Mein_Formular"));
     d->SB_ExportClick(d->SB_Export);
-    EXPECT_EQ(env->dialogs().proposals.last(), env->home() + QStringLiteral("/Export_Spendenformular.fr3"));
+    EXPECT_EQ(env->dialogs().proposals.last(), env->dataFolder() + QStringLiteral("Export_Spendenformular.fr3"));
     EXPECT_EQ(env->dialogs().filters.last(), QStringLiteral("KVR Berichte (*.fr3)"));
     EXPECT_EQ(inhalt(env->home() + QStringLiteral("/Mein_Formular.fr3")), eigenes);
+    EXPECT_EQ(env->messages().texts.last(),
+              QStringLiteral("Das Formular wurde exportiert.\r\rSpeicherort:\r") + env->home()
+                  + QStringLiteral("/Mein_Formular.fr3"));
 
     // Restore: No changes nothing, Yes puts the original back for the loaded layout only.
     env->messages().answers = {QMessageBox::No};
@@ -295,6 +298,7 @@ TEST_F(BelegeTest, TheStandardLayoutExportAndImportReplaceOnlyTheLoadedClubCopyA
     }
     env->dialogs().answers.push_back(boese);
     d->SB_importClick(d->SB_import);
+    EXPECT_EQ(env->dialogs().proposals.last(), env->home()) << "where the last layout was exported to";
     ASSERT_EQ(env->messages().texts.size(), 1);
     EXPECT_TRUE(env->messages().texts[0].contains(QStringLiteral("boese.fr3")));
     EXPECT_TRUE(env->messages().texts[0].endsWith(QStringLiteral("Das Layout Ihres Vereins bleibt unverändert.")));

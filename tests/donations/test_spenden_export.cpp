@@ -39,9 +39,11 @@ protected:
         const QString pfad = env->home() + u'/' + name;
         env->dialogs().answers.push_back(pfad);
         (d->*handler)(nullptr);
-        EXPECT_EQ(env->dialogs().proposals.last(), env->home() + u'/' + name);
+        EXPECT_EQ(env->dialogs().proposals.last(), env->dataFolder() + name);
         EXPECT_EQ(env->dialogs().filters.last(), QStringLiteral("CSV Datei (*.csv)"));
-        EXPECT_EQ(env->messages().texts.size(), 1);
+        EXPECT_EQ(env->messages().texts.size(), 2);
+        EXPECT_EQ(env->messages().texts.value(1),
+                  QStringLiteral("Die CSV Datei wurde erstellt.\r\rSpeicherort:\r") + pfad);
         EXPECT_TRUE(env->messages().texts.value(0).startsWith(QStringLiteral(
             "Diese Funktion erstellt eine CSV Datei, die Sie in Excel oder einem anderen Tabellenkalkulationsprogramm "
             "öffnen können.\r\rSofern die Daten")));

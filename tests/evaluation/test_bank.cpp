@@ -382,7 +382,7 @@ TEST_F(BankTest, TheScreenNamesTheAccountAndItsLastImportedDay)
     bank().Bildschirmbereiten_Start();
     EXPECT_TRUE(bank().Text_Kto_Info->text().contains(
         QStringLiteral("Aktuell wurden noch keine Bankbewegungen für dieses Finanzkonto importiert")));
-    EXPECT_TRUE(bank().Text_Kto_Info->text().startsWith(QStringLiteral("Aktuellen Finanzkonto: 100 ")));
+    EXPECT_TRUE(bank().Text_Kto_Info->text().startsWith(QStringLiteral("Aktuelles Finanzkonto: 100 ")));
     bankzeile(1, "2024-03-15", 1);
     bank().Bildschirmbereiten_Start();
     EXPECT_TRUE(bank().Text_Kto_Info2->text().contains(

@@ -84,10 +84,11 @@ TEST(BankDatumReparatur, LeapDayOfCommonYearsOnly)
 
 TEST(BankFehlerTexte, NameTheFormatAndTheCopyRoute)
 {
-    EXPECT_TRUE(ImportFehlerText(1).contains(q("Rechts neben dem Button \"Volks- und Raiffeisenbanken CSV\" finden Sie den Button \"Wo finde ich diese Datei,...\".")));
+    EXPECT_TRUE(ImportFehlerText(1).contains(q("Rechts neben dem Button \"Volks- und Raiffeisenbanken CSV\" finden Sie den Button \"Wo finde ich diese Datei bei den Volks- und Raiffeisenbanken?\".")));
     EXPECT_TRUE(ImportFehlerText(2).contains(q("\"MT940 Format z.B. Sparkasse\"")));
+    EXPECT_TRUE(ImportFehlerText(2).contains(q("\"Wo finde ich diese Datei bei der Sparkasse?\"")));
     EXPECT_TRUE(ImportFehlerText(3).startsWith(q("Die Datei kann nicht gelesen werden. Bitte stellen Sie sicher, dass es sich um einen PayPal Kontoauszug handelt.")));
-    EXPECT_TRUE(ImportFehlerText(3).contains(q("\"Wo finde ich diese Datei.\"")));
+    EXPECT_TRUE(ImportFehlerText(3).contains(q("\"Wo finde ich diese Datei?\"")));
     for (int art : {1, 2, 3}) {
         const QString t = ImportFehlerText(art);
         EXPECT_FALSE(t.contains(u'\n'));

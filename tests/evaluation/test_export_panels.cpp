@@ -93,7 +93,7 @@ TEST_F(ExportPanelTest, ADatevRunWritesTheFileShowsTheReportForTheChartModeAndSa
         env->dialogs().answers.push_back(pfad);
         j().CB_DATEV_Buchungen->click();
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^EXTF_\\d{4}(_\\d\\d){6}\\.csv$"))
-                        .match(env->dialogs().proposals.last())
+                        .match(QFileInfo(env->dialogs().proposals.last()).fileName())
                         .hasMatch())
             << env->dialogs().proposals.last().toStdString();
         const QStringList zeilen = dateiZeilen(pfad);
@@ -105,9 +105,10 @@ TEST_F(ExportPanelTest, ADatevRunWritesTheFileShowsTheReportForTheChartModeAndSa
         EXPECT_GE(Frame_Sys_Drucken_1->frxReport_Main.prepared()->pageCount(), 3);
         EXPECT_EQ(Frame_Sys_Drucken_1->Qu_frei_3.recordCount(), 1);
         EXPECT_EQ(env->messages().texts,
-                  QStringList{QStringLiteral("Die DATEV Datei wurde erstellt.\r\rEs wird nun ein Bericht mit wichtigen "
-                                             "Informationen zur DATEV Datei ausgedruckt.\r\rSie sollten beides, die "
-                                             "Datei und den Bericht, an Ihren Steuerberater geben.")});
+                  QStringList{QStringLiteral("Die DATEV Datei wurde erstellt.\r\rSpeicherort:\r") + pfad
+                              + QStringLiteral("\r\rEs wird nun ein Bericht mit wichtigen Informationen zur DATEV Datei "
+                                               "ausgedruckt.\r\rSie sollten beides, die Datei und den Bericht, an Ihren "
+                                               "Steuerberater geben.")});
     }
 }
 
@@ -138,12 +139,13 @@ TEST_F(ExportPanelTest, TheTaxAuditFileIsWrittenUnderTheProposedName)
     env->dialogs().answers.push_back(pfad);
     j().CB_GDPDU->click();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Export_4711_\\d{4}(_\\d\\d){6}\\.csv$"))
-                    .match(env->dialogs().proposals.last())
+                    .match(QFileInfo(env->dialogs().proposals.last()).fileName())
                     .hasMatch());
     const QStringList zeilen = dateiZeilen(pfad);
     ASSERT_EQ(zeilen.size(), 3);
     EXPECT_TRUE(zeilen[0].startsWith(QStringLiteral("Buchungszaehler\tBelegnummer\tDatum\t")));
-    EXPECT_EQ(env->messages().texts, QStringList{QStringLiteral("Die CSV Datei wurde erstellt.")});
+    EXPECT_EQ(env->messages().texts,
+              QStringList{QStringLiteral("Die CSV Datei wurde erstellt.\r\rSpeicherort:\r") + pfad});
 }
 
 TEST_F(ExportPanelTest, TheTwoClipboardButtonsCopyTheShortAndTheDetailedForm)

@@ -164,7 +164,7 @@ TEST_F(PlausibilitaetTest, DifferencesOfUpTo6CentsAreTolerated)
         const QStringList zeilen = bericht(&ergebnis);
         EXPECT_EQ(ergebnis, gefunden);
         EXPECT_TRUE(zeilen.contains(QStringLiteral("Vermögenssaldo Periodenbeginn:                      +1.000,00")));
-        EXPECT_TRUE(zeilen.contains(QStringLiteral("Ergebnis auf Baises der Vermögensveränderung:     0")));
+        EXPECT_TRUE(zeilen.contains(QStringLiteral("Ergebnis auf Basis der Vermögensveränderung:     0")));
         EXPECT_TRUE(zeilen.contains(QStringLiteral("Anlagevermögen inb Buchhaltung Wert Periodenende: +1.000,00")));
         EXPECT_TRUE(zeilen.contains(QStringLiteral("Differenz Anlagevermögen zum Periodenende:        +0,0%1")
                                         .arg(gefunden ? 7 : 6)));
@@ -196,7 +196,7 @@ TEST_F(PlausibilitaetTest, TheFullReportAfterARebuild)
         QString(),
         QStringLiteral("Vermögenssaldo Periodenbeginn:                      +0,00"),
         QStringLiteral("Vermögenssaldo Periodenende:                         +69,00"),
-        QStringLiteral("Ergebnis auf Baises der Vermögensveränderung:     69"),
+        QStringLiteral("Ergebnis auf Basis der Vermögensveränderung:     69"),
         QString(),
         QStringLiteral("Ergebnis auf Basis der Ergebniskonten:     +69,00"),
         QStringLiteral("Abweichung Ergebniskonten zu Verm.veränd.: +0,00"),
@@ -214,16 +214,16 @@ TEST_F(PlausibilitaetTest, TheFullReportAfterARebuild)
         QStringLiteral("Vorsteuersteuer nicht pflichtige Bereiche: +0,00"),
         QStringLiteral("Kontrolle Summe Umsatzsteuer:     +0,00"),
         QStringLiteral("UST + VST:          +19,01"),
-        QStringLiteral("Achtung: Diese Summe beeinhaltet ggf. KZ37 (davon VST)"),
+        QStringLiteral("Achtung: Diese Summe beinhaltet ggf. KZ37 (davon VST)"),
         QStringLiteral("und KZ39 (Sondervorauszahlung (nur Dezember))"),
-        QStringLiteral("Sofern auf diesen Kenniziffern Werte sind weicht der Wert"),
+        QStringLiteral("Sofern auf diesen Kennziffern Werte sind weicht der Wert"),
         QStringLiteral("von der Zahllast/Erstattung ab."),
         QString(),
         QStringLiteral("Anlagebuchhaltung Wert Periodenende:                   +250,00"),
         QStringLiteral("Anlagevermögen inb Buchhaltung Wert Periodenende: +0,00"),
         QStringLiteral("Differenz Anlagevermögen zum Periodenende:        -250,00"),
         QString(),
-        QStringLiteral("Anlagezugänge in Anlageverwaltung ohne Finanzugangsbuchug:"),
+        QStringLiteral("Anlagezugänge in Anlageverwaltung ohne Finanzzugangsbuchung:"),
         QStringLiteral("Anlagennummer    Buchungsdatum     Betrag:"),
         QStringLiteral("1100007   2024-04-01   250"),
     };

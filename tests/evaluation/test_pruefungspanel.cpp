@@ -265,9 +265,9 @@ TEST_F(PruefungspanelTest, TheInformationDocumentAndTheAuditFile)
     const QString datei = env->dataFolder() + QStringLiteral("pruefung.csv");
     env->dialogs().answers.push_back(datei);
     j().CB_GDPDU->click();
-    EXPECT_TRUE(env->dialogs().proposals.value(0).startsWith(QStringLiteral("Export_4711_")));
+    EXPECT_TRUE(QFileInfo(env->dialogs().proposals.value(0)).fileName().startsWith(QStringLiteral("Export_4711_")));
     EXPECT_TRUE(QFile::exists(datei));
-    EXPECT_EQ(meldungen(), QStringList{QStringLiteral("Die CSV Datei wurde erstellt.")});
+    EXPECT_EQ(meldungen(), QStringList{QStringLiteral("Die CSV Datei wurde erstellt.\r\rSpeicherort:\r") + datei});
     meldungenLeeren();
     env->dialogs().answers.push_back(std::nullopt);
     j().CB_GDPDU->click();

@@ -538,13 +538,15 @@ TEST_F(RuecksicherungTest, SavingProposesTheClubNameAndWritesABackupThatLoadsAga
     maske().CornerButtonSichernClick(maske().CornerButtonSichern);
     EXPECT_TRUE(env->messages().texts.isEmpty());
     ASSERT_EQ(env->dialogs().proposals.size(), 1);
-    EXPECT_EQ(env->dialogs().proposals[0], env->home() + QStringLiteral("/TSV Grün-Weiß e_V__2024_06_15_09_05"));
+    EXPECT_EQ(env->dialogs().proposals[0], env->dataFolder() + QStringLiteral("Backup/TSV Grün-Weiß e_V__2024_06_15_09_05"));
 
     const QString ziel = datei(QStringLiteral("meine_sicherung"));
     env->dialogs().answers.push_back(ziel);
     maske().CornerButtonSichernClick(maske().CornerButtonSichern);
     EXPECT_EQ(env->messages().texts,
-              QStringList{QStringLiteral("Die Daten des aufgerufenen Mandanten wurden erfolgreich gespeichert.")});
+              QStringList{QStringLiteral("Die Daten des aufgerufenen Mandanten wurden erfolgreich gespeichert.\r\r"
+                                         "Speicherort:\r")
+                          + ziel + QStringLiteral(".kvrb")});
     EXPECT_EQ(Form_DataCon->Rec_SubRoutinen.tag(), 1901);
     ASSERT_TRUE(QFile::exists(ziel + QStringLiteral(".kvrb")));
     laden(ziel + QStringLiteral(".kvrb"), passwort());

@@ -353,7 +353,7 @@ TEST_F(Nutzerverwaltung, DasEigenePasswortFolgtDenRegeln)
     aendern(QString(), alt, QStringLiteral("Neues-Passwort7"));
     EXPECT_EQ(letzteMeldung(), QStringLiteral("Bitte geben Sie einen gültigen Nutzername ein."));
     aendern(QStringLiteral("Erika Mustermann"), QString(), QStringLiteral("Neues-Passwort7"));
-    EXPECT_EQ(letzteMeldung(), QStringLiteral("Bitte geben Sie das \"Bisherige Anwenderpasswort\" ein."));
+    EXPECT_EQ(letzteMeldung(), QStringLiteral("Bitte geben Sie das bisherige Anwendungspasswort ein."));
     aendern(QStringLiteral("Erika Mustermann"), QStringLiteral("geraten"), QStringLiteral("Neues-Passwort7"));
     EXPECT_EQ(letzteMeldung(), QStringLiteral("Der Nutzername oder das Passwort ist nicht korrekt."));
     EXPECT_EQ(servernutzer().value(QStringLiteral("Erika Mustermann")), QStringLiteral("2|") + alt);

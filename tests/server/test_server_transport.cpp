@@ -316,7 +316,7 @@ TEST_F(Verbindung, EinUnbekannterHostUndEinAbbruchHabenIhreTexte)
     } faelle[] = {
         {HttpFailure::HostNotFound, QStringLiteral("Die Verbindung zum Server ist fehlgeschlagen!\n\r"
                                                    "Bitte überprüfen Sie Ihre Internetverbindung")},
-        {HttpFailure::Closed, QStringLiteral("Der Server ist Ereichbar aber die Verbindung wurde unterbrochen.\n\r"
+        {HttpFailure::Closed, QStringLiteral("Der Server ist erreichbar, aber die Verbindung wurde unterbrochen.\n\r"
                                              "Überprüfen Sie ob Sie HTTP/HTTPS richtig eingestellt haben")},
         {HttpFailure::Timeout, QStringLiteral("Die Verbindung zum Server ist fehlgeschlagen!\n\r12002: simuliert")},
     };

@@ -377,7 +377,9 @@ TEST_F(Vereinsanlage, DieUmstellungMitServerdatenLoeschtNurNachGelungenerSicheru
     const QString kopie = env->home() + QStringLiteral("/kopie.kvrb");
     env->dialogs().answers = {kopie};
     f()->CB_Off_On_loesch_SicherungClick(nullptr);
-    EXPECT_EQ(letzteMeldung(), QStringLiteral("Die Daten des aufgerufenen Mandanten wurden erfolgreich gespeichert."));
+    EXPECT_EQ(letzteMeldung(),
+              QStringLiteral("Die Daten des aufgerufenen Mandanten wurden erfolgreich gespeichert.\r\rSpeicherort:\r")
+                  + kopie);
     EXPECT_TRUE(QFile::exists(kopie));
 
     // Step 2 without a place for its safety backup deletes nothing.

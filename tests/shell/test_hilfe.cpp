@@ -146,7 +146,7 @@ TEST_F(HilfeTest, TheAccessCodeIsAskedOnlyWithAnOpenPeriod)
 {
     QTest::mouseDClick(Frame_Sys_Hilfe->Text50, Qt::LeftButton);
     EXPECT_EQ(env->messages().texts,
-              QStringList{QStringLiteral("Rufen Sie zuert einen Mandanten auf, um diese Funktion auszuführen.")});
+              QStringList{QStringLiteral("Rufen Sie zuerst einen Mandanten auf, um diese Funktion auszuführen.")});
     EXPECT_TRUE(env->messages().prompts.isEmpty());
 }
 

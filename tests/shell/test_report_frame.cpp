@@ -263,7 +263,8 @@ TEST_F(ReportFrameTest, ExportButtonExportsAPdfDirectlyOnlyWhenItsCaptionIsPdf2)
         frame->T_Export->setText(c.caption);
         frame->SB_Exportieren->click();
         if (c.direct) {
-            EXPECT_TRUE(env->messages().texts.isEmpty());
+            EXPECT_EQ(env->messages().texts,
+                      QStringList{QStringLiteral("Der Bericht wurde exportiert.\r\rSpeicherort:\r") + target});
             EXPECT_TRUE(panels.empty());
             EXPECT_EQ(Exportformat, QStringLiteral("PDF"));
             EXPECT_EQ(commands, QStringList{QStringLiteral("Bericht_Export")});
@@ -323,8 +324,9 @@ TEST_F(ReportFrameTest, EachPickerButtonExportsItsFormatAndHidesThePanel)
         QStringList files = out.entryList(QDir::Files, QDir::Name);
         EXPECT_EQ(files, c.written) << c.format;
     }
-    EXPECT_EQ(env->dialogs().proposals.front(), env->home() + QStringLiteral("/Vereinsliste.csv"));
-    EXPECT_EQ(env->dialogs().proposals.at(1), env->home() + QStringLiteral("/KVR_Export.xml"));
+    // The first chooser starts in the data folder, the next where the first file went.
+    EXPECT_EQ(env->dialogs().proposals.front(), env->dataFolder() + QStringLiteral("Vereinsliste.csv"));
+    EXPECT_EQ(env->dialogs().proposals.at(1), env->home() + QStringLiteral("/export_CSV/KVR_Export.xml"));
     // Cancel only hides the panel; a cancelled file dialog writes nothing.
     panels.clear();
     commands.clear();
@@ -348,12 +350,14 @@ TEST_F(ReportFrameTest, PdfButtonExportsAPdfUnderTheReportsTitle)
     const QString target = env->home() + QStringLiteral("/gewaehlt.pdf");
     env->dialogs().answers.push_back(target);
     frame->SB_PDF->click();
-    EXPECT_TRUE(env->messages().messagesShown.isEmpty());
+    EXPECT_EQ(env->messages().messagesShown,
+              QStringList{QStringLiteral("Der Bericht wurde exportiert.\r\rSpeicherort:\r") + target});
     EXPECT_TRUE(panels.empty());
     EXPECT_EQ(Exportformat, QStringLiteral("PDF"));
     EXPECT_EQ(commands, QStringList{QStringLiteral("Bericht_Export")});
     // The title, not the template's file name, is proposed and is the PDF's title.
-    EXPECT_EQ(env->dialogs().proposals, QStringList{env->home() + QStringLiteral("/Zugangsdaten des Vereins.pdf")});
+    EXPECT_EQ(env->dialogs().proposals,
+              QStringList{env->dataFolder() + QStringLiteral("Zugangsdaten des Vereins.pdf")});
     QFile pdf(target);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     const QString title = QStringLiteral("Zugangsdaten des Vereins");

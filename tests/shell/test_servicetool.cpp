@@ -279,7 +279,7 @@ TEST_F(ServicetoolTest, TheOpeningBookingIsCheckedInOrderAndWritten)
     buchung(2, 200, 120);  // account 200 has bookings but is no financial account
     buchung(3, 120, 991);  // account 120 has its opening booking
     const QString keineBuchungen = QStringLiteral(
-        "Auf dem angegbenen Konto sind keine Buchungen vorhanden. Geben Sie ggf. eine Buchung über Buchungserfassung ein.");
+        "Auf dem angegebenen Konto sind keine Buchungen vorhanden. Geben Sie ggf. eine Buchung über Buchungserfassung ein.");
     const struct {
         const char* konto;
         QString meldung;
@@ -287,7 +287,7 @@ TEST_F(ServicetoolTest, TheOpeningBookingIsCheckedInOrderAndWritten)
         {"1x0", QStringLiteral("Bitte geben Sie als Finanzkonto eine Kontonummer ein (nur Ziffern).")},
         {"", QStringLiteral("Bitte geben Sie als Finanzkonto eine Kontonummer ein (nur Ziffern).")},
         {"110", keineBuchungen},  // a financial account without bookings: the first test refuses it
-        {"200", QStringLiteral("Das eingegbene Konto ist kein Finanzkonto.")},
+        {"200", QStringLiteral("Das eingegebene Konto ist kein Finanzkonto.")},
         {"120", QStringLiteral("Das Finanzkonto hat bereits eine Eröffnungsbuchung.")},
         {"100", QStringLiteral("Prüfung erfolgreich. Die fehlende Eröffnungsbuchung könnte angelegt werden.")},
     };

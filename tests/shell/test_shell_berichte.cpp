@@ -138,6 +138,7 @@ TEST_F(BerichtTest, TheExportCommandWritesOnlyTheEightFormats)
         {"PDF", "/a.pdf", true}, {"HTML", "/a.html", true}, {"TXT", "/a.txt", true},
         {"", "/b.txt", false},   {"DOC", "/b.doc", false},  {"pdf", "/b.pdf", false},
     };
+    QStringList hinweise;
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.format);
         env->dialogs().answers.clear();
@@ -148,8 +149,10 @@ TEST_F(BerichtTest, TheExportCommandWritesOnlyTheEightFormats)
         EXPECT_EQ(QFile::exists(ziel), f.geschrieben);
         // An unknown format does not even ask for a file.
         EXPECT_EQ(env->dialogs().answers.empty(), f.geschrieben);
+        if (f.geschrieben)
+            hinweise << QStringLiteral("Der Bericht wurde exportiert.\r\rSpeicherort:\r") + ziel;
     }
-    EXPECT_TRUE(env->messages().messagesShown.isEmpty());
+    EXPECT_EQ(env->messages().messagesShown, hinweise);
 }
 
 TEST_F(BerichtTest, TheHelpOfThePickerShowsOrHidesItsTexts)

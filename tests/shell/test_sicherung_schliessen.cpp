@@ -130,9 +130,11 @@ TEST_F(SicherungSchliessenTest, ClosingALocalClubWritesTheSlotAndCopiesItWhereTh
     EXPECT_EQ(env->messages().questions[0].text, kFrage);
     EXPECT_EQ(env->messages().questions[0].defaultButton, QMessageBox::Yes);
     ASSERT_EQ(env->dialogs().proposals.size(), 1);
-    EXPECT_EQ(env->dialogs().proposals[0], env->home() + QStringLiteral("/TSV Musterstadt 1920_2024_06_15_09_05"));
+    EXPECT_EQ(env->dialogs().proposals[0], env->dataFolder() + QStringLiteral("Backup/TSV Musterstadt 1920_2024_06_15_09_05"));
     EXPECT_EQ(inhalt(ziel + QStringLiteral(".kvrb")), inhalt(slot(1)));
-    EXPECT_EQ(env->messages().messagesShown, QStringList{QStringLiteral("Datensicherung wurde durchgeführt.")});
+    EXPECT_EQ(env->messages().messagesShown,
+              QStringList{QStringLiteral("Datensicherung wurde durchgeführt.\r\rSpeicherort:\r") + ziel
+                          + QStringLiteral(".kvrb")});
     // The status panel of the backup does not switch the stored help texts off.
     EXPECT_EQ(env->db().scalar(QStringLiteral("select hilfe_an_aus from vereinsstamm where id = ?"), {id}).toInt(), 1);
 }
@@ -160,7 +162,7 @@ TEST_F(SicherungSchliessenTest, TheProposedCopyNameHasNoPathCharacters)
         env->dialogs().answers.push_back(std::nullopt);
         Form_Master->close();
         ASSERT_EQ(env->dialogs().proposals.size(), 1);
-        EXPECT_EQ(env->dialogs().proposals[0], env->home() + u'/' + f.vorschlag);
+        EXPECT_EQ(env->dialogs().proposals[0], env->dataFolder() + QStringLiteral("Backup/") + f.vorschlag);
         EXPECT_TRUE(env->messages().messagesShown.isEmpty());
         forms.free();
         env.reset();
