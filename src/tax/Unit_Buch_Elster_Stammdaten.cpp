@@ -1,9 +1,9 @@
 #include "tax/Unit_Buch_Elster_Stammdaten.h"
 
+#include "data/FileFolders.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "online/MyCrypt.h"
-#include "platform/ui/DialogService.h"
 #include "platform/ui/MessageService.h"
 #include "tax/Unit_Elster_Eric.h"
 
@@ -492,7 +492,7 @@ void TFrame_Buch_Elster_Stammdaten::CB_Aenderung_AbbrechenClick()
 
 void TFrame_Buch_Elster_Stammdaten::BT_ZertladenClick()
 {
-    const std::optional<QString> datei = dialogs().openFileName(QString(), QString(), QString());
+    const std::optional<QString> datei = chooseOpenFile(FileKind::Import, QString(), QString());
     if (datei && !datei->isEmpty())
         ED_EL_ZERT_PFAD->setText(*datei);
 }

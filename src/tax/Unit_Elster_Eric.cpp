@@ -1,5 +1,6 @@
 #include "tax/Unit_Elster_Eric.h"
 
+#include "data/FileFolders.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "online/MyCrypt.h"
@@ -192,7 +193,7 @@ void ElsterProtokollSpeichern(TSaveDialog& dialog, int mode, bool pruefung, cons
     dialog.FileName = vorschlag;
     dialog.DefaultExt = QStringLiteral("pdf");
     dialog.Filter = QStringLiteral("PDF (*.pdf)");
-    if (!dialog.Execute())
+    if (!chooseSaveFile(dialog, FileKind::Export))
         return;
     QFile::remove(dialog.FileName);
     if (QFile::copy(ElsterPdfDatei(mode), dialog.FileName))
