@@ -4,6 +4,8 @@
 
 #include "Datenbank.h"
 #include "Dienst.h"
+#include "Http.h"
+#include "Speicher.h"
 #include "Konfiguration.h"
 #include "Schema.h"
 #include "Verwaltung.h"
@@ -37,21 +39,27 @@ int dienen(const Konfiguration& k)
         fehler << "Zertifikat oder Schlüssel des Servers sind kein PEM.\n";
         return 1;
     }
-    PgVerbindung db(k.datenbank);
-    schemaEinrichten(db);
-    Dienst dienst(k, db);
+    {
+        PgVerbindung db(k.datenbank, k.datenbankZeitlimitSekunden * 1000, k.datenbankVerbindungSekunden * 1000);
+        schemaEinrichten(db);
+    }
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setLocalCertificateChain(kette);
     tls.setPrivateKey(key);
     tls.setPeerVerifyMode(QSslSocket::VerifyNone);   // clients prove themselves by HTTP Basic
     tls.setProtocol(QSsl::TlsV1_2OrLater);
-    dienst.sslSetup(tls);
-    if (dienst.listen(QHostAddress(k.adresse), k.port) == 0) {
+    Speicherbudget budget(k.speicherBytes);
+    Dienst dienst(k, budget);
+    HttpEmpfang empfang(Dienst::httpEinstellungen(k), tls, budget, dienst);
+    if (!empfang.listen(QHostAddress(k.adresse), k.port)) {
         fehler << "Der Server kann nicht auf " << k.adresse << ":" << k.port << " hören.\n";
         return 1;
     }
     QTextStream(stdout) << "kvr_server hört auf https://" << k.adresse << ":" << k.port << "\n" << Qt::flush;
-    return QCoreApplication::exec();
+    const int ergebnis = QCoreApplication::exec();
+    // The workers finish before the connections they answer go.
+    dienst.anhalten();
+    return ergebnis;
 }
 
 void beenden(int)
