@@ -132,6 +132,13 @@ QVariant PgErgebnis::wert(int zeile, int spalte) const
     }
 }
 
+QVariant PgErgebnis::wertGeliehen(int zeile, int spalte) const
+{
+    if (PQftype(m_r, spalte) == datenbank_detail::kBytea && !PQgetisnull(m_r, zeile, spalte))
+        return QVariant(QByteArray::fromRawData(PQgetvalue(m_r, zeile, spalte), PQgetlength(m_r, zeile, spalte)));
+    return wert(zeile, spalte);
+}
+
 qint64 PgErgebnis::betroffen() const
 {
     return QByteArray(PQcmdTuples(m_r)).toLongLong();
@@ -153,6 +160,7 @@ void PgVerbindung::verbinden()
     PQfinish(m_c);
     m_c = nullptr;
     m_vorbereitet.clear();
+    m_verkehr = 0;
     // The operator's text is expanded in place of dbname; the time limit
     // given here comes after it and holds.
     const QByteArray text = m_verbindung.toUtf8();
@@ -187,6 +195,17 @@ void PgVerbindung::pruefen()
 int PgVerbindung::backendPid() const
 {
     return m_c ? PQbackendPID(m_c) : 0;
+}
+
+void PgVerbindung::entlasten()
+{
+    constexpr qint64 kGross = 4 * 1024 * 1024;
+    if (m_verkehr <= kGross)
+        return;
+    PQfinish(m_c);
+    m_c = nullptr;
+    m_vorbereitet.clear();
+    m_verkehr = 0;
 }
 
 void PgVerbindung::aufgeben(const QString& grund)
@@ -246,6 +265,7 @@ PGresult* PgVerbindung::warten(Senden senden)
     }
     if (!ergebnis)
         aufgeben(QString::fromUtf8(PQerrorMessage(m_c)).trimmed());
+    m_verkehr += static_cast<qint64>(PQresultMemorySize(ergebnis));
     return ergebnis;
 }
 
@@ -311,6 +331,7 @@ PgErgebnis PgVerbindung::abfrage(const QString& sql, const QVariantList& werte)
         }
         zeiger[k] = texte[k].constData();
         laengen[k] = static_cast<int>(texte[k].size());
+        m_verkehr += texte[k].size();
     }
     const QByteArray name = it.value();
     PGresult* r = warten([&] {

@@ -51,6 +51,9 @@ public:
     dataset_json::ColumnType art(int spalte) const;
     // Null, qint64, double, QString or QByteArray by the column's type.
     QVariant wert(int zeile, int spalte) const;
+    // The same, but bytes are not copied: they stay valid only as long as
+    // this result.
+    QVariant wertGeliehen(int zeile, int spalte) const;
     qint64 betroffen() const;   // rows an insert, update or delete touched
 
 private:
@@ -82,6 +85,10 @@ public:
     void pruefen();
     // The process id of the database's server process of this connection.
     int backendPid() const;
+    // libpq keeps its buffers as large as the largest value that went
+    // through them: after large blobs the connection goes (it connects anew
+    // when next needed), so that their memory goes with it.
+    void entlasten();
 
 private:
     void verbinden();
@@ -95,6 +102,7 @@ private:
     int m_verbindungsZeitlimitMs = 0;
     pg_conn* m_c = nullptr;
     QHash<QString, QByteArray> m_vorbereitet;
+    qint64 m_verkehr = 0;   // bytes of values sent and results received since connecting
 };
 
 // One transaction; rolled back when it ends without commit().

@@ -14,8 +14,10 @@
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QMutexLocker>
 #include <QRandomGenerator>
 #include <openssl/crypto.h>
+#include <chrono>
 #include <new>
 #include <variant>
 
@@ -73,6 +75,13 @@ HttpAntwort fehlerAntwort(int status, const QString& text)
 HttpAntwort postAntwort(int status, const QString& text)
 {
     return {status, sp::textErgebnis(text), {}, {}};
+}
+
+HttpAntwort nichtAngemeldet(const QString& text)
+{
+    HttpAntwort a = fehlerAntwort(401, text);
+    a.kopf << qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Basic realm=\"KVR\""));
+    return a;
 }
 
 HttpAntwort antwort(bool post, int status, const QString& text)
@@ -199,21 +208,25 @@ HttpAntwort lesenAusfuehren(PgVerbindung& db, const Lesung& l)
     const auto spalten = l.abfrage.ergebnisSpalten();
     for (const KatalogSpalte* k : spalten)
         t.columns << dataset_json::Column{QString::fromLatin1(k->name), k->art};
+    QByteArray klar;
     {
         // One statement sees one snapshot of its own; a transaction around
         // it would only cost two more round trips to the database.
         const PgErgebnis e = db.abfrage(l.abfrage.sql(), l.abfrage.werte());
+        // The result stands on its own: large blobs leave the connection's
+        // buffers before the answer is built, and go into it uncopied.
+        db.entlasten();
         t.rows.reserve(e.zeilen());
         for (int z = 0; z < e.zeilen(); ++z) {
             QVariantList zeile;
             zeile.reserve(e.spalten());
             for (int c = 0; c < e.spalten(); ++c)
-                zeile << e.wert(z, c);
+                zeile << e.wertGeliehen(z, c);
             t.rows << std::move(zeile);
         }
+        klar = dataset_json::writeTables({t});
+        t.rows.clear();
     }
-    QByteArray klar = dataset_json::writeTables({t});
-    t.rows.clear();
     QByteArray text("{\"result\":[\"");
     TMyCryptAES::VerschluesselnBytesAnhaengen(text, klar, l.schluessel);
     klar = QByteArray();
@@ -332,10 +345,7 @@ Dienst::Dienst(const Konfiguration& konfiguration, Speicherbudget& budget, QObje
     m_anmeldung.setMaxThreadCount(konfiguration.anmeldeArbeiter);
     m_anmeldung.setExpiryTimeout(-1);
     m_aufraeumen.setInterval(60 * 1000);
-    connect(&m_aufraeumen, &QTimer::timeout, this, [this] {
-        abgelaufeneEntfernen();
-        m_drossel.aufraeumen(m_uhr.elapsed());
-    });
+    connect(&m_aufraeumen, &QTimer::timeout, this, [this] { abgelaufeneEntfernen(); });
     m_aufraeumen.start();
 }
 
@@ -388,10 +398,13 @@ void Dienst::arbeiten(bool post, std::function<std::optional<HttpAntwort>(PgVerb
     m_arbeiter.start([this, post, frist, arbeit = std::move(arbeit), antworten = std::move(antworten)] {
         std::optional<HttpAntwort> a;
         try {
-            if (frist.hasExpired())
+            if (frist.hasExpired()) {
                 a = d::antwort(post, 503, d::datenbankSteht());
-            else
-                a = arbeit(verbindung());
+            } else {
+                PgVerbindung& db = verbindung();
+                a = arbeit(db);
+                db.entlasten();
+            }
         } catch (const PgFehler& f) {
             qWarning("%s", qPrintable(f.text()));
             a = f.unerreichbar() ? d::antwort(post, 503, d::datenbankSteht())
@@ -439,54 +452,73 @@ void Dienst::bearbeiten(HttpAnfrage anfrage, HttpAntworter antworten)
 
     const QByteArray id = d::sitzungAusPragma(anfrage.pragma);
     if (!id.isEmpty()) {
+        const QByteArray zugang = QCryptographicHash::hash(anfrage.autorisierung, QCryptographicHash::Sha256);
+        QMutexLocker l(&m_mutex);
         auto it = m_sitzungen.find(id);
         if (it == m_sitzungen.end()
             || m_uhr.elapsed() - it->zuletzt > qint64(m_konfiguration.leerlaufSekunden) * 1000) {
             if (it != m_sitzungen.end())
                 m_sitzungen.erase(it);
-            HttpAntwort a =
-                d::fehlerAntwort(401, QStringLiteral("Die Sitzung ist abgelaufen. Bitte verbinden Sie sich erneut."));
-            a.kopf << qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Basic realm=\"KVR\""));
-            return antworten(std::move(a));
+            l.unlock();
+            return antworten(d::nichtAngemeldet(QStringLiteral("Die Sitzung ist abgelaufen. Bitte verbinden Sie sich "
+                                                               "erneut.")));
         }
         // The same credentials as at the session's start need no second slow check.
-        const QByteArray zugang = QCryptographicHash::hash(anfrage.autorisierung, QCryptographicHash::Sha256);
         if (d::gleich(it->zugang, zugang)) {
             it->zuletzt = m_uhr.elapsed();
+            l.unlock();
             return angemeldet(ruf, std::move(anfrage), id, std::move(antworten));
         }
     }
     anmeldungPruefen(ruf, std::move(anfrage), id, std::move(antworten));
 }
 
+void Dienst::verzoegert(qint64 ms, HttpAntwort a, const HttpAntworter& antworten)
+{
+    // A refused login answers late: a flood through a few connections then
+    // comes only as fast as its answers.
+    ms = std::min<qint64>(ms, kVerzoegerungHoechstMs);
+    if (ms <= 0)
+        return antworten(std::move(a));
+    // The timer runs on this object's thread: the password checks' threads
+    // have no event loop.
+    QMetaObject::invokeMethod(
+        this,
+        [ms, a = std::move(a), antworten]() mutable {
+            QTimer::singleShot(std::chrono::milliseconds(ms), [a = std::move(a), antworten]() mutable {
+                antworten(std::move(a));
+            });
+        },
+        Qt::QueuedConnection);
+}
+
 void Dienst::anmeldungPruefen(Ruf ruf, HttpAnfrage anfrage, QByteArray sitzungsId, HttpAntworter antworten)
 {
     namespace d = dienst_detail;
-    const auto abgelehnt = [&antworten] {
-        HttpAntwort a = d::fehlerAntwort(401, QStringLiteral("Die Anmeldung am Server wurde abgelehnt."));
-        a.kopf << qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Basic realm=\"KVR\""));
-        antworten(std::move(a));
-    };
     QString passwort;
     const qint64 verein = d::zugangLesen(anfrage.autorisierung, passwort);
+    crypto::SecretWipe wipe(passwort);
+    QMutexLocker l(&m_mutex);
     const qint64 jetzt = m_uhr.elapsed();
     if (const int warten = m_drossel.wartezeit(anfrage.adresse, verein, jetzt); warten > 0) {
-        crypto::SecretWipe wipe(passwort);
+        l.unlock();
         HttpAntwort a = d::fehlerAntwort(
             429, QStringLiteral("Zu viele fehlgeschlagene Anmeldungen. Bitte versuchen Sie es in %1 Sekunden erneut.")
                      .arg(warten));
         a.kopf << qMakePair(QByteArray("Retry-After"), QByteArray::number(warten));
-        return antworten(std::move(a));
+        return verzoegert(qint64(warten) * 1000, std::move(a), antworten);
     }
     const auto sitzung = m_sitzungen.constFind(sitzungsId);
     // Other credentials within a session must name the session's club.
     if (verein == 0 || (!sitzungsId.isEmpty() && (sitzung == m_sitzungen.constEnd() || sitzung->verein != verein))) {
-        crypto::SecretWipe wipe(passwort);
-        if (!anfrage.autorisierung.isEmpty())
-            m_drossel.fehlschlag(anfrage.adresse, verein, jetzt);
-        return abgelehnt();
+        const qint64 warten =
+            anfrage.autorisierung.isEmpty() ? 0 : m_drossel.fehlschlag(anfrage.adresse, verein, jetzt);
+        l.unlock();
+        return verzoegert(warten, d::nichtAngemeldet(QStringLiteral("Die Anmeldung am Server wurde abgelehnt.")),
+                          antworten);
     }
     m_drossel.begonnen(anfrage.adresse, verein);
+    l.unlock();
     QByteArray zugang = QCryptographicHash::hash(anfrage.autorisierung, QCryptographicHash::Sha256);
     // The slow hash runs on a thread of its own: the requests of other
     // clubs and of open sessions go on meanwhile.
@@ -505,15 +537,9 @@ void Dienst::anmeldungPruefen(Ruf ruf, HttpAnfrage anfrage, QByteArray sitzungsI
             qWarning("%s", f.what());
             p = Pruefung::Unerreichbar;
         }
-        crypto::SecretWipe wipe(passwort);
-        QMetaObject::invokeMethod(
-            this,
-            [this, p, ruf, verein, anfrage = std::move(anfrage), sitzungsId = std::move(sitzungsId),
-             zugang = std::move(zugang), antworten = std::move(antworten)]() mutable {
-                anmeldungFertig(p, ruf, std::move(anfrage), std::move(sitzungsId), verein, std::move(zugang),
-                                std::move(antworten));
-            },
-            Qt::QueuedConnection);
+        crypto::SecretWipe wipeKopie(passwort);
+        anmeldungFertig(p, ruf, std::move(anfrage), std::move(sitzungsId), verein, std::move(zugang),
+                        std::move(antworten));
     });
 }
 
@@ -521,15 +547,17 @@ void Dienst::anmeldungFertig(Pruefung p, Ruf ruf, HttpAnfrage anfrage, QByteArra
                              QByteArray zugang, HttpAntworter antworten)
 {
     namespace d = dienst_detail;
+    QMutexLocker l(&m_mutex);
     if (p == Pruefung::Unerreichbar) {
         m_drossel.abgebrochen(anfrage.adresse, verein);
+        l.unlock();
         return antworten(d::fehlerAntwort(503, d::datenbankSteht()));
     }
     if (p == Pruefung::Nein) {
-        m_drossel.fehlschlag(anfrage.adresse, verein, m_uhr.elapsed());
-        HttpAntwort a = d::fehlerAntwort(401, QStringLiteral("Die Anmeldung am Server wurde abgelehnt."));
-        a.kopf << qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Basic realm=\"KVR\""));
-        return antworten(std::move(a));
+        const qint64 warten = m_drossel.fehlschlag(anfrage.adresse, verein, m_uhr.elapsed());
+        l.unlock();
+        return verzoegert(warten, d::nichtAngemeldet(QStringLiteral("Die Anmeldung am Server wurde abgelehnt.")),
+                          antworten);
     }
     m_drossel.erfolg(anfrage.adresse, verein);
     if (sitzungsId.isEmpty()) {
@@ -539,14 +567,14 @@ void Dienst::anmeldungFertig(Pruefung p, Ruf ruf, HttpAnfrage anfrage, QByteArra
     } else {
         auto it = m_sitzungen.find(sitzungsId);
         if (it == m_sitzungen.end() || it->verein != verein) {
-            HttpAntwort a =
-                d::fehlerAntwort(401, QStringLiteral("Die Sitzung ist abgelaufen. Bitte verbinden Sie sich erneut."));
-            a.kopf << qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Basic realm=\"KVR\""));
-            return antworten(std::move(a));
+            l.unlock();
+            return antworten(d::nichtAngemeldet(QStringLiteral("Die Sitzung ist abgelaufen. Bitte verbinden Sie sich "
+                                                               "erneut.")));
         }
         it->zugang = zugang;
         it->zuletzt = m_uhr.elapsed();
     }
+    l.unlock();
     angemeldet(ruf, std::move(anfrage), sitzungsId, std::move(antworten));
 }
 
@@ -554,9 +582,16 @@ void Dienst::angemeldet(Ruf ruf, HttpAnfrage anfrage, const QByteArray& sitzungs
 {
     namespace sp = server_protokoll;
     namespace d = dienst_detail;
-    Sitzung& s = m_sitzungen[sitzungsId];
+    QMutexLocker l(&m_mutex);
+    auto s = m_sitzungen.find(sitzungsId);
+    if (s == m_sitzungen.end()) {
+        l.unlock();
+        return antworten(d::nichtAngemeldet(QStringLiteral("Die Sitzung ist abgelaufen. Bitte verbinden Sie sich "
+                                                           "erneut.")));
+    }
     if (ruf == Ruf::Ende) {
-        m_sitzungen.remove(sitzungsId);
+        m_sitzungen.erase(s);
+        l.unlock();
         return antworten({200, sp::ergebnis("true"), {}, {}});
     }
     const QByteArray pragma = QByteArray(sp::kSitzungsPraefix) + sitzungsId + ",dssessionexpires="
@@ -565,13 +600,17 @@ void Dienst::angemeldet(Ruf ruf, HttpAnfrage anfrage, const QByteArray& sitzungs
         a.kopf << qMakePair(QByteArray("Pragma"), pragma);
         antworten(std::move(a));
     };
-    const Auftraggeber auftraggeber{s.verein, s.schluessel, s.schreiber};
+    if (ruf == Ruf::Info) {
+        HttpAntwort a = sitzungsInfo(
+            *s, QString::fromUtf8(QByteArray::fromPercentEncoding(anfrage.pfad.mid(qstrlen(sp::kPfadSitzungsInfo)))));
+        l.unlock();
+        return mitSitzung(std::move(a));
+    }
+    const Auftraggeber auftraggeber{s->verein, s->schluessel, s->schreiber};
+    l.unlock();
     switch (ruf) {
     case Ruf::Test:
         return mitSitzung({200, sp::textErgebnis(QStringLiteral("Linux")), {}, {}});
-    case Ruf::Info:
-        return mitSitzung(sitzungsInfo(
-            s, QString::fromUtf8(QByteArray::fromPercentEncoding(anfrage.pfad.mid(qstrlen(sp::kPfadSitzungsInfo))))));
     case Ruf::Lesen: {
         const QString text =
             QString::fromUtf8(QByteArray::fromPercentEncoding(anfrage.pfad.mid(qstrlen(sp::kPfadGet))));
@@ -579,48 +618,43 @@ void Dienst::angemeldet(Ruf ruf, HttpAnfrage anfrage, const QByteArray& sitzungs
             auto v = d::lesenVorbereiten(db, auftraggeber, text);
             if (HttpAntwort* a = std::get_if<HttpAntwort>(&v))
                 return std::move(*a);
-            d::Lesung l = std::get<d::Lesung>(std::move(v));
-            const auto bedarf = static_cast<qint64>(static_cast<double>(l.blobBytes) * kAntwortFaktor);
+            d::Lesung lesung = std::get<d::Lesung>(std::move(v));
+            const auto bedarf = static_cast<qint64>(static_cast<double>(lesung.blobBytes) * kAntwortFaktor);
             if (bedarf <= Speicherbudget::kKlein) {
-                HttpAntwort a = d::lesenAusfuehren(db, l);
-                crypto::SecretWipe wipe(l.schluessel);
+                HttpAntwort a = d::lesenAusfuehren(db, lesung);
+                crypto::SecretWipe wipe(lesung.schluessel);
                 return a;
             }
             // A large answer waits until its memory is free, without a worker.
-            QMetaObject::invokeMethod(
-                this,
-                [this, l = std::move(l), bedarf, mitSitzung]() mutable {
-                    auto weiter = [this, l, mitSitzung](Speicherbudget::AnteilPtr anteil) mutable {
-                        if (!anteil) {
-                            crypto::SecretWipe wipe(l.schluessel);
-                            return mitSitzung(d::fehlerAntwort(503, d::ausgelastet()));
-                        }
-                        arbeiten(false, [l, anteil](PgVerbindung& zweite) mutable -> std::optional<HttpAntwort> {
-                            HttpAntwort a = d::lesenAusfuehren(zweite, l);
-                            crypto::SecretWipe wipe(l.schluessel);
-                            if (a.daten.size() > anteil->bytes())
-                                anteil->erhoehen(a.daten.size() - anteil->bytes());
-                            a.speicher = std::move(anteil);
-                            return a;
-                        }, mitSitzung);
-                    };
-                    if (auto anteil = m_budget.versuchen(bedarf))
-                        weiter(std::move(anteil));
-                    else
-                        m_budget.anstellen(bedarf, m_konfiguration.warteschlangeSekunden * 1000, this, weiter);
-                },
-                Qt::QueuedConnection);
+            auto weiter = [this, lesung, mitSitzung](Speicherbudget::AnteilPtr anteil) mutable {
+                if (!anteil) {
+                    crypto::SecretWipe wipe(lesung.schluessel);
+                    return mitSitzung(d::fehlerAntwort(503, d::ausgelastet()));
+                }
+                arbeiten(false, [lesung, anteil](PgVerbindung& zweite) mutable -> std::optional<HttpAntwort> {
+                    HttpAntwort a = d::lesenAusfuehren(zweite, lesung);
+                    crypto::SecretWipe wipe(lesung.schluessel);
+                    // Until it is sent, the answer holds what it is.
+                    anteil->setzen(a.daten.size());
+                    a.speicher = std::move(anteil);
+                    return a;
+                }, mitSitzung);
+            };
+            if (auto anteil = m_budget.versuchen(bedarf))
+                weiter(std::move(anteil));
+            else
+                m_budget.anstellen(bedarf, m_konfiguration.warteschlangeSekunden * 1000, this, this, weiter);
             return std::nullopt;
         }, mitSitzung);
         return;
     }
-    case Ruf::Schreiben: {
+    case Ruf::Schreiben:
         arbeiten(true,
                  [auftraggeber, inhalt = std::move(anfrage.inhalt)](PgVerbindung& db) mutable
                  -> std::optional<HttpAntwort> { return d::schreiben(db, auftraggeber, std::move(inhalt)); },
                  mitSitzung);
         return;
-    }
+    case Ruf::Info:
     case Ruf::Ende:
         break;
     }
@@ -628,6 +662,8 @@ void Dienst::angemeldet(Ruf ruf, HttpAnfrage anfrage, const QByteArray& sitzungs
 
 void Dienst::abgelaufeneEntfernen()
 {
+    QMutexLocker l(&m_mutex);
+    m_drossel.aufraeumen(m_uhr.elapsed());
     const qint64 jetzt = m_uhr.elapsed();
     for (auto it = m_sitzungen.begin(); it != m_sitzungen.end();) {
         if (jetzt - it->zuletzt > qint64(m_konfiguration.leerlaufSekunden) * 1000)

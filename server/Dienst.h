@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QMutex>
 #include <QObject>
 #include <QThreadPool>
 #include <QTimer>
@@ -16,7 +17,7 @@ class PgVerbindung;
 
 // The online-mode server's calls (PROTOCOL.md): the connection test and the
 // four calls of the server class TFunctions. Sessions, logins and the
-// calls that need no database are answered on the server's thread; the
+// calls that need no database are answered on the network threads; the
 // password checks run on a few threads of their own, reads and posts on a
 // pool of workers, each with its own database connection and each call in
 // one transaction (a read in one statement). Failed logins are slowed down
@@ -56,6 +57,9 @@ private:
     };
     enum class Pruefung { Ja, Nein, Unerreichbar };
 
+    // Refused logins wait at most this long for their answer.
+    static constexpr qint64 kVerzoegerungHoechstMs = 5000;
+    void verzoegert(qint64 ms, HttpAntwort a, const HttpAntworter& antworten);
     void anmeldungPruefen(Ruf ruf, HttpAnfrage anfrage, QByteArray sitzungsId, HttpAntworter antworten);
     void anmeldungFertig(Pruefung p, Ruf ruf, HttpAnfrage anfrage, QByteArray sitzungsId, qint64 verein,
                          QByteArray zugang, HttpAntworter antworten);
@@ -71,6 +75,7 @@ private:
     Speicherbudget& m_budget;
     QThreadPool m_arbeiter;
     QThreadPool m_anmeldung;
+    QMutex m_mutex;   // the sessions and the brake: requests come from every network thread
     QHash<QByteArray, Sitzung> m_sitzungen;
     Drossel m_drossel;
     QElapsedTimer m_uhr;

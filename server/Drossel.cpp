@@ -40,11 +40,17 @@ void Drossel::zaehlen(Zaehler& z, qint64 jetztMs)
         z.bis = jetztMs + std::min<qint64>(m_hoechstMs, qint64(1000) << std::min(ueber - 1, 30));
 }
 
-void Drossel::fehlschlag(const QHostAddress& adresse, qint64 verein, qint64 jetztMs)
+qint64 Drossel::fehlschlag(const QHostAddress& adresse, qint64 verein, qint64 jetztMs)
 {
-    zaehlen(m_adressen[adresse], jetztMs);
-    if (verein != 0)
-        zaehlen(m_vereine[verein], jetztMs);
+    Zaehler& a = m_adressen[adresse];
+    zaehlen(a, jetztMs);
+    qint64 ms = rest(a, jetztMs);
+    if (verein != 0) {
+        Zaehler& v = m_vereine[verein];
+        zaehlen(v, jetztMs);
+        ms = std::max(ms, rest(v, jetztMs));
+    }
+    return ms;
 }
 
 void Drossel::erfolg(const QHostAddress& adresse, qint64 verein)

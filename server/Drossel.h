@@ -8,8 +8,8 @@
 // free failures each further one makes the next login wait twice as long
 // as the last, up to a ceiling. A login that must wait is refused at once,
 // without the costly password check. A successful login clears both
-// counts; counts without failures for an hour are forgotten. Used on one
-// thread only.
+// counts; counts without failures for an hour are forgotten. Not
+// thread-safe: its user holds a lock.
 class Drossel {
 public:
     Drossel(int frei, int hoechstSekunden) : m_frei(frei), m_hoechstMs(qint64(hoechstSekunden) * 1000) {}
@@ -20,7 +20,8 @@ public:
     // A check started or ended: while checks run for an address or a club
     // that failed before, no more start than its free failures allow.
     void begonnen(const QHostAddress& adresse, qint64 verein);
-    void fehlschlag(const QHostAddress& adresse, qint64 verein, qint64 jetztMs);
+    // Returns how long the next login of the address or club must wait (ms).
+    qint64 fehlschlag(const QHostAddress& adresse, qint64 verein, qint64 jetztMs);
     void erfolg(const QHostAddress& adresse, qint64 verein);
     // A check that could not decide (the database did not answer).
     void abgebrochen(const QHostAddress& adresse, qint64 verein);

@@ -3,13 +3,15 @@
 #include "online/ServerProtokoll.h"
 
 #include <QPointer>
-#include <QSet>
 #include <QSslSocket>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace http_detail {
 
@@ -85,7 +87,7 @@ QByteArray httpStatusText(int status)
 // One client connection: TLS handshake, then requests one after another.
 class HttpVerbindung : public QObject {
 public:
-    HttpVerbindung(HttpEmpfang& e, QSslSocket* s, const QHostAddress& adresse);
+    HttpVerbindung(HttpEmpfang& e, QObject* heim, QSslSocket* s, const QHostAddress& adresse);
     ~HttpVerbindung() override;
     void starten(const QSslConfiguration& tls);
 
@@ -97,6 +99,7 @@ private:
     void lesen();
     void kopfLesen();
     void kopfAuswerten(const QByteArray& kopf);
+    void speicherDa(Speicherbudget::AnteilPtr anteil);
     void koerperBeginnen(Speicherbudget::AnteilPtr anteil);
     void koerperLesen();
     void abgeben();
@@ -133,8 +136,8 @@ private:
     qint64 m_verworfen = 0;
 };
 
-HttpVerbindung::HttpVerbindung(HttpEmpfang& e, QSslSocket* s, const QHostAddress& adresse)
-    : QObject(&e), m_e(e), m_k(e.einstellungen()), m_s(s), m_adresse(adresse)
+HttpVerbindung::HttpVerbindung(HttpEmpfang& e, QObject* heim, QSslSocket* s, const QHostAddress& adresse)
+    : QObject(heim), m_e(e), m_k(e.einstellungen()), m_s(s), m_adresse(adresse)
 {
     s->setParent(this);
     s->setReadBufferSize(http_detail::kLesepuffer);
@@ -163,7 +166,8 @@ HttpVerbindung::HttpVerbindung(HttpEmpfang& e, QSslSocket* s, const QHostAddress
 
 HttpVerbindung::~HttpVerbindung()
 {
-    m_e.abgemeldet(this, m_adresse);
+    HttpEmpfang* e = &m_e;
+    QMetaObject::invokeMethod(e, [e, a = m_adresse] { e->abgemeldet(a); }, Qt::QueuedConnection);
 }
 
 void HttpVerbindung::starten(const QSslConfiguration& tls)
@@ -385,17 +389,25 @@ void HttpVerbindung::kopfAuswerten(const QByteArray& kopf)
     }
     // The body waits, unread, until the memory for it is free.
     phase(Phase::WartetSpeicher, 0);
-    m_e.budget().anstellen(bedarf, m_k.warteschlangeMs, this, [this](Speicherbudget::AnteilPtr anteil) {
-        if (!anteil)
-            return ablehnen(503, QStringLiteral("Der Server ist gerade ausgelastet. Bitte versuchen Sie es in einigen "
-                                                "Minuten erneut. Es wurde nichts gespeichert."));
-        try {
-            koerperBeginnen(std::move(anteil));
-        } catch (const std::bad_alloc&) {
-            ablehnen(503, QStringLiteral("Der Server ist gerade ausgelastet. Bitte versuchen Sie es in einigen "
-                                         "Minuten erneut. Es wurde nichts gespeichert."));
-        }
+    QPointer<HttpVerbindung> selbst(this);
+    m_e.budget().anstellen(bedarf, m_k.warteschlangeMs, parent(), QPointer<QObject>(this), [selbst](Speicherbudget::AnteilPtr anteil) {
+        if (!selbst)
+            return;
+        selbst->speicherDa(std::move(anteil));
     });
+}
+
+void HttpVerbindung::speicherDa(Speicherbudget::AnteilPtr anteil)
+{
+    const QString ausgelastet = QStringLiteral("Der Server ist gerade ausgelastet. Bitte versuchen Sie es in einigen "
+                                               "Minuten erneut. Es wurde nichts gespeichert.");
+    if (!anteil)
+        return ablehnen(503, ausgelastet);
+    try {
+        koerperBeginnen(std::move(anteil));
+    } catch (const std::bad_alloc&) {
+        ablehnen(503, ausgelastet);
+    }
 }
 
 void HttpVerbindung::koerperBeginnen(Speicherbudget::AnteilPtr anteil)
@@ -434,10 +446,10 @@ void HttpVerbindung::abgeben()
     phase(Phase::Bearbeitung, 0);
     m_inhaltSpeicher = m_anfrage.speicher;
     QPointer<HttpVerbindung> selbst(this);
-    HttpEmpfang* empfang = &m_e;
-    m_e.bearbeiter().bearbeiten(std::move(m_anfrage), [selbst, empfang](HttpAntwort a) {
+    QObject* heim = parent();
+    m_e.bearbeiter().bearbeiten(std::move(m_anfrage), [selbst, heim](HttpAntwort a) {
         QMetaObject::invokeMethod(
-            empfang,
+            heim,
             [selbst, a = std::move(a)]() mutable {
                 if (selbst)
                     selbst->senden(std::move(a));
@@ -464,6 +476,9 @@ void HttpVerbindung::senden(HttpAntwort a)
 {
     if (m_phase != Phase::Bearbeitung)
         return;
+    // The body and what was made of it are gone once the answer stands;
+    // the answer holds its own share until it is out.
+    m_inhaltSpeicher.reset();
     QByteArray k = "HTTP/1.1 " + QByteArray::number(a.status) + ' ' + httpStatusText(a.status)
         + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(a.daten.size()) + "\r\n";
     for (const auto& f : a.kopf)
@@ -538,48 +553,85 @@ void HttpVerbindung::verwerfen()
 
 // ---- HttpEmpfang
 
+// A network thread and the object its connections hang from.
+struct HttpEmpfang::Netz {
+    QThread thread;
+    QObject* heim = new QObject;
+};
+
 HttpEmpfang::HttpEmpfang(const HttpEinstellungen& einstellungen, const QSslConfiguration& tls, Speicherbudget& budget,
-                         HttpBearbeiter& bearbeiter, QObject* eltern)
+                         HttpBearbeiter& bearbeiter, int netzThreads, QObject* eltern)
     : QTcpServer(eltern), m_einstellungen(einstellungen), m_tls(tls), m_budget(budget), m_bearbeiter(bearbeiter)
 {
     // Many workstations connecting at once wait in the kernel, not in SYN retries.
     setListenBacklogSize(1024);
+    for (int i = 0; i < std::max(1, netzThreads); ++i) {
+        auto n = std::make_unique<Netz>();
+        n->thread.setObjectName(QStringLiteral("kvr_netz_%1").arg(i));
+        n->heim->moveToThread(&n->thread);
+        n->thread.start();
+        m_netze.push_back(std::move(n));
+    }
 }
 
 HttpEmpfang::~HttpEmpfang()
 {
-    // The connections tell this object when they go; they go first.
-    const QSet<HttpVerbindung*> offen = m_offen;
-    for (HttpVerbindung* v : offen)
-        delete v;
+    close();
+    // The connections go on their own threads, then the threads.
+    for (auto& n : m_netze) {
+        QObject* heim = n->heim;
+        QThread* hier = thread();
+        QMetaObject::invokeMethod(
+            heim,
+            [heim, hier] {
+                qDeleteAll(heim->children());
+                heim->moveToThread(hier);
+            },
+            Qt::BlockingQueuedConnection);
+        n->thread.quit();
+        n->thread.wait();
+        delete heim;
+    }
 }
 
 void HttpEmpfang::incomingConnection(qintptr deskriptor)
 {
-    auto* s = new QSslSocket(this);
-    if (!s->setSocketDescriptor(deskriptor)) {
-        delete s;
+    sockaddr_storage ss{};
+    socklen_t laenge = sizeof ss;
+    if (::getpeername(static_cast<int>(deskriptor), reinterpret_cast<sockaddr*>(&ss), &laenge) != 0) {
+        ::close(static_cast<int>(deskriptor));
         return;
     }
-    const QHostAddress adresse = http_detail::normal(s->peerAddress());
+    const QHostAddress adresse = http_detail::normal(QHostAddress(reinterpret_cast<const sockaddr*>(&ss)));
+    // Over a limit the connection goes before its handshake costs anything.
     int& jeAdresse = m_jeAdresse[adresse];
     if (m_gesamt >= m_einstellungen.hoechstzahl || jeAdresse >= m_einstellungen.jeAdresse) {
         if (jeAdresse == 0)
             m_jeAdresse.remove(adresse);
-        s->abort();
-        s->deleteLater();
+        ::close(static_cast<int>(deskriptor));
         return;
     }
     ++jeAdresse;
     ++m_gesamt;
-    auto* v = new HttpVerbindung(*this, s, adresse);
-    m_offen.insert(v);
-    v->starten(m_tls);
+    QObject* heim = m_netze[m_naechstes++ % m_netze.size()]->heim;
+    QMetaObject::invokeMethod(
+        heim,
+        [this, heim, deskriptor, adresse] {
+            auto* s = new QSslSocket;
+            if (!s->setSocketDescriptor(deskriptor)) {
+                delete s;
+                ::close(static_cast<int>(deskriptor));
+                QMetaObject::invokeMethod(this, [this, adresse] { abgemeldet(adresse); }, Qt::QueuedConnection);
+                return;
+            }
+            auto* v = new HttpVerbindung(*this, heim, s, adresse);
+            v->starten(m_tls);
+        },
+        Qt::QueuedConnection);
 }
 
-void HttpEmpfang::abgemeldet(HttpVerbindung* v, const QHostAddress& adresse)
+void HttpEmpfang::abgemeldet(const QHostAddress& adresse)
 {
-    m_offen.remove(v);
     --m_gesamt;
     auto it = m_jeAdresse.find(adresse);
     if (it != m_jeAdresse.end() && --it.value() <= 0)

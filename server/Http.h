@@ -15,10 +15,11 @@
 #include <QHostAddress>
 #include <QList>
 #include <QPair>
-#include <QSet>
 #include <QSslConfiguration>
 #include <QTcpServer>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QSslSocket;
 class HttpVerbindung;
@@ -65,30 +66,33 @@ struct HttpEinstellungen {
     int hoechstzahl = 1024;
 };
 
+// Accepts connections on its own thread and hands each to one of a few
+// network threads (round robin), which do its TLS and HTTP.
 class HttpEmpfang : public QTcpServer {
 public:
     HttpEmpfang(const HttpEinstellungen& einstellungen, const QSslConfiguration& tls, Speicherbudget& budget,
-                HttpBearbeiter& bearbeiter, QObject* eltern = nullptr);
+                HttpBearbeiter& bearbeiter, int netzThreads, QObject* eltern = nullptr);
     ~HttpEmpfang() override;
 
     const HttpEinstellungen& einstellungen() const { return m_einstellungen; }
     Speicherbudget& budget() { return m_budget; }
     HttpBearbeiter& bearbeiter() { return m_bearbeiter; }
-    int verbindungen() const { return m_gesamt; }
 
 protected:
     void incomingConnection(qintptr deskriptor) override;
 
 private:
     friend class HttpVerbindung;
-    void abgemeldet(HttpVerbindung* v, const QHostAddress& adresse);
+    struct Netz;
+    void abgemeldet(const QHostAddress& adresse);
 
     HttpEinstellungen m_einstellungen;
     QSslConfiguration m_tls;
     Speicherbudget& m_budget;
     HttpBearbeiter& m_bearbeiter;
-    QHash<QHostAddress, int> m_jeAdresse;
-    QSet<HttpVerbindung*> m_offen;
+    std::vector<std::unique_ptr<Netz>> m_netze;
+    std::size_t m_naechstes = 0;
+    QHash<QHostAddress, int> m_jeAdresse;   // on this object's thread only
     int m_gesamt = 0;
 };
 

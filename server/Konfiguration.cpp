@@ -38,7 +38,9 @@ Konfiguration Konfiguration::laden(const QString& pfad)
     k.schluessel = Settings::value(QStringLiteral("Dienst/Schluessel"), QString());
     k.leerlaufSekunden = zahl(QStringLiteral("Dienst/Sitzung_Leerlauf_Sekunden"), 1800, 1, 86400);
     k.arbeiter = zahl(QStringLiteral("Dienst/Arbeiter"), std::max(2, QThread::idealThreadCount()), 1, 256);
-    k.anmeldeArbeiter = zahl(QStringLiteral("Dienst/Anmelde_Arbeiter"), 2, 1, 64);
+    k.netzThreads = zahl(QStringLiteral("Dienst/Netz_Threads"), std::clamp(QThread::idealThreadCount() / 2, 1, 4), 1, 64);
+    k.anmeldeArbeiter =
+        zahl(QStringLiteral("Dienst/Anmelde_Arbeiter"), std::max(2, QThread::idealThreadCount() / 2), 1, 64);
     constexpr qint64 MiB = 1024 * 1024;
     k.anfrageHoechstBytes = zahl(QStringLiteral("Dienst/Anfrage_Hoechstgroesse_MiB"), 256, 1, 4096) * MiB;
     k.speicherBytes = zahl(QStringLiteral("Dienst/Speicher_MiB"), 1024, 16, 1048576) * MiB;
@@ -54,7 +56,7 @@ Konfiguration Konfiguration::laden(const QString& pfad)
     k.datenbankZeitlimitSekunden = zahl(QStringLiteral("Datenbank/Zeitlimit_Sekunden"), 15, 1, 3600);
     k.datenbankVerbindungSekunden = zahl(QStringLiteral("Datenbank/Verbindung_Zeitlimit_Sekunden"), 5, 2, 600);
     k.iterationen = zahl(QStringLiteral("Zugang/Iterationen"), 100000, 1000, 10000000);
-    k.fehlversucheFrei = zahl(QStringLiteral("Zugang/Fehlversuche_frei"), 3, 0, 1000);
+    k.fehlversucheFrei = zahl(QStringLiteral("Zugang/Fehlversuche_frei"), 3, 0, 1000000);
     k.sperreHoechstSekunden = zahl(QStringLiteral("Zugang/Sperre_Hoechst_Sekunden"), 300, 1, 86400);
     if (k.datenbank.isEmpty())
         throw AppError(QStringLiteral("In der Konfiguration fehlt [Datenbank] Verbindung."));

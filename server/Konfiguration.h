@@ -15,7 +15,8 @@ struct Konfiguration {
     int leerlaufSekunden = 0;   // [Dienst] Sitzung_Leerlauf_Sekunden (1800)
 
     int arbeiter = 0;                  // [Dienst] Arbeiter: requests served at once (cores, at least 2)
-    int anmeldeArbeiter = 0;           // [Dienst] Anmelde_Arbeiter: password checks at once (2)
+    int netzThreads = 0;               // [Dienst] Netz_Threads: TLS and HTTP (half the cores, 1 to 4)
+    int anmeldeArbeiter = 0;           // [Dienst] Anmelde_Arbeiter: password checks at once (half the cores, at least 2)
     qint64 anfrageHoechstBytes = 0;    // [Dienst] Anfrage_Hoechstgroesse_MiB (256)
     qint64 speicherBytes = 0;          // [Dienst] Speicher_MiB: bodies and answers in flight (1024)
     int warteschlangeSekunden = 0;     // [Dienst] Warteschlange_Sekunden: wait for memory at most (60)

@@ -1,7 +1,6 @@
 #include "Speicher.h"
 
 #include <QMutexLocker>
-#include <QThread>
 #include <algorithm>
 
 Speicherbudget::Speicherbudget(qint64 gesamt, QObject* eltern) : QObject(eltern), m_gesamt(gesamt)
@@ -33,12 +32,13 @@ Speicherbudget::AnteilPtr Speicherbudget::versuchen(qint64 bytes)
     return std::make_shared<Anteil>(*this, bytes);
 }
 
-void Speicherbudget::anstellen(qint64 bytes, int fristMs, QObject* kontext, std::function<void(AnteilPtr)> weiter)
+void Speicherbudget::anstellen(qint64 bytes, int fristMs, QObject* ziel, QPointer<QObject> wer,
+                               std::function<void(AnteilPtr)> weiter)
 {
-    Q_ASSERT(QThread::currentThread() == thread());
-    m_warten.push_back({begrenzt(bytes), QDeadlineTimer(fristMs), kontext, std::move(weiter)});
-    if (!m_fristen.isActive())
-        m_fristen.start();
+    {
+        QMutexLocker l(&m_mutex);
+        m_warten.push_back({begrenzt(bytes), QDeadlineTimer(fristMs), ziel, std::move(wer), std::move(weiter)});
+    }
     QMetaObject::invokeMethod(this, [this] { bedienen(); }, Qt::QueuedConnection);
 }
 
@@ -51,43 +51,57 @@ void Speicherbudget::zurueck(qint64 bytes)
     QMetaObject::invokeMethod(this, [this] { bedienen(); }, Qt::QueuedConnection);
 }
 
-void Speicherbudget::Anteil::erhoehen(qint64 mehr)
+void Speicherbudget::Anteil::setzen(qint64 bytes)
 {
-    QMutexLocker l(&m_b.m_mutex);
-    m_b.m_belegt += mehr;
-    m_bytes += mehr;
+    const qint64 unterschied = bytes - m_bytes;
+    m_bytes = bytes;
+    if (unterschied >= 0) {
+        QMutexLocker l(&m_b.m_mutex);
+        m_b.m_belegt += unterschied;
+    } else {
+        m_b.zurueck(-unterschied);
+    }
 }
 
 void Speicherbudget::bedienen()
 {
-    // Whoever waits longer than allowed hears so now, wherever it stands.
-    for (auto it = m_warten.begin(); it != m_warten.end();) {
-        if (!it->kontext) {
-            it = m_warten.erase(it);
-        } else if (it->frist.hasExpired()) {
-            auto weiter = std::move(it->weiter);
-            it = m_warten.erase(it);
-            weiter(nullptr);
-            it = m_warten.begin();   // the call may have changed the line
-        } else {
-            ++it;
+    struct Bescheid {
+        QObject* ziel;
+        std::function<void(AnteilPtr)> weiter;
+        qint64 bytes;   // -1: the time is up
+    };
+    std::vector<Bescheid> bescheide;
+    bool wartet = false;
+    {
+        QMutexLocker l(&m_mutex);
+        // Whoever went leaves the line; whoever waited longer than allowed
+        // hears so now, wherever it stands.
+        for (auto it = m_warten.begin(); it != m_warten.end();) {
+            if (!it->wer) {
+                it = m_warten.erase(it);
+            } else if (it->frist.hasExpired()) {
+                bescheide.push_back({it->ziel, std::move(it->weiter), -1});
+                it = m_warten.erase(it);
+            } else {
+                ++it;
+            }
         }
-    }
-    while (!m_warten.empty()) {
-        Wartend& vorne = m_warten.front();
-        {
-            QMutexLocker l(&m_mutex);
-            if (m_belegt + vorne.bytes > m_gesamt)
-                break;
+        while (!m_warten.empty() && m_belegt + m_warten.front().bytes <= m_gesamt) {
+            Wartend& vorne = m_warten.front();
             m_belegt += vorne.bytes;
+            bescheide.push_back({vorne.ziel, std::move(vorne.weiter), vorne.bytes});
+            m_warten.pop_front();
         }
-        auto anteil = std::make_shared<Anteil>(*this, vorne.bytes);
-        auto weiter = std::move(vorne.weiter);
-        const QPointer<QObject> kontext = vorne.kontext;
-        m_warten.pop_front();
-        if (kontext)
-            weiter(std::move(anteil));
+        wartet = !m_warten.empty();
     }
-    if (m_warten.empty())
+    for (Bescheid& b : bescheide) {
+        AnteilPtr anteil = b.bytes < 0 ? nullptr : std::make_shared<Anteil>(*this, b.bytes);
+        QMetaObject::invokeMethod(
+            b.ziel, [weiter = std::move(b.weiter), anteil = std::move(anteil)] { weiter(anteil); },
+            Qt::QueuedConnection);
+    }
+    if (wartet && !m_fristen.isActive())
+        m_fristen.start();
+    else if (!wartet)
         m_fristen.stop();
 }

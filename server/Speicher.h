@@ -13,8 +13,8 @@
 // request asks for its share before its body is read (or before a large
 // answer is built) and holds it until its answer is sent; a share that
 // does not fit waits in line, first come first served, until enough is
-// given back or its time is up. Shares are given back from any thread;
-// the waiting ones are served on the thread this object lives on.
+// given back or its time is up. Used from any thread; the line is kept on
+// the thread this object lives on.
 class Speicherbudget : public QObject {
 public:
     // Shares up to this size are never kept waiting: the small requests of
@@ -28,9 +28,10 @@ public:
         Anteil(const Anteil&) = delete;
         Anteil& operator=(const Anteil&) = delete;
         qint64 bytes() const { return m_bytes; }
-        // An answer larger than announced: the share grows, past the
-        // budget if need be (the next waiting request waits longer).
-        void erhoehen(qint64 mehr);
+        // The share becomes what the request now holds: an answer once
+        // built (larger than announced, past the budget if need be; or
+        // smaller, and the rest goes back).
+        void setzen(qint64 bytes);
 
     private:
         Speicherbudget& m_b;
@@ -46,15 +47,18 @@ public:
     // A share at once when it fits and nobody waits before it, else null.
     AnteilPtr versuchen(qint64 bytes);
     // Calls weiter with the share once it is free, or with null when the
-    // wait passed fristMs; never when kontext went meanwhile. Always on this
-    // object's thread, never from within this call.
-    void anstellen(qint64 bytes, int fristMs, QObject* kontext, std::function<void(AnteilPtr)> weiter);
+    // wait passed fristMs, on the thread of ziel (an object that outlives
+    // the wait), never from within this call. A waiting request whose wer
+    // went meanwhile leaves the line.
+    void anstellen(qint64 bytes, int fristMs, QObject* ziel, QPointer<QObject> wer,
+                   std::function<void(AnteilPtr)> weiter);
 
 private:
     struct Wartend {
         qint64 bytes;
         QDeadlineTimer frist;
-        QPointer<QObject> kontext;
+        QObject* ziel;
+        QPointer<QObject> wer;
         std::function<void(AnteilPtr)> weiter;
     };
 
@@ -65,6 +69,6 @@ private:
     const qint64 m_gesamt;
     mutable QMutex m_mutex;
     qint64 m_belegt = 0;
-    std::deque<Wartend> m_warten;   // only on this object's thread
+    std::deque<Wartend> m_warten;
     QTimer m_fristen;
 };

@@ -18,6 +18,7 @@
 #include <QSslKey>
 #include <QTextStream>
 #include <csignal>
+#include <malloc.h>
 
 namespace kvr_server_detail {
 
@@ -50,7 +51,7 @@ int dienen(const Konfiguration& k)
     tls.setProtocol(QSsl::TlsV1_2OrLater);
     Speicherbudget budget(k.speicherBytes);
     Dienst dienst(k, budget);
-    HttpEmpfang empfang(Dienst::httpEinstellungen(k), tls, budget, dienst);
+    HttpEmpfang empfang(Dienst::httpEinstellungen(k), tls, budget, dienst, k.netzThreads);
     if (!empfang.listen(QHostAddress(k.adresse), k.port)) {
         fehler << "Der Server kann nicht auf " << k.adresse << ":" << k.port << " hören.\n";
         return 1;
@@ -71,6 +72,9 @@ void beenden(int)
 
 int main(int argc, char* argv[])
 {
+    // Large buffers (bodies, blobs, answers) go back to the system when
+    // freed, instead of staying in the allocator's arenas of each thread.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
     QCoreApplication app(argc, argv);
     QStringList a = app.arguments().mid(1);
     QTextStream fehler(stderr);

@@ -65,6 +65,7 @@ public:
     bool laeuft() const { return m_laeuft; }
     const QString& ausgabe() const { return m_ausgabe; }
     quint16 port() const { return m_port; }
+    qint64 pid() const { return m_prozess.processId(); }
     void beenden();
 
 private:
