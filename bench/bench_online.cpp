@@ -482,7 +482,18 @@ class Kuerzen {
 public:
     void dazu(QByteArrayView v)
     {
-        for (const char c : v) {
+        for (qsizetype i = 0; i < v.size(); ++i) {
+            // Deep inside a long text only its end matters: skip ahead to it.
+            if (m_imText && !m_flucht && m_laenge > 64) {
+                qsizetype j = i;
+                while (j < v.size() && v[j] != '"' && v[j] != '\\')
+                    ++j;
+                m_laenge += j - i;
+                i = j;
+                if (i == v.size())
+                    break;
+            }
+            const char c = v[i];
             if (!m_imText) {
                 text += c;
                 if (c == '"') {

@@ -265,7 +265,7 @@ PGresult* PgVerbindung::warten(Senden senden)
     }
     if (!ergebnis)
         aufgeben(QString::fromUtf8(PQerrorMessage(m_c)).trimmed());
-    m_verkehr += static_cast<qint64>(PQresultMemorySize(ergebnis));
+    m_verkehr = std::max<qint64>(m_verkehr, static_cast<qint64>(PQresultMemorySize(ergebnis)));
     return ergebnis;
 }
 
@@ -302,6 +302,7 @@ PgErgebnis PgVerbindung::abfrage(const QString& sql, const QVariantList& werte)
     std::vector<const char*> zeiger(static_cast<std::size_t>(n), nullptr);
     std::vector<int> laengen(static_cast<std::size_t>(n), 0);
     std::vector<int> formate(static_cast<std::size_t>(n), 0);
+    qint64 gesendet = 0;
     for (int i = 0; i < n; ++i) {
         const QVariant& w = werte[i];
         const auto k = static_cast<std::size_t>(i);
@@ -331,8 +332,9 @@ PgErgebnis PgVerbindung::abfrage(const QString& sql, const QVariantList& werte)
         }
         zeiger[k] = texte[k].constData();
         laengen[k] = static_cast<int>(texte[k].size());
-        m_verkehr += texte[k].size();
+        gesendet += texte[k].size();
     }
+    m_verkehr = std::max(m_verkehr, gesendet);
     const QByteArray name = it.value();
     PGresult* r = warten([&] {
         return PQsendQueryPrepared(m_c, name.constData(), n, zeiger.data(), laengen.data(), formate.data(), 1);

@@ -102,7 +102,7 @@ private:
     int m_verbindungsZeitlimitMs = 0;
     pg_conn* m_c = nullptr;
     QHash<QString, QByteArray> m_vorbereitet;
-    qint64 m_verkehr = 0;   // bytes of values sent and results received since connecting
+    qint64 m_verkehr = 0;   // the largest statement or result since connecting, in bytes
 };
 
 // One transaction; rolled back when it ends without commit().

@@ -89,6 +89,21 @@ HttpAntwort antwort(bool post, int status, const QString& text)
     return post ? postAntwort(status, text) : fehlerAntwort(status, text);
 }
 
+// Runs schritt; a failure of it becomes a fault's answer instead of the
+// end of the thread it runs on (and of the server).
+template <typename Schritt>
+void abgesichert(const HttpAntworter& antworten, Schritt schritt)
+{
+    try {
+        schritt();
+    } catch (const std::bad_alloc&) {
+        antworten(fehlerAntwort(503, ausgelastet()));
+    } catch (const std::exception& e) {
+        qWarning("%s", e.what());
+        antworten(fehlerAntwort(500, QStringLiteral("Der Server konnte die Anfrage nicht bearbeiten.")));
+    }
+}
+
 // "dssession=<id>" out of the Pragma header (further parts after a comma).
 QByteArray sitzungAusPragma(const QByteArray& pragma)
 {
@@ -538,8 +553,9 @@ void Dienst::anmeldungPruefen(Ruf ruf, HttpAnfrage anfrage, QByteArray sitzungsI
             p = Pruefung::Unerreichbar;
         }
         crypto::SecretWipe wipeKopie(passwort);
-        anmeldungFertig(p, ruf, std::move(anfrage), std::move(sitzungsId), verein, std::move(zugang),
-                        std::move(antworten));
+        d::abgesichert(antworten, [&] {
+            anmeldungFertig(p, ruf, std::move(anfrage), std::move(sitzungsId), verein, std::move(zugang), antworten);
+        });
     });
 }
 
@@ -631,14 +647,16 @@ void Dienst::angemeldet(Ruf ruf, HttpAnfrage anfrage, const QByteArray& sitzungs
                     crypto::SecretWipe wipe(lesung.schluessel);
                     return mitSitzung(d::fehlerAntwort(503, d::ausgelastet()));
                 }
-                arbeiten(false, [lesung, anteil](PgVerbindung& zweite) mutable -> std::optional<HttpAntwort> {
-                    HttpAntwort a = d::lesenAusfuehren(zweite, lesung);
-                    crypto::SecretWipe wipe(lesung.schluessel);
-                    // Until it is sent, the answer holds what it is.
-                    anteil->setzen(a.daten.size());
-                    a.speicher = std::move(anteil);
-                    return a;
-                }, mitSitzung);
+                d::abgesichert(mitSitzung, [&] {
+                    arbeiten(false, [lesung, anteil](PgVerbindung& zweite) mutable -> std::optional<HttpAntwort> {
+                        HttpAntwort a = d::lesenAusfuehren(zweite, lesung);
+                        crypto::SecretWipe wipe(lesung.schluessel);
+                        // Until it is sent, the answer holds what it is.
+                        anteil->setzen(a.daten.size());
+                        a.speicher = std::move(anteil);
+                        return a;
+                    }, mitSitzung);
+                });
             };
             if (auto anteil = m_budget.versuchen(bedarf))
                 weiter(std::move(anteil));

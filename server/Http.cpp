@@ -254,6 +254,10 @@ void HttpVerbindung::lesen()
     } catch (const std::bad_alloc&) {
         ablehnen(503, QStringLiteral("Der Server ist gerade ausgelastet. Bitte versuchen Sie es in einigen Minuten "
                                      "erneut."));
+    } catch (const std::exception& e) {
+        // One request never ends the server.
+        qWarning("%s", e.what());
+        ablehnen(500, QStringLiteral("Der Server konnte die Anfrage nicht bearbeiten."));
     }
 }
 
@@ -407,6 +411,9 @@ void HttpVerbindung::speicherDa(Speicherbudget::AnteilPtr anteil)
         koerperBeginnen(std::move(anteil));
     } catch (const std::bad_alloc&) {
         ablehnen(503, ausgelastet);
+    } catch (const std::exception& e) {
+        qWarning("%s", e.what());
+        ablehnen(500, QStringLiteral("Der Server konnte die Anfrage nicht bearbeiten."));
     }
 }
 
@@ -447,6 +454,8 @@ void HttpVerbindung::abgeben()
     m_inhaltSpeicher = m_anfrage.speicher;
     QPointer<HttpVerbindung> selbst(this);
     QObject* heim = parent();
+    // A failure after the answer went out changes nothing: senden takes
+    // only the first.
     m_e.bearbeiter().bearbeiten(std::move(m_anfrage), [selbst, heim](HttpAntwort a) {
         QMetaObject::invokeMethod(
             heim,

@@ -74,7 +74,7 @@ int main(int argc, char* argv[])
 {
     // Large buffers (bodies, blobs, answers) go back to the system when
     // freed, instead of staying in the allocator's arenas of each thread.
-    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
     QCoreApplication app(argc, argv);
     QStringList a = app.arguments().mid(1);
     QTextStream fehler(stderr);
