@@ -490,8 +490,8 @@ void Dienst::bearbeiten(HttpAnfrage anfrage, HttpAntworter antworten)
 
 void Dienst::verzoegert(qint64 ms, HttpAntwort a, const HttpAntworter& antworten)
 {
-    // A refused login answers late: a flood through a few connections then
-    // comes only as fast as its answers.
+    // A login that must wait hears so only after the wait: a flood through
+    // a few connections then comes only as fast as its answers.
     ms = std::min<qint64>(ms, kVerzoegerungHoechstMs);
     if (ms <= 0)
         return antworten(std::move(a));
@@ -526,11 +526,10 @@ void Dienst::anmeldungPruefen(Ruf ruf, HttpAnfrage anfrage, QByteArray sitzungsI
     const auto sitzung = m_sitzungen.constFind(sitzungsId);
     // Other credentials within a session must name the session's club.
     if (verein == 0 || (!sitzungsId.isEmpty() && (sitzung == m_sitzungen.constEnd() || sitzung->verein != verein))) {
-        const qint64 warten =
-            anfrage.autorisierung.isEmpty() ? 0 : m_drossel.fehlschlag(anfrage.adresse, verein, jetzt);
+        if (!anfrage.autorisierung.isEmpty())
+            m_drossel.fehlschlag(anfrage.adresse, verein, jetzt);
         l.unlock();
-        return verzoegert(warten, d::nichtAngemeldet(QStringLiteral("Die Anmeldung am Server wurde abgelehnt.")),
-                          antworten);
+        return antworten(d::nichtAngemeldet(QStringLiteral("Die Anmeldung am Server wurde abgelehnt.")));
     }
     m_drossel.begonnen(anfrage.adresse, verein);
     l.unlock();
@@ -570,10 +569,9 @@ void Dienst::anmeldungFertig(Pruefung p, Ruf ruf, HttpAnfrage anfrage, QByteArra
         return antworten(d::fehlerAntwort(503, d::datenbankSteht()));
     }
     if (p == Pruefung::Nein) {
-        const qint64 warten = m_drossel.fehlschlag(anfrage.adresse, verein, m_uhr.elapsed());
+        m_drossel.fehlschlag(anfrage.adresse, verein, m_uhr.elapsed());
         l.unlock();
-        return verzoegert(warten, d::nichtAngemeldet(QStringLiteral("Die Anmeldung am Server wurde abgelehnt.")),
-                          antworten);
+        return antworten(d::nichtAngemeldet(QStringLiteral("Die Anmeldung am Server wurde abgelehnt.")));
     }
     m_drossel.erfolg(anfrage.adresse, verein);
     if (sitzungsId.isEmpty()) {

@@ -57,7 +57,7 @@ private:
     };
     enum class Pruefung { Ja, Nein, Unerreichbar };
 
-    // Refused logins wait at most this long for their answer.
+    // Logins that must wait get their answer after at most this long.
     static constexpr qint64 kVerzoegerungHoechstMs = 5000;
     void verzoegert(qint64 ms, HttpAntwort a, const HttpAntworter& antworten);
     void anmeldungPruefen(Ruf ruf, HttpAnfrage anfrage, QByteArray sitzungsId, HttpAntworter antworten);

@@ -6,8 +6,9 @@ qint64 Drossel::rest(const Zaehler& z, qint64 jetztMs) const
 {
     if (z.bis > jetztMs)
         return z.bis - jetztMs;
-    // Checks running after earlier failures count as failures to come.
-    if (z.fehler > 0 && z.fehler + z.laufend > m_frei)
+    // While checks run after earlier failures, they count as failures to
+    // come: no more start than the free failures left allow.
+    if (z.laufend > 0 && z.fehler > 0 && z.fehler + z.laufend > m_frei)
         return 1000;
     return 0;
 }
@@ -40,17 +41,11 @@ void Drossel::zaehlen(Zaehler& z, qint64 jetztMs)
         z.bis = jetztMs + std::min<qint64>(m_hoechstMs, qint64(1000) << std::min(ueber - 1, 30));
 }
 
-qint64 Drossel::fehlschlag(const QHostAddress& adresse, qint64 verein, qint64 jetztMs)
+void Drossel::fehlschlag(const QHostAddress& adresse, qint64 verein, qint64 jetztMs)
 {
-    Zaehler& a = m_adressen[adresse];
-    zaehlen(a, jetztMs);
-    qint64 ms = rest(a, jetztMs);
-    if (verein != 0) {
-        Zaehler& v = m_vereine[verein];
-        zaehlen(v, jetztMs);
-        ms = std::max(ms, rest(v, jetztMs));
-    }
-    return ms;
+    zaehlen(m_adressen[adresse], jetztMs);
+    if (verein != 0)
+        zaehlen(m_vereine[verein], jetztMs);
 }
 
 void Drossel::erfolg(const QHostAddress& adresse, qint64 verein)

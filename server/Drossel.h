@@ -20,8 +20,7 @@ public:
     // A check started or ended: while checks run for an address or a club
     // that failed before, no more start than its free failures allow.
     void begonnen(const QHostAddress& adresse, qint64 verein);
-    // Returns how long the next login of the address or club must wait (ms).
-    qint64 fehlschlag(const QHostAddress& adresse, qint64 verein, qint64 jetztMs);
+    void fehlschlag(const QHostAddress& adresse, qint64 verein, qint64 jetztMs);
     void erfolg(const QHostAddress& adresse, qint64 verein);
     // A check that could not decide (the database did not answer).
     void abgebrochen(const QHostAddress& adresse, qint64 verein);

@@ -243,9 +243,9 @@ TEST_F(Belastung, FehlgeschlageneAnmeldungenWerdenGebremstAndereVereineNicht)
     EXPECT_EQ(status.first(), 401);
     EXPECT_TRUE(a.kopf.contains("Retry-After: ")) << a.kopf.toStdString();
     EXPECT_TRUE(a.daten.contains("Zu viele fehlgeschlagene Anmeldungen")) << a.daten.toStdString();
-    // Even the right password waits now: the check is not made at all.
+    // The refusal came after the wait: the right password is let in now.
     r.senden(anfrage("GET", kTest, zugang(QString::number(anderer))));
-    EXPECT_EQ(r.lesen().status, 429);
+    EXPECT_EQ(r.lesen().status, 200);
 
     // The other club's session is served all the while.
     EXPECT_TRUE(sperreLesen(m)) << meldungen().join('|').toStdString();
