@@ -101,15 +101,21 @@ public:
     bool openDocument(const QString&) override { return true; }
 };
 
-double statusMiB(const char* feld)
+// A memory figure of a process ("self" or its id) in MiB.
+double prozessMiB(const QString& prozess, const char* feld)
 {
-    QFile f(QStringLiteral("/proc/self/status"));
+    QFile f(QStringLiteral("/proc/%1/status").arg(prozess));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& z : f.readAll().split('\n'))
         if (z.startsWith(feld))
             return z.mid(qstrlen(feld)).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
+}
+
+double statusMiB(const char* feld)
+{
+    return prozessMiB(QStringLiteral("self"), feld);
 }
 
 // The peak is measured from here on.
@@ -213,7 +219,8 @@ void BM_Blob40MB(benchmark::State& state)
         return;
     }
     const qsizetype groesse = 40 * 1024 * 1024;
-    int runde = 0;
+    // Numbered on across repetitions: each round's version is new on the server.
+    static int runde = 0;
     double vorher = 0;
     double spitzePost = 0;
     double spitzeLesen = 0;
@@ -249,8 +256,10 @@ void BM_Blob40MB(benchmark::State& state)
         ok = ok && DServer->apiGetDataMT(m, QStringLiteral("KVR_KS1"), true);
         state.PauseTiming();
         spitzeLesen = std::max(spitzeLesen, statusMiB("VmHWM:") - vorher);
-        if (!ok || m.recordCount() != 1 || m.value(QStringLiteral("daten")).toByteArray() != blob)
+        if (!ok || m.recordCount() != 1 || m.value(QStringLiteral("daten")).toByteArray() != blob) {
             state.SkipWithError("Blob nicht angekommen");
+            break;
+        }
         state.ResumeTiming();
     }
     state.counters["Blob_MiB"] = static_cast<double>(groesse) / (1024 * 1024);
@@ -347,8 +356,10 @@ void BM_UmstellungUndDownload(benchmark::State& state)
                                         "vereinsstamm where vereinsnummer = ?)"),
                          {verein})
                     .toLongLong()
-                != 60000)
+                != 60000) {
             state.SkipWithError("Umstellung oder Download misslungen");
+            break;
+        }
         state.ResumeTiming();
     }
     state.counters["Umstellung_ms"] = umstellungMs / static_cast<double>(state.iterations());
@@ -871,13 +882,7 @@ double quantil(Zeiten z, double q)
 
 double serverMiB(qint64 pid, const char* feld)
 {
-    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& z : f.readAll().split('\n'))
-        if (z.startsWith(feld))
-            return z.mid(qstrlen(feld)).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
+    return prozessMiB(QString::number(pid), feld);
 }
 
 // CPU seconds a process has used so far.

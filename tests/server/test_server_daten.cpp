@@ -419,10 +419,7 @@ public:
         MemTable m(QStringLiteral("mtonline_datenbestand_xq"));
         if (!lesen(m, blobs(periode) + QStringLiteral(" and version = %1 and art_buchungen_spender = 1").arg(version)))
             return false;
-        while (m.recordCount() > 0) {
-            m.first();
-            m.remove();
-        }
+        alleEntfernen(m);
         m.append();
         m.setValue(QStringLiteral("vereinsnummer"), m_nummer.toLongLong());
         m.setValue(QStringLiteral("vereinsstamm"), periode);
@@ -452,14 +449,18 @@ public:
         MemTable m(QStringLiteral("mtonline_datenbestand_xq"));
         if (!lesen(m, blobs(periode) + QStringLiteral(" and version <> %1 and art_buchungen_spender = 1").arg(version)))
             return false;
-        while (m.recordCount() > 0) {
-            m.first();
-            m.remove();
-        }
+        alleEntfernen(m);
         return senden(m);
     }
 
 private:
+    static void alleEntfernen(MemTable& m)
+    {
+        while (m.recordCount() > 0) {
+            m.first();
+            m.remove();
+        }
+    }
     QString blobs(qint64 periode) const
     {
         return QStringLiteral("Select * from online_datenbestand_xq where vereinsnummer = %1 and vereinsstamm = %2")
