@@ -407,14 +407,14 @@ void Dienst::arbeiten(bool post, std::function<std::optional<HttpAntwort>(PgVerb
                       HttpAntworter antworten)
 {
     namespace d = dienst_detail;
-    // A request that waited for a worker as long as the database may take
-    // is answered at once: the database is stuck, the queue must not be.
-    const QDeadlineTimer frist(qint64(m_konfiguration.datenbankZeitlimitSekunden) * 1000);
+    // A request that waited for a worker longer than a request may wait
+    // (the workers stuck in a stalled database, say) is answered at once.
+    const QDeadlineTimer frist(qint64(m_konfiguration.warteschlangeSekunden) * 1000);
     m_arbeiter.start([this, post, frist, arbeit = std::move(arbeit), antworten = std::move(antworten)] {
         std::optional<HttpAntwort> a;
         try {
             if (frist.hasExpired()) {
-                a = d::antwort(post, 503, d::datenbankSteht());
+                a = d::antwort(post, 503, d::ausgelastet());
             } else {
                 PgVerbindung& db = verbindung();
                 a = arbeit(db);
@@ -527,7 +527,7 @@ void Dienst::anmeldungPruefen(Ruf ruf, HttpAnfrage anfrage, QByteArray sitzungsI
     // Other credentials within a session must name the session's club.
     if (verein == 0 || (!sitzungsId.isEmpty() && (sitzung == m_sitzungen.constEnd() || sitzung->verein != verein))) {
         if (!anfrage.autorisierung.isEmpty())
-            m_drossel.fehlschlag(anfrage.adresse, verein, jetzt);
+            m_drossel.fehlschlag(anfrage.adresse, verein, jetzt, false);
         l.unlock();
         return antworten(d::nichtAngemeldet(QStringLiteral("Die Anmeldung am Server wurde abgelehnt.")));
     }

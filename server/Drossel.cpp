@@ -31,9 +31,10 @@ void Drossel::begonnen(const QHostAddress& adresse, qint64 verein)
         ++m_vereine[verein].laufend;
 }
 
-void Drossel::zaehlen(Zaehler& z, qint64 jetztMs)
+void Drossel::zaehlen(Zaehler& z, qint64 jetztMs, bool geprueft)
 {
-    z.laufend = std::max(0, z.laufend - 1);
+    if (geprueft)
+        z.laufend = std::max(0, z.laufend - 1);
     ++z.fehler;
     z.zuletzt = jetztMs;
     const int ueber = z.fehler - m_frei;
@@ -41,11 +42,11 @@ void Drossel::zaehlen(Zaehler& z, qint64 jetztMs)
         z.bis = jetztMs + std::min<qint64>(m_hoechstMs, qint64(1000) << std::min(ueber - 1, 30));
 }
 
-void Drossel::fehlschlag(const QHostAddress& adresse, qint64 verein, qint64 jetztMs)
+void Drossel::fehlschlag(const QHostAddress& adresse, qint64 verein, qint64 jetztMs, bool geprueft)
 {
-    zaehlen(m_adressen[adresse], jetztMs);
+    zaehlen(m_adressen[adresse], jetztMs, geprueft);
     if (verein != 0)
-        zaehlen(m_vereine[verein], jetztMs);
+        zaehlen(m_vereine[verein], jetztMs, geprueft);
 }
 
 void Drossel::erfolg(const QHostAddress& adresse, qint64 verein)

@@ -20,7 +20,8 @@ public:
     // A check started or ended: while checks run for an address or a club
     // that failed before, no more start than its free failures allow.
     void begonnen(const QHostAddress& adresse, qint64 verein);
-    void fehlschlag(const QHostAddress& adresse, qint64 verein, qint64 jetztMs);
+    // geprueft: the failure ends a check that begonnen() announced.
+    void fehlschlag(const QHostAddress& adresse, qint64 verein, qint64 jetztMs, bool geprueft = true);
     void erfolg(const QHostAddress& adresse, qint64 verein);
     // A check that could not decide (the database did not answer).
     void abgebrochen(const QHostAddress& adresse, qint64 verein);
@@ -34,7 +35,7 @@ private:
         qint64 zuletzt = 0;    // last failure (ms)
     };
     qint64 rest(const Zaehler& z, qint64 jetztMs) const;
-    void zaehlen(Zaehler& z, qint64 jetztMs);
+    void zaehlen(Zaehler& z, qint64 jetztMs, bool geprueft);
 
     const int m_frei;
     const qint64 m_hoechstMs;
