@@ -226,29 +226,58 @@ QList<const KatalogSpalte*> Abfrage::ergebnisSpalten() const
     return s;
 }
 
+namespace anweisungen_detail {
+
+QString links(const KatalogSpalte* s)
+{
+    return s->ausdruck ? QString::fromLatin1(s->ausdruck) : QString::fromLatin1(s->name);
+}
+
+} // namespace anweisungen_detail
+
+QString Abfrage::bedingungenSql() const
+{
+    using anweisungen_detail::links;
+    QString sql = QStringLiteral(" from ") + QLatin1String(tabelle->quelle) + QStringLiteral(" where vereinsnummer = $1");
+    int n = 1;
+    for (const Bedingung& b : bedingungen)
+        sql += QStringLiteral(" and ") + links(b.spalte) + u' ' + b.vergleich + QStringLiteral(" $") + QString::number(++n);
+    return sql;
+}
+
 QString Abfrage::sql() const
 {
     using anweisungen_detail::ausdruck;
+    using anweisungen_detail::links;
     QStringList auswahl;
     for (const KatalogSpalte* s : ergebnisSpalten())
         auswahl << ausdruck(s);
-    QString sql = QStringLiteral("select ") + auswahl.join(QStringLiteral(", ")) + QStringLiteral(" from ")
-        + QLatin1String(tabelle->quelle) + QStringLiteral(" where vereinsnummer = $1");
-    int n = 1;
-    for (const Bedingung& b : bedingungen) {
-        const QString links = b.spalte->ausdruck ? QString::fromLatin1(b.spalte->ausdruck)
-                                                 : QString::fromLatin1(b.spalte->name);
-        sql += QStringLiteral(" and ") + links + u' ' + b.vergleich + QStringLiteral(" $") + QString::number(++n);
-    }
-    const KatalogSpalte* schluessel = tabelle->spalte(QStringLiteral("cachedupdateid"));
-    const QString schluesselAusdruck = schluessel->ausdruck ? QString::fromLatin1(schluessel->ausdruck)
-                                                            : QString::fromLatin1(schluessel->name);
+    QString sql = QStringLiteral("select ") + auswahl.join(QStringLiteral(", ")) + bedingungenSql();
     sql += QStringLiteral(" order by ");
     if (ordnung)
-        sql += (ordnung->ausdruck ? QString::fromLatin1(ordnung->ausdruck) : QString::fromLatin1(ordnung->name))
-            + (absteigend ? QStringLiteral(" desc, ") : QStringLiteral(", "));
-    sql += schluesselAusdruck;
+        sql += links(ordnung) + (absteigend ? QStringLiteral(" desc, ") : QStringLiteral(", "));
+    sql += links(tabelle->spalte(QStringLiteral("cachedupdateid")));
     return sql;
+}
+
+bool Abfrage::mitBlob() const
+{
+    for (const KatalogSpalte* s : spalten)
+        if (s->art == dataset_json::ColumnType::Blob)
+            return true;
+    return false;
+}
+
+QString Abfrage::groessenSql() const
+{
+    QStringList teile;
+    for (const KatalogSpalte* s : spalten)
+        if (s->art == dataset_json::ColumnType::Blob)
+            teile << QStringLiteral("coalesce(octet_length(%1), 0)").arg(QLatin1String(s->name));
+    if (teile.isEmpty())
+        teile << QStringLiteral("0");
+    return QStringLiteral("select coalesce(sum(") + teile.join(QStringLiteral(" + ")) + QStringLiteral("), 0)::int8")
+        + bedingungenSql();
 }
 
 QVariantList Abfrage::werte() const

@@ -39,6 +39,13 @@ struct Abfrage {
     QVariantList werte() const;
     // Names of the result's columns, cachedupdateid last.
     QList<const KatalogSpalte*> ergebnisSpalten() const;
+    // Whether it reads blobs, and the statement that adds up their bytes
+    // over the same rows (same values).
+    bool mitBlob() const;
+    QString groessenSql() const;
+
+private:
+    QString bedingungenSql() const;   // " from <table> where ..."
 };
 
 std::optional<Abfrage> abfrageErkennen(const QString& text);

@@ -1,8 +1,11 @@
 #include "Datenbank.h"
 
+#include <QDeadlineTimer>
 #include <QtEndian>
+#include <cerrno>
 #include <cstring>
 #include <libpq-fe.h>
+#include <poll.h>
 #include <vector>
 
 namespace datenbank_detail {
@@ -35,6 +38,29 @@ bool erfolgreich(const PGresult* r)
 {
     const ExecStatusType s = PQresultStatus(r);
     return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
+}
+
+// The database gets this long beyond its own statement limit to say so
+// before the connection stops waiting.
+constexpr int kNachfristMs = 2000;
+
+// Waits until the connection's socket is readable (or writable); false
+// when the deadline passed first.
+bool warteAufSocket(PGconn* c, bool schreiben, const QDeadlineTimer& frist, bool& lesbar)
+{
+    pollfd p{PQsocket(c), static_cast<short>(POLLIN | (schreiben ? POLLOUT : 0)), 0};
+    for (;;) {
+        const qint64 rest = frist.isForever() ? -1 : frist.remainingTime();
+        if (rest == 0)
+            return false;
+        const int r = ::poll(&p, 1, rest < 0 ? -1 : static_cast<int>(std::min<qint64>(rest, 1000000)));
+        if (r > 0) {
+            lesbar = (p.revents & (POLLIN | POLLERR | POLLHUP)) != 0;
+            return true;
+        }
+        if (r < 0 && errno != EINTR)
+            return true;   // libpq reports the socket's fault
+    }
 }
 
 } // namespace datenbank_detail
@@ -106,23 +132,22 @@ QVariant PgErgebnis::wert(int zeile, int spalte) const
     }
 }
 
+QVariant PgErgebnis::wertGeliehen(int zeile, int spalte) const
+{
+    if (PQftype(m_r, spalte) == datenbank_detail::kBytea && !PQgetisnull(m_r, zeile, spalte))
+        return QVariant(QByteArray::fromRawData(PQgetvalue(m_r, zeile, spalte), PQgetlength(m_r, zeile, spalte)));
+    return wert(zeile, spalte);
+}
+
 qint64 PgErgebnis::betroffen() const
 {
     return QByteArray(PQcmdTuples(m_r)).toLongLong();
 }
 
-PgVerbindung::PgVerbindung(const QString& verbindung)
+PgVerbindung::PgVerbindung(const QString& verbindung, int zeitlimitMs, int verbindungsZeitlimitMs)
+    : m_verbindung(verbindung), m_zeitlimitMs(zeitlimitMs), m_verbindungsZeitlimitMs(verbindungsZeitlimitMs)
 {
-    m_c = PQconnectdb(verbindung.toUtf8().constData());
-    if (PQstatus(m_c) != CONNECTION_OK) {
-        const QString text = QString::fromUtf8(PQerrorMessage(m_c)).trimmed();
-        PQfinish(m_c);
-        m_c = nullptr;
-        throw AppError(QStringLiteral("Keine Verbindung zur Datenbank: %1").arg(text));
-    }
-    PQsetClientEncoding(m_c, "UTF8");
-    // "already exists, skipping" and the like are no news for the log.
-    PQsetNoticeProcessor(m_c, [](void*, const char*) {}, nullptr);
+    verbinden();
 }
 
 PgVerbindung::~PgVerbindung()
@@ -130,20 +155,124 @@ PgVerbindung::~PgVerbindung()
     PQfinish(m_c);
 }
 
+void PgVerbindung::verbinden()
+{
+    PQfinish(m_c);
+    m_c = nullptr;
+    m_vorbereitet.clear();
+    m_verkehr = 0;
+    // The operator's text is expanded in place of dbname; the time limit
+    // given here comes after it and holds.
+    const QByteArray text = m_verbindung.toUtf8();
+    const QByteArray sekunden = QByteArray::number(std::max(2, (m_verbindungsZeitlimitMs + 999) / 1000));
+    const char* schluessel[] = {"application_name", "dbname", "connect_timeout", nullptr};
+    const char* werte[] = {"kvr_server", text.constData(), sekunden.constData(), nullptr};
+    if (m_verbindungsZeitlimitMs <= 0)
+        schluessel[2] = nullptr;
+    m_c = PQconnectdbParams(schluessel, werte, 1);
+    if (PQstatus(m_c) != CONNECTION_OK) {
+        const QString grund = QString::fromUtf8(PQerrorMessage(m_c)).trimmed();
+        PQfinish(m_c);
+        m_c = nullptr;
+        throw PgFehler(QStringLiteral("Keine Verbindung zur Datenbank: %1").arg(grund), QString(), QString());
+    }
+    PQsetClientEncoding(m_c, "UTF8");
+    // "already exists, skipping" and the like are no news for the log.
+    PQsetNoticeProcessor(m_c, [](void*, const char*) {}, nullptr);
+    // Never blocks on a full socket: every wait has the deadline below.
+    PQsetnonblocking(m_c, 1);
+    if (m_zeitlimitMs > 0)
+        ausfuehren(QStringLiteral("set statement_timeout = %1").arg(m_zeitlimitMs));
+}
+
 void PgVerbindung::pruefen()
 {
-    if (PQstatus(m_c) == CONNECTION_OK)
+    if (m_c && PQstatus(m_c) == CONNECTION_OK)
         return;
+    verbinden();
+}
+
+int PgVerbindung::backendPid() const
+{
+    return m_c ? PQbackendPID(m_c) : 0;
+}
+
+void PgVerbindung::entlasten()
+{
+    constexpr qint64 kGross = 4 * 1024 * 1024;
+    if (m_verkehr <= kGross)
+        return;
+    PQfinish(m_c);
+    m_c = nullptr;
     m_vorbereitet.clear();
-    PQreset(m_c);
-    if (PQstatus(m_c) != CONNECTION_OK)
-        throw AppError(QStringLiteral("Die Verbindung zur Datenbank ist unterbrochen."));
-    PQsetClientEncoding(m_c, "UTF8");
+    m_verkehr = 0;
+}
+
+void PgVerbindung::aufgeben(const QString& grund)
+{
+    // The connection's state is unknown now; the database rolls back what
+    // it held open when the connection goes.
+    PQfinish(m_c);
+    m_c = nullptr;
+    m_vorbereitet.clear();
+    throw PgFehler(QStringLiteral("Die Datenbank antwortet nicht: %1").arg(grund), QString(), QString());
+}
+
+template <typename Senden>
+PGresult* PgVerbindung::warten(Senden senden)
+{
+    namespace d = datenbank_detail;
+    if (!m_c)
+        aufgeben(QStringLiteral("keine Verbindung"));
+    const QDeadlineTimer frist = m_zeitlimitMs > 0 ? QDeadlineTimer(m_zeitlimitMs + d::kNachfristMs)
+                                                   : QDeadlineTimer(QDeadlineTimer::Forever);
+    if (!senden())
+        aufgeben(QString::fromUtf8(PQerrorMessage(m_c)).trimmed());
+    bool lesbar = false;
+    for (;;) {
+        const int f = PQflush(m_c);
+        if (f == 0)
+            break;
+        if (f < 0)
+            aufgeben(QString::fromUtf8(PQerrorMessage(m_c)).trimmed());
+        if (!d::warteAufSocket(m_c, true, frist, lesbar))
+            aufgeben(QStringLiteral("Zeitlimit beim Senden"));
+        if (lesbar && !PQconsumeInput(m_c))
+            aufgeben(QString::fromUtf8(PQerrorMessage(m_c)).trimmed());
+    }
+    PGresult* ergebnis = nullptr;
+    for (;;) {
+        while (PQisBusy(m_c)) {
+            if (!d::warteAufSocket(m_c, false, frist, lesbar)) {
+                PQclear(ergebnis);
+                aufgeben(QStringLiteral("Zeitlimit"));
+            }
+            if (!PQconsumeInput(m_c)) {
+                PQclear(ergebnis);
+                aufgeben(QString::fromUtf8(PQerrorMessage(m_c)).trimmed());
+            }
+        }
+        PGresult* r = PQgetResult(m_c);
+        if (!r)
+            break;
+        // One statement, one result; an error among several is the one to keep.
+        if (ergebnis && !d::erfolgreich(ergebnis))
+            PQclear(r);
+        else {
+            PQclear(ergebnis);
+            ergebnis = r;
+        }
+    }
+    if (!ergebnis)
+        aufgeben(QString::fromUtf8(PQerrorMessage(m_c)).trimmed());
+    m_verkehr = std::max<qint64>(m_verkehr, static_cast<qint64>(PQresultMemorySize(ergebnis)));
+    return ergebnis;
 }
 
 void PgVerbindung::ausfuehren(const QString& sql)
 {
-    PGresult* r = PQexec(m_c, sql.toUtf8().constData());
+    const QByteArray text = sql.toUtf8();
+    PGresult* r = warten([&] { return PQsendQuery(m_c, text.constData()); });
     if (!datenbank_detail::erfolgreich(r)) {
         struct Freigabe {
             PGresult* r;
@@ -159,10 +288,12 @@ PgErgebnis PgVerbindung::abfrage(const QString& sql, const QVariantList& werte)
     auto it = m_vorbereitet.constFind(sql);
     if (it == m_vorbereitet.constEnd()) {
         const QByteArray name = "k" + QByteArray::number(m_vorbereitet.size() + 1);
-        PGresult* r = PQprepare(m_c, name.constData(), sql.toUtf8().constData(), static_cast<int>(werte.size()),
-                                nullptr);
+        const QByteArray text = sql.toUtf8();
+        PGresult* r = warten([&] {
+            return PQsendPrepare(m_c, name.constData(), text.constData(), static_cast<int>(werte.size()), nullptr);
+        });
         PgErgebnis vorbereitung(r);
-        if (!r || PQresultStatus(r) != PGRES_COMMAND_OK)
+        if (PQresultStatus(r) != PGRES_COMMAND_OK)
             datenbank_detail::werfen(m_c, r);
         it = m_vorbereitet.insert(sql, name);
     }
@@ -171,6 +302,7 @@ PgErgebnis PgVerbindung::abfrage(const QString& sql, const QVariantList& werte)
     std::vector<const char*> zeiger(static_cast<std::size_t>(n), nullptr);
     std::vector<int> laengen(static_cast<std::size_t>(n), 0);
     std::vector<int> formate(static_cast<std::size_t>(n), 0);
+    qint64 gesendet = 0;
     for (int i = 0; i < n; ++i) {
         const QVariant& w = werte[i];
         const auto k = static_cast<std::size_t>(i);
@@ -192,13 +324,23 @@ PgErgebnis PgVerbindung::abfrage(const QString& sql, const QVariantList& werte)
             break;
         default:
             texte[k] = w.toString().toUtf8();
+            // A text value ends at its first NUL on the way to the
+            // database: it would be stored cut.
+            if (texte[k].contains('\0'))
+                throw PgFehler(QStringLiteral("Ein Text mit einem Nullzeichen lässt sich nicht speichern."),
+                               QStringLiteral("22021"), QString());
         }
         zeiger[k] = texte[k].constData();
         laengen[k] = static_cast<int>(texte[k].size());
+        gesendet += texte[k].size();
     }
-    PGresult* r = PQexecPrepared(m_c, it.value().constData(), n, zeiger.data(), laengen.data(), formate.data(), 1);
+    m_verkehr = std::max(m_verkehr, gesendet);
+    const QByteArray name = it.value();
+    PGresult* r = warten([&] {
+        return PQsendQueryPrepared(m_c, name.constData(), n, zeiger.data(), laengen.data(), formate.data(), 1);
+    });
     PgErgebnis ergebnis(r);
-    if (!r || !datenbank_detail::erfolgreich(r))
+    if (!datenbank_detail::erfolgreich(r))
         datenbank_detail::werfen(m_c, r);
     return ergebnis;
 }

@@ -20,6 +20,14 @@ public:
     const QString& sqlstate() const { return m_sqlstate; }
     const QString& constraint() const { return m_constraint; }
     bool eindeutigkeit() const { return m_sqlstate == QLatin1String("23505"); }
+    // The database did not answer in time, refused the connection or
+    // cancelled the statement at its time limit: nothing was carried out.
+    bool unerreichbar() const
+    {
+        return m_sqlstate.isEmpty() || m_sqlstate == QLatin1String("57014") || m_sqlstate == QLatin1String("55P03")
+            || m_sqlstate.startsWith(QLatin1String("08")) || m_sqlstate.startsWith(QLatin1String("57P"))
+            || m_sqlstate.startsWith(QLatin1String("53"));
+    }
 
 private:
     QString m_sqlstate;
@@ -43,6 +51,9 @@ public:
     dataset_json::ColumnType art(int spalte) const;
     // Null, qint64, double, QString or QByteArray by the column's type.
     QVariant wert(int zeile, int spalte) const;
+    // The same, but bytes are not copied: they stay valid only as long as
+    // this result.
+    QVariant wertGeliehen(int zeile, int spalte) const;
     qint64 betroffen() const;   // rows an insert, update or delete touched
 
 private:
@@ -52,9 +63,15 @@ private:
 // One connection to the server's database. Every statement with values is
 // prepared once per connection and run with bound parameters; a value
 // never becomes part of a statement's text.
+//
+// With a time limit, connecting and every statement end after it: the
+// database cancels a statement that runs longer (statement_timeout), and
+// the connection gives up waiting shortly after that, also when the
+// database itself does not answer at all; it then connects anew at the
+// next pruefen(). Either raises a PgFehler that is unerreichbar().
 class PgVerbindung {
 public:
-    explicit PgVerbindung(const QString& verbindung);
+    explicit PgVerbindung(const QString& verbindung, int zeitlimitMs = 0, int verbindungsZeitlimitMs = 0);
     ~PgVerbindung();
     PgVerbindung(const PgVerbindung&) = delete;
     PgVerbindung& operator=(const PgVerbindung&) = delete;
@@ -66,10 +83,26 @@ public:
     PgErgebnis abfrage(const QString& sql, const QVariantList& werte = {});
     // After a lost connection: connect again (prepared statements go).
     void pruefen();
+    // The process id of the database's server process of this connection.
+    int backendPid() const;
+    // libpq keeps its buffers as large as the largest value that went
+    // through them: after large blobs the connection goes (it connects anew
+    // when next needed), so that their memory goes with it.
+    void entlasten();
 
 private:
+    void verbinden();
+    // Sends with senden() and waits for the answer within the time limit.
+    template <typename Senden>
+    pg_result* warten(Senden senden);
+    [[noreturn]] void aufgeben(const QString& grund);
+
+    QString m_verbindung;
+    int m_zeitlimitMs = 0;
+    int m_verbindungsZeitlimitMs = 0;
     pg_conn* m_c = nullptr;
     QHash<QString, QByteArray> m_vorbereitet;
+    qint64 m_verkehr = 0;   // the largest statement or result since connecting, in bytes
 };
 
 // One transaction; rolled back when it ends without commit().

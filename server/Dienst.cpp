@@ -6,15 +6,20 @@
 #include "Katalog.h"
 #include "online/DatasetJson.h"
 #include "online/MyCrypt.h"
+#include "online/ServerProtokoll.h"
+#include "online/Unit_Verschl_XQ.h"
 #include "online/Unit_Verschl_XQ_Festwerte.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/crypto/PasswordHash.h"
 
 #include <QCryptographicHash>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
-#include <QTcpSocket>
+#include <QDeadlineTimer>
+#include <QMutexLocker>
+#include <QRandomGenerator>
 #include <openssl/crypto.h>
+#include <chrono>
+#include <new>
+#include <variant>
 
 namespace dienst_detail {
 
@@ -23,6 +28,20 @@ namespace sp = server_protokoll;
 const QString& nichtZulaessig()
 {
     static const QString t = QStringLiteral("Die Anfrage ist nicht zulässig.");
+    return t;
+}
+
+const QString& ausgelastet()
+{
+    static const QString t =
+        QStringLiteral("Der Server ist gerade ausgelastet. Bitte versuchen Sie es in einigen Minuten erneut.");
+    return t;
+}
+
+const QString& datenbankSteht()
+{
+    static const QString t = QStringLiteral(
+        "Die Datenbank des Servers antwortet gerade nicht. Bitte versuchen Sie es in einigen Minuten erneut.");
     return t;
 }
 
@@ -46,9 +65,43 @@ QString zufallsSchluessel()
     return s;
 }
 
-Dienst::Antwort fehlerAntwort(int status, const QString& text)
+// An answer of a read or a session call: {"error": text}; of a post: the
+// text as its result, as the program reads a refusal.
+HttpAntwort fehlerAntwort(int status, const QString& text)
 {
-    return {status, sp::fehler(text), {}};
+    return {status, sp::fehler(text), {}, {}};
+}
+
+HttpAntwort postAntwort(int status, const QString& text)
+{
+    return {status, sp::textErgebnis(text), {}, {}};
+}
+
+HttpAntwort nichtAngemeldet(const QString& text)
+{
+    HttpAntwort a = fehlerAntwort(401, text);
+    a.kopf << qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Basic realm=\"KVR\""));
+    return a;
+}
+
+HttpAntwort antwort(bool post, int status, const QString& text)
+{
+    return post ? postAntwort(status, text) : fehlerAntwort(status, text);
+}
+
+// Runs schritt; a failure of it becomes a fault's answer instead of the
+// end of the thread it runs on (and of the server).
+template <typename Schritt>
+void abgesichert(const HttpAntworter& antworten, Schritt schritt)
+{
+    try {
+        schritt();
+    } catch (const std::bad_alloc&) {
+        antworten(fehlerAntwort(503, ausgelastet()));
+    } catch (const std::exception& e) {
+        qWarning("%s", e.what());
+        antworten(fehlerAntwort(500, QStringLiteral("Der Server konnte die Anfrage nicht bearbeiten.")));
+    }
 }
 
 // "dssession=<id>" out of the Pragma header (further parts after a comma).
@@ -62,107 +115,16 @@ QByteArray sitzungAusPragma(const QByteArray& pragma)
     return QByteArray();
 }
 
-} // namespace dienst_detail
-
-Dienst::Dienst(const Konfiguration& konfiguration, PgVerbindung& db) : m_konfiguration(konfiguration), m_db(db)
+// The key builder keeps keys in its members: one for each thread.
+TForm_Verschl_XQ& verschl()
 {
-    m_uhr.start();
+    thread_local TForm_Verschl_XQ v;
+    return v;
 }
 
-bool Dienst::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
-{
-    QByteArray methode;
-    if (request.method() == QHttpServerRequest::Method::Get)
-        methode = "GET";
-    else if (request.method() == QHttpServerRequest::Method::Post)
-        methode = "POST";
-    const QByteArray pfad = request.url().path(QUrl::FullyEncoded).toLatin1();
-    const Antwort a = bearbeiten(methode, pfad, request.value("authorization"), request.value("pragma"),
-                                 request.body());
-    QHttpServerResponder responder = makeResponder(request, socket);
-    const auto status = static_cast<QHttpServerResponder::StatusCode>(a.status);
-    const QByteArray pragma = a.sitzung.isEmpty()
-        ? QByteArray()
-        : QByteArray(server_protokoll::kSitzungsPraefix) + a.sitzung + ",dssessionexpires="
-            + QByteArray::number(qint64(m_konfiguration.leerlaufSekunden) * 1000);
-    if (a.status == 401)
-        responder.write(a.daten,
-                        {{"Content-Type", "application/json"}, {"WWW-Authenticate", "Basic realm=\"KVR\""}},
-                        status);
-    else if (!pragma.isEmpty())
-        responder.write(a.daten, {{"Content-Type", "application/json"}, {"Pragma", pragma}}, status);
-    else
-        responder.write(a.daten, {{"Content-Type", "application/json"}}, status);
-    // HTTP/1.1: the client ends the connection after this answer.
-    if (request.value("connection").compare("close", Qt::CaseInsensitive) == 0)
-        socket->disconnectFromHost();
-    return true;
-}
-
-void Dienst::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket)
-{
-    makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
-}
-
-Dienst::Antwort Dienst::bearbeiten(const QByteArray& methode, const QByteArray& pfad,
-                                   const QByteArray& autorisierung, const QByteArray& pragma,
-                                   const QByteArray& inhalt)
-{
-    namespace sp = server_protokoll;
-    using dienst_detail::fehlerAntwort;
-    const auto beginnt = [&pfad](const char* p) { return pfad.startsWith(p); };
-    const bool get = methode == "GET";
-    enum class Ruf { Test, Info, Lesen, Schreiben, Ende } ruf;
-    if (get && pfad == sp::kPfadPlattform)
-        ruf = Ruf::Test;
-    else if (get && beginnt(sp::kPfadSitzungsInfo))
-        ruf = Ruf::Info;
-    else if (get && beginnt(sp::kPfadGet))
-        ruf = Ruf::Lesen;
-    else if (methode == "POST" && pfad == sp::kPfadPost)
-        ruf = Ruf::Schreiben;
-    else if (get && pfad == sp::kPfadSitzungEnde)
-        ruf = Ruf::Ende;
-    else
-        return {404, sp::fehler(QStringLiteral("Diesen Aufruf gibt es nicht.")), {}};
-
-    if (++m_anfragen % 64 == 0)
-        abgelaufeneEntfernen();
-    try {
-        m_db.pruefen();
-        const Anmeldung an = anmelden(autorisierung, pragma);
-        if (!an.fehler.isEmpty())
-            return fehlerAntwort(401, an.fehler);
-        Sitzung& s = m_sitzungen[an.sitzungsId];
-        Antwort a;
-        switch (ruf) {
-        case Ruf::Test:
-            a = {200, sp::textErgebnis(QStringLiteral("Linux")), {}};
-            break;
-        case Ruf::Info:
-            a = sitzungsInfo(
-                s, QString::fromUtf8(QByteArray::fromPercentEncoding(pfad.mid(qstrlen(sp::kPfadSitzungsInfo)))));
-            break;
-        case Ruf::Lesen:
-            a = lesen(s, QString::fromUtf8(QByteArray::fromPercentEncoding(pfad.mid(qstrlen(sp::kPfadGet)))));
-            break;
-        case Ruf::Schreiben:
-            a = schreiben(s, inhalt);
-            break;
-        case Ruf::Ende:
-            m_sitzungen.remove(an.sitzungsId);
-            return {200, sp::ergebnis("true"), {}};
-        }
-        a.sitzung = an.sitzungsId;
-        return a;
-    } catch (const AppError& e) {
-        // The database's own words stay in the server's log.
-        qWarning("%s", e.what());
-        return fehlerAntwort(500, QStringLiteral("Der Server konnte die Anfrage nicht bearbeiten."));
-    }
-}
-
-qint64 Dienst::zugangPruefen(const QByteArray& autorisierung)
+// The club named by the Basic credentials and the password they carry; 0
+// when they name none.
+qint64 zugangLesen(const QByteArray& autorisierung, QString& passwort)
 {
     if (!autorisierung.startsWith("Basic "))
         return 0;
@@ -174,13 +136,12 @@ qint64 Dienst::zugangPruefen(const QByteArray& autorisierung)
     if (doppelpunkt < 0)
         return 0;
     const QString nutzer = QString::fromUtf8(roh.decoded.left(doppelpunkt));
-    QString passwort = QString::fromUtf8(roh.decoded.mid(doppelpunkt + 1));
-    crypto::SecretWipe wipe(passwort);
+    passwort = QString::fromUtf8(roh.decoded.mid(doppelpunkt + 1));
     if (!nutzer.startsWith(QLatin1String("KS_")))
         return 0;
     QString nummer;
     try {
-        nummer = m_verschl.S_User_Entschl(nutzer.mid(3));
+        nummer = verschl().S_User_Entschl(nutzer.mid(3));
     } catch (const AppError&) {
         return 0;
     }
@@ -188,77 +149,18 @@ qint64 Dienst::zugangPruefen(const QByteArray& autorisierung)
     const qint64 verein = nummer.toLongLong(&ok);
     if (!ok || verein <= 0 || QString::number(verein) != nummer)
         return 0;
-    const PgErgebnis e =
-        m_db.abfrage(QStringLiteral("select zugang_hash from kvr_vereine where vereinsnummer = $1"), {verein});
-    if (e.zeilen() != 1)
-        return 0;
-    return crypto::passwordMatchesHash(e.wert(0, 0).toString(), passwort) ? verein : 0;
+    return verein;
 }
 
-Dienst::Anmeldung Dienst::anmelden(const QByteArray& autorisierung, const QByteArray& pragma)
+// The transport key of a kind for the session's club; the refusal's text
+// in fehler when there is none.
+QString transportSchluessel(PgVerbindung& db, const Dienst::Auftraggeber& a, sp::Art art, QString& fehler)
 {
-    const QString abgelehnt = QStringLiteral("Die Anmeldung am Server wurde abgelehnt.");
-    const QByteArray zugang = QCryptographicHash::hash(autorisierung, QCryptographicHash::Sha256);
-    const QByteArray id = dienst_detail::sitzungAusPragma(pragma);
-    const qint64 jetzt = m_uhr.elapsed();
-    if (!id.isEmpty()) {
-        auto it = m_sitzungen.find(id);
-        if (it == m_sitzungen.end()
-            || jetzt - it->zuletzt > qint64(m_konfiguration.leerlaufSekunden) * 1000) {
-            if (it != m_sitzungen.end())
-                m_sitzungen.erase(it);
-            return {0, {}, QStringLiteral("Die Sitzung ist abgelaufen. Bitte verbinden Sie sich erneut.")};
-        }
-        // The same credentials as at the session's start need no second slow check.
-        if (!dienst_detail::gleich(it->zugang, zugang)) {
-            const qint64 verein = zugangPruefen(autorisierung);
-            if (verein == 0 || verein != it->verein)
-                return {0, {}, abgelehnt};
-            it->zugang = zugang;
-        }
-        it->zuletzt = jetzt;
-        return {it->verein, id, {}};
-    }
-    const qint64 verein = zugangPruefen(autorisierung);
-    if (verein == 0)
-        return {0, {}, abgelehnt};
-    const QByteArray neu = dienst_detail::zufallsId();
-    m_sitzungen.insert(neu, Sitzung{verein, zugang, QString(), jetzt});
-    return {verein, neu, {}};
-}
-
-void Dienst::abgelaufeneEntfernen()
-{
-    const qint64 jetzt = m_uhr.elapsed();
-    for (auto it = m_sitzungen.begin(); it != m_sitzungen.end();) {
-        if (jetzt - it->zuletzt > qint64(m_konfiguration.leerlaufSekunden) * 1000)
-            it = m_sitzungen.erase(it);
-        else
-            ++it;
-    }
-}
-
-Dienst::Antwort Dienst::sitzungsInfo(Sitzung& s, const QString& zugangstext)
-{
-    QString erwartet = festerText(Festwert::SV_Sitzungszugang);
-    crypto::SecretWipe wipe(erwartet);
-    if (!crypto::constantTimeEquals(zugangstext, erwartet))
-        return dienst_detail::fehlerAntwort(500, QStringLiteral("Der Zugangstext der Sitzung ist falsch."));
-    s.schluessel = dienst_detail::zufallsSchluessel();
-    QByteArray wert("{\"KEY\":");
-    dataset_json::appendString(wert, s.schluessel);
-    wert += '}';
-    return {200, server_protokoll::ergebnis(wert), {}};
-}
-
-QString Dienst::transportSchluessel(const Sitzung& s, server_protokoll::Art art, QString& fehler)
-{
-    namespace sp = server_protokoll;
     QString material;
     switch (art) {
     case sp::Art::KS1: {
         const PgErgebnis e =
-            m_db.abfrage(QStringLiteral("select digest from kvr_vereine where vereinsnummer = $1"), {s.verein});
+            db.abfrage(QStringLiteral("select digest from kvr_vereine where vereinsnummer = $1"), {a.verein});
         if (e.zeilen() != 1 || e.wert(0, 0).isNull()) {
             fehler = QStringLiteral("Für diesen Verein ist auf dem Server noch kein Datenschlüssel hinterlegt.");
             return QString();
@@ -269,130 +171,533 @@ QString Dienst::transportSchluessel(const Sitzung& s, server_protokoll::Art art,
     case sp::Art::KS3:
         break;
     case sp::Art::KS4:
-        if (s.schluessel.isEmpty()) {
+        if (a.schluessel.isEmpty()) {
             fehler = QStringLiteral("Für diese Sitzung wurde noch kein Sitzungsschlüssel vergeben.");
             return QString();
         }
-        material = s.schluessel;
+        material = a.schluessel;
         break;
     }
     QString voll = sp::schluesselmaterial(art, material);
     crypto::SecretWipe wipe(material, voll);
-    return m_verschl.PREPARE_CRYPTKY(voll, QString::number(s.verein));
+    return verschl().PREPARE_CRYPTKY(voll, QString::number(a.verein));
 }
 
-Dienst::Antwort Dienst::lesen(Sitzung& s, const QString& anfrage)
+// A read recognised and allowed, waiting for the memory of its answer.
+struct Lesung {
+    Abfrage abfrage;
+    QString schluessel;
+    qint64 blobBytes = 0;
+};
+
+std::variant<HttpAntwort, Lesung> lesenVorbereiten(PgVerbindung& db, const Dienst::Auftraggeber& a,
+                                                   const QString& anfrage)
 {
-    namespace sp = server_protokoll;
-    using dienst_detail::fehlerAntwort;
     const auto art = sp::artAusName(anfrage.left(7));
     if (!art)
-        return fehlerAntwort(500, QStringLiteral("Unbekannte Verschlüsselungsart."));
+        return fehlerAntwort(400, QStringLiteral("Unbekannte Verschlüsselungsart."));
     QString fehler;
-    QString schluessel = transportSchluessel(s, *art, fehler);
+    QString schluessel = transportSchluessel(db, a, *art, fehler);
     crypto::SecretWipe wipe(schluessel);
     if (!fehler.isEmpty())
-        return fehlerAntwort(500, fehler);
+        return fehlerAntwort(409, fehler);
     QString sql;
     try {
         sql = TMyCryptAES::Entschluesseln(anfrage.mid(7), schluessel);
     } catch (const AppError&) {
-        return fehlerAntwort(500, QStringLiteral("Die Anfrage lässt sich nicht entschlüsseln."));
+        return fehlerAntwort(400, QStringLiteral("Die Anfrage lässt sich nicht entschlüsseln."));
     }
-    const std::optional<Abfrage> a = abfrageErkennen(sql);
-    if (!a || a->verein != s.verein || !a->tabelle->darfLesen(*art))
-        return fehlerAntwort(500, dienst_detail::nichtZulaessig());
+    const std::optional<Abfrage> abfrage = abfrageErkennen(sql);
+    if (!abfrage || abfrage->verein != a.verein || !abfrage->tabelle->darfLesen(*art))
+        return fehlerAntwort(403, nichtZulaessig());
+    Lesung l{*abfrage, schluessel, 0};
+    if (abfrage->mitBlob())
+        l.blobBytes = db.abfrage(abfrage->groessenSql(), abfrage->werte()).wert(0, 0).toLongLong();
+    return l;
+}
 
+HttpAntwort lesenAusfuehren(PgVerbindung& db, const Lesung& l)
+{
     dataset_json::Table t;
-    t.name = QString::fromLatin1(a->tabelle->name);
-    const auto spalten = a->ergebnisSpalten();
+    t.name = QString::fromLatin1(l.abfrage.tabelle->name);
+    const auto spalten = l.abfrage.ergebnisSpalten();
     for (const KatalogSpalte* k : spalten)
         t.columns << dataset_json::Column{QString::fromLatin1(k->name), k->art};
+    QByteArray klar;
     {
         // One statement sees one snapshot of its own; a transaction around
         // it would only cost two more round trips to the database.
-        const PgErgebnis e = m_db.abfrage(a->sql(), a->werte());
+        const PgErgebnis e = db.abfrage(l.abfrage.sql(), l.abfrage.werte());
+        // The result stands on its own: large blobs leave the connection's
+        // buffers before the answer is built, and go into it uncopied.
+        db.entlasten();
         t.rows.reserve(e.zeilen());
         for (int z = 0; z < e.zeilen(); ++z) {
             QVariantList zeile;
             zeile.reserve(e.spalten());
             for (int c = 0; c < e.spalten(); ++c)
-                zeile << e.wert(z, c);
+                zeile << e.wertGeliehen(z, c);
             t.rows << std::move(zeile);
         }
+        klar = dataset_json::writeTables({t});
+        t.rows.clear();
     }
-    QByteArray klar = dataset_json::writeTables({t});
-    t.rows.clear();
-    QByteArray antwort("{\"result\":[\"");
-    TMyCryptAES::VerschluesselnBytesAnhaengen(antwort, klar, schluessel);
-    klar.clear();
-    antwort += "\"]}";
-    return {200, antwort, {}};
+    QByteArray text("{\"result\":[\"");
+    TMyCryptAES::VerschluesselnBytesAnhaengen(text, klar, l.schluessel);
+    klar = QByteArray();
+    text += "\"]}";
+    return {200, text, {}, {}};
 }
 
-Dienst::Antwort Dienst::schreiben(Sitzung& s, const QByteArray& inhalt)
+bool nullzeichen(const QVariantMap& werte)
 {
-    namespace sp = server_protokoll;
-    using dienst_detail::fehlerAntwort;
-    QByteArrayView daten;
+    for (const QVariant& w : werte)
+        if (w.typeId() == QMetaType::QString && w.toString().contains(QChar(u'\0')))
+            return true;
+    return false;
+}
+
+HttpAntwort schreiben(PgVerbindung& db, const Dienst::Auftraggeber& a, QByteArray inhalt)
+{
+    qsizetype datenVon = 0;
+    qsizetype datenLaenge = 0;
     QString tabellenName;
     QString artName;
-    QByteArrayView dat2;
+    QByteArray dat2;
     try {
         dataset_json::JsonReader r(inhalt);
         QString name;
         r.beginObject();
         while (r.nextMember(name)) {
-            if (name == QLatin1String("DATEN"))
-                daten = r.readPlainString();
-            else if (name == QLatin1String("MEMTABLENAME"))
+            if (name == QLatin1String("DATEN")) {
+                const QByteArrayView daten = r.readPlainString();
+                datenVon = daten.data() - inhalt.constData();
+                datenLaenge = daten.size();
+            } else if (name == QLatin1String("MEMTABLENAME")) {
                 tabellenName = r.readString();
-            else if (name == QLatin1String("VERSCHL_ART"))
+            } else if (name == QLatin1String("VERSCHL_ART")) {
                 artName = r.readString();
-            else if (name == QLatin1String("DAT2"))
-                dat2 = r.readPlainString();
-            else
+            } else if (name == QLatin1String("DAT2")) {
+                dat2 = r.readPlainString().toByteArray();
+            } else {
                 r.skipValue();
+            }
         }
         r.finish();
     } catch (const AppError&) {
-        return {200, sp::textErgebnis(dienst_detail::nichtZulaessig()), {}};
+        return postAntwort(400, nichtZulaessig());
     }
     const auto art = sp::artAusName(artName);
     // "mt" and the server table's name: "mtonline_vereine_xq".
     const KatalogTabelle* tabelle = tabellenName.startsWith(QLatin1String("mtonline_"))
         ? katalogTabelle(tabellenName.mid(2))
         : nullptr;
-    if (!art || !tabelle || !tabelle->darfSchreiben(*art))
-        return {200, sp::textErgebnis(dienst_detail::nichtZulaessig()), {}};
+    if (!art || !tabelle)
+        return postAntwort(400, nichtZulaessig());
+    if (!tabelle->darfSchreiben(*art))
+        return postAntwort(403, nichtZulaessig());
     QString fehler;
-    QString schluessel = transportSchluessel(s, *art, fehler);
+    QString schluessel = transportSchluessel(db, a, *art, fehler);
     crypto::SecretWipe wipe(schluessel);
     if (!fehler.isEmpty())
-        return {200, sp::textErgebnis(fehler), {}};
+        return postAntwort(409, fehler);
     dataset_json::ChangeLog log;
     QString digest;
     try {
-        log = dataset_json::readChangeLog(TMyCryptAES::EntschluesselnBytes(daten, schluessel));
         if (*art == sp::Art::KS4 && !dat2.isEmpty())
             digest = TMyCryptAES::Entschluesseln(QString::fromLatin1(dat2), schluessel);
+        // The change log is deciphered in the body's own bytes: a large
+        // blob is not held twice more.
+        inhalt.truncate(datenVon + datenLaenge);
+        inhalt.remove(0, datenVon);
+        TMyCryptAES::EntschluesselnBytesAmOrt(inhalt, schluessel);
+        log = dataset_json::readChangeLog(inhalt);
+        inhalt = QByteArray();
     } catch (const AppError&) {
-        return {200, sp::textErgebnis(QStringLiteral("Die Daten lassen sich nicht entschlüsseln oder lesen.")), {}};
+        return postAntwort(400, QStringLiteral("Die Daten lassen sich nicht entschlüsseln oder lesen."));
     }
     if (log.name != tabellenName)
-        return {200, sp::textErgebnis(dienst_detail::nichtZulaessig()), {}};
-    if (!digest.isEmpty()
-        && (digest.size() != 128 || !crypto::fromHex(digest).has_value()))
-        return {200, sp::textErgebnis(QStringLiteral("Der Prüfwert des Datenschlüssels ist ungültig.")), {}};
+        return postAntwort(400, nichtZulaessig());
+    if (!digest.isEmpty() && (digest.size() != 128 || !crypto::fromHex(digest).has_value()))
+        return postAntwort(400, QStringLiteral("Der Prüfwert des Datenschlüssels ist ungültig."));
+    // The database ends a text at its first NUL: it would be stored cut.
+    for (const dataset_json::Change& c : log.changes)
+        if (nullzeichen(c.values) || nullzeichen(c.original))
+            return postAntwort(400, QStringLiteral("Ein Text enthält ein Nullzeichen und lässt sich so nicht "
+                                                   "speichern. Es wurde nichts gespeichert."));
 
-    PgTransaktion tr(m_db);
-    const QString text = aenderungenAnwenden(m_db, *tabelle, s.verein, *art, log);
-    if (!text.isEmpty())
-        return {200, sp::textErgebnis(text), {}};
-    // The club's key digest is handed over once; a later one changes nothing.
-    if (!digest.isEmpty())
-        m_db.abfrage(QStringLiteral("update kvr_vereine set digest = $1 where vereinsnummer = $2 and digest is null"),
-                     {digest, s.verein});
+    PgTransaktion tr(db);
+    if (const Ablehnung f = aenderungenAnwenden(db, *tabelle, a.verein, *art, log, a.schreiber))
+        return postAntwort(f.status, f.text);
+    // The club's key digest is handed over once. The same one again is
+    // well; another one is not stored, and the post says so.
+    if (!digest.isEmpty()
+        && db.abfrage(QStringLiteral("update kvr_vereine set digest = $1 where vereinsnummer = $2 and digest is null"),
+                      {digest, a.verein})
+                   .betroffen()
+            != 1
+        && db.abfrage(QStringLiteral("select digest from kvr_vereine where vereinsnummer = $1"), {a.verein})
+                   .wert(0, 0)
+                   .toString()
+            != digest)
+        return postAntwort(409, QStringLiteral("Für diesen Verein ist auf dem Server bereits ein anderer "
+                                               "Datenschlüssel hinterlegt. Es wurde nichts gespeichert."));
     tr.commit();
-    return {200, sp::textErgebnis(QString()), {}};
+    return postAntwort(200, QString());
+}
+
+} // namespace dienst_detail
+
+Dienst::Dienst(const Konfiguration& konfiguration, Speicherbudget& budget, QObject* eltern)
+    : QObject(eltern),
+      m_konfiguration(konfiguration),
+      m_budget(budget),
+      m_drossel(konfiguration.fehlversucheFrei, konfiguration.sperreHoechstSekunden)
+{
+    m_uhr.start();
+    m_arbeiter.setMaxThreadCount(konfiguration.arbeiter);
+    m_arbeiter.setExpiryTimeout(-1);   // the threads keep their database connections
+    m_anmeldung.setMaxThreadCount(konfiguration.anmeldeArbeiter);
+    m_anmeldung.setExpiryTimeout(-1);
+    m_aufraeumen.setInterval(60 * 1000);
+    connect(&m_aufraeumen, &QTimer::timeout, this, [this] { abgelaufeneEntfernen(); });
+    m_aufraeumen.start();
+}
+
+Dienst::~Dienst()
+{
+    anhalten();
+}
+
+void Dienst::anhalten()
+{
+    m_anmeldung.waitForDone();
+    m_arbeiter.waitForDone();
+}
+
+HttpEinstellungen Dienst::httpEinstellungen(const Konfiguration& k)
+{
+    HttpEinstellungen e;
+    e.inhaltHoechstBytes = k.anfrageHoechstBytes;
+    e.inhaltFaktor = kInhaltFaktor;
+    e.warteschlangeMs = k.warteschlangeSekunden * 1000;
+    e.handschlagMs = k.handschlagSekunden * 1000;
+    e.kopfMs = k.kopfSekunden * 1000;
+    e.koerperMs = k.koerperSekunden * 1000;
+    e.mindestrateBytes = qint64(k.mindestrateKiB) * 1024;
+    e.leerlaufMs = k.verbindungLeerlaufSekunden * 1000;
+    e.jeAdresse = k.verbindungenJeAdresse;
+    e.hoechstzahl = k.verbindungenHoechstzahl;
+    return e;
+}
+
+PgVerbindung& Dienst::verbindung()
+{
+    // One connection per worker thread, made when the thread first needs it.
+    thread_local std::unique_ptr<PgVerbindung> db;
+    if (!db)
+        db = std::make_unique<PgVerbindung>(m_konfiguration.datenbank, m_konfiguration.datenbankZeitlimitSekunden * 1000,
+                                            m_konfiguration.datenbankVerbindungSekunden * 1000);
+    else
+        db->pruefen();
+    return *db;
+}
+
+void Dienst::arbeiten(bool post, std::function<std::optional<HttpAntwort>(PgVerbindung&)> arbeit,
+                      HttpAntworter antworten)
+{
+    namespace d = dienst_detail;
+    // A request that waited for a worker longer than a request may wait
+    // (the workers stuck in a stalled database, say) is answered at once.
+    const QDeadlineTimer frist(qint64(m_konfiguration.warteschlangeSekunden) * 1000);
+    m_arbeiter.start([this, post, frist, arbeit = std::move(arbeit), antworten = std::move(antworten)] {
+        std::optional<HttpAntwort> a;
+        try {
+            if (frist.hasExpired()) {
+                a = d::antwort(post, 503, d::ausgelastet());
+            } else {
+                PgVerbindung& db = verbindung();
+                a = arbeit(db);
+                db.entlasten();
+            }
+        } catch (const PgFehler& f) {
+            qWarning("%s", qPrintable(f.text()));
+            a = f.unerreichbar() ? d::antwort(post, 503, d::datenbankSteht())
+                                 : d::antwort(post, 500, QStringLiteral("Der Server konnte die Anfrage nicht "
+                                                                        "bearbeiten."));
+        } catch (const std::bad_alloc&) {
+            a = d::antwort(post, 503, d::ausgelastet());
+        } catch (const std::exception& e) {
+            // The database's own words stay in the server's log.
+            qWarning("%s", e.what());
+            a = d::antwort(post, 500, QStringLiteral("Der Server konnte die Anfrage nicht bearbeiten."));
+        } catch (...) {
+            a = d::antwort(post, 500, QStringLiteral("Der Server konnte die Anfrage nicht bearbeiten."));
+        }
+        if (a)
+            antworten(std::move(*a));
+    });
+}
+
+void Dienst::bearbeiten(HttpAnfrage anfrage, HttpAntworter antworten)
+{
+    namespace sp = server_protokoll;
+    namespace d = dienst_detail;
+    const QByteArray& pfad = anfrage.pfad;
+    const bool get = anfrage.methode == "GET";
+    Ruf ruf;
+    bool perPost = false;
+    if (pfad == sp::kPfadPlattform)
+        ruf = Ruf::Test;
+    else if (pfad.startsWith(sp::kPfadSitzungsInfo))
+        ruf = Ruf::Info;
+    else if (pfad.startsWith(sp::kPfadGet))
+        ruf = Ruf::Lesen;
+    else if (pfad == sp::kPfadPost)
+        ruf = Ruf::Schreiben, perPost = true;
+    else if (pfad == sp::kPfadSitzungEnde)
+        ruf = Ruf::Ende;
+    else
+        return antworten(d::fehlerAntwort(404, QStringLiteral("Diesen Aufruf gibt es nicht.")));
+    if (get == perPost) {
+        HttpAntwort a = d::fehlerAntwort(405, QStringLiteral("Diese Art des Aufrufs ist nicht zulässig."));
+        a.kopf << qMakePair(QByteArray("Allow"), QByteArray(perPost ? "POST" : "GET"));
+        return antworten(std::move(a));
+    }
+
+    const QByteArray id = d::sitzungAusPragma(anfrage.pragma);
+    if (!id.isEmpty()) {
+        const QByteArray zugang = QCryptographicHash::hash(anfrage.autorisierung, QCryptographicHash::Sha256);
+        QMutexLocker l(&m_mutex);
+        auto it = m_sitzungen.find(id);
+        if (it == m_sitzungen.end()
+            || m_uhr.elapsed() - it->zuletzt > qint64(m_konfiguration.leerlaufSekunden) * 1000) {
+            if (it != m_sitzungen.end())
+                m_sitzungen.erase(it);
+            l.unlock();
+            return antworten(d::nichtAngemeldet(QStringLiteral("Die Sitzung ist abgelaufen. Bitte verbinden Sie sich "
+                                                               "erneut.")));
+        }
+        // The same credentials as at the session's start need no second slow check.
+        if (d::gleich(it->zugang, zugang)) {
+            it->zuletzt = m_uhr.elapsed();
+            l.unlock();
+            return angemeldet(ruf, std::move(anfrage), id, std::move(antworten));
+        }
+    }
+    anmeldungPruefen(ruf, std::move(anfrage), id, std::move(antworten));
+}
+
+void Dienst::verzoegert(qint64 ms, HttpAntwort a, const HttpAntworter& antworten)
+{
+    // A login that must wait hears so only after the wait: a flood through
+    // a few connections then comes only as fast as its answers.
+    ms = std::min<qint64>(ms, kVerzoegerungHoechstMs);
+    if (ms <= 0)
+        return antworten(std::move(a));
+    // The timer runs on this object's thread: the password checks' threads
+    // have no event loop.
+    QMetaObject::invokeMethod(
+        this,
+        [ms, a = std::move(a), antworten]() mutable {
+            QTimer::singleShot(std::chrono::milliseconds(ms), [a = std::move(a), antworten]() mutable {
+                antworten(std::move(a));
+            });
+        },
+        Qt::QueuedConnection);
+}
+
+void Dienst::anmeldungPruefen(Ruf ruf, HttpAnfrage anfrage, QByteArray sitzungsId, HttpAntworter antworten)
+{
+    namespace d = dienst_detail;
+    QString passwort;
+    const qint64 verein = d::zugangLesen(anfrage.autorisierung, passwort);
+    crypto::SecretWipe wipe(passwort);
+    QMutexLocker l(&m_mutex);
+    const qint64 jetzt = m_uhr.elapsed();
+    if (const int warten = m_drossel.wartezeit(anfrage.adresse, verein, jetzt); warten > 0) {
+        l.unlock();
+        HttpAntwort a = d::fehlerAntwort(
+            429, QStringLiteral("Zu viele fehlgeschlagene Anmeldungen. Bitte versuchen Sie es in %1 Sekunden erneut.")
+                     .arg(warten));
+        a.kopf << qMakePair(QByteArray("Retry-After"), QByteArray::number(warten));
+        return verzoegert(qint64(warten) * 1000, std::move(a), antworten);
+    }
+    const auto sitzung = m_sitzungen.constFind(sitzungsId);
+    // Other credentials within a session must name the session's club.
+    if (verein == 0 || (!sitzungsId.isEmpty() && (sitzung == m_sitzungen.constEnd() || sitzung->verein != verein))) {
+        if (!anfrage.autorisierung.isEmpty())
+            m_drossel.fehlschlag(anfrage.adresse, verein, jetzt, false);
+        l.unlock();
+        return antworten(d::nichtAngemeldet(QStringLiteral("Die Anmeldung am Server wurde abgelehnt.")));
+    }
+    m_drossel.begonnen(anfrage.adresse, verein);
+    l.unlock();
+    QByteArray zugang = QCryptographicHash::hash(anfrage.autorisierung, QCryptographicHash::Sha256);
+    // The slow hash runs on a thread of its own: the requests of other
+    // clubs and of open sessions go on meanwhile.
+    m_anmeldung.start([this, ruf, verein, passwort, anfrage = std::move(anfrage), sitzungsId = std::move(sitzungsId),
+                       zugang = std::move(zugang), antworten = std::move(antworten)]() mutable {
+        Pruefung p = Pruefung::Nein;
+        try {
+            const PgErgebnis e = verbindung().abfrage(
+                QStringLiteral("select zugang_hash from kvr_vereine where vereinsnummer = $1"), {verein});
+            if (e.zeilen() == 1 && crypto::passwordMatchesHash(e.wert(0, 0).toString(), passwort))
+                p = Pruefung::Ja;
+        } catch (const PgFehler& f) {
+            qWarning("%s", qPrintable(f.text()));
+            p = Pruefung::Unerreichbar;
+        } catch (const std::exception& f) {
+            qWarning("%s", f.what());
+            p = Pruefung::Unerreichbar;
+        }
+        crypto::SecretWipe wipeKopie(passwort);
+        d::abgesichert(antworten, [&] {
+            anmeldungFertig(p, ruf, std::move(anfrage), std::move(sitzungsId), verein, std::move(zugang), antworten);
+        });
+    });
+}
+
+void Dienst::anmeldungFertig(Pruefung p, Ruf ruf, HttpAnfrage anfrage, QByteArray sitzungsId, qint64 verein,
+                             QByteArray zugang, HttpAntworter antworten)
+{
+    namespace d = dienst_detail;
+    QMutexLocker l(&m_mutex);
+    if (p == Pruefung::Unerreichbar) {
+        m_drossel.abgebrochen(anfrage.adresse, verein);
+        l.unlock();
+        return antworten(d::fehlerAntwort(503, d::datenbankSteht()));
+    }
+    if (p == Pruefung::Nein) {
+        m_drossel.fehlschlag(anfrage.adresse, verein, m_uhr.elapsed());
+        l.unlock();
+        return antworten(d::nichtAngemeldet(QStringLiteral("Die Anmeldung am Server wurde abgelehnt.")));
+    }
+    m_drossel.erfolg(anfrage.adresse, verein);
+    if (sitzungsId.isEmpty()) {
+        sitzungsId = d::zufallsId();
+        m_sitzungen.insert(sitzungsId, Sitzung{verein, zugang, QString(), m_uhr.elapsed(),
+                                               static_cast<qint64>(QRandomGenerator::system()->generate64() >> 1)});
+    } else {
+        auto it = m_sitzungen.find(sitzungsId);
+        if (it == m_sitzungen.end() || it->verein != verein) {
+            l.unlock();
+            return antworten(d::nichtAngemeldet(QStringLiteral("Die Sitzung ist abgelaufen. Bitte verbinden Sie sich "
+                                                               "erneut.")));
+        }
+        it->zugang = zugang;
+        it->zuletzt = m_uhr.elapsed();
+    }
+    l.unlock();
+    angemeldet(ruf, std::move(anfrage), sitzungsId, std::move(antworten));
+}
+
+void Dienst::angemeldet(Ruf ruf, HttpAnfrage anfrage, const QByteArray& sitzungsId, HttpAntworter antworten)
+{
+    namespace sp = server_protokoll;
+    namespace d = dienst_detail;
+    QMutexLocker l(&m_mutex);
+    auto s = m_sitzungen.find(sitzungsId);
+    if (s == m_sitzungen.end()) {
+        l.unlock();
+        return antworten(d::nichtAngemeldet(QStringLiteral("Die Sitzung ist abgelaufen. Bitte verbinden Sie sich "
+                                                           "erneut.")));
+    }
+    if (ruf == Ruf::Ende) {
+        m_sitzungen.erase(s);
+        l.unlock();
+        return antworten({200, sp::ergebnis("true"), {}, {}});
+    }
+    const QByteArray pragma = QByteArray(sp::kSitzungsPraefix) + sitzungsId + ",dssessionexpires="
+        + QByteArray::number(qint64(m_konfiguration.leerlaufSekunden) * 1000);
+    HttpAntworter mitSitzung = [antworten = std::move(antworten), pragma](HttpAntwort a) {
+        a.kopf << qMakePair(QByteArray("Pragma"), pragma);
+        antworten(std::move(a));
+    };
+    if (ruf == Ruf::Info) {
+        HttpAntwort a = sitzungsInfo(
+            *s, QString::fromUtf8(QByteArray::fromPercentEncoding(anfrage.pfad.mid(qstrlen(sp::kPfadSitzungsInfo)))));
+        l.unlock();
+        return mitSitzung(std::move(a));
+    }
+    const Auftraggeber auftraggeber{s->verein, s->schluessel, s->schreiber};
+    l.unlock();
+    switch (ruf) {
+    case Ruf::Test:
+        return mitSitzung({200, sp::textErgebnis(QStringLiteral("Linux")), {}, {}});
+    case Ruf::Lesen: {
+        const QString text =
+            QString::fromUtf8(QByteArray::fromPercentEncoding(anfrage.pfad.mid(qstrlen(sp::kPfadGet))));
+        arbeiten(false, [this, auftraggeber, text, mitSitzung](PgVerbindung& db) -> std::optional<HttpAntwort> {
+            auto v = d::lesenVorbereiten(db, auftraggeber, text);
+            if (HttpAntwort* a = std::get_if<HttpAntwort>(&v))
+                return std::move(*a);
+            d::Lesung lesung = std::get<d::Lesung>(std::move(v));
+            const auto bedarf = static_cast<qint64>(static_cast<double>(lesung.blobBytes) * kAntwortFaktor);
+            if (bedarf <= Speicherbudget::kKlein) {
+                HttpAntwort a = d::lesenAusfuehren(db, lesung);
+                crypto::SecretWipe wipe(lesung.schluessel);
+                return a;
+            }
+            // A large answer waits until its memory is free, without a worker.
+            auto weiter = [this, lesung, mitSitzung](Speicherbudget::AnteilPtr anteil) mutable {
+                if (!anteil) {
+                    crypto::SecretWipe wipe(lesung.schluessel);
+                    return mitSitzung(d::fehlerAntwort(503, d::ausgelastet()));
+                }
+                d::abgesichert(mitSitzung, [&] {
+                    arbeiten(false, [lesung, anteil](PgVerbindung& zweite) mutable -> std::optional<HttpAntwort> {
+                        HttpAntwort a = d::lesenAusfuehren(zweite, lesung);
+                        crypto::SecretWipe wipe(lesung.schluessel);
+                        // Until it is sent, the answer holds what it is.
+                        anteil->setzen(a.daten.size());
+                        a.speicher = std::move(anteil);
+                        return a;
+                    }, mitSitzung);
+                });
+            };
+            if (auto anteil = m_budget.versuchen(bedarf))
+                weiter(std::move(anteil));
+            else
+                m_budget.anstellen(bedarf, m_konfiguration.warteschlangeSekunden * 1000, this, this, weiter);
+            return std::nullopt;
+        }, mitSitzung);
+        return;
+    }
+    case Ruf::Schreiben:
+        arbeiten(true,
+                 [auftraggeber, inhalt = std::move(anfrage.inhalt)](PgVerbindung& db) mutable
+                 -> std::optional<HttpAntwort> { return d::schreiben(db, auftraggeber, std::move(inhalt)); },
+                 mitSitzung);
+        return;
+    case Ruf::Info:
+    case Ruf::Ende:
+        break;
+    }
+}
+
+void Dienst::abgelaufeneEntfernen()
+{
+    QMutexLocker l(&m_mutex);
+    m_drossel.aufraeumen(m_uhr.elapsed());
+    const qint64 jetzt = m_uhr.elapsed();
+    for (auto it = m_sitzungen.begin(); it != m_sitzungen.end();) {
+        if (jetzt - it->zuletzt > qint64(m_konfiguration.leerlaufSekunden) * 1000)
+            it = m_sitzungen.erase(it);
+        else
+            ++it;
+    }
+}
+
+HttpAntwort Dienst::sitzungsInfo(Sitzung& s, const QString& zugangstext)
+{
+    QString erwartet = festerText(Festwert::SV_Sitzungszugang);
+    crypto::SecretWipe wipe(erwartet);
+    if (!crypto::constantTimeEquals(zugangstext, erwartet))
+        return dienst_detail::fehlerAntwort(403, QStringLiteral("Der Zugangstext der Sitzung ist falsch."));
+    s.schluessel = dienst_detail::zufallsSchluessel();
+    QByteArray wert("{\"KEY\":");
+    dataset_json::appendString(wert, s.schluessel);
+    wert += '}';
+    return {200, server_protokoll::ergebnis(wert), {}, {}};
 }

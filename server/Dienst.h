@@ -1,63 +1,83 @@
 #pragma once
 
+#include "Drossel.h"
+#include "Http.h"
 #include "Konfiguration.h"
-#include "online/ServerProtokoll.h"
-#include "online/Unit_Verschl_XQ.h"
 
-#include <QAbstractHttpServer>
-#include <QByteArray>
 #include <QElapsedTimer>
 #include <QHash>
-#include <QString>
+#include <QMutex>
+#include <QObject>
+#include <QThreadPool>
+#include <QTimer>
+#include <functional>
+#include <optional>
 
 class PgVerbindung;
-class QHttpServerResponder;
 
-// The online-mode server's HTTP side: the connection test and the four
-// calls of the server class TFunctions (server/PROTOCOL.md). Requests are
-// answered one after the other; each call runs in one transaction.
-class Dienst : public QAbstractHttpServer {
+// The online-mode server's calls (PROTOCOL.md): the connection test and the
+// four calls of the server class TFunctions. Sessions, logins and the
+// calls that need no database are answered on the network threads; the
+// password checks run on a few threads of their own, reads and posts on a
+// pool of workers, each with its own database connection and each call in
+// one transaction (a read in one statement). Failed logins are slowed down
+// per address and per club; a read of large blobs waits, like a large
+// body, until the memory budget has room for its answer.
+class Dienst : public QObject, public HttpBearbeiter {
 public:
-    Dienst(const Konfiguration& konfiguration, PgVerbindung& db);
+    // The memory a request takes until its answer is sent, as a multiple
+    // of its body or of the blob bytes it reads.
+    static constexpr double kInhaltFaktor = 2.0;
+    static constexpr double kAntwortFaktor = 2.5;
 
-    struct Antwort {
-        int status = 200;
-        QByteArray daten;
-        QByteArray sitzung;   // the session to name in the reply, if any
+    Dienst(const Konfiguration& konfiguration, Speicherbudget& budget, QObject* eltern = nullptr);
+    ~Dienst() override;
+
+    static HttpEinstellungen httpEinstellungen(const Konfiguration& k);
+
+    void bearbeiten(HttpAnfrage anfrage, HttpAntworter antworten) override;
+    // Waits for the requests that the workers still serve.
+    void anhalten();
+
+    // What a worker knows of the request's session.
+    struct Auftraggeber {
+        qint64 verein = 0;
+        QString schluessel;     // session key of kind 4, once given
+        qint64 schreiber = 0;   // the session's mark on the blobs it stores
     };
-    // One request, without the socket (also for tests of the server's rules).
-    Antwort bearbeiten(const QByteArray& methode, const QByteArray& pfad, const QByteArray& autorisierung,
-                       const QByteArray& pragma, const QByteArray& inhalt);
-
-protected:
-    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
-    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
 private:
+    enum class Ruf { Test, Info, Lesen, Schreiben, Ende };
     struct Sitzung {
         qint64 verein = 0;
         QByteArray zugang;       // SHA-256 of the Authorization header it was opened with
-        QString schluessel;      // session key of kind 4, once given
+        QString schluessel;
         qint64 zuletzt = 0;      // ms on m_uhr
+        qint64 schreiber = 0;
     };
-    struct Anmeldung {
-        qint64 verein = 0;
-        QByteArray sitzungsId;
-        QString fehler;          // why not, for a 401
-    };
+    enum class Pruefung { Ja, Nein, Unerreichbar };
 
-    Anmeldung anmelden(const QByteArray& autorisierung, const QByteArray& pragma);
-    qint64 zugangPruefen(const QByteArray& autorisierung);
-    Antwort sitzungsInfo(Sitzung& s, const QString& zugangstext);
-    Antwort lesen(Sitzung& s, const QString& anfrage);
-    Antwort schreiben(Sitzung& s, const QByteArray& inhalt);
-    QString transportSchluessel(const Sitzung& s, server_protokoll::Art art, QString& fehler);
+    // Logins that must wait get their answer after at most this long.
+    static constexpr qint64 kVerzoegerungHoechstMs = 5000;
+    void verzoegert(qint64 ms, HttpAntwort a, const HttpAntworter& antworten);
+    void anmeldungPruefen(Ruf ruf, HttpAnfrage anfrage, QByteArray sitzungsId, HttpAntworter antworten);
+    void anmeldungFertig(Pruefung p, Ruf ruf, HttpAnfrage anfrage, QByteArray sitzungsId, qint64 verein,
+                         QByteArray zugang, HttpAntworter antworten);
+    void angemeldet(Ruf ruf, HttpAnfrage anfrage, const QByteArray& sitzungsId, HttpAntworter antworten);
+    HttpAntwort sitzungsInfo(Sitzung& s, const QString& zugangstext);
+    // Runs arbeit on a worker; its answer, or the failure's, goes to antworten.
+    void arbeiten(bool post, std::function<std::optional<HttpAntwort>(PgVerbindung&)> arbeit,
+                  HttpAntworter antworten);
+    PgVerbindung& verbindung();
     void abgelaufeneEntfernen();
 
     Konfiguration m_konfiguration;
-    PgVerbindung& m_db;
-    TForm_Verschl_XQ m_verschl;
+    Speicherbudget& m_budget;
+    QThreadPool m_arbeiter;
+    QThreadPool m_anmeldung;
+    QMutex m_mutex;   // the sessions and the brake: requests come from every network thread
     QHash<QByteArray, Sitzung> m_sitzungen;
+    Drossel m_drossel;
     QElapsedTimer m_uhr;
-    int m_anfragen = 0;
+    QTimer m_aufraeumen;
 };

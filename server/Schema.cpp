@@ -65,6 +65,10 @@ const char* const kAnweisungen[] = {
     // The blobs are enciphered backups: compressing them costs time and
     // gains little.
     "alter table online_datenbestand_xq alter column daten set storage external",
+    // The session that stored a blob (a random number of the session, not
+    // its id): a version is only ever registered with a blob of its own
+    // session. Clients neither read nor write it.
+    "alter table online_datenbestand_xq add column if not exists schreiber bigint",
 };
 
 } // namespace schema_detail

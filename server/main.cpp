@@ -4,6 +4,8 @@
 
 #include "Datenbank.h"
 #include "Dienst.h"
+#include "Http.h"
+#include "Speicher.h"
 #include "Konfiguration.h"
 #include "Schema.h"
 #include "Verwaltung.h"
@@ -16,6 +18,7 @@
 #include <QSslKey>
 #include <QTextStream>
 #include <csignal>
+#include <malloc.h>
 
 namespace kvr_server_detail {
 
@@ -37,21 +40,27 @@ int dienen(const Konfiguration& k)
         fehler << "Zertifikat oder Schlüssel des Servers sind kein PEM.\n";
         return 1;
     }
-    PgVerbindung db(k.datenbank);
-    schemaEinrichten(db);
-    Dienst dienst(k, db);
+    {
+        PgVerbindung db(k.datenbank, k.datenbankZeitlimitSekunden * 1000, k.datenbankVerbindungSekunden * 1000);
+        schemaEinrichten(db);
+    }
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setLocalCertificateChain(kette);
     tls.setPrivateKey(key);
     tls.setPeerVerifyMode(QSslSocket::VerifyNone);   // clients prove themselves by HTTP Basic
     tls.setProtocol(QSsl::TlsV1_2OrLater);
-    dienst.sslSetup(tls);
-    if (dienst.listen(QHostAddress(k.adresse), k.port) == 0) {
+    Speicherbudget budget(k.speicherBytes);
+    Dienst dienst(k, budget);
+    HttpEmpfang empfang(Dienst::httpEinstellungen(k), tls, budget, dienst, k.netzThreads);
+    if (!empfang.listen(QHostAddress(k.adresse), k.port)) {
         fehler << "Der Server kann nicht auf " << k.adresse << ":" << k.port << " hören.\n";
         return 1;
     }
     QTextStream(stdout) << "kvr_server hört auf https://" << k.adresse << ":" << k.port << "\n" << Qt::flush;
-    return QCoreApplication::exec();
+    const int ergebnis = QCoreApplication::exec();
+    // The workers finish before the connections they answer go.
+    dienst.anhalten();
+    return ergebnis;
 }
 
 void beenden(int)
@@ -63,6 +72,9 @@ void beenden(int)
 
 int main(int argc, char* argv[])
 {
+    // Large buffers (bodies, blobs, answers) go back to the system when
+    // freed, instead of staying in the allocator's arenas of each thread.
+    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
     QCoreApplication app(argc, argv);
     QStringList a = app.arguments().mid(1);
     QTextStream fehler(stderr);

@@ -55,10 +55,23 @@ QByteArray TFunctionsClient::apiGet(const QString& ASQL)
 QString TFunctionsClient::apiPost(const QByteArray& AJSONObject)
 {
     namespace sp = server_protokoll;
-    const QByteArray antwort = rufen("POST", sp::kPfadPost, AJSONObject);
+    const HttpReply r = m_connection.Execute("POST", sp::kPfadPost, AJSONObject);
     QString text;
     QString fehler;
-    serverfunctions_detail::pruefen(sp::textLesen(antwort, text, fehler), fehler);
+    if (!r.ok) {
+        // A refused post (a conflict, too large, the server busy) carries
+        // its text as the result or as the error; it is never a success.
+        if (r.failure == HttpFailure::Status) {
+            const sp::Antwort a = sp::textLesen(r.body, text, fehler);
+            const QString gruende = a == sp::Antwort::Ergebnis ? text : fehler;
+            if (a != sp::Antwort::Ungueltig)
+                return gruende.isEmpty()
+                    ? QStringLiteral("Der Server hat die Daten nicht angenommen. Es wurde nichts gespeichert.")
+                    : gruende;
+        }
+        throw AppError(TDSRestConnection::FehlerText(r));
+    }
+    serverfunctions_detail::pruefen(sp::textLesen(r.body, text, fehler), fehler);
     return text;
 }
 

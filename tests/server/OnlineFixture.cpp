@@ -185,7 +185,7 @@ QStringList OnlineTest::serverZeilen(const QString& tabelle, const QString& spal
 }
 
 EigenerServer::EigenerServer(const TestServer& server, const QString& ordner, int leerlaufSekunden,
-                             const QString& zertifikat, const QString& schluessel)
+                             const QString& zertifikat, const QString& schluessel, const QStringList& zusatz)
 {
     m_port = freeLoopbackPort();
     QFile quelle(server.konfig);
@@ -205,6 +205,9 @@ EigenerServer::EigenerServer(const TestServer& server, const QString& ordner, in
             zeile = "Schluessel=" + schluessel.toUtf8() + "\n";
         ziel.write(zeile);
     }
+    // Later lines of a group win over earlier ones.
+    for (const QString& z : zusatz)
+        ziel.write(z.toUtf8() + '\n');
     ziel.close();
     m_prozess.setProcessChannelMode(QProcess::MergedChannels);
     m_prozess.start(server.programm, {QStringLiteral("--konfig"), ziel.fileName()});

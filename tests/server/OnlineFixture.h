@@ -50,12 +50,14 @@ struct OnlineFormen {
 };
 
 // A second kvr_server on the fixture's database, with its own port and,
-// where given, its own certificate and session idle time; stopped by its
+// where given, its own certificate and session idle time and further lines
+// of its configuration ("[Dienst]", "Kopf_Sekunden=1", ...); stopped by its
 // process id when it goes.
 class EigenerServer {
 public:
     EigenerServer(const TestServer& server, const QString& ordner, int leerlaufSekunden,
-                  const QString& zertifikat = QString(), const QString& schluessel = QString());
+                  const QString& zertifikat = QString(), const QString& schluessel = QString(),
+                  const QStringList& zusatz = {});
     ~EigenerServer();
     EigenerServer(const EigenerServer&) = delete;
     EigenerServer& operator=(const EigenerServer&) = delete;
@@ -63,6 +65,7 @@ public:
     bool laeuft() const { return m_laeuft; }
     const QString& ausgabe() const { return m_ausgabe; }
     quint16 port() const { return m_port; }
+    qint64 pid() const { return m_prozess.processId(); }
     void beenden();
 
 private:

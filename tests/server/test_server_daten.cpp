@@ -8,8 +8,13 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "online/Unit_Server_Connection.h"
+#include "online/MyCrypt.h"
+#include "online/ServerProtokoll.h"
 #include "online/Unit_Sys_Update_Anmeld.h"
+#include "online/Unit_XQ_ServerCon.h"
 #include "platform/Settings.h"
+#include "platform/net/HttpClient.h"
+#include "platform/sql/MemTable.h"
 #include "platform/sql/Database.h"
 #include "platform/sql/Dataset.h"
 
@@ -437,6 +442,219 @@ TEST_F(Daten, DieEinzigePeriodeLoeschenEntferntDenVereinAufDemServerAberNichtDie
     EXPECT_EQ(historie().last(),
               QStringLiteral("vereinsstamm=%1|version=0|datenart=Periode gelöscht (einzige Periode)").arg(p1));
     EXPECT_EQ(historie().size(), 5);
+}
+
+// ---- two workstations saving one period at once (after a forced reset of
+// the lock, say): the server keeps the registered version with its data.
+
+// Another workstation of the club in this process, with a session of its
+// own; the steps of a save, each sent as the program sends it.
+class Nebenan {
+public:
+    explicit Nebenan(qint64 verein) : m_nummer(QString::number(verein))
+    {
+        TDServer* eigener = DServer;
+        DServer = &m_server;
+        Form_XQ_ServerCon->ServerZugangEinrichten(1);
+        DServer = eigener;
+    }
+    bool blobSenden(qint64 periode, qint64 version, const QByteArray& daten)
+    {
+        MemTable m(QStringLiteral("mtonline_datenbestand_xq"));
+        if (!lesen(m, blobs(periode) + QStringLiteral(" and version = %1 and art_buchungen_spender = 1").arg(version)))
+            return false;
+        alleEntfernen(m);
+        m.append();
+        m.setValue(QStringLiteral("vereinsnummer"), m_nummer.toLongLong());
+        m.setValue(QStringLiteral("vereinsstamm"), periode);
+        m.setValue(QStringLiteral("version"), version);
+        m.setValue(QStringLiteral("art_buchungen_spender"), 1);
+        m.setValue(QStringLiteral("daten"), daten);
+        m.post();
+        return senden(m);
+    }
+    bool erhoehen(qint64 periode, qint64 version)
+    {
+        MemTable m(QStringLiteral("mtonline_registrierung_xq"));
+        if (!lesen(m, QStringLiteral("Select * from online_registrierung_xq where vereinsnummer = %1 and vereinsstamm "
+                                     "= %2")
+                          .arg(m_nummer)
+                          .arg(periode))
+            || m.isEmpty())
+            return false;
+        m.first();
+        m.edit();
+        m.setValue(QStringLiteral("version_nummer"), version);
+        m.post();
+        return senden(m);
+    }
+    bool bereinigen(qint64 periode, qint64 version)
+    {
+        MemTable m(QStringLiteral("mtonline_datenbestand_xq"));
+        if (!lesen(m, blobs(periode) + QStringLiteral(" and version <> %1 and art_buchungen_spender = 1").arg(version)))
+            return false;
+        alleEntfernen(m);
+        return senden(m);
+    }
+
+private:
+    static void alleEntfernen(MemTable& m)
+    {
+        while (m.recordCount() > 0) {
+            m.first();
+            m.remove();
+        }
+    }
+    QString blobs(qint64 periode) const
+    {
+        return QStringLiteral("Select * from online_datenbestand_xq where vereinsnummer = %1 and vereinsstamm = %2")
+            .arg(m_nummer)
+            .arg(periode);
+    }
+    bool lesen(MemTable& m, const QString& sql)
+    {
+        m.setSql(sql);
+        return m_server.apiGetDataMT(m, QStringLiteral("KVR_KS1"), false);
+    }
+    bool senden(MemTable& m) { return m_server.apiPostDataMT(m, QStringLiteral("KVR_KS1"), QString(), false); }
+
+    TDServer m_server;
+    QString m_nummer;
+};
+
+// Runs a step of the other workstation right before the request of this
+// program that the step's condition names.
+class Einschub : public HttpFetcher {
+public:
+    using Wann = std::function<bool(const Request&)>;
+    HttpReply get(const QUrl& url, const Headers& kopf, int ms) override { return echt->get(url, kopf, ms); }
+    HttpReply send(const Request& r) override
+    {
+        if (!m_drin && !schritte.isEmpty() && schritte.first().first(r)) {
+            const auto schritt = schritte.takeFirst();
+            m_drin = true;
+            schritt.second();
+            m_drin = false;
+        }
+        return echt->send(r);
+    }
+    void resetConnections() override { echt->resetConnections(); }
+
+    // The program reads from the table (its statement, deciphered, names it).
+    static Wann liest(const QString& tabelle)
+    {
+        return [tabelle](const Request& r) {
+            const QByteArray pfad = r.url.path(QUrl::FullyEncoded).toLatin1();
+            if (r.method != "GET" || !pfad.startsWith(server_protokoll::kPfadGet))
+                return false;
+            const QString asql =
+                QString::fromUtf8(QByteArray::fromPercentEncoding(pfad.mid(qstrlen(server_protokoll::kPfadGet))));
+            return TMyCryptAES::Entschluesseln(asql.mid(7), SchluesselFuerArt(asql.left(7), Sitzungsschluessel))
+                .contains(tabelle);
+        };
+    }
+    // The program's n-th post from now on.
+    static Wann post(int n)
+    {
+        return [n, gezaehlt = 0](const Request& r) mutable { return r.method == "POST" && ++gezaehlt == n; };
+    }
+
+    std::unique_ptr<HttpFetcher> echt;
+    QList<QPair<Wann, std::function<void()>>> schritte;
+
+private:
+    bool m_drin = false;
+};
+
+class Zugleich : public Daten {
+protected:
+    void SetUp() override
+    {
+        Daten::SetUp();
+        // This workstation took the period for writing before the reset.
+        AktVereinsstammID = p1;
+        ASSERT_EQ(f().ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
+        ASSERT_TRUE(f().VersionstandVonServerHolenUndLokalEintragen(QString::number(p1)));
+        einschub = new Einschub;
+        einschub->echt = setHttpFetcher(std::unique_ptr<HttpFetcher>(einschub));
+        env->messages().messagesShown.clear();
+    }
+    void TearDown() override
+    {
+        setHttpFetcher(std::move(einschub->echt));
+        Daten::TearDown();
+    }
+    // The registered version and the data of each blob of the period.
+    QStringList stand()
+    {
+        QStringList z = serverZeilen(QStringLiteral("online_registrierung_xq"), QStringLiteral("version_nummer"));
+        auto db = server.verbinden();
+        const PgErgebnis e = db->abfrage(QStringLiteral("select version, daten from online_datenbestand_xq where "
+                                                        "vereinsnummer = $1 and art_buchungen_spender = 1 order by "
+                                                        "version"),
+                                         {verein});
+        for (int i = 0; i < e.zeilen(); ++i)
+            z << QStringLiteral("%1:%2").arg(e.wert(i, 0).toLongLong()).arg(
+                e.wert(i, 1).toByteArray().startsWith("W1") ? QStringLiteral("W1") : QStringLiteral("hier"));
+        return z;
+    }
+    bool gemeldet(const QString& text)
+    {
+        return env->messages().messagesShown.join(u'|').contains(text);
+    }
+    Einschub* einschub = nullptr;
+};
+
+TEST_F(Zugleich, DieGueltigeVersionEinesAnderenWirdNichtErsetzt)
+{
+    // The other workstation saves version 2 whole while this one is about
+    // to replace a "leftover" of version 2.
+    Nebenan w1(verein);
+    einschub->schritte << qMakePair(Einschub::liest(QStringLiteral("online_datenbestand_xq")), [&] {
+        EXPECT_TRUE(w1.blobSenden(p1, 2, "W1 Daten"));
+        EXPECT_TRUE(w1.erhoehen(p1, 2));
+    });
+    EXPECT_FALSE(f().BuchungsdatenAufServerSchreiben(QString::number(p1)));
+    EXPECT_TRUE(gemeldet(QStringLiteral("Die gültige Version der Daten auf dem Server darf nicht ersetzt oder "
+                                        "gelöscht werden")))
+        << env->messages().messagesShown.join(u'|').toStdString();
+    EXPECT_EQ(stand(), (QStringList{QStringLiteral("version_nummer=2"), QStringLiteral("1:hier"),
+                                    QStringLiteral("2:W1")}));
+    // Still due here: the next save uploads version 3.
+    EXPECT_EQ(lokalerWert(QStringLiteral("select server_version from vereinsstamm where id = %1").arg(p1)), 2);
+}
+
+TEST_F(Zugleich, EineVersionGiltNurMitDenDatenDesErhoehenden)
+{
+    // The other workstation replaces this one's new blob before this one
+    // raises the version: the raise is refused, the other's goes through.
+    Nebenan w1(verein);
+    einschub->schritte << qMakePair(Einschub::post(2), [&] { EXPECT_TRUE(w1.blobSenden(p1, 2, "W1 Daten")); });
+    EXPECT_FALSE(f().BuchungsdatenAufServerSchreiben(QString::number(p1)));
+    EXPECT_TRUE(gemeldet(QStringLiteral("Die Daten dieser Version liegen auf dem Server nicht vor")))
+        << env->messages().messagesShown.join(u'|').toStdString();
+    EXPECT_TRUE(w1.erhoehen(p1, 2));
+    EXPECT_EQ(stand(), (QStringList{QStringLiteral("version_nummer=2"), QStringLiteral("1:hier"),
+                                    QStringLiteral("2:W1")}));
+}
+
+TEST_F(Zugleich, EinWeggeraeumterBlobWirdNichtRegistriertUndDerGueltigeBleibt)
+{
+    // The other workstation saves version 2; this one reads it and stores
+    // version 3, whose blob the other's clean-up removes before the raise.
+    Nebenan w1(verein);
+    einschub->schritte << qMakePair(Einschub::liest(QStringLiteral("online_registrierung_xq")), [&] {
+        EXPECT_TRUE(w1.blobSenden(p1, 2, "W1 Daten"));
+        EXPECT_TRUE(w1.erhoehen(p1, 2));
+    });
+    einschub->schritte << qMakePair(Einschub::post(2), [&] { EXPECT_TRUE(w1.bereinigen(p1, 2)); });
+    EXPECT_FALSE(f().BuchungsdatenAufServerSchreiben(QString::number(p1)));
+    EXPECT_TRUE(gemeldet(QStringLiteral("Die Daten dieser Version liegen auf dem Server nicht vor")))
+        << env->messages().messagesShown.join(u'|').toStdString();
+    EXPECT_EQ(stand(), (QStringList{QStringLiteral("version_nummer=2"), QStringLiteral("2:W1")}));
+    // A clean-up that would take the registered blob is refused as well.
+    EXPECT_FALSE(w1.bereinigen(p1, 3));
+    EXPECT_EQ(stand(), (QStringList{QStringLiteral("version_nummer=2"), QStringLiteral("2:W1")}));
 }
 
 class Umstellung : public Daten {

@@ -259,6 +259,37 @@ TEST_F(Transport, EinDoppelterSchluesselNenntDenSchluesselUndSpeichertNichts)
               QStringList{QStringLiteral("nutzer=Max")});
 }
 
+TEST_F(Transport, EinTextMitNullzeichenWirdAbgelehntStattGekuerztGespeichert)
+{
+    datenschluesselHinterlegen();
+    MemTable m(QStringLiteral("mtonline_nutzer_xq"));
+    ASSERT_TRUE(lesen(m, nutzerAnweisung(), kKS1));
+    nutzerEinfuegen(m, QStringLiteral("Max") + QChar(u'\0') + QStringLiteral("Mustermann"));
+    EXPECT_FALSE(DServer->apiPostDataMT(m, kKS1, QString(), false));
+    EXPECT_EQ(meldungen().last(),
+              QStringLiteral("Ein Text enthält ein Nullzeichen und lässt sich so nicht speichern. Es wurde nichts "
+                             "gespeichert."));
+    EXPECT_TRUE(serverZeilen(QStringLiteral("online_nutzer_xq"), QStringLiteral("nutzer")).isEmpty());
+    EXPECT_TRUE(m.hasChanges());
+}
+
+TEST_F(Transport, EinZweiterDatenschluesselWirdNichtAlsGespeichertGemeldet)
+{
+    // Whoever handed a digest over first keeps it; another one is refused
+    // in so many words, the same one again is well.
+    datenschluesselHinterlegen();
+    EXPECT_FALSE(Form_Sys_Update_Anmeld->SchluesselAufServerSchreiben(QStringLiteral("Zzzzzzzzzz9999999999"), nummer));
+    EXPECT_EQ(meldungen().last(), QStringLiteral("Für diesen Verein ist auf dem Server bereits ein anderer "
+                                                  "Datenschlüssel hinterlegt. Es wurde nichts gespeichert."));
+    EXPECT_TRUE(Form_Sys_Update_Anmeld->SchluesselAufServerSchreiben(QStringLiteral("Abcdefghij1234567890"), nummer))
+        << meldungen().join('|').toStdString();
+    auto db = server.verbinden();
+    EXPECT_EQ(db->abfrage(QStringLiteral("select digest from kvr_vereine where vereinsnummer = $1"), {verein})
+                  .wert(0, 0)
+                  .toString(),
+              Form_Verschl_XQ->GK_DATSCHL_ENTSCHL_4(QStringLiteral("Abcdefghij1234567890")));
+}
+
 TEST_F(Transport, EinLesenMitPositionKehrtZurZeileZurueck)
 {
     datenschluesselHinterlegen();

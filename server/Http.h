@@ -1,0 +1,100 @@
+#pragma once
+
+// A small HTTP/1.1 server over TLS, made for the online-mode server's few
+// calls: it reads one request at a time per connection (keep-alive, no
+// chunked bodies), gives every phase of a connection a time limit, keeps
+// the number of connections per address and in all within bounds, and
+// reads a request's body only once the memory budget has room for it.
+// What a request means is the Bearbeiter's business; answers may come from
+// any thread.
+
+#include "Speicher.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QPair>
+#include <QSslConfiguration>
+#include <QTcpServer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QSslSocket;
+class HttpVerbindung;
+
+struct HttpAnfrage {
+    QByteArray methode;
+    QByteArray pfad;            // percent-encoded as normalised by QUrl, without a query
+    QByteArray autorisierung;   // the Authorization field
+    QByteArray pragma;          // the Pragma fields, joined by ", "
+    QByteArray inhalt;
+    QHostAddress adresse;
+    Speicherbudget::AnteilPtr speicher;   // the body's share, held until the answer is sent
+};
+
+struct HttpAntwort {
+    int status = 200;
+    QByteArray daten;
+    QList<QPair<QByteArray, QByteArray>> kopf;   // further fields (Pragma, Retry-After, ...)
+    Speicherbudget::AnteilPtr speicher;           // held until the answer is sent
+};
+
+// The answer of a request; call it once, from any thread.
+using HttpAntworter = std::function<void(HttpAntwort)>;
+
+class HttpBearbeiter {
+public:
+    virtual ~HttpBearbeiter() = default;
+    // Called on the server's thread for every whole request.
+    virtual void bearbeiten(HttpAnfrage anfrage, HttpAntworter antworten) = 0;
+};
+
+struct HttpEinstellungen {
+    qint64 inhaltHoechstBytes = 0;
+    // The memory a body of n bytes takes until its answer is sent, as a
+    // multiple of n (the body, what it deciphers to, what it holds).
+    double inhaltFaktor = 2.0;
+    int warteschlangeMs = 60000;
+    int handschlagMs = 10000;
+    int kopfMs = 10000;
+    int koerperMs = 30000;
+    qint64 mindestrateBytes = 1024;   // per second, within koerperMs
+    int leerlaufMs = 60000;
+    int jeAdresse = 32;
+    int hoechstzahl = 1024;
+};
+
+// Accepts connections on its own thread and hands each to one of a few
+// network threads (round robin), which do its TLS and HTTP.
+class HttpEmpfang : public QTcpServer {
+public:
+    HttpEmpfang(const HttpEinstellungen& einstellungen, const QSslConfiguration& tls, Speicherbudget& budget,
+                HttpBearbeiter& bearbeiter, int netzThreads, QObject* eltern = nullptr);
+    ~HttpEmpfang() override;
+
+    const HttpEinstellungen& einstellungen() const { return m_einstellungen; }
+    Speicherbudget& budget() { return m_budget; }
+    HttpBearbeiter& bearbeiter() { return m_bearbeiter; }
+
+protected:
+    void incomingConnection(qintptr deskriptor) override;
+
+private:
+    friend class HttpVerbindung;
+    struct Netz;
+    void abgemeldet(const QHostAddress& adresse);
+
+    HttpEinstellungen m_einstellungen;
+    QSslConfiguration m_tls;
+    Speicherbudget& m_budget;
+    HttpBearbeiter& m_bearbeiter;
+    std::vector<std::unique_ptr<Netz>> m_netze;
+    std::size_t m_naechstes = 0;
+    QHash<QHostAddress, int> m_jeAdresse;   // on this object's thread only
+    int m_gesamt = 0;
+};
+
+// The reason phrase of a status.
+QByteArray httpStatusText(int status);

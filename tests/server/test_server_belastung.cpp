@@ -1,0 +1,336 @@
+// The server under load and abuse, each test against a kvr_server of its
+// own with short limits: bodies over the limit, connections that stall,
+// bodies waiting for memory, floods of failed logins, a database that
+// stops answering, and malformed requests.
+
+#include "OnlineFixture.h"
+#include "TestServers.h"
+
+#include "Datenbank.h"
+#include "data/Unit_DataVar.h"
+#include "online/Unit_Server_Connection.h"
+#include "online/Unit_Sys_Update_Anmeld.h"
+#include "online/Unit_Verschl_XQ.h"
+#include "online/Unit_Verschl_XQ_Festwerte.h"
+#include "online/Unit_XQ_ServerCon.h"
+#include "platform/Settings.h"
+#include "platform/sql/MemTable.h"
+
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTemporaryDir>
+#include <csignal>
+#include <sys/types.h>
+
+namespace {
+
+// A TLS connection that speaks HTTP by hand.
+class Roh {
+public:
+    struct Antwort {
+        int status = 0;
+        QByteArray kopf;
+        QByteArray daten;
+    };
+
+    Roh(quint16 port, const QString& ca)
+    {
+        QSslConfiguration c = QSslConfiguration::defaultConfiguration();
+        c.setCaCertificates(QSslCertificate::fromPath(ca));
+        m_s.setSslConfiguration(c);
+        m_s.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+        m_verbunden = m_s.waitForEncrypted(10000);
+    }
+    bool verbunden() const { return m_verbunden; }
+    void senden(const QByteArray& b)
+    {
+        m_s.write(b);
+        m_s.flush();
+    }
+    // One whole answer, or what came before the connection ended.
+    Antwort lesen()
+    {
+        for (;;) {
+            const qsizetype ende = m_puffer.indexOf("\r\n\r\n");
+            if (ende >= 0) {
+                Antwort a;
+                a.kopf = m_puffer.left(ende);
+                a.status = a.kopf.mid(9, 3).toInt();
+                qsizetype laenge = 0;
+                for (const QByteArray& z : a.kopf.split('\n'))
+                    if (z.toLower().startsWith("content-length:"))
+                        laenge = z.mid(15).trimmed().toLongLong();
+                if (m_puffer.size() >= ende + 4 + laenge) {
+                    a.daten = m_puffer.mid(ende + 4, laenge);
+                    m_puffer.remove(0, ende + 4 + laenge);
+                    return a;
+                }
+            }
+            if (!warten())
+                return {};
+        }
+    }
+    // Waits until the server ends the connection; what it sent meanwhile
+    // is kept for lesen().
+    bool geschlossen()
+    {
+        while (m_s.state() == QAbstractSocket::ConnectedState)
+            if (!warten())
+                return m_s.state() != QAbstractSocket::ConnectedState;
+        return true;
+    }
+
+private:
+    bool warten()
+    {
+        if (m_s.bytesAvailable() == 0 && !m_s.waitForReadyRead(20000))
+            return m_s.bytesAvailable() > 0;
+        m_puffer += m_s.readAll();
+        return true;
+    }
+    QSslSocket m_s;
+    QByteArray m_puffer;
+    bool m_verbunden = false;
+};
+
+QByteArray anfrage(const QByteArray& methode, const QByteArray& pfad, const QByteArray& kopf = {},
+                   const QByteArray& daten = {})
+{
+    return methode + ' ' + pfad + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + kopf + "\r\n" + daten;
+}
+
+const QByteArray kPost = "/datasnap/rest/TFunctions/%22apiPost%22";
+const QByteArray kTest = "/datasnap/rest/DSAdmin/GetPlatformName";
+
+// The Authorization field of a club's login, with its password or another.
+QByteArray zugang(const QString& nummer, const QString& passwort = QString())
+{
+    TForm_Verschl_XQ v;
+    const QString richtig = v.S_Pass_Verschl(v.Pas_Entschl_KS(festerText(Festwert::SV_Zugangstext)), nummer);
+    const QString nutzer = QStringLiteral("KS_") + v.S_User_Verschl(nummer);
+    return "Authorization: Basic " + (nutzer + u':' + (passwort.isEmpty() ? richtig : passwort)).toUtf8().toBase64()
+        + "\r\n";
+}
+
+class Belastung : public OnlineTest {
+protected:
+    // A server of this test's own, with the given lines added to its
+    // configuration; the program's settings name it.
+    void starten(const QStringList& zusatz)
+    {
+        m_name = QStringLiteral("kvr_test_%1").arg(freeLoopbackPort());
+        QStringList alles = zusatz;
+        alles << QStringLiteral("[Datenbank]")
+              << QStringLiteral("Verbindung=%1 application_name=%2").arg(server.datenbank, m_name);
+        eigener = std::make_unique<EigenerServer>(server, ordner.path(), 600, QString(), QString(), alles);
+        ASSERT_TRUE(eigener->laeuft()) << eigener->ausgabe().toStdString();
+        server.einstellungenSchreiben(env->dataFolder(), {QStringLiteral("Port=%1").arg(eigener->port())});
+        Settings::load(env->dataFolder());
+        delete DServer;
+        DServer = new TDServer();
+        Form_XQ_ServerCon->ServerZugangEinrichten(1);
+    }
+    Roh roh() { return Roh(eigener->port(), server.ca); }
+    bool sperreLesen(MemTable& m)
+    {
+        m.setSql(QStringLiteral("select id, vereinsnummer, status, write_nutzer from online_vereine_xq where "
+                                "vereinsnummer = ")
+                 + nummer);
+        return DServer->apiGetDataMT(m, QStringLiteral("KVR_KS3"), true);
+    }
+    const QStringList& meldungen() { return env->messages().messagesShown; }
+
+    QTemporaryDir ordner;
+    std::unique_ptr<EigenerServer> eigener;
+    QString m_name;   // the application name of its database connections
+};
+
+TEST_F(Belastung, EinZuGrosserInhaltWirdAbgelehntBevorErGelesenWird)
+{
+    starten({QStringLiteral("[Dienst]"), QStringLiteral("Anfrage_Hoechstgroesse_MiB=1")});
+    // A gigabyte announced and not one byte of it sent: the answer comes all the same.
+    Roh r = roh();
+    ASSERT_TRUE(r.verbunden());
+    r.senden(anfrage("POST", kPost, zugang(nummer) + "Content-Length: 1073741824\r\n"));
+    const Roh::Antwort a = r.lesen();
+    EXPECT_EQ(a.status, 413) << a.kopf.toStdString();
+    EXPECT_TRUE(a.daten.contains("höchstens 1 MiB")) << a.daten.toStdString();
+    EXPECT_TRUE(r.geschlossen());
+
+    // The program shows the text and keeps its change.
+    datenschluesselHinterlegen();
+    MemTable m(QStringLiteral("mtonline_datenbestand_xq"));
+    m.setSql(QStringLiteral("Select * from online_datenbestand_xq where vereinsnummer = ") + nummer
+             + QStringLiteral(" and version = 1"));
+    ASSERT_TRUE(DServer->apiGetDataMT(m, QStringLiteral("KVR_KS1"), false));
+    m.append();
+    m.setValue(QStringLiteral("vereinsnummer"), verein);
+    m.setValue(QStringLiteral("vereinsstamm"), 0);
+    m.setValue(QStringLiteral("version"), 1);
+    m.setValue(QStringLiteral("art_buchungen_spender"), 2);
+    m.setValue(QStringLiteral("daten"), QByteArray(2 * 1024 * 1024, 'x'));
+    EXPECT_FALSE(DServer->apiPostDataMT(m, QStringLiteral("KVR_KS1"), QString(), false));
+    EXPECT_TRUE(meldungen().last().contains(QStringLiteral("höchstens 1 MiB"))) << meldungen().join('|').toStdString();
+    EXPECT_TRUE(m.hasChanges());
+    EXPECT_TRUE(serverZeilen(QStringLiteral("online_datenbestand_xq"), QStringLiteral("version")).isEmpty());
+}
+
+TEST_F(Belastung, StockendeVerbindungenWerdenNachIhrerFristGeschlossen)
+{
+    starten({QStringLiteral("[Dienst]"), QStringLiteral("Kopf_Sekunden=1"), QStringLiteral("Koerper_Sekunden=1"),
+             QStringLiteral("Mindestrate_KiB=1")});
+    const struct {
+        const char* fall;
+        QByteArray senden;
+        int status;   // 0: closed without an answer
+    } faelle[] = {
+        {"ohne Anfrage", QByteArray(), 0},
+        {"Kopf ohne Ende", "GET " + kTest + " HTTP/1.1\r\nHost: 127.0.0.1\r\n", 408},
+        {"Inhalt stockt", anfrage("POST", kPost, "Content-Length: 100000\r\n", QByteArray(10, '{')), 408},
+    };
+    for (const auto& f : faelle) {
+        Roh r = roh();
+        ASSERT_TRUE(r.verbunden()) << f.fall;
+        if (!f.senden.isEmpty())
+            r.senden(f.senden);
+        EXPECT_TRUE(r.geschlossen()) << f.fall;
+        EXPECT_EQ(r.lesen().status, f.status) << f.fall;
+    }
+}
+
+TEST_F(Belastung, EinGrosserInhaltWartetAufSpeicherKleineAnfragenNicht)
+{
+    starten({QStringLiteral("[Dienst]"), QStringLiteral("Anfrage_Hoechstgroesse_MiB=8"),
+             QStringLiteral("Speicher_MiB=16"), QStringLiteral("Warteschlange_Sekunden=1")});
+    const QByteArray sieben = "Content-Length: " + QByteArray::number(7 * 1024 * 1024) + "\r\n";
+    // The first body holds its memory while it comes in slowly ...
+    Roh erster = roh();
+    ASSERT_TRUE(erster.verbunden());
+    erster.senden(anfrage("POST", kPost, sieben, "{"));
+    // ... the second one waits for it in vain and hears so.
+    Roh zweiter = roh();
+    ASSERT_TRUE(zweiter.verbunden());
+    zweiter.senden(anfrage("POST", kPost, sieben));
+    const Roh::Antwort a = zweiter.lesen();
+    EXPECT_EQ(a.status, 503) << a.kopf.toStdString();
+    EXPECT_TRUE(a.daten.contains("ausgelastet")) << a.daten.toStdString();
+    // The write lock's small requests go on meanwhile.
+    MemTable m(QStringLiteral("mtonline_vereine_xq"));
+    EXPECT_TRUE(sperreLesen(m)) << meldungen().join('|').toStdString();
+}
+
+TEST_F(Belastung, FehlgeschlageneAnmeldungenWerdenGebremstAndereVereineNicht)
+{
+    starten({QStringLiteral("[Zugang]"), QStringLiteral("Fehlversuche_frei=2"),
+             QStringLiteral("Sperre_Hoechst_Sekunden=60")});
+    // This club's workstation holds a session before the flood begins.
+    MemTable m(QStringLiteral("mtonline_vereine_xq"));
+    ASSERT_TRUE(sperreLesen(m)) << meldungen().join('|').toStdString();
+
+    const qint64 anderer = server.neuerVerein();
+    ASSERT_NE(anderer, 0);
+    Roh r = roh();
+    ASSERT_TRUE(r.verbunden());
+    QList<int> status;
+    Roh::Antwort a;
+    for (int i = 0; i < 8 && (status.isEmpty() || status.last() != 429); ++i) {
+        r.senden(anfrage("GET", kTest, zugang(QString::number(anderer), QStringLiteral("falsch"))));
+        a = r.lesen();
+        status << a.status;
+    }
+    ASSERT_EQ(status.last(), 429) << status.size();
+    EXPECT_EQ(status.first(), 401);
+    EXPECT_TRUE(a.kopf.contains("Retry-After: ")) << a.kopf.toStdString();
+    EXPECT_TRUE(a.daten.contains("Zu viele fehlgeschlagene Anmeldungen")) << a.daten.toStdString();
+    // The refusal came after the wait: the right password is let in now.
+    r.senden(anfrage("GET", kTest, zugang(QString::number(anderer))));
+    EXPECT_EQ(r.lesen().status, 200);
+
+    // The other club's session is served all the while.
+    EXPECT_TRUE(sperreLesen(m)) << meldungen().join('|').toStdString();
+    EXPECT_TRUE(DServer->RestServer().Connected());
+}
+
+// Stops the database's processes of a connection name and lets them go on
+// again when it goes.
+class Angehalten {
+public:
+    Angehalten(const TestServer& server, const QString& name)
+    {
+        auto db = server.verbinden();
+        const PgErgebnis e =
+            db->abfrage(QStringLiteral("select pid from pg_stat_activity where application_name = $1"), {name});
+        for (int z = 0; z < e.zeilen(); ++z) {
+            const pid_t pid = static_cast<pid_t>(e.wert(z, 0).toLongLong());
+            if (::kill(pid, SIGSTOP) == 0)
+                m_pids << pid;
+        }
+    }
+    ~Angehalten()
+    {
+        for (const pid_t pid : m_pids)
+            ::kill(pid, SIGCONT);
+    }
+    qsizetype anzahl() const { return m_pids.size(); }
+
+private:
+    QList<pid_t> m_pids;
+};
+
+TEST_F(Belastung, EineStehendeDatenbankGibt503UndDerVerbindungstestGehtWeiter)
+{
+    starten({QStringLiteral("[Dienst]"), QStringLiteral("Arbeiter=1"), QStringLiteral("Anmelde_Arbeiter=1"),
+             QStringLiteral("[Datenbank]"), QStringLiteral("Zeitlimit_Sekunden=1")});
+    MemTable m(QStringLiteral("mtonline_vereine_xq"));
+    ASSERT_TRUE(sperreLesen(m)) << meldungen().join('|').toStdString();
+    {
+        Angehalten halt(server, m_name);
+        ASSERT_GE(halt.anzahl(), 1);
+        EXPECT_FALSE(sperreLesen(m));
+        EXPECT_EQ(meldungen().last(), QStringLiteral("Die Datenbank des Servers antwortet gerade nicht. Bitte "
+                                                      "versuchen Sie es in einigen Minuten erneut."));
+        // The connection test needs no database and is answered.
+        EXPECT_TRUE(DServer->RestServer().Connected()) << meldungen().join('|').toStdString();
+    }
+    // Once the database answers again, so does the server.
+    EXPECT_TRUE(sperreLesen(m)) << meldungen().join('|').toStdString();
+}
+
+TEST_F(Belastung, FehlerhafteAnfragenBekommenIhrenStatusUndDenText)
+{
+    starten({});
+    const struct {
+        QByteArray senden;
+        int status;
+    } faelle[] = {
+        {anfrage("POST", kPost, "Content-Length: 5\r\nContent-Length: 6\r\n", "hallo"), 400},
+        {anfrage("POST", kPost, "Content-Length: -5\r\n"), 400},
+        {anfrage("POST", kPost, "Transfer-Encoding: chunked\r\n"), 501},
+        {anfrage("POST", kPost), 411},
+        {anfrage("PUT", kPost), 405},
+        {anfrage("GET", kPost), 405},
+        {anfrage("GET", "/datasnap/rest/TFunctions/gibtEsNicht"), 404},
+        {anfrage("GET", kTest, "Content-Length: 3\r\n", "abc"), 400},
+        {"GET " + kTest + " HTTP/1.1\r\n\r\n", 400},
+        {"GET " + kTest + " HTTP/2.0\r\nHost: x\r\n\r\n", 505},
+        {"GET " + kTest + " HTTP/1.1\r\nHost: x\r\n Folded: y\r\n\r\n", 400},
+        {anfrage("GET", kTest, "X: " + QByteArray(70000, 'x') + "\r\n"), 431},
+        {anfrage("GET", kTest, "Expect: 42-wunder\r\n"), 417},
+        {anfrage("GET", kTest), 401},
+        {anfrage("POST", kPost, zugang(nummer) + "Content-Length: 7\r\n", "kein{js"), 400},
+        {anfrage("POST", kPost, zugang(nummer) + "Content-Length: 2\r\n", "{}"), 400},
+    };
+    for (const auto& f : faelle) {
+        Roh r = roh();
+        ASSERT_TRUE(r.verbunden());
+        r.senden(f.senden);
+        const Roh::Antwort a = r.lesen();
+        EXPECT_EQ(a.status, f.status) << f.senden.left(120).toStdString();
+        // The body keeps the text the program shows, an error or a post's result.
+        EXPECT_TRUE(a.daten.startsWith("{\"error\":\"") || a.daten.startsWith("{\"result\":[\""))
+            << a.daten.toStdString();
+    }
+}
+
+} // namespace
