@@ -116,6 +116,9 @@ inline void stammdatenAnlegen(TForm_DataCon& dc, const QString& datei)
     for (qint64 periode : {kVorperiode, kPeriode}) {
         kontenplanAnlegen(db, periode);
         anlagenAnlegen(db, periode);
+        // The accounts' classes, as the reference-data reload enters them.
+        dc.VariablenSetzen(periode, false);
+        KontenklassenIDNachtragen();
     }
     db.exec(QStringLiteral("insert into sonstige_angaben (vereinsstamm_id, referenz, beschreibung, inhalt) values "
                            "(?, 'UST_VZ_Betrag', 'Sondervorauszahlung', '1.234,56')"),
