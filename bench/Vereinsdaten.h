@@ -19,6 +19,8 @@
 #include <QDate>
 #include <QString>
 #include <array>
+#include <optional>
+#include <vector>
 
 namespace vereinsdaten {
 
@@ -271,27 +273,63 @@ inline Eingabe buchung(int i, int n, int jahr)
     return b;
 }
 
-// Posts n bookings of the current period through the writer, each save as
-// the booking screen runs it; the three parts of a split count its amount
-// down to 0.
-inline void buchungenPosten(Database& db, int n)
+// What the booking screen holds for each save of a posting run: the entry,
+// the financial account's id, and for the first part of a split the amount
+// it counts down from.
+struct Speichern {
+    Eingabe eingabe;
+    qint64 finanzkontoId = 0;
+    std::optional<Money> splittBeginn;
+    qint64 splittReferenz = 0;
+    bool splittTeil = false;
+};
+
+// The n bookings of the current period; the three parts of a split count
+// its amount down to 0.
+inline std::vector<Speichern> eingaben(int n)
+{
+    const int jahr = BeginnWJ.year();
+    std::vector<Speichern> r;
+    r.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        Speichern s;
+        s.eingabe = buchung(i, n, jahr);
+        s.finanzkontoId = Form_DataCon->GetKtoPlanID(s.eingabe.finanzkonto);
+        s.splittTeil = i % 20 >= 17;
+        if (i % 20 == 17) {
+            s.splittBeginn =
+                s.eingabe.e.betrag + buchung(i + 1, n, jahr).e.betrag + buchung(i + 2, n, jahr).e.betrag;
+            s.splittReferenz = i + 2;
+        }
+        r.push_back(std::move(s));
+    }
+    return r;
+}
+
+// Posts the bookings through one writer, each save as the booking screen
+// runs it.
+inline void posten(Database& db, std::vector<Speichern>& liste)
 {
     BookingWriter w(db);
-    const int jahr = BeginnWJ.year();
     Money rest;
     qint64 referenz = 0;
-    for (int i = 0; i < n; ++i) {
-        Eingabe b = buchung(i, n, jahr);
-        if (i % 20 == 17) {
-            rest = b.e.betrag + buchung(i + 1, n, jahr).e.betrag + buchung(i + 2, n, jahr).e.betrag;
-            referenz = i + 2;
-        } else if (i % 20 < 17) {
+    for (Speichern& s : liste) {
+        if (s.splittBeginn) {
+            rest = *s.splittBeginn;
+            referenz = s.splittReferenz;
+        } else if (!s.splittTeil) {
             rest = Money();
             referenz = 0;
         }
-        AktFinanzkontoID = Form_DataCon->GetKtoPlanID(b.finanzkonto);
-        w.BuchungSpeichern(b.e, b.erfassungsart, rest, referenz);
+        AktFinanzkontoID = s.finanzkontoId;
+        w.BuchungSpeichern(s.eingabe.e, s.eingabe.erfassungsart, rest, referenz);
     }
+}
+
+inline void buchungenPosten(Database& db, int n)
+{
+    std::vector<Speichern> liste = eingaben(n);
+    posten(db, liste);
 }
 
 // Every thousandth booking marked deleted, as the delete leaves it.

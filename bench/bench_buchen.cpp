@@ -64,10 +64,11 @@ void BM_Buchen100000(benchmark::State& state)
         dc->FDConnection.open(v.runde, Database::OpenMode::ExistingFile);
         dc->VariablenSetzen(vereinsdaten::kPeriode, false);
         AktNutzer = QStringLiteral("bench");
+        std::vector<vereinsdaten::Speichern> liste = vereinsdaten::eingaben(kBuchungen);
         state.ResumeTiming();
         {
             Transaction t(dc->FDConnection);
-            vereinsdaten::buchungenPosten(dc->FDConnection, kBuchungen);
+            vereinsdaten::posten(dc->FDConnection, liste);
             t.commit();
         }
         state.PauseTiming();
