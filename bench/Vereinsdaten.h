@@ -17,6 +17,7 @@
 #include "platform/sql/Database.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <array>
 #include <optional>
@@ -307,12 +308,13 @@ inline std::vector<Speichern> eingaben(int n)
 }
 
 // Posts the bookings through one writer, each save as the booking screen
-// runs it.
+// runs it: on the account's balance as the screen shows it.
 inline void posten(Database& db, std::vector<Speichern>& liste)
 {
     BookingWriter w(db);
     Money rest;
     qint64 referenz = 0;
+    QHash<qint64, Money> salden;
     for (Speichern& s : liste) {
         if (s.splittBeginn) {
             rest = *s.splittBeginn;
@@ -322,7 +324,13 @@ inline void posten(Database& db, std::vector<Speichern>& liste)
             referenz = 0;
         }
         AktFinanzkontoID = s.finanzkontoId;
+        FinKontoSaldo = salden.value(AktFinanzkontoID);
+        const Money betrag = s.eingabe.e.betrag;
+        const int gegenkonto = static_cast<int>(s.eingabe.e.gegenkonto);
         w.BuchungSpeichern(s.eingabe.e, s.eingabe.erfassungsart, rest, referenz);
+        salden[AktFinanzkontoID] = FinKontoSaldo;
+        if (gegenkonto < 200) // a transfer: the mirror row books on the other account
+            salden[Form_DataCon->GetKtoPlanID(gegenkonto)] -= betrag;
     }
 }
 

@@ -43,7 +43,8 @@ void periodeSetzen(qint64 periode)
 const QString kZeilenAuswahl = QStringLiteral(
     "select id, art, betrag_eingabe, ust_bemess_wert, ust_steuer_wert, vst_steuer_wert, prozent_i, prozent_v, "
     "prozent_z, prozent_w, kst5proz, multiplikator_ust, ust_0_bereich_100, mwst_einnahme_ausgabe, brutto_netto, "
-    "mwst_beruecks_i, mwst_beruecks_v, mwst_beruecks_z, mwst_beruecks_w from buchungen where vereinsstamm_id = ?");
+    "mwst_beruecks_i, mwst_beruecks_v, mwst_beruecks_z, mwst_beruecks_w, splitt_referenz from buchungen "
+    "where vereinsstamm_id = ?");
 
 Money betragVon(Dataset& q, int spalte)
 {
@@ -51,11 +52,12 @@ Money betragVon(Dataset& q, int spalte)
     return f.isNull() ? Money() : f.toMoney();
 }
 
-// The insert of one statistics row: buchungen_id and every amount column.
+// The insert of one statistics row: buchungen_id, the split mark and every
+// amount column.
 QString zeilenEinfuegen(QList<int>& plaetze)
 {
-    QString spalten = QStringLiteral("buchungen_id");
-    QString werte = QStringLiteral("?");
+    QString spalten = QStringLiteral("buchungen_id, splitt_text, splitt_kennzeichen");
+    QString werte = QStringLiteral("?, ?, ?");
     for (int i = 0; i < StatistikZeile::kSpalten; ++i) {
         const QString name = StatistikZeile::spaltenName(i);
         if (name.isEmpty())
@@ -126,7 +128,6 @@ void TForm_Buch_Berechnung::periodeAufbereiten(qint64 periode)
     AfaBuchungenUebernehmen();
     Form_DataCon->FloatFinKoTotBerechnenSetzenGesamt();
     StatistikZeilenSchreiben();
-    SplittBuchungenSummieren();
     AfaNichtAbzugsfaehigBuchen(periode);
 }
 
@@ -142,6 +143,9 @@ void TForm_Buch_Berechnung::StatistikZeilenSchreiben()
                                                   "prozent_z = ?, prozent_w = ? where id = ?"));
     PreparedStatement prozenteLeeren(db, QStringLiteral("update buchungen set prozent_i = 0, prozent_v = 0, "
                                                         "prozent_w = 0, prozent_z = 0, kst5proz = 0 where id = ?"));
+
+    const QHash<qint64, QString> splittTexte = SplittTexte();
+    const QVariant splittKennzeichen(QStringLiteral("S"));
 
     Qu_B.close();
     Qu_B.setSql(d::kZeilenAuswahl);
@@ -177,9 +181,18 @@ void TForm_Buch_Berechnung::StatistikZeilenSchreiben()
         ZeileFuellen(b, modus, z, afa);
 
         einfuegen.bind(1, b.id);
+        // A split is found by its reference as the engine stores a number.
+        const Field referenz = Qu_B.field(19);
+        if (referenz.value().typeId() == QMetaType::LongLong) {
+            const auto text = splittTexte.constFind(referenz.toInt64());
+            if (text != splittTexte.constEnd()) {
+                einfuegen.bind(2, QVariant(text.value()));
+                einfuegen.bind(3, splittKennzeichen);
+            }
+        }
         for (int p = 0; p < plaetze.size(); ++p)
             if (const std::optional<Money>& w = z.spalte(plaetze[p]))
-                einfuegen.bind(p + 2, w->toDouble());
+                einfuegen.bind(p + 4, w->toDouble());
         einfuegen.exec();
 
         if (afa) {

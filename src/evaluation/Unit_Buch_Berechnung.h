@@ -10,6 +10,7 @@
 #include "evaluation/Bereichsaufteilung.h"
 #include "platform/sql/Dataset.h"
 
+#include <QHash>
 #include <QList>
 
 class TForm_Buch_Berechnung : public BereichsSplit {
@@ -27,7 +28,8 @@ public:
     QList<qint64> StatistikPerioden();
     // The row pass over the bookings of the current period (every kind,
     // deleted rows included): one statistics row per booking through one
-    // prepared insert; generated depreciation rows get their percentages.
+    // prepared insert, parts of a split marked with its total; generated
+    // depreciation rows get their percentages.
     void StatistikZeilenSchreiben();
 
     // ---- VAT fields of the bookings (Unit_Buch_Berechnung_USt.cpp)
@@ -61,7 +63,9 @@ public:
     int GenerierteBuchungenZaehler = 0;
 
     // ---- enrichment (Unit_Buch_Berechnung_Ergaenzen.cpp)
-    void SplittBuchungenSummieren();
+    // The text of each split of the current period by its reference: the
+    // total of its live parts ("Gesamt: +1.234,50"), for every part.
+    QHash<qint64, QString> SplittTexte();
     void AfaNichtAbzugsfaehigBuchen(qint64 vereinsstammId);
     // The copies of account, class, VAT key, key figures and income-statement
     // keys, and the income-statement key and values read from them: one pass.

@@ -1,4 +1,4 @@
-// What the rebuild adds after the row pass: split totals and the
+// What the rebuild adds to the row pass: the split totals, and the
 // non-deductible depreciation per period, then once the copies of account,
 // class, VAT-key, key-figure and income-statement attributes with the
 // income-statement values of every row. Copies and values are one set
@@ -15,8 +15,6 @@
 #include <QHash>
 
 #include <functional>
-#include <utility>
-#include <vector>
 
 namespace buch_berechnung_ergaenzen_detail {
 
@@ -81,11 +79,10 @@ QString euerWerte(const std::function<QString(const char*)>& neu, const QString&
 
 } // namespace buch_berechnung_ergaenzen_detail
 
-void TForm_Buch_Berechnung::SplittBuchungenSummieren()
+QHash<qint64, QString> TForm_Buch_Berechnung::SplittTexte()
 {
     namespace d = buch_berechnung_ergaenzen_detail;
     TForm_DataCon& dc = *Form_DataCon;
-    Database& db = dc.FDConnection;
     // The total counts the live parts; the mark reaches every part of the
     // split in the period, deleted ones too.
     dc.TabOeffnen(dc.Qu_Help,
@@ -94,27 +91,14 @@ void TForm_Buch_Berechnung::SplittBuchungenSummieren()
                                  "vereinsstamm_id = ? group by splitt_referenz")
                       .arg(d::summe(QStringLiteral("betrag_eingabe"))),
                   {AktVereinsstammID});
-    std::vector<std::pair<qint64, QString>> texte;
+    QHash<qint64, QString> texte;
     for (; !dc.Qu_Help.eof(); dc.Qu_Help.next()) {
         const Money s = DezimalRunden(d::summenWert(dc.Qu_Help.field(1).value()), 2);
-        texte.emplace_back(dc.Qu_Help.field(0).toInt64(),
-                           QStringLiteral("Gesamt: ") + formatFloat(QStringLiteral("+#,##0.00;-#,##0.00"), s));
+        texte.insert(dc.Qu_Help.field(0).toInt64(),
+                     QStringLiteral("Gesamt: ") + formatFloat(QStringLiteral("+#,##0.00;-#,##0.00"), s));
     }
     dc.Qu_Help.close();
-    if (texte.empty())
-        return;
-    Transaction t(db);
-    PreparedStatement markieren(
-        db, QStringLiteral("update buchungen_statistik set splitt_text = ?, splitt_kennzeichen = 'S' "
-                           "where buchungen_id in (select id from buchungen where splitt_referenz = ? and "
-                           "vereinsstamm_id = ?)"));
-    for (const auto& [referenz, text] : texte) {
-        markieren.bind(1, QVariant(text));
-        markieren.bind(2, referenz);
-        markieren.bind(3, AktVereinsstammID);
-        markieren.exec();
-    }
-    t.commit();
+    return texte;
 }
 
 void TForm_Buch_Berechnung::AfaNichtAbzugsfaehigBuchen(qint64 vereinsstammId)
