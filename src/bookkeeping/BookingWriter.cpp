@@ -8,7 +8,6 @@
 #include "platform/ui/MessageService.h"
 
 #include <array>
-#include <sqlite3.h>
 
 namespace booking_writer_detail {
 
@@ -147,16 +146,10 @@ std::optional<BookingWriter::Kontoklasse> BookingWriter::klasseVon(qint64 konton
 
 qint64 BookingWriter::naechsterZaehler()
 {
-    // Read from the connection's statement itself: it runs for every booking.
-    static const QString sql =
-        QStringLiteral("select max(zaehler_verein_per) from buchungen where vereinsstamm_id = ?");
-    sqlite3_stmt* max = db.cachedStatement(sql);
-    sqlite3_bind_int64(max, 1, AktVereinsstammID);
-    if (sqlite3_step(max) != SQLITE_ROW)
-        Database::raise(db.handle(), sql);
-    const qint64 naechster = sqlite3_column_type(max, 0) == SQLITE_NULL ? 1 : sqlite3_column_int64(max, 0) + 1;
-    sqlite3_reset(max);
-    return naechster;
+    const QVariant max =
+        db.scalar(QStringLiteral("select max(zaehler_verein_per) from buchungen where vereinsstamm_id = ?"),
+                  {AktVereinsstammID});
+    return max.isNull() ? 1 : max.toLongLong() + 1;
 }
 
 qint64 BookingWriter::BuchungssatzSchreiben(BookingInput& e, int erfassungsart, const Money& splittRestbetrag,
@@ -323,9 +316,6 @@ qint64 BookingWriter::zeileSchreiben(BookingInput& e, int erfassungsart, const M
     wert(spiegel ? QVariant(*spiegelVon) : QVariant());
     wert(jetzt);
     wert(AktNutzer);
-    if (stelle != zeile.parameterCount())
-        throw SqlError(QStringLiteral("%1 Parameter erwartet, %2 übergeben").arg(zeile.parameterCount()).arg(stelle),
-                       d::kEinfuegen, SQLITE_RANGE);
     zeile.exec();
 
     // The bank line booked from: a transfer's mirror row keeps the first
