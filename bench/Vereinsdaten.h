@@ -240,9 +240,9 @@ inline Eingabe buchung(int i, int n, int jahr)
         if (i % 40 == 15)
             e.vorsteuer = {62, Money::fromUnits(3)};
         break;
-    case 16: // asset purchase with input tax
+    case 16: // supplies, one in ten of them an asset purchase, with input tax
         e.betrag = -betrag;
-        e.gegenkonto = 990;
+        e.gegenkonto = i % 200 == 16 ? 990 : 620;
         bereich(0, 0, 0, 100);
         e.ustW = true;
         schluessel("58", 19, ustAusBrutto(-betrag, 19));

@@ -1,9 +1,11 @@
 // The statistics rebuild of the club in Vereinsdaten.h (100,000 bookings
 // of 2024 and 10,000 of 2023, posted through the booking writer, with 400
-// assets), each round on a fresh copy of the just-posted database; beside
-// it the anchor, plain SQLite (C API, one prepared insert, foreign keys on,
-// default page cache) inserting the statistics rows that rebuild wrote, in
-// one transaction, into the emptied table of the same copy.
+// assets): as it runs before every evaluation, again over the same data,
+// and as the first run after posting, each round on a fresh copy of the
+// just-posted database. Beside them the anchor: plain SQLite (C API, one
+// prepared insert, foreign keys on, default page cache) inserting the
+// statistics rows that rebuild wrote, in one transaction, into the emptied
+// table of the same copy.
 
 #include "SqliteAnker.h"
 #include "Vereinsdaten.h"
@@ -57,7 +59,32 @@ Vorlage& vorlage()
     return v;
 }
 
+// The rebuild as every evaluation runs it: on the data of the last one.
 void BM_StatistikNeuAufbauen(benchmark::State& state)
+{
+    Vorlage& v = vorlage();
+    sqlite_anker::kopieren(v.gebucht, v.runde);
+    auto dc = std::make_unique<TForm_DataCon>();
+    Form_DataCon = dc.get();
+    dc->FDConnection.open(v.runde, Database::OpenMode::ExistingFile);
+    dc->VariablenSetzen(vereinsdaten::kPeriode, false);
+    auto rechnen = std::make_unique<TForm_Buch_Berechnung>();
+    Form_Buch_Berechnung = rechnen.get();
+    rechnen->buchungen_statistik_aufbereiten();
+    for (auto _ : state)
+        rechnen->buchungen_statistik_aufbereiten();
+    Form_Buch_Berechnung = nullptr;
+    rechnen.reset();
+    dc.reset();
+    Form_DataCon = nullptr;
+    state.counters["Zeilen"] = static_cast<double>(v.statistik.zeilen.size());
+    state.SetItemsProcessed(state.iterations() * static_cast<qint64>(v.statistik.zeilen.size()));
+}
+BENCHMARK(BM_StatistikNeuAufbauen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The first rebuild after posting: every booking gets its VAT fields and
+// its running balance.
+void BM_StatistikNachDemBuchen(benchmark::State& state)
 {
     Vorlage& v = vorlage();
     for (auto _ : state) {
@@ -81,7 +108,7 @@ void BM_StatistikNeuAufbauen(benchmark::State& state)
     state.counters["Zeilen"] = static_cast<double>(v.statistik.zeilen.size());
     state.SetItemsProcessed(state.iterations() * static_cast<qint64>(v.statistik.zeilen.size()));
 }
-BENCHMARK(BM_StatistikNeuAufbauen)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StatistikNachDemBuchen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SQLiteStatistikEinfuegen(benchmark::State& state)
 {
