@@ -59,26 +59,44 @@ Vorlage& vorlage()
     return v;
 }
 
+// The club on a fresh copy of the just-posted database, ready to rebuild.
+struct Runde {
+    std::unique_ptr<TForm_DataCon> dc = std::make_unique<TForm_DataCon>();
+    std::unique_ptr<TForm_Buch_Berechnung> rechnen;
+
+    explicit Runde(Vorlage& v)
+    {
+        sqlite_anker::kopieren(v.gebucht, v.runde);
+        Form_DataCon = dc.get();
+        dc->FDConnection.open(v.runde, Database::OpenMode::ExistingFile);
+        dc->VariablenSetzen(vereinsdaten::kPeriode, false);
+        rechnen = std::make_unique<TForm_Buch_Berechnung>();
+        Form_Buch_Berechnung = rechnen.get();
+    }
+    ~Runde()
+    {
+        Form_Buch_Berechnung = nullptr;
+        rechnen.reset();
+        dc.reset();
+        Form_DataCon = nullptr;
+    }
+};
+
+void zeilenZaehlen(benchmark::State& state, const Vorlage& v)
+{
+    state.counters["Zeilen"] = static_cast<double>(v.statistik.zeilen.size());
+    state.SetItemsProcessed(state.iterations() * static_cast<qint64>(v.statistik.zeilen.size()));
+}
+
 // The rebuild as every evaluation runs it: on the data of the last one.
 void BM_StatistikNeuAufbauen(benchmark::State& state)
 {
     Vorlage& v = vorlage();
-    sqlite_anker::kopieren(v.gebucht, v.runde);
-    auto dc = std::make_unique<TForm_DataCon>();
-    Form_DataCon = dc.get();
-    dc->FDConnection.open(v.runde, Database::OpenMode::ExistingFile);
-    dc->VariablenSetzen(vereinsdaten::kPeriode, false);
-    auto rechnen = std::make_unique<TForm_Buch_Berechnung>();
-    Form_Buch_Berechnung = rechnen.get();
-    rechnen->buchungen_statistik_aufbereiten();
+    Runde r(v);
+    r.rechnen->buchungen_statistik_aufbereiten();
     for (auto _ : state)
-        rechnen->buchungen_statistik_aufbereiten();
-    Form_Buch_Berechnung = nullptr;
-    rechnen.reset();
-    dc.reset();
-    Form_DataCon = nullptr;
-    state.counters["Zeilen"] = static_cast<double>(v.statistik.zeilen.size());
-    state.SetItemsProcessed(state.iterations() * static_cast<qint64>(v.statistik.zeilen.size()));
+        r.rechnen->buchungen_statistik_aufbereiten();
+    zeilenZaehlen(state, v);
 }
 BENCHMARK(BM_StatistikNeuAufbauen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -89,24 +107,14 @@ void BM_StatistikNachDemBuchen(benchmark::State& state)
     Vorlage& v = vorlage();
     for (auto _ : state) {
         state.PauseTiming();
-        sqlite_anker::kopieren(v.gebucht, v.runde);
-        auto dc = std::make_unique<TForm_DataCon>();
-        Form_DataCon = dc.get();
-        dc->FDConnection.open(v.runde, Database::OpenMode::ExistingFile);
-        dc->VariablenSetzen(vereinsdaten::kPeriode, false);
-        auto rechnen = std::make_unique<TForm_Buch_Berechnung>();
-        Form_Buch_Berechnung = rechnen.get();
+        auto r = std::make_unique<Runde>(v);
         state.ResumeTiming();
-        rechnen->buchungen_statistik_aufbereiten();
+        r->rechnen->buchungen_statistik_aufbereiten();
         state.PauseTiming();
-        Form_Buch_Berechnung = nullptr;
-        rechnen.reset();
-        dc.reset();
-        Form_DataCon = nullptr;
+        r.reset();
         state.ResumeTiming();
     }
-    state.counters["Zeilen"] = static_cast<double>(v.statistik.zeilen.size());
-    state.SetItemsProcessed(state.iterations() * static_cast<qint64>(v.statistik.zeilen.size()));
+    zeilenZaehlen(state, v);
 }
 BENCHMARK(BM_StatistikNachDemBuchen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -124,8 +132,7 @@ void BM_SQLiteStatistikEinfuegen(benchmark::State& state)
         sqlite3_close(db);
         state.ResumeTiming();
     }
-    state.counters["Zeilen"] = static_cast<double>(v.statistik.zeilen.size());
-    state.SetItemsProcessed(state.iterations() * static_cast<qint64>(v.statistik.zeilen.size()));
+    zeilenZaehlen(state, v);
 }
 BENCHMARK(BM_SQLiteStatistikEinfuegen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
