@@ -12,6 +12,7 @@
 namespace booking_writer_detail {
 
 const QString kAnlagenzugang = QStringLiteral("ANLAGENZUGANG");
+const QString kUmbuchung = QStringLiteral("Finanzkontenumbuchung");
 
 const QString kEinfuegen = QStringLiteral(
     "insert into buchungen (vereinsstamm_id, zaehler_verein_per, id, belegnummer, datum, betrag_eingabe, "
@@ -19,18 +20,35 @@ const QString kEinfuegen = QStringLiteral(
     "prozent_w, mwst_beruecks_i, mwst_beruecks_v, mwst_beruecks_z, mwst_beruecks_w, art, mwst_prozent, mwst_betrag, "
     "mwstschluessel_id, ust_bemess_mwstkennzahlen_id, ust_bemess_wert, ust_steuer_mwstkennzahlen_id, "
     "ust_steuer_wert, vst_steuer_mwstlennzahlen_id, vst_steuer_wert, kst1_id, kst1proz, kst2_id, kst2proz, kst3_id, "
-    "kst3proz, kst4_id, kst4proz, kst5_id, kst5proz, splitt_referenz, splitt_reihenfolge, bank_man_uebern, "
-    "geloescht, erstell_zeit, erstell_user) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 2, ?, ?)");
+    "kst3proz, kst4_id, kst4proz, kst5_id, kst5proz, splitt_referenz, splitt_reihenfolge, finkto_referenz, "
+    "bank_man_uebern, geloescht, erstell_zeit, erstell_user) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 2, ?, ?)");
 
-// "yyyy-mm-dd hh:nn:ss", written by hand: the pattern formatter costs more
+// "yyyy-mm-dd hh:nn:ss", written digit by digit: a formatter costs more
 // than the rest of a row.
 QString zeitstempel(const QDateTime& t)
 {
     const QDate d = t.date();
     const QTime z = t.time();
-    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), z.hour(), z.minute(),
-                             z.second());
+    const int teile[] = {d.year(), d.month(), d.day(), z.hour(), z.minute(), z.second()};
+    bool ziffern = teile[0] >= 0 && teile[0] <= 9999;
+    for (int i = 1; i < 6; ++i)
+        ziffern = ziffern && teile[i] >= 0 && teile[i] <= 99;
+    if (!ziffern)
+        return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", teile[0], teile[1], teile[2], teile[3], teile[4],
+                                 teile[5]);
+    QChar text[19];
+    const char trenner[] = " -- ::";
+    int n = 0;
+    for (int i = 0; i < 6; ++i) {
+        if (i > 0)
+            text[n++] = QLatin1Char(trenner[i]);
+        const int stellen = i == 0 ? 4 : 2;
+        for (int k = stellen - 1, wert = teile[i]; k >= 0; --k, wert /= 10)
+            text[n + k] = QLatin1Char(static_cast<char>('0' + wert % 10));
+        n += stellen;
+    }
+    return QString(text, n);
 }
 
 QVariant geld(Money m)
@@ -56,9 +74,23 @@ int flagge(const BookingInput& e, bool haken, Money anteil)
     return 0;
 }
 
+// The id read before for the key, else the one `lesen` reads now.
+template <class Lesen>
+qint64 gemerkt(QHash<std::pair<qint64, qint64>, qint64>& ids, std::pair<qint64, qint64> schluessel, Lesen lesen)
+{
+    const auto it = ids.constFind(schluessel);
+    if (it != ids.constEnd())
+        return it.value();
+    const qint64 id = lesen();
+    ids.insert(schluessel, id);
+    return id;
+}
+
 } // namespace booking_writer_detail
 
 BookingWriter::BookingWriter(Database& datenbank) : db(datenbank) {}
+
+BookingWriter::~BookingWriter() = default;
 
 qint64 BookingWriter::idVon(const QString& sql, const QVariantList& params, const QString& fehlt)
 {
@@ -70,6 +102,18 @@ qint64 BookingWriter::idVon(const QString& sql, const QVariantList& params, cons
 
 BookingWriter::Konto BookingWriter::kontoVon(qint64 kontonummer)
 {
+    // What was read for another period, chart or first day is read again.
+    const Kontext kontext{AktVereinsstammID, Vereinsart, BeginnWJ};
+    if (kontext != m_kontext) {
+        m_kontext = kontext;
+        m_konten.clear();
+        m_schluessel.clear();
+        m_kennzahlen.clear();
+        m_kostenstellen.clear();
+    }
+    const auto gelesen = m_konten.constFind(kontonummer);
+    if (gelesen != m_konten.constEnd())
+        return gelesen.value();
     // The account and the class of its number, valid on the period's first day.
     const QVariantList r = db.firstRow(
         QStringLiteral("select k.id, k.sonderfunktion, k.prozent_i, c.finanzkto, c.euer_ja_nein, c.rowid from ktoplan k "
@@ -85,6 +129,7 @@ BookingWriter::Konto BookingWriter::kontoVon(qint64 kontonummer)
     k.prozentI = r[2].isNull() ? Money() : Money::fromDouble(r[2].toDouble(), Rounding::HalfAwayFromZero);
     if (!r[5].isNull())
         k.klasse = Kontoklasse{r[3].toInt(), r[4].toInt()};
+    m_konten.insert(kontonummer, k);
     return k;
 }
 
@@ -111,11 +156,12 @@ qint64 BookingWriter::BuchungssatzSchreiben(BookingInput& e, int erfassungsart, 
                                             qint64 splittReferenz)
 {
     return zeileSchreiben(e, erfassungsart, splittRestbetrag, splittReferenz, kontoVon(e.gegenkonto),
-                          naechsterZaehler(), booking_writer_detail::zeitstempel(currentDateTime()));
+                          naechsterZaehler(), booking_writer_detail::zeitstempel(currentDateTime()), std::nullopt);
 }
 
 qint64 BookingWriter::zeileSchreiben(BookingInput& e, int erfassungsart, const Money& splittRestbetrag,
-                                     qint64 splittReferenz, const Konto& konto, qint64 zaehler, const QString& jetzt)
+                                     qint64 splittReferenz, const Konto& konto, qint64 zaehler, const QString& jetzt,
+                                     std::optional<qint64> spiegelVon)
 {
     namespace d = booking_writer_detail;
     const qint64 id = Form_DataCon->GetBuchungenID(zaehler);
@@ -173,12 +219,15 @@ qint64 BookingWriter::zeileSchreiben(BookingInput& e, int erfassungsart, const M
 
     QVariant schluessel, satz, ustBetrag;
     if (!finanzkonto && !e.ustSchluessel.trimmed().isEmpty()) {
-        schluessel = idVon(QStringLiteral("select id from mwstschluessel where vereinsart_id = ? and gueltig_ab <= ? "
-                                          "and gueltig_bis >= ? and schluessel = ?"),
-                           {Vereinsart, e.datum, e.datum, e.ustSchluessel.trimmed().toLongLong()},
-                           QStringLiteral("Der eingegebene Umsatzsteuerschlüssel ist ungültig. Bitte wiederholen Sie "
-                                          "Ihre Eingabe oder wählen Sie einen Umsatzsteuerschlüssel Über die Lupe "
-                                          "hinter dem Eingabefeld aus."));
+        const qint64 nummer = e.ustSchluessel.trimmed().toLongLong();
+        schluessel = d::gemerkt(m_schluessel, {nummer, e.datum.toJulianDay()}, [&] {
+            return idVon(QStringLiteral("select id from mwstschluessel where vereinsart_id = ? and gueltig_ab <= ? "
+                                        "and gueltig_bis >= ? and schluessel = ?"),
+                         {Vereinsart, e.datum, e.datum, nummer},
+                         QStringLiteral("Der eingegebene Umsatzsteuerschlüssel ist ungültig. Bitte wiederholen Sie "
+                                        "Ihre Eingabe oder wählen Sie einen Umsatzsteuerschlüssel Über die Lupe "
+                                        "hinter dem Eingabefeld aus."));
+        });
     }
     if (!finanzkonto && !e.direktSichtbar) {
         satz = d::geld(e.ustSatz);
@@ -193,13 +242,14 @@ qint64 BookingWriter::zeileSchreiben(BookingInput& e, int erfassungsart, const M
         for (int r = 0; r < 3; ++r) {
             if (!reihen[r]->kennzahl)
                 continue;
-            kennzahlen[2 * r] =
-                idVon(QStringLiteral("select id from mwstkennzahlen where gueltig_ab <= ? and kennzahl = ? and "
-                                     "gueltig_bis >= ?"),
-                      {e.datum, *reihen[r]->kennzahl, e.datum},
-                      QStringLiteral("Die eingegebene Kennzahl ist ungültig. Bitte wiederholen Sie Ihre Eingabe oder "
-                                     "wählen Sie eine andere Umsatzsteuerkennzahl über die Lupe hinter dem "
-                                     "Eingabefeld aus."));
+            kennzahlen[2 * r] = d::gemerkt(m_kennzahlen, {*reihen[r]->kennzahl, e.datum.toJulianDay()}, [&] {
+                return idVon(QStringLiteral("select id from mwstkennzahlen where gueltig_ab <= ? and kennzahl = ? and "
+                                            "gueltig_bis >= ?"),
+                             {e.datum, *reihen[r]->kennzahl, e.datum},
+                             QStringLiteral("Die eingegebene Kennzahl ist ungültig. Bitte wiederholen Sie Ihre Eingabe "
+                                            "oder wählen Sie eine andere Umsatzsteuerkennzahl über die Lupe hinter dem "
+                                            "Eingabefeld aus."));
+            });
             kennzahlen[2 * r + 1] = d::geld(reihen[r]->wert);
         }
     }
@@ -209,49 +259,64 @@ qint64 BookingWriter::zeileSchreiben(BookingInput& e, int erfassungsart, const M
                                                          {e.kst.KstNr3, e.kst.KstProz3},
                                                          {e.kst.KstNr4, e.kst.KstProz4},
                                                          {e.kst.KstNr5, e.kst.KstProz5}}};
-    QVariantList kst;
-    for (const auto& [nummer, prozent] : kstReihen) {
+    std::array<QVariant, 10> kst;
+    for (size_t r = 0; r < kstReihen.size(); ++r) {
+        const auto& [nummer, prozent] = kstReihen[r];
         if (nummer > 0) {
-            kst << idVon(QStringLiteral("select id from kstplan where kstnummer = ? and vereinsstamm_id = ?"),
-                         {nummer, AktVereinsstammID},
-                         QStringLiteral("Die eingegebene Kostenstelle existiert nicht. Sie können die Kostenstelle "
-                                        "auch über die Lupe im Feld Kostenstelle auswählen."))
-                << d::geld(prozent);
-        } else {
-            kst << QVariant() << QVariant();
+            kst[2 * r] = d::gemerkt(m_kostenstellen, {nummer, 0}, [&] {
+                return idVon(QStringLiteral("select id from kstplan where kstnummer = ? and vereinsstamm_id = ?"),
+                             {nummer, AktVereinsstammID},
+                             QStringLiteral("Die eingegebene Kostenstelle existiert nicht. Sie können die "
+                                            "Kostenstelle auch über die Lupe im Feld Kostenstelle auswählen."));
+            });
+            kst[2 * r + 1] = d::geld(prozent);
         }
     }
 
     const bool splitt = !splittRestbetrag.isZero();
-    QVariantList werte{AktVereinsstammID,
-                       zaehler,
-                       id,
-                       okBeleg ? QVariant(beleg) : QVariant(),
-                       e.datum,
-                       d::geld(e.betrag),
-                       d::geld(FinKontoSaldo),
-                       AktFinanzkontoID,
-                       konto.id,
-                       e.bemerkung,
-                       d::geld(anteil[I]),
-                       d::geld(anteil[V]),
-                       d::geld(anteil[Z]),
-                       d::geld(anteil[W]),
-                       flag[I],
-                       flag[V],
-                       flag[Z],
-                       flag[W],
-                       konto.sonderfunktion == d::kAnlagenzugang ? QStringLiteral("Anlagenkauf")
-                                                                 : QStringLiteral("Sachkontenbuchung"),
-                       satz,
-                       ustBetrag,
-                       schluessel};
+    if (!m_einfuegen)
+        m_einfuegen = std::make_unique<PreparedStatement>(db, d::kEinfuegen);
+    PreparedStatement& zeile = *m_einfuegen;
+    // Values by position; a null value stays unbound, as every run starts
+    // with all values null.
+    int stelle = 0;
+    const auto ganz = [&zeile, &stelle](qint64 v) { zeile.bind(++stelle, v); };
+    const auto wert = [&zeile, &stelle](const QVariant& v) {
+        if (++stelle, v.isValid() && !v.isNull())
+            zeile.bind(stelle, v);
+    };
+    ganz(AktVereinsstammID);
+    ganz(zaehler);
+    ganz(id);
+    wert(okBeleg ? QVariant(beleg) : QVariant());
+    wert(e.datum);
+    // A transfer's mirror row books the amount the other way round.
+    const bool spiegel = spiegelVon.has_value();
+    wert(d::geld(spiegel ? -e.betrag : e.betrag));
+    wert(d::geld(FinKontoSaldo));
+    ganz(spiegel ? konto.id : AktFinanzkontoID);
+    ganz(spiegel ? AktFinanzkontoID : konto.id);
+    wert(e.bemerkung);
+    for (const int b : {I, V, Z, W})
+        wert(d::geld(anteil[b]));
+    for (const int b : {I, V, Z, W})
+        ganz(flag[b]);
+    wert(spiegel                                     ? d::kUmbuchung
+         : konto.sonderfunktion == d::kAnlagenzugang ? QStringLiteral("Anlagenkauf")
+                                                     : QStringLiteral("Sachkontenbuchung"));
+    wert(satz);
+    wert(ustBetrag);
+    wert(schluessel);
     for (const QVariant& k : kennzahlen)
-        werte << k;
-    werte << kst;
-    werte << (splitt ? QVariant(splittReferenz) : QVariant()) << (splitt ? QVariant(1) : QVariant())
-          << jetzt << AktNutzer;
-    db.exec(d::kEinfuegen, werte);
+        wert(k);
+    for (const QVariant& k : kst)
+        wert(k);
+    wert(splitt && !spiegel ? QVariant(splittReferenz) : QVariant());
+    wert(splitt && !spiegel ? QVariant(1) : QVariant());
+    wert(spiegel ? QVariant(*spiegelVon) : QVariant());
+    wert(jetzt);
+    wert(AktNutzer);
+    zeile.exec();
 
     // The bank line booked from: a transfer's mirror row keeps the first
     // row's link.
@@ -264,10 +329,15 @@ qint64 BookingWriter::zeileSchreiben(BookingInput& e, int erfassungsart, const M
     return id;
 }
 
-void BookingWriter::FinanzkontenumbuchungVerknuepfen(qint64 id1, qint64 id2)
+void BookingWriter::ersteZeileVerknuepfen(qint64 id1, qint64 id2)
 {
     db.exec(QStringLiteral("update buchungen set finkto_referenz = ?, art = 'Finanzkontenumbuchung' where id = ?"),
             {id2, id1});
+}
+
+void BookingWriter::FinanzkontenumbuchungVerknuepfen(qint64 id1, qint64 id2)
+{
+    ersteZeileVerknuepfen(id1, id2);
     // The right-hand sides read the row as it was: the accounts change places.
     db.exec(QStringLiteral("update buchungen set finkto_referenz = ?, art = 'Finanzkontenumbuchung', "
                            "betrag_eingabe = -betrag_eingabe, finkto_ktoplan_id = gegenkto_ktoplan_id, "
@@ -288,17 +358,19 @@ qint64 BookingWriter::BuchungSpeichern(BookingInput& e, int erfassungsart, Money
         if (db.transactionDepth() == 0)
             t.emplace(db);
         // The contra account is read once for both rows, and the mirror row
-        // takes the next counter after the first.
+        // takes the next counter after the first. A transfer's mirror row is
+        // written as the mirror of the first, and the first is linked to it.
         const Konto konto = kontoVon(e.gegenkonto);
         const qint64 zaehler = naechsterZaehler();
         const QString jetzt = booking_writer_detail::zeitstempel(currentDateTime());
-        const qint64 id1 = zeileSchreiben(e, erfassungsart, splittRestbetrag, splittReferenz, konto, zaehler, jetzt);
+        const qint64 id1 =
+            zeileSchreiben(e, erfassungsart, splittRestbetrag, splittReferenz, konto, zaehler, jetzt, std::nullopt);
         if (konto.klasse && konto.klasse->finanzkto == 1) {
             // The mirror row starts from the same balance.
             FinKontoSaldo = FinKontoSaldo - e.betrag;
             const qint64 id2 =
-                zeileSchreiben(e, erfassungsart, splittRestbetrag, splittReferenz, konto, zaehler + 1, jetzt);
-            FinanzkontenumbuchungVerknuepfen(id1, id2);
+                zeileSchreiben(e, erfassungsart, splittRestbetrag, splittReferenz, konto, zaehler + 1, jetzt, id1);
+            ersteZeileVerknuepfen(id1, id2);
         }
         if (t)
             t->commit();

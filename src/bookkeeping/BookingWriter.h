@@ -5,7 +5,13 @@
 // counted down and the bank line marked. The booking screen reads its fields
 // into a BookingInput and hands it over; the change posting of a booking
 // uses the same writer. Each lookup and write is a prepared statement that
-// the connection keeps for reuse.
+// the connection keeps for reuse; the writer binds the row's values to its
+// own prepared insert.
+//
+// A writer serves one posting run: the contra accounts with their classes,
+// the VAT keys, key figures and cost centres it has read stay as read for
+// its lifetime (for the period, chart and dates they were read for). The
+// next counter is read for every booking.
 //
 // The writer works on the program's current period, financial account and
 // running balance (AktVereinsstammID, AktFinanzkontoID, FinKontoSaldo), its
@@ -17,10 +23,14 @@
 #include "platform/Money.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
+#include <memory>
 #include <optional>
+#include <utility>
 
 class Database;
+class PreparedStatement;
 
 // One booking as the checked entry holds it.
 struct BookingInput {
@@ -56,6 +66,9 @@ struct BookingInput {
 class BookingWriter {
 public:
     explicit BookingWriter(Database& db);
+    ~BookingWriter();
+    BookingWriter(const BookingWriter&) = delete;
+    BookingWriter& operator=(const BookingWriter&) = delete;
 
     // Writes the row, the mirror row of a transfer, and counts the split
     // down (rounded to cents; at 0 the split reference becomes 0): inside
@@ -86,10 +99,26 @@ private:
         std::optional<Kontoklasse> klasse;
     };
     Konto kontoVon(qint64 kontonummer);
+    // With `spiegelVon` the row is the mirror row of that transfer row:
+    // linked to it, amount and accounts the other way round, no split.
     qint64 zeileSchreiben(BookingInput& e, int erfassungsart, const Money& splittRestbetrag, qint64 splittReferenz,
-                          const Konto& konto, qint64 zaehler, const QString& jetzt);
+                          const Konto& konto, qint64 zaehler, const QString& jetzt, std::optional<qint64> spiegelVon);
+    void ersteZeileVerknuepfen(qint64 id1, qint64 id2);
     qint64 naechsterZaehler();
     qint64 idVon(const QString& sql, const QVariantList& params, const QString& fehlt);
+    // Ids read once per writer, by a number and a date.
+    using Merkschluessel = std::pair<qint64, qint64>;
 
     Database& db;
+    std::unique_ptr<PreparedStatement> m_einfuegen;
+    // What was read, for the period, chart and first day it was read for.
+    struct Kontext {
+        qint64 periode = 0;
+        int vereinsart = 0;
+        QDate beginn;
+        bool operator==(const Kontext&) const = default;
+    };
+    std::optional<Kontext> m_kontext;
+    QHash<qint64, Konto> m_konten;
+    QHash<Merkschluessel, qint64> m_schluessel, m_kennzahlen, m_kostenstellen;
 };

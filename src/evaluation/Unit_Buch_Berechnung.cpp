@@ -43,28 +43,13 @@ void periodeSetzen(qint64 periode)
 const QString kZeilenAuswahl = QStringLiteral(
     "select id, art, betrag_eingabe, ust_bemess_wert, ust_steuer_wert, vst_steuer_wert, prozent_i, prozent_v, "
     "prozent_z, prozent_w, kst5proz, multiplikator_ust, ust_0_bereich_100, mwst_einnahme_ausgabe, brutto_netto, "
-    "mwst_beruecks_i, mwst_beruecks_v, mwst_beruecks_z, mwst_beruecks_w from buchungen where vereinsstamm_id = ?");
+    "mwst_beruecks_i, mwst_beruecks_v, mwst_beruecks_z, mwst_beruecks_w, splitt_referenz, %1 from buchungen "
+    "where vereinsstamm_id = ?");
 
 Money betragVon(Dataset& q, int spalte)
 {
     const Field f = q.field(spalte);
     return f.isNull() ? Money() : f.toMoney();
-}
-
-// The insert of one statistics row: buchungen_id and every amount column.
-QString zeilenEinfuegen(QList<int>& plaetze)
-{
-    QString spalten = QStringLiteral("buchungen_id");
-    QString werte = QStringLiteral("?");
-    for (int i = 0; i < StatistikZeile::kSpalten; ++i) {
-        const QString name = StatistikZeile::spaltenName(i);
-        if (name.isEmpty())
-            continue;
-        plaetze << i;
-        spalten += QStringLiteral(", ") + name;
-        werte += QStringLiteral(", ?");
-    }
-    return QStringLiteral("insert into buchungen_statistik (%1) values (%2)").arg(spalten, werte);
 }
 
 } // namespace buch_berechnung_detail
@@ -108,13 +93,6 @@ void TForm_Buch_Berechnung::buchungen_statistik_aufbereiten()
     }
     d::periodeSetzen(perioden.first());
 
-    {
-        Transaction t(db);
-        StatistikKontenErgaenzen();
-        StatistikEuerErgaenzen();
-        t.commit();
-    }
-
     const qint64 anlagenkonto = dc.GetSonderkontoUeberSonderfunktionsbezeichnung(QStringLiteral("ANLAGENKONTO"));
     if (anlagenkonto > 0)
         dc.FloatFinKoTotBerechnenSetzenNachDatum(anlagenkonto);
@@ -126,7 +104,6 @@ void TForm_Buch_Berechnung::periodeAufbereiten(qint64 periode)
     AfaBuchungenUebernehmen();
     Form_DataCon->FloatFinKoTotBerechnenSetzenGesamt();
     StatistikZeilenSchreiben();
-    SplittBuchungenSummieren();
     AfaNichtAbzugsfaehigBuchen(periode);
 }
 
@@ -136,15 +113,16 @@ void TForm_Buch_Berechnung::StatistikZeilenSchreiben()
     Database& db = Form_DataCon->FDConnection;
     Transaction t(db);
 
-    QList<int> plaetze;
-    PreparedStatement einfuegen(db, d::zeilenEinfuegen(plaetze));
+    StatistikZeilenSchreiber schreiber(db);
     PreparedStatement prozente(db, QStringLiteral("update buchungen set prozent_i = ?, prozent_v = ?, "
                                                   "prozent_z = ?, prozent_w = ? where id = ?"));
     PreparedStatement prozenteLeeren(db, QStringLiteral("update buchungen set prozent_i = 0, prozent_v = 0, "
                                                         "prozent_w = 0, prozent_z = 0, kst5proz = 0 where id = ?"));
 
+    const QHash<qint64, QString> splittTexte = SplittTexte();
+
     Qu_B.close();
-    Qu_B.setSql(d::kZeilenAuswahl);
+    Qu_B.setSql(d::kZeilenAuswahl.arg(StatistikZeilenSchreiber::kBuchungsSpalten));
     Qu_B.setParams({AktVereinsstammID});
     Qu_B.setUnidirectional(true);
     Qu_B.open();
@@ -152,6 +130,7 @@ void TForm_Buch_Berechnung::StatistikZeilenSchreiben()
     const int modus = AnzahlVerBereiche;
     SplitBuchung b;
     StatistikZeile z;
+    StatistikZeilenSchreiber::Buchung gebucht;
     std::optional<AfaProzente> afa;
     for (; !Qu_B.eof(); Qu_B.next()) {
         b.id = Qu_B.field(0).toInt64();
@@ -176,11 +155,18 @@ void TForm_Buch_Berechnung::StatistikZeilenSchreiben()
 
         ZeileFuellen(b, modus, z, afa);
 
-        einfuegen.bind(1, b.id);
-        for (int p = 0; p < plaetze.size(); ++p)
-            if (const std::optional<Money>& w = z.spalte(plaetze[p]))
-                einfuegen.bind(p + 2, w->toDouble());
-        einfuegen.exec();
+        // A split is found by its reference as the engine stores a number.
+        const QString* splittText = nullptr;
+        const Field referenz = Qu_B.field(19);
+        if (referenz.value().typeId() == QMetaType::LongLong) {
+            const auto text = splittTexte.constFind(referenz.toInt64());
+            if (text != splittTexte.constEnd())
+                splittText = &text.value();
+        }
+        gebucht.id = b.id;
+        for (size_t i = 0; i < gebucht.spalten.size(); ++i)
+            gebucht.spalten[i] = Qu_B.field(20 + static_cast<int>(i)).value();
+        schreiber.schreiben(gebucht, z, splittText);
 
         if (afa) {
             if (afa->kst5Leeren) {

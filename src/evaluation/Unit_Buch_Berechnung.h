@@ -10,7 +10,73 @@
 #include "evaluation/Bereichsaufteilung.h"
 #include "platform/sql/Dataset.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
+#include <QVariant>
+#include <array>
+#include <memory>
+
+class PreparedStatement;
+
+// Writes complete statistics rows, each with one insert: the amounts of the
+// fill, the split mark, the copies of account, class, VAT-key, key-figure
+// and income-statement attributes of the booking, the income-statement key
+// and values read from them, and the turnover to be split moved to the
+// VAT-liable or not liable key. The copies of each combination of accounts,
+// VAT key and key figures are made once per writer.
+class StatistikZeilenSchreiber {
+public:
+    // The booking columns the copies start from, as the database holds them:
+    // kind, both accounts, VAT key and the three key figures.
+    struct Buchung {
+        qint64 id = 0;
+        std::array<QVariant, 7> spalten;
+    };
+    // The select list of these columns from buchungen, in their order.
+    static const QString kBuchungsSpalten;
+
+    explicit StatistikZeilenSchreiber(Database& db);
+    ~StatistikZeilenSchreiber();
+    StatistikZeilenSchreiber(const StatistikZeilenSchreiber&) = delete;
+    StatistikZeilenSchreiber& operator=(const StatistikZeilenSchreiber&) = delete;
+
+    // `splittText` marks the row as part of a split with that total.
+    void schreiben(const Buchung& b, const StatistikZeile& z, const QString* splittText);
+
+private:
+    // What the row needs to know of its copies, by their number in the
+    // work table.
+    struct Kopie {
+        qint64 nummer = 0;
+        QVariant schluesselNum, gegenSonder, steuKz, vstKz, einnahmeId, ausgabeId;
+    };
+    const Kopie& kopie(const Buchung& b);
+
+    Database& m_db;
+    QString m_tabelle; // the work table of the copies
+    std::unique_ptr<PreparedStatement> m_kopieren, m_einfuegen;
+    QList<int> m_betraege;            // the amount slots of StatistikZeile, in the insert's order
+    int m_ustBerW = 0, m_vstBerW = 0; // the parameters of the W VAT of key figures
+    int m_ersterWert = 0;             // the parameter of the first derived value
+    // The six ids of a combination, each a stored integer or none.
+    struct Kopienschluessel {
+        std::array<qint64, 6> ids{};
+        unsigned gesetzt = 0; // bit i: ids[i] is a value
+        bool operator==(const Kopienschluessel&) const = default;
+        friend size_t qHash(const Kopienschluessel& k, size_t seed = 0)
+        {
+            return qHashMulti(seed, qHashRange(k.ids.begin(), k.ids.end()), k.gesetzt);
+        }
+    };
+    QHash<Kopienschluessel, Kopie> m_kopien;
+    Kopie m_einzeln;
+    qint64 m_kopienZaehler = 0;
+    // The ids of the turnover keys to be split and of the not liable ones,
+    // and whether the not liable key that a split turnover takes is one.
+    QSet<qint64> m_aufteilen, m_nichtPflichtig;
+    bool m_zielNichtPflichtig = false;
+};
 
 class TForm_Buch_Berechnung : public BereichsSplit {
 public:
@@ -27,7 +93,8 @@ public:
     QList<qint64> StatistikPerioden();
     // The row pass over the bookings of the current period (every kind,
     // deleted rows included): one statistics row per booking through one
-    // prepared insert; generated depreciation rows get their percentages.
+    // prepared insert, parts of a split marked with its total; generated
+    // depreciation rows get their percentages.
     void StatistikZeilenSchreiben();
 
     // ---- VAT fields of the bookings (Unit_Buch_Berechnung_USt.cpp)
@@ -61,13 +128,10 @@ public:
     int GenerierteBuchungenZaehler = 0;
 
     // ---- enrichment (Unit_Buch_Berechnung_Ergaenzen.cpp)
-    void SplittBuchungenSummieren();
+    // The text of each split of the current period by its reference: the
+    // total of its live parts ("Gesamt: +1.234,50"), for every part.
+    QHash<qint64, QString> SplittTexte();
     void AfaNichtAbzugsfaehigBuchen(qint64 vereinsstammId);
-    // The copies of account, class, VAT key, key figures and income-statement
-    // keys, and the income-statement key and values read from them: one pass.
-    void StatistikKontenErgaenzen();
-    // The turnover keys to be split moved to the VAT-liable or not liable key.
-    void StatistikEuerErgaenzen();
 
     // ---- plausibility check (Unit_Buch_Berechnung_Pruefung.cpp)
     // True when a finding or a deviation was found; with Anzeigen the

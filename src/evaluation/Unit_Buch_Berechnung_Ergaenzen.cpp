@@ -1,9 +1,8 @@
-// What the rebuild adds after the row pass: split totals and the
-// non-deductible depreciation per period, then once the copies of account,
-// class, VAT-key, key-figure and income-statement attributes with the
-// income-statement values of every row. Copies and values are one set
-// statement over the whole table, each row joined with its booking and
-// reference rows; the turnover keys to be split follow.
+// What the rebuild adds to the row pass: the split totals, the
+// non-deductible depreciation per period, and the writer of complete
+// statistics rows: the copies of account, class, VAT-key, key-figure and
+// income-statement attributes with the income-statement values, each row
+// written once with all of them.
 
 #include "evaluation/Unit_Buch_Berechnung.h"
 
@@ -14,9 +13,7 @@
 
 #include <QHash>
 
-#include <functional>
-#include <utility>
-#include <vector>
+#include <optional>
 
 namespace buch_berechnung_ergaenzen_detail {
 
@@ -31,61 +28,62 @@ Money summenWert(const QVariant& v)
     return Money::fromRaw(v.toLongLong());
 }
 
-// The income-statement key that applies (expense side, overridden by the
-// income side, key 880 always the expense key) and the values for the income
-// statement: W gross and net, the W share of VAT as output or input tax;
-// depreciation and disposals of current assets with their whole amount; key
-// 880 with no gross value and minus its W VAT as net value. `neu` gives the
-// value a copied column has after the copies of the same statement; `art`
-// is the booking's kind.
-QString euerWerte(const std::function<QString(const char*)>& neu, const QString& art)
+// A value as the engine compares it with a number: integer and real values
+// are numbers; null, texts and blobs are not.
+std::optional<double> zahl(const QVariant& v)
 {
-    const QString steu = QStringLiteral("(%1 > 0 or %1 is not 0)").arg(neu("ust_steu_kz_id"));
-    const QString vst = QStringLiteral("(%1 > 0 or %1 is not 0)").arg(neu("vst_steu_kz_id"));
-    const QString k880 = QStringLiteral("%1 = 880").arg(neu("ust_schluessel_num"));
-    const QString ust5 = QStringLiteral("(case when %1 then buch_betr_w - netto_w else euer_ust end)").arg(steu);
-    const QString ustBerW = QStringLiteral("coalesce(ust_steuer_wert_ber_w, 0)");
-    const QString vstBerW = QStringLiteral("coalesce(vst_steuer_wert_ber_w, 0)");
-    const QString abgang = QStringLiteral("%1 = 'ANL_ABGANG_UMLAUFVERM'").arg(neu("gegenkto_sonderfunktion"));
-    auto schluessel = [&](const char* aus, const char* ein, const QString& alt) {
-        return QStringLiteral("case when %1 then %2 when buch_betr_ein_ges is not null and buch_betr_ein_ges <> 0 "
-                              "then %3 when buch_betr_aus_ges is not null and buch_betr_aus_ges <> 0 then %2 "
-                              "else %4 end")
-            .arg(k880, neu(aus), neu(ein), alt);
-    };
-    return QStringLiteral("euerschluessel_id = ")
-           + schluessel("euerschluessel_aus_id", "euerschluessel_ein_id", QStringLiteral("euerschluessel_id"))
-           + QStringLiteral(", euerschluessel_num = ")
-           + schluessel("euerschluessel_aus_num", "euerschluessel_ein_num", QStringLiteral("euerschluessel_num"))
-           + QStringLiteral(", euerschluessel_bezeichnung_1 = ")
-           + schluessel("euerschluessel_aus_bezeichnung_1", "euerschluessel_einn_bezeichnung_1",
-                        QStringLiteral("euerschluessel_bezeichnung_1"))
-           + QStringLiteral(", euer_ust = case when %1 then %2 when %3 then buch_betr_w - netto_w else euer_ust end")
-                 .arg(k880, ustBerW, steu)
-           + QStringLiteral(", euer_vst = case when %1 then %2 when %3 and (%4 = 0 or %4 is null) "
-                            "then buch_betr_w - netto_w else euer_vst end")
-                 .arg(k880, vstBerW, vst, ust5)
-           + QStringLiteral(", ust_steuer_wert_ber_w = case when %1 then %2 else ust_steuer_wert_ber_w end")
-                 .arg(k880, ustBerW)
-           + QStringLiteral(", vst_steuer_wert_ber_w = case when %1 then %2 else vst_steuer_wert_ber_w end")
-                 .arg(k880, vstBerW)
-           + QStringLiteral(", euer_wert_brutto = case when %1 then buch_betr_ges when %2 then 0 "
-                            "when %3 = 'Abschreibungen' then buch_betr_ges "
-                            "when %3 <> 'Abschreibungen' then buch_betr_w else euer_wert_brutto end")
-                 .arg(abgang, k880, art)
-           + QStringLiteral(", euer_wert_netto = case when %1 then netto_ges when %2 then %3 * -1 + %4 * -1 "
-                            "when %5 = 'Abschreibungen' then netto_ges "
-                            "when %5 <> 'Abschreibungen' then netto_w else euer_wert_netto end")
-                 .arg(abgang, k880, ustBerW, vstBerW, art);
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+        return static_cast<double>(v.toLongLong());
+    case QMetaType::Double:
+        return v.toDouble();
+    default:
+        return std::nullopt;
+    }
+}
+
+// "v > 0 or v is not 0" of a key-figure id (null read as 0): true for any
+// value but a number equal to 0.
+bool istKennzahl(const QVariant& v)
+{
+    if (!v.isValid())
+        return false;
+    const std::optional<double> n = zahl(v);
+    return !n || *n != 0;
+}
+
+// "v = text": only a text equal to it.
+bool istText(const QVariant& v, QLatin1StringView text)
+{
+    return v.typeId() == QMetaType::QString && v.toString() == text;
+}
+
+// The amount as the row stores it, null when the fill left it empty.
+QVariant betrag(const StatistikZeile& z, Familie f, Bereich b)
+{
+    const std::optional<Money>& w = z.at(f, b);
+    return w ? QVariant(w->toDouble()) : QVariant();
+}
+
+// The difference of two stored amounts, null when either is.
+QVariant differenz(const QVariant& a, const QVariant& b)
+{
+    if (!a.isValid() || !b.isValid())
+        return QVariant();
+    return QVariant(a.toDouble() - b.toDouble());
+}
+
+bool nichtNull(const QVariant& v)
+{
+    return v.isValid() && v.toDouble() != 0;
 }
 
 } // namespace buch_berechnung_ergaenzen_detail
 
-void TForm_Buch_Berechnung::SplittBuchungenSummieren()
+QHash<qint64, QString> TForm_Buch_Berechnung::SplittTexte()
 {
     namespace d = buch_berechnung_ergaenzen_detail;
     TForm_DataCon& dc = *Form_DataCon;
-    Database& db = dc.FDConnection;
     // The total counts the live parts; the mark reaches every part of the
     // split in the period, deleted ones too.
     dc.TabOeffnen(dc.Qu_Help,
@@ -94,27 +92,14 @@ void TForm_Buch_Berechnung::SplittBuchungenSummieren()
                                  "vereinsstamm_id = ? group by splitt_referenz")
                       .arg(d::summe(QStringLiteral("betrag_eingabe"))),
                   {AktVereinsstammID});
-    std::vector<std::pair<qint64, QString>> texte;
+    QHash<qint64, QString> texte;
     for (; !dc.Qu_Help.eof(); dc.Qu_Help.next()) {
         const Money s = DezimalRunden(d::summenWert(dc.Qu_Help.field(1).value()), 2);
-        texte.emplace_back(dc.Qu_Help.field(0).toInt64(),
-                           QStringLiteral("Gesamt: ") + formatFloat(QStringLiteral("+#,##0.00;-#,##0.00"), s));
+        texte.insert(dc.Qu_Help.field(0).toInt64(),
+                     QStringLiteral("Gesamt: ") + formatFloat(QStringLiteral("+#,##0.00;-#,##0.00"), s));
     }
     dc.Qu_Help.close();
-    if (texte.empty())
-        return;
-    Transaction t(db);
-    PreparedStatement markieren(
-        db, QStringLiteral("update buchungen_statistik set splitt_text = ?, splitt_kennzeichen = 'S' "
-                           "where buchungen_id in (select id from buchungen where splitt_referenz = ? and "
-                           "vereinsstamm_id = ?)"));
-    for (const auto& [referenz, text] : texte) {
-        markieren.bind(1, QVariant(text));
-        markieren.bind(2, referenz);
-        markieren.bind(3, AktVereinsstammID);
-        markieren.exec();
-    }
-    t.commit();
+    return texte;
 }
 
 void TForm_Buch_Berechnung::AfaNichtAbzugsfaehigBuchen(qint64 vereinsstammId)
@@ -171,117 +156,313 @@ void TForm_Buch_Berechnung::AfaNichtAbzugsfaehigBuchen(qint64 vereinsstammId)
     q.post();
     dc.Tabschreiben(q, true);
 
-    dc.FDConnection.exec(QStringLiteral("insert into buchungen_statistik (buchungen_id, buch_betr_w, buch_betr_ges, "
-                                        "buch_betr_aus_w, buch_betr_aus_ges, netto_w, netto_ges, netto_aus_w, "
-                                        "netto_aus_ges) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                         {id, QVariant::fromValue(wert), QVariant::fromValue(wert), QVariant::fromValue(wert),
-                          QVariant::fromValue(wert), QVariant::fromValue(wert), QVariant::fromValue(wert),
-                          QVariant::fromValue(wert), QVariant::fromValue(wert)});
+    // Its statistics row: the amount as expense in W and in total, gross and net.
+    StatistikZeile z;
+    for (const Familie f : {Familie::BuchBetr, Familie::BuchBetrAus, Familie::Netto, Familie::NettoAus})
+        for (const Bereich b : {Bereich::W, Bereich::Ges})
+            z.set(f, b, wert);
+    const QVariantList gebucht = dc.FDConnection.firstRow(
+        QStringLiteral("select %1 from buchungen where id = ?").arg(StatistikZeilenSchreiber::kBuchungsSpalten), {id});
+    StatistikZeilenSchreiber::Buchung b;
+    b.id = id;
+    for (size_t i = 0; i < b.spalten.size(); ++i)
+        b.spalten[i] = gebucht.value(static_cast<int>(i));
+    StatistikZeilenSchreiber(dc.FDConnection).schreiben(b, z, nullptr);
     t.commit();
 }
 
-void TForm_Buch_Berechnung::StatistikKontenErgaenzen()
+namespace buch_berechnung_ergaenzen_detail {
+
+// The copies of a booking's attributes: its accounts with their classes, the
+// VAT key, the key figures (none read as key figure 0, "Nicht
+// steuerpflichtig") and the income-statement keys of the contra account,
+// as the columns of the statistics row; each select expression after its
+// column.
+const char* const kKopien[][2] = {
+    {"finkto_ktoplan_id", "b.finkto_ktoplan_id"},
+    {"gegenkto_ktoplan_id", "b.gegenkto_ktoplan_id"},
+    {"finkto_ktonummer", "f.ktonummer"},
+    {"finkto_ktobezeichnung", "f.ktobezeichnung"},
+    {"finkto_sonderfunktion", "f.sonderfunktion"},
+    {"finkto_ktoklassen_id", "f.kontenklassen_id"},
+    {"gegenkto_ktonummer", "g.ktonummer"},
+    {"gegenkto_ktobezeichnung", "g.ktobezeichnung"},
+    {"gegenkto_sonderfunktion", "g.sonderfunktion"},
+    {"gegenkto_ktoklassen_id", "g.kontenklassen_id"},
+    {"finkto_klassennummer", "fk.klassennummer"},
+    {"finkto_klasse_bez1", "fk.klasse_bez1"},
+    {"finkto_klasse_bez2", "fk.klasse_bez2"},
+    {"gegenkto_klassennummer", "gk.klassennummer"},
+    {"gegenkto_klasse_bez1", "gk.klasse_bez1"},
+    {"gegenkto_klasse_bez2", "gk.klasse_bez2"},
+    {"ust_schluessel_id", "b.mwstschluessel_id"},
+    {"euerschluessel_ein_id", "g.einn_euerschluessel_id"},
+    {"euerschluessel_aus_id", "g.ausg_euerschluessel_id"},
+    {"ust_bem_kz_id", "coalesce(b.ust_bemess_mwstkennzahlen_id, 0)"},
+    {"ust_steu_kz_id", "coalesce(b.ust_steuer_mwstkennzahlen_id, 0)"},
+    {"vst_steu_kz_id", "coalesce(b.vst_steuer_mwstlennzahlen_id, 0)"},
+    {"ust_schluessel_num", "m.schluessel"},
+    {"ust_schluessel_bezeichnung", "m.bezeichnung"},
+    {"ust_schluessel_datev", "m.datev_vorhanden"},
+    {"ust_bem_kz_num", "k1.kennzahl"},
+    {"ust_bem_kz_bezeichnung", "k1.bezeichnung"},
+    {"ust_steu_kz_num", "k2.kennzahl"},
+    {"ust_steu_kz_bezeichnung", "k2.bezeichnung"},
+    {"vst_steu_kz_num", "k3.kennzahl"},
+    {"vst_steu_kz_bezeichnung", "k3.bezeichnung"},
+    {"ust_auto_prozent", "k1.automatik_prozent"},
+    {"ust_bem_vst_steu_num", "cast(k1.kennzahl as text) || cast(k3.kennzahl as text)"},
+    {"euerschluessel_ein_num", "e1.kurznr"},
+    {"euerschluessel_einn_bezeichnung_1", "e1.bezeichnung"},
+    {"euerschluessel_aus_num", "e2.kurznr"},
+    {"euerschluessel_aus_bezeichnung_1", "e2.bezeichnung"},
+};
+
+const QString kKopienVon = QStringLiteral(
+    " from buchungen b left join ktoplan f on f.id = b.finkto_ktoplan_id "
+    "left join ktoplan g on g.id = b.gegenkto_ktoplan_id "
+    "left join kontenklassen fk on fk.id = f.kontenklassen_id "
+    "left join kontenklassen gk on gk.id = g.kontenklassen_id "
+    "left join mwstschluessel m on m.id = b.mwstschluessel_id "
+    "left join mwstkennzahlen k1 on k1.id = coalesce(b.ust_bemess_mwstkennzahlen_id, 0) "
+    "left join mwstkennzahlen k2 on k2.id = coalesce(b.ust_steuer_mwstkennzahlen_id, 0) "
+    "left join mwstkennzahlen k3 on k3.id = coalesce(b.vst_steuer_mwstlennzahlen_id, 0) "
+    "left join euerschluessel e1 on e1.id = g.einn_euerschluessel_id "
+    "left join euerschluessel e2 on e2.id = g.ausg_euerschluessel_id where b.id = ?");
+
+// The income-statement key of a row by the side it is taken from; a
+// turnover to be split takes the key of its special function.
+enum Seite { Keine, Ausgabe, Einnahme, NichtPflichtig, Pflichtig };
+
+QString euerWahl(const char* ausgabe, const char* einnahme, const char* spalte)
 {
-    // One pass over the table: the account side of a row comes from its
-    // booking (a row without one keeps its own), the VAT key, key figures
-    // and income-statement keys are then looked up from those ids. A row
-    // without key figure points at key figure 0 ("Nicht steuerpflichtig").
-    static const char* const vomKonto[][2] = {
-        {"finkto_ktoplan_id", "finkto"},          {"gegenkto_ktoplan_id", "gegenkto"},
-        {"finkto_ktonummer", "f_nummer"},         {"finkto_ktobezeichnung", "f_bez"},
-        {"finkto_sonderfunktion", "f_sonder"},    {"finkto_ktoklassen_id", "f_klasse"},
-        {"gegenkto_ktonummer", "g_nummer"},       {"gegenkto_ktobezeichnung", "g_bez"},
-        {"gegenkto_sonderfunktion", "g_sonder"},  {"gegenkto_ktoklassen_id", "g_klasse"},
-        {"finkto_klassennummer", "fk_nummer"},    {"finkto_klasse_bez1", "fk_bez1"},
-        {"finkto_klasse_bez2", "fk_bez2"},        {"gegenkto_klassennummer", "gk_nummer"},
-        {"gegenkto_klasse_bez1", "gk_bez1"},      {"gegenkto_klasse_bez2", "gk_bez2"}};
-    QString setzen;
-    for (const auto& [spalte, quelle] : vomKonto)
-        setzen += QStringLiteral("%1 = case when x.hat then x.%2 else %1 end, ")
-                      .arg(QLatin1String(spalte), QLatin1String(quelle));
-    namespace d = buch_berechnung_ergaenzen_detail;
-    // A copied column's value after the copies, for the income-statement values.
-    const auto neu = [](const char* spalte) {
-        static const QHash<QString, QString> kopien = {
-            {QStringLiteral("ust_steu_kz_id"), QStringLiteral("coalesce(x.steu, 0)")},
-            {QStringLiteral("vst_steu_kz_id"), QStringLiteral("coalesce(x.vst, 0)")},
-            {QStringLiteral("ust_schluessel_num"), QStringLiteral("x.m_schluessel")},
-            {QStringLiteral("euerschluessel_aus_id"), QStringLiteral("x.ausg")},
-            {QStringLiteral("euerschluessel_ein_id"), QStringLiteral("x.einn")},
-            {QStringLiteral("euerschluessel_aus_num"), QStringLiteral("x.aus_num")},
-            {QStringLiteral("euerschluessel_ein_num"), QStringLiteral("x.ein_num")},
-            {QStringLiteral("euerschluessel_aus_bezeichnung_1"), QStringLiteral("x.aus_bez")},
-            {QStringLiteral("euerschluessel_einn_bezeichnung_1"), QStringLiteral("x.ein_bez")},
-            {QStringLiteral("gegenkto_sonderfunktion"),
-             QStringLiteral("(case when x.hat then x.g_sonder else gegenkto_sonderfunktion end)")}};
-        const QString name = QString::fromLatin1(spalte);
-        return kopien.value(name, name);
-    };
-    // The booking's value where the row has a booking, else the row's own.
-    auto gebucht = [](const char* buchung, const char* zeile) {
-        return QStringLiteral("case when b.id is not null then %1 else s.%2 end")
-            .arg(QLatin1String(buchung), QLatin1String(zeile));
-    };
-    Form_DataCon->FDConnection.exec(
-        QStringLiteral("update buchungen_statistik set ") + setzen
-        + QStringLiteral(
-            "ust_schluessel_id = x.schluessel, euerschluessel_ein_id = x.einn, euerschluessel_aus_id = x.ausg, "
-            "ust_bem_kz_id = coalesce(x.bem, 0), ust_steu_kz_id = coalesce(x.steu, 0), "
-            "vst_steu_kz_id = coalesce(x.vst, 0), "
-            "ust_schluessel_num = x.m_schluessel, ust_schluessel_bezeichnung = x.m_bez, "
-            "ust_schluessel_datev = x.m_datev, "
-            "ust_bem_kz_num = x.bem_num, ust_bem_kz_bezeichnung = x.bem_bez, "
-            "ust_steu_kz_num = x.steu_num, ust_steu_kz_bezeichnung = x.steu_bez, "
-            "vst_steu_kz_num = x.vst_num, vst_steu_kz_bezeichnung = x.vst_bez, ust_auto_prozent = x.auto, "
-            "ust_bem_vst_steu_num = cast(x.bem_num as text) || cast(x.vst_num as text), "
-            "euerschluessel_ein_num = x.ein_num, euerschluessel_einn_bezeichnung_1 = x.ein_bez, "
-            "euerschluessel_aus_num = x.aus_num, euerschluessel_aus_bezeichnung_1 = x.aus_bez, ")
-        + d::euerWerte(neu, QStringLiteral("x.art"))
-        + QStringLiteral(
-            " from (select i.*, m.schluessel as m_schluessel, m.bezeichnung as m_bez, m.datev_vorhanden as m_datev, "
-            "k1.kennzahl as bem_num, k1.bezeichnung as bem_bez, k1.automatik_prozent as auto, "
-            "k2.kennzahl as steu_num, k2.bezeichnung as steu_bez, k3.kennzahl as vst_num, k3.bezeichnung as vst_bez, "
-            "e1.kurznr as ein_num, e1.bezeichnung as ein_bez, e2.kurznr as aus_num, e2.bezeichnung as aus_bez "
-            "from (select s.rowid as zeile, b.id is not null as hat, b.art as art, b.finkto_ktoplan_id as finkto, "
-            "b.gegenkto_ktoplan_id as gegenkto, ")
-        + gebucht("b.mwstschluessel_id", "ust_schluessel_id") + QStringLiteral(" as schluessel, ")
-        + gebucht("b.ust_bemess_mwstkennzahlen_id", "ust_bem_kz_id") + QStringLiteral(" as bem, ")
-        + gebucht("b.ust_steuer_mwstkennzahlen_id", "ust_steu_kz_id") + QStringLiteral(" as steu, ")
-        + gebucht("b.vst_steuer_mwstlennzahlen_id", "vst_steu_kz_id") + QStringLiteral(" as vst, ")
-        + gebucht("g.einn_euerschluessel_id", "euerschluessel_ein_id") + QStringLiteral(" as einn, ")
-        + gebucht("g.ausg_euerschluessel_id", "euerschluessel_aus_id") + QStringLiteral(" as ausg, ")
-        + QStringLiteral(
-            "f.ktonummer as f_nummer, f.ktobezeichnung as f_bez, f.sonderfunktion as f_sonder, "
-            "f.kontenklassen_id as f_klasse, g.ktonummer as g_nummer, g.ktobezeichnung as g_bez, "
-            "g.sonderfunktion as g_sonder, g.kontenklassen_id as g_klasse, fk.klassennummer as fk_nummer, "
-            "fk.klasse_bez1 as fk_bez1, fk.klasse_bez2 as fk_bez2, gk.klassennummer as gk_nummer, "
-            "gk.klasse_bez1 as gk_bez1, gk.klasse_bez2 as gk_bez2 "
-            "from buchungen_statistik s left join buchungen b on b.id = s.buchungen_id "
-            "left join ktoplan f on f.id = b.finkto_ktoplan_id left join ktoplan g on g.id = b.gegenkto_ktoplan_id "
-            "left join kontenklassen fk on fk.id = f.kontenklassen_id "
-            "left join kontenklassen gk on gk.id = g.kontenklassen_id) i "
-            "left join mwstschluessel m on m.id = i.schluessel "
-            "left join mwstkennzahlen k1 on k1.id = coalesce(i.bem, 0) "
-            "left join mwstkennzahlen k2 on k2.id = coalesce(i.steu, 0) "
-            "left join mwstkennzahlen k3 on k3.id = coalesce(i.vst, 0) "
-            "left join euerschluessel e1 on e1.id = i.einn left join euerschluessel e2 on e2.id = i.ausg) x "
-            "where buchungen_statistik.rowid = x.zeile"));
+    const QString ziel =
+        QStringLiteral("(select %1 from euerschluessel where euer_sonderfunktion = '%2' limit 1)").arg(spalte);
+    return QStringLiteral("case ? when %1 then k.%2 when %3 then k.%4 when %5 then %6 when %7 then %8 end")
+        .arg(Ausgabe)
+        .arg(QLatin1String(ausgabe))
+        .arg(Einnahme)
+        .arg(QLatin1String(einnahme))
+        .arg(NichtPflichtig)
+        .arg(ziel.arg(QStringLiteral("UMSATZ_NICHT_ST_PFLICHTIG")))
+        .arg(Pflichtig)
+        .arg(ziel.arg(QStringLiteral("UMSATZ_ST_PFLICHTIG")));
 }
 
-void TForm_Buch_Berechnung::StatistikEuerErgaenzen()
+} // namespace buch_berechnung_ergaenzen_detail
+
+const QString StatistikZeilenSchreiber::kBuchungsSpalten = QStringLiteral(
+    "art, finkto_ktoplan_id, gegenkto_ktoplan_id, mwstschluessel_id, ust_bemess_mwstkennzahlen_id, "
+    "ust_steuer_mwstkennzahlen_id, vst_steuer_mwstlennzahlen_id");
+
+StatistikZeilenSchreiber::StatistikZeilenSchreiber(Database& db) : m_db(db)
 {
-    Database& db = Form_DataCon->FDConnection;
+    namespace d = buch_berechnung_ergaenzen_detail;
+    auto ids = [&db](const char* funktion) {
+        QSet<qint64> r;
+        Dataset q(db);
+        q.setSql(QStringLiteral("select id from euerschluessel where euer_sonderfunktion = ?"));
+        q.setParams({QString::fromLatin1(funktion)});
+        for (q.open(); !q.eof(); q.next())
+            if (q.field(0).value().typeId() == QMetaType::LongLong)
+                r.insert(q.field(0).toInt64());
+        return r;
+    };
+    m_aufteilen = ids("UMSATZ_AUFTEILEN");
+    m_nichtPflichtig = ids("UMSATZ_NICHT_ST_PFLICHTIG");
+    const QVariant ziel = db.scalar(
+        QStringLiteral("select id from euerschluessel where euer_sonderfunktion = 'UMSATZ_NICHT_ST_PFLICHTIG' limit 1"));
+    m_zielNichtPflichtig = ziel.typeId() == QMetaType::LongLong && m_nichtPflichtig.contains(ziel.toLongLong());
+
+    // The copies of each combination of accounts, key and key figures are
+    // made once, by the engine, into a work table without column types, so
+    // that every value keeps its kind until the statistics row takes it.
+    QString kopieSpalten, kopieWerte, zeileSpalten, zeileWerte;
+    for (const auto& [spalte, ausdruck] : d::kKopien) {
+        kopieSpalten += QStringLiteral(", ") + QLatin1String(spalte);
+        kopieWerte += QStringLiteral(", ") + QLatin1String(ausdruck);
+        zeileWerte += QStringLiteral(", k.") + QLatin1String(spalte);
+    }
+    // Each writer has a work table of its own.
+    static int writers = 0;
+    m_tabelle = QStringLiteral("temp.statistik_kopien_%1").arg(++writers);
+    db.exec(QStringLiteral("drop table if exists %1").arg(m_tabelle));
+    db.exec(QStringLiteral("create table %1 (nummer integer primary key%2)").arg(m_tabelle, kopieSpalten));
+    m_kopieren = std::make_unique<PreparedStatement>(
+        db, QStringLiteral("insert into %1 (nummer%2) select ?%3").arg(m_tabelle, kopieSpalten, kopieWerte)
+                + d::kKopienVon);
+
+    zeileSpalten = QStringLiteral("buchungen_id, splitt_text, splitt_kennzeichen");
+    QString parameter = QStringLiteral("?, ?, ?");
+    for (int i = 0; i < StatistikZeile::kSpalten; ++i) {
+        const QString name = StatistikZeile::spaltenName(i);
+        if (name.isEmpty())
+            continue;
+        m_betraege << i;
+        zeileSpalten += QStringLiteral(", ") + name;
+        parameter += QStringLiteral(", ?");
+    }
+    const auto betragsParameter = [this](Familie f, Bereich b) {
+        for (int p = 0; p < m_betraege.size(); ++p)
+            if (StatistikZeile::spaltenName(m_betraege[p]) == StatistikZeile::spaltenName(f, b))
+                return p + 4;
+        return 0;
+    };
+    m_ustBerW = betragsParameter(Familie::UstSteuerBer, Bereich::W);
+    m_vstBerW = betragsParameter(Familie::VstSteuerBer, Bereich::W);
+    m_ersterWert = 4 + static_cast<int>(m_betraege.size());
+    zeileSpalten += kopieSpalten
+                    + QStringLiteral(", euerschluessel_id, euerschluessel_num, euerschluessel_bezeichnung_1, euer_ust, "
+                                     "euer_vst, euer_wert_brutto, euer_wert_netto");
+    zeileWerte += QStringLiteral(", %1, %2, %3, ?, ?, ?, ?")
+                      .arg(d::euerWahl("euerschluessel_aus_id", "euerschluessel_ein_id", "id"),
+                           d::euerWahl("euerschluessel_aus_num", "euerschluessel_ein_num", "kurznr"),
+                           d::euerWahl("euerschluessel_aus_bezeichnung_1", "euerschluessel_einn_bezeichnung_1",
+                                       "bezeichnung"));
+    m_einfuegen = std::make_unique<PreparedStatement>(
+        db, QStringLiteral("insert into buchungen_statistik (%1) select %2%3 from %4 k where k.nummer = ?")
+                .arg(zeileSpalten, parameter, zeileWerte, m_tabelle));
+}
+
+StatistikZeilenSchreiber::~StatistikZeilenSchreiber()
+{
+    m_kopieren.reset();
+    m_einfuegen.reset();
+    try {
+        m_db.exec(QStringLiteral("drop table if exists %1").arg(m_tabelle));
+    } catch (...) {
+        // The work table goes with the connection at the latest.
+    }
+}
+
+const StatistikZeilenSchreiber::Kopie& StatistikZeilenSchreiber::kopie(const Buchung& b)
+{
+    // Combinations of stored integers (or none) are made once; any other
+    // value gets a copy of its own.
+    Kopienschluessel schluessel;
+    bool gemerkt = true;
+    for (size_t i = 0; i < schluessel.ids.size(); ++i) {
+        const QVariant& teil = b.spalten[i + 1];
+        if (teil.typeId() == QMetaType::LongLong) {
+            schluessel.ids[i] = teil.toLongLong();
+            schluessel.gesetzt |= 1u << i;
+        } else {
+            gemerkt = gemerkt && !teil.isValid();
+        }
+    }
+    if (gemerkt) {
+        const auto it = m_kopien.constFind(schluessel);
+        if (it != m_kopien.constEnd())
+            return it.value();
+    }
+    Kopie k;
+    k.nummer = ++m_kopienZaehler;
+    m_kopieren->bind(1, k.nummer);
+    m_kopieren->bind(2, b.id);
+    m_kopieren->exec();
+    const QVariantList r = m_db.firstRow(
+        QStringLiteral("select ust_schluessel_num, gegenkto_sonderfunktion, ust_steu_kz_id, vst_steu_kz_id, "
+                       "euerschluessel_ein_id, euerschluessel_aus_id from %1 where nummer = ?")
+            .arg(m_tabelle),
+        {k.nummer});
+    k.schluesselNum = r.value(0);
+    k.gegenSonder = r.value(1);
+    k.steuKz = r.value(2);
+    k.vstKz = r.value(3);
+    k.einnahmeId = r.value(4);
+    k.ausgabeId = r.value(5);
+    if (!gemerkt) {
+        m_einzeln = k;
+        return m_einzeln;
+    }
+    return m_kopien.insert(schluessel, k).value();
+}
+
+void StatistikZeilenSchreiber::schreiben(const Buchung& b, const StatistikZeile& z, const QString* splittText)
+{
+    namespace d = buch_berechnung_ergaenzen_detail;
+    const Kopie& k = kopie(b);
+    PreparedStatement& zeile = *m_einfuegen;
+    zeile.bind(1, b.id);
+    if (splittText) {
+        zeile.bind(2, QVariant(*splittText));
+        zeile.bind(3, QVariant(QStringLiteral("S")));
+    }
+    for (int p = 0; p < m_betraege.size(); ++p)
+        if (const std::optional<Money>& w = z.spalte(m_betraege[p]))
+            zeile.bind(p + 4, w->toDouble());
+
+    // The income-statement key that applies (expense side, overridden by the
+    // income side, key 880 always the expense key) and the values for the
+    // income statement: W gross and net, the W share of VAT as output or
+    // input tax; depreciation and disposals of current assets with their
+    // whole amount; key 880 with no gross value and minus its W VAT as net
+    // value.
+    const std::optional<double> schluesselNum = d::zahl(k.schluesselNum);
+    const bool k880 = schluesselNum && *schluesselNum == 880;
+    const bool abgang = d::istText(k.gegenSonder, QLatin1StringView("ANL_ABGANG_UMLAUFVERM"));
+    const QVariant& art = b.spalten[0];
+    const bool abschreibung = d::istText(art, QLatin1StringView("Abschreibungen"));
+    const bool andereArt = art.typeId() == QMetaType::QString && !abschreibung;
+    const QVariant bw = d::betrag(z, Familie::BuchBetr, Bereich::W);
+    const QVariant bges = d::betrag(z, Familie::BuchBetr, Bereich::Ges);
+    const QVariant nw = d::betrag(z, Familie::Netto, Bereich::W);
+    const QVariant nges = d::betrag(z, Familie::Netto, Bereich::Ges);
+    const QVariant ustBerW = d::betrag(z, Familie::UstSteuerBer, Bereich::W);
+    const QVariant vstBerW = d::betrag(z, Familie::VstSteuerBer, Bereich::W);
+    int seite = d::Keine;
+    QVariant id;
+    if (k880 || !d::nichtNull(d::betrag(z, Familie::BuchBetrEin, Bereich::Ges))) {
+        if (k880 || d::nichtNull(d::betrag(z, Familie::BuchBetrAus, Bereich::Ges))) {
+            seite = d::Ausgabe;
+            id = k.ausgabeId;
+        }
+    } else {
+        seite = d::Einnahme;
+        id = k.einnahmeId;
+    }
+    const double ustBerW0 = ustBerW.isValid() ? ustBerW.toDouble() : 0.0;
+    const double vstBerW0 = vstBerW.isValid() ? vstBerW.toDouble() : 0.0;
+    const QVariant wUst = d::istKennzahl(k.steuKz) ? d::differenz(bw, nw) : QVariant();
+    const QVariant euerUst = k880 ? QVariant(ustBerW0) : wUst;
+    const bool ohneUst = !wUst.isValid() || wUst.toDouble() == 0;
+    const QVariant euerVst =
+        k880 ? QVariant(vstBerW0) : d::istKennzahl(k.vstKz) && ohneUst ? d::differenz(bw, nw) : QVariant();
+    const QVariant brutto = abgang ? bges : k880 ? QVariant(0.0) : abschreibung ? bges : andereArt ? bw : QVariant();
+    const QVariant netto = abgang         ? nges
+                           : k880         ? QVariant(ustBerW0 * -1 + vstBerW0 * -1)
+                           : abschreibung ? nges
+                           : andereArt    ? nw
+                                          : QVariant();
+    // Key 880 keeps the W VAT of its key figures, an empty one as 0.
+    if (k880) {
+        if (!ustBerW.isValid())
+            zeile.bind(m_ustBerW, 0.0);
+        if (!vstBerW.isValid())
+            zeile.bind(m_vstBerW, 0.0);
+    }
+
     // Turnover to be split: first to the not VAT-liable turnover, then,
     // where it carries W output VAT, to the VAT-liable turnover.
-    auto umsatzSchluessel = [&](const QString& ziel, const QString& von, const QString& bedingung) {
-        const QString ref = QStringLiteral("(select %1 from euerschluessel where euer_sonderfunktion = '%2' limit 1)");
-        db.exec(QStringLiteral("update buchungen_statistik set euerschluessel_id = %1, euerschluessel_num = %2, "
-                               "euerschluessel_bezeichnung_1 = %3 where euerschluessel_id in "
-                               "(select id from euerschluessel where euer_sonderfunktion = '%4')%5")
-                    .arg(ref.arg(QStringLiteral("id"), ziel), ref.arg(QStringLiteral("kurznr"), ziel),
-                         ref.arg(QStringLiteral("bezeichnung"), ziel), von, bedingung));
+    const auto istIn = [](const QSet<qint64>& ids, const QVariant& v) {
+        return v.typeId() == QMetaType::LongLong && ids.contains(v.toLongLong());
     };
-    umsatzSchluessel(QStringLiteral("UMSATZ_NICHT_ST_PFLICHTIG"), QStringLiteral("UMSATZ_AUFTEILEN"), QString());
-    umsatzSchluessel(QStringLiteral("UMSATZ_ST_PFLICHTIG"), QStringLiteral("UMSATZ_NICHT_ST_PFLICHTIG"),
-                     QStringLiteral(" and euer_ust is not null and euer_ust <> 0"));
+    bool nichtPflichtig = istIn(m_nichtPflichtig, id);
+    if (istIn(m_aufteilen, id)) {
+        seite = d::NichtPflichtig;
+        nichtPflichtig = m_zielNichtPflichtig;
+    }
+    if (nichtPflichtig && d::nichtNull(euerUst))
+        seite = d::Pflichtig;
+
+    int p = m_ersterWert;
+    for (int i = 0; i < 3; ++i)
+        zeile.bind(p++, qint64{seite});
+    for (const QVariant* v : {&euerUst, &euerVst, &brutto, &netto}) {
+        if (v->isValid())
+            zeile.bind(p, v->toDouble());
+        ++p;
+    }
+    zeile.bind(p, k.nummer);
+    zeile.exec();
 }

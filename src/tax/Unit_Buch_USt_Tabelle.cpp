@@ -1,6 +1,7 @@
 // The VAT table behind the VAT advance return: the VAT period from the
 // screen's period choice, the period text of the report headers, the four
-// passes that build ust_tabelle from the booking statistics, the key-figure
+// passes that build ust_tabelle from the booking statistics (the rows of
+// the period read once for all of them), the key-figure
 // rows the forms read and the booking lists of the key-figure journal.
 
 #include "tax/Unit_Buch_USt.h"
@@ -25,9 +26,37 @@ QString summe(const QString& spalte)
     return QStringLiteral("(sum(cast(round(%1 * 10000) as integer)) / 10000.0)").arg(spalte);
 }
 
-// The select of passes 1 to 3 over the club's bookings of the VAT period:
-// the key-figure pair and the tax sum of the pass, REAL casts in pass 1.
-QString passAuswahl(const QString& kzSpalte, const QString& steuerSpalte, bool alsReal, bool ohneSondervz)
+// The statistics columns that passes 1 to 3 read.
+const char* const kAuswahlSpalten[] = {
+    "gegenkto_ktonummer", "gegenkto_ktobezeichnung", "ust_bem_kz_num", "ust_bem_kz_bezeichnung", "ust_steu_kz_num",
+    "ust_steu_kz_bezeichnung", "vst_steu_kz_num", "vst_steu_kz_bezeichnung", "buch_betr_ges", "buch_betr_ein_ges",
+    "buch_betr_aus_ges", "buch_betr_i", "buch_betr_v", "buch_betr_z", "buch_betr_w", "ust_bemess_wert_ber_gesamt",
+    "ust_steuer_wert_ber_gesamt", "vst_steuer_wert_ber_gesamt", "ust_auto_prozent"};
+
+// The statistics rows of the club's bookings of the VAT period, read once
+// for the three passes into a work table of just the columns they need, in
+// the order the passes would read them from the bookings.
+QString auswahlTabelle(bool ohneSondervz)
+{
+    QStringList spalten;
+    for (const char* spalte : kAuswahlSpalten)
+        spalten << QStringLiteral("s.") + QLatin1String(spalte);
+    QString sql = QStringLiteral(
+                      "create temp table ust_auswahl as select %1 "
+                      "from buchungen b inner join buchungen_statistik s on b.id = s.buchungen_id "
+                      "inner join vereinsstamm v on b.vereinsstamm_id = v.id "
+                      "where v.vereinsnummer = ? and b.datum >= ? and b.datum <= ? and b.geloescht = 2 "
+                      "and b.art in ('Sachkontenbuchung', 'AnlagenVorsteuerAufwand', 'Abschreibungen')")
+                      .arg(spalten.join(QStringLiteral(", ")));
+    // A booking without a creating user counts like any other.
+    if (ohneSondervz)
+        sql += QStringLiteral(" and b.erstell_user is not 'automatisch generiert (Basis USt.S.VZ)'");
+    return sql;
+}
+
+// The select of passes 1 to 3 over the work table: the key-figure pair and
+// the tax sum of the pass, REAL casts in pass 1.
+QString passAuswahl(const QString& kzSpalte, const QString& steuerSpalte, bool alsReal)
 {
     auto wert = [alsReal](const QString& ausdruck) {
         return alsReal ? QStringLiteral("cast(%1 as real)").arg(ausdruck) : ausdruck;
@@ -58,15 +87,7 @@ QString passAuswahl(const QString& kzSpalte, const QString& steuerSpalte, bool a
     sql += QStringLiteral(", %1 as mwst_steuer_wert_gerundet")
                .arg(wert(summe(QStringLiteral("s.ust_steuer_wert_ber_gesamt"))));
     sql += QStringLiteral(", %1 as ust_auto_prozent").arg(wert(QStringLiteral("max(s.ust_auto_prozent)")));
-    sql += QStringLiteral(
-        " from buchungen b inner join buchungen_statistik s on b.id = s.buchungen_id "
-        "inner join vereinsstamm v on b.vereinsstamm_id = v.id "
-        "where v.vereinsnummer = ? and b.datum >= ? and b.datum <= ? and b.geloescht = 2 "
-        "and b.art in ('Sachkontenbuchung', 'AnlagenVorsteuerAufwand', 'Abschreibungen')");
-    // A booking without a creating user counts like any other.
-    if (ohneSondervz)
-        sql += QStringLiteral(" and b.erstell_user is not 'automatisch generiert (Basis USt.S.VZ)'");
-    return sql;
+    return sql + QStringLiteral(" from temp.ust_auswahl s");
 }
 
 QString leeren(const QStringList& spalten)
@@ -163,12 +184,15 @@ void TFrame_Buch_USt::BuildUstTabelle()
     Transaction t(db);
     db.exec(QStringLiteral("drop table if exists tmp_tabelle_1"));
     db.exec(QStringLiteral("drop table if exists ust_tabelle"));
+    db.exec(QStringLiteral("drop table if exists temp.ust_auswahl"));
+    db.exec(buch_ust_tabelle_detail::auswahlTabelle(UstOhneSondervorauszahlung()), UstAuswahlWerte());
     UstTabelleKontenzeilen();
     db.exec(QStringLiteral("drop table if exists tmp_tabelle_1"));
     UstTabelleUStZeilen();
     db.exec(QStringLiteral("drop table if exists tmp_tabelle_1"));
     UstTabelleVStZeilen();
     db.exec(QStringLiteral("drop table if exists tmp_tabelle_1"));
+    db.exec(QStringLiteral("drop table temp.ust_auswahl"));
     UstTabelleKennzahlzeilen();
     t.commit();
 }
@@ -189,10 +213,8 @@ void TFrame_Buch_USt::UstTabelleKontenzeilen()
     namespace d = buch_ust_tabelle_detail;
     Database& db = Form_DataCon->FDConnection;
     db.exec(QStringLiteral("create temp table tmp_tabelle_1 as ")
-                + d::passAuswahl(QStringLiteral("ust_bem_kz"), QStringLiteral("ust_steuer_wert_ber_gesamt"), true,
-                                 UstOhneSondervorauszahlung())
-                + QStringLiteral(" group by s.gegenkto_ktonummer order by s.gegenkto_ktonummer"),
-            UstAuswahlWerte());
+                + d::passAuswahl(QStringLiteral("ust_bem_kz"), QStringLiteral("ust_steuer_wert_ber_gesamt"), true)
+                + QStringLiteral(" group by s.gegenkto_ktonummer order by s.gegenkto_ktonummer"));
     db.exec(d::leeren(d::spaltenNr({{3, 10}, {18, 24}})));
     db.exec(QStringLiteral("create table ust_tabelle as select * from tmp_tabelle_1"));
 }
@@ -202,11 +224,9 @@ void TFrame_Buch_USt::UstTabelleUStZeilen()
     namespace d = buch_ust_tabelle_detail;
     Database& db = Form_DataCon->FDConnection;
     db.exec(QStringLiteral("create temp table tmp_tabelle_1 as ")
-                + d::passAuswahl(QStringLiteral("ust_bem_kz"), QStringLiteral("ust_steuer_wert_ber_gesamt"), false,
-                                 UstOhneSondervorauszahlung())
+                + d::passAuswahl(QStringLiteral("ust_bem_kz"), QStringLiteral("ust_steuer_wert_ber_gesamt"), false)
                 + QStringLiteral(" group by s.gegenkto_ktonummer, s.ust_bem_kz_num "
-                                 "order by s.gegenkto_ktonummer, s.ust_bem_kz_num desc"),
-            UstAuswahlWerte());
+                                 "order by s.gegenkto_ktonummer, s.ust_bem_kz_num desc"));
     db.exec(d::leeren(d::spaltenNr({{7, 8}, {11, 17}, {20, 20}, {22, 23}})));
     db.exec(QStringLiteral("insert into ust_tabelle select * from tmp_tabelle_1"));
 }
@@ -216,11 +236,9 @@ void TFrame_Buch_USt::UstTabelleVStZeilen()
     namespace d = buch_ust_tabelle_detail;
     Database& db = Form_DataCon->FDConnection;
     db.exec(QStringLiteral("create temp table tmp_tabelle_1 as ")
-                + d::passAuswahl(QStringLiteral("vst_steu_kz"), QStringLiteral("vst_steuer_wert_ber_gesamt"), false,
-                                 UstOhneSondervorauszahlung())
+                + d::passAuswahl(QStringLiteral("vst_steu_kz"), QStringLiteral("vst_steuer_wert_ber_gesamt"), false)
                 + QStringLiteral(" group by s.gegenkto_ktonummer, s.vst_steu_kz_num "
-                                 "order by s.gegenkto_ktonummer, s.vst_steu_kz_num desc"),
-            UstAuswahlWerte());
+                                 "order by s.gegenkto_ktonummer, s.vst_steu_kz_num desc"));
     db.exec(d::leeren(d::spaltenNr({{3, 6}, {11, 19}, {22, 24}})));
     db.exec(QStringLiteral("insert into ust_tabelle select * from tmp_tabelle_1"));
 }

@@ -82,6 +82,7 @@ void Database::open(const QString& fileName, OpenMode mode)
             exec(QStringLiteral("pragma foreign_keys = on"));
         // A booking year's journal reads the same wide pages again and again;
         // 64 MiB of page cache keeps them instead of the default 2 MiB.
+        // Posting and the statistics rebuild write as fast with it.
         exec(QStringLiteral("pragma cache_size = -65536"));
     } catch (const SqlError& e) {
         close();
