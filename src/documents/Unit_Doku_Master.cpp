@@ -116,6 +116,7 @@ TFrame_Doku_Master::TFrame_Doku_Master(QWidget* parent)
 
     StringGrid_Dokumente = makeControl<TStringGrid>(r, "StringGrid_Dokumente", 11);
     StringGrid_Dokumente->setHorizontalHeader(new d::DokuKopf(this, StringGrid_Dokumente));
+    keepColumnsWideAsHeadings(StringGrid_Dokumente);
     StringGrid_Dokumente->setGeometry(24, 202, 1132, 392);
     StringGrid_Dokumente->setHorizontalHeaderLabels(
         {QString(), QStringLiteral("Doku Nr"), QStringLiteral("Version"), QStringLiteral("Dateiname"),

@@ -295,6 +295,10 @@ TFrame_Buch_Journale::TFrame_Buch_Journale(QWidget* parent) : TFrame(parent)
     Rect_Export = panel("Rect_Export");
     ExportPanelsAufbauen();
     PruefungsPanelsAnlegen();
+    // The side panels follow their texts and scroll where the window is low.
+    stackAsColumn(Rect_Finanzleft, StringGrid_KontenAuswahl);
+    for (TRectangle* r : {Rect_Hauptbuch, Rect_Kontenplan, Rect_DATEV, Rect_Export})
+        stackAsColumn(r);
 
     connect(SB_FinanzKtoJournal, &QAbstractButton::clicked, this, [this] { SB_FinanzKtoJournalClick(SB_FinanzKtoJournal); });
     connect(SB_Journal_Sachkonto, &QAbstractButton::clicked, this,

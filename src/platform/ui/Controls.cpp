@@ -380,27 +380,11 @@ void TText::setTextFitting(const QString& text, int maxLines)
     setWordWrap(true);
     const QFontMetrics fm(font());
     const int breite = std::max(1, width());
-    const int hoechstens = fm.lineSpacing() * std::max(1, maxLines);
-    const auto hoehe = [&](const QString& t) {
-        return fm.boundingRect(QRect(0, 0, breite, 1 << 20), Qt::TextWordWrap, t).height();
-    };
-    QString gezeigt = text;
-    if (hoehe(text) > hoechstens) {
-        // The longest beginning that still fits with the ellipsis.
-        qsizetype kurz = 0;
-        qsizetype lang = text.size();
-        while (kurz < lang) {
-            const qsizetype mitte = (kurz + lang + 1) / 2;
-            if (hoehe(text.left(mitte).trimmed() + QStringLiteral("…")) <= hoechstens)
-                kurz = mitte;
-            else
-                lang = mitte - 1;
-        }
-        gezeigt = text.left(kurz).trimmed() + QStringLiteral("…");
-    }
+    const QString gezeigt = elidedToLines(text, font(), breite, maxLines);
     setText(gezeigt);
     setToolTip(gezeigt == text ? QString() : text);
-    resize(breite, std::max(hoehe(gezeigt), fm.lineSpacing()) + 4);
+    const int hoehe = fm.boundingRect(QRect(0, 0, breite, 1 << 20), Qt::TextWordWrap, gezeigt).height();
+    resize(breite, std::max(hoehe, fm.lineSpacing()) + 4);
 }
 
 void TText::mouseDoubleClickEvent(QMouseEvent* e)
@@ -477,7 +461,8 @@ void TCustomButton::paintEvent(QPaintEvent*)
             && !dynamic_cast<TImage*>(o))
             return;
     p.setPen(isEnabled() ? palette().color(QPalette::ButtonText) : QColor(0xA0, 0xA0, 0xA0));
-    p.drawText(rect().adjusted(6, 2, -6, -2), Qt::AlignCenter | Qt::TextWordWrap, text());
+    p.setFont(captionFont());
+    p.drawText(captionRect(), Qt::AlignCenter | Qt::TextWordWrap, text());
 }
 
 // ---- grids and lists --------------------------------------------------------------
@@ -490,6 +475,12 @@ TStringGrid::TStringGrid(QWidget* parent, int columns) : QTableWidget(0, columns
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setAlternatingRowColors(true);
     verticalHeader()->setVisible(false);
+    keepColumnsWideAsHeadings(this);
+}
+
+TStringGrid::~TStringGrid()
+{
+    stopKeepingColumnsWide(this);
 }
 
 QString TStringGrid::cells(int col, int row) const

@@ -1,0 +1,407 @@
+// Texts that fit their controls: table columns as wide as their headings.
+
+#include "platform/ui/Controls.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
+
+namespace controls_passen_detail {
+
+// Widens the columns of one table; lives as the table's child and follows
+// its header and model.
+class SpaltenWaechter : public QObject {
+public:
+    explicit SpaltenWaechter(QTableView* t) : QObject(t), m_table(t)
+    {
+        setObjectName(QStringLiteral("SpaltenWaechter"));
+        t->installEventFilter(this);
+    }
+
+    void verbinden()
+    {
+        for (const QMetaObject::Connection& c : m_verbindungen)
+            disconnect(c);
+        m_verbindungen.clear();
+        // The table's parts go before the table itself: once its header is
+        // gone, nothing is measured any more.
+        m_kopf = m_table->horizontalHeader();
+        m_verbindungen << connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this,
+                                  [this](int col, int, int) { weiten(col); });
+        if (QAbstractItemModel* m = m_table->model()) {
+            m_verbindungen << connect(m, &QAbstractItemModel::headerDataChanged, this,
+                                      [this](Qt::Orientation o, int first, int last) {
+                                          if (o == Qt::Horizontal)
+                                              for (int c = first; c <= last; ++c)
+                                                  weiten(c);
+                                      });
+            m_verbindungen << connect(m, &QAbstractItemModel::columnsInserted, this, [this] { alleWeiten(); });
+        }
+        alleWeiten();
+    }
+
+    void alleWeiten()
+    {
+        if (m_kopf && m_table->model())
+            for (int c = 0; c < m_table->model()->columnCount(); ++c)
+                weiten(c);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == m_table && (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange))
+            alleWeiten();
+        return false;
+    }
+
+private:
+    void weiten(int col)
+    {
+        if (m_weitet || !m_kopf || m_table->isColumnHidden(col) || m_table->columnWidth(col) == 0)
+            return;
+        const int noetig = headingWidth(m_table, col);
+        if (m_table->columnWidth(col) >= noetig)
+            return;
+        m_weitet = true;
+        m_table->setColumnWidth(col, noetig);
+        m_weitet = false;
+    }
+
+    QTableView* m_table;
+    QPointer<QHeaderView> m_kopf;
+    QList<QMetaObject::Connection> m_verbindungen;
+    bool m_weitet = false;
+};
+
+} // namespace controls_passen_detail
+
+int headingWidth(const QTableView* table, int col)
+{
+    const QAbstractItemModel* m = table->model();
+    const QString text = m ? m->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString() : QString();
+    if (text.isEmpty())
+        return 0;
+    // The heading of a column whose rows are all selected is drawn bold.
+    QFont f = table->horizontalHeader()->font();
+    f.setBold(true);
+    const int rand = table->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, table->horizontalHeader());
+    return QFontMetrics(f).size(0, text).width() + 2 * rand + 2;
+}
+
+void stopKeepingColumnsWide(QTableView* table)
+{
+    delete table->findChild<controls_passen_detail::SpaltenWaechter*>(QStringLiteral("SpaltenWaechter"),
+                                                                      Qt::FindDirectChildrenOnly);
+}
+
+void keepColumnsWideAsHeadings(QTableView* table)
+{
+    using controls_passen_detail::SpaltenWaechter;
+    auto* w = table->findChild<SpaltenWaechter*>(QStringLiteral("SpaltenWaechter"), Qt::FindDirectChildrenOnly);
+    if (!w)
+        w = new SpaltenWaechter(table);
+    w->verbinden();
+}
+
+// ---- panels as columns ---------------------------------------------------------
+
+namespace controls_passen_detail {
+
+struct Zeile {
+    int oben = 0;
+    int unten = 0;
+    QList<QWidget*> teile;
+};
+
+// Runs the callback when the widget is shown or hidden by the program.
+class SichtbarWaechter : public QObject {
+public:
+    SichtbarWaechter(QWidget* w, std::function<void()> f) : QObject(w), m_f(std::move(f)) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent)
+            m_f();
+        return false;
+    }
+
+private:
+    std::function<void()> m_f;
+};
+
+// The height a control of the column keeps: a wrapping text as many lines
+// as it needs, every other control its designed height.
+void hoeheFestlegen(QWidget* w)
+{
+    auto* l = qobject_cast<QLabel*>(w);
+    if (l && l->wordWrap() && !l->text().isEmpty()) {
+        QSizePolicy p = l->sizePolicy();
+        p.setHeightForWidth(true);
+        p.setVerticalPolicy(QSizePolicy::Minimum);
+        l->setSizePolicy(p);
+        l->setMinimumHeight(std::min(w->height(), l->fontMetrics().height() + 4));
+        return;
+    }
+    w->setFixedHeight(w->height());
+}
+
+} // namespace controls_passen_detail
+
+void onShownOrHidden(QWidget* w, std::function<void()> changed)
+{
+    new controls_passen_detail::SichtbarWaechter(w, std::move(changed));
+}
+
+void stackAsColumn(QWidget* panel, QWidget* stretch)
+{
+    using namespace controls_passen_detail;
+    QList<QWidget*> teile;
+    for (QObject* o : panel->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && alignOf(w) == TAlignLayout::None)
+            teile << w;
+    std::stable_sort(teile.begin(), teile.end(), [](QWidget* a, QWidget* b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    // Controls whose tops lie within a few pixels stand side by side.
+    QList<Zeile> zeilen;
+    for (QWidget* w : teile) {
+        if (!zeilen.isEmpty() && std::abs(w->y() - zeilen.last().oben) <= 6) {
+            zeilen.last().teile << w;
+            zeilen.last().unten = std::max(zeilen.last().unten, w->geometry().bottom() + 1);
+        } else {
+            zeilen.push_back({w->y(), w->geometry().bottom() + 1, {w}});
+        }
+    }
+    int links = panel->width();
+    for (QWidget* w : teile)
+        links = std::min(links, w->x());
+    const int oben = zeilen.isEmpty() ? 0 : zeilen.first().oben;
+
+    auto* scroll = new QScrollArea(panel);
+    scroll->setObjectName(QStringLiteral("Spalte_Scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    setAlign(scroll, TAlignLayout::Client);
+    auto* inhalt = new QWidget;
+    inhalt->setObjectName(QStringLiteral("Spalte"));
+    inhalt->setAutoFillBackground(false);
+    auto* spalte = new QVBoxLayout(inhalt);
+    spalte->setContentsMargins(0, oben, 0, oben);
+    spalte->setSpacing(0);
+    int vorher = oben;
+    for (const Zeile& z : zeilen) {
+        // The designed gap above the row, at least a small one.
+        auto* abstand = new QWidget(inhalt);
+        abstand->setFixedHeight(z.oben == oben ? 0 : std::clamp(z.oben - vorher, 4, 24));
+        spalte->addWidget(abstand);
+        // The gap belongs to the row: it goes with it when the row is hidden.
+        auto* reihe = new QHBoxLayout;
+        reihe->setContentsMargins(0, 0, 0, 0);
+        reihe->setSpacing(0);
+        int x = links;
+        for (QWidget* w : z.teile) {
+            reihe->addSpacing(std::max(0, w->x() - x));
+            hoeheFestlegen(w);
+            w->setFixedWidth(w->width());
+            x = w->x() + w->width();
+            if (w == stretch) {
+                w->setMinimumHeight(std::min(w->height(), 100));
+                w->setMaximumHeight(QWIDGETSIZE_MAX);
+                reihe->addWidget(w);
+            } else {
+                reihe->addWidget(w, 0, Qt::AlignTop);
+            }
+        }
+        reihe->addStretch(1);
+        const bool dehnt = z.teile.contains(stretch);
+        spalte->addLayout(reihe, dehnt ? 1 : 0);
+        const auto abstandFolgt = [abstand, teile = z.teile] {
+            abstand->setVisible(std::any_of(teile.begin(), teile.end(), [](QWidget* t) { return !t->isHidden(); }));
+        };
+        for (QWidget* w : z.teile)
+            new SichtbarWaechter(w, abstandFolgt);
+        abstandFolgt();
+        vorher = z.unten;
+    }
+    if (!stretch)
+        spalte->addStretch(1);
+    scroll->setWidget(inhalt);
+    scroll->show();
+}
+
+// ---- button captions and rows ------------------------------------------------------
+
+QRect TCustomButton::captionRect() const
+{
+    return rect().adjusted(6, 2, -6, -2);
+}
+
+QFont TCustomButton::captionFont() const
+{
+    QFont f = font();
+    const QRect r = captionRect();
+    const double voll = f.pointSizeF();
+    if (text().isEmpty() || voll <= 0)
+        return f;
+    const auto passt = [&](const QFont& g) {
+        const QRect b = QFontMetrics(g).boundingRect(QRect(0, 0, r.width(), 1 << 20), Qt::TextWordWrap, text());
+        return b.width() <= r.width() && b.height() <= r.height();
+    };
+    for (double groesse = voll; groesse >= voll * 0.75; groesse -= 0.5) {
+        f.setPointSizeF(groesse);
+        if (passt(f))
+            return f;
+    }
+    return font();
+}
+
+namespace controls_passen_detail {
+
+class KnopfReihe : public QObject {
+public:
+    explicit KnopfReihe(QWidget* reihe) : QObject(reihe), m_reihe(reihe)
+    {
+        setObjectName(QStringLiteral("KnopfReihe"));
+        reihe->installEventFilter(this);
+        for (QObject* o : reihe->children())
+            if (auto* k = dynamic_cast<TCustomButton*>(o)) {
+                m_knoepfe.push_back({k, k->width()});
+                k->installEventFilter(this);
+            }
+    }
+
+    void anordnen()
+    {
+        if (m_ordnet)
+            return;
+        m_ordnet = true;
+        const QMargins rand = marginsOf(m_reihe);
+        int summe = 0;
+        for (const Knopf& k : m_knoepfe)
+            if (!k.knopf->isHidden())
+                summe += k.entwurf + marginsOf(k.knopf).left() + marginsOf(k.knopf).right();
+        const int verfuegbar = m_reihe->width() - rand.left() - rand.right();
+        // The part of the designed widths that the row lacks, taken from the
+        // buttons in proportion to what they have beyond their longest word.
+        int ueber = std::max(0, summe - verfuegbar);
+        int spielraum = 0;
+        for (const Knopf& k : m_knoepfe)
+            if (!k.knopf->isHidden())
+                spielraum += std::max(0, k.entwurf - wortbreite(k.knopf));
+        for (const Knopf& k : m_knoepfe) {
+            const int frei = std::max(0, k.entwurf - wortbreite(k.knopf));
+            const int weg = spielraum > 0 ? std::min(frei, (ueber * frei + spielraum - 1) / spielraum) : 0;
+            k.knopf->resize(k.entwurf - weg, k.knopf->height());
+        }
+        realign(m_reihe);
+        m_ordnet = false;
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if ((o == m_reihe && e->type() == QEvent::Resize)
+            || (o != m_reihe && (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent)))
+            anordnen();
+        return false;
+    }
+
+private:
+    struct Knopf {
+        TCustomButton* knopf;
+        int entwurf;
+    };
+
+    static int wortbreite(const TCustomButton* k)
+    {
+        const QFontMetrics fm(k->font());
+        int breite = 0;
+        for (const QString& wort : k->text().split(u' ', Qt::SkipEmptyParts))
+            breite = std::max(breite, fm.horizontalAdvance(wort));
+        return breite + 12 + 4;
+    }
+
+    QWidget* m_reihe;
+    std::vector<Knopf> m_knoepfe;
+    bool m_ordnet = false;
+};
+
+} // namespace controls_passen_detail
+
+void fitButtonRow(QWidget* row)
+{
+    auto* r = new controls_passen_detail::KnopfReihe(row);
+    r->anordnen();
+}
+
+// ---- free texts in boxes of fixed size --------------------------------------------
+
+QString elidedToLines(const QString& text, const QFont& font, int width, int maxLines)
+{
+    const QFontMetrics fm(font);
+    const int breite = std::max(1, width);
+    const int hoechstens = fm.lineSpacing() * std::max(1, maxLines);
+    const auto hoehe = [&](const QString& t) {
+        const QRect r = fm.boundingRect(QRect(0, 0, breite, 1 << 20), Qt::TextWordWrap, t);
+        // A word wider than the line counts as not fitting.
+        return r.width() > breite ? 1 << 20 : r.height();
+    };
+    if (hoehe(text) <= hoechstens)
+        return text;
+    // The longest beginning that still fits with the ellipsis.
+    qsizetype kurz = 0;
+    qsizetype lang = text.size();
+    while (kurz < lang) {
+        const qsizetype mitte = (kurz + lang + 1) / 2;
+        if (hoehe(text.left(mitte).trimmed() + QStringLiteral("…")) <= hoechstens)
+            kurz = mitte;
+        else
+            lang = mitte - 1;
+    }
+    return text.left(kurz).trimmed() + QStringLiteral("…");
+}
+
+void TText::setElideToFit(bool on)
+{
+    m_elide = on;
+    setWordWrap(true);
+    update();
+}
+
+QString TText::shownText() const
+{
+    if (!m_elide || text().isEmpty())
+        return text();
+    const QRect r = contentsRect();
+    const int zeilen = std::max(1, r.height() / std::max(1, fontMetrics().lineSpacing()));
+    return elidedToLines(text(), font(), r.width(), zeilen);
+}
+
+void TText::paintEvent(QPaintEvent* e)
+{
+    if (!m_elide) {
+        QLabel::paintEvent(e);
+        return;
+    }
+    const QString gezeigt = shownText();
+    // The whole text as tooltip where it is shortened.
+    const QString tipp = gezeigt == text() ? QString() : text();
+    if (toolTip() != tipp)
+        setToolTip(tipp);
+    QPainter p(this);
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    p.drawText(contentsRect(), int(alignment()) | Qt::TextWordWrap, gezeigt);
+}
