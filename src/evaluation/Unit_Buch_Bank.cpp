@@ -102,6 +102,8 @@ TSpeedButton* hilfeStreifen(TRectangle* panel, const char* name, const char* tit
         auto* t = makeControl<TText>(streifen, (QByteArray(name) + "_Text" + QByteArray::number(++n)).constData(),
                                      QString::fromUtf8(a));
         t->setWordWrap(true);
+        t->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        t->setFitHeight(true);
         t->resize(breite - 24, 80);
         setMargins(t, QMargins(12, 6, 12, 0));
         setAlign(t, TAlignLayout::Top);

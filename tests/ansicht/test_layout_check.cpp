@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QTabBar>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -75,7 +77,7 @@ const Fall faelle[] = {
      false},
     {"a column heading wider than its column",
      [](QWidget* w) {
-         auto* g = makeControl<TStringGrid>(w, "Grid", 2);
+         auto* g = new QTableWidget(0, 2, w);
          g->setGeometry(0, 0, 390, 200);
          g->setHorizontalHeaderLabels({QStringLiteral("Anschaffungsdatum"), QStringLiteral("Text")});
          g->setColumnWidth(0, 50);
@@ -122,7 +124,7 @@ const Fall faelle[] = {
      [](QWidget* w) {
          TText* absatz = text(w, QStringLiteral("Gemäß Grundsätze zur ordnungsmäßigen Führung und Aufbewahrung von "
                                                 "Büchern müssen nachträgliche Änderungen dokumentiert sein."),
-                              {10, 10, 300, 100});
+                              {10, 10, 300, 70});
          absatz->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
          text(absatz, QStringLiteral("Hauptbücher"), {0, 0, 300, 24});
      },
@@ -135,7 +137,7 @@ const Fall faelle[] = {
      true},
     {"a choice list wider than the window",
      [](QWidget* w) {
-         auto* c = makeControl<TComboBox>(w, "CB_Konto");
+         auto* c = makeControl<QComboBox>(w, "CB_Konto");
          c->setGeometry(10, 10, 200, 30);
          c->addItem(QString(120, u'M'));
      },
@@ -173,6 +175,28 @@ INSTANTIATE_TEST_SUITE_P(Faelle, LayoutCheckTest, ::testing::ValuesIn(faelle),
                                  n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
                              return n;
                          });
+
+TEST(ChoiceList, AListWithEntriesWiderThanTheWindowOpensInsideItWithTheLongEntriesAsTooltips)
+{
+    SystemFontServiceRegistrieren();
+    QWidget fenster;
+    fenster.resize(400, 300);
+    auto* c = makeControl<TComboBox>(&fenster, "CB_Kontenplan");
+    c->setGeometry(10, 10, 200, 30);
+    c->addItem(QStringLiteral("kurz"));
+    c->addItem(QStringLiteral("KVR Kontenplan für gemeinnützige Vereine mit prozentualer Aufteilung in vier Bereiche"));
+    c->view()->setMinimumWidth(900);
+    fenster.show();
+    QApplication::processEvents();
+    c->showPopup();
+    const QWidget* liste = c->view()->window();
+    EXPECT_TRUE(liste->isVisible());
+    const QRect innen(fenster.mapToGlobal(QPoint(0, 0)), fenster.size());
+    EXPECT_TRUE(innen.contains(liste->geometry())) << liste->geometry().x() << "," << liste->width();
+    EXPECT_EQ(c->itemData(1, Qt::ToolTipRole).toString(), c->itemText(1));
+    EXPECT_FALSE(c->itemData(0, Qt::ToolTipRole).isValid());
+    c->hidePopup();
+}
 
 TEST(ReportLayoutCheck, FindsAHeadingWiderThanItsBoxAndLeavesOneThatFits)
 {

@@ -207,6 +207,9 @@ struct Pruefer {
         if (text.isEmpty())
             return;
         QRect cr = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+        // A top-aligned TText starts below the accents of its first line.
+        const int unterhalb = t ? t->topOverhang() : 0;
+        cr.setTop(cr.top() + unterhalb);
         if (l->indent() > 0)
             cr.adjust((l->alignment() & Qt::AlignLeft) ? l->indent() : 0, 0,
                       (l->alignment() & Qt::AlignRight) ? -l->indent() : 0, 0);
@@ -245,6 +248,17 @@ struct Pruefer {
                 textBedarf(b->text(), t->captionFont(), false, true, innen.width(), Qt::AlignCenter), innen.size());
             if (!f.isEmpty())
                 melde(b, b->text(), QStringLiteral("button text does not fit, ") + f);
+            return;
+        }
+        if (b->property("kvrUmbruch").toBool()) {
+            // A choice whose caption wraps beside its indicator.
+            const int w = b->style()->pixelMetric(qobject_cast<const QRadioButton*>(b) ? QStyle::PM_ExclusiveIndicatorWidth
+                                                                                       : QStyle::PM_IndicatorWidth,
+                                                  nullptr, b);
+            const QRect innen = b->rect().adjusted(w + 8, 0, 0, 0);
+            const QString f = passtNicht(textBedarf(b->text(), b->font(), false, true, innen.width(), 0), innen.size());
+            if (!f.isEmpty())
+                melde(b, b->text(), QStringLiteral("text does not fit, ") + f);
             return;
         }
         if (qobject_cast<const QCheckBox*>(b) || qobject_cast<const QRadioButton*>(b)
@@ -369,12 +383,16 @@ struct Pruefer {
 
     void auswahlliste(const QComboBox* c)
     {
-        // The open list is as wide as its widest entry.
-        int breite = c->width();
-        const QFontMetrics fm(c->view()->font());
-        const int rand = 2 * (c->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, c) + 1);
-        for (int i = 0; i < c->count(); ++i)
-            breite = std::max(breite, fm.horizontalAdvance(c->itemText(i)) + rand);
+        // The open list is as wide as its widest entry; a TComboBox keeps it inside the window.
+        int breite = std::max(c->width(), c->view()->minimumWidth());
+        if (auto* t = dynamic_cast<const TComboBox*>(c)) {
+            breite = t->listWidth();
+        } else {
+            const QFontMetrics fm(c->view()->font());
+            const int rand = 2 * (c->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, c) + 1);
+            for (int i = 0; i < c->count(); ++i)
+                breite = std::max(breite, fm.horizontalAdvance(c->itemText(i)) + rand);
+        }
         if (breite > window->width())
             melde(c, c->currentText(),
                   QStringLiteral("its list (%1 px) is wider than the window (%2 px)").arg(breite).arg(window->width()));

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <QStyle>
 #include <QTabBar>
 
 namespace controls_detail {
@@ -173,13 +174,17 @@ void realign(QWidget* parent)
         const QMargins m = marginsOf(w);
         switch (alignOf(w)) {
         case TAlignLayout::Top: {
-            const int h = w->height();
+            int h = w->height();
+            if (auto* t = dynamic_cast<TText*>(w); t && t->fitsHeight())
+                h = t->heightForWidth(r.width() - m.left() - m.right());
             platzieren(w, r.left() + m.left(), r.top() + m.top(), r.width() - m.left() - m.right(), h);
             r.setTop(r.top() + m.top() + h + m.bottom());
             break;
         }
         case TAlignLayout::Bottom: {
-            const int h = w->height();
+            int h = w->height();
+            if (auto* t = dynamic_cast<TText*>(w); t && t->fitsHeight())
+                h = t->heightForWidth(r.width() - m.left() - m.right());
             platzieren(w, r.left() + m.left(), r.bottom() + 1 - m.bottom() - h, r.width() - m.left() - m.right(), h);
             r.setBottom(r.bottom() - m.bottom() - h - m.top());
             break;
@@ -653,11 +658,32 @@ TTabItem::TTabItem(TTabControl* owner, const QString& name, const QString& text)
     controls_detail::AlignWatcher::instance()->watch(this);
 }
 
+namespace controls_detail {
+
+// Tabs whose captions take several lines are as high as their lines.
+class ZeilenReiter : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        QSize s = QTabBar::tabSizeHint(index);
+        const int zeilen = int(tabText(index).count(u'\n')) + 1;
+        if (zeilen > 1)
+            s.setHeight(std::max(s.height(), zeilen * fontMetrics().lineSpacing()
+                                                 + style()->pixelMetric(QStyle::PM_TabBarTabVSpace, nullptr, this)));
+        return s;
+    }
+};
+
+} // namespace controls_detail
+
 TTabControl::TTabControl(QWidget* parent, bool tabsVisible) : QWidget(parent)
 {
     controls_detail::AlignWatcher::instance()->watch(this);
     if (tabsVisible) {
-        m_bar = new QTabBar(this);
+        m_bar = new controls_detail::ZeilenReiter(this);
         m_bar->setObjectName(QStringLiteral("TabBar"));
         m_bar->setExpanding(false);
         m_bar->setDrawBase(false);
@@ -746,6 +772,8 @@ void TTabControl::setCaptionWidth(int width, int pointSize)
     const QSignalBlocker block(m_bar);
     for (int i = 0; i < m_items.size(); ++i)
         m_bar->setTabText(i, shownCaption(m_items[i]->text()));
+    // The row takes the captions' lines.
+    layoutPages();
 }
 
 QString TTabControl::shownCaption(const QString& text) const

@@ -135,6 +135,16 @@ public:
     void setElideToFit(bool on);
     // What the label shows: its text, or the shortened text in the mode above.
     QString shownText() const;
+    // A text aligned at the top or bottom of its parent takes the height its
+    // wrapped lines need at the width it gets (help texts).
+    void setFitHeight(bool on) { m_fitHeight = on; }
+    bool fitsHeight() const { return m_fitHeight; }
+    // How far below its top a top-aligned text starts: as far as the accents
+    // of its first line (the dots of a capital umlaut) reach above the line.
+    int topOverhang() const;
+    // With room for that overhang.
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
 
     std::function<void()> onDoubleClick;
     std::function<void()> onClick;
@@ -147,6 +157,8 @@ protected:
 private:
     quint32 m_color = Farbe::Schwarz;
     bool m_elide = false;
+    bool m_fitHeight = false;
+    int topOverhangAt(int width) const;
 };
 
 // The longest beginning of the text that, ended in "…", takes at most
@@ -160,9 +172,14 @@ public:
 
 // A combo box whose chosen entry, when it is wider than the box, ends in
 // "…" instead of being cut off; the whole entry is then its tooltip.
+// Its open list never reaches beyond the window: an entry too long for it
+// ends in "…" and shows whole as tooltip.
 class TComboBox : public QComboBox {
 public:
     explicit TComboBox(QWidget* parent = nullptr);
+    // The width the open list takes.
+    int listWidth() const;
+    void showPopup() override;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -479,6 +496,8 @@ void stackAsColumn(QWidget* panel, QWidget* stretch = nullptr);
 
 // Runs `changed` whenever the program shows or hides the widget.
 void onShownOrHidden(QWidget* w, std::function<void()> changed);
+// Runs `changed` whenever the widget changes its size.
+void onResized(QWidget* w, std::function<void()> changed);
 
 // A row of buttons placed side by side (aligned left) keeps them inside its
 // width: when the row is narrower than their designed widths, the buttons

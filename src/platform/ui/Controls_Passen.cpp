@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QTableView>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
@@ -123,20 +124,25 @@ struct Zeile {
     QList<QWidget*> teile;
 };
 
-// Runs the callback when the widget is shown or hidden by the program.
-class SichtbarWaechter : public QObject {
+// Runs the callback on the widget's events of the given kinds.
+class EreignisWaechter : public QObject {
 public:
-    SichtbarWaechter(QWidget* w, std::function<void()> f) : QObject(w), m_f(std::move(f)) { w->installEventFilter(this); }
+    EreignisWaechter(QWidget* w, std::initializer_list<QEvent::Type> arten, std::function<void()> f)
+        : QObject(w), m_arten(arten), m_f(std::move(f))
+    {
+        w->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent)
+        if (m_arten.contains(e->type()))
             m_f();
         return false;
     }
 
 private:
+    QList<QEvent::Type> m_arten;
     std::function<void()> m_f;
 };
 
@@ -160,7 +166,12 @@ void hoeheFestlegen(QWidget* w)
 
 void onShownOrHidden(QWidget* w, std::function<void()> changed)
 {
-    new controls_passen_detail::SichtbarWaechter(w, std::move(changed));
+    new controls_passen_detail::EreignisWaechter(w, {QEvent::ShowToParent, QEvent::HideToParent}, std::move(changed));
+}
+
+void onResized(QWidget* w, std::function<void()> changed)
+{
+    new controls_passen_detail::EreignisWaechter(w, {QEvent::Resize}, std::move(changed));
 }
 
 void stackAsColumn(QWidget* panel, QWidget* stretch)
@@ -183,6 +194,8 @@ void stackAsColumn(QWidget* panel, QWidget* stretch)
             zeilen.push_back({w->y(), w->geometry().bottom() + 1, {w}});
         }
     }
+    for (Zeile& z : zeilen)
+        std::stable_sort(z.teile.begin(), z.teile.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
     int links = panel->width();
     for (QWidget* w : teile)
         links = std::min(links, w->x());
@@ -232,7 +245,7 @@ void stackAsColumn(QWidget* panel, QWidget* stretch)
             abstand->setVisible(std::any_of(teile.begin(), teile.end(), [](QWidget* t) { return !t->isHidden(); }));
         };
         for (QWidget* w : z.teile)
-            new SichtbarWaechter(w, abstandFolgt);
+            onShownOrHidden(w, abstandFolgt);
         abstandFolgt();
         vorher = z.unten;
     }
@@ -278,7 +291,7 @@ public:
         reihe->installEventFilter(this);
         for (QObject* o : reihe->children())
             if (auto* k = dynamic_cast<TCustomButton*>(o)) {
-                m_knoepfe.push_back({k, k->width()});
+                m_knoepfe.push_back({k, k->width(), k->font()});
                 k->installEventFilter(this);
             }
     }
@@ -302,10 +315,24 @@ public:
             if (!k.knopf->isHidden())
                 spielraum += std::max(0, k.entwurf - wortbreite(k.knopf));
         for (const Knopf& k : m_knoepfe) {
+            k.knopf->setFont(k.schrift);
             const int frei = std::max(0, k.entwurf - wortbreite(k.knopf));
             const int weg = spielraum > 0 ? std::min(frei, (ueber * frei + spielraum - 1) / spielraum) : 0;
             k.knopf->resize(k.entwurf - weg, k.knopf->height());
         }
+        // Captions made smaller to fit are made smaller alike on the whole row.
+        double kleinste = 0;
+        for (const Knopf& k : m_knoepfe)
+            if (!k.knopf->isHidden() && k.schrift.pointSizeF() > 0) {
+                const double g = k.knopf->captionFont().pointSizeF();
+                kleinste = kleinste > 0 ? std::min(kleinste, g) : g;
+            }
+        for (const Knopf& k : m_knoepfe)
+            if (kleinste > 0 && k.schrift.pointSizeF() > kleinste) {
+                QFont f = k.schrift;
+                f.setPointSizeF(kleinste);
+                k.knopf->setFont(f);
+            }
         realign(m_reihe);
         m_ordnet = false;
     }
@@ -323,6 +350,7 @@ private:
     struct Knopf {
         TCustomButton* knopf;
         int entwurf;
+        QFont schrift;
     };
 
     static int wortbreite(const TCustomButton* k)
@@ -390,9 +418,48 @@ QString TText::shownText() const
     return elidedToLines(text(), font(), r.width(), zeilen);
 }
 
+int TText::topOverhang() const
+{
+    return topOverhangAt(contentsRect().width());
+}
+
+int TText::heightForWidth(int width) const
+{
+    const int h = QLabel::heightForWidth(width);
+    return h < 0 ? h : h + topOverhangAt(width - contentsMargins().left() - contentsMargins().right());
+}
+
+QSize TText::sizeHint() const
+{
+    const QSize s = QLabel::sizeHint();
+    return {s.width(), s.height() + topOverhangAt(wordWrap() ? contentsRect().width() : 1 << 20)};
+}
+
+int TText::topOverhangAt(int width) const
+{
+    if (!(alignment() & Qt::AlignTop) || text().isEmpty() || textFormat() == Qt::RichText
+        || (textFormat() == Qt::AutoText && Qt::mightBeRichText(text())))
+        return 0;
+    const QString gezeigt = shownText();
+    QTextLayout layout(gezeigt, font());
+    QTextOption o;
+    o.setWrapMode(wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setTextOption(o);
+    layout.beginLayout();
+    QTextLine zeile = layout.createLine();
+    if (zeile.isValid())
+        zeile.setLineWidth(std::max(1, width));
+    layout.endLayout();
+    if (!zeile.isValid())
+        return 0;
+    const QFontMetrics fm(font());
+    return std::max(0, -fm.tightBoundingRect(gezeigt.mid(zeile.textStart(), zeile.textLength())).top() - fm.ascent());
+}
+
 void TText::paintEvent(QPaintEvent* e)
 {
-    if (!m_elide) {
+    const int oben = topOverhang();
+    if (!m_elide && oben == 0) {
         QLabel::paintEvent(e);
         return;
     }
@@ -403,5 +470,40 @@ void TText::paintEvent(QPaintEvent* e)
         setToolTip(tipp);
     QPainter p(this);
     p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    p.drawText(contentsRect(), int(alignment()) | Qt::TextWordWrap, gezeigt);
+    p.drawText(contentsRect().adjusted(0, oben, 0, 0), int(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0),
+               gezeigt);
+}
+
+// ---- choice lists within the window -------------------------------------------------
+
+int TComboBox::listWidth() const
+{
+    const QFontMetrics fm(view()->font());
+    const int rand = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1)
+        + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) + 4;
+    int breite = std::max(width(), view()->minimumWidth());
+    for (int i = 0; i < count(); ++i)
+        breite = std::max(breite, fm.horizontalAdvance(itemText(i)) + rand);
+    return std::min(breite, std::max(width(), window()->width() - 16));
+}
+
+void TComboBox::showPopup()
+{
+    const int breite = listWidth();
+    view()->setMinimumWidth(std::min(view()->minimumWidth(), breite));
+    view()->setTextElideMode(Qt::ElideRight);
+    const QFontMetrics fm(view()->font());
+    for (int i = 0; i < count(); ++i)
+        setItemData(i, fm.horizontalAdvance(itemText(i)) > breite - 24 ? QVariant(itemText(i)) : QVariant(),
+                    Qt::ToolTipRole);
+    QComboBox::showPopup();
+    QWidget* liste = view()->window();
+    if (liste == window())
+        return;
+    // Within the window, left-aligned with the box where there is room.
+    const QRect fenster(window()->mapToGlobal(QPoint(0, 0)), window()->size());
+    QRect r = liste->geometry();
+    r.setWidth(std::min(r.width(), breite));
+    r.moveLeft(std::clamp(r.left(), fenster.left(), std::max(fenster.left(), fenster.right() + 1 - r.width())));
+    liste->setGeometry(r);
 }
