@@ -89,6 +89,11 @@ TEST_P(Rundgang, NoTextIsCutAndEveryControlLiesInsideTheWindow)
     }
     Form_DataCon->CallSubroutine(1401);
     reiter(Frame_Spenden_Menu->TabControl, 1);
+    // The receipts of the donor's donation.
+    Frame_Spenden_Drucken->LV_Spender->setCurrentRow(0);
+    Frame_Spenden_Drucken->LV_Spender->OnChange();
+    Frame_Spenden_Drucken->LV_Spenden->setCurrentRow(0);
+    Frame_Spenden_Drucken->LV_Spenden->OnChange();
     berichtsbildschirm(Frame_Spenden_Drucken, QStringLiteral("spenden_belege"));
 
     // The side menu's own panels.

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTabBar>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -46,7 +47,8 @@ const Fall faelle[] = {
      false},
     {"a heading whose capital umlaut touches the label's top",
      [](QWidget* w) {
-         TText* t = text(w, QStringLiteral("Hinweis: Die Anlage EÜR"), {10, 10, 380, 40});
+         auto* t = new QLabel(QStringLiteral("Hinweis: Die Anlage EÜR"), w);
+         t->setGeometry(10, 10, 380, 40);
          t->setAlignment(Qt::AlignLeft | Qt::AlignTop);
          QFont f = t->font();
          f.setPointSize(14);
@@ -54,6 +56,16 @@ const Fall faelle[] = {
          t->setFont(f);
      },
      false},
+    {"a heading of the program's own whose capital umlaut keeps its dots",
+     [](QWidget* w) {
+         TText* t = text(w, QStringLiteral("Hinweis: Die Anlage EÜR"), {10, 10, 380, 40});
+         t->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+         QFont f = t->font();
+         f.setPointSize(14);
+         f.setBold(true);
+         t->setFont(f);
+     },
+     true},
     {"a label that fits", [](QWidget* w) { text(w, QStringLiteral("Vermögensverwaltung"), {10, 10, 300, 40}); }, true},
     {"a button text wider than its button",
      [](QWidget* w) {
