@@ -253,13 +253,13 @@ TFrame_Buch_Journale::TFrame_Buch_Journale(QWidget* parent) : TFrame(parent)
     TextDetailsOPtionen =
         d::ueberschrift(Rect_Finanzleft, "TextDetailsOPtionen", "Anzeigeoptionen zu den Vereinsbereichen", 104);
     auto* optionen = makeControl<TLayout>(Rect_Finanzleft, "Layout_Optionen");
-    optionen->setGeometry(12, 128, 330, 52);
+    optionen->setGeometry(12, 128, 280, 52);
     RadioButtonMitDetail =
         makeControl<TRadioButton>(optionen, "RadioButtonMitDetail", QStringLiteral("Mit steuerlicher Zuordnung"));
-    RadioButtonMitDetail->setGeometry(0, 0, 320, 24);
+    RadioButtonMitDetail->setGeometry(0, 0, 280, 24);
     RadioButtonOhneDetail =
         makeControl<TRadioButton>(optionen, "RadioButtonOhneDetail", QStringLiteral("Ohne steuerliche Zuordnung"));
-    RadioButtonOhneDetail->setGeometry(0, 26, 320, 24);
+    RadioButtonOhneDetail->setGeometry(0, 26, 280, 24);
     RadioButtonMitDetail->setChecked(true);
 
     TextKontenAuswahlTopic = d::ueberschrift(Rect_Finanzleft, "TextKontenAuswahlTopic", "Kontenauswahl", 190);

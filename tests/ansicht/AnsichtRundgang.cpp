@@ -96,9 +96,23 @@ void Rundgang::TearDown()
     AuswertungTest::TearDown();
 }
 
+namespace {
+
+// Until the layouts have settled (on a real display they follow the window
+// system's events).
+void ruhe()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QApplication::processEvents();
+    }
+}
+
+} // namespace
+
 void Rundgang::halt(const QString& name)
 {
-    QApplication::processEvents();
+    ruhe();
     ++nummer;
     const QString datei = dateiname(nummer, name);
     if (!ordner.isEmpty())
@@ -114,7 +128,7 @@ void Rundgang::halt(const QString& name)
 
 void Rundgang::fensterHalt(QWidget* fenster, const QString& name)
 {
-    QApplication::processEvents();
+    ruhe();
     ++nummer;
     const QString datei = dateiname(nummer, name);
     if (!ordner.isEmpty())

@@ -23,9 +23,19 @@
 #include "shell/Unit_Spenden_Menu.h"
 #include "shell/Unit_Sys_Meldung_Form.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <iostream>
+
+// The window size in a failure's text.
+void PrintTo(const QSize& s, std::ostream* os)
+{
+    *os << s.width() << "x" << s.height();
+}
 
 namespace {
 
@@ -133,6 +143,17 @@ TEST_P(Rundgang, NoTextIsCutAndEveryControlLiesInsideTheWindow)
     halt(QStringLiteral("start_zurueck"));
     klicken("CornerButton_Start_Neuen_Verein");
     halt(QStringLiteral("neuer_verein"));
+    // The chart choice opened: its long names stay inside the window.
+    if (auto* c = Form_Master->findChild<QComboBox*>(QStringLiteral("ComboBoxKontenplan")); c && c->isVisible()) {
+        c->showPopup();
+        QApplication::processEvents();
+        const QRect fenster(Form_Master->mapToGlobal(QPoint(0, 0)), Form_Master->size());
+        if (!fenster.contains(c->view()->window()->geometry()))
+            fehler << QStringLiteral("neuer_verein: the chart list reaches beyond the window");
+        if (!ordner.isEmpty())
+            QGuiApplication::primaryScreen()->grabWindow(0).save(ordner + QStringLiteral("/999_kontenplan_liste.png"));
+        c->hidePopup();
+    }
 
     if (!bekannt.isEmpty())
         std::cout << bekannt.size() << " faults of screens mended elsewhere:\n"

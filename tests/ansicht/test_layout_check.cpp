@@ -159,6 +159,12 @@ const Fall faelle[] = {
      true},
 };
 
+// Test names and failures name the case, not its bytes.
+void PrintTo(const Fall& f, std::ostream* os)
+{
+    *os << f.name;
+}
+
 class LayoutCheckTest : public ::testing::TestWithParam<Fall> {
 protected:
     static void SetUpTestSuite() { SystemFontServiceRegistrieren(); }

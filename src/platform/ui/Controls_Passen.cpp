@@ -196,9 +196,6 @@ void stackAsColumn(QWidget* panel, QWidget* stretch)
     }
     for (Zeile& z : zeilen)
         std::stable_sort(z.teile.begin(), z.teile.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
-    int links = panel->width();
-    for (QWidget* w : teile)
-        links = std::min(links, w->x());
     const int oben = zeilen.isEmpty() ? 0 : zeilen.first().oben;
 
     auto* scroll = new QScrollArea(panel);
@@ -224,21 +221,36 @@ void stackAsColumn(QWidget* panel, QWidget* stretch)
         auto* reihe = new QHBoxLayout;
         reihe->setContentsMargins(0, 0, 0, 0);
         reihe->setSpacing(0);
-        int x = links;
+        int x = 0;
+        // A row that reaches the panel's right part narrows with it when a
+        // scroll bar appears: its controls share the width as designed.
+        const bool breit = z.teile.last()->geometry().right() + 30 >= panel->width();
         for (QWidget* w : z.teile) {
             reihe->addSpacing(std::max(0, w->x() - x));
             hoeheFestlegen(w);
-            w->setFixedWidth(w->width());
+            if (breit) {
+                w->setMinimumWidth(w->width() * 3 / 4);
+                QSizePolicy p = w->sizePolicy();
+                p.setHorizontalPolicy(QSizePolicy::Expanding);
+                w->setSizePolicy(p);
+            } else {
+                w->setFixedWidth(w->width());
+            }
             x = w->x() + w->width();
             if (w == stretch) {
                 w->setMinimumHeight(std::min(w->height(), 100));
                 w->setMaximumHeight(QWIDGETSIZE_MAX);
                 reihe->addWidget(w);
+            } else if (breit) {
+                reihe->addWidget(w, w->width());
             } else {
                 reihe->addWidget(w, 0, Qt::AlignTop);
             }
         }
-        reihe->addStretch(1);
+        if (breit)
+            reihe->addSpacing(std::max(0, panel->width() - x));
+        else
+            reihe->addStretch(1);
         const bool dehnt = z.teile.contains(stretch);
         spalte->addLayout(reihe, dehnt ? 1 : 0);
         const auto abstandFolgt = [abstand, teile = z.teile] {
@@ -252,6 +264,13 @@ void stackAsColumn(QWidget* panel, QWidget* stretch)
     if (!stretch)
         spalte->addStretch(1);
     scroll->setWidget(inhalt);
+    // The column is as high as its wrapped texts at the width it has (a
+    // scroll area alone would give them their one-line height).
+    new EreignisWaechter(inhalt, {QEvent::Resize, QEvent::LayoutRequest}, [inhalt, spalte] {
+        const int h = spalte->totalHeightForWidth(inhalt->width());
+        if (h > 0 && inhalt->minimumHeight() != h)
+            inhalt->setMinimumHeight(h);
+    });
     scroll->show();
 }
 
