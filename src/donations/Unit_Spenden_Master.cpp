@@ -118,7 +118,7 @@ void maskeAnordnen(TFrame_Spenden_Master* f)
     const int rechts = breite - 48 - links;
     const int xr = links + 30;
     f->L_Spender->resize(breite - 176, f->L_Spender->height());
-    f->E_betraginbuchstaben->resize(breite - 580, f->E_betraginbuchstaben->height());
+    f->E_betraginbuchstaben->resize(breite - 598, f->E_betraginbuchstaben->height());
 
     QWidget* d = f->TabMain_Spenden;
     TText* verzicht = d->findChild<TText*>(QStringLiteral("Text_Verzicht"), Qt::FindDirectChildrenOnly);
