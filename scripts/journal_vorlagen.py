@@ -20,6 +20,9 @@ VARIANTEN = {
     '_Allg_0': [], '_DATEV_2': [], '_DATEV': [], '_KVR_2': ['I', 'W'],
     '_KVR_4': ['I', 'V', 'Z', 'W'], '_SKR42': ['I', 'V', 'Z', 'W', 'S'],
 }
+# Column headings of the areas: a word too long for an amount column breaks
+# after its hyphen.
+KOPF = dict(BEREICHE, V='Vermögens- verwaltung')
 BETRAG = '#,##0.00;-#,##0.00'
 FARBE = '#1f3b5a'
 
@@ -146,7 +149,8 @@ def journal(name, titel, bereiche, datev, konto_art, anlagen=False):
         gegenkopf = 'Finanz- konto'
     spalten = [
         Spalte('Datum', '[buchungen.datum|dd.mm.yyyy]', 17),
-        Spalte('Beleg', '[buchungen.belegnummer]', 13, True),
+        # Room for a nine-digit document number (five-digit accounts).
+        Spalte('Beleg', '[buchungen.belegnummer]', 17, True),
         Spalte(gegenkopf, '[buchungen.%s]' % gegen, 13, True),
         Spalte('Buchungstext', '[buchungen.bemerkung]', 0),
         geld('Betrag', 'betrag_eingabe'),
@@ -196,7 +200,7 @@ def salden(name, titel, spalten_fn, gruppe, nummer, bez, quer=False, ds='buchung
 
 def ergebnisblatt(v, bereiche, zeilen, top=0):
     """A small table: rows of labelled sums by area and in total."""
-    spalten = [Spalte('', '', 0)] + [Spalte(BEREICHE[b], '', 26, True) for b in bereiche] + [Spalte('Gesamt', '', 28, True)]
+    spalten = [Spalte('', '', 0)] + [Spalte(KOPF[b], '', 26, True) for b in bereiche] + [Spalte('Gesamt', '', 28, True)]
     lage = v.spalten_lage(spalten)
     obj = [o.replace('top="0"', 'top="%s"' % top) for o in v.zeile(lage, lambda s: s.kopf, hoehe=9, bold='true',
                                                                       valign='bottom')]
@@ -208,7 +212,7 @@ def ergebnisblatt(v, bereiche, zeilen, top=0):
             if s.kopf == '':
                 obj.append(v.text(label, x, y, w, 5.5, size=9, bold='true' if label == 'Ergebnis' else 'false'))
             else:
-                b = 'ges' if s.kopf == 'Gesamt' else [k for k in bereiche if BEREICHE[k] == s.kopf][0].lower()
+                b = 'ges' if s.kopf == 'Gesamt' else [k for k in bereiche if KOPF[k] == s.kopf][0].lower()
                 obj.append(v.text('[SUM(buchungen.%s)]' % (feld % b), x, y, w, 5.5, size=9, align='right',
                                   format=BETRAG, bold='true' if label == 'Ergebnis' else 'false'))
         y += 6

@@ -54,8 +54,9 @@ def hauptbuch(modus, ust):
     name = 'Buch_Haupt_%s_%s_Ust' % (modus, 'm' if ust else 'o')
     v = PruefVorlage(name, 'Hauptbuch Finanzbuchungen', quer=True)
     spalten = [
-        Spalte('Datum', '[buchungen.datum|dd.mm.yyyy]', 16),
-        Spalte('Beleg', '[buchungen.belegnummer]', 15, True),
+        Spalte('Datum', '[buchungen.datum|dd.mm.yyyy]', 17),
+        # Room for a nine-digit document number (five-digit accounts).
+        Spalte('Beleg', '[buchungen.belegnummer]', 17, True),
         Spalte('Gegen- konto', '[buchungen.gegenkto_ktonummer]', 12, True),
         Spalte('Buchungstext', '[buchungen.bemerkung]', 0),
         geld('Betrag', 'betrag_eingabe', 22, summe=False),
@@ -156,7 +157,7 @@ def anlagenhistorie(modus):
     ds = 'frei'
     spalten = [Spalte('Bezeichnung', '[frei.bezeichnung1] [frei.bezeichnung2]', 0),
                Spalte('Klasse', '[frei.anlagenklasser_id]', 17, True),
-               Spalte('Anschaffung', '[frei.anschaffungsdatum|dd.mm.yyyy]', 17),
+               Spalte('Anschaf- fung', '[frei.anschaffungsdatum|dd.mm.yyyy]', 17),
                Spalte('AfA-Beginn', '[frei.datum_afa_begin|dd.mm.yyyy]', 17),
                Spalte('Jahre', '[frei.afa_jahre]', 9, True),
                Spalte('AfA %', '[frei.afa_prozent]', 10, True),
@@ -175,7 +176,7 @@ def anlagenhistorie(modus):
         if s.kopf == 'Ab- gang':
             zeile.append(v.text('ja', x, 0, w, 5, size=8, visibleif='frei.abgang_ja_nein=1'))
         if s.kopf == 'Ersetzt am':
-            zeile.append(v.text('aktueller Stand', x, 0, w, 5, size=8, italic='true', wrap='false',
+            zeile.append(v.text('aktueller Stand', x, 0, w, 5, size=7.5, italic='true', wrap='false',
                                 visibleif='frei.loesch_zeit='))
             zeile.append(v.text('[frei.loesch_zeit|dd.mm.yyyy]', x, 0, w, 5, wrap='false',
                                 visibleif='frei.loesch_zeit<>'))

@@ -939,7 +939,7 @@ def listen():
     v = jv.Vorlage('Buch_EUER_Journal', 'Anlage EÜR Journal', True)
     spalten = [
         jv.Spalte('Datum', '[%s.datum|dd.mm.yyyy]' % ds, 17),
-        jv.Spalte('Beleg', '[%s.belegnummer]' % ds, 13, True),
+        jv.Spalte('Beleg', '[%s.belegnummer]' % ds, 17, True),
         jv.Spalte('Konto', '[%s.gegenkto_ktonummer]' % ds, 13, True),
         jv.Spalte('Buchungstext', '[%s.bemerkung]' % ds, 0),
         jv.geld('Netto', 'euer_wert_netto', 28, ds=ds),
@@ -1052,13 +1052,16 @@ def ust_listen():
         return '<group by="%s.%s">\n%s\n%s\n%s\n</group>' % (ds, feld, kopf, daten, fuss)
 
     def gesamt(v, lage, text, ds_ersetzen=None):
-        z = v.zeile(lage, lambda sp: sp.summe if sp.summe else (text if sp.breite == 0 else None), bold='true')
+        # The caption reaches from the left edge to the end of the text column.
+        z = v.zeile(lage, lambda sp: sp.summe if sp.summe else None, bold='true')
+        x, w = [(x, w) for sp, x, w in lage if sp.breite == 0][0]
+        z.append(v.text(text, 0, 0, x + w, 5, wrap='false', bold='true'))
         return v.band('summary', 10, [v.linie(1, lw=0.4)] + [o.replace('top="0"', 'top="2.5"') for o in z],
                       name='Gesamtsumme')
 
     def buchungsspalten(ds, gegen, b):
         return ([jv.Spalte('Datum', '[%s.datum|dd.mm.yyyy]' % ds, 17),
-                 jv.Spalte('Beleg', '[%s.belegnummer]' % ds, 12, True),
+                 jv.Spalte('Beleg', '[%s.belegnummer]' % ds, 17, True),
                  jv.Spalte(gegen[0], '[%s.%s]' % (ds, gegen[1]), 13, True),
                  jv.Spalte('Buchungstext', '[%s.bemerkung]' % ds, 0),
                  jv.geld('Betrag', 'betrag_eingabe', 22, ds=ds)] + steuerspalten(ds) + bereiche(b, ds))
@@ -1086,7 +1089,7 @@ def ust_listen():
         ds = 'buchungen_KZ_level'
         v = jv.Vorlage('Buch_UST_Sachkto_Journal' + suffix, 'Umsatzsteuer-Journal der Sachkonten', quer)
         spalten = ([jv.Spalte('Datum', '[%s.datum|dd.mm.yyyy]' % ds, 17),
-                    jv.Spalte('Beleg', '[%s.belegnummer]' % ds, 12, True),
+                    jv.Spalte('Beleg', '[%s.belegnummer]' % ds, 17, True),
                     jv.Spalte('USt- Schl.', '[%s.ust_schluessel_num]' % ds, 11, True),
                     jv.Spalte('Buchungstext', '[%s.bemerkung]' % ds, 0),
                     jv.geld('Betrag', 'betrag_eingabe', 22, ds=ds)] + steuerspalten(ds) + bereiche(b, ds))
@@ -1155,7 +1158,7 @@ def ust_listen():
         kz = 'Ust_Kennzahlen'
         kzspalten = [jv.Spalte('Kz', '[%s.mwst_bem_steu_kz_num]' % kz, 14, True),
                      jv.Spalte('Bezeichnung', '[%s.mwst_bem_steu_kz_bezeichnung]' % kz, 0),
-                     jv.geld('Bemessung (volle EUR)', 'mwst_bemess_wert_gerundet', 30, summe=False, ds=kz),
+                     jv.geld('Bemessung (volle EUR)', 'mwst_bemess_wert_gerundet', 34, summe=False, ds=kz),
                      jv.geld('Steuer', 'mwst_steuer_wert_gerundet', 30, ds=kz)]
         kzlage = v.spalten_lage(kzspalten)
         kzkopf = v.band('groupheader', 16, [v.text('Summen je Kennzahl der Umsatzsteuer-Voranmeldung', 0, 2, v.breite,

@@ -44,7 +44,7 @@ TRectangle* ktoplanHilfefeld(TRectangle* panel, const char* name, const char* kn
     r->setFillColor(Farbe::Rauchweiss);
     r->setGeometry(lage);
     auto* spalte = new QVBoxLayout(r);
-    spalte->setContentsMargins(12, 30, 12, 6);
+    spalte->setContentsMargins(12, 28, 12, 3);
     spalte->setSpacing(4);
     for (const QString& t : texte) {
         auto* text = makeControl<TText>(r, "Text_Hilfe", t);
@@ -432,14 +432,15 @@ TFrame_Buch_Ktoplan::TFrame_Buch_Ktoplan(QWidget* parent) : TFrame(parent)
                                          &SearchEditButtonGegenkto, QRect(24, 126, 300, 28));
     GroupBox_Anzeigeoptionen =
         makeControl<TGroupBox>(Rect_GegenKontoAuswahl, "GroupBox_Anzeigeoptionen", QStringLiteral("Anzeigeoptionen"));
-    GroupBox_Anzeigeoptionen->setGeometry(436, 114, 440, 46);
+    GroupBox_Anzeigeoptionen->setGeometry(340, 114, 536, 46);
     RadioButton_alle =
         makeControl<TRadioButton>(GroupBox_Anzeigeoptionen, "RadioButton_alle", QStringLiteral("Alle Konten anzeigen"));
-    RadioButton_alle->setGeometry(10, 18, 170, 24);
+    RadioButton_alle->setGeometry(10, 18, RadioButton_alle->sizeHint().width(), 24);
     RadioButton_alle->setChecked(true);
     RadioButton1 = makeControl<TRadioButton>(GroupBox_Anzeigeoptionen, "RadioButton1",
                                              QStringLiteral("Nur Konten aus eigenem Kontenplan"));
-    RadioButton1->setGeometry(186, 18, 250, 24);
+    // Each choice as wide as its caption.
+    RadioButton1->setGeometry(RadioButton_alle->geometry().right() + 17, 18, RadioButton1->sizeHint().width(), 24);
     StringGridGegenkto = ktoplanGrid(Rect_GegenKontoAuswahl, "StringGridGegenkto", 3, QRect(24, 168, 852, 300),
                                      {QStringLiteral("Kontonummer"), QStringLiteral("Kontenbezeichnung"),
                                       QStringLiteral("Bereich / Status")});

@@ -80,7 +80,8 @@ TText* nameText(QWidget* parent, const char* name, int x, int y, int breite)
 {
     auto* t = makeControl<TText>(parent, name);
     t->setFont(schrift(t, 9));
-    t->setWordWrap(true);
+    // A long name (of an account, a VAT key) ends in "…" with the whole name as tooltip.
+    t->setElideToFit(true);
     t->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     t->setGeometry(x, y, breite, kFeldHoehe + 4);
     return t;
@@ -245,6 +246,14 @@ TFrame_Buch_Master::TFrame_Buch_Master(QWidget* parent) : TFrame(parent)
     TextSplittbetrag->setFont(schrift(TextSplittbetrag, 10, true));
     TextSplittbetrag->resize(200, 24);
     setAlign(TextSplittbetrag, TAlignLayout::Left);
+
+    // The remainder bar of a split lies below the entry fields: the panel
+    // grows by its height while it is shown.
+    onShownOrHidden(Rect_Splitt, [this, zuschlag = 0]() mutable {
+        const int neu = Rect_Splitt->isHidden() ? 0 : Rect_Splitt->height();
+        RectTop->resize(RectTop->width(), RectTop->height() + neu - zuschlag);
+        zuschlag = neu;
+    });
 
     RectBuchungen = makeControl<TRectangle>(RectTop, "RectBuchungen");
     RectBuchungen->setFillColor(Farbe::Schneeweiss);

@@ -97,6 +97,8 @@ TFrame_Buch_Sortierung::TFrame_Buch_Sortierung(QWidget* parent) : TFrame(parent)
         d::sortierKnopf(TI_Belegnummer, "CB_Beleg_Beenden", QStringLiteral("Beenden"), QRect(216, 300, 130, 40));
 
     TI_USt = TabControl->addTab(QStringLiteral("TI_USt"), QStringLiteral("umsatzsteuerpfl. Bereiche"));
+    // Four captions side by side in the panel's width: each on two lines.
+    TabControl->setCaptionWidth(140, 11);
     const auto box = [this](const char* name, const QString& text, int zeile) {
         auto* c = makeControl<TCheckBox>(TI_USt, name, text);
         c->setGeometry(24, 30 + 36 * zeile, 600, 28);

@@ -75,7 +75,10 @@ TText* hilfeText(QWidget* parent, const char* name, const QString& text, int top
     auto* t = makeControl<TText>(parent, name, text);
     t->setWordWrap(true);
     t->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    t->setGeometry(0, top, parent->width(), parent->height() - top);
+    // The help area grows to its text.
+    const int hoehe = std::max(parent->height() - top, t->heightForWidth(parent->width()) + t->topOverhang());
+    t->setGeometry(0, top, parent->width(), hoehe);
+    parent->resize(parent->width(), top + hoehe);
     return t;
 }
 

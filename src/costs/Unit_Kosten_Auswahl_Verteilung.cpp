@@ -141,7 +141,8 @@ void kostenAuswahlVerteilungBauen(TFrame_Kosten_Auswahl* f)
                                                       "verteilten Anteil ein."));
     hinweis->setWordWrap(true);
     hinweis->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    hinweis->setGeometry(0, 36, 420, 90);
+    hinweis->setGeometry(0, 36, 420, std::max(90, hinweis->heightForWidth(420) + 2));
+    hilfe->resize(420, 36 + hinweis->height());
     f->CB_VerteilungSpeichern = makeControl<TCornerButton>(p, "CB_VerteilungSpeichern",
                                                            QStringLiteral("OK (Verteilung speichern)"));
     f->CB_VerteilungSpeichern->setGeometry(476, 500, 232, 36);

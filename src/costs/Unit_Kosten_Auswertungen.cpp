@@ -1,5 +1,7 @@
 #include "costs/Unit_Kosten_Auswertungen.h"
 
+#include <QStyledItemDelegate>
+
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/sql/Dataset.h"
@@ -13,6 +15,7 @@
 #include <QClipboard>
 #include <QDate>
 #include <QHeaderView>
+#include <QStyledItemDelegate>
 
 TFrame_Kosten_Auswertungen* Frame_Kosten_Auswertungen = nullptr;
 QString KstBerichtsart;
@@ -40,6 +43,12 @@ QString exportBetrag(const Field& f)
     return DezimalRunden(f.toMoney(), 2).toSql().replace(u'.', u',');
 }
 
+class NurHaken : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant&, const QLocale&) const override { return {}; }
+};
+
 } // namespace kosten_auswertungen_detail
 
 TFrame_Kosten_Auswertungen::TFrame_Kosten_Auswertungen(QWidget* parent) : TFrame(parent)
@@ -63,6 +72,7 @@ TFrame_Kosten_Auswertungen::TFrame_Kosten_Auswertungen(QWidget* parent) : TFrame
         (*k.knopf)->resize((*k.knopf)->sizeHint().width() + 16, 40);
         setAlign(*k.knopf, TAlignLayout::Left);
     }
+    fitButtonRow(Layout_Buttons);
 
     Rect_Finanzleft = makeControl<TRectangle>(this, "Rect_Finanzleft");
     Rect_Finanzleft->resize(330, 600);
@@ -108,6 +118,10 @@ TFrame_Kosten_Auswertungen::TFrame_Kosten_Auswertungen(QWidget* parent) : TFrame
     RB_Netto->setGeometry(8, 504, 140, 24);
     RB_Brutto = makeControl<TRadioButton>(l, "RB_Brutto", QStringLiteral("Bruttowerte"));
     RB_Brutto->setGeometry(160, 504, 140, 24);
+    // The tick column shows the tick only; its text is the tick's value.
+    StringGrid_KontenAuswahlKSt->setItemDelegateForColumn(Col_Checkbox,
+                                                          new kosten_auswertungen_detail::NurHaken(this));
+    stackAsColumn(Rect_Finanzleft, StringGrid_KontenAuswahlKSt);
 
     Rect_Print_Back = makeControl<TRectangle>(this, "Rect_Print_Back");
     Rect_Print_Back->setFillColor(0xFFF2F2F2);

@@ -71,6 +71,7 @@ TFrame_Kosten_Manuell::TFrame_Kosten_Manuell(QWidget* parent) : TFrame(parent)
         (*k.knopf)->resize((*k.knopf)->sizeHint().width() + 12, 36);
         setAlign(*k.knopf, TAlignLayout::Left);
     }
+    fitButtonRow(Layout_Buttons);
     TextUeberschr = makeControl<TText>(this, "TextUeberschr", QStringLiteral("Buchungen auf der Kostenstelle: "));
     TextUeberschr->setFontColor(Farbe::Dunkelrot);
     TextUeberschr->setGeometry(0, 100, 640, 28);

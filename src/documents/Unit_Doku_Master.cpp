@@ -116,6 +116,7 @@ TFrame_Doku_Master::TFrame_Doku_Master(QWidget* parent)
 
     StringGrid_Dokumente = makeControl<TStringGrid>(r, "StringGrid_Dokumente", 11);
     StringGrid_Dokumente->setHorizontalHeader(new d::DokuKopf(this, StringGrid_Dokumente));
+    keepColumnsWideAsHeadings(StringGrid_Dokumente);
     StringGrid_Dokumente->setGeometry(24, 202, 1132, 392);
     StringGrid_Dokumente->setHorizontalHeaderLabels(
         {QString(), QStringLiteral("Doku Nr"), QStringLiteral("Version"), QStringLiteral("Dateiname"),
@@ -170,6 +171,29 @@ TFrame_Doku_Master::TFrame_Doku_Master(QWidget* parent)
     SpeedButton_Hilfe->setGeometry(548, 662, 240, 32);
     ButtonOK = d::knopf(r, "ButtonOK", QStringLiteral("OK - Beenden"), 976, 658, 180);
     RectangleDialog->hide();
+    // In a window smaller than the dialog, the dialog takes the window's
+    // size: the list gives up height and width, the buttons keep to the
+    // edges.
+    onShownOrHidden(RectangleDialog, [this] {
+        if (RectangleDialog->isHidden())
+            return;
+        const QSize fenster = window()->size();
+        const int w = std::min(1180, fenster.width() - 16);
+        const int h = std::min(716, fenster.height() - 8);
+        GroupBox_Einschraenkungen->resize(w - 48, GroupBox_Einschraenkungen->height());
+        SP_Hilfe1->move(w - 214, SP_Hilfe1->y());
+        StringGrid_Dokumente->setGeometry(24, 202, w - 48, h - 324);
+        ScrollBox_1->setGeometry(w - 464, 202, 440, h - 324);
+        for (QWidget* k : {static_cast<QWidget*>(CornerButtonNeuerBeleg), static_cast<QWidget*>(CornerButtonAnzeigen),
+                           static_cast<QWidget*>(CornerButtonBelegBearbeiten),
+                           static_cast<QWidget*>(ButtonMarkierteSpeichernLoeschen)})
+            k->move(k->x(), h - 108);
+        for (QWidget* k : {static_cast<QWidget*>(CornerButtonWiederZuordnen), static_cast<QWidget*>(CornerButtonServerKonfig)})
+            k->move(k->x(), h - 58);
+        SpeedButton_Hilfe->move(SpeedButton_Hilfe->x(), h - 54);
+        ButtonOK->move(w - 204, h - 58);
+        RectangleDialog->resize(w, h);
+    });
 
     // ---- handlers
     connect(CornerButtonNeuerBeleg, &QAbstractButton::clicked, this, [this] { CornerButtonNeuerBelegClick(); });

@@ -29,6 +29,10 @@ inline TText* hilfetext(TRectangle* feld, const QString& text)
     auto* t = makeControl<TText>(feld, "Text_Hilfe", text);
     t->setWordWrap(true);
     t->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Help beside the fields, a size below theirs.
+    QFont f = t->font();
+    f.setPointSizeF(10);
+    t->setFont(f);
     static_cast<QVBoxLayout*>(feld->layout())->insertWidget(feld->layout()->count() - 1, t);
     return t;
 }
@@ -59,7 +63,12 @@ inline TText* beschriftung(QWidget* parent, const char* name, const QString& tex
 inline TEdit* feld(QWidget* parent, const char* name, const QString& label, int x, int y, int labelBreite,
                    int feldBreite, int maxLaenge = 0)
 {
-    beschriftung(parent, "Text_Feld", label, x, y, labelBreite, 28);
+    TText* t = beschriftung(parent, "Text_Feld", label, x, y, labelBreite, 28);
+    // A label too long for its width takes two lines beside the field.
+    if (t->fontMetrics().horizontalAdvance(label) > labelBreite) {
+        t->setWordWrap(true);
+        t->setGeometry(x, y - 5, labelBreite, 38);
+    }
     auto* e = makeControl<TEdit>(parent, name);
     e->setGeometry(x + labelBreite + 8, y, feldBreite, 28);
     if (maxLaenge > 0)

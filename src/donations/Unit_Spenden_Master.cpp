@@ -42,6 +42,30 @@ public:
     }
 };
 
+// The legal wording of the receipts, in a smaller font than the fields.
+QFont kleingedruckt(const QWidget* w)
+{
+    QFont f = w->font();
+    f.setPointSizeF(10);
+    return f;
+}
+
+// The text beside a choice made by auswahl().
+TText* auswahlText(QAbstractButton* b)
+{
+    return b->parentWidget()->findChild<TText*>(QStringLiteral("Text_") + b->objectName(), Qt::FindDirectChildrenOnly);
+}
+
+// Places a choice with its text at (x, y) in the width; returns the bottom.
+int auswahlSetzen(QAbstractButton* b, int x, int y, int w)
+{
+    TText* t = auswahlText(b);
+    b->move(x, y + 2);
+    const int h = std::max(22, t->heightForWidth(w - 26));
+    t->setGeometry(x + 26, y + 4, w - 26, h);
+    return y + 4 + h;
+}
+
 // A radio button or check box whose long caption wraps in a text beside it;
 // a click on the text is a click on the button.
 template <class Knopf>
@@ -51,8 +75,10 @@ Knopf* auswahl(QWidget* parent, const char* name, const QString& text, int x, in
     b->setAccessibleName(text);
     b->setGeometry(x, y + 2, 22, 22);
     auto* t = makeControl<TText>(parent, "Text_Auswahl", text);
+    t->setObjectName(QStringLiteral("Text_") + QLatin1String(name));
     t->setWordWrap(true);
     t->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    t->setFont(kleingedruckt(t));
     t->setGeometry(x + 26, y + 4, w - 26, h - 4);
     t->onClick = [b] {
         if (b->isEnabled())
@@ -80,6 +106,56 @@ QString spalte(Dataset& q, const QString& name)
 QString spalte(Dataset& q, const char* name)
 {
     return spalte(q, QString::fromLatin1(name));
+}
+
+// The entry mask in the frame's width: below its designed width the two
+// columns narrow and their legal texts take the lines they need; the list
+// below starts where the mask ends.
+void maskeAnordnen(TFrame_Spenden_Master* f)
+{
+    const int breite = std::clamp(f->width() - 12, 700, 1288);
+    const int links = (breite - 48) * 640 / 1240;
+    const int rechts = breite - 48 - links;
+    const int xr = links + 30;
+    f->L_Spender->resize(breite - 176, f->L_Spender->height());
+    f->E_betraginbuchstaben->resize(breite - 598, f->E_betraginbuchstaben->height());
+
+    QWidget* d = f->TabMain_Spenden;
+    TText* verzicht = d->findChild<TText*>(QStringLiteral("Text_Verzicht"), Qt::FindDirectChildrenOnly);
+    const int verzichtHoehe = std::max(26, verzicht->heightForWidth(links - 170));
+    verzicht->setGeometry(0, 98, links - 170, verzichtHoehe);
+    f->RB_JA->move(links - 160, 98);
+    f->RB_Nein->move(links - 90, 98);
+    int y = 98 + verzichtHoehe + 8;
+    d->findChild<TText*>(QStringLiteral("Text_Bestaetigung"), Qt::FindDirectChildrenOnly)->move(0, y);
+    f->E_Bestaetigungstext->setGeometry(0, y + 22, links, 28);
+    y = auswahlSetzen(f->RadioButton1, 0, y + 60, links);
+    y = auswahlSetzen(f->RadioButton2, 0, y + 4, links);
+
+    QWidget* geld = f->TabArt_Geldzuwendung;
+    TText* nurFuer = geld->findChild<TText*>(QStringLiteral("Text_NurFuer"), Qt::FindDirectChildrenOnly);
+    const int nurFuerHoehe = nurFuer->heightForWidth(rechts);
+    nurFuer->setGeometry(0, 0, rechts, nurFuerHoehe);
+    int hoehe = auswahlSetzen(f->CB_nicht_mitgl_beitrag_nein_ja, 0, nurFuerHoehe + 4, rechts);
+    f->E_sach_bezeichnung->resize(rechts - 224, f->E_sach_bezeichnung->height());
+    int sach = 34;
+    for (QAbstractButton* b : {static_cast<QAbstractButton*>(f->CB_sach_betriebsv_nein_ja), static_cast<QAbstractButton*>(f->CB_sach_privatv_nein_ja),
+                               static_cast<QAbstractButton*>(f->CB_sach_keine_angabe_herk_nein_ja),
+                               static_cast<QAbstractButton*>(f->CB_sach_unterl_liegen_vor_nein_ja)})
+        sach = auswahlSetzen(b, 0, sach, rechts) + 4;
+    hoehe = std::max(hoehe, sach);
+    f->TabArt->setGeometry(xr, 98, rechts, hoehe);
+
+    y = std::max(y, 98 + hoehe) + 4;
+    d->findChild<TText*>(QStringLiteral("Text_Stamm"), Qt::FindDirectChildrenOnly)->move(0, y);
+    f->Text_Aus_Stamm->setGeometry(0, y + 22, breite - 18, 28);
+    f->TabMain->setGeometry(12, 0, breite, y + 50);
+    f->TabButton->setGeometry(4, y + 58, breite + 8, 44);
+    f->LAY_Data->resize(breite + 12, y + 102);
+    const int suche = f->LAY_Data->y() + f->LAY_Data->height() + 8;
+    f->Edit_Such_Spende->move(f->Edit_Such_Spende->x(), suche);
+    setMargins(f->Layout_Grid, QMargins(0, suche + 38, 0, 8));
+    realign(f);
 }
 
 } // namespace spenden_master_detail
@@ -158,6 +234,7 @@ TFrame_Spenden_Master::TFrame_Spenden_Master(QWidget* parent)
                                                  "Mitgliedsbeiträge steuerlich nicht abziehbar sind:"),
                                   0, 0, 600, 44);
     nurFuer->setWordWrap(true);
+    nurFuer->setFont(spenden_master_detail::kleingedruckt(nurFuer));
     CB_nicht_mitgl_beitrag_nein_ja = auswahl<TCheckBox>(
         TabArt_Geldzuwendung, "CB_nicht_mitgl_beitrag_nein_ja",
         QStringLiteral("Es wird bestätigt, dass es sich nicht um einen Mitgliedsbeitrag i.S. v. § 10 b Abs. 1 Satz 2 "
@@ -248,6 +325,12 @@ TFrame_Spenden_Master::TFrame_Spenden_Master(QWidget* parent)
         G_Spenden->setColumnWidth(i, breiten[i]);
     G_Spenden->horizontalHeader()->setStretchLastSection(true);
     G_Spenden->setItemDelegateForColumn(C_Betrag, new spenden_master_detail::BetragDelegate(G_Spenden));
+
+    L_Spender->setElideToFit(true);
+    Text_Aus_Stamm->setElideToFit(true);
+    fitButtonRow(TabButton_Insert);
+    fitButtonRow(TabButton_Save);
+    onResized(this, [this] { spenden_master_detail::maskeAnordnen(this); });
 
     TabMain->setEnabled(false);
     TabButton->onChange = [this] { TabButtonChange(); };

@@ -132,7 +132,7 @@ TFrame_Spenden_Stammdaten::TFrame_Spenden_Stammdaten(QWidget* parent) : TFrame(p
                  32, 64, 500);
     ComboBox_Konten = makeControl<TComboBox>(Rect_Spenden_Aus_Fibu, "ComboBox_Konten");
     ComboBox_Konten->setGeometry(32, 96, 500, 30);
-    Rect_Hilfe_Fibu = hilfefeld(Rect_Spenden_Aus_Fibu, "Rect_Hilfe_Fibu", 536, 60, 432, 200);
+    Rect_Hilfe_Fibu = hilfefeld(Rect_Spenden_Aus_Fibu, "Rect_Hilfe_Fibu", 536, 14, 432, 290);
     SB_Help2 = hilfeknopf(Rect_Hilfe_Fibu, "SB_Help2");
     hilfetext(Rect_Hilfe_Fibu,
               QStringLiteral("Mit dieser Funktion haben Sie die Möglichkeit, Ihr Spendenkonto (Sachkonto aus der "
@@ -149,7 +149,7 @@ TFrame_Spenden_Stammdaten::TFrame_Spenden_Stammdaten(QWidget* parent) : TFrame(p
               QStringLiteral("Um eine Spende im Spendenmodul anzulegen, wählen Sie eine Finanzbuchung im Rollbalken aus "
                              "und klicken Sie auf den Button \"Spende erstellen\" aus."));
     StringGrid_Sp_Buch = makeControl<TStringGrid>(Rect_Spenden_Aus_Fibu, "StringGrid_Sp_Buch", 7);
-    StringGrid_Sp_Buch->setGeometry(32, 268, 936, 276);
+    StringGrid_Sp_Buch->setGeometry(32, 312, 936, 232);
     StringGrid_Sp_Buch->setHorizontalHeaderLabels({QStringLiteral("Datum (B*)"), QStringLiteral("Belegnr. (B*)"),
                                                    QStringLiteral("Betrag (B*)"), QStringLiteral("Bemerkung (B*)"),
                                                    QStringLiteral("Spender (S*)"), QStringLiteral("Datum (S*)"),

@@ -102,6 +102,8 @@ TSpeedButton* hilfeStreifen(TRectangle* panel, const char* name, const char* tit
         auto* t = makeControl<TText>(streifen, (QByteArray(name) + "_Text" + QByteArray::number(++n)).constData(),
                                      QString::fromUtf8(a));
         t->setWordWrap(true);
+        t->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        t->setFitHeight(true);
         t->resize(breite - 24, 80);
         setMargins(t, QMargins(12, 6, 12, 0));
         setAlign(t, TAlignLayout::Top);
@@ -199,6 +201,7 @@ TFrame_Buch_Bank::TFrame_Buch_Bank(QWidget* parent) : TFrame(parent)
     StringGrid_Bank->horizontalHeader()->setDefaultSectionSize(110);
     StringGrid_Bank->verticalHeader()->setDefaultSectionSize(22);
     StringGrid_Bank->setColumnHidden(C_Uni, true);
+    keepColumnsWideAsHeadings(StringGrid_Bank);
     CB_CSV_Einfuegen = d::knopf(Rect_Bank_CSV, "CB_CSV_Einfuegen", "Daten aus Zwischenablage einfügen", 16, 496, 250);
     CB_CSV_Uebernehmen =
         d::knopf(Rect_Bank_CSV, "CB_CSV_Uebernehmen", "Daten in das Buchhaltungsprogramm einlesen", 276, 496, 300);

@@ -253,13 +253,13 @@ TFrame_Buch_Journale::TFrame_Buch_Journale(QWidget* parent) : TFrame(parent)
     TextDetailsOPtionen =
         d::ueberschrift(Rect_Finanzleft, "TextDetailsOPtionen", "Anzeigeoptionen zu den Vereinsbereichen", 104);
     auto* optionen = makeControl<TLayout>(Rect_Finanzleft, "Layout_Optionen");
-    optionen->setGeometry(12, 128, 330, 52);
+    optionen->setGeometry(12, 128, 280, 52);
     RadioButtonMitDetail =
         makeControl<TRadioButton>(optionen, "RadioButtonMitDetail", QStringLiteral("Mit steuerlicher Zuordnung"));
-    RadioButtonMitDetail->setGeometry(0, 0, 320, 24);
+    RadioButtonMitDetail->setGeometry(0, 0, 280, 24);
     RadioButtonOhneDetail =
         makeControl<TRadioButton>(optionen, "RadioButtonOhneDetail", QStringLiteral("Ohne steuerliche Zuordnung"));
-    RadioButtonOhneDetail->setGeometry(0, 26, 320, 24);
+    RadioButtonOhneDetail->setGeometry(0, 26, 280, 24);
     RadioButtonMitDetail->setChecked(true);
 
     TextKontenAuswahlTopic = d::ueberschrift(Rect_Finanzleft, "TextKontenAuswahlTopic", "Kontenauswahl", 190);
@@ -295,6 +295,10 @@ TFrame_Buch_Journale::TFrame_Buch_Journale(QWidget* parent) : TFrame(parent)
     Rect_Export = panel("Rect_Export");
     ExportPanelsAufbauen();
     PruefungsPanelsAnlegen();
+    // The side panels follow their texts and scroll where the window is low.
+    stackAsColumn(Rect_Finanzleft, StringGrid_KontenAuswahl);
+    for (TRectangle* r : {Rect_Hauptbuch, Rect_Kontenplan, Rect_DATEV, Rect_Export})
+        stackAsColumn(r);
 
     connect(SB_FinanzKtoJournal, &QAbstractButton::clicked, this, [this] { SB_FinanzKtoJournalClick(SB_FinanzKtoJournal); });
     connect(SB_Journal_Sachkonto, &QAbstractButton::clicked, this,

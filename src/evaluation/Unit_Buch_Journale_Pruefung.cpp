@@ -89,14 +89,13 @@ TText* absatz(QWidget* parent, const char* name, const char* text, int y, int ho
 void TFrame_Buch_Journale::PruefungsPanelsAnlegen()
 {
     namespace d = buch_journale_pruefung_detail;
+    // The heading stands above its paragraph.
+    Text3 = makeControl<TText>(Rect_Hauptbuch, "Text3", QStringLiteral("Hauptbücher und Betriebsprüfungsdatei"));
+    Text3->setGeometry(12, 8, 326, 24);
     Text4 = d::absatz(Rect_Hauptbuch, "Text4",
                       "Gemäß Grundsätze zur ordnungsmäßigen Führung und Aufbewahrung von Büchern (GoBD) müssen "
                       "nachträgliche Änderungen in der Buchhaltung dokumentiert und nachvollziehbar sein.",
-                      8, 100);
-    // The heading sits inside the paragraph's box, above its text.
-    Text4->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-    Text3 = makeControl<TText>(Text4, "Text3", QStringLiteral("Hauptbücher und Betriebsprüfungsdatei"));
-    Text3->setGeometry(0, 0, 326, 24);
+                      36, 72);
     QFont f = Text3->font();
     f.setBold(true);
     Text3->setFont(f);

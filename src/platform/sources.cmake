@@ -13,6 +13,7 @@ target_sources(kvr_core PRIVATE
   platform/ui/Application.cpp
   platform/ui/Controls.cpp
   platform/ui/Controls_Felder.cpp
+  platform/ui/Controls_Passen.cpp
   platform/ui/DialogService.cpp
   platform/ui/GridView.cpp
   platform/ui/Keyboard.cpp

@@ -124,7 +124,7 @@ public:
     QSize sizeHint() const override
     {
         const QSize inner = layout() ? layout()->sizeHint() : QSize();
-        return QSize(std::max(inner.width(), 44), 60);
+        return QSize(std::max(inner.width(), 44), std::max(inner.height(), 60));
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 };
@@ -270,6 +270,7 @@ void TFrame_Sys_Drucken_1::buildToolBar()
         text->setFont(f);
         col->addWidget(iconLabel);
         col->addWidget(text, 1);
+        m_captions << text;
         if (captionLabel) {
             text->setObjectName(QLatin1String(name) == QLatin1String("SB_PDF") ? QStringLiteral("T_PDF")
                                                                                 : QStringLiteral("T_Export"));
@@ -325,6 +326,35 @@ void TFrame_Sys_Drucken_1::buildToolBar()
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(2);
     root->addLayout(bar);
+}
+
+void TFrame_Sys_Drucken_1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    captionsToWidth();
+}
+
+void TFrame_Sys_Drucken_1::captionsToWidth()
+{
+    // The bar's width with captions, from the captions' own widths (the
+    // layouts of a hidden frame may not have measured them yet): each button
+    // as wide as its caption with its margins, each group with its frame
+    // and gaps.
+    int breite = 0;
+    for (QGroupBox* gruppe : findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
+        const QList<QToolButton*> knoepfe = gruppe->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly);
+        breite += 8 + 12 + 2 * std::max(0, int(knoepfe.size()) - 1) + 8;
+        for (QToolButton* k : knoepfe) {
+            int b = 44;
+            for (QLabel* c : std::as_const(m_captions))
+                if (c->parentWidget() == k)
+                    b = std::max(b, c->sizeHint().width() + 8);
+            breite += b;
+        }
+    }
+    const bool mitText = breite <= width();
+    for (QLabel* c : std::as_const(m_captions))
+        c->setVisible(mitText);
 }
 
 bool TFrame_Sys_Drucken_1::eventFilter(QObject* watched, QEvent* event)

@@ -114,9 +114,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildToolBar();
+    // The buttons' captions where the bar has room for them; else the
+    // buttons show their pictures only, the caption as tooltip.
+    void captionsToWidth();
+    QList<QLabel*> m_captions;
     // The layout editor on the loaded template when the club may adapt it;
     // false (after saying why) when it may not.
     bool designAdaptableLayout();

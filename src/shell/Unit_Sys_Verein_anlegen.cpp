@@ -48,7 +48,8 @@ const QString StatusMitDaten = QStringLiteral("Verein vorhanden Onlineversion mi
 template <class Basis, QStyle::PrimitiveElement Anzeiger, QStyle::PixelMetric Breite>
 class Umbruchknopf : public Basis {
 public:
-    Umbruchknopf(QWidget* parent, const QString& text) : Basis(parent, text) {}
+    // The property tells the layout check that the caption wraps.
+    Umbruchknopf(QWidget* parent, const QString& text) : Basis(parent, text) { this->setProperty("kvrUmbruch", true); }
 
 protected:
     void paintEvent(QPaintEvent*) override

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <QStyle>
 #include <QTabBar>
 
 #include <algorithm>
@@ -178,13 +179,17 @@ void realign(QWidget* parent)
         const QMargins m = marginsOf(w);
         switch (alignOf(w)) {
         case TAlignLayout::Top: {
-            const int h = w->height();
+            int h = w->height();
+            if (auto* t = dynamic_cast<TText*>(w); t && t->fitsHeight())
+                h = t->heightForWidth(r.width() - m.left() - m.right());
             platzieren(w, r.left() + m.left(), r.top() + m.top(), r.width() - m.left() - m.right(), h);
             r.setTop(r.top() + m.top() + h + m.bottom());
             break;
         }
         case TAlignLayout::Bottom: {
-            const int h = w->height();
+            int h = w->height();
+            if (auto* t = dynamic_cast<TText*>(w); t && t->fitsHeight())
+                h = t->heightForWidth(r.width() - m.left() - m.right());
             platzieren(w, r.left() + m.left(), r.bottom() + 1 - m.bottom() - h, r.width() - m.left() - m.right(), h);
             r.setBottom(r.bottom() - m.bottom() - h - m.top());
             break;
@@ -362,23 +367,6 @@ TText::TText(QWidget* parent, const QString& text) : QLabel(parent)
     setWordWrap(true);
     setTextCR(text);
     setFontColor(Farbe::Schwarz);
-    akzentRaumSetzen();
-}
-
-void TText::akzentRaumSetzen()
-{
-    // Lato places the dots of Ä, Ö and Ü above its ascent; a first line at
-    // the label's top edge would lose them.
-    const QFontMetricsF fm(font());
-    const double oben = -fm.tightBoundingRect(QStringLiteral("ÄÖÜÅÂ")).top() - fm.ascent();
-    setContentsMargins(0, std::max(0, static_cast<int>(std::ceil(oben))), 0, 0);
-}
-
-void TText::changeEvent(QEvent* e)
-{
-    QLabel::changeEvent(e);
-    if (e->type() == QEvent::FontChange)
-        akzentRaumSetzen();
 }
 
 void TText::setFontColor(quint32 c)
@@ -402,27 +390,11 @@ void TText::setTextFitting(const QString& text, int maxLines)
     setWordWrap(true);
     const QFontMetrics fm(font());
     const int breite = std::max(1, width());
-    const int hoechstens = fm.lineSpacing() * std::max(1, maxLines);
-    const auto hoehe = [&](const QString& t) {
-        return fm.boundingRect(QRect(0, 0, breite, 1 << 20), Qt::TextWordWrap, t).height();
-    };
-    QString gezeigt = text;
-    if (hoehe(text) > hoechstens) {
-        // The longest beginning that still fits with the ellipsis.
-        qsizetype kurz = 0;
-        qsizetype lang = text.size();
-        while (kurz < lang) {
-            const qsizetype mitte = (kurz + lang + 1) / 2;
-            if (hoehe(cutText(text, mitte).trimmed() + QStringLiteral("…")) <= hoechstens)
-                kurz = mitte;
-            else
-                lang = mitte - 1;
-        }
-        gezeigt = cutText(text, kurz).trimmed() + QStringLiteral("…");
-    }
+    const QString gezeigt = elidedToLines(text, font(), breite, maxLines);
     setText(gezeigt);
     setToolTip(gezeigt == text ? QString() : text);
-    resize(breite, std::max(hoehe(gezeigt), fm.lineSpacing()) + 4 + contentsMargins().top());
+    const int hoehe = fm.boundingRect(QRect(0, 0, breite, 1 << 20), Qt::TextWordWrap, gezeigt).height();
+    resize(breite, std::max(hoehe, fm.lineSpacing()) + 4);
 }
 
 void TText::mouseDoubleClickEvent(QMouseEvent* e)
@@ -499,7 +471,8 @@ void TCustomButton::paintEvent(QPaintEvent*)
             && !dynamic_cast<TImage*>(o))
             return;
     p.setPen(isEnabled() ? palette().color(QPalette::ButtonText) : QColor(0xA0, 0xA0, 0xA0));
-    p.drawText(rect().adjusted(6, 2, -6, -2), Qt::AlignCenter | Qt::TextWordWrap, text());
+    p.setFont(captionFont());
+    p.drawText(captionRect(), Qt::AlignCenter | Qt::TextWordWrap, text());
 }
 
 // ---- grids and lists --------------------------------------------------------------
@@ -512,6 +485,12 @@ TStringGrid::TStringGrid(QWidget* parent, int columns) : QTableWidget(0, columns
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setAlternatingRowColors(true);
     verticalHeader()->setVisible(false);
+    keepColumnsWideAsHeadings(this);
+}
+
+TStringGrid::~TStringGrid()
+{
+    stopKeepingColumnsWide(this);
 }
 
 QString TStringGrid::cells(int col, int row) const
@@ -684,11 +663,32 @@ TTabItem::TTabItem(TTabControl* owner, const QString& name, const QString& text)
     controls_detail::AlignWatcher::instance()->watch(this);
 }
 
+namespace controls_detail {
+
+// Tabs whose captions take several lines are as high as their lines.
+class ZeilenReiter : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        QSize s = QTabBar::tabSizeHint(index);
+        const int zeilen = int(tabText(index).count(u'\n')) + 1;
+        if (zeilen > 1)
+            s.setHeight(std::max(s.height(), zeilen * fontMetrics().lineSpacing()
+                                                 + style()->pixelMetric(QStyle::PM_TabBarTabVSpace, nullptr, this)));
+        return s;
+    }
+};
+
+} // namespace controls_detail
+
 TTabControl::TTabControl(QWidget* parent, bool tabsVisible) : QWidget(parent)
 {
     controls_detail::AlignWatcher::instance()->watch(this);
     if (tabsVisible) {
-        m_bar = new QTabBar(this);
+        m_bar = new controls_detail::ZeilenReiter(this);
         m_bar->setObjectName(QStringLiteral("TabBar"));
         m_bar->setExpanding(false);
         m_bar->setDrawBase(false);
@@ -777,6 +777,8 @@ void TTabControl::setCaptionWidth(int width, int pointSize)
     const QSignalBlocker block(m_bar);
     for (int i = 0; i < m_items.size(); ++i)
         m_bar->setTabText(i, shownCaption(m_items[i]->text()));
+    // The row takes the captions' lines.
+    layoutPages();
 }
 
 QString TTabControl::shownCaption(const QString& text) const

@@ -129,6 +129,22 @@ public:
     // and takes the height they need. A text that needs more lines ends in
     // "…" and carries the whole text as tooltip.
     void setTextFitting(const QString& text, int maxLines);
+    // For free texts in a box of fixed size (names next to fields): the text
+    // is wrapped in the lines the box holds; a text that needs more ends in
+    // "…" and carries the whole text as tooltip.
+    void setElideToFit(bool on);
+    // What the label shows: its text, or the shortened text in the mode above.
+    QString shownText() const;
+    // A text aligned at the top or bottom of its parent takes the height its
+    // wrapped lines need at the width it gets (help texts).
+    void setFitHeight(bool on) { m_fitHeight = on; }
+    bool fitsHeight() const { return m_fitHeight; }
+    // How far below its top a top-aligned text starts: as far as the accents
+    // of its first line (the dots of a capital umlaut) reach above the line.
+    int topOverhang() const;
+    // With room for that overhang.
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
 
     std::function<void()> onDoubleClick;
     std::function<void()> onClick;
@@ -136,13 +152,18 @@ public:
 protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
-    void changeEvent(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
-    // Room above the first line for the accents of capitals.
-    void akzentRaumSetzen();
     quint32 m_color = Farbe::Schwarz;
+    bool m_elide = false;
+    bool m_fitHeight = false;
+    int topOverhangAt(int width) const;
 };
+
+// The longest beginning of the text that, ended in "…", takes at most
+// maxLines lines of that width in the font; the text itself when it fits.
+QString elidedToLines(const QString& text, const QFont& font, int width, int maxLines);
 
 class TImage : public QLabel {
 public:
@@ -151,9 +172,14 @@ public:
 
 // A combo box whose chosen entry, when it is wider than the box, ends in
 // "…" instead of being cut off; the whole entry is then its tooltip.
+// Its open list never reaches beyond the window: an entry too long for it
+// ends in "…" and shows whole as tooltip.
 class TComboBox : public QComboBox {
 public:
     explicit TComboBox(QWidget* parent = nullptr);
+    // The width the open list takes.
+    int listWidth() const;
+    void showPopup() override;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -171,6 +197,11 @@ class TCustomButton : public QAbstractButton {
 public:
     explicit TCustomButton(QWidget* parent = nullptr, const QString& text = QString());
     QSize sizeHint() const override;
+    // Where the caption is drawn, wrapped at blanks.
+    QRect captionRect() const;
+    // The font the caption is drawn in: the button's own, made smaller (down
+    // to three quarters of it) where the wrapped caption would be cut.
+    QFont captionFont() const;
 
 protected:
     bool event(QEvent* e) override;
@@ -325,9 +356,19 @@ private:
 
 // ---- grids and lists ---------------------------------------------------------------
 
+// Keeps every column of the table at least as wide as its heading: a width
+// set from code or by the user that would cut the heading is widened to it
+// (0 still hides a column). Call again after replacing the table's header.
+void keepColumnsWideAsHeadings(QTableView* table);
+// Ends it (a table that goes: its model may still report while it goes).
+void stopKeepingColumnsWide(QTableView* table);
+// The narrowest width at which the column's heading is seen whole.
+int headingWidth(const QTableView* table, int col);
+
 class TStringGrid : public QTableWidget {
 public:
     explicit TStringGrid(QWidget* parent = nullptr, int columns = 7);
+    ~TStringGrid() override;
     // Cell text of column col, row row (empty outside the grid).
     QString cells(int col, int row) const;
     void setCells(int col, int row, const QString& text);
@@ -477,5 +518,23 @@ T* makeControl(QWidget* parent, const char* name, Args&&... args)
 
 // A white panel with a border, centred when it is shown over the window.
 TRectangle* makePanel(QWidget* parent, const char* name, int width, int height);
+// Turns a panel whose controls were placed one below the other into a
+// column that follows their texts: the controls keep their order, left
+// edges, widths and the gaps between them, a wrapping text takes the lines
+// it needs, a hidden control leaves no gap, `stretch` (if given) takes the
+// height left over, and a column taller than the panel scrolls. Controls
+// at the same height form a row. Call it once the panel's controls exist.
+void stackAsColumn(QWidget* panel, QWidget* stretch = nullptr);
+
+// Runs `changed` whenever the program shows or hides the widget.
+void onShownOrHidden(QWidget* w, std::function<void()> changed);
+// Runs `changed` whenever the widget changes its size.
+void onResized(QWidget* w, std::function<void()> changed);
+
+// A row of buttons placed side by side (aligned left) keeps them inside its
+// width: when the row is narrower than their designed widths, the buttons
+// narrow down to their captions' longest words and the captions wrap.
+void fitButtonRow(QWidget* row);
+
 // A heading text in the designed dark red.
 TText* makeHeading(QWidget* parent, const char* name, const QString& text, int pointSize = 16);

@@ -1,5 +1,7 @@
 #include "platform/ui/GridView.h"
 
+#include "platform/ui/Controls.h"
+
 #include "platform/ui/ControlsDetail.h"
 
 #include <QHeaderView>
@@ -170,6 +172,7 @@ TGridView::TGridView(QWidget* parent, int columns) : QTableView(parent), m_model
     controls_detail::watchAlignment(this);
     setHorizontalHeader(new grid_view_detail::GridKopf(this));
     setModel(m_model);
+    keepColumnsWideAsHeadings(this);
     setItemDelegate(new grid_view_detail::GridZellen(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -190,6 +193,11 @@ TGridView::TGridView(QWidget* parent, int columns) : QTableView(parent), m_model
         if (onCellDblClick)
             onCellDblClick(i.column(), i.row());
     });
+}
+
+TGridView::~TGridView()
+{
+    stopKeepingColumnsWide(this);
 }
 
 void TGridView::clearContents()

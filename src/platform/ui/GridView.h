@@ -44,6 +44,7 @@ private:
 class TGridView : public QTableView {
 public:
     explicit TGridView(QWidget* parent = nullptr, int columns = 7);
+    ~TGridView() override;
 
     TGridModel* gridModel() const { return m_model; }
 

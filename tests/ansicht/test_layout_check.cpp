@@ -1,0 +1,242 @@
+// The layout check finds each kind of fault it names, and leaves alone what
+// fits.
+
+#include "LayoutCheck.h"
+
+#include "platform/report/PreparedReport.h"
+#include "platform/ui/Controls.h"
+#include "shell/Unit_Sys_ChangeFonts.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTabBar>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Fall {
+    const char* name;
+    // Builds the controls inside the 400x300 window; fits = no fault expected.
+    std::function<void(QWidget*)> bauen;
+    bool fits;
+};
+
+TText* text(QWidget* p, const QString& t, QRect r)
+{
+    auto* l = makeControl<TText>(p, "Text", t);
+    l->setGeometry(r);
+    return l;
+}
+
+const Fall faelle[] = {
+    {"a word wider than its label", [](QWidget* w) { text(w, QStringLiteral("Vermögensverwaltung"), {10, 10, 60, 30}); },
+     false},
+    {"a label lower than its wrapped lines",
+     [](QWidget* w) { text(w, QStringLiteral("Bericht aktualisieren und drucken"), {10, 10, 90, 22}); }, false},
+    {"a heading cut at the dots of its Ü",
+     [](QWidget* w) {
+         TText* t = text(w, QStringLiteral("Anlage EÜR"), {10, 10, 200, 10});
+         QFont f = t->font();
+         f.setPointSize(16);
+         t->setFont(f);
+     },
+     false},
+    {"a heading whose capital umlaut touches the label's top",
+     [](QWidget* w) {
+         auto* t = new QLabel(QStringLiteral("Hinweis: Die Anlage EÜR"), w);
+         t->setGeometry(10, 10, 380, 40);
+         t->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+         QFont f = t->font();
+         f.setPointSize(14);
+         f.setBold(true);
+         t->setFont(f);
+     },
+     false},
+    {"a heading of the program's own whose capital umlaut keeps its dots",
+     [](QWidget* w) {
+         TText* t = text(w, QStringLiteral("Hinweis: Die Anlage EÜR"), {10, 10, 380, 40});
+         t->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+         QFont f = t->font();
+         f.setPointSize(14);
+         f.setBold(true);
+         t->setFont(f);
+     },
+     true},
+    {"a label that fits", [](QWidget* w) { text(w, QStringLiteral("Vermögensverwaltung"), {10, 10, 300, 40}); }, true},
+    {"a button text wider than its button",
+     [](QWidget* w) {
+         makeControl<TCornerButton>(w, "CB_Aktualisieren", QStringLiteral("Journalübersicht"))->setGeometry(10, 10, 60, 32);
+     },
+     false},
+    {"a check box text cut",
+     [](QWidget* w) {
+         makeControl<TCheckBox>(w, "CB_Haken", QStringLiteral("Es wird bestätigt, dass es sich nicht um einen Beitrag "
+                                                              "handelt"))
+             ->setGeometry(10, 10, 150, 24);
+     },
+     false},
+    {"tabs wider than their row",
+     [](QWidget* w) {
+         auto* t = makeControl<TTabControl>(w, "Reiter", true);
+         t->setGeometry(0, 0, 200, 200);
+         for (const char* n : {"Voranmeldung", "Sondervorauszahlung", "Kennzahlen-Journal"})
+             t->addTab(QString::fromLatin1(n), QString::fromLatin1(n));
+     },
+     false},
+    {"a column heading wider than its column",
+     [](QWidget* w) {
+         auto* g = new QTableWidget(0, 2, w);
+         g->setGeometry(0, 0, 390, 200);
+         g->setHorizontalHeaderLabels({QStringLiteral("Anschaffungsdatum"), QStringLiteral("Text")});
+         g->setColumnWidth(0, 50);
+     },
+     false},
+    {"a date cell narrower than its date",
+     [](QWidget* w) {
+         auto* g = makeControl<TStringGrid>(w, "Grid", 2);
+         g->setGeometry(0, 0, 390, 200);
+         g->setHorizontalHeaderLabels({QStringLiteral("Tag"), QStringLiteral("Text")});
+         g->setColumnWidth(0, 50);
+         g->setCells(0, 0, QStringLiteral("01.03.2024"));
+     },
+     false},
+    {"a grid whose headings and cells fit",
+     [](QWidget* w) {
+         auto* g = makeControl<TStringGrid>(w, "Grid", 2);
+         g->setGeometry(0, 0, 390, 200);
+         g->setHorizontalHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Text")});
+         g->setColumnWidth(0, 120);
+         g->setCells(0, 0, QStringLiteral("01.03.2024"));
+         g->setCells(1, 0, QStringLiteral("Beitrag"));
+     },
+     true},
+    {"a button below the window's edge",
+     [](QWidget* w) {
+         makeControl<TCornerButton>(w, "CB_Aktualisieren", QStringLiteral("OK"))->setGeometry(10, 290, 80, 32);
+     },
+     false},
+    {"a button cut by its panel",
+     [](QWidget* w) {
+         auto* panel = makeControl<TRectangle>(w, "Panel");
+         panel->setGeometry(0, 0, 200, 100);
+         makeControl<TCornerButton>(panel, "CB_OK", QStringLiteral("OK"))->setGeometry(150, 10, 80, 32);
+     },
+     false},
+    {"a text lying over another",
+     [](QWidget* w) {
+         text(w, QStringLiteral("Betrag"), {10, 10, 100, 30});
+         text(w, QStringLiteral("Datum"), {40, 10, 100, 30});
+     },
+     false},
+    {"a heading laid on a paragraph whose text reaches it",
+     [](QWidget* w) {
+         TText* absatz = text(w, QStringLiteral("Gemäß Grundsätze zur ordnungsmäßigen Führung und Aufbewahrung von "
+                                                "Büchern müssen nachträgliche Änderungen dokumentiert sein."),
+                              {10, 10, 300, 70});
+         absatz->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+         text(absatz, QStringLiteral("Hauptbücher"), {0, 0, 300, 24});
+     },
+     false},
+    {"a wide label beside another whose text ends before it",
+     [](QWidget* w) {
+         text(w, QStringLiteral("Betrag"), {10, 10, 200, 30});
+         text(w, QStringLiteral("Datum"), {150, 10, 100, 30});
+     },
+     true},
+    {"a choice list wider than the window",
+     [](QWidget* w) {
+         auto* c = makeControl<QComboBox>(w, "CB_Konto");
+         c->setGeometry(10, 10, 200, 30);
+         c->addItem(QString(120, u'M'));
+     },
+     false},
+    {"a cut text whose cut is intended",
+     [](QWidget* w) { text(w, QStringLiteral("Vermögensverwaltung"), {10, 10, 60, 30})->setObjectName("Frei_Text"); },
+     true},
+};
+
+// Test names and failures name the case, not its bytes.
+void PrintTo(const Fall& f, std::ostream* os)
+{
+    *os << f.name;
+}
+
+class LayoutCheckTest : public ::testing::TestWithParam<Fall> {
+protected:
+    static void SetUpTestSuite() { SystemFontServiceRegistrieren(); }
+};
+
+TEST_P(LayoutCheckTest, FindsTheFault)
+{
+    QWidget fenster;
+    fenster.resize(400, 300);
+    GetParam().bauen(&fenster);
+    fenster.show();
+    QApplication::processEvents();
+    LayoutCheck check;
+    check.exceptions << LayoutCheck::Exception{QStringLiteral("Frei_*"), QStringLiteral("free text")};
+    const QStringList f = check.faults(&fenster);
+    if (GetParam().fits)
+        EXPECT_TRUE(f.isEmpty()) << f.join(u'\n').toStdString();
+    else
+        EXPECT_FALSE(f.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, LayoutCheckTest, ::testing::ValuesIn(faelle),
+                         [](const ::testing::TestParamInfo<Fall>& i) {
+                             std::string n;
+                             for (const char* c = i.param.name; *c; ++c)
+                                 n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return n;
+                         });
+
+TEST(ChoiceList, AListWithEntriesWiderThanTheWindowOpensInsideItWithTheLongEntriesAsTooltips)
+{
+    SystemFontServiceRegistrieren();
+    QWidget fenster;
+    fenster.resize(400, 300);
+    auto* c = makeControl<TComboBox>(&fenster, "CB_Kontenplan");
+    c->setGeometry(10, 10, 200, 30);
+    c->addItem(QStringLiteral("kurz"));
+    c->addItem(QStringLiteral("KVR Kontenplan für gemeinnützige Vereine mit prozentualer Aufteilung in vier Bereiche"));
+    c->view()->setMinimumWidth(900);
+    fenster.show();
+    QApplication::processEvents();
+    c->showPopup();
+    const QWidget* liste = c->view()->window();
+    EXPECT_TRUE(liste->isVisible());
+    const QRect innen(fenster.mapToGlobal(QPoint(0, 0)), fenster.size());
+    EXPECT_TRUE(innen.contains(liste->geometry())) << liste->geometry().x() << "," << liste->width();
+    EXPECT_EQ(c->itemData(1, Qt::ToolTipRole).toString(), c->itemText(1));
+    EXPECT_FALSE(c->itemData(0, Qt::ToolTipRole).isValid());
+    c->hidePopup();
+}
+
+TEST(ReportLayoutCheck, FindsAHeadingWiderThanItsBoxAndLeavesOneThatFits)
+{
+    PreparedReport r;
+    r.name = QStringLiteral("Bereichsergebnisse");
+    ReportStyle s;
+    s.fontSize = 10;
+    s.bold = true;
+    s.wordWrap = false;
+    s.align = ReportHAlign::Center;
+    r.styles.push_back(s);
+    r.pages.emplace_back();
+    DrawnObject o;
+    o.text = QStringLiteral("Vermögensverwaltung");
+    o.rect = QRectF(20, 20, 20, 6);
+    r.pages[0].objects.push_back(o);
+    EXPECT_EQ(reportFaults(r).size(), 1);
+    r.pages[0].objects[0].rect = QRectF(20, 20, 50, 6);
+    EXPECT_TRUE(reportFaults(r).isEmpty()) << reportFaults(r).join(u'\n').toStdString();
+    // Too low for the letters.
+    r.pages[0].objects[0].rect = QRectF(20, 20, 50, 2);
+    EXPECT_EQ(reportFaults(r).size(), 1);
+}
+
+} // namespace

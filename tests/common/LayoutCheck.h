@@ -1,0 +1,42 @@
+#pragma once
+
+// Finds what a person would see as broken on a shown window: a text wider
+// or higher than the control that shows it (cut or elided), a control that
+// lies partly outside the window or outside the panel it sits on, texts
+// that lie over each other, and a choice list wider than the window. The
+// same for the pages of a printed report: a text wider or higher than its
+// box.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+struct PreparedReport;
+
+struct LayoutCheck {
+    // Faults on the visible part of the window, one line each, naming the
+    // control by its path of object names and its text. Faults inside an
+    // area listed in `areas` go to `known` instead (with the area's reason).
+    QStringList faults(const QWidget* window, QStringList* known = nullptr) const;
+
+    // Controls whose text may be cut on purpose, each with the reason
+    // (matched against the object name of the control or of a grid's column
+    // heading; "*" ends a prefix).
+    struct Exception {
+        QString name;
+        QString reason;
+    };
+    QList<Exception> exceptions;
+    // Screens and panels (by object name) whose faults are known and mended
+    // elsewhere; they are reported apart.
+    QList<Exception> areas;
+
+private:
+    bool excepted(const QString& name) const;
+};
+
+// Faults of the report's pages: text objects whose text does not fit,
+// unless mayBeCut says the text may be cut at its box (a long free text in a
+// list column).
+QStringList reportFaults(const PreparedReport& report, const std::function<bool(const QString&)>& mayBeCut = {});
