@@ -71,25 +71,25 @@ void TFrame_Buch_Journale::ExportPanelsAufbauen()
                 40, 96);
     auto label = [](QWidget* p, const char* name, const char* text, int y) {
         auto* t = makeControl<TText>(p, name, QString::fromUtf8(text));
-        t->setGeometry(12, y, 130, 26);
+        t->setGeometry(12, y, 142, 26);
         return t;
     };
     label(Rect_DATEV, "Text_Berater", "Beraternummer", 142);
     Edit_Berater = makeControl<TEdit>(Rect_DATEV, "Edit_Berater");
-    Edit_Berater->setGeometry(150, 142, 150, 26);
+    Edit_Berater->setGeometry(160, 142, 150, 26);
     Edit_Berater->setFilterChar(QStringLiteral("0123456789"));
     label(Rect_DATEV, "Text_Mandant", "Mandantennummer", 174);
     Edit_Mandant = makeControl<TEdit>(Rect_DATEV, "Edit_Mandant");
-    Edit_Mandant->setGeometry(150, 174, 150, 26);
+    Edit_Mandant->setGeometry(160, 174, 150, 26);
     Edit_Mandant->setFilterChar(QStringLiteral("0123456789"));
     d::infoText(Rect_DATEV, "Text_DATEV_Info2",
                 "Außerdem sollten Sie den Zeitraum festlegen, für den die Daten exportiert werden sollen.", 214, 40);
     label(Rect_DATEV, "Text_Datev_start", "Buchungen vom:", 258);
     DateEdit_Datev_start = makeControl<TDateEdit>(Rect_DATEV, "DateEdit_Datev_start");
-    DateEdit_Datev_start->setGeometry(150, 258, 150, 26);
+    DateEdit_Datev_start->setGeometry(160, 258, 150, 26);
     label(Rect_DATEV, "Text_Datev_Ende", "Buchungen bis:", 290);
     DateEdit_Datev_Ende = makeControl<TDateEdit>(Rect_DATEV, "DateEdit_Datev_Ende");
-    DateEdit_Datev_Ende->setGeometry(150, 290, 150, 26);
+    DateEdit_Datev_Ende->setGeometry(160, 290, 150, 26);
     CB_DATEV_Buchungen = d::knopf(Rect_DATEV, "CB_DATEV_Buchungen", "DATEV Export Buchungen", 334);
     setTabOrder(Edit_Berater, Edit_Mandant);
     setTabOrder(Edit_Mandant, DateEdit_Datev_start);
