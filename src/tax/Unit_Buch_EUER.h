@@ -111,6 +111,8 @@ private:
     // sums are added up from them instead of one join query each.
     void LoadEuerKeySums();
     std::vector<EuerKeySums> EuerKeySumRows;
+    // Set by FillEuerLineValues for the FillEuerSumLines that follows it.
+    bool EuerKeySumsFuerSummen = false;
 };
 
 extern TFrame_Buch_EUER* Frame_Buch_EUER;
