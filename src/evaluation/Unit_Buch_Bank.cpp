@@ -14,9 +14,18 @@ BankGridModell::BankGridModell(int zeilen, const QStringList& ueberschriften, QO
     : QAbstractTableModel(parent),
       m_zeilen(zeilen),
       m_spalten(static_cast<int>(ueberschriften.size())),
-      m_ueberschriften(ueberschriften),
-      m_zellen(static_cast<qsizetype>(zeilen) * ueberschriften.size())
+      m_ueberschriften(ueberschriften)
 {
+}
+
+void BankGridModell::setzen(int spalte, int zeile, const QString& text)
+{
+    if (m_zellen.isEmpty()) {
+        if (text.isEmpty())
+            return;
+        m_zellen.resize(static_cast<qsizetype>(m_zeilen) * m_spalten);
+    }
+    m_zellen[zeile * m_spalten + spalte] = text;
 }
 
 int BankGridModell::rowCount(const QModelIndex& parent) const
