@@ -11,7 +11,7 @@
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Sys_Drucken_1.h"
 
-TFrame_Anlage_Auswertungen* Frame_Anlage_Auswertungen = nullptr;
+FrameZeiger<TFrame_Anlage_Auswertungen> Frame_Anlage_Auswertungen;
 QString AuswertungModus;
 
 namespace anlage_auswertungen_detail {

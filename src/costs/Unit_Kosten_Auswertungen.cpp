@@ -14,7 +14,7 @@
 #include <QDate>
 #include <QHeaderView>
 
-TFrame_Kosten_Auswertungen* Frame_Kosten_Auswertungen = nullptr;
+FrameZeiger<TFrame_Kosten_Auswertungen> Frame_Kosten_Auswertungen;
 QString KstBerichtsart;
 
 namespace kosten_auswertungen_detail {

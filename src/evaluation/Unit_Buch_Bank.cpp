@@ -6,7 +6,7 @@
 
 #include <QHeaderView>
 
-TFrame_Buch_Bank* Frame_Buch_Bank = nullptr;
+FrameZeiger<TFrame_Buch_Bank> Frame_Buch_Bank;
 
 // ---- the grid's cells ------------------------------------------------------------
 

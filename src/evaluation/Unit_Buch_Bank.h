@@ -8,6 +8,7 @@
 #include "evaluation/Unit_Buch_Bank_Formate.h"
 #include "platform/Money.h"
 #include "platform/ui/Controls.h"
+#include "shell/FrameZeiger.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -204,4 +205,4 @@ private:
     QStringList ListeVon(TStringGrid* g) const;
 };
 
-extern TFrame_Buch_Bank* Frame_Buch_Bank;
+extern FrameZeiger<TFrame_Buch_Bank> Frame_Buch_Bank;

@@ -7,6 +7,7 @@
 #include "platform/ui/Controls.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TFrame_Sys_Drucken_1;
@@ -93,8 +94,20 @@ private:
     void reloadReferenceData();
     void releaseFrames();
     QList<TRectangle*> bereichsmenueLeisten() const;
+    // The write buttons of every frame made so far (nurFrame: of that one)
+    // enabled as the last SchreibenLesenSetzen decided.
+    void SchreibknoepfeSetzen(QWidget* nurFrame);
+    // A frame made after SchreibenLesenSetzen gets its decision too.
+    void FrameNachSchreibrecht(QWidget* frame);
+    // The panels, without those of area frames not made yet (false).
+    std::vector<QWidget*> overlayPanels(bool auchUngemachte) const;
+    // A frame made after the overlay first opened gets its panels hidden.
+    void PanelsEinesNeuenFramesAusblenden(QWidget* frame);
 
     QString m_styleBook = QStringLiteral("StyleBookKVR");
+    // Whether the last SchreibenLesenSetzen allowed writing; unset before it.
+    std::optional<bool> m_schreiben;
+    bool m_overlayGeoeffnet = false;
     // Frames without a parent belong to the form all the same.
     std::vector<std::unique_ptr<QWidget>> m_parentlessFrames;
 };

@@ -4,6 +4,7 @@
 
 #include "platform/Money.h"
 #include "platform/ui/Controls.h"
+#include "shell/FrameZeiger.h"
 
 #include <vector>
 
@@ -115,4 +116,4 @@ private:
     bool EuerKeySumsFuerSummen = false;
 };
 
-extern TFrame_Buch_EUER* Frame_Buch_EUER;
+extern FrameZeiger<TFrame_Buch_EUER> Frame_Buch_EUER;

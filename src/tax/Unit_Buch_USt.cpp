@@ -14,7 +14,7 @@
 
 #include <QLabel>
 
-TFrame_Buch_USt* Frame_Buch_USt = nullptr;
+FrameZeiger<TFrame_Buch_USt> Frame_Buch_USt;
 
 namespace buch_ust_maske_detail {
 
