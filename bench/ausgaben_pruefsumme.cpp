@@ -11,12 +11,12 @@
 //   KVR_PRUEFSUMMEN=vorher.txt build/bin/kvr_ausgaben_pruefsumme
 
 #include "AuswertungFixture.h"
+#include "Seitentext.h"
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "evaluation/Unit_Buch_Berechnung.h"
 #include "evaluation/Unit_Buch_Journale.h"
-#include "platform/report/PreparedReport.h"
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Sys_Drucken_1.h"
 #include "tax/Unit_Buch_EUER.h"
@@ -42,25 +42,6 @@ QFile& ausgabe()
         }
     }
     return f;
-}
-
-QByteArray seitenText(const PreparedReport& r)
-{
-    QByteArray t;
-    for (const PreparedPage& seite : r.pages) {
-        t += QStringLiteral("Seite %1x%2 %3\n").arg(seite.width).arg(seite.height).arg(seite.landscape).toUtf8();
-        for (const DrawnObject& o : seite.objects)
-            t += QStringLiteral("%1|%2|%3,%4,%5,%6|%7\n")
-                     .arg(int(o.kind))
-                     .arg(o.style)
-                     .arg(o.rect.left())
-                     .arg(o.rect.top())
-                     .arg(o.rect.width())
-                     .arg(o.rect.height())
-                     .arg(o.text)
-                     .toUtf8();
-    }
-    return t;
 }
 
 class Pruefsumme : public AuswertungTest, public ::testing::WithParamInterface<int> {
@@ -215,22 +196,22 @@ protected:
                 }
             }
         }
-        j.SB_Deck1Click(nullptr);
-        bericht(QStringLiteral("Deckblatt1"));
-        j.SB_HauptbuchClick(nullptr);
-        bericht(QStringLiteral("Hauptbuch"));
-        j.CA_Haupt_Anlag_BuchClick(nullptr);
-        bericht(QStringLiteral("Anlagenbuchungen"));
-        j.CA_Haupt_KtoplanClick(nullptr);
-        bericht(QStringLiteral("Kontenhistorie"));
-        j.CA_Haupt_AnlagenClick(nullptr);
-        bericht(QStringLiteral("Anlagenhistorie"));
-        j.AB_GesamterKontenplanClick(nullptr);
-        bericht(QStringLiteral("Kontenplan"));
-        j.CB_Kto_Plan_Eigener_UeberClick(nullptr);
-        bericht(QStringLiteral("EigenerKontenplan"));
-        j.Text3DblClick(nullptr);
-        bericht(QStringLiteral("Plausibilitaet"));
+        // the cover sheet, the audit lists, the charts and the plausibility report
+        const struct {
+            const char* name;
+            void (TFrame_Buch_Journale::*knopf)(QObject*);
+        } listen[] = {{"Deckblatt1", &TFrame_Buch_Journale::SB_Deck1Click},
+                      {"Hauptbuch", &TFrame_Buch_Journale::SB_HauptbuchClick},
+                      {"Anlagenbuchungen", &TFrame_Buch_Journale::CA_Haupt_Anlag_BuchClick},
+                      {"Kontenhistorie", &TFrame_Buch_Journale::CA_Haupt_KtoplanClick},
+                      {"Anlagenhistorie", &TFrame_Buch_Journale::CA_Haupt_AnlagenClick},
+                      {"Kontenplan", &TFrame_Buch_Journale::AB_GesamterKontenplanClick},
+                      {"EigenerKontenplan", &TFrame_Buch_Journale::CB_Kto_Plan_Eigener_UeberClick},
+                      {"Plausibilitaet", &TFrame_Buch_Journale::Text3DblClick}};
+        for (const auto& l : listen) {
+            (j.*l.knopf)(nullptr);
+            bericht(QString::fromLatin1(l.name));
+        }
     }
 
     void exporte()

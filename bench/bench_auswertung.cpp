@@ -6,6 +6,7 @@
 
 #include "AuswertungDaten.h"
 #include "RecordingServices.h"
+#include "Seitentext.h"
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
@@ -265,24 +266,13 @@ void ausgabenVergleichen(const QString& datei)
                     continue;
                 }
                 const auto bericht_ = u.druck->frxReport_Main.prepared();
-                QCryptographicHash h(QCryptographicHash::Sha1);
-                for (const PreparedPage& seite : bericht_->pages)
-                    for (const DrawnObject& o : seite.objects)
-                        h.addData(QStringLiteral("%1|%2|%3,%4,%5,%6|%7\n")
-                                      .arg(int(o.kind))
-                                      .arg(o.style)
-                                      .arg(o.rect.left())
-                                      .arg(o.rect.top())
-                                      .arg(o.rect.width())
-                                      .arg(o.rect.height())
-                                      .arg(o.text)
-                                      .toUtf8());
+                const QByteArray summe = QCryptographicHash::hash(seitenText(*bericht_), QCryptographicHash::Sha1);
                 f.write(QStringLiteral("%1 %2 %3 %4 %5 %6\n")
                             .arg(modus)
                             .arg(QString::fromUtf8(bericht), mit ? QStringLiteral("mit") : QStringLiteral("ohne"),
                                  QFileInfo(u.druck->frxReport_Main.fileName()).fileName())
                             .arg(bericht_->pages.size())
-                            .arg(QString::fromLatin1(h.result().toHex()))
+                            .arg(QString::fromLatin1(summe.toHex()))
                             .toUtf8());
             }
         }

@@ -2,30 +2,10 @@
 // window's size, shown, and the process ended right after its first paint,
 // as the program ends with KVR_ENDE_NACH_ERSTER_MALUNG=1.
 
+#include "shell/ErsteMalung.h"
+
 #include <QApplication>
-#include <QEvent>
-#include <QTimer>
-#include <cstdlib>
 #include <QWidget>
-
-namespace {
-
-class NachErsterMalungBeenden : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint && !m_gemalt) {
-            m_gemalt = true;
-            QTimer::singleShot(0, qApp, [] { std::_Exit(0); });
-        }
-        return false;
-    }
-
-private:
-    bool m_gemalt = false;
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {

@@ -11,6 +11,7 @@
 #include "online/Unit_Verschl_XQ.h"
 #include "online/Unit_XQ_ServerCon.h"
 #include "platform/ui/Application.h"
+#include "shell/ErsteMalung.h"
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Sub_Routinen.h"
 #include "shell/Unit_Sys_ChangeFonts.h"
@@ -23,8 +24,6 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTimer>
-#include <cstdlib>
 #include <QTranslator>
 
 ProgramForms::~ProgramForms()
@@ -101,29 +100,6 @@ void ProgramForms::free()
     Form_Sys_Starten_anzeigen = nullptr;
 }
 
-namespace start_programm_detail {
-
-// Ends the process right after the first paint of the main window: the
-// start is measured from the process start to that paint. Nothing is open
-// for writing then, so nothing is cleaned up.
-class NachErsterMalungBeenden : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint && !m_gemalt) {
-            m_gemalt = true;
-            QTimer::singleShot(0, qApp, [] { std::_Exit(0); });
-        }
-        return false;
-    }
-
-private:
-    bool m_gemalt = false;
-};
-
-} // namespace start_programm_detail
-
 int ProgrammAusfuehren(QApplication& app)
 {
     // The toolkit's own dialogs (file choosers, print dialog) speak German too.
@@ -153,7 +129,7 @@ int ProgrammAusfuehren(QApplication& app)
         return 0;
     // KVR_ENDE_NACH_ERSTER_MALUNG=1: for measuring the start only.
     if (qEnvironmentVariableIntValue("KVR_ENDE_NACH_ERSTER_MALUNG") == 1)
-        Form_Master->installEventFilter(new start_programm_detail::NachErsterMalungBeenden(Form_Master));
+        Form_Master->installEventFilter(new NachErsterMalungBeenden(Form_Master));
     if (!forms.show())
         return 0;
     return app.exec();
