@@ -403,8 +403,10 @@ void TForm_Master::SchreibknoepfeSetzen(QWidget* nurFrame)
                 << f->SB_STammdaten;
     if (TFrame_Spenden_Drucken* f = Frame_Spenden_Drucken.vorhanden())
         knoepfe << f->SB_Layout_bearbeiten << f->SB_Standard_Layout;
-    knoepfe << Frame_Sys_Vereine_Verwalten->CB_Neues_Jahr << Frame_Sys_Vereine_Verwalten->CB_aktualisieren
-            << Frame_Sys_Vereine_Verwalten->CB_loeschen << Frame_Sys_Datensicherung->CornerButtonHerstellen;
+    if (TFrame_Sys_Vereine_Verwalten* f = Frame_Sys_Vereine_Verwalten.vorhanden())
+        knoepfe << f->CB_Neues_Jahr << f->CB_aktualisieren << f->CB_loeschen;
+    if (TFrame_Sys_Datensicherung* f = Frame_Sys_Datensicherung.vorhanden())
+        knoepfe << f->CornerButtonHerstellen;
     for (QWidget* k : knoepfe)
         if (!nurFrame || nurFrame->isAncestorOf(k))
             k->setEnabled(schreiben);

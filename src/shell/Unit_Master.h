@@ -5,6 +5,7 @@
 // for panels over the dimmed window and the busy layer.
 
 #include "platform/ui/Controls.h"
+#include "shell/FrameZeiger.h"
 
 #include <memory>
 #include <optional>
@@ -114,7 +115,7 @@ private:
 
 extern TForm_Master* Form_Master;
 // The one report frame, shared by every report screen.
-extern TFrame_Sys_Drucken_1* Frame_Sys_Drucken_1;
+extern FrameZeiger<TFrame_Sys_Drucken_1> Frame_Sys_Drucken_1;
 
 // The edition letter from the executable's name: "E" for KVRLumeno, else "V".
 QString EditionAusProgrammname();

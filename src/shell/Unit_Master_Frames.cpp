@@ -47,7 +47,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 
-TFrame_Sys_Drucken_1* Frame_Sys_Drucken_1 = nullptr;
+FrameZeiger<TFrame_Sys_Drucken_1> Frame_Sys_Drucken_1;
 
 namespace master_frames_detail {
 
@@ -83,8 +83,8 @@ void TForm_Master::FramesErzeugen()
     FixColorFOrm(this, ed);
 
     auto ohneEltern = [this](QWidget* frame) { m_parentlessFrames.emplace_back(frame); };
-    // An area's frame is made when it is first used, in the state the
-    // start leaves every frame in: coloured for the edition and hidden.
+    // A frame is made when it is first used, in the state the start leaves
+    // every frame in: coloured for the edition and hidden.
     auto spaeter = [this, ed](auto& zeiger, QWidget* eltern, auto nachher) {
         using Frame = std::remove_pointer_t<decltype(zeiger.vorhanden())>;
         zeiger.beiErsterVerwendung([this, ed, eltern, nachher, &zeiger]() -> Frame* {
@@ -143,21 +143,18 @@ void TForm_Master::FramesErzeugen()
     spaeter(Frame_Spenden_Spender, nullptr, nichts);
     spaeter(Frame_Spenden_Stammdaten, Rect_Appl_Base, nichts);
 
-    Frame_Sys_Datensicherung = new TFrame_Sys_Datensicherung(TI_Leer);
-    Frame_Sys_Datensicherung->hide();
-    FixColor(Frame_Sys_Datensicherung, ed);
-    Frame_Sys_Nutzer = new TFrame_Sys_Nutzer(TI_Leer);
-    FixColor(Frame_Sys_Nutzer, ed);
+    // The backup, the users, club management and the report frame come at
+    // their first use too; the start screen's frames are made now.
+    spaeter(Frame_Sys_Datensicherung, TI_Leer, nichts);
+    spaeter(Frame_Sys_Nutzer, TI_Leer, nichts);
     Frame_Menu = new TFrame_Menu(TI_Leer);
     FixColor(Frame_Menu, ed);
     Frame_Sys_Verein_anlegen = new TFrame_Sys_Verein_anlegen(TI_Leer);
     FixColor(Frame_Sys_Verein_anlegen, ed);
-    Frame_Sys_Vereine_Verwalten = new TFrame_Sys_Vereine_Verwalten(TI_Leer);
-    FixColor(Frame_Sys_Vereine_Verwalten, ed);
+    spaeter(Frame_Sys_Vereine_Verwalten, TI_Leer, nichts);
     Frame_Sys_Start = new TFrame_Sys_Start(TI_Leer);
     FixColor(Frame_Sys_Start, ed);
-    Frame_Sys_Drucken_1 = new TFrame_Sys_Drucken_1(TI_Leer);
-    FixColor(Frame_Sys_Drucken_1, ed);
+    spaeter(Frame_Sys_Drucken_1, TI_Leer, nichts);
     Frame_Sys_Hilfe = new TFrame_Sys_Hilfe();
     ohneEltern(Frame_Sys_Hilfe);
     FixColor(Frame_Sys_Hilfe, ed);

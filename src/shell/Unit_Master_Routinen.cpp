@@ -308,19 +308,20 @@ std::vector<QWidget*> TForm_Master::overlayPanels(bool auchUngemachte) const
         Frame_Sys_Verein_anlegen->Rect_Registrierung_Online_key,
         Frame_Sys_Verein_anlegen->Rect_Umst_Offline_Online_ohne_Serverdaten,
         Frame_Sys_Verein_anlegen->Rect_Umst_Offline_Online_mit_Serverdaten,
-        Frame_Sys_Vereine_Verwalten->Rect_Jahre_verwalten, Frame_Sys_Vereine_Verwalten->Rect_Jahre_wechseln,
-        Frame_Sys_Vereine_Verwalten->Rect_Verein_loeschen, Frame_Sys_Vereine_Verwalten->Rect_Buchungsjahr_loeschen,
-        Frame_Sys_Vereine_Verwalten->Rect_Verein_loesch_ausw,
-        Frame_Sys_Datensicherung->Rect_Background_Auswahl, Frame_Sys_Datensicherung->Rect_Back_Ruecksich,
-        Frame_Sys_Meldungen->Rect_Layout_bearbeiten, Frame_Sys_Meldungen->Rect_Kostenstellenbetrag,
-        Frame_Sys_Meldungen->Rect_Verarbeitungsstatus, Frame_Sys_Meldungen->Rect_Kontenplaene,
-        Frame_Sys_Nutzer->Rect_Nutz_Uebersicht_online, Frame_Sys_Nutzer->Rect_Nutzer_bearbeiten_online,
-        Frame_Sys_Nutzer->Rect_Nutzerbearbeiten_offline, Frame_Sys_Nutzer->Rect_Nutzer_Admin_Drucken,
-        Frame_Sys_Nutzer->Rect_Nutzer_Drucken, Frame_Sys_Nutzer->Rect_Nutzer_Vorauswahl,
-        Frame_Sys_Nutzer->Rect_Nutzer_Admin_Pass, Frame_Sys_Nutzer->Rect_Anw_pass_aender,
-        Frame_Sys_Nutzer->Rect_Schreibrechte_Zuruecksetzen, Frame_Sys_Nutzer->Rect_Nutzer_Schreibrechte_Vergeben,
-        Frame_Sys_Start->Rectangle_Background,
     });
+    if (const auto* f = frame(Frame_Sys_Vereine_Verwalten))
+        p.insert(p.end(), {f->Rect_Jahre_verwalten, f->Rect_Jahre_wechseln, f->Rect_Verein_loeschen,
+                           f->Rect_Buchungsjahr_loeschen, f->Rect_Verein_loesch_ausw});
+    if (const auto* f = frame(Frame_Sys_Datensicherung))
+        p.insert(p.end(), {f->Rect_Background_Auswahl, f->Rect_Back_Ruecksich});
+    p.insert(p.end(), {Frame_Sys_Meldungen->Rect_Layout_bearbeiten, Frame_Sys_Meldungen->Rect_Kostenstellenbetrag,
+                       Frame_Sys_Meldungen->Rect_Verarbeitungsstatus, Frame_Sys_Meldungen->Rect_Kontenplaene});
+    if (const auto* f = frame(Frame_Sys_Nutzer))
+        p.insert(p.end(), {f->Rect_Nutz_Uebersicht_online, f->Rect_Nutzer_bearbeiten_online,
+                           f->Rect_Nutzerbearbeiten_offline, f->Rect_Nutzer_Admin_Drucken, f->Rect_Nutzer_Drucken,
+                           f->Rect_Nutzer_Vorauswahl, f->Rect_Nutzer_Admin_Pass, f->Rect_Anw_pass_aender,
+                           f->Rect_Schreibrechte_Zuruecksetzen, f->Rect_Nutzer_Schreibrechte_Vergeben});
+    p.push_back(Frame_Sys_Start->Rectangle_Background);
     if (const auto* f = frame(Frame_Spenden_Spender))
         p.push_back(f->Rect_Spender_Back);
     if (const auto* f = frame(Frame_Spenden_Stammdaten))

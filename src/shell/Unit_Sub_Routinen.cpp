@@ -136,7 +136,7 @@ void TForm_Sub_Routinen::AlleDatenbankenSchliessen(bool mitOptionen)
         besitzer << Frame_Spenden_Drucken->ownedQueries();
     if (Form_Sys_Connect_TV)
         besitzer << Form_Sys_Connect_TV->ownedQueries();
-    if (Frame_Sys_Drucken_1)
+    if (Frame_Sys_Drucken_1.vorhanden())
         besitzer << Frame_Sys_Drucken_1->queries();
     if (Form_Buch_Berechnung)
         besitzer << Form_Buch_Berechnung->ownedQueries();
@@ -185,8 +185,8 @@ void TForm_Sub_Routinen::AlleFramesAusblenden()
         Frame_Kosten_Manuell.vorhanden(), Frame_Kosten_Budget.vorhanden(), Frame_Kosten_Auswertungen.vorhanden(),
         Frame_Kosten_Auswahl.vorhanden(), Frame_Spenden_Menu, Frame_Spenden_Master.vorhanden(),
         Frame_Spenden_Drucken.vorhanden(), Frame_Spenden_Hilfe.vorhanden(), Frame_Spenden_Stammdaten.vorhanden(),
-        Frame_Menu, Frame_Sys_Drucken_1, Frame_Sys_Verein_anlegen, Frame_Sys_Start, Frame_Sys_Hilfe,
-        Frame_Sys_Meldungen, Frame_Sys_Nutzer,
+        Frame_Menu, Frame_Sys_Drucken_1.vorhanden(), Frame_Sys_Verein_anlegen, Frame_Sys_Start, Frame_Sys_Hilfe,
+        Frame_Sys_Meldungen, Frame_Sys_Nutzer.vorhanden(),
     };
     for (QWidget* f : frames)
         if (f)
