@@ -7,6 +7,8 @@
 #include "platform/ui/Controls.h"
 #include "shell/FrameZeiger.h"
 
+#include <QSet>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -109,6 +111,17 @@ private:
     // Whether the last SchreibenLesenSetzen allowed writing; unset before it.
     std::optional<bool> m_schreiben;
     bool m_overlayGeoeffnet = false;
+    // Every frame in the order the start made them all before they came at
+    // their first use (the frame, or none while not made), and the parents'
+    // children when the frames were set up: a frame made later is stacked
+    // where it would have been.
+    struct Rahmen {
+        QWidget* eltern;
+        std::function<QWidget*()> frame;
+    };
+    std::vector<Rahmen> m_rahmenfolge;
+    QSet<QObject*> m_schonBeimStart;
+    void ImStapelEinordnen(QWidget* frame, size_t stelle);
     // Frames without a parent belong to the form all the same.
     std::vector<std::unique_ptr<QWidget>> m_parentlessFrames;
 };

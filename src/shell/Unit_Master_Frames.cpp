@@ -46,6 +46,7 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <algorithm>
 
 FrameZeiger<TFrame_Sys_Drucken_1> Frame_Sys_Drucken_1;
 
@@ -82,17 +83,27 @@ void TForm_Master::FramesErzeugen()
     const QString ed = EditionAusProgrammname();
     FixColorFOrm(this, ed);
 
-    auto ohneEltern = [this](QWidget* frame) { m_parentlessFrames.emplace_back(frame); };
-    // A frame is made when it is first used, in the state the start leaves
-    // every frame in: coloured for the edition and hidden.
+    // A frame made now, coloured for the edition.
+    auto sofort = [this, ed](QWidget* frame) {
+        if (!frame->parentWidget())
+            m_parentlessFrames.emplace_back(frame);
+        FixColor(frame, ed);
+        m_rahmenfolge.push_back({frame->parentWidget(), [frame] { return frame; }});
+    };
+    // A frame made when it is first used, in the state the start leaves
+    // every frame in: coloured for the edition, hidden, and stacked among
+    // its siblings where it would lie had it been made now.
     auto spaeter = [this, ed](auto& zeiger, QWidget* eltern, auto nachher) {
         using Frame = std::remove_pointer_t<decltype(zeiger.vorhanden())>;
-        zeiger.beiErsterVerwendung([this, ed, eltern, nachher, &zeiger]() -> Frame* {
+        const size_t stelle = m_rahmenfolge.size();
+        m_rahmenfolge.push_back({eltern, [&zeiger]() -> QWidget* { return zeiger.vorhanden(); }});
+        zeiger.beiErsterVerwendung([this, ed, eltern, nachher, stelle, &zeiger]() -> Frame* {
             Frame* f = eltern ? new Frame(eltern) : new Frame();
             if (!eltern)
                 m_parentlessFrames.emplace_back(f);
             FixColor(f, ed);
             f->hide();
+            ImStapelEinordnen(f, stelle);
             zeiger = f;
             nachher(f);
             PanelsEinesNeuenFramesAusblenden(f);
@@ -102,8 +113,7 @@ void TForm_Master::FramesErzeugen()
     };
     const auto nichts = [](QWidget*) {};
 
-    Frame_Buch_Menu = new TFrame_Buch_Menu(Rect_Menu_Base);
-    FixColor(Frame_Buch_Menu, ed);
+    sofort(Frame_Buch_Menu = new TFrame_Buch_Menu(Rect_Menu_Base));
     spaeter(Frame_Buch_Master, Rect_Appl_Base, nichts);
     spaeter(Frame_Buch_Journale, Rect_Appl_Base, nichts);
     spaeter(Frame_Buch_USt, Rect_Appl_Base, nichts);
@@ -114,15 +124,13 @@ void TForm_Master::FramesErzeugen()
     spaeter(Frame_Buch_Sortierung, nullptr, nichts);
     spaeter(Frame_Buch_Bank, nullptr, nichts);
 
-    Frame_Anlage_Menu = new TFrame_Anlage_Menu(Rect_Menu_Base);
-    FixColor(Frame_Anlage_Menu, ed);
+    sofort(Frame_Anlage_Menu = new TFrame_Anlage_Menu(Rect_Menu_Base));
     spaeter(Frame_Anlage_Master, Rect_Appl_Base, nichts);
     spaeter(Frame_Anlage_Auswertungen, Rect_Appl_Base, nichts);
     spaeter(Frame_Anlage_Buchungen, nullptr, nichts);
     spaeter(Frame_Anlage_Uebersicht, nullptr, nichts);
 
-    Frame_Kosten_Menu = new TFrame_Kosten_Menu(Rect_Menu_Base);
-    FixColor(Frame_Kosten_Menu, ed);
+    sofort(Frame_Kosten_Menu = new TFrame_Kosten_Menu(Rect_Menu_Base));
     spaeter(Frame_Kosten_FinBuchung, Rect_Appl_Base, nichts);
     spaeter(Frame_Kosten_Manuell, Rect_Appl_Base, nichts);
     spaeter(Frame_Kosten_Budget, Rect_Appl_Base, nichts);
@@ -132,8 +140,7 @@ void TForm_Master::FramesErzeugen()
         RasterLeeren(f);
     });
 
-    Frame_Spenden_Menu = new TFrame_Spenden_Menu(Rect_Menu_Base);
-    FixColor(Frame_Spenden_Menu, ed);
+    sofort(Frame_Spenden_Menu = new TFrame_Spenden_Menu(Rect_Menu_Base));
     spaeter(Frame_Spenden_Master, Rect_Appl_Base, nichts);
     // The donation receipts print from this frame's query.
     spaeter(Frame_Spenden_Drucken, Rect_Appl_Base, [](TFrame_Spenden_Drucken* f) {
@@ -147,22 +154,42 @@ void TForm_Master::FramesErzeugen()
     // their first use too; the start screen's frames are made now.
     spaeter(Frame_Sys_Datensicherung, TI_Leer, nichts);
     spaeter(Frame_Sys_Nutzer, TI_Leer, nichts);
-    Frame_Menu = new TFrame_Menu(TI_Leer);
-    FixColor(Frame_Menu, ed);
-    Frame_Sys_Verein_anlegen = new TFrame_Sys_Verein_anlegen(TI_Leer);
-    FixColor(Frame_Sys_Verein_anlegen, ed);
+    sofort(Frame_Menu = new TFrame_Menu(TI_Leer));
+    sofort(Frame_Sys_Verein_anlegen = new TFrame_Sys_Verein_anlegen(TI_Leer));
     spaeter(Frame_Sys_Vereine_Verwalten, TI_Leer, nichts);
-    Frame_Sys_Start = new TFrame_Sys_Start(TI_Leer);
-    FixColor(Frame_Sys_Start, ed);
+    sofort(Frame_Sys_Start = new TFrame_Sys_Start(TI_Leer));
     spaeter(Frame_Sys_Drucken_1, TI_Leer, nichts);
-    Frame_Sys_Hilfe = new TFrame_Sys_Hilfe();
-    ohneEltern(Frame_Sys_Hilfe);
-    FixColor(Frame_Sys_Hilfe, ed);
-    Frame_Sys_Bericht_Exportieren = new TFrame_Sys_Bericht_Exportieren();
-    ohneEltern(Frame_Sys_Bericht_Exportieren);
-    FixColor(Frame_Sys_Bericht_Exportieren, ed);
-    Frame_Sys_Meldungen = new TFrame_Sys_Meldungen(Rect_Appl_Base);
-    FixColor(Frame_Sys_Meldungen, ed);
+    sofort(Frame_Sys_Hilfe = new TFrame_Sys_Hilfe());
+    sofort(Frame_Sys_Bericht_Exportieren = new TFrame_Sys_Bericht_Exportieren());
+    sofort(Frame_Sys_Meldungen = new TFrame_Sys_Meldungen(Rect_Appl_Base));
+
+    for (const Rahmen& r : m_rahmenfolge)
+        if (r.eltern)
+            for (QObject* c : r.eltern->children())
+                m_schonBeimStart.insert(c);
+}
+
+void TForm_Master::ImStapelEinordnen(QWidget* frame, size_t stelle)
+{
+    QWidget* eltern = frame->parentWidget();
+    if (!eltern)
+        return;
+    // Under the first frame made after it in the start's order...
+    for (size_t k = stelle + 1; k < m_rahmenfolge.size(); ++k)
+        if (m_rahmenfolge[k].eltern == eltern)
+            if (QWidget* spaeterer = m_rahmenfolge[k].frame()) {
+                frame->stackUnder(spaeterer);
+                return;
+            }
+    // ...else under what came onto the parent since the start.
+    const auto istRahmen = [this](const QObject* c) {
+        return std::any_of(m_rahmenfolge.begin(), m_rahmenfolge.end(), [c](const Rahmen& r) { return r.frame() == c; });
+    };
+    for (QObject* c : eltern->children())
+        if (c != frame && c->isWidgetType() && !m_schonBeimStart.contains(c) && !istRahmen(c)) {
+            frame->stackUnder(static_cast<QWidget*>(c));
+            return;
+        }
 }
 
 void TForm_Master::releaseFrames()

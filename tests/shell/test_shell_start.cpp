@@ -244,6 +244,16 @@ TEST_F(ShellStartTest, AnAreasFrameIsMadeAtItsFirstUseInTheStateOfTheOthers)
     // the donation receipts print from the frame's query
     EXPECT_EQ(Frame_Sys_Drucken_1->frxDBDataset_Spenden->dataSet(), &Frame_Spenden_Drucken->Q_Spenden);
     NurLesen = 0;
+
+    // Made after the report frame, club management still lies under it and
+    // over the start screen's frames made before it, as when all were made
+    // at the start.
+    const QObjectList& stapel = Form_Master->TI_Leer->children();
+    const auto lage = [&stapel](QWidget* w) { return stapel.indexOf(w); };
+    TFrame_Sys_Vereine_Verwalten* verwalten = Frame_Sys_Vereine_Verwalten;
+    EXPECT_LT(lage(verwalten), lage(Frame_Sys_Drucken_1));
+    EXPECT_LT(lage(verwalten), lage(Frame_Sys_Start));
+    EXPECT_GT(lage(verwalten), lage(Frame_Sys_Verein_anlegen));
 }
 
 TEST_F(ShellStartTest, TheFormsAreCreatedAndFreedWithTheRun)
