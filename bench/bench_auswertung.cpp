@@ -4,9 +4,10 @@
 // screen's runner up to the prepared pages; statement files of 10,000
 // movements into bankdaten; and the bank import of 9,999 pasted rows.
 
+#include "AuswertungDaten.h"
 #include "RecordingServices.h"
+#include "Seitentext.h"
 
-#include "data/Schema.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "BankDateien.h"
@@ -35,12 +36,7 @@ namespace {
 RecordingMessageService* meldungen = nullptr;
 
 constexpr int kBuchungen = 100000;
-constexpr qint64 kPeriode = Q_INT64_C(2401000004711);
-
-qint64 konto(int nummer)
-{
-    return kPeriode * 10000 + nummer;
-}
+using auswertung_daten::kPeriode;
 
 struct Umgebung {
     QTemporaryDir dir;
@@ -56,61 +52,9 @@ struct Umgebung {
         Form_DataCon = dc.get();
         Database& db = dc->FDConnection;
         db.open(dir.filePath(QStringLiteral("auswertung.db")), Database::OpenMode::CreateIfMissing);
-        Schema::create(db);
-        db.exec(QStringLiteral("insert into vereinsstamm (id, vereinsnummer, periode, begin_wj, ende_wj, "
-                               "anzahl_ver_bereiche, vereinsart_id) values (?, 4711, 202401, '2024-01-01', "
-                               "'2024-12-31', 4, 10)"),
-                {kPeriode});
-        // two income-statement lines: turnover and goods
-        db.exec(QStringLiteral(
-            "insert into euerschluessel (id, kurznr, langnr, internenr, bezeichnung, einn_ausg_beides, summe1, summe2, "
-            "summe3, summe4, summe5, summe6) values "
-            "(2011210, 112, 20112, 6000401, 'Umsatz', 1, 'Steuerpflichtiger Gewinn/Verlust nach 4Abs4', "
-            "'Korrigierter Gewinn / Verlust', 'Summe Betriebseinnahmen', 'frei', 'frei', 'frei'), "
-            "(2510010, 100, 25100, 6001601, 'Waren', 2, 'Steuerpflichtiger Gewinn/Verlust nach 4Abs4', "
-            "'Korrigierter Gewinn / Verlust', 'Summe Betriebsausgaben', 'Summe Seite 2', 'Summe Seite 1', 'frei')"));
-        const struct {
-            int nummer;
-            const char* sonder;
-            QVariant ein, aus;
-        } konten[] = {{1000, nullptr, {}, {}},
-                      {4000, nullptr, 2011210, 2011210},
-                      {6000, nullptr, 2510010, 2510010},
-                      {990, "ANLAGENKONTO", {}, {}},
-                      {991, "ANLAGENZUGANG", {}, {}}};
-        for (const auto& k : konten)
-            db.exec(QStringLiteral("insert into ktoplan (vereinsstamm_id, ktonummer, id, ktobezeichnung, eigener_plan, "
-                                   "gesperrt, aenderbar, manuel_bebuchbar, sonderfunktion, einn_euerschluessel_id, "
-                                   "ausg_euerschluessel_id, erstell_zeit, erstell_user) values (?, ?, ?, 'Konto', 2, 2, "
-                                   "1, 1, ?, ?, ?, '2024-01-01 00:00:00', 'bench')"),
-                    {kPeriode, k.nummer, konto(k.nummer),
-                     k.sonder ? QVariant(QString::fromLatin1(k.sonder)) : QVariant(), k.ein, k.aus});
-        Transaction t(db);
-        PreparedStatement einfuegen(
-            db, QStringLiteral("insert into buchungen (vereinsstamm_id, zaehler_verein_per, id, belegnummer, datum, "
-                               "betrag_eingabe, finkto_ktoplan_id, gegenkto_ktoplan_id, bank_man_uebern, erstell_zeit, "
-                               "erstell_user, geloescht, haupt_sort_kennz, art, prozent_i, prozent_v, prozent_z, "
-                               "prozent_w, mwst_beruecks_w) values (?, ?, ?, ?, ?, ?, ?, ?, 1, '2024-01-01 10:00:00', "
-                               "'bench', 2, 10, 'Sachkontenbuchung', 0, 0, 0, 100, 1)"));
-        for (int i = 1; i <= buchungen; ++i) {
-            const double betrag = (i % 2 ? 1 : -1) * (i % 1000 + 1) / 100.0;
-            const QVariant werte[] = {kPeriode, i, kPeriode * 1000000 + i, i,
-                                      QDate(2024, 1, 1).addDays(i % 366).toString(QStringLiteral("yyyy-MM-dd")),
-                                      betrag, konto(1000), konto(betrag >= 0 ? 4000 : 6000)};
-            for (int p = 0; p < 8; ++p)
-                einfuegen.bind(p + 1, werte[p]);
-            einfuegen.exec();
-        }
-        t.commit();
-        // The input-tax accounts of asset purchases, which every rebuild looks up.
-        for (const auto& [nummer, sonder] : {std::pair{993, "ANL_VST_GEGEN"}, std::pair{779, "ANL_VST"}})
-            db.exec(QStringLiteral("insert into ktoplan (vereinsstamm_id, ktonummer, id, ktobezeichnung, "
-                                   "eigener_plan, gesperrt, aenderbar, manuel_bebuchbar, sonderfunktion, erstell_zeit, "
-                                   "erstell_user) values (?, ?, ?, 'Konto', 2, 2, 1, 2, ?, '2024-01-01 00:00:00', "
-                                   "'bench')"),
-                    {kPeriode, nummer, konto(nummer), QString::fromLatin1(sonder)});
+        auswertung_daten::anlegen(db, buchungen);
         dc->VariablenSetzen(kPeriode, false);
-        AktFinanzkontoID = konto(1000);
+        AktFinanzkontoID = auswertung_daten::konto(1000);
         rechnen = std::make_unique<TForm_Buch_Berechnung>();
         Form_Buch_Berechnung = rechnen.get();
         rechnen->buchungen_statistik_aufbereiten();
@@ -322,24 +266,13 @@ void ausgabenVergleichen(const QString& datei)
                     continue;
                 }
                 const auto bericht_ = u.druck->frxReport_Main.prepared();
-                QCryptographicHash h(QCryptographicHash::Sha1);
-                for (const PreparedPage& seite : bericht_->pages)
-                    for (const DrawnObject& o : seite.objects)
-                        h.addData(QStringLiteral("%1|%2|%3,%4,%5,%6|%7\n")
-                                      .arg(int(o.kind))
-                                      .arg(o.style)
-                                      .arg(o.rect.left())
-                                      .arg(o.rect.top())
-                                      .arg(o.rect.width())
-                                      .arg(o.rect.height())
-                                      .arg(o.text)
-                                      .toUtf8());
+                const QByteArray summe = QCryptographicHash::hash(seitenText(*bericht_), QCryptographicHash::Sha1);
                 f.write(QStringLiteral("%1 %2 %3 %4 %5 %6\n")
                             .arg(modus)
                             .arg(QString::fromUtf8(bericht), mit ? QStringLiteral("mit") : QStringLiteral("ohne"),
                                  QFileInfo(u.druck->frxReport_Main.fileName()).fileName())
                             .arg(bericht_->pages.size())
-                            .arg(QString::fromLatin1(h.result().toHex()))
+                            .arg(QString::fromLatin1(summe.toHex()))
                             .toUtf8());
             }
         }

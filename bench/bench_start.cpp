@@ -1,7 +1,10 @@
-// Start of the program on the offscreen platform: from the splash window
-// to the first paint of the main window (the forms in their order, the
-// main window's show steps), and the creation of the main window with its
-// frames alone.
+// Start of the program: as a process from its start to the first paint of
+// the main window, both editions, each run beside a bare Qt window started
+// the same way (on the platform the benchmark runs on: under xvfb-run the
+// X11 one, else offscreen); in this process from the splash window to the
+// first paint (the forms in their order, the main window's show steps);
+// and the creation of the main window alone (the areas' frames come at
+// their first use).
 
 #include "data/Schema.h"
 #include "data/Unit_DataCon.h"
@@ -18,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -126,7 +130,86 @@ void Startmeldung(benchmark::State& state)
 }
 BENCHMARK(Startmeldung)->Arg(0)->Arg(1)->ArgName("hosts_abweisend")->Unit(benchmark::kMillisecond)->Iterations(20);
 
-void HauptfensterMitAllenFrames(benchmark::State& state)
+// The platform the benchmark was started on, for the started processes.
+QByteArray& startPlattform()
+{
+    static QByteArray p;
+    return p;
+}
+
+// Wall time of one start until the process ends after the first paint, in
+// seconds; negative when it failed or did not paint within a minute.
+double startBisMalung(const QString& programm, const QString& heim)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), heim);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), heim);
+    env.insert(QStringLiteral("KVR_ENDE_NACH_ERSTER_MALUNG"), QStringLiteral("1"));
+    if (startPlattform().isEmpty())
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    else
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(startPlattform()));
+    p.setProcessEnvironment(env);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer uhr;
+    uhr.start();
+    p.start(programm, {});
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 ? uhr.nsecsElapsed() / 1e9 : -1;
+}
+
+// Both editions and the bare window in turn, each on a home folder with
+// freshly installed data folders (removed afterwards). The first start
+// after the installation sets up the club database and is counted apart.
+void StartAlsProzessNebenLeeremFenster(benchmark::State& state)
+{
+    const QString bin = QCoreApplication::applicationDirPath();
+    QTemporaryDir heim;
+    QProcess install;
+    install.start(bin + QStringLiteral("/kvr_install"),
+                  {QStringLiteral("--prefix"), bin + QStringLiteral("/.."), QStringLiteral("--home"), heim.path()});
+    if (!install.waitForFinished(120000) || install.exitCode() != 0) {
+        state.SkipWithError("kvr_install ist gescheitert.");
+        return;
+    }
+    const QString kasimo = bin + QStringLiteral("/KVRKasimo");
+    const QString lumeno = bin + QStringLiteral("/KVRLumeno");
+    const QString leer = bin + QStringLiteral("/bench_leeres_fenster");
+    const double ersterKasimo = startBisMalung(kasimo, heim.path());
+    const double ersterLumeno = startBisMalung(lumeno, heim.path());
+    double summeLeer = 0, summeKasimo = 0, summeLumeno = 0;
+    for (auto _ : state) {
+        const double l = startBisMalung(leer, heim.path());
+        const double k = startBisMalung(kasimo, heim.path());
+        const double e = startBisMalung(lumeno, heim.path());
+        if (l < 0 || k < 0 || e < 0 || ersterKasimo < 0 || ersterLumeno < 0) {
+            state.SkipWithError("Ein Start ist gescheitert oder hat nicht gemalt (läuft das Programm schon?).");
+            return;
+        }
+        summeLeer += l;
+        summeKasimo += k;
+        summeLumeno += e;
+        state.SetIterationTime(k);
+    }
+    const auto mittel = [](double summe) { return benchmark::Counter(summe * 1e3, benchmark::Counter::kAvgIterations); };
+    state.counters["leer_ms"] = mittel(summeLeer);
+    state.counters["kasimo_ms"] = mittel(summeKasimo);
+    state.counters["lumeno_ms"] = mittel(summeLumeno);
+    state.counters["kasimo_zu_leer"] = summeKasimo / summeLeer;
+    state.counters["lumeno_zu_leer"] = summeLumeno / summeLeer;
+    state.counters["erster_kasimo_ms"] = ersterKasimo * 1e3;
+    state.counters["erster_lumeno_ms"] = ersterLumeno * 1e3;
+    state.SetLabel(startPlattform().isEmpty() ? "xcb" : startPlattform().toStdString());
+}
+BENCHMARK(StartAlsProzessNebenLeeremFenster)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void HauptfensterErzeugen(benchmark::State& state)
 {
     Installation inst;
     Form_DataCon = new TForm_DataCon();
@@ -140,12 +223,16 @@ void HauptfensterMitAllenFrames(benchmark::State& state)
     delete Form_DataCon;
     Form_DataCon = nullptr;
 }
-BENCHMARK(HauptfensterMitAllenFrames)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(HauptfensterErzeugen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Started processes use the platform given, X11 with a display, else offscreen.
+    startPlattform() = qgetenv("QT_QPA_PLATFORM");
+    if (startPlattform().isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY"))
+        startPlattform() = "offscreen";
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

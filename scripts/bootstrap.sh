@@ -1,13 +1,31 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build needs (only the missing ones),
 # then configures and builds into build/ (or $KVR_BUILD_DIR).
+#   bootstrap.sh           the program: its executables, the install step and
+#                          the help documents (the run command)
+#   bootstrap.sh --server  the program and the online-mode server
+#   bootstrap.sh --tests   also the online-mode server, the test tools, the
+#                          tests and the benchmarks (the test command)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+mit_tests=0
+mit_server=0
+case "${1:-}" in
+  --tests) mit_tests=1 mit_server=1 ;;
+  --server) mit_server=1 ;;
+esac
 
+# What the program needs to build and run.
 packages=(g++ cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-translations-l10n libsqlite3-dev libssl-dev libssh-dev libgtest-dev libbenchmark-dev
-  fonts-lato poppler-utils xvfb xauth imagemagick openssl rclone openssh-client
-  postgresql libpq-dev qt6-httpserver-dev qt6-websockets-dev libxml2-utils)
+  qt6-base-dev qt6-translations-l10n libsqlite3-dev libssl-dev libssh-dev fonts-lato)
+# The online-mode server; the test tools and the benchmarks' anchors.
+if ((mit_server)); then
+  packages+=(postgresql libpq-dev)
+fi
+if ((mit_tests)); then
+  packages+=(libgtest-dev libbenchmark-dev poppler-utils xvfb xauth imagemagick openssl rclone openssh-client
+    libxml2-utils ledger)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -27,7 +45,26 @@ export CCACHE_NOHASHDIR=1
 
 build="${KVR_BUILD_DIR:-build}"
 cd "$root"
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release ${KVR_CMAKE_ARGS:-}
+if ((mit_tests)); then
+  # A folder the run command configured for the program alone gets the rest.
+  if [ ! -f "$build/build.ninja" ] || ! grep -qs "^KVR_BUILD_TESTS:BOOL=ON" "$build/CMakeCache.txt" \
+    || [ -n "${KVR_CMAKE_ARGS:-}" ]; then
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVR_BUILD_SERVER=ON -DKVR_BUILD_TESTS=ON \
+      -DKVR_BUILD_BENCH=ON ${KVR_CMAKE_ARGS:-}
+  fi
+  cmake --build "$build" --parallel "${KVR_JOBS:-$(nproc)}"
+elif grep -qs "^KVR_BUILD_TESTS:BOOL=ON" "$build/CMakeCache.txt"; then
+  # A folder the test command configured is kept whole.
+  cmake --build "$build" --parallel "${KVR_JOBS:-$(nproc)}"
+else
+  if [ ! -f "$build/build.ninja" ]; then
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVR_BUILD_TESTS=OFF -DKVR_BUILD_BENCH=OFF \
+      -DKVR_BUILD_SERVER=OFF ${KVR_CMAKE_ARGS:-}
+  fi
+  ziele=(KVRKasimo kvr_install kvr_hilfe_dokumente)
+  if ((mit_server)); then
+    cmake -S . -B "$build" -DKVR_BUILD_SERVER=ON
+    ziele+=(kvr_server)
+  fi
+  cmake --build "$build" --parallel "${KVR_JOBS:-$(nproc)}" --target "${ziele[@]}"
 fi
-cmake --build "$build" --parallel "${KVR_JOBS:-$(nproc)}"

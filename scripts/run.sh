@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds, installs and starts the club edition on its default data folder.
+# Builds the program alone (no tests, no benchmarks), installs it and starts
+# the club edition on its default data folder.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/bootstrap.sh"

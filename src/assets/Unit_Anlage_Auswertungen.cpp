@@ -13,7 +13,7 @@
 
 #include <QVBoxLayout>
 
-TFrame_Anlage_Auswertungen* Frame_Anlage_Auswertungen = nullptr;
+FrameZeiger<TFrame_Anlage_Auswertungen> Frame_Anlage_Auswertungen;
 QString AuswertungModus;
 
 namespace anlage_auswertungen_detail {

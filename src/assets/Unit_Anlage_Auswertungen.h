@@ -6,6 +6,7 @@
 // print through the shell's report frame, placed into this screen.
 
 #include "platform/ui/Controls.h"
+#include "shell/FrameZeiger.h"
 
 #include <QString>
 #include <QStringList>
@@ -66,7 +67,7 @@ private:
     void listenbericht(bool markiert);
 };
 
-extern TFrame_Anlage_Auswertungen* Frame_Anlage_Auswertungen;
+extern FrameZeiger<TFrame_Anlage_Auswertungen> Frame_Anlage_Auswertungen;
 // "Analgenliste" or "Alle Buchungen": what the asset list panel prints.
 extern QString AuswertungModus;
 

@@ -8,7 +8,7 @@
 
 #include <QVBoxLayout>
 
-TFrame_Anlage_Buchungen* Frame_Anlage_Buchungen = nullptr;
+FrameZeiger<TFrame_Anlage_Buchungen> Frame_Anlage_Buchungen;
 
 namespace anlage_buchungen_layout {
 

@@ -10,6 +10,7 @@
 
 #include "platform/Money.h"
 #include "platform/ui/Controls.h"
+#include "shell/FrameZeiger.h"
 
 #include <QDate>
 
@@ -213,7 +214,7 @@ private:
     void klassenDialogZeigen();
 };
 
-extern TFrame_Anlage_Buchungen* Frame_Anlage_Buchungen;
+extern FrameZeiger<TFrame_Anlage_Buchungen> Frame_Anlage_Buchungen;
 
 // Hands a confirmed addition to the booking screen, which posts the waiting
 // booking and links the addition to it (modus 3 new asset, 4 existing one).

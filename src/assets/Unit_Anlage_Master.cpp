@@ -15,7 +15,7 @@
 #include <QHeaderView>
 #include <cmath>
 
-TFrame_Anlage_Master* Frame_Anlage_Master = nullptr;
+FrameZeiger<TFrame_Anlage_Master> Frame_Anlage_Master;
 
 namespace anlage_master_detail {
 

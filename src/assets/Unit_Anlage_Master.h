@@ -6,6 +6,7 @@
 // Unit_Anlage_Master_Aktionen.cpp.
 
 #include "platform/ui/Controls.h"
+#include "shell/FrameZeiger.h"
 
 class TFrame_Anlage_Master : public TFrame {
 public:
@@ -79,4 +80,4 @@ private:
     bool abgegangen() const;
 };
 
-extern TFrame_Anlage_Master* Frame_Anlage_Master;
+extern FrameZeiger<TFrame_Anlage_Master> Frame_Anlage_Master;

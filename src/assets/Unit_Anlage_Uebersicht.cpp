@@ -12,7 +12,7 @@
 #include "platform/sql/Database.h"
 #include "platform/ui/MessageService.h"
 
-TFrame_Anlage_Uebersicht* Frame_Anlage_Uebersicht = nullptr;
+FrameZeiger<TFrame_Anlage_Uebersicht> Frame_Anlage_Uebersicht;
 QString UebersichtModus;
 QString UmbuchFeldAlt;
 

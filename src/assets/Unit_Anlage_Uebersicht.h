@@ -7,6 +7,7 @@
 // (Unit_Anlage_Uebersicht_Umbuchung.cpp).
 
 #include "platform/ui/Controls.h"
+#include "shell/FrameZeiger.h"
 
 class TFrame_Anlage_Uebersicht : public TFrame {
 public:
@@ -73,7 +74,7 @@ private:
     void umbuchungLayout();
 };
 
-extern TFrame_Anlage_Uebersicht* Frame_Anlage_Uebersicht;
+extern FrameZeiger<TFrame_Anlage_Uebersicht> Frame_Anlage_Uebersicht;
 // What the picker is opened for: "Auswahl", "Zugang", "Umbuchung1", "Umbuchung2".
 extern QString UebersichtModus;
 // The text of a transfer asset-number field when it got the focus.

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 #include <tuple>
 
-TFrame_Buch_Ktoplan* Frame_Buch_Ktoplan = nullptr;
+FrameZeiger<TFrame_Buch_Ktoplan> Frame_Buch_Ktoplan;
 QString KontenplanAufrufer;
 QString AuswahlAufrufer;
 QString EroeffnungAufrufer;

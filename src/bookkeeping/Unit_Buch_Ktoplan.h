@@ -12,6 +12,7 @@
 
 #include "platform/Money.h"
 #include "platform/ui/Controls.h"
+#include "shell/FrameZeiger.h"
 
 #include <QDate>
 #include <optional>
@@ -331,7 +332,7 @@ private:
     static void suchen(TStringGrid* grid, TEdit* suchfeld);
 };
 
-extern TFrame_Buch_Ktoplan* Frame_Buch_Ktoplan;
+extern FrameZeiger<TFrame_Buch_Ktoplan> Frame_Buch_Ktoplan;
 // Who opened a panel of the chart screen; its buttons return by them.
 extern QString KontenplanAufrufer;
 extern QString AuswahlAufrufer;

@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 
-TFrame_Buch_Master* Frame_Buch_Master = nullptr;
+FrameZeiger<TFrame_Buch_Master> Frame_Buch_Master;
 int GemerkteGridZeile = 0;
 
 namespace buch_master_detail {

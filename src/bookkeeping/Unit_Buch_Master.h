@@ -12,6 +12,7 @@
 #include "platform/Money.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/GridView.h"
+#include "shell/FrameZeiger.h"
 
 #include <QDate>
 #include <QSet>
@@ -389,6 +390,6 @@ private:
     int m_direktZuschlag = 0;
 };
 
-extern TFrame_Buch_Master* Frame_Buch_Master;
+extern FrameZeiger<TFrame_Buch_Master> Frame_Buch_Master;
 // Row of the booking list to select again after the list is refilled.
 extern int GemerkteGridZeile;

@@ -7,7 +7,7 @@
 
 #include <QButtonGroup>
 
-TFrame_Buch_Sortierung* Frame_Buch_Sortierung = nullptr;
+FrameZeiger<TFrame_Buch_Sortierung> Frame_Buch_Sortierung;
 
 namespace buch_sortierung_detail {
 

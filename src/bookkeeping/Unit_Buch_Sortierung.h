@@ -5,6 +5,7 @@
 // starts with. Each tab saves only itself.
 
 #include "platform/ui/Controls.h"
+#include "shell/FrameZeiger.h"
 
 class TFrame_Buch_Sortierung : public TFrame {
 public:
@@ -38,4 +39,4 @@ public:
     TCornerButton* CB_IVWZ;
 };
 
-extern TFrame_Buch_Sortierung* Frame_Buch_Sortierung;
+extern FrameZeiger<TFrame_Buch_Sortierung> Frame_Buch_Sortierung;

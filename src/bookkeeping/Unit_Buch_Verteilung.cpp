@@ -13,7 +13,7 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
-TFrame_Buch_Verteilung* Frame_Buch_Verteilung = nullptr;
+FrameZeiger<TFrame_Buch_Verteilung> Frame_Buch_Verteilung;
 
 namespace buch_verteilung_detail {
 

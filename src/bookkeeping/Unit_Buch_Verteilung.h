@@ -7,6 +7,7 @@
 
 #include "platform/Money.h"
 #include "platform/ui/Controls.h"
+#include "shell/FrameZeiger.h"
 
 #include <array>
 #include <optional>
@@ -65,4 +66,4 @@ private:
     void markierenAlle(bool an);
 };
 
-extern TFrame_Buch_Verteilung* Frame_Buch_Verteilung;
+extern FrameZeiger<TFrame_Buch_Verteilung> Frame_Buch_Verteilung;

@@ -8,7 +8,7 @@
 
 #include <QSignalBlocker>
 
-TFrame_Kosten_Auswahl* Frame_Kosten_Auswahl = nullptr;
+FrameZeiger<TFrame_Kosten_Auswahl> Frame_Kosten_Auswahl;
 QString KstAuswahlModus;
 QString KstVerwaltungAufruf;
 qint64 AktKstID = 0;

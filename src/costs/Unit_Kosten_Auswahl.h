@@ -6,6 +6,7 @@
 
 #include "platform/Money.h"
 #include "platform/ui/Controls.h"
+#include "shell/FrameZeiger.h"
 
 #include <array>
 
@@ -126,7 +127,7 @@ private:
     void verteilungZeigen();
 };
 
-extern TFrame_Kosten_Auswahl* Frame_Kosten_Auswahl;
+extern FrameZeiger<TFrame_Kosten_Auswahl> Frame_Kosten_Auswahl;
 
 // A booking's split over up to five cost centres: numbers (0 = row empty)
 // and percentages.

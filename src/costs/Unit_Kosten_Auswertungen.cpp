@@ -17,7 +17,7 @@
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 
-TFrame_Kosten_Auswertungen* Frame_Kosten_Auswertungen = nullptr;
+FrameZeiger<TFrame_Kosten_Auswertungen> Frame_Kosten_Auswertungen;
 QString KstBerichtsart;
 
 namespace kosten_auswertungen_detail {

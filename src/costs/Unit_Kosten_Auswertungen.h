@@ -4,6 +4,7 @@
 // comparison and the plan; the year's cost rows to the clipboard.
 
 #include "platform/ui/Controls.h"
+#include "shell/FrameZeiger.h"
 
 #include <QList>
 
@@ -66,7 +67,7 @@ private:
     void berichtsschirm(const QString& art);
 };
 
-extern TFrame_Kosten_Auswertungen* Frame_Kosten_Auswertungen;
+extern FrameZeiger<TFrame_Kosten_Auswertungen> Frame_Kosten_Auswertungen;
 // Kind of the last report button: "KST_Journal", "KST_Salden",
 // "KST_Budget_Ist" or "KST_VJ_Ist".
 extern QString KstBerichtsart;

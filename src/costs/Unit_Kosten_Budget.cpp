@@ -2,7 +2,7 @@
 
 #include "shell/Placeholders.h"
 
-TFrame_Kosten_Budget* Frame_Kosten_Budget = nullptr;
+FrameZeiger<TFrame_Kosten_Budget> Frame_Kosten_Budget;
 
 TFrame_Kosten_Budget::TFrame_Kosten_Budget(QWidget* parent) : TFrame(parent)
 {

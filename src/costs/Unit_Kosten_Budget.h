@@ -3,10 +3,11 @@
 // Budgets of the cost centres.
 
 #include "platform/ui/Controls.h"
+#include "shell/FrameZeiger.h"
 
 class TFrame_Kosten_Budget : public TFrame {
 public:
     explicit TFrame_Kosten_Budget(QWidget* parent = nullptr);
 };
 
-extern TFrame_Kosten_Budget* Frame_Kosten_Budget;
+extern FrameZeiger<TFrame_Kosten_Budget> Frame_Kosten_Budget;

@@ -15,7 +15,7 @@
 #include <QSignalBlocker>
 #include <vector>
 
-TFrame_Kosten_FinBuchung* Frame_Kosten_FinBuchung = nullptr;
+FrameZeiger<TFrame_Kosten_FinBuchung> Frame_Kosten_FinBuchung;
 
 namespace kosten_finbuchung_detail {
 

@@ -5,6 +5,7 @@
 // distributed.
 
 #include "platform/ui/Controls.h"
+#include "shell/FrameZeiger.h"
 
 class Database;
 
@@ -39,7 +40,7 @@ public:
     TStringGrid* StringGrid_KostenbuchungenFibu;
 };
 
-extern TFrame_Kosten_FinBuchung* Frame_Kosten_FinBuchung;
+extern FrameZeiger<TFrame_Kosten_FinBuchung> Frame_Kosten_FinBuchung;
 
 // Stores in every live booking of the period the percent its slots
 // distribute (hundredths, ties to even); rows already right stay untouched.

@@ -16,7 +16,7 @@
 #include <QSignalBlocker>
 #include <optional>
 
-TFrame_Kosten_Manuell* Frame_Kosten_Manuell = nullptr;
+FrameZeiger<TFrame_Kosten_Manuell> Frame_Kosten_Manuell;
 
 namespace kosten_manuell_detail {
 

@@ -6,6 +6,7 @@
 
 #include "platform/Money.h"
 #include "platform/ui/Controls.h"
+#include "shell/FrameZeiger.h"
 
 #include <QVariantList>
 
@@ -50,7 +51,7 @@ public:
     TStringGrid* StringGrid_Kostenbuchungen;
 };
 
-extern TFrame_Kosten_Manuell* Frame_Kosten_Manuell;
+extern FrameZeiger<TFrame_Kosten_Manuell> Frame_Kosten_Manuell;
 
 // Derives the cost rows of the booking open in the data module's Qu_Help2
 // and appends them to Qu_Help; the caller applies both queries.

@@ -13,7 +13,7 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 
-TFrame_Spenden_Drucken* Frame_Spenden_Drucken = nullptr;
+FrameZeiger<TFrame_Spenden_Drucken> Frame_Spenden_Drucken;
 QString AusgewaehlteSpendeID;
 QString AusgewaehlterSpenderUnique;
 

@@ -8,6 +8,7 @@
 #include "platform/sql/Dataset.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/MessageService.h"
+#include "shell/FrameZeiger.h"
 #include "shell/Unit_Tools.h"
 
 #include <QByteArray>
@@ -90,7 +91,7 @@ private:
     bool m_ohneBeleg = false;
 };
 
-extern TFrame_Spenden_Drucken* Frame_Spenden_Drucken;
+extern FrameZeiger<TFrame_Spenden_Drucken> Frame_Spenden_Drucken;
 // The donation selected on the donations screen and its donor key.
 extern QString AusgewaehlteSpendeID;
 extern QString AusgewaehlterSpenderUnique;

@@ -2,7 +2,7 @@
 
 #include "shell/Placeholders.h"
 
-TFrame_Spenden_Hilfe* Frame_Spenden_Hilfe = nullptr;
+FrameZeiger<TFrame_Spenden_Hilfe> Frame_Spenden_Hilfe;
 
 TFrame_Spenden_Hilfe::TFrame_Spenden_Hilfe(QWidget* parent) : TFrame(parent)
 {

@@ -3,10 +3,11 @@
 // Help page of the donations area.
 
 #include "platform/ui/Controls.h"
+#include "shell/FrameZeiger.h"
 
 class TFrame_Spenden_Hilfe : public TFrame {
 public:
     explicit TFrame_Spenden_Hilfe(QWidget* parent = nullptr);
 };
 
-extern TFrame_Spenden_Hilfe* Frame_Spenden_Hilfe;
+extern FrameZeiger<TFrame_Spenden_Hilfe> Frame_Spenden_Hilfe;

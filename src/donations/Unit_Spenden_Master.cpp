@@ -19,7 +19,7 @@
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 
-TFrame_Spenden_Master* Frame_Spenden_Master = nullptr;
+FrameZeiger<TFrame_Spenden_Master> Frame_Spenden_Master;
 const QString KeinSpenderAusgewaehlt = QStringLiteral("Kein Spender ausgewählt");
 SpenderAdresse ErfassungSpender;
 qint64 ErfassungBuchungenID = 0;

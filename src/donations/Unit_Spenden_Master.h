@@ -8,6 +8,7 @@
 #include "platform/sql/Dataset.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/MessageService.h"
+#include "shell/FrameZeiger.h"
 
 class TFrame_Spenden_Master : public TFrame {
 public:
@@ -110,7 +111,7 @@ private:
     void listeOeffnen();
 };
 
-extern TFrame_Spenden_Master* Frame_Spenden_Master;
+extern FrameZeiger<TFrame_Spenden_Master> Frame_Spenden_Master;
 // Shown in L_Spender while no donor is chosen.
 extern const QString KeinSpenderAusgewaehlt;
 // The donor and the booking of the donation being entered (0 = none).

@@ -4,7 +4,7 @@
 #include "data/Unit_DataVar.h"
 #include "donations/SpendenMaske.h"
 
-TFrame_Spenden_Spender* Frame_Spenden_Spender = nullptr;
+FrameZeiger<TFrame_Spenden_Spender> Frame_Spenden_Spender;
 
 namespace spenden_spender_detail {
 

@@ -6,6 +6,7 @@
 
 #include "platform/sql/Dataset.h"
 #include "platform/ui/Controls.h"
+#include "shell/FrameZeiger.h"
 #include "shell/Unit_Tools.h"
 
 #include <QByteArray>
@@ -76,7 +77,7 @@ private:
     void browseModus();
 };
 
-extern TFrame_Spenden_Spender* Frame_Spenden_Spender;
+extern FrameZeiger<TFrame_Spenden_Spender> Frame_Spenden_Spender;
 
 // The member product's export file, read: whether its header is the
 // product's, the member lines of at least 13 fields in file order, and how

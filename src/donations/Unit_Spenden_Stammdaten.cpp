@@ -7,7 +7,7 @@
 
 #include <QHeaderView>
 
-TFrame_Spenden_Stammdaten* Frame_Spenden_Stammdaten = nullptr;
+FrameZeiger<TFrame_Spenden_Stammdaten> Frame_Spenden_Stammdaten;
 int SpendenkontoIndex = 0;
 const QString KeineSpendeAngelegt = QStringLiteral("keine Spende angelegt");
 

@@ -6,6 +6,7 @@
 // (Unit_Spenden_Stammdaten_Fibu.cpp).
 
 #include "platform/ui/Controls.h"
+#include "shell/FrameZeiger.h"
 
 #include <QStringList>
 
@@ -70,7 +71,7 @@ private:
     bool m_kontenWechselAktiv = false;
 };
 
-extern TFrame_Spenden_Stammdaten* Frame_Spenden_Stammdaten;
+extern FrameZeiger<TFrame_Spenden_Stammdaten> Frame_Spenden_Stammdaten;
 // Position of the account list last chosen for a donation from a booking;
 // 9999998 = nothing chosen yet (the donation account is preselected).
 extern int SpendenkontoIndex;

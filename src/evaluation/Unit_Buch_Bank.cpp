@@ -6,7 +6,7 @@
 
 #include <QHeaderView>
 
-TFrame_Buch_Bank* Frame_Buch_Bank = nullptr;
+FrameZeiger<TFrame_Buch_Bank> Frame_Buch_Bank;
 
 // ---- the grid's cells ------------------------------------------------------------
 
@@ -14,9 +14,18 @@ BankGridModell::BankGridModell(int zeilen, const QStringList& ueberschriften, QO
     : QAbstractTableModel(parent),
       m_zeilen(zeilen),
       m_spalten(static_cast<int>(ueberschriften.size())),
-      m_ueberschriften(ueberschriften),
-      m_zellen(static_cast<qsizetype>(zeilen) * ueberschriften.size())
+      m_ueberschriften(ueberschriften)
 {
+}
+
+void BankGridModell::setzen(int spalte, int zeile, const QString& text)
+{
+    if (m_zellen.isEmpty()) {
+        if (text.isEmpty())
+            return;
+        m_zellen.resize(static_cast<qsizetype>(m_zeilen) * m_spalten);
+    }
+    m_zellen[zeile * m_spalten + spalte] = text;
 }
 
 int BankGridModell::rowCount(const QModelIndex& parent) const

@@ -8,6 +8,7 @@
 #include "evaluation/Unit_Buch_Bank_Formate.h"
 #include "platform/Money.h"
 #include "platform/ui/Controls.h"
+#include "shell/FrameZeiger.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -26,9 +27,13 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    const QString& zelle(int spalte, int zeile) const { return m_zellen[zeile * m_spalten + spalte]; }
+    const QString& zelle(int spalte, int zeile) const
+    {
+        static const QString leer;
+        return m_zellen.isEmpty() ? leer : m_zellen[zeile * m_spalten + spalte];
+    }
     // Without a change signal: bulk writers end with alleGeaendert().
-    void setzen(int spalte, int zeile, const QString& text) { m_zellen[zeile * m_spalten + spalte] = text; }
+    void setzen(int spalte, int zeile, const QString& text);
     void alleGeaendert();
     void leeren();
 
@@ -36,6 +41,8 @@ private:
     int m_zeilen;
     int m_spalten;
     QStringList m_ueberschriften;
+    // Every cell of every row, made at the first text written: the grid
+    // stays empty until a statement comes in.
     QVector<QString> m_zellen;
 };
 
@@ -198,4 +205,4 @@ private:
     QStringList ListeVon(TStringGrid* g) const;
 };
 
-extern TFrame_Buch_Bank* Frame_Buch_Bank;
+extern FrameZeiger<TFrame_Buch_Bank> Frame_Buch_Bank;

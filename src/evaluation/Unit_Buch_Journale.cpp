@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <vector>
 
-TFrame_Buch_Journale* Frame_Buch_Journale = nullptr;
+FrameZeiger<TFrame_Buch_Journale> Frame_Buch_Journale;
 QString BerichtAuswahl;
 
 namespace buch_journale_detail {

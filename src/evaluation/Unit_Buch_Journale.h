@@ -5,6 +5,7 @@
 // runner fills the report frame's queries and shows the chosen template.
 
 #include "platform/ui/Controls.h"
+#include "shell/FrameZeiger.h"
 
 #include <QHash>
 
@@ -167,4 +168,4 @@ QString PruefschalterZugangscode();
 // The report the top row chose last; the runner reads it.
 extern QString BerichtAuswahl;
 
-extern TFrame_Buch_Journale* Frame_Buch_Journale;
+extern FrameZeiger<TFrame_Buch_Journale> Frame_Buch_Journale;

@@ -15,7 +15,7 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
-TFrame_Sys_Datensicherung* Frame_Sys_Datensicherung = nullptr;
+FrameZeiger<TFrame_Sys_Datensicherung> Frame_Sys_Datensicherung;
 
 namespace datensicherung_maske_detail {
 

@@ -7,6 +7,7 @@
 #include "platform/AppError.h"
 #include "platform/crypto/Components.h"
 #include "platform/ui/Controls.h"
+#include "shell/FrameZeiger.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -168,7 +169,7 @@ private:
     Anfrage m_anfrage;
 };
 
-extern TFrame_Sys_Datensicherung* Frame_Sys_Datensicherung;
+extern FrameZeiger<TFrame_Sys_Datensicherung> Frame_Sys_Datensicherung;
 
 // The content of the first element of that name in an old backup's text:
 // between "<name>" and the next "</name>", with "&amp;" as "&" (no other

@@ -45,6 +45,7 @@ QString areaMenuTabStyle(quint32 accent)
 
 void clearReportPreview()
 {
-    if (Frame_Sys_Drucken_1)
-        Frame_Sys_Drucken_1->emptyPreview();
+    // A report frame not made yet shows nothing.
+    if (TFrame_Sys_Drucken_1* f = Frame_Sys_Drucken_1.vorhanden())
+        f->emptyPreview();
 }

@@ -251,7 +251,8 @@ bool TForm_Master::FormKeyDown(QObject*, int& key, QChar, Qt::KeyboardModifiers)
             return true;
         }
     }
-    TFrame_Buch_Master* b = Frame_Buch_Master;
+    // The booking screen's field has the focus only when that screen is made.
+    TFrame_Buch_Master* b = Frame_Buch_Master.vorhanden();
     const bool imUStSchluessel = b && bedienbar(b->Edit_UStSchluessel) && b->Edit_UStSchluessel->hasFocus();
     bool weiter = false;
     if (!EnterUnterdruecken && EnterAlsTab && key == 13) {
@@ -361,36 +362,54 @@ void TForm_Master::FormClose(QObject*)
 
 void TForm_Master::SchreibenLesenSetzen()
 {
-    const bool schreiben = NurLesen != 1;
-    const QList<QWidget*> knoepfe = {
-        Frame_Anlage_Master->SB_Abgang, Frame_Anlage_Master->SB_Sonder_Afa, Frame_Anlage_Master->SB_Manuel_Afa,
-        Frame_Anlage_Master->SB_Umbuchen, Frame_Anlage_Master->SB_Buch_loesch, Frame_Anlage_Master->SB_Anlage_Anlegen,
-        Frame_Anlage_Master->SB_Anlage_Aendern, Frame_Anlage_Master->SB_loeschen,
-        Frame_Anlage_Master->SB_Eroeffnung_Korreg,
-        Frame_Anlage_Uebersicht->CB_AlteAnlage,
-        Frame_Buch_Master->SB_Buch_Speichern, Frame_Buch_Master->SB_Bankpos_manuell,
-        Frame_Buch_Master->SB_Erfass_Beenden, Frame_Buch_Master->SB_Betrag_Splitten,
-        Frame_Buch_Master->SB_Bank_Umsatz, Frame_Buch_Master->SB_Bank_loeschen, Frame_Buch_Master->SB_Buch_Man,
-        Frame_Buch_Master->SB_Buch_Bank, Frame_Buch_Master->SB_Konten_Anpassen, Frame_Buch_Master->SB_Buch_aender,
-        Frame_Buch_Master->SB_Verteilung, Frame_Buch_Master->SB_Buch_kopieren, Frame_Buch_Master->SB_Sortieren,
-        Frame_Buch_Master->SB_Buch_loeschen,
-        Frame_Buch_Ktoplan->CB_Finkto_Eroeffnen, Frame_Buch_Ktoplan->CB_Finkto_Anapssen,
-        Frame_Kosten_Auswahl->CB_KSt_bearbeiten,
-        Frame_Kosten_FinBuchung->SB_KstBuch_aendern,
-        Frame_Kosten_Manuell->SB_Kst_Manuell, Frame_Kosten_Manuell->SB_Kst_Budget,
-        Frame_Kosten_Manuell->SB_KstBuch_aendern, Frame_Kosten_Manuell->SB_KstBuch_loeschen,
-        Frame_Kosten_Manuell->SB_Kst_Verwalten,
-        Frame_Spenden_Master->BT_Konto, Frame_Spenden_Master->BT_Insert, Frame_Spenden_Master->BT_Delete,
-        Frame_Spenden_Master->BT_Update, Frame_Spenden_Master->SB_Spender_verwalten,
-        Frame_Spenden_Master->SB_STammdaten,
-        Frame_Spenden_Drucken->SB_Layout_bearbeiten, Frame_Spenden_Drucken->SB_Standard_Layout,
-        Frame_Sys_Vereine_Verwalten->CB_Neues_Jahr, Frame_Sys_Vereine_Verwalten->CB_aktualisieren,
-        Frame_Sys_Vereine_Verwalten->CB_loeschen,
-        Frame_Sys_Datensicherung->CornerButtonHerstellen,
-    };
+    m_schreiben = NurLesen != 1;
+    SchreibknoepfeSetzen(nullptr);
+}
+
+void TForm_Master::FrameNachSchreibrecht(QWidget* frame)
+{
+    if (m_schreiben)
+        SchreibknoepfeSetzen(frame);
+}
+
+void TForm_Master::SchreibknoepfeSetzen(QWidget* nurFrame)
+{
+    const bool schreiben = m_schreiben.value_or(true);
+    QList<QWidget*> knoepfe;
+    if (TFrame_Anlage_Master* f = Frame_Anlage_Master.vorhanden())
+        knoepfe << f->SB_Abgang << f->SB_Sonder_Afa << f->SB_Manuel_Afa << f->SB_Umbuchen << f->SB_Buch_loesch
+                << f->SB_Anlage_Anlegen << f->SB_Anlage_Aendern << f->SB_loeschen << f->SB_Eroeffnung_Korreg;
+    if (TFrame_Anlage_Uebersicht* f = Frame_Anlage_Uebersicht.vorhanden())
+        knoepfe << f->CB_AlteAnlage;
+    if (TFrame_Buch_Master* f = Frame_Buch_Master.vorhanden()) {
+        knoepfe << f->SB_Buch_Speichern << f->SB_Bankpos_manuell << f->SB_Erfass_Beenden << f->SB_Betrag_Splitten
+                << f->SB_Bank_Umsatz << f->SB_Bank_loeschen << f->SB_Buch_Man << f->SB_Buch_Bank
+                << f->SB_Konten_Anpassen << f->SB_Buch_aender << f->SB_Verteilung << f->SB_Buch_kopieren
+                << f->SB_Sortieren << f->SB_Buch_loeschen;
+        if (!nurFrame || nurFrame == f)
+            f->Layout_Bemerkung->setVisible(schreiben);
+    }
+    if (TFrame_Buch_Ktoplan* f = Frame_Buch_Ktoplan.vorhanden())
+        knoepfe << f->CB_Finkto_Eroeffnen << f->CB_Finkto_Anapssen;
+    if (TFrame_Kosten_Auswahl* f = Frame_Kosten_Auswahl.vorhanden())
+        knoepfe << f->CB_KSt_bearbeiten;
+    if (TFrame_Kosten_FinBuchung* f = Frame_Kosten_FinBuchung.vorhanden())
+        knoepfe << f->SB_KstBuch_aendern;
+    if (TFrame_Kosten_Manuell* f = Frame_Kosten_Manuell.vorhanden())
+        knoepfe << f->SB_Kst_Manuell << f->SB_Kst_Budget << f->SB_KstBuch_aendern << f->SB_KstBuch_loeschen
+                << f->SB_Kst_Verwalten;
+    if (TFrame_Spenden_Master* f = Frame_Spenden_Master.vorhanden())
+        knoepfe << f->BT_Konto << f->BT_Insert << f->BT_Delete << f->BT_Update << f->SB_Spender_verwalten
+                << f->SB_STammdaten;
+    if (TFrame_Spenden_Drucken* f = Frame_Spenden_Drucken.vorhanden())
+        knoepfe << f->SB_Layout_bearbeiten << f->SB_Standard_Layout;
+    if (TFrame_Sys_Vereine_Verwalten* f = Frame_Sys_Vereine_Verwalten.vorhanden())
+        knoepfe << f->CB_Neues_Jahr << f->CB_aktualisieren << f->CB_loeschen;
+    if (TFrame_Sys_Datensicherung* f = Frame_Sys_Datensicherung.vorhanden())
+        knoepfe << f->CornerButtonHerstellen;
     for (QWidget* k : knoepfe)
-        k->setEnabled(schreiben);
-    Frame_Buch_Master->Layout_Bemerkung->setVisible(schreiben);
+        if (!nurFrame || nurFrame->isAncestorOf(k))
+            k->setEnabled(schreiben);
 }
 
 void TForm_Master::EditionEinrichten()

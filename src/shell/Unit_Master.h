@@ -5,8 +5,12 @@
 // for panels over the dimmed window and the busy layer.
 
 #include "platform/ui/Controls.h"
+#include "shell/FrameZeiger.h"
 
+#include <QSet>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TFrame_Sys_Drucken_1;
@@ -93,15 +97,38 @@ private:
     void reloadReferenceData();
     void releaseFrames();
     QList<TRectangle*> bereichsmenueLeisten() const;
+    // The write buttons of every frame made so far (nurFrame: of that one)
+    // enabled as the last SchreibenLesenSetzen decided.
+    void SchreibknoepfeSetzen(QWidget* nurFrame);
+    // A frame made after SchreibenLesenSetzen gets its decision too.
+    void FrameNachSchreibrecht(QWidget* frame);
+    // The panels, without those of area frames not made yet (false).
+    std::vector<QWidget*> overlayPanels(bool auchUngemachte) const;
+    // A frame made after the overlay first opened gets its panels hidden.
+    void PanelsEinesNeuenFramesAusblenden(QWidget* frame);
 
     QString m_styleBook = QStringLiteral("StyleBookKVR");
+    // Whether the last SchreibenLesenSetzen allowed writing; unset before it.
+    std::optional<bool> m_schreiben;
+    bool m_overlayGeoeffnet = false;
+    // Every frame in the order the start made them all before they came at
+    // their first use (the frame, or none while not made), and the parents'
+    // children when the frames were set up: a frame made later is stacked
+    // where it would have been.
+    struct Rahmen {
+        QWidget* eltern;
+        std::function<QWidget*()> frame;
+    };
+    std::vector<Rahmen> m_rahmenfolge;
+    QSet<QObject*> m_schonBeimStart;
+    void ImStapelEinordnen(QWidget* frame, size_t stelle);
     // Frames without a parent belong to the form all the same.
     std::vector<std::unique_ptr<QWidget>> m_parentlessFrames;
 };
 
 extern TForm_Master* Form_Master;
 // The one report frame, shared by every report screen.
-extern TFrame_Sys_Drucken_1* Frame_Sys_Drucken_1;
+extern FrameZeiger<TFrame_Sys_Drucken_1> Frame_Sys_Drucken_1;
 
 // The edition letter from the executable's name: "E" for KVRLumeno, else "V".
 QString EditionAusProgrammname();

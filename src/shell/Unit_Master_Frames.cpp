@@ -31,6 +31,7 @@
 #include "shell/Unit_Kosten_Menu.h"
 #include "shell/Unit_Menu.h"
 #include "shell/Unit_Spenden_Menu.h"
+#include "shell/Unit_Sub_Routinen.h"
 #include "shell/Unit_Sys_Bericht_Exportieren.h"
 #include "shell/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Sys_Hilfe.h"
@@ -45,8 +46,9 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <algorithm>
 
-TFrame_Sys_Drucken_1* Frame_Sys_Drucken_1 = nullptr;
+FrameZeiger<TFrame_Sys_Drucken_1> Frame_Sys_Drucken_1;
 
 namespace master_frames_detail {
 
@@ -81,98 +83,113 @@ void TForm_Master::FramesErzeugen()
     const QString ed = EditionAusProgrammname();
     FixColorFOrm(this, ed);
 
-    auto ohneEltern = [this](QWidget* frame) { m_parentlessFrames.emplace_back(frame); };
+    // A frame made now, coloured for the edition.
+    auto sofort = [this, ed](QWidget* frame) {
+        if (!frame->parentWidget())
+            m_parentlessFrames.emplace_back(frame);
+        FixColor(frame, ed);
+        m_rahmenfolge.push_back({frame->parentWidget(), [frame] { return frame; }});
+    };
+    // A frame made when it is first used, in the state the start leaves
+    // every frame in: coloured for the edition, hidden, and stacked among
+    // its siblings where it would lie had it been made now.
+    auto spaeter = [this, ed](auto& zeiger, QWidget* eltern, auto nachher) {
+        using Frame = std::remove_pointer_t<decltype(zeiger.vorhanden())>;
+        const size_t stelle = m_rahmenfolge.size();
+        m_rahmenfolge.push_back({eltern, [&zeiger]() -> QWidget* { return zeiger.vorhanden(); }});
+        zeiger.beiErsterVerwendung([this, ed, eltern, nachher, stelle, &zeiger]() -> Frame* {
+            Frame* f = eltern ? new Frame(eltern) : new Frame();
+            if (!eltern)
+                m_parentlessFrames.emplace_back(f);
+            FixColor(f, ed);
+            f->hide();
+            ImStapelEinordnen(f, stelle);
+            zeiger = f;
+            nachher(f);
+            PanelsEinesNeuenFramesAusblenden(f);
+            FrameNachSchreibrecht(f);
+            return f;
+        });
+    };
+    const auto nichts = [](QWidget*) {};
 
-    Frame_Buch_Menu = new TFrame_Buch_Menu(Rect_Menu_Base);
-    FixColor(Frame_Buch_Menu, ed);
-    Frame_Buch_Master = new TFrame_Buch_Master(Rect_Appl_Base);
-    FixColor(Frame_Buch_Master, ed);
-    Frame_Buch_Journale = new TFrame_Buch_Journale(Rect_Appl_Base);
-    FixColor(Frame_Buch_Journale, ed);
-    Frame_Buch_USt = new TFrame_Buch_USt(Rect_Appl_Base);
-    FixColor(Frame_Buch_USt, ed);
-    Frame_Buch_Elster_Stammdaten = new TFrame_Buch_Elster_Stammdaten(Rect_Appl_Base);
-    FixColor(Frame_Buch_Elster_Stammdaten, ed);
-    Frame_Buch_EUER = new TFrame_Buch_EUER(Rect_Appl_Base);
-    FixColor(Frame_Buch_EUER, ed);
-    Frame_Buch_Ktoplan = new TFrame_Buch_Ktoplan(Rect_Appl_Base);
-    FixColor(Frame_Buch_Ktoplan, ed);
-    Frame_Buch_Verteilung = new TFrame_Buch_Verteilung();
-    ohneEltern(Frame_Buch_Verteilung);
-    FixColor(Frame_Buch_Verteilung, ed);
-    Frame_Buch_Sortierung = new TFrame_Buch_Sortierung();
-    ohneEltern(Frame_Buch_Sortierung);
-    FixColor(Frame_Buch_Sortierung, ed);
-    Frame_Buch_Bank = new TFrame_Buch_Bank();
-    ohneEltern(Frame_Buch_Bank);
-    FixColor(Frame_Buch_Bank, ed);
+    sofort(Frame_Buch_Menu = new TFrame_Buch_Menu(Rect_Menu_Base));
+    spaeter(Frame_Buch_Master, Rect_Appl_Base, nichts);
+    spaeter(Frame_Buch_Journale, Rect_Appl_Base, nichts);
+    spaeter(Frame_Buch_USt, Rect_Appl_Base, nichts);
+    spaeter(Frame_Buch_Elster_Stammdaten, Rect_Appl_Base, nichts);
+    spaeter(Frame_Buch_EUER, Rect_Appl_Base, nichts);
+    spaeter(Frame_Buch_Ktoplan, Rect_Appl_Base, [](TFrame_Buch_Ktoplan* f) { RasterLeeren(f); });
+    spaeter(Frame_Buch_Verteilung, nullptr, nichts);
+    spaeter(Frame_Buch_Sortierung, nullptr, nichts);
+    spaeter(Frame_Buch_Bank, nullptr, nichts);
 
-    Frame_Anlage_Menu = new TFrame_Anlage_Menu(Rect_Menu_Base);
-    FixColor(Frame_Anlage_Menu, ed);
-    Frame_Anlage_Master = new TFrame_Anlage_Master(Rect_Appl_Base);
-    FixColor(Frame_Anlage_Master, ed);
-    Frame_Anlage_Auswertungen = new TFrame_Anlage_Auswertungen(Rect_Appl_Base);
-    FixColor(Frame_Anlage_Auswertungen, ed);
-    Frame_Anlage_Buchungen = new TFrame_Anlage_Buchungen();
-    ohneEltern(Frame_Anlage_Buchungen);
-    FixColor(Frame_Anlage_Buchungen, ed);
-    Frame_Anlage_Uebersicht = new TFrame_Anlage_Uebersicht();
-    ohneEltern(Frame_Anlage_Uebersicht);
-    FixColor(Frame_Anlage_Uebersicht, ed);
+    sofort(Frame_Anlage_Menu = new TFrame_Anlage_Menu(Rect_Menu_Base));
+    spaeter(Frame_Anlage_Master, Rect_Appl_Base, nichts);
+    spaeter(Frame_Anlage_Auswertungen, Rect_Appl_Base, nichts);
+    spaeter(Frame_Anlage_Buchungen, nullptr, nichts);
+    spaeter(Frame_Anlage_Uebersicht, nullptr, nichts);
 
-    Frame_Kosten_Menu = new TFrame_Kosten_Menu(Rect_Menu_Base);
-    FixColor(Frame_Kosten_Menu, ed);
-    Frame_Kosten_FinBuchung = new TFrame_Kosten_FinBuchung(Rect_Appl_Base);
-    FixColor(Frame_Kosten_FinBuchung, ed);
-    Frame_Kosten_Manuell = new TFrame_Kosten_Manuell(Rect_Appl_Base);
-    FixColor(Frame_Kosten_Manuell, ed);
-    Frame_Kosten_Budget = new TFrame_Kosten_Budget(Rect_Appl_Base);
-    FixColor(Frame_Kosten_Budget, ed);
-    Frame_Kosten_Auswertungen = new TFrame_Kosten_Auswertungen(Rect_Appl_Base);
-    FixColor(Frame_Kosten_Auswertungen, ed);
-    Frame_Kosten_Auswahl = new TFrame_Kosten_Auswahl();
-    ohneEltern(Frame_Kosten_Auswahl);
-    setAlign(Frame_Kosten_Auswahl, TAlignLayout::Client);
-    FixColor(Frame_Kosten_Auswahl, ed);
+    sofort(Frame_Kosten_Menu = new TFrame_Kosten_Menu(Rect_Menu_Base));
+    spaeter(Frame_Kosten_FinBuchung, Rect_Appl_Base, nichts);
+    spaeter(Frame_Kosten_Manuell, Rect_Appl_Base, nichts);
+    spaeter(Frame_Kosten_Budget, Rect_Appl_Base, nichts);
+    spaeter(Frame_Kosten_Auswertungen, Rect_Appl_Base, nichts);
+    spaeter(Frame_Kosten_Auswahl, nullptr, [](TFrame_Kosten_Auswahl* f) {
+        setAlign(f, TAlignLayout::Client);
+        RasterLeeren(f);
+    });
 
-    Frame_Spenden_Menu = new TFrame_Spenden_Menu(Rect_Menu_Base);
-    FixColor(Frame_Spenden_Menu, ed);
-    Frame_Spenden_Master = new TFrame_Spenden_Master(Rect_Appl_Base);
-    FixColor(Frame_Spenden_Master, ed);
-    Frame_Spenden_Drucken = new TFrame_Spenden_Drucken(Rect_Appl_Base);
-    FixColor(Frame_Spenden_Drucken, ed);
-    Frame_Spenden_Hilfe = new TFrame_Spenden_Hilfe(Rect_Appl_Base);
-    FixColor(Frame_Spenden_Hilfe, ed);
-    Frame_Spenden_Spender = new TFrame_Spenden_Spender();
-    ohneEltern(Frame_Spenden_Spender);
-    FixColor(Frame_Spenden_Spender, ed);
-    Frame_Spenden_Stammdaten = new TFrame_Spenden_Stammdaten(Rect_Appl_Base);
-    FixColor(Frame_Spenden_Stammdaten, ed);
+    sofort(Frame_Spenden_Menu = new TFrame_Spenden_Menu(Rect_Menu_Base));
+    spaeter(Frame_Spenden_Master, Rect_Appl_Base, nichts);
+    // The donation receipts print from this frame's query.
+    spaeter(Frame_Spenden_Drucken, Rect_Appl_Base, [](TFrame_Spenden_Drucken* f) {
+        Frame_Sys_Drucken_1->frxDBDataset_Spenden->setDataSet(&f->Q_Spenden);
+    });
+    spaeter(Frame_Spenden_Hilfe, Rect_Appl_Base, nichts);
+    spaeter(Frame_Spenden_Spender, nullptr, nichts);
+    spaeter(Frame_Spenden_Stammdaten, Rect_Appl_Base, nichts);
 
-    Frame_Sys_Datensicherung = new TFrame_Sys_Datensicherung(TI_Leer);
-    Frame_Sys_Datensicherung->hide();
-    FixColor(Frame_Sys_Datensicherung, ed);
-    Frame_Sys_Nutzer = new TFrame_Sys_Nutzer(TI_Leer);
-    FixColor(Frame_Sys_Nutzer, ed);
-    Frame_Menu = new TFrame_Menu(TI_Leer);
-    FixColor(Frame_Menu, ed);
-    Frame_Sys_Verein_anlegen = new TFrame_Sys_Verein_anlegen(TI_Leer);
-    FixColor(Frame_Sys_Verein_anlegen, ed);
-    Frame_Sys_Vereine_Verwalten = new TFrame_Sys_Vereine_Verwalten(TI_Leer);
-    FixColor(Frame_Sys_Vereine_Verwalten, ed);
-    Frame_Sys_Start = new TFrame_Sys_Start(TI_Leer);
-    FixColor(Frame_Sys_Start, ed);
-    Frame_Sys_Drucken_1 = new TFrame_Sys_Drucken_1(TI_Leer);
-    FixColor(Frame_Sys_Drucken_1, ed);
-    Frame_Sys_Drucken_1->frxDBDataset_Spenden->setDataSet(&Frame_Spenden_Drucken->Q_Spenden);
-    Frame_Sys_Hilfe = new TFrame_Sys_Hilfe();
-    ohneEltern(Frame_Sys_Hilfe);
-    FixColor(Frame_Sys_Hilfe, ed);
-    Frame_Sys_Bericht_Exportieren = new TFrame_Sys_Bericht_Exportieren();
-    ohneEltern(Frame_Sys_Bericht_Exportieren);
-    FixColor(Frame_Sys_Bericht_Exportieren, ed);
-    Frame_Sys_Meldungen = new TFrame_Sys_Meldungen(Rect_Appl_Base);
-    FixColor(Frame_Sys_Meldungen, ed);
+    // The backup, the users, club management and the report frame come at
+    // their first use too; the start screen's frames are made now.
+    spaeter(Frame_Sys_Datensicherung, TI_Leer, nichts);
+    spaeter(Frame_Sys_Nutzer, TI_Leer, nichts);
+    sofort(Frame_Menu = new TFrame_Menu(TI_Leer));
+    sofort(Frame_Sys_Verein_anlegen = new TFrame_Sys_Verein_anlegen(TI_Leer));
+    spaeter(Frame_Sys_Vereine_Verwalten, TI_Leer, nichts);
+    sofort(Frame_Sys_Start = new TFrame_Sys_Start(TI_Leer));
+    spaeter(Frame_Sys_Drucken_1, TI_Leer, nichts);
+    sofort(Frame_Sys_Hilfe = new TFrame_Sys_Hilfe());
+    sofort(Frame_Sys_Bericht_Exportieren = new TFrame_Sys_Bericht_Exportieren());
+    sofort(Frame_Sys_Meldungen = new TFrame_Sys_Meldungen(Rect_Appl_Base));
+
+    for (const Rahmen& r : m_rahmenfolge)
+        if (r.eltern)
+            for (QObject* c : r.eltern->children())
+                m_schonBeimStart.insert(c);
+}
+
+void TForm_Master::ImStapelEinordnen(QWidget* frame, size_t stelle)
+{
+    QWidget* eltern = frame->parentWidget();
+    if (!eltern)
+        return;
+    // Under the first frame made after it in the start's order...
+    for (size_t k = stelle + 1; k < m_rahmenfolge.size(); ++k)
+        if (m_rahmenfolge[k].eltern == eltern)
+            if (QWidget* spaeterer = m_rahmenfolge[k].frame()) {
+                frame->stackUnder(spaeterer);
+                return;
+            }
+    // ...else under what came onto the parent since the start.
+    const auto istRahmen = [this](const QObject* c) {
+        return std::any_of(m_rahmenfolge.begin(), m_rahmenfolge.end(), [c](const Rahmen& r) { return r.frame() == c; });
+    };
+    for (QObject* c : eltern->children())
+        if (c != frame && c->isWidgetType() && !m_schonBeimStart.contains(c) && !istRahmen(c)) {
+            frame->stackUnder(static_cast<QWidget*>(c));
+            return;
+        }
 }
 
 void TForm_Master::releaseFrames()

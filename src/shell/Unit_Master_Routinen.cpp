@@ -270,26 +270,37 @@ void TForm_Master::BereichOeffnen(int c)
 
 std::vector<QWidget*> TForm_Master::overlayPanels() const
 {
-    std::vector<QWidget*> p = {
-        Frame_Buch_Ktoplan->Rect_GegenKontoAuswahl, Frame_Buch_Ktoplan->Rect_KontoAnpassen,
-        Frame_Buch_Ktoplan->Rect_FinktoAUswahl, Frame_Buch_Ktoplan->Rect_NeuesKto,
-        Frame_Buch_Ktoplan->Rect_FinKtoEroeff, Frame_Buch_Ktoplan->Rect_USt_Ausw,
-        Frame_Buch_Ktoplan->Rect_EUER_Auswahl, Frame_Buch_Ktoplan->Rect_USt_Kennz_auswahl,
-        Frame_Buch_Ktoplan->Rect_Eroeffn_korrigieren, Frame_Buch_Ktoplan->Rect__Bereich_SKR42,
-        Frame_Buch_Verteilung->Rect_SachAuswahl, Frame_Buch_Verteilung->Rect_Verteilung,
-        Frame_Buch_Bank->Rect_Bank_Import_start, Frame_Buch_Bank->Rect_Bank_CSV,
-        Frame_Buch_Bank->Rect_Import_CSV_Spalten, Frame_Buch_Bank->Rect_Bank_loesch,
-        Frame_Buch_Sortierung->Rect_Buch_Einstellungen,
-        Frame_Buch_Elster_Stammdaten->Rect_Elster_Stamm_Back,
-        Frame_Kosten_Auswahl->Rect_Kst_bearb, Frame_Kosten_Auswahl->Rect_Kst_Anpassen,
-        Frame_Kosten_Auswahl->Rect_Kst_Verteilen, Frame_Kosten_Auswahl->Rect_Kst_Auswaehlen,
-        Frame_Kosten_Auswahl->Rect_Kst_Budget_Erfassen,
-        Frame_Anlage_Buchungen->Rect_Alte_Anlage, Frame_Anlage_Buchungen->Rect_Anlagenklasse,
-        Frame_Anlage_Buchungen->Rect_Sonderabschreibung, Frame_Anlage_Buchungen->Rect_Manuelle_Afa,
-        Frame_Anlage_Buchungen->Rect_Anlage_Aendern, Frame_Anlage_Buchungen->Rect_Abgang,
-        Frame_Anlage_Buchungen->Rect_PerEroeffKorrektur,
-        Frame_Anlage_Uebersicht->Rect_Neue_Zuakt, Frame_Anlage_Uebersicht->Rect_Anlagenliste,
-        Frame_Anlage_Uebersicht->Rect_NochKeineAnlageVorhanden, Frame_Anlage_Uebersicht->Rect_Umbuchung,
+    return overlayPanels(true);
+}
+
+std::vector<QWidget*> TForm_Master::overlayPanels(bool auchUngemachte) const
+{
+    // Panels of an area's frame: of every frame, or of those made so far.
+    const auto frame = [auchUngemachte](const auto& zeiger) {
+        return auchUngemachte ? zeiger.get() : zeiger.vorhanden();
+    };
+    std::vector<QWidget*> p;
+    if (const auto* f = frame(Frame_Buch_Ktoplan))
+        p.insert(p.end(), {f->Rect_GegenKontoAuswahl, f->Rect_KontoAnpassen, f->Rect_FinktoAUswahl, f->Rect_NeuesKto,
+                           f->Rect_FinKtoEroeff, f->Rect_USt_Ausw, f->Rect_EUER_Auswahl, f->Rect_USt_Kennz_auswahl,
+                           f->Rect_Eroeffn_korrigieren, f->Rect__Bereich_SKR42});
+    if (const auto* f = frame(Frame_Buch_Verteilung))
+        p.insert(p.end(), {f->Rect_SachAuswahl, f->Rect_Verteilung});
+    if (const auto* f = frame(Frame_Buch_Bank))
+        p.insert(p.end(), {f->Rect_Bank_Import_start, f->Rect_Bank_CSV, f->Rect_Import_CSV_Spalten, f->Rect_Bank_loesch});
+    if (const auto* f = frame(Frame_Buch_Sortierung))
+        p.push_back(f->Rect_Buch_Einstellungen);
+    if (const auto* f = frame(Frame_Buch_Elster_Stammdaten))
+        p.push_back(f->Rect_Elster_Stamm_Back);
+    if (const auto* f = frame(Frame_Kosten_Auswahl))
+        p.insert(p.end(), {f->Rect_Kst_bearb, f->Rect_Kst_Anpassen, f->Rect_Kst_Verteilen, f->Rect_Kst_Auswaehlen,
+                           f->Rect_Kst_Budget_Erfassen});
+    if (const auto* f = frame(Frame_Anlage_Buchungen))
+        p.insert(p.end(), {f->Rect_Alte_Anlage, f->Rect_Anlagenklasse, f->Rect_Sonderabschreibung, f->Rect_Manuelle_Afa,
+                           f->Rect_Anlage_Aendern, f->Rect_Abgang, f->Rect_PerEroeffKorrektur});
+    if (const auto* f = frame(Frame_Anlage_Uebersicht))
+        p.insert(p.end(), {f->Rect_Neue_Zuakt, f->Rect_Anlagenliste, f->Rect_NochKeineAnlageVorhanden, f->Rect_Umbuchung});
+    p.insert(p.end(), {
         Frame_Sys_Bericht_Exportieren->Rect_Berichtsexport,
         Frame_Sys_Hilfe->Rect_Hilfe,
         Frame_Sys_Verein_anlegen->Rect_UST_Base, Frame_Sys_Verein_anlegen->Rect_Registrierung,
@@ -297,24 +308,36 @@ std::vector<QWidget*> TForm_Master::overlayPanels() const
         Frame_Sys_Verein_anlegen->Rect_Registrierung_Online_key,
         Frame_Sys_Verein_anlegen->Rect_Umst_Offline_Online_ohne_Serverdaten,
         Frame_Sys_Verein_anlegen->Rect_Umst_Offline_Online_mit_Serverdaten,
-        Frame_Sys_Vereine_Verwalten->Rect_Jahre_verwalten, Frame_Sys_Vereine_Verwalten->Rect_Jahre_wechseln,
-        Frame_Sys_Vereine_Verwalten->Rect_Verein_loeschen, Frame_Sys_Vereine_Verwalten->Rect_Buchungsjahr_loeschen,
-        Frame_Sys_Vereine_Verwalten->Rect_Verein_loesch_ausw,
-        Frame_Sys_Datensicherung->Rect_Background_Auswahl, Frame_Sys_Datensicherung->Rect_Back_Ruecksich,
-        Frame_Sys_Meldungen->Rect_Layout_bearbeiten, Frame_Sys_Meldungen->Rect_Kostenstellenbetrag,
-        Frame_Sys_Meldungen->Rect_Verarbeitungsstatus, Frame_Sys_Meldungen->Rect_Kontenplaene,
-        Frame_Sys_Nutzer->Rect_Nutz_Uebersicht_online, Frame_Sys_Nutzer->Rect_Nutzer_bearbeiten_online,
-        Frame_Sys_Nutzer->Rect_Nutzerbearbeiten_offline, Frame_Sys_Nutzer->Rect_Nutzer_Admin_Drucken,
-        Frame_Sys_Nutzer->Rect_Nutzer_Drucken, Frame_Sys_Nutzer->Rect_Nutzer_Vorauswahl,
-        Frame_Sys_Nutzer->Rect_Nutzer_Admin_Pass, Frame_Sys_Nutzer->Rect_Anw_pass_aender,
-        Frame_Sys_Nutzer->Rect_Schreibrechte_Zuruecksetzen, Frame_Sys_Nutzer->Rect_Nutzer_Schreibrechte_Vergeben,
-        Frame_Sys_Start->Rectangle_Background,
-        Frame_Spenden_Spender->Rect_Spender_Back,
-        Frame_Spenden_Stammdaten->Rect_Spenden_Stamm, Frame_Spenden_Stammdaten->Rect_Spenden_Aus_Fibu,
-        Frame_Spenden_Stammdaten->Rect_Text_auswahl,
-        Frame_Menu->Rec_Base_Menu,
-    };
+    });
+    if (const auto* f = frame(Frame_Sys_Vereine_Verwalten))
+        p.insert(p.end(), {f->Rect_Jahre_verwalten, f->Rect_Jahre_wechseln, f->Rect_Verein_loeschen,
+                           f->Rect_Buchungsjahr_loeschen, f->Rect_Verein_loesch_ausw});
+    if (const auto* f = frame(Frame_Sys_Datensicherung))
+        p.insert(p.end(), {f->Rect_Background_Auswahl, f->Rect_Back_Ruecksich});
+    p.insert(p.end(), {Frame_Sys_Meldungen->Rect_Layout_bearbeiten, Frame_Sys_Meldungen->Rect_Kostenstellenbetrag,
+                       Frame_Sys_Meldungen->Rect_Verarbeitungsstatus, Frame_Sys_Meldungen->Rect_Kontenplaene});
+    if (const auto* f = frame(Frame_Sys_Nutzer))
+        p.insert(p.end(), {f->Rect_Nutz_Uebersicht_online, f->Rect_Nutzer_bearbeiten_online,
+                           f->Rect_Nutzerbearbeiten_offline, f->Rect_Nutzer_Admin_Drucken, f->Rect_Nutzer_Drucken,
+                           f->Rect_Nutzer_Vorauswahl, f->Rect_Nutzer_Admin_Pass, f->Rect_Anw_pass_aender,
+                           f->Rect_Schreibrechte_Zuruecksetzen, f->Rect_Nutzer_Schreibrechte_Vergeben});
+    p.push_back(Frame_Sys_Start->Rectangle_Background);
+    if (const auto* f = frame(Frame_Spenden_Spender))
+        p.push_back(f->Rect_Spender_Back);
+    if (const auto* f = frame(Frame_Spenden_Stammdaten))
+        p.insert(p.end(), {f->Rect_Spenden_Stamm, f->Rect_Spenden_Aus_Fibu, f->Rect_Text_auswahl});
+    p.push_back(Frame_Menu->Rec_Base_Menu);
     return p;
+}
+
+void TForm_Master::PanelsEinesNeuenFramesAusblenden(QWidget* frame)
+{
+    // As the overlay has hidden every panel since it first opened.
+    if (!m_overlayGeoeffnet)
+        return;
+    for (QWidget* panel : overlayPanels(false))
+        if (frame->isAncestorOf(panel))
+            panel->hide();
 }
 
 void TForm_Master::Rec_Call_RectangleResize(QObject*)
@@ -323,7 +346,9 @@ void TForm_Master::Rec_Call_RectangleResize(QObject*)
     const bool schonOffen = SignalPanel && !Rect_Meldung_Anzeigen->isHidden() && SignalPanel->isVisible();
     Rect_Meldung_back->hide();
     Rect_Meldung_Anzeigen->hide();
-    for (QWidget* panel : overlayPanels())
+    // A frame made later hides its panels when it is made.
+    m_overlayGeoeffnet = true;
+    for (QWidget* panel : overlayPanels(false))
         panel->hide();
     if (Frame_Doku_Master)
         Frame_Doku_Master->RectangleDialog->hide();
@@ -353,9 +378,12 @@ void TForm_Master::Rec_Call_RectangleResize(QObject*)
 void TForm_Master::FormResize(QObject*)
 {
     using master_routinen_detail::gridBreite;
-    if (!Frame_Buch_Master)
+    // Only frames that are shown are fitted to the window; a frame not made
+    // yet is not shown and is not made for it.
+    const auto gezeigt = [](const auto& frame) { return frame.vorhanden() && !frame->isHidden(); };
+    if (!Frame_Sys_Start)
         return; // the frames are not there yet
-    if (!Frame_Buch_Master->isHidden()) {
+    if (gezeigt(Frame_Buch_Master)) {
         TFrame_Buch_Master* f = Frame_Buch_Master;
         const int w = f->width();
         const int m = std::min((w - 880) / 2, 220);
@@ -384,14 +412,14 @@ void TForm_Master::FormResize(QObject*)
         setAlign(f->Edit_Such_Kto, alignOf(g));
         setLeftMargin(f->Edit_Such_Kto, marginsOf(g).left());
     }
-    if (!Frame_Kosten_Manuell->isHidden()) {
+    if (gezeigt(Frame_Kosten_Manuell)) {
         TFrame_Kosten_Manuell* f = Frame_Kosten_Manuell;
         TStringGrid* g = f->StringGrid_Kostenbuchungen;
         gridBreite(g, f->width(), 1180);
         f->Edit_Such_Kto->move(g->x() + g->width() - 280, f->Edit_Such_Kto->y());
         f->TextUeberschr->move(g->x(), f->TextUeberschr->y());
     }
-    if (!Frame_Kosten_FinBuchung->isHidden()) {
+    if (gezeigt(Frame_Kosten_FinBuchung)) {
         TFrame_Kosten_FinBuchung* f = Frame_Kosten_FinBuchung;
         TStringGrid* g = f->StringGrid_KostenbuchungenFibu;
         const int w = f->width();
@@ -400,7 +428,7 @@ void TForm_Master::FormResize(QObject*)
         f->TextUeberschr->move(g->x(), f->TextUeberschr->y());
         f->GroupBoxAnsicht->move(w > 1466 ? g->x() : 7, f->GroupBoxAnsicht->y());
     }
-    if (!Frame_Anlage_Master->isHidden()) {
+    if (gezeigt(Frame_Anlage_Master)) {
         TFrame_Anlage_Master* f = Frame_Anlage_Master;
         TStringGrid* g = f->SG_Anlag_Buchungen;
         const int w = f->width();
@@ -410,7 +438,7 @@ void TForm_Master::FormResize(QObject*)
             f->RectTop->move(g->x(), f->RectTop->y());
         }
     }
-    if (!Frame_Spenden_Master->isHidden()) {
+    if (gezeigt(Frame_Spenden_Master)) {
         TFrame_Spenden_Master* f = Frame_Spenden_Master;
         TStringGrid* g = f->G_Spenden;
         const int w = f->width();

@@ -129,17 +129,18 @@ void TForm_Sub_Routinen::AlleDatenbankenSchliessen(bool mitOptionen)
         besitzer << QList<Dataset*>{&Form_DataCon->Qu_Help, &Form_DataCon->Qu_Help2,
                                     &Form_DataCon->Qu_Help_kurzoeffnen, &Form_DataCon->Qu_Help_Top,
                                     &Form_DataCon->Qu_ktoplan, &Form_DataCon->Qu_buchungen, &Form_DataCon->Qu_ab};
-    if (Frame_Spenden_Master)
+    // Frames not made yet have no query open and nothing listed.
+    if (Frame_Spenden_Master.vorhanden())
         besitzer << Frame_Spenden_Master->ownedQueries();
-    if (Frame_Spenden_Drucken)
+    if (Frame_Spenden_Drucken.vorhanden())
         besitzer << Frame_Spenden_Drucken->ownedQueries();
     if (Form_Sys_Connect_TV)
         besitzer << Form_Sys_Connect_TV->ownedQueries();
-    if (Frame_Sys_Drucken_1)
+    if (Frame_Sys_Drucken_1.vorhanden())
         besitzer << Frame_Sys_Drucken_1->queries();
     if (Form_Buch_Berechnung)
         besitzer << Form_Buch_Berechnung->ownedQueries();
-    if (Frame_Spenden_Spender)
+    if (Frame_Spenden_Spender.vorhanden())
         besitzer << Frame_Spenden_Spender->ownedQueries();
     if (Form_Sys_Servicetool)
         besitzer << Form_Sys_Servicetool->ownedQueries();
@@ -154,27 +155,38 @@ void TForm_Sub_Routinen::AlleDatenbankenSchliessen(bool mitOptionen)
     }
     if (Frame_Sys_Start)
         Form_DataCon->ClearGrid(Frame_Sys_Start->StringGrid_Vereine);
-    if (Frame_Buch_Ktoplan)
-        for (QTableWidget* g : {Frame_Buch_Ktoplan->StringGrid_KontenVerwalten, Frame_Buch_Ktoplan->StringGridGegenkto,
-                                Frame_Buch_Ktoplan->StringGridFinanzktos2, Frame_Buch_Ktoplan->StringGrid_USt,
-                                Frame_Buch_Ktoplan->StringGridEuer, Frame_Buch_Ktoplan->StringGridUSTKZ})
-            Form_DataCon->ClearGrid(g);
-    if (Frame_Kosten_Auswahl) {
-        Form_DataCon->ClearGrid(Frame_Kosten_Auswahl->StringGridKostenstelle);
-        Form_DataCon->ClearGrid(Frame_Kosten_Auswahl->StringGridKstbearbeiten);
-    }
+    if (TFrame_Buch_Ktoplan* f = Frame_Buch_Ktoplan.vorhanden())
+        RasterLeeren(f);
+    if (TFrame_Kosten_Auswahl* f = Frame_Kosten_Auswahl.vorhanden())
+        RasterLeeren(f);
+}
+
+void RasterLeeren(TFrame_Buch_Ktoplan* f)
+{
+    for (QTableWidget* g : {f->StringGrid_KontenVerwalten, f->StringGridGegenkto, f->StringGridFinanzktos2,
+                            f->StringGrid_USt, f->StringGridEuer, f->StringGridUSTKZ})
+        Form_DataCon->ClearGrid(g);
+}
+
+void RasterLeeren(TFrame_Kosten_Auswahl* f)
+{
+    Form_DataCon->ClearGrid(f->StringGridKostenstelle);
+    Form_DataCon->ClearGrid(f->StringGridKstbearbeiten);
 }
 
 void TForm_Sub_Routinen::AlleFramesAusblenden()
 {
+    // A frame not made yet is hidden already and stays unmade.
     const QList<QWidget*> frames = {
-        Frame_Buch_Menu, Frame_Buch_Master, Frame_Buch_Journale, Frame_Buch_USt, Frame_Buch_EUER,
-        Frame_Buch_Ktoplan, Frame_Buch_Verteilung, Frame_Buch_Elster_Stammdaten, Frame_Anlage_Menu,
-        Frame_Anlage_Master, Frame_Anlage_Auswertungen, Frame_Kosten_Menu, Frame_Kosten_FinBuchung,
-        Frame_Kosten_Manuell, Frame_Kosten_Budget, Frame_Kosten_Auswertungen, Frame_Kosten_Auswahl,
-        Frame_Spenden_Menu, Frame_Spenden_Master, Frame_Spenden_Drucken, Frame_Spenden_Hilfe,
-        Frame_Spenden_Stammdaten, Frame_Menu, Frame_Sys_Drucken_1, Frame_Sys_Verein_anlegen, Frame_Sys_Start,
-        Frame_Sys_Hilfe, Frame_Sys_Meldungen, Frame_Sys_Nutzer,
+        Frame_Buch_Menu, Frame_Buch_Master.vorhanden(), Frame_Buch_Journale.vorhanden(), Frame_Buch_USt.vorhanden(),
+        Frame_Buch_EUER.vorhanden(), Frame_Buch_Ktoplan.vorhanden(), Frame_Buch_Verteilung.vorhanden(),
+        Frame_Buch_Elster_Stammdaten.vorhanden(), Frame_Anlage_Menu, Frame_Anlage_Master.vorhanden(),
+        Frame_Anlage_Auswertungen.vorhanden(), Frame_Kosten_Menu, Frame_Kosten_FinBuchung.vorhanden(),
+        Frame_Kosten_Manuell.vorhanden(), Frame_Kosten_Budget.vorhanden(), Frame_Kosten_Auswertungen.vorhanden(),
+        Frame_Kosten_Auswahl.vorhanden(), Frame_Spenden_Menu, Frame_Spenden_Master.vorhanden(),
+        Frame_Spenden_Drucken.vorhanden(), Frame_Spenden_Hilfe.vorhanden(), Frame_Spenden_Stammdaten.vorhanden(),
+        Frame_Menu, Frame_Sys_Drucken_1.vorhanden(), Frame_Sys_Verein_anlegen, Frame_Sys_Start, Frame_Sys_Hilfe,
+        Frame_Sys_Meldungen, Frame_Sys_Nutzer.vorhanden(),
     };
     for (QWidget* f : frames)
         if (f)

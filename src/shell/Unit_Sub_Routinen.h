@@ -9,6 +9,8 @@
 
 class Dataset;
 class QObject;
+class TFrame_Buch_Ktoplan;
+class TFrame_Kosten_Auswahl;
 
 class TForm_Sub_Routinen {
 public:
@@ -67,6 +69,10 @@ public:
 };
 
 extern TForm_Sub_Routinen* Form_Sub_Routinen;
+
+// The lists that closing every query empties, also on a frame made later.
+void RasterLeeren(TFrame_Buch_Ktoplan* frame);
+void RasterLeeren(TFrame_Kosten_Auswahl* frame);
 
 // The words of a booking remark that the donor proposal tries as names:
 // commas become blanks, two blanks one (in a single pass), then the text is

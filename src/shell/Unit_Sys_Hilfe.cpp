@@ -42,10 +42,12 @@ TTabItem* seite(TTabControl* tc, const char* name, const QString& ueberschrift, 
         auto* t = new TText(nullptr);
         t->setObjectName(QStringLiteral("Text_Hilfe"));
         t->setTextFormat(Qt::PlainText);
-        t->setTextCR(text);
         t->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         t->setContentsMargins(0, 0, 12, 12);
+        // Placed while still empty, the text is laid out when its page is
+        // first shown, not for every page at the start.
         rollen->setWidget(t);
+        t->setTextCR(text);
         setMargins(rollen, QMargins(24, 8, 12, 8));
         setAlign(rollen, TAlignLayout::Client);
     }

@@ -9,7 +9,7 @@
 
 #include <QEvent>
 
-TFrame_Sys_Nutzer* Frame_Sys_Nutzer = nullptr;
+FrameZeiger<TFrame_Sys_Nutzer> Frame_Sys_Nutzer;
 QString NutzerVereinsnummer;
 QString NutzerVereinsname;
 QString NutzerModus;

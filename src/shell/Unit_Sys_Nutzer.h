@@ -5,6 +5,7 @@
 // the login.
 
 #include "platform/ui/Controls.h"
+#include "shell/FrameZeiger.h"
 
 #include <QVariant>
 
@@ -174,7 +175,7 @@ private:
     qint64 markedUserId() const;
 };
 
-extern TFrame_Sys_Nutzer* Frame_Sys_Nutzer;
+extern FrameZeiger<TFrame_Sys_Nutzer> Frame_Sys_Nutzer;
 
 // Hand-over values between the start screen, club creation and the user
 // administration; they stay set until the next caller overwrites them.

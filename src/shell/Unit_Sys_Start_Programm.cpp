@@ -11,6 +11,7 @@
 #include "online/Unit_Verschl_XQ.h"
 #include "online/Unit_XQ_ServerCon.h"
 #include "platform/ui/Application.h"
+#include "shell/ErsteMalung.h"
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Sub_Routinen.h"
 #include "shell/Unit_Sys_ChangeFonts.h"
@@ -126,6 +127,9 @@ int ProgrammAusfuehren(QApplication& app)
     // A due program update is offered before the work begins.
     if (Form_Sys_Update_Anmeld->UpdatePruefen())
         return 0;
+    // KVR_ENDE_NACH_ERSTER_MALUNG=1: for measuring the start only.
+    if (qEnvironmentVariableIntValue("KVR_ENDE_NACH_ERSTER_MALUNG") == 1)
+        Form_Master->installEventFilter(new NachErsterMalungBeenden(Form_Master));
     if (!forms.show())
         return 0;
     return app.exec();

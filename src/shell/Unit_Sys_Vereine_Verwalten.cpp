@@ -15,7 +15,7 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
-TFrame_Sys_Vereine_Verwalten* Frame_Sys_Vereine_Verwalten = nullptr;
+FrameZeiger<TFrame_Sys_Vereine_Verwalten> Frame_Sys_Vereine_Verwalten;
 bool BoProgrammstart = false;
 qint64 LoeschVereinsnummer = 0;
 

@@ -4,6 +4,7 @@
 // delete a year or a whole club, the VAT switch of the current period.
 
 #include "platform/ui/Controls.h"
+#include "shell/FrameZeiger.h"
 
 #include <QString>
 #include <functional>
@@ -90,7 +91,7 @@ public:
     TCornerButton* CB_Abbrechen_Verein_loeschen;
 };
 
-extern TFrame_Sys_Vereine_Verwalten* Frame_Sys_Vereine_Verwalten;
+extern FrameZeiger<TFrame_Sys_Vereine_Verwalten> Frame_Sys_Vereine_Verwalten;
 // True when the last year chooser was opened right after the login.
 extern bool BoProgrammstart;
 // The club number chosen for deletion.

@@ -10,7 +10,7 @@
 
 #include <QFileInfo>
 
-TFrame_Buch_EUER* Frame_Buch_EUER = nullptr;
+FrameZeiger<TFrame_Buch_EUER> Frame_Buch_EUER;
 // The report the journal button runs; set once the journal was chosen.
 QString EuerReportChoice;
 

@@ -4,6 +4,7 @@
 
 #include "platform/Money.h"
 #include "platform/ui/Controls.h"
+#include "shell/FrameZeiger.h"
 
 #include <vector>
 
@@ -111,6 +112,8 @@ private:
     // sums are added up from them instead of one join query each.
     void LoadEuerKeySums();
     std::vector<EuerKeySums> EuerKeySumRows;
+    // Set by FillEuerLineValues for the FillEuerSumLines that follows it.
+    bool EuerKeySumsFuerSummen = false;
 };
 
-extern TFrame_Buch_EUER* Frame_Buch_EUER;
+extern FrameZeiger<TFrame_Buch_EUER> Frame_Buch_EUER;

@@ -195,6 +195,7 @@ void TFrame_Buch_EUER::FillEuerLineValues()
     namespace d = buch_euer_werte_detail;
     const bool regel = Regelbesteuerung();
     LoadEuerKeySums();
+    EuerKeySumsFuerSummen = true;
     // Under the small-business treatment the turnover lines are one line.
     static const QStringList gefaltet{QStringLiteral("20104"), QStringLiteral("20112"), QStringLiteral("20103"),
                                       QStringLiteral("20140")};
@@ -225,7 +226,11 @@ void TFrame_Buch_EUER::FillEuerSumLines()
     namespace d = buch_euer_werte_detail;
     const bool regel = Regelbesteuerung();
     const int jahr = BeginnWJ.year();
-    LoadEuerKeySums();
+    // The sums the line values have just read serve here too (the screen
+    // runs both in a row); on its own it reads them.
+    if (!EuerKeySumsFuerSummen)
+        LoadEuerKeySums();
+    EuerKeySumsFuerSummen = false;
     Money ust, vst, n, b;
     EuerKeySums gelesen;
     // The sum of one label; true when any booking counts into it.

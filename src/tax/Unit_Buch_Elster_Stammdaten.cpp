@@ -9,7 +9,7 @@
 
 #include <QSignalBlocker>
 
-TFrame_Buch_Elster_Stammdaten* Frame_Buch_Elster_Stammdaten = nullptr;
+FrameZeiger<TFrame_Buch_Elster_Stammdaten> Frame_Buch_Elster_Stammdaten;
 
 namespace elster_stamm_detail {
 

@@ -8,6 +8,7 @@
 // tests of tax number and certificate) is then said as a hint.
 
 #include "platform/ui/Controls.h"
+#include "shell/FrameZeiger.h"
 
 class TFrame_Buch_Elster_Stammdaten : public TFrame {
 public:
@@ -104,4 +105,4 @@ private:
     QString m_grund;
 };
 
-extern TFrame_Buch_Elster_Stammdaten* Frame_Buch_Elster_Stammdaten;
+extern FrameZeiger<TFrame_Buch_Elster_Stammdaten> Frame_Buch_Elster_Stammdaten;

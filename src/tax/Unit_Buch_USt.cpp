@@ -16,7 +16,7 @@
 #include <QScrollArea>
 #include <QScopedValueRollback>
 
-TFrame_Buch_USt* Frame_Buch_USt = nullptr;
+FrameZeiger<TFrame_Buch_USt> Frame_Buch_USt;
 
 namespace buch_ust_maske_detail {
 

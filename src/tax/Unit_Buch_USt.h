@@ -3,6 +3,7 @@
 // VAT advance return and special prepayment.
 
 #include "platform/ui/Controls.h"
+#include "shell/FrameZeiger.h"
 
 #include <QDateTime>
 
@@ -151,4 +152,4 @@ private:
 // "USTSachSalden", "USTSachJournal", "USTFinanzJournal"); empty at start.
 extern QString UStBerichtArt;
 
-extern TFrame_Buch_USt* Frame_Buch_USt;
+extern FrameZeiger<TFrame_Buch_USt> Frame_Buch_USt;

@@ -194,7 +194,7 @@ TEST_F(KstTest, TheListAndTheSplitDialogReachTheStoredBookingAndItsCostRows)
 {
     erfassung();
     tippen(b->EditBetrag, QStringLiteral("100"));
-    auto* k = Frame_Kosten_Auswahl;
+    TFrame_Kosten_Auswahl* k = Frame_Kosten_Auswahl;
 
     // One cost centre from the list.
     b->SearchEditButton2->click();

@@ -345,3 +345,37 @@ TEST_F(DatasetTest, AMoneyIsBoundOnlyWhenItReadsBackExactly)
     }
     EXPECT_EQ(count("t"), 3);
 }
+
+// Texts equal to the row above are shared while reading; each row still
+// reads its own text, also where neighbours differ only in one character,
+// an accent or a null, and an edit of one row leaves its neighbour alone.
+TEST_F(DatasetTest, RepeatedTextsReadAsTheirOwnRows)
+{
+    const QVariant texte[] = {QStringLiteral("Bank"), QStringLiteral("Bank"), QStringLiteral("Bänk"),
+                              QStringLiteral("Bänk"), QVariant(),           QStringLiteral("Bank"),
+                              QStringLiteral("Bonk"), QStringLiteral(""),   QStringLiteral(""),
+                              QStringLiteral("Bank")};
+    for (int i = 0; i < 10; ++i)
+        db.exec(QStringLiteral("insert into kv values (?, ?)"), {QString::number(i), texte[i]});
+    Dataset q(db);
+    q.setSql(QStringLiteral("select k, v from kv order by k"));
+    q.open();
+    int i = 0;
+    for (; !q.eof(); q.next(), ++i) {
+        EXPECT_EQ(q.fieldByName(QStringLiteral("v")).isNull(), texte[i].isNull()) << i;
+        EXPECT_EQ(q.fieldByName(QStringLiteral("v")).toString(), texte[i].toString()) << i;
+    }
+    EXPECT_EQ(i, 10);
+
+    q.setSql(QStringLiteral("select rowid, v from kv order by k"));
+    q.setUpdateTable(QStringLiteral("kv"));
+    q.open();
+    q.moveTo(1);
+    q.edit();
+    q.fieldByName(QStringLiteral("v")).setValue(QStringLiteral("Kasse"));
+    q.post();
+    q.first();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("v")).toString(), QStringLiteral("Bank"));
+    q.next();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("v")).toString(), QStringLiteral("Kasse"));
+}

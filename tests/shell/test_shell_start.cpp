@@ -215,6 +215,47 @@ TEST_F(ShellStartTest, TheFramesAreCreatedOnceWithTheirParents)
     EXPECT_EQ(Frame_Sys_Start->geometry(), Form_Master->TI_Leer->rect());
 }
 
+// An area's frame is made at its first use, not at the start, and then is
+// as the start left every frame: coloured for the edition, hidden, with the
+// read-only decision taken before it was made and its panels hidden once the
+// overlay has opened.
+TEST_F(ShellStartTest, AnAreasFrameIsMadeAtItsFirstUseInTheStateOfTheOthers)
+{
+    starten(programm("KVRLumeno"));
+    EXPECT_EQ(Frame_Buch_Journale.vorhanden(), nullptr);
+    EXPECT_EQ(Frame_Buch_Master.vorhanden(), nullptr);
+    EXPECT_EQ(Frame_Buch_Ktoplan.vorhanden(), nullptr);
+    EXPECT_EQ(Frame_Spenden_Drucken.vorhanden(), nullptr);
+
+    TFrame_Buch_Journale* j = Frame_Buch_Journale;
+    ASSERT_NE(j, nullptr);
+    EXPECT_EQ(Frame_Buch_Journale.vorhanden(), j);
+    EXPECT_EQ(static_cast<TFrame_Buch_Journale*>(Frame_Buch_Journale), j) << "made once";
+    EXPECT_TRUE(j->isHidden());
+    EXPECT_EQ(j->Rect_Finanzleft->fillColor(), 0xFFF6F9FCu); // the income-statement edition's colour
+
+    NurLesen = 1;
+    Form_Master->SchreibenLesenSetzen();
+    RechteckSignalSenden(Frame_Sys_Meldungen->Rect_Kontenplaene, 1.0);
+    EXPECT_FALSE(Frame_Buch_Master->SB_Buch_Speichern->isEnabled());
+    EXPECT_TRUE(Frame_Buch_Master->Layout_Bemerkung->isHidden());
+    Frame_Buch_Ktoplan->show();
+    EXPECT_TRUE(Frame_Buch_Ktoplan->Rect_GegenKontoAuswahl->isHidden());
+    // the donation receipts print from the frame's query
+    EXPECT_EQ(Frame_Sys_Drucken_1->frxDBDataset_Spenden->dataSet(), &Frame_Spenden_Drucken->Q_Spenden);
+    NurLesen = 0;
+
+    // Made after the report frame, club management still lies under it and
+    // over the start screen's frames made before it, as when all were made
+    // at the start.
+    const QObjectList& stapel = Form_Master->TI_Leer->children();
+    const auto lage = [&stapel](QWidget* w) { return stapel.indexOf(w); };
+    TFrame_Sys_Vereine_Verwalten* verwalten = Frame_Sys_Vereine_Verwalten;
+    EXPECT_LT(lage(verwalten), lage(Frame_Sys_Drucken_1));
+    EXPECT_LT(lage(verwalten), lage(Frame_Sys_Start));
+    EXPECT_GT(lage(verwalten), lage(Frame_Sys_Verein_anlegen));
+}
+
 TEST_F(ShellStartTest, TheFormsAreCreatedAndFreedWithTheRun)
 {
     starten();

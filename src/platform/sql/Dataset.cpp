@@ -241,7 +241,7 @@ void Dataset::prepare(const QString& sql)
     Database::bindAll(m_stmt, m_params, sql);
 }
 
-bool Dataset::stepRow(Row& into)
+bool Dataset::stepRow(Row& into, const Row* above)
 {
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_DONE)
@@ -255,8 +255,23 @@ bool Dataset::stepRow(Row& into)
     const int n = sqlite3_column_count(m_stmt);
     into.clear();
     into.reserve(n);
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
+        // A text equal to the one above it shares that row's string: lists
+        // repeat names and dates down their rows, and a copy of each would
+        // cost an allocation each.
+        if (above && sqlite3_column_type(m_stmt, i) == SQLITE_TEXT) {
+            const QVariant& oben = (*above)[i];
+            if (oben.metaType().id() == QMetaType::QString) {
+                const QByteArray text = QByteArray::fromRawData(
+                    reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i)), sqlite3_column_bytes(m_stmt, i));
+                if (*static_cast<const QString*>(oben.constData()) == text) {
+                    into.append(oben);
+                    continue;
+                }
+            }
+        }
         into.append(Database::columnValue(m_stmt, i));
+    }
     return true;
 }
 
@@ -293,7 +308,7 @@ void Dataset::open()
             m_rows.append(r);
     } else {
         Row r;
-        while (stepRow(r))
+        while (stepRow(r, m_rows.isEmpty() ? nullptr : &m_rows.constLast()))
             m_rows.append(std::move(r));
         sqlite3_reset(m_stmt);
     }

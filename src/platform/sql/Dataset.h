@@ -171,7 +171,9 @@ private:
     void prepare(const QString& sql);
     void finalize();
     void closeCursor();
-    bool stepRow(Row& into);
+    // With the row above, a text equal to its text in the same column is
+    // shared rather than copied.
+    bool stepRow(Row& into, const Row* above = nullptr);
     void checkFieldDefs() const;
     void autoPost();
     QString updateTable() const;
