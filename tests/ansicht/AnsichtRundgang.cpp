@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QTabBar>
 #include <QTimer>
+#include <ostream>
 
 namespace {
 
@@ -42,13 +43,27 @@ void Rundgang::vorDemStart()
     SystemFontServiceRegistrieren();
 }
 
+std::string Ansicht::name() const
+{
+    const QString edition = QString::fromLatin1(programm).remove(QStringLiteral("KVR"));
+    return QStringLiteral("%1_%2x%3").arg(edition).arg(groesse.width()).arg(groesse.height()).toStdString();
+}
+
+void PrintTo(const Ansicht& a, std::ostream* os)
+{
+    *os << a.name();
+}
+
 void Rundgang::SetUp()
 {
     AuswertungTest::SetUp();
-    const QSize groesse = GetParam();
+    const QString programm = QString::fromLatin1(GetParam().programm);
+    if (programm != QLatin1String("KVRKasimo"))
+        neuStarten(programm);
+    const QSize groesse = GetParam().groesse;
     const QString basis = qEnvironmentVariable("KVR_ANSICHT_ORDNER");
     if (!basis.isEmpty()) {
-        ordner = QStringLiteral("%1/%2x%3").arg(basis).arg(groesse.width()).arg(groesse.height());
+        ordner = basis + u'/' + QString::fromStdString(GetParam().name());
         QDir(ordner).removeRecursively();
         QDir().mkpath(ordner);
     }

@@ -322,6 +322,9 @@ public:
         if (m_ordnet)
             return;
         m_ordnet = true;
+        // Measured in the designed fonts, whatever the last narrowing left.
+        for (const Knopf& k : m_knoepfe)
+            k.knopf->setFont(k.schrift);
         const QMargins rand = marginsOf(m_reihe);
         int summe = 0;
         for (const Knopf& k : m_knoepfe)
@@ -336,7 +339,6 @@ public:
             if (!k.knopf->isHidden())
                 spielraum += std::max(0, k.entwurf - wortbreite(k.knopf));
         for (const Knopf& k : m_knoepfe) {
-            k.knopf->setFont(k.schrift);
             const int frei = std::max(0, k.entwurf - wortbreite(k.knopf));
             const int weg = spielraum > 0 ? std::min(frei, (ueber * frei + spielraum - 1) / spielraum) : 0;
             k.knopf->resize(k.entwurf - weg, k.knopf->height());
