@@ -72,11 +72,6 @@ void Rundgang::SetUp()
     for (const char* spalte : {" Kontenbezeichnung", "Bemerkung", "Name", "Gegenkontenbezeichnung"})
         pruefung.exceptions << LayoutCheck::Exception{QString::fromUtf8(spalte),
                                                       QStringLiteral("a free text in a list column")};
-    // The tax screens and the asset screens are mended in their own work.
-    for (const char* bereich : {"Frame_Buch_USt", "Frame_Buch_EUER", "Rect_Elster_Stamm_Back", "TabItem_Hiweis_EUER"})
-        pruefung.areas << LayoutCheck::Exception{QString::fromLatin1(bereich), QStringLiteral("tax screens")};
-    for (const char* bereich : {"Frame_Anlage_Master", "Layout_Knoepfe", "Rect_Alte_Anlage", "Rect_Anlage_Aendern"})
-        pruefung.areas << LayoutCheck::Exception{QString::fromLatin1(bereich), QStringLiteral("asset screens")};
     Form_Master->resize(groesse);
     Form_Master->show();
     modalWaechter = new QTimer(Form_Master);

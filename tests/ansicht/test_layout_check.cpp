@@ -104,6 +104,38 @@ const Fall faelle[] = {
          g->setCells(0, 0, QStringLiteral("01.03.2024"));
      },
      false},
+    {"a wrapping choice lower than its lines",
+     [](QWidget* w) {
+         (new TWrappingRadioButton(w, QStringLiteral("Daten werden vom Unternehmer übermittelt")))
+             ->setGeometry(10, 10, 200, 22);
+     },
+     false},
+    {"a wrapping choice as high as its lines",
+     [](QWidget* w) {
+         auto* r = new TWrappingRadioButton(w, QStringLiteral("Daten werden vom Unternehmer übermittelt"));
+         r->setGeometry(10, 10, 200, r->heightForWidth(200));
+     },
+     true},
+    {"a wrapped cell lower than its lines",
+     [](QWidget* w) {
+         auto* g = makeControl<TStringGrid>(w, "Grid", 2);
+         g->setGeometry(0, 0, 390, 200);
+         g->setHorizontalHeaderLabels({QStringLiteral("Nr"), QStringLiteral("Bezeichnung")});
+         g->setColumnWidth(1, 160);
+         g->setCells(1, 0, QStringLiteral("Waren, Rohstoffe und Hilfsstoffe einschl. der Nebenkosten"));
+         g->setRowHeight(0, 30);
+     },
+     false},
+    {"a wrapped cell as high as its lines",
+     [](QWidget* w) {
+         auto* g = makeControl<TStringGrid>(w, "Grid", 2);
+         g->setGeometry(0, 0, 390, 200);
+         g->setHorizontalHeaderLabels({QStringLiteral("Nr"), QStringLiteral("Bezeichnung")});
+         g->setColumnWidth(1, 160);
+         g->setCells(1, 0, QStringLiteral("Waren, Rohstoffe und Hilfsstoffe einschl. der Nebenkosten"));
+         g->resizeRowsToContents();
+     },
+     true},
     {"a grid whose headings and cells fit",
      [](QWidget* w) {
          auto* g = makeControl<TStringGrid>(w, "Grid", 2);
