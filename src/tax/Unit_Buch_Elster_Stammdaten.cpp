@@ -94,6 +94,41 @@ TComboBox* liste(QWidget* parent, const char* name, const char* text, int x, int
     return c;
 }
 
+struct Anschrift {
+    TEdit *bezeichnung, *nachname, *vorname, *strasse, *hausnr, *zusatz, *zusatzanschrift, *plz, *ort, *telefon,
+        *email;
+};
+
+// The address fields of the entrepreneur ("U") or the advisor ("B") in
+// their group's width: the street with the house number in one line, the
+// addition to the house number beside the additional address line, every
+// label as wide as its field. Numbers are held to the digits given.
+Anschrift anschrift(QWidget* gruppe, const char* wer, const char* bezeichnung, const QString& ziffern, int vornameLaenge)
+{
+    const auto name = [wer](const char* feld) { return QByteArray("ED_EL_") + wer + '_' + feld; };
+    const auto f = [&](const char* feld, const char* text, int x, int y, int w, int laenge, const QString& zeichen = {}) {
+        return elster_stamm_detail::feld(gruppe, name(feld).constData(), text, x, y, w, laenge, zeichen);
+    };
+    const int breite = gruppe->width() - 20;
+    const int halb = (breite - 6) / 2;
+    const int rechts = 10 + halb + 6;
+    constexpr int hausnr = 67;
+    constexpr int plz = 64;
+    Anschrift a{};
+    a.bezeichnung = f("Bezeichnung", bezeichnung, 10, 22, breite, 150);
+    a.nachname = f("Nachname", "Nachname", 10, 68, halb, 150);
+    a.vorname = f("Vorname", "Vorname", rechts, 68, halb, vornameLaenge);
+    a.strasse = f("Strasse", "Strasse", 10, 114, breite - hausnr - 6, 150);
+    a.hausnr = f("Hausnr", "Haus Nr.", 10 + breite - hausnr, 114, hausnr, 35, ziffern);
+    a.zusatz = f("Hausnr_Zusatz", "Zusatz Haus Nr.", 10, 160, halb, 35);
+    a.zusatzanschrift = f("Zusatzanschrift", "Zusatzanschrift", rechts, 160, halb, 150);
+    a.plz = f("Plz", "PLZ", 10, 206, plz, 5, ziffern);
+    a.ort = f("Ort", "Ort", 10 + plz + 6, 206, breite - plz - 6, 150);
+    a.telefon = f("Telefon", "Telefon", 10, 252, halb, 150);
+    a.email = f("Email", "E- Mail", rechts, 252, halb, 150);
+    return a;
+}
+
 // A choice whose caption takes the lines it needs in the width.
 TRadioButton* wahl(QWidget* parent, const char* name, const char* text, int x, int y, int w)
 {
@@ -214,24 +249,24 @@ TFrame_Buch_Elster_Stammdaten::TFrame_Buch_Elster_Stammdaten(QWidget* parent) : 
     BT_Zertladen->setGeometry(180, 268, 28, 26);
     BT_Zertladen->setToolTip(QStringLiteral("Zertifikatsdatei auswählen"));
 
-    // The entrepreneur and the advisor side by side, each with the street
-    // and house number in one line and the addition to the house number
-    // beside the additional address line, every label as wide as its field;
-    // who transmits is chosen below each.
+    // The entrepreneur and the advisor side by side; who transmits is
+    // chosen below each.
     auto* unternehmen = makeControl<TGroupBox>(felder, "GB_Unternehmen", QStringLiteral("Angaben zum Unternehmen"));
     unternehmen->setGeometry(216, 0, 272, 352);
-    ED_EL_U_Bezeichnung = d::feld(unternehmen, "ED_EL_U_Bezeichnung", "Bezeichnung des Unternehmens", 10, 22, 252, 150);
-    ED_EL_U_Nachname = d::feld(unternehmen, "ED_EL_U_Nachname", "Nachname", 10, 68, 123, 150);
-    ED_EL_U_Vorname = d::feld(unternehmen, "ED_EL_U_Vorname", "Vorname", 139, 68, 123, 150);
-    ED_EL_U_Strasse = d::feld(unternehmen, "ED_EL_U_Strasse", "Strasse", 10, 114, 179, 150);
-    ED_EL_U_Hausnr = d::feld(unternehmen, "ED_EL_U_Hausnr", "Haus Nr.", 195, 114, 67, 35, ziffern);
-    ED_EL_U_Hausnr_Zusatz = d::feld(unternehmen, "ED_EL_U_Hausnr_Zusatz", "Zusatz Haus Nr.", 10, 160, 120, 35);
-    ED_EL_U_Zusatzanschrift = d::feld(unternehmen, "ED_EL_U_Zusatzanschrift", "Zusatzanschrift", 136, 160, 126, 150);
-    ED_EL_U_Plz = d::feld(unternehmen, "ED_EL_U_Plz", "PLZ", 10, 206, 70, 5, ziffern);
-    ED_EL_U_Ort = d::feld(unternehmen, "ED_EL_U_Ort", "Ort", 86, 206, 176, 150);
-    ED_EL_U_Telefon = d::feld(unternehmen, "ED_EL_U_Telefon", "Telefon", 10, 252, 123, 150);
-    ED_EL_U_Email = d::feld(unternehmen, "ED_EL_U_Email", "E- Mail", 139, 252, 123, 150);
-    RB_EL_Ubermittel_U = d::wahl(unternehmen, "RB_EL_Ubermittel_U", "Daten werden vom Unternehmer übermittelt", 10, 300, 252);
+    const d::Anschrift u = d::anschrift(unternehmen, "U", "Bezeichnung des Unternehmens", ziffern, 150);
+    ED_EL_U_Bezeichnung = u.bezeichnung;
+    ED_EL_U_Nachname = u.nachname;
+    ED_EL_U_Vorname = u.vorname;
+    ED_EL_U_Strasse = u.strasse;
+    ED_EL_U_Hausnr = u.hausnr;
+    ED_EL_U_Hausnr_Zusatz = u.zusatz;
+    ED_EL_U_Zusatzanschrift = u.zusatzanschrift;
+    ED_EL_U_Plz = u.plz;
+    ED_EL_U_Ort = u.ort;
+    ED_EL_U_Telefon = u.telefon;
+    ED_EL_U_Email = u.email;
+    RB_EL_Ubermittel_U = d::wahl(unternehmen, "RB_EL_Ubermittel_U", "Daten werden vom Unternehmer übermittelt", 10, 300,
+                                  unternehmen->width() - 20);
     auto* euer = makeControl<TGroupBox>(felder, "GB_EUER", QStringLiteral("Zusatzangaben bei Abgabe der Anlage EÜR"));
     euer->setGeometry(216, 360, 532, 116);
     Edit_Art_Betrieb = d::feld(euer, "Edit_Art_Betrieb", "Art des Betriebes", 8, 20, 250, 20);
@@ -248,18 +283,20 @@ TFrame_Buch_Elster_Stammdaten::TFrame_Buch_Elster_Stammdaten(QWidget* parent) : 
     // the advisor
     auto* berater = makeControl<TGroupBox>(felder, "GB_Berater", QStringLiteral("Angaben zum Berater (optional)"));
     berater->setGeometry(496, 0, 252, 352);
-    ED_EL_B_Bezeichnung = d::feld(berater, "ED_EL_B_Bezeichnung", "Bezeichnung des Beraters", 10, 22, 232, 150);
-    ED_EL_B_Nachname = d::feld(berater, "ED_EL_B_Nachname", "Nachname", 10, 68, 113, 150);
-    ED_EL_B_Vorname = d::feld(berater, "ED_EL_B_Vorname", "Vorname", 129, 68, 113, 35);
-    ED_EL_B_Strasse = d::feld(berater, "ED_EL_B_Strasse", "Strasse", 10, 114, 159, 150);
-    ED_EL_B_Hausnr = d::feld(berater, "ED_EL_B_Hausnr", "Haus Nr.", 175, 114, 67, 35);
-    ED_EL_B_Hausnr_Zusatz = d::feld(berater, "ED_EL_B_Hausnr_Zusatz", "Zusatz Haus Nr.", 10, 160, 114, 35);
-    ED_EL_B_Zusatzanschrift = d::feld(berater, "ED_EL_B_Zusatzanschrift", "Zusatzanschrift", 130, 160, 112, 150);
-    ED_EL_B_Plz = d::feld(berater, "ED_EL_B_Plz", "PLZ", 10, 206, 56, 5);
-    ED_EL_B_Ort = d::feld(berater, "ED_EL_B_Ort", "Ort", 72, 206, 170, 150);
-    ED_EL_B_Telefon = d::feld(berater, "ED_EL_B_Telefon", "Telefon", 10, 252, 113, 150);
-    ED_EL_B_Email = d::feld(berater, "ED_EL_B_Email", "E- Mail", 129, 252, 113, 150);
-    RB_EL_Ubermittel_B = d::wahl(berater, "RB_EL_Ubermittel_B", "Daten werden vom Berater übermittelt", 10, 300, 232);
+    const d::Anschrift b = d::anschrift(berater, "B", "Bezeichnung des Beraters", QString(), 35);
+    ED_EL_B_Bezeichnung = b.bezeichnung;
+    ED_EL_B_Nachname = b.nachname;
+    ED_EL_B_Vorname = b.vorname;
+    ED_EL_B_Strasse = b.strasse;
+    ED_EL_B_Hausnr = b.hausnr;
+    ED_EL_B_Hausnr_Zusatz = b.zusatz;
+    ED_EL_B_Zusatzanschrift = b.zusatzanschrift;
+    ED_EL_B_Plz = b.plz;
+    ED_EL_B_Ort = b.ort;
+    ED_EL_B_Telefon = b.telefon;
+    ED_EL_B_Email = b.email;
+    RB_EL_Ubermittel_B = d::wahl(berater, "RB_EL_Ubermittel_B", "Daten werden vom Berater übermittelt", 10, 300,
+                                  berater->width() - 20);
     auto* uebermittler = new QButtonGroup(this);
     uebermittler->addButton(RB_EL_Ubermittel_U);
     uebermittler->addButton(RB_EL_Ubermittel_B);
