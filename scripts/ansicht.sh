@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Walks through every screen, panel, dialog and printed report of a small
-# club's two years at 1020x620 and 1280x800 on a virtual X display, as a
-# person sees them, and keeps the pictures for looking at:
+# club's two years, in both editions, at 1020x620 and 1280x800 on a virtual
+# X display, as a person sees them, and keeps the pictures for looking at:
 #   scripts/ansicht.sh [folder]        (default: build/ansicht)
-# Each window size gets a sub-folder; the pictures are numbered in the order
-# of the walk. The run ends with every text that is cut or lies over another
-# and every control outside the window (the test Fenster/Rundgang.* checks
-# the same on Qt's offscreen platform).
+# Each edition and window size gets a sub-folder (Kasimo_1020x620 ...); the
+# pictures are numbered in the order of the walk. The run ends with every
+# text that is cut or lies over another and every control outside the
+# window (the test Fenster/Rundgang.* checks the same on Qt's offscreen
+# platform).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 ziel="$(realpath -m "${1:-$root/build/ansicht}")"

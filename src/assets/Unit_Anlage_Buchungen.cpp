@@ -16,12 +16,13 @@ const QString kZiffern = QStringLiteral("0123456789");
 
 // The master-data dialogs fit the smallest main window (1020 x 620): fields
 // on the left, the kind of depreciation and the usage split in the middle,
-// the help column on the right, none under another.
+// the help column on the right, none under another. The middle column is
+// as wide as its longest choice and the usage split's title.
 constexpr int kStammBreite = 1000;
 constexpr int kLx = 24;           // left column: label, then field
-constexpr int kLb = 190;          // label width of the left column
-constexpr int kRx = 452;          // middle column
-constexpr int kMitteBreite = 316; // up to the help column
+constexpr int kLb = 160;          // label width of the left column
+constexpr int kRx = 414;          // middle column
+constexpr int kMitteBreite = 358; // up to the help column
 constexpr int kHilfeX = 784;
 constexpr int kHilfeBreite = 200;
 
@@ -142,6 +143,9 @@ void TFrame_Anlage_Buchungen::stammdatenLayout()
     Layout_Steuerbereich_SKR42 = l::steuerbereich(p, "Layout_Steuerbereich_SKR42", QRect(rx, 240, rb, 130),
                                                   &Edit_Anl_Bereich, &Text_Anl_Bereich, "Edit_Anl_Bereich",
                                                   "Text_Anl_Bereich");
+    // In the place of the usage split in the chart modes without it; opening
+    // the dialog shows the one the chart mode uses.
+    Layout_Steuerbereich_SKR42->hide();
     CB_OK_Alte_Analagen =
         m::knopf(p, "CB_OK_Alte_Analagen", QStringLiteral("OK (Speichern)"), QRect(rx, 476, 150, 40));
     Abbrechen_alte_Anlagen =
@@ -236,6 +240,7 @@ void TFrame_Anlage_Buchungen::aendernLayout()
     Layout_Steuerbereich_SKR42_2 = l::steuerbereich(p, "Layout_Steuerbereich_SKR42_2", QRect(rx, 240, rb, 130),
                                                     &Edit_Anl_Bereich_2, &Text_Anl_Bereich_2, "Edit_Anl_Bereich_2",
                                                     "Text_Anl_Bereich_2");
+    Layout_Steuerbereich_SKR42_2->hide();
     CB_OK_AnlageAendern = m::knopf(p, "CB_OK_AnlageAendern", QStringLiteral("OK (Speichern)"), QRect(rx, 416, 150, 40));
     Abbrechen_Anlagen_aendern =
         m::knopf(p, "Abbrechen_Anlagen_aendern", QStringLiteral("Abbrechen"), QRect(rx + 160, 416, 110, 40));

@@ -3,6 +3,8 @@
 
 #include "assets/Unit_Anlage_Master.h"
 
+#include <algorithm>
+
 #include "assets/Unit_Anlage_Buchungen.h"
 #include "assets/Unit_Anlage_Maske.h"
 #include "bookkeeping/BookingEntryMath.h"
@@ -82,15 +84,16 @@ TFrame_Anlage_Master::TFrame_Anlage_Master(QWidget* parent) : TFrame(parent)
                              QStringLiteral("keine Afa"), QStringLiteral("Afa automatisch degressiv")};
     TRadioButton** knoepfe[] = {&RB_Afa_Manuell, &RB_Afa_Automatisch_linear, &RB_Afa_Keine, &RB_Afa_Automatisch_degressiv};
     const char* namen[] = {"RB_Afa_Manuell", "RB_Afa_Automatisch_linear", "RB_Afa_Keine", "RB_Afa_Automatisch_degressiv"};
-    // The radio buttons show the stored kind; the user does not change it here.
+    // The radio buttons show the stored kind; the user does not change it
+    // here. Each is as wide as its caption, all of them within the window.
     for (int i = 0; i < 4; ++i) {
         *knoepfe[i] = makeControl<TRadioButton>(p, namen[i], arten[i]);
-        (*knoepfe[i])->setGeometry(790, 8 + 26 * i, 200, 24);
+        (*knoepfe[i])->setGeometry(776, 8 + 26 * i, std::max(200, (*knoepfe[i])->sizeHint().width()), 24);
         (*knoepfe[i])->setAttribute(Qt::WA_TransparentForMouseEvents);
         (*knoepfe[i])->setFocusPolicy(Qt::NoFocus);
     }
     CB_Abgang = makeControl<TCheckBox>(p, "CB_Abgang", QStringLiteral("Anlage ist abgegangen"));
-    CB_Abgang->setGeometry(790, 116, 200, 24);
+    CB_Abgang->setGeometry(776, 116, std::max(200, CB_Abgang->sizeHint().width()), 24);
     CB_Abgang->setAttribute(Qt::WA_TransparentForMouseEvents);
     CB_Abgang->setFocusPolicy(Qt::NoFocus);
 

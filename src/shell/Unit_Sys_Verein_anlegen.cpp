@@ -21,10 +21,8 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
-#include <QStyleOptionButton>
 
 TFrame_Sys_Verein_anlegen* Frame_Sys_Verein_anlegen = nullptr;
 
@@ -42,36 +40,6 @@ namespace verein_anlegen_detail {
 const QString StatusOffline = QStringLiteral("Verein vorhanden Offlineversion");
 const QString StatusOhneDaten = QStringLiteral("Verein vorhanden Onlineversion ohne Daten");
 const QString StatusMitDaten = QStringLiteral("Verein vorhanden Onlineversion mit Daten");
-
-// A check box or radio button whose long caption breaks into lines beside
-// its indicator; a click anywhere on it counts.
-template <class Basis, QStyle::PrimitiveElement Anzeiger, QStyle::PixelMetric Breite>
-class Umbruchknopf : public Basis {
-public:
-    // The property tells the layout check that the caption wraps.
-    Umbruchknopf(QWidget* parent, const QString& text) : Basis(parent, text) { this->setProperty("kvrUmbruch", true); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        QStyleOptionButton opt;
-        opt.initFrom(this);
-        opt.state |= this->isChecked() ? QStyle::State_On : QStyle::State_Off;
-        const int w = this->style()->pixelMetric(Breite, nullptr, this);
-        const int zeile = this->fontMetrics().height();
-        opt.rect = QRect(0, std::max(0, (zeile - w) / 2), w, w);
-        this->style()->drawPrimitive(Anzeiger, &opt, &p, this);
-        p.setPen(this->palette().color(this->isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                       QPalette::WindowText));
-        p.drawText(this->rect().adjusted(w + 8, 0, 0, 0), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-                   this->text());
-    }
-    bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
-};
-
-using Umbruchradio = Umbruchknopf<TRadioButton, QStyle::PE_IndicatorRadioButton, QStyle::PM_ExclusiveIndicatorWidth>;
-using Umbruchhaken = Umbruchknopf<TCheckBox, QStyle::PE_IndicatorCheckBox, QStyle::PM_IndicatorWidth>;
 
 TText* absatz(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h)
 {
@@ -210,14 +178,14 @@ TFrame_Sys_Verein_anlegen::TFrame_Sys_Verein_anlegen(QWidget* parent) : TFrame(p
     GroupBox1 = makeControl<TGroupBox>(Rec_ktoPlan, "GroupBox1",
                                        QStringLiteral("Kontenplan für neues Buchungsjahr auswählen"));
     GroupBox1->setGeometry(4, 4, 470, 222);
-    RBKtoGleich = new Umbruchradio(GroupBox1, Vorjahresplan);
+    RBKtoGleich = new TWrappingRadioButton(GroupBox1, Vorjahresplan);
     RBKtoGleich->setObjectName(QStringLiteral("RBKtoGleich"));
     RBKtoGleich->setGeometry(12, 26, 446, 44);
-    RBKtoNeu = new Umbruchradio(GroupBox1, QStringLiteral("Neuen Kontenplan verwenden (Achtung: Bei dieser Einstellung "
+    RBKtoNeu = new TWrappingRadioButton(GroupBox1, QStringLiteral("Neuen Kontenplan verwenden (Achtung: Bei dieser Einstellung "
                                                           "erfolgt keine Übernahme der Werte aus dem Vorjahr)"));
     RBKtoNeu->setObjectName(QStringLiteral("RBKtoNeu"));
     RBKtoNeu->setGeometry(12, 74, 446, 66);
-    RBKto49nach42 = new Umbruchradio(GroupBox1, QStringLiteral("Umstellung von SKR49 auf SKR42 durchführen (siehe Button "
+    RBKto49nach42 = new TWrappingRadioButton(GroupBox1, QStringLiteral("Umstellung von SKR49 auf SKR42 durchführen (siehe Button "
                                                                "\"Informationen zur Umstellung SKR49 auf SKR42\")"));
     RBKto49nach42->setObjectName(QStringLiteral("RBKto49nach42"));
     RBKto49nach42->setGeometry(12, 144, 446, 66);
@@ -243,7 +211,7 @@ TFrame_Sys_Verein_anlegen::TFrame_Sys_Verein_anlegen(QWidget* parent) : TFrame(p
     TI_UST = seite(TabControl_Back, "TI_UST", Rect_UST_Base, "Rect_UST_Base", 760, 420);
     Text22 = makeHeading(Rect_UST_Base, "Text22", QStringLiteral("Umsatzsteuer"), 16);
     Text22->setGeometry(24, 20, 712, 36);
-    CheckBox_USt = new Umbruchhaken(Rect_UST_Base, QStringLiteral("Umsatzsteuermodul aktivieren (setzen Sie hier einen "
+    CheckBox_USt = new TWrappingCheckBox(Rect_UST_Base, QStringLiteral("Umsatzsteuermodul aktivieren (setzen Sie hier einen "
                                                                   "Haken, wenn Sie im anzulegenden Buchungsjahr "
                                                                   "umsatzsteuerpflichtig sind)"));
     CheckBox_USt->setObjectName(QStringLiteral("CheckBox_USt"));

@@ -9,6 +9,8 @@
 #include "tax/Unit_Buch_Elster_Stammdaten.h"
 
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QStyledItemDelegate>
 
 FrameZeiger<TFrame_Buch_EUER> Frame_Buch_EUER;
 // The report the journal button runs; set once the journal was chosen.
@@ -68,6 +70,16 @@ const QStringList kBuchungsauswahl{
     QStringLiteral(" and buchungen_statistik.euerschluessel_id is not null "),
 };
 
+// A position's name of several lines with a little room above and below.
+class NamenZeile : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(0, 8);
+    }
+};
+
 } // namespace buch_euer_maske_detail
 
 TFrame_Buch_EUER::TFrame_Buch_EUER(QWidget* parent) : TFrame(parent)
@@ -107,6 +119,15 @@ TFrame_Buch_EUER::TFrame_Buch_EUER(QWidget* parent) : TFrame(parent)
     StringGrid_KontenAuswahl->setSelectionBehavior(QAbstractItemView::SelectRows);
     CornerButtonMarkiertesKto = d::knopf(Rect_UST_Zeitraum, "CornerButtonMarkiertesKto",
                                          "Journal zum markierten EÜR Position aktualisieren", 520);
+    // The positions' names are read whole: the name column takes the list's
+    // width and each row the lines its name needs.
+    StringGrid_KontenAuswahl->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    StringGrid_KontenAuswahl->setItemDelegateForColumn(1, new d::NamenZeile(StringGrid_KontenAuswahl));
+    QHeaderView* zeilen = StringGrid_KontenAuswahl->verticalHeader();
+    zeilen->setMinimumSectionSize(zeilen->defaultSectionSize());
+    zeilen->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The panel follows what it shows and scrolls where the window is low.
+    stackAsColumn(Rect_UST_Zeitraum, StringGrid_KontenAuswahl);
     Rect_UST_Zeitraum->hide();
 
     // ---- tax forms
@@ -222,6 +243,7 @@ void TFrame_Buch_EUER::SB_EUER_JournalClick(QObject*)
                 80, QStringLiteral("Bezeichnung"), QStringLiteral("euerschluessel_bezeichnung_1"), 310,
                 QStringLiteral(" "), QStringLiteral("euerschluessel_id"), 0, QString(), QString(), 0, QString(),
                 QString(), 0, QString(), QString(), 0, QString(), QString(), 0);
+    StringGrid_KontenAuswahl->setColumnHidden(2, true);
     StringGrid_KontenAuswahl->setFocus();
     EuerReportChoice = QStringLiteral("EÜRJournal");
     CB_EUER_Bericht_AufrufenClick(nullptr);

@@ -7,6 +7,7 @@
 #include "platform/ui/MessageService.h"
 #include "tax/Unit_Elster_Eric.h"
 
+#include <QButtonGroup>
 #include <QSignalBlocker>
 
 FrameZeiger<TFrame_Buch_Elster_Stammdaten> Frame_Buch_Elster_Stammdaten;
@@ -93,6 +94,50 @@ TComboBox* liste(QWidget* parent, const char* name, const char* text, int x, int
     return c;
 }
 
+struct Anschrift {
+    TEdit *bezeichnung, *nachname, *vorname, *strasse, *hausnr, *zusatz, *zusatzanschrift, *plz, *ort, *telefon,
+        *email;
+};
+
+// The address fields of the entrepreneur ("U") or the advisor ("B") in
+// their group's width: the street with the house number in one line, the
+// addition to the house number beside the additional address line, every
+// label as wide as its field. Numbers are held to the digits given.
+Anschrift anschrift(QWidget* gruppe, const char* wer, const char* bezeichnung, const QString& ziffern, int vornameLaenge)
+{
+    const auto name = [wer](const char* feld) { return QByteArray("ED_EL_") + wer + '_' + feld; };
+    const auto f = [&](const char* feld, const char* text, int x, int y, int w, int laenge, const QString& zeichen = {}) {
+        return elster_stamm_detail::feld(gruppe, name(feld).constData(), text, x, y, w, laenge, zeichen);
+    };
+    const int breite = gruppe->width() - 20;
+    const int halb = (breite - 6) / 2;
+    const int rechts = 10 + halb + 6;
+    constexpr int hausnr = 67;
+    constexpr int plz = 64;
+    Anschrift a{};
+    a.bezeichnung = f("Bezeichnung", bezeichnung, 10, 22, breite, 150);
+    a.nachname = f("Nachname", "Nachname", 10, 68, halb, 150);
+    a.vorname = f("Vorname", "Vorname", rechts, 68, halb, vornameLaenge);
+    a.strasse = f("Strasse", "Strasse", 10, 114, breite - hausnr - 6, 150);
+    a.hausnr = f("Hausnr", "Haus Nr.", 10 + breite - hausnr, 114, hausnr, 35, ziffern);
+    a.zusatz = f("Hausnr_Zusatz", "Zusatz Haus Nr.", 10, 160, halb, 35);
+    a.zusatzanschrift = f("Zusatzanschrift", "Zusatzanschrift", rechts, 160, halb, 150);
+    a.plz = f("Plz", "PLZ", 10, 206, plz, 5, ziffern);
+    a.ort = f("Ort", "Ort", 10 + plz + 6, 206, breite - plz - 6, 150);
+    a.telefon = f("Telefon", "Telefon", 10, 252, halb, 150);
+    a.email = f("Email", "E- Mail", rechts, 252, halb, 150);
+    return a;
+}
+
+// A choice whose caption takes the lines it needs in the width.
+TRadioButton* wahl(QWidget* parent, const char* name, const char* text, int x, int y, int w)
+{
+    auto* r = new TWrappingRadioButton(parent, utf8(text));
+    r->setObjectName(QString::fromLatin1(name));
+    r->setGeometry(x, y, w, r->heightForWidth(w));
+    return r;
+}
+
 TCornerButton* knopf(QWidget* parent, const char* name, const char* text, int x, int y, int w)
 {
     auto* k = makeControl<TCornerButton>(parent, name, utf8(text));
@@ -165,55 +210,65 @@ TFrame_Buch_Elster_Stammdaten::TFrame_Buch_Elster_Stammdaten(QWidget* parent) : 
         setAlign(t, TAlignLayout::Top);
     }
 
+    // Title, the notice on a missing ELSTER library and the fields one below
+    // the other: the fields follow the lines the notice takes.
     auto* titel = makeHeading(p, "Text_Elster_Titel", QStringLiteral("Elster Stammdaten"), 16);
-    titel->setGeometry(20, 8, 500, 32);
+    titel->resize(500, 32);
+    setMargins(titel, QMargins(20, 8, 0, 0));
+    setAlign(titel, TAlignLayout::Top);
     Text_Bibliothek_Hinweis = makeControl<TText>(p, "Text_Bibliothek_Hinweis");
-    Text_Bibliothek_Hinweis->setWordWrap(true);
     Text_Bibliothek_Hinweis->setFontColor(Farbe::Dunkelrot);
-    Text_Bibliothek_Hinweis->setGeometry(16, 40, 730, 40);
+    Text_Bibliothek_Hinweis->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Text_Bibliothek_Hinweis->setFitHeight(true);
+    setMargins(Text_Bibliothek_Hinweis, QMargins(16, 0, 4, 0));
+    setAlign(Text_Bibliothek_Hinweis, TAlignLayout::Top);
     Text_Bibliothek_Hinweis->hide();
+    auto* felder = makeControl<TLayout>(p, "Layout_Elster_Felder");
+    felder->resize(750, 490);
+    setMargins(felder, QMargins(0, 8, 0, 0));
+    setAlign(felder, TAlignLayout::Top);
 
     // tax office, tax numbers and certificate
-    CB_EL_STAMM_BuLand = d::liste(p, "CB_EL_STAMM_BuLand", "Bundesland", 8, 84, 200);
-    CB_EL_STAMM_Finanzamt = d::liste(p, "CB_EL_STAMM_Finanzamt", "Name des Finanzamts", 8, 134, 200);
-    ED_EL_NoSteuNum = d::feld(p, "ED_EL_NoSteuNum", "Steuernummer (normale)", 8, 184, 200, 35);
-    ED_EL_ElsterSteuNum = d::feld(p, "ED_EL_ElsterSteuNum", "Elster Steuernummer", 8, 234, 120, 35);
-    BT_Steuernummer_Erstellen = d::knopf(p, "BT_Steuernummer_Erstellen", "Erstellen", 132, 250, 76);
-    ED_EL_ZERT_PIN = d::feld(p, "ED_EL_ZERT_PIN", "Passwort für Zertifikat", 8, 284, 130, 35);
+    CB_EL_STAMM_BuLand = d::liste(felder, "CB_EL_STAMM_BuLand", "Bundesland", 8, 0, 200);
+    CB_EL_STAMM_Finanzamt = d::liste(felder, "CB_EL_STAMM_Finanzamt", "Name des Finanzamts", 8, 50, 200);
+    ED_EL_NoSteuNum = d::feld(felder, "ED_EL_NoSteuNum", "Steuernummer (normale)", 8, 100, 200, 35);
+    ED_EL_ElsterSteuNum = d::feld(felder, "ED_EL_ElsterSteuNum", "Elster Steuernummer", 8, 150, 120, 35);
+    // Beside its field, under the field's label.
+    BT_Steuernummer_Erstellen = d::knopf(felder, "BT_Steuernummer_Erstellen", "Erstellen", 132, 0, 76);
+    BT_Steuernummer_Erstellen->setGeometry(132, ED_EL_ElsterSteuNum->y(), 76, ED_EL_ElsterSteuNum->height());
+    ED_EL_ZERT_PIN = d::feld(felder, "ED_EL_ZERT_PIN", "Passwort für Zertifikat", 8, 200, 130, 35);
     ED_EL_ZERT_PIN->setEchoMode(QLineEdit::Password);
     // these two labels are wider than their short fields
     for (const char* label : {"ED_EL_ElsterSteuNum_Label", "ED_EL_ZERT_PIN_Label"})
-        p->findChild<TText*>(QString::fromLatin1(label))->resize(200, 18);
-    SB_PIN_Anzeigen = makeControl<TSpeedButton>(p, "SB_PIN_Anzeigen", QStringLiteral("anzeigen"));
-    SB_PIN_Anzeigen->setGeometry(142, 302, 66, 26);
+        felder->findChild<TText*>(QString::fromLatin1(label))->resize(200, 18);
+    SB_PIN_Anzeigen = makeControl<TSpeedButton>(felder, "SB_PIN_Anzeigen", QStringLiteral("anzeigen"));
+    SB_PIN_Anzeigen->setGeometry(142, 218, 66, 26);
     SB_PIN_Anzeigen->setCheckable(true);
-    ED_EL_ZERT_PFAD = d::feld(p, "ED_EL_ZERT_PFAD", "Zertifikatsdatei", 8, 334, 170, 150);
-    BT_Zertladen = makeControl<TSpeedButton>(p, "BT_Zertladen", QStringLiteral("…"));
-    BT_Zertladen->setGeometry(180, 352, 28, 26);
+    ED_EL_ZERT_PFAD = d::feld(felder, "ED_EL_ZERT_PFAD", "Zertifikatsdatei", 8, 250, 170, 150);
+    BT_Zertladen = makeControl<TSpeedButton>(felder, "BT_Zertladen", QStringLiteral("…"));
+    BT_Zertladen->setGeometry(180, 268, 28, 26);
     BT_Zertladen->setToolTip(QStringLiteral("Zertifikatsdatei auswählen"));
 
-    // the entrepreneur
-    auto* unternehmen = makeControl<TGroupBox>(p, "GB_Unternehmen", QStringLiteral("Angaben zum Unternehmen"));
-    unternehmen->setGeometry(216, 84, 318, 352);
-    ED_EL_U_Bezeichnung = d::feld(unternehmen, "ED_EL_U_Bezeichnung", "Bezeichnung des Unternehmens", 10, 22, 298, 150);
-    ED_EL_U_Nachname = d::feld(unternehmen, "ED_EL_U_Nachname", "Nachname", 10, 68, 144, 150);
-    ED_EL_U_Vorname = d::feld(unternehmen, "ED_EL_U_Vorname", "Vorname", 162, 68, 146, 150);
-    ED_EL_U_Strasse = d::feld(unternehmen, "ED_EL_U_Strasse", "Strasse", 10, 114, 140, 150);
-    ED_EL_U_Hausnr = d::feld(unternehmen, "ED_EL_U_Hausnr", "Haus Nr.", 156, 114, 56, 35, ziffern);
-    ED_EL_U_Hausnr_Zusatz = d::feld(unternehmen, "ED_EL_U_Hausnr_Zusatz", "Zusatz Haus Nr.", 218, 114, 90, 35);
-    ED_EL_U_Zusatzanschrift = d::feld(unternehmen, "ED_EL_U_Zusatzanschrift", "Zusatzanschrift", 10, 160, 298, 150);
-    ED_EL_U_Plz = d::feld(unternehmen, "ED_EL_U_Plz", "PLZ", 10, 206, 70, 5, ziffern);
-    ED_EL_U_Ort = d::feld(unternehmen, "ED_EL_U_Ort", "Ort", 86, 206, 222, 150);
-    ED_EL_U_Telefon = d::feld(unternehmen, "ED_EL_U_Telefon", "Telefon", 10, 252, 144, 150);
-    ED_EL_U_Email = d::feld(unternehmen, "ED_EL_U_Email", "E- Mail", 162, 252, 146, 150);
-    RB_EL_Ubermittel_U = makeControl<TRadioButton>(unternehmen, "RB_EL_Ubermittel_U",
-                                                   QStringLiteral("Daten werden vom Unternehmer übermittelt"));
-    RB_EL_Ubermittel_U->setGeometry(10, 302, 300, 22);
-    RB_EL_Ubermittel_B = makeControl<TRadioButton>(unternehmen, "RB_EL_Ubermittel_B",
-                                                   QStringLiteral("Daten werden vom Berater übermittelt"));
-    RB_EL_Ubermittel_B->setGeometry(10, 326, 300, 22);
-    auto* euer = makeControl<TGroupBox>(p, "GB_EUER", QStringLiteral("Zusatzangaben bei Abgabe der Anlage EÜR"));
-    euer->setGeometry(216, 444, 532, 116);
+    // The entrepreneur and the advisor side by side; who transmits is
+    // chosen below each.
+    auto* unternehmen = makeControl<TGroupBox>(felder, "GB_Unternehmen", QStringLiteral("Angaben zum Unternehmen"));
+    unternehmen->setGeometry(216, 0, 272, 352);
+    const d::Anschrift u = d::anschrift(unternehmen, "U", "Bezeichnung des Unternehmens", ziffern, 150);
+    ED_EL_U_Bezeichnung = u.bezeichnung;
+    ED_EL_U_Nachname = u.nachname;
+    ED_EL_U_Vorname = u.vorname;
+    ED_EL_U_Strasse = u.strasse;
+    ED_EL_U_Hausnr = u.hausnr;
+    ED_EL_U_Hausnr_Zusatz = u.zusatz;
+    ED_EL_U_Zusatzanschrift = u.zusatzanschrift;
+    ED_EL_U_Plz = u.plz;
+    ED_EL_U_Ort = u.ort;
+    ED_EL_U_Telefon = u.telefon;
+    ED_EL_U_Email = u.email;
+    RB_EL_Ubermittel_U = d::wahl(unternehmen, "RB_EL_Ubermittel_U", "Daten werden vom Unternehmer übermittelt", 10, 300,
+                                  unternehmen->width() - 20);
+    auto* euer = makeControl<TGroupBox>(felder, "GB_EUER", QStringLiteral("Zusatzangaben bei Abgabe der Anlage EÜR"));
+    euer->setGeometry(216, 360, 532, 116);
     Edit_Art_Betrieb = d::feld(euer, "Edit_Art_Betrieb", "Art des Betriebes", 8, 20, 250, 20);
     Edit_Art_Betrieb->setPlaceholderText(
         QStringLiteral("z.B. Handelsbetrieb, Solaranlagenbetreiber, Dienstleister, Produktionsunternehmen,..."));
@@ -226,24 +281,30 @@ TFrame_Buch_Elster_Stammdaten::TFrame_Buch_Elster_Stammdaten(QWidget* parent) : 
     d::eintraege(CB_Betriebsinhaber, d::kBetriebsinhaber);
 
     // the advisor
-    auto* berater = makeControl<TGroupBox>(p, "GB_Berater", QStringLiteral("Angaben zum Berater (optional)"));
-    berater->setGeometry(542, 84, 206, 352);
-    ED_EL_B_Bezeichnung = d::feld(berater, "ED_EL_B_Bezeichnung", "Bezeichnung des Beraters", 10, 22, 186, 150);
-    ED_EL_B_Nachname = d::feld(berater, "ED_EL_B_Nachname", "Nachname", 10, 68, 89, 150);
-    ED_EL_B_Vorname = d::feld(berater, "ED_EL_B_Vorname", "Vorname", 105, 68, 91, 35);
-    ED_EL_B_Strasse = d::feld(berater, "ED_EL_B_Strasse", "Strasse", 10, 114, 74, 150);
-    ED_EL_B_Hausnr = d::feld(berater, "ED_EL_B_Hausnr", "Haus Nr.", 90, 114, 52, 35);
-    ED_EL_B_Hausnr_Zusatz = d::feld(berater, "ED_EL_B_Hausnr_Zusatz", "Zusatz Haus Nr.", 146, 114, 50, 35);
-    ED_EL_B_Zusatzanschrift = d::feld(berater, "ED_EL_B_Zusatzanschrift", "Zusatzanschrift", 10, 160, 186, 150);
-    ED_EL_B_Plz = d::feld(berater, "ED_EL_B_Plz", "PLZ", 10, 206, 56, 5);
-    ED_EL_B_Ort = d::feld(berater, "ED_EL_B_Ort", "Ort", 72, 206, 124, 150);
-    ED_EL_B_Telefon = d::feld(berater, "ED_EL_B_Telefon", "Telefon", 10, 252, 89, 150);
-    ED_EL_B_Email = d::feld(berater, "ED_EL_B_Email", "E- Mail", 105, 252, 91, 150);
+    auto* berater = makeControl<TGroupBox>(felder, "GB_Berater", QStringLiteral("Angaben zum Berater (optional)"));
+    berater->setGeometry(496, 0, 252, 352);
+    const d::Anschrift b = d::anschrift(berater, "B", "Bezeichnung des Beraters", QString(), 35);
+    ED_EL_B_Bezeichnung = b.bezeichnung;
+    ED_EL_B_Nachname = b.nachname;
+    ED_EL_B_Vorname = b.vorname;
+    ED_EL_B_Strasse = b.strasse;
+    ED_EL_B_Hausnr = b.hausnr;
+    ED_EL_B_Hausnr_Zusatz = b.zusatz;
+    ED_EL_B_Zusatzanschrift = b.zusatzanschrift;
+    ED_EL_B_Plz = b.plz;
+    ED_EL_B_Ort = b.ort;
+    ED_EL_B_Telefon = b.telefon;
+    ED_EL_B_Email = b.email;
+    RB_EL_Ubermittel_B = d::wahl(berater, "RB_EL_Ubermittel_B", "Daten werden vom Berater übermittelt", 10, 300,
+                                  berater->width() - 20);
+    auto* uebermittler = new QButtonGroup(this);
+    uebermittler->addButton(RB_EL_Ubermittel_U);
+    uebermittler->addButton(RB_EL_Ubermittel_B);
 
-    CB_STamm_Check = d::knopf(p, "CB_STamm_Check", "Daten prüfen (USt- Voranm.)", 8, 396, 200);
-    CB_EUER_Pruefen = d::knopf(p, "CB_EUER_Pruefen", "Daten prüfen (Anlage EÜR)", 8, 436, 200);
-    CB_Aenderung_speichern = d::knopf(p, "CB_Aenderung_speichern", "Änderung speichern", 8, 500, 200);
-    CB_Aenderung_Abbrechen = d::knopf(p, "CB_Aenderung_Abbrechen", "Abbrechen", 8, 540, 200);
+    CB_STamm_Check = d::knopf(felder, "CB_STamm_Check", "Daten prüfen (USt- Voranm.)", 8, 312, 200);
+    CB_EUER_Pruefen = d::knopf(felder, "CB_EUER_Pruefen", "Daten prüfen (Anlage EÜR)", 8, 352, 200);
+    CB_Aenderung_speichern = d::knopf(felder, "CB_Aenderung_speichern", "Änderung speichern", 8, 416, 200);
+    CB_Aenderung_Abbrechen = d::knopf(felder, "CB_Aenderung_Abbrechen", "Abbrechen", 8, 456, 200);
 
     // Cleaned on leaving: the names and address texts, not numbers, PIN or path.
     for (TEdit* e : {ED_EL_U_Bezeichnung, ED_EL_U_Nachname, ED_EL_U_Vorname, ED_EL_U_Strasse, ED_EL_U_Hausnr_Zusatz,
@@ -303,12 +364,14 @@ bool TFrame_Buch_Elster_Stammdaten::BibliothekPruefen()
         if (c->lineEdit())
             c->lineEdit()->setPlaceholderText(QStringLiteral("Nummer und Name"));
     }
-    Text_Bibliothek_Hinweis->setVisible(!m_bibliothekDa);
     if (!m_bibliothekDa)
         Text_Bibliothek_Hinweis->setText(
             QStringLiteral("Hinweis: ") + m_grund
             + QStringLiteral(" Bundesland und Finanzamt tragen Sie deshalb mit ihrer Nummer selbst ein; die Elster "
                              "Steuernummer, die Steuernummer und das Zertifikat können hier nicht geprüft werden."));
+    Text_Bibliothek_Hinweis->setVisible(!m_bibliothekDa);
+    // The notice takes the lines of its text, the fields below follow it.
+    realign(Rect_Elster_Stamm_Back);
     return m_bibliothekDa;
 }
 

@@ -120,12 +120,15 @@ TFrame_Buch_USt::TFrame_Buch_USt(QWidget* parent) : TFrame(parent)
                                             "Journal über die Anlagenzugänge", 266);
     TextKontenAuswahlTopic = makeControl<TText>(Rect_UST_Zeitraum, "TextKontenAuswahlTopic",
                                                 QStringLiteral("Kontenauswahl"));
-    // The heading holds the account list below its text.
+    // The heading holds the account list below its text, shown and hidden
+    // with it, and takes the height the column leaves.
     TextKontenAuswahlTopic->setGeometry(12, 312, 326, 240);
+    TextKontenAuswahlTopic->setWordWrap(false);
     TextKontenAuswahlTopic->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     TextKontenAuswahlTopic->setFont(fett);
     StringGrid_KontenAuswahl = makeControl<TStringGrid>(TextKontenAuswahlTopic, "StringGrid_KontenAuswahl", 3);
-    StringGrid_KontenAuswahl->setGeometry(0, 26, 326, 214);
+    setMargins(StringGrid_KontenAuswahl, QMargins(0, 26, 0, 0));
+    setAlign(StringGrid_KontenAuswahl, TAlignLayout::Client);
     StringGrid_KontenAuswahl->setFont(Rect_UST_Zeitraum->font());
     StringGrid_KontenAuswahl->setSelectionBehavior(QAbstractItemView::SelectRows);
     CornerButtonMarkiertesKto = d::knopf(Rect_UST_Zeitraum, "CornerButtonMarkiertesKto",
@@ -133,11 +136,11 @@ TFrame_Buch_USt::TFrame_Buch_USt(QWidget* parent) : TFrame(parent)
     ZeitraumLayout();
 
     // ---- VAT return panel
-    // Lies in the period panel, below the period choice; all of it within
-    // the window's initial height.
+    // Lies in the period panel, below the period choice, in place of the
+    // report buttons.
     Rect_Voranmeldung = makeControl<TRectangle>(Rect_UST_Zeitraum, "Rect_Voranmeldung");
     Rect_Voranmeldung->setFillColor(Farbe::Schneeweiss);
-    Rect_Voranmeldung->setGeometry(0, 214, 350, 180);
+    Rect_Voranmeldung->setGeometry(0, 206, 350, 180);
     CB_UST_Voranmeld_Aktualisieren = d::knopf(Rect_Voranmeldung, "CB_UST_Voranmeld_Aktualisieren",
                                               "Schritt 1: Daten aktualisieren (auf Basis des gewählten Zeitraums)", 6);
     CB_UST_Voranmeld_Testen = d::knopf(Rect_Voranmeldung, "CB_UST_Voranmeld_Testen",
@@ -149,6 +152,8 @@ TFrame_Buch_USt::TFrame_Buch_USt(QWidget* parent) : TFrame(parent)
                                                             QStringLiteral("Berichtigte Meldung"));
     CeckB_Berichtigte_Voranmeldung->setGeometry(12, 152, 326, 24);
     Rect_Voranmeldung->hide();
+    // The period panel follows what it shows and scrolls where the window is low.
+    stackAsColumn(Rect_UST_Zeitraum, TextKontenAuswahlTopic);
 
     // ---- special-prepayment panel
     // Taller than the window's initial height leaves: its content scrolls.
@@ -161,9 +166,10 @@ TFrame_Buch_USt::TFrame_Buch_USt(QWidget* parent) : TFrame(parent)
     setAlign(rollen, TAlignLayout::Client);
     auto* sv = new QWidget;
     sv->setObjectName(QStringLiteral("Inhalt_Sondervorausz"));
-    sv->setAutoFillBackground(false);
     sv->resize(336, 620);
     rollen->setWidget(sv);
+    // The panel's own colour shows through (setWidget fills the content).
+    sv->setAutoFillBackground(false);
     auto* stitel = makeControl<TText>(sv, "Text_Sondervorausz", QStringLiteral("Umsatzsteuer Sondervorauszahlung"));
     stitel->setGeometry(12, 8, 326, 22);
     stitel->setFont(fett);
@@ -197,21 +203,26 @@ TFrame_Buch_USt::TFrame_Buch_USt(QWidget* parent) : TFrame(parent)
     CB_SondervorauszSenden = d::knopf(sv, "CB_SondervorauszSenden", "Schritt 3: Daten über ELSTER versenden", 378);
     GroupBoxLetzteMeldung = makeControl<TGroupBox>(sv, "GroupBoxLetzteMeldung", QStringLiteral("Letzte Meldung"));
     GroupBoxLetzteMeldung->setGeometry(8, 428, 320, 150);
+    // The group and what lies below it follow the lines of its notice.
     auto* hinweis = d::beschriftung(GroupBoxLetzteMeldung,
                                     "Sofern im ausgewählten Kalenderjahr bereits eine Sondervorauszahlung gemeldet "
                                     "wurde, wird dieser im folgenden Feld hinterlegt. Dieser Betrag wird automatisch "
                                     "in die USt. Voranmeldung Dezember übernommen.",
                                     20, 76);
-    hinweis->setGeometry(8, 20, 304, 76);
+    hinweis->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    hinweis->setGeometry(8, 20, 300, hinweis->heightForWidth(300));
+    const int feldZeile = hinweis->geometry().bottom() + 9;
     Edit_LetzteMeldung = makeControl<TEdit>(GroupBoxLetzteMeldung, "Edit_LetzteMeldung");
-    Edit_LetzteMeldung->setGeometry(8, 104, 140, 28);
+    Edit_LetzteMeldung->setGeometry(8, feldZeile, 140, 28);
     Edit_LetzteMeldung->setFilterChar(QStringLiteral("0123456789,"));
     Edit_LetzteMeldung->setText(QStringLiteral("0"));
     CB_LetztMeldungSchreiben = makeControl<TCornerButton>(GroupBoxLetzteMeldung, "CB_LetztMeldungSchreiben",
                                                           QStringLiteral("Betrag übernehmen"));
-    CB_LetztMeldungSchreiben->setGeometry(156, 104, 156, 28);
+    CB_LetztMeldungSchreiben->setGeometry(156, feldZeile, 152, 28);
+    GroupBoxLetzteMeldung->resize(GroupBoxLetzteMeldung->width(), feldZeile + 28 + 18);
     SB_Help_UST1 = makeControl<TSpeedButton>(sv, "SB_Help_UST1", QStringLiteral("Erläuterungen zur USt. Sondervorauszahlung"));
-    SB_Help_UST1->setGeometry(12, 584, 312, 30);
+    SB_Help_UST1->setGeometry(12, GroupBoxLetzteMeldung->geometry().bottom() + 7, 312, 30);
+    sv->resize(sv->width(), SB_Help_UST1->geometry().bottom() + 7);
     // Room for the scroll bar on the right.
     for (QWidget* w : sv->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (w->x() + w->width() > 324)
@@ -319,7 +330,6 @@ void TFrame_Buch_USt::SB_Voranmeld_FormularClick(QObject*)
     CB_UST_Bericht_Aufrufen->hide();
     CornerButton_Anlagenzugaenge->hide();
     CornerButtonMarkiertesKto->hide();
-    ZeitraumLayout();
     JahreFuellen(CB_Jahr);
     {
         const QScopedValueRollback einrichten(ZeitraumWirdEingerichtet, true);

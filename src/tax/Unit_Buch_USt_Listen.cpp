@@ -71,7 +71,6 @@ void TFrame_Buch_USt::BerichtsansichtBereiten()
     Frame_Sys_Drucken_1->show();
     Rect_UST_Zeitraum->show();
     Rect_Voranmeldung->hide();
-    ZeitraumLayout();
     CB_UST_Bericht_Aufrufen->show();
     CB_UST_Bericht_Aufrufen->setText(QStringLiteral("Bericht aktualisieren"));
     TextKontenAuswahlTopic->hide();

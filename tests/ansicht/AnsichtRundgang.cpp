@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QTabBar>
 #include <QTimer>
+#include <ostream>
 
 namespace {
 
@@ -42,13 +43,27 @@ void Rundgang::vorDemStart()
     SystemFontServiceRegistrieren();
 }
 
+std::string Ansicht::name() const
+{
+    const QString edition = QString::fromLatin1(programm).remove(QStringLiteral("KVR"));
+    return QStringLiteral("%1_%2x%3").arg(edition).arg(groesse.width()).arg(groesse.height()).toStdString();
+}
+
+void PrintTo(const Ansicht& a, std::ostream* os)
+{
+    *os << a.name();
+}
+
 void Rundgang::SetUp()
 {
     AuswertungTest::SetUp();
-    const QSize groesse = GetParam();
+    const QString programm = QString::fromLatin1(GetParam().programm);
+    if (programm != QLatin1String("KVRKasimo"))
+        neuStarten(programm);
+    const QSize groesse = GetParam().groesse;
     const QString basis = qEnvironmentVariable("KVR_ANSICHT_ORDNER");
     if (!basis.isEmpty()) {
-        ordner = QStringLiteral("%1/%2x%3").arg(basis).arg(groesse.width()).arg(groesse.height());
+        ordner = basis + u'/' + QString::fromStdString(GetParam().name());
         QDir(ordner).removeRecursively();
         QDir().mkpath(ordner);
     }
@@ -57,11 +72,6 @@ void Rundgang::SetUp()
     for (const char* spalte : {" Kontenbezeichnung", "Bemerkung", "Name", "Gegenkontenbezeichnung"})
         pruefung.exceptions << LayoutCheck::Exception{QString::fromUtf8(spalte),
                                                       QStringLiteral("a free text in a list column")};
-    // The tax screens and the asset screens are mended in their own work.
-    for (const char* bereich : {"Frame_Buch_USt", "Frame_Buch_EUER", "Rect_Elster_Stamm_Back", "TabItem_Hiweis_EUER"})
-        pruefung.areas << LayoutCheck::Exception{QString::fromLatin1(bereich), QStringLiteral("tax screens")};
-    for (const char* bereich : {"Frame_Anlage_Master", "Layout_Knoepfe", "Rect_Alte_Anlage", "Rect_Anlage_Aendern"})
-        pruefung.areas << LayoutCheck::Exception{QString::fromLatin1(bereich), QStringLiteral("asset screens")};
     Form_Master->resize(groesse);
     Form_Master->show();
     modalWaechter = new QTimer(Form_Master);

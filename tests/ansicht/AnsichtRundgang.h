@@ -4,7 +4,7 @@
 // treasurer who keeps a small club's books for two years goes through
 // them: at each stop the window is checked for cut or overlapping texts and
 // for controls outside the window, and, with KVR_ANSICHT_ORDNER set, its
-// picture is kept there (one sub-folder per window size).
+// picture is kept there (one sub-folder per edition and window size).
 
 #include "AuswertungFixture.h"
 #include "LayoutCheck.h"
@@ -12,12 +12,24 @@
 #include <QSet>
 #include <QSize>
 #include <QStringList>
+#include <iosfwd>
+#include <string>
 
 class QAbstractButton;
 class QTimer;
 class TTabControl;
 
-class Rundgang : public AuswertungTest, public ::testing::WithParamInterface<QSize> {
+// The edition (by the program's name) and the window size of a walk.
+struct Ansicht {
+    const char* programm;
+    QSize groesse;
+    // "Kasimo_1020x620"
+    std::string name() const;
+};
+// The edition and window size in a failure's text.
+void PrintTo(const Ansicht& a, std::ostream* os);
+
+class Rundgang : public AuswertungTest, public ::testing::WithParamInterface<Ansicht> {
 protected:
     void vorDemStart() override;
     void SetUp() override;

@@ -1,5 +1,5 @@
-// Every screen, panel and dialog at the window's first size (1020x620) and
-// at 1280x800: no text is cut or lies over another, no control lies outside
+// Every screen, panel and dialog of both editions at the window's first
+// size (1020x620) and at 1280x800: no text is cut or lies over another, no control lies outside
 // the window, no printed heading is cut. With KVR_ANSICHT_ORDNER set, the
 // pictures of the walk are kept there for a person to look at (see
 // scripts/ansicht.sh).
@@ -30,12 +30,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <iostream>
-
-// The window size in a failure's text.
-void PrintTo(const QSize& s, std::ostream* os)
-{
-    *os << s.width() << "x" << s.height();
-}
 
 namespace {
 
@@ -161,9 +155,9 @@ TEST_P(Rundgang, NoTextIsCutAndEveryControlLiesInsideTheWindow)
     EXPECT_TRUE(fehler.isEmpty()) << fehler.size() << " faults:\n" << fehler.join(u'\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Fenster, Rundgang, ::testing::Values(QSize(1020, 620), QSize(1280, 800)),
-                         [](const ::testing::TestParamInfo<QSize>& i) {
-                             return std::to_string(i.param.width()) + "x" + std::to_string(i.param.height());
-                         });
+INSTANTIATE_TEST_SUITE_P(Fenster, Rundgang,
+                         ::testing::Values(Ansicht{"KVRKasimo", QSize(1020, 620)}, Ansicht{"KVRKasimo", QSize(1280, 800)},
+                                           Ansicht{"KVRLumeno", QSize(1020, 620)}, Ansicht{"KVRLumeno", QSize(1280, 800)}),
+                         [](const ::testing::TestParamInfo<Ansicht>& i) { return i.param.name(); });
 
 } // namespace

@@ -32,6 +32,24 @@ TText* text(QWidget* p, const QString& t, QRect r)
     return l;
 }
 
+// A grid over the window with its two headings, one column of the width.
+TStringGrid* raster(QWidget* w, const QString& links, const QString& rechts, int spalte, int breite)
+{
+    auto* g = makeControl<TStringGrid>(w, "Grid", 2);
+    g->setGeometry(0, 0, 390, 200);
+    g->setHorizontalHeaderLabels({links, rechts});
+    g->setColumnWidth(spalte, breite);
+    return g;
+}
+
+// A grid whose second column wraps a long name in three lines.
+TStringGrid* langerName(QWidget* w)
+{
+    TStringGrid* g = raster(w, QStringLiteral("Nr"), QStringLiteral("Bezeichnung"), 1, 160);
+    g->setCells(1, 0, QStringLiteral("Waren, Rohstoffe und Hilfsstoffe einschl. der Nebenkosten"));
+    return g;
+}
+
 const Fall faelle[] = {
     {"a word wider than its label", [](QWidget* w) { text(w, QStringLiteral("Vermögensverwaltung"), {10, 10, 60, 30}); },
      false},
@@ -97,19 +115,26 @@ const Fall faelle[] = {
      false},
     {"a date cell narrower than its date",
      [](QWidget* w) {
-         auto* g = makeControl<TStringGrid>(w, "Grid", 2);
-         g->setGeometry(0, 0, 390, 200);
-         g->setHorizontalHeaderLabels({QStringLiteral("Tag"), QStringLiteral("Text")});
-         g->setColumnWidth(0, 50);
-         g->setCells(0, 0, QStringLiteral("01.03.2024"));
+         raster(w, QStringLiteral("Tag"), QStringLiteral("Text"), 0, 50)->setCells(0, 0, QStringLiteral("01.03.2024"));
      },
      false},
+    {"a wrapping choice lower than its lines",
+     [](QWidget* w) {
+         (new TWrappingRadioButton(w, QStringLiteral("Daten werden vom Unternehmer übermittelt")))
+             ->setGeometry(10, 10, 200, 22);
+     },
+     false},
+    {"a wrapping choice as high as its lines",
+     [](QWidget* w) {
+         auto* r = new TWrappingRadioButton(w, QStringLiteral("Daten werden vom Unternehmer übermittelt"));
+         r->setGeometry(10, 10, 200, r->heightForWidth(200));
+     },
+     true},
+    {"a wrapped cell lower than its lines", [](QWidget* w) { langerName(w)->setRowHeight(0, 30); }, false},
+    {"a wrapped cell as high as its lines", [](QWidget* w) { langerName(w)->resizeRowsToContents(); }, true},
     {"a grid whose headings and cells fit",
      [](QWidget* w) {
-         auto* g = makeControl<TStringGrid>(w, "Grid", 2);
-         g->setGeometry(0, 0, 390, 200);
-         g->setHorizontalHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Text")});
-         g->setColumnWidth(0, 120);
+         TStringGrid* g = raster(w, QStringLiteral("Datum"), QStringLiteral("Text"), 0, 120);
          g->setCells(0, 0, QStringLiteral("01.03.2024"));
          g->setCells(1, 0, QStringLiteral("Beitrag"));
      },

@@ -107,6 +107,24 @@ QSizeF textBedarf(const QString& text, const QFont& font, bool rich, bool wrap, 
     return {double(r.width()), double(r.height())};
 }
 
+// The height of a table cell's text wrapped at the width, its lines set as
+// the item view sets them (without the font's leading between them).
+double zellenZeilenHoehe(const QString& text, const QFont& font, int width)
+{
+    QTextLayout layout(text, font);
+    QTextOption o;
+    o.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(o);
+    double hoehe = 0;
+    layout.beginLayout();
+    for (QTextLine zeile = layout.createLine(); zeile.isValid(); zeile = layout.createLine()) {
+        zeile.setLineWidth(std::max(width, 1));
+        hoehe += zeile.height();
+    }
+    layout.endLayout();
+    return hoehe;
+}
+
 QString passtNicht(QSizeF bedarf, QSize platz)
 {
     // Half a pixel is rounding of fractional advances, not a cut.
@@ -373,8 +391,15 @@ struct Pruefer {
                                            .adjusted(textRand, 0, -textRand, 0);
                 const QVariant a = i.data(Qt::TextAlignmentRole);
                 const int flags = a.isValid() ? a.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);
-                const QString f = passtNicht(textBedarf(text, opt.font, false, v->wordWrap(), textRect.width(), flags),
-                                             textRect.size());
+                QSizeF bedarf = textBedarf(text, opt.font, false, v->wordWrap(), textRect.width(), flags);
+                QSize platz = textRect.size();
+                if (v->wordWrap()) {
+                    // The view sets the wrapped lines one under the other, as
+                    // high as they are, and shows what the cell's height holds.
+                    bedarf.setHeight(zellenZeilenHoehe(text, opt.font, textRect.width()));
+                    platz.setHeight(opt.rect.height());
+                }
+                const QString f = passtNicht(bedarf, platz);
                 if (!f.isEmpty())
                     melde(v, text, QStringLiteral("cell (column \"%1\") does not fit, ").arg(spalte) + f);
             }

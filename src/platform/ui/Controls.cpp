@@ -174,8 +174,18 @@ void realign(QWidget* parent)
         if (!o->isWidgetType())
             continue;
         auto* w = static_cast<QWidget*>(o);
-        if (w->isWindow() || w->isHidden())
+        if (w->isWindow())
             continue;
+        if (w->isHidden()) {
+            // A hidden child that takes no room from its siblings gets its
+            // place all the same. Shown later, it then gets its resize with
+            // that size before it shows; else Qt shows it at the size of its
+            // children's bounds and drops the resize that places it, made
+            // while the resize of its showing is handled.
+            if (alignOf(w) == TAlignLayout::Client || alignOf(w) == TAlignLayout::Contents)
+                later << w;
+            continue;
+        }
         const QMargins m = marginsOf(w);
         switch (alignOf(w)) {
         case TAlignLayout::Top: {

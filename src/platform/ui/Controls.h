@@ -335,6 +335,26 @@ public:
     explicit TCheckBox(QWidget* parent = nullptr, const QString& text = QString());
 };
 
+// A radio button or check box whose long caption breaks into lines beside
+// its indicator; a click anywhere on it counts. Placed by hand, it is given
+// the height that heightForWidth names for its width.
+int wrappedChoiceHeight(const QAbstractButton* choice, int width);
+void paintWrappedChoice(QAbstractButton* choice);
+template <class Basis>
+class TWrapping : public Basis {
+public:
+    // The property tells the layout check that the caption wraps.
+    TWrapping(QWidget* parent, const QString& text) : Basis(parent, text) { this->setProperty("kvrUmbruch", true); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return wrappedChoiceHeight(this, width); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { paintWrappedChoice(this); }
+    bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
+using TWrappingRadioButton = TWrapping<TRadioButton>;
+using TWrappingCheckBox = TWrapping<TCheckBox>;
+
 class TGroupBox : public QGroupBox {
 public:
     explicit TGroupBox(QWidget* parent = nullptr, const QString& title = QString());

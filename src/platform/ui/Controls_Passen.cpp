@@ -11,7 +11,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTableView>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -209,7 +211,6 @@ void stackAsColumn(QWidget* panel, QWidget* stretch)
     setAlign(scroll, TAlignLayout::Client);
     auto* inhalt = new QWidget;
     inhalt->setObjectName(QStringLiteral("Spalte"));
-    inhalt->setAutoFillBackground(false);
     auto* spalte = new QVBoxLayout(inhalt);
     spalte->setContentsMargins(0, oben, 0, oben);
     spalte->setSpacing(0);
@@ -266,6 +267,8 @@ void stackAsColumn(QWidget* panel, QWidget* stretch)
     if (!stretch)
         spalte->addStretch(1);
     scroll->setWidget(inhalt);
+    // The panel's own colour shows through (setWidget fills the column).
+    inhalt->setAutoFillBackground(false);
     // The column is as high as its wrapped texts at the width it has (a
     // scroll area alone would give them their one-line height).
     new EreignisWaechter(inhalt, {QEvent::Resize, QEvent::LayoutRequest}, [inhalt, spalte] {
@@ -322,6 +325,9 @@ public:
         if (m_ordnet)
             return;
         m_ordnet = true;
+        // Measured in the designed fonts, whatever the last narrowing left.
+        for (const Knopf& k : m_knoepfe)
+            k.knopf->setFont(k.schrift);
         const QMargins rand = marginsOf(m_reihe);
         int summe = 0;
         for (const Knopf& k : m_knoepfe)
@@ -336,7 +342,6 @@ public:
             if (!k.knopf->isHidden())
                 spielraum += std::max(0, k.entwurf - wortbreite(k.knopf));
         for (const Knopf& k : m_knoepfe) {
-            k.knopf->setFont(k.schrift);
             const int frei = std::max(0, k.entwurf - wortbreite(k.knopf));
             const int weg = spielraum > 0 ? std::min(frei, (ueber * frei + spielraum - 1) / spielraum) : 0;
             k.knopf->resize(k.entwurf - weg, k.knopf->height());
@@ -493,6 +498,43 @@ void TText::paintEvent(QPaintEvent* e)
     p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     p.drawText(contentsRect().adjusted(0, oben, 0, 0), int(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0),
                gezeigt);
+}
+
+// ---- choices with wrapping captions -------------------------------------------------
+
+namespace controls_passen_detail {
+
+// Width of the indicator of a radio button or check box.
+int anzeigerBreite(const QAbstractButton* b)
+{
+    return b->style()->pixelMetric(
+        qobject_cast<const QRadioButton*>(b) ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, nullptr,
+        b);
+}
+
+} // namespace controls_passen_detail
+
+int wrappedChoiceHeight(const QAbstractButton* choice, int width)
+{
+    const int anzeiger = controls_passen_detail::anzeigerBreite(choice);
+    const QRect text = choice->fontMetrics().boundingRect(QRect(0, 0, std::max(1, width - anzeiger - 8), 1 << 20),
+                                                          Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, choice->text());
+    return std::max(text.height(), anzeiger) + 2;
+}
+
+void paintWrappedChoice(QAbstractButton* choice)
+{
+    QPainter p(choice);
+    QStyleOptionButton opt;
+    opt.initFrom(choice);
+    opt.state |= choice->isChecked() ? QStyle::State_On : QStyle::State_Off;
+    const int w = controls_passen_detail::anzeigerBreite(choice);
+    opt.rect = QRect(0, std::max(0, (choice->fontMetrics().height() - w) / 2), w, w);
+    choice->style()->drawPrimitive(
+        qobject_cast<QRadioButton*>(choice) ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, &opt, &p,
+        choice);
+    p.setPen(choice->palette().color(choice->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    p.drawText(choice->rect().adjusted(w + 8, 0, 0, 0), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, choice->text());
 }
 
 // ---- choice lists within the window -------------------------------------------------
