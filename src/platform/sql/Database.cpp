@@ -679,6 +679,35 @@ bool PreparedStatement::isNull(int column) const
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
+StoredValue::Kind PreparedStatement::kind(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return StoredValue::Kind::Integer;
+    case SQLITE_FLOAT:
+        return StoredValue::Kind::Real;
+    case SQLITE_TEXT:
+        return StoredValue::Kind::Text;
+    case SQLITE_BLOB:
+        return StoredValue::Kind::Blob;
+    default:
+        return StoredValue::Kind::Null;
+    }
+}
+
+double PreparedStatement::toDouble(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_NULL:
+        return 0.0;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(m_stmt, column);
+    default:
+        return Field::toDouble(value(column), QString::fromUtf8(sqlite3_column_name(m_stmt, column)));
+    }
+}
+
 qint64 PreparedStatement::toInt64(int column) const
 {
     switch (sqlite3_column_type(m_stmt, column)) {

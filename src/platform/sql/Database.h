@@ -165,7 +165,9 @@ public:
     void reset();
     // The current row's columns (0-based), read as Field reads them.
     bool isNull(int column) const;
+    StoredValue::Kind kind(int column) const;
     qint64 toInt64(int column) const;
+    double toDouble(int column) const;
     Money toMoney(int column) const;
     QVariant value(int column) const; // as Database::columnValue
     StoredValue stored(int column) const;

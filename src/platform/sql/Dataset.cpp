@@ -88,6 +88,11 @@ int Field::toInt() const
 double Field::toDouble() const
 {
     const QVariant v = value();
+    return v.metaType().id() == QMetaType::Double ? v.toDouble() : toDouble(v, name());
+}
+
+double Field::toDouble(const QVariant& v, const QString& name)
+{
     if (v.isNull())
         return 0.0;
     if (v.metaType().id() == QMetaType::LongLong || v.metaType().id() == QMetaType::Double)
@@ -96,7 +101,7 @@ double Field::toDouble() const
     const QString t = v.toString().trimmed();
     const double d = t.toDouble(&ok);
     if (!ok)
-        throw AppError(QStringLiteral("Der Wert \"%1\" im Feld \"%2\" ist keine gültige Zahl.").arg(t, name()));
+        throw AppError(QStringLiteral("Der Wert \"%1\" im Feld \"%2\" ist keine gültige Zahl.").arg(t, name));
     return d;
 }
 

@@ -48,6 +48,7 @@ public:
 
     // The readings above of a value held elsewhere, named `name` in messages.
     static qint64 toInt64(const QVariant& v, const QString& name);
+    static double toDouble(const QVariant& v, const QString& name);
     static Money toMoney(const QVariant& v);
     static QString toString(const QVariant& v);
 
