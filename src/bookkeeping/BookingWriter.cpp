@@ -51,16 +51,6 @@ QString zeitstempel(const QDateTime& t)
     return QString(text, n);
 }
 
-QVariant geld(Money m)
-{
-    return QVariant::fromValue(m);
-}
-
-QVariant geld(const std::optional<Money>& m)
-{
-    return m ? QVariant::fromValue(*m) : QVariant();
-}
-
 // The VAT flag of an area: by its box while the area block is in use, by
 // a share of exactly 100 while the direct key-figure block is shown.
 int flagge(const BookingInput& e, bool haken, Money anteil)
@@ -146,10 +136,16 @@ std::optional<BookingWriter::Kontoklasse> BookingWriter::klasseVon(qint64 konton
 
 qint64 BookingWriter::naechsterZaehler()
 {
-    const QVariant max =
-        db.scalar(QStringLiteral("select max(zaehler_verein_per) from buchungen where vereinsstamm_id = ?"),
-                  {AktVereinsstammID});
-    return max.isNull() ? 1 : max.toLongLong() + 1;
+    if (!m_zaehler)
+        m_zaehler = std::make_unique<PreparedStatement>(
+            db, QStringLiteral("select max(zaehler_verein_per) from buchungen where vereinsstamm_id = ?"));
+    PreparedStatement& max = *m_zaehler;
+    max.bind(1, AktVereinsstammID);
+    qint64 naechster = 1;
+    if (max.next() && !max.isNull(0))
+        naechster = max.value(0).toLongLong() + 1;
+    max.reset();
+    return naechster;
 }
 
 qint64 BookingWriter::BuchungssatzSchreiben(BookingInput& e, int erfassungsart, const Money& splittRestbetrag,
@@ -217,7 +213,8 @@ qint64 BookingWriter::zeileSchreiben(BookingInput& e, int erfassungsart, const M
         }
     }
 
-    QVariant schluessel, satz, ustBetrag;
+    std::optional<qint64> schluessel;
+    std::optional<Money> satz, ustBetrag;
     if (!finanzkonto && !e.ustSchluessel.trimmed().isEmpty()) {
         const qint64 nummer = e.ustSchluessel.trimmed().toLongLong();
         schluessel = d::gemerkt(m_schluessel, {nummer, e.datum.toJulianDay()}, [&] {
@@ -230,19 +227,20 @@ qint64 BookingWriter::zeileSchreiben(BookingInput& e, int erfassungsart, const M
         });
     }
     if (!finanzkonto && !e.direktSichtbar) {
-        satz = d::geld(e.ustSatz);
-        ustBetrag = d::geld(e.ustBetrag);
+        satz = e.ustSatz;
+        ustBetrag = e.ustBetrag;
     }
 
     // The key figures of the direct block: the figure valid at the booking
     // date and, with it, its value.
-    std::array<QVariant, 6> kennzahlen;
+    std::array<std::optional<qint64>, 3> kennzahlen;
+    std::array<std::optional<Money>, 3> kennzahlWerte;
     if (e.direktSichtbar) {
         const BookingInput::Kennzahl* reihen[] = {&e.bemessung, &e.umsatzsteuer, &e.vorsteuer};
         for (int r = 0; r < 3; ++r) {
             if (!reihen[r]->kennzahl)
                 continue;
-            kennzahlen[2 * r] = d::gemerkt(m_kennzahlen, {*reihen[r]->kennzahl, e.datum.toJulianDay()}, [&] {
+            kennzahlen[r] = d::gemerkt(m_kennzahlen, {*reihen[r]->kennzahl, e.datum.toJulianDay()}, [&] {
                 return idVon(QStringLiteral("select id from mwstkennzahlen where gueltig_ab <= ? and kennzahl = ? and "
                                             "gueltig_bis >= ?"),
                              {e.datum, *reihen[r]->kennzahl, e.datum},
@@ -250,7 +248,7 @@ qint64 BookingWriter::zeileSchreiben(BookingInput& e, int erfassungsart, const M
                                             "oder wählen Sie eine andere Umsatzsteuerkennzahl über die Lupe hinter dem "
                                             "Eingabefeld aus."));
             });
-            kennzahlen[2 * r + 1] = d::geld(reihen[r]->wert);
+            kennzahlWerte[r] = reihen[r]->wert;
         }
     }
 
@@ -259,17 +257,16 @@ qint64 BookingWriter::zeileSchreiben(BookingInput& e, int erfassungsart, const M
                                                          {e.kst.KstNr3, e.kst.KstProz3},
                                                          {e.kst.KstNr4, e.kst.KstProz4},
                                                          {e.kst.KstNr5, e.kst.KstProz5}}};
-    std::array<QVariant, 10> kst;
+    std::array<std::optional<qint64>, 5> kst;
     for (size_t r = 0; r < kstReihen.size(); ++r) {
-        const auto& [nummer, prozent] = kstReihen[r];
+        const qint32 nummer = kstReihen[r].first;
         if (nummer > 0) {
-            kst[2 * r] = d::gemerkt(m_kostenstellen, {nummer, 0}, [&] {
+            kst[r] = d::gemerkt(m_kostenstellen, {nummer, 0}, [&] {
                 return idVon(QStringLiteral("select id from kstplan where kstnummer = ? and vereinsstamm_id = ?"),
                              {nummer, AktVereinsstammID},
                              QStringLiteral("Die eingegebene Kostenstelle existiert nicht. Sie können die "
                                             "Kostenstelle auch über die Lupe im Feld Kostenstelle auswählen."));
             });
-            kst[2 * r + 1] = d::geld(prozent);
         }
     }
 
@@ -277,45 +274,53 @@ qint64 BookingWriter::zeileSchreiben(BookingInput& e, int erfassungsart, const M
     if (!m_einfuegen)
         m_einfuegen = std::make_unique<PreparedStatement>(db, d::kEinfuegen);
     PreparedStatement& zeile = *m_einfuegen;
-    // Values by position; a null value stays unbound, as every run starts
+    // Values by position; a missing value stays unbound, as every run starts
     // with all values null.
     int stelle = 0;
-    const auto ganz = [&zeile, &stelle](qint64 v) { zeile.bind(++stelle, v); };
-    const auto wert = [&zeile, &stelle](const QVariant& v) {
-        if (++stelle, v.isValid() && !v.isNull())
-            zeile.bind(stelle, v);
+    const auto ganz = [&zeile, &stelle](std::optional<qint64> v) {
+        if (++stelle, v)
+            zeile.bind(stelle, *v);
     };
+    const auto betrag = [&zeile, &stelle](const std::optional<Money>& v) {
+        if (++stelle, v)
+            zeile.bind(stelle, *v);
+    };
+    const auto text = [&zeile, &stelle](QStringView v) { zeile.bindText(++stelle, v); };
     ganz(AktVereinsstammID);
     ganz(zaehler);
     ganz(id);
-    wert(okBeleg ? QVariant(beleg) : QVariant());
-    wert(e.datum);
+    ganz(okBeleg ? std::optional(beleg) : std::nullopt);
+    zeile.bind(++stelle, e.datum);
     // A transfer's mirror row books the amount the other way round.
     const bool spiegel = spiegelVon.has_value();
-    wert(d::geld(spiegel ? -e.betrag : e.betrag));
-    wert(d::geld(FinKontoSaldo));
+    betrag(spiegel ? -e.betrag : e.betrag);
+    betrag(FinKontoSaldo);
     ganz(spiegel ? konto.id : AktFinanzkontoID);
     ganz(spiegel ? AktFinanzkontoID : konto.id);
-    wert(e.bemerkung);
+    text(e.bemerkung);
     for (const int b : {I, V, Z, W})
-        wert(d::geld(anteil[b]));
+        betrag(anteil[b]);
     for (const int b : {I, V, Z, W})
         ganz(flag[b]);
-    wert(spiegel                                     ? d::kUmbuchung
+    text(spiegel                                     ? d::kUmbuchung
          : konto.sonderfunktion == d::kAnlagenzugang ? QStringLiteral("Anlagenkauf")
                                                      : QStringLiteral("Sachkontenbuchung"));
-    wert(satz);
-    wert(ustBetrag);
-    wert(schluessel);
-    for (const QVariant& k : kennzahlen)
-        wert(k);
-    for (const QVariant& k : kst)
-        wert(k);
-    wert(splitt && !spiegel ? QVariant(splittReferenz) : QVariant());
-    wert(splitt && !spiegel ? QVariant(1) : QVariant());
-    wert(spiegel ? QVariant(*spiegelVon) : QVariant());
-    wert(jetzt);
-    wert(AktNutzer);
+    betrag(satz);
+    betrag(ustBetrag);
+    ganz(schluessel);
+    for (int r = 0; r < 3; ++r) {
+        ganz(kennzahlen[r]);
+        betrag(kennzahlWerte[r]);
+    }
+    for (size_t r = 0; r < kst.size(); ++r) {
+        ganz(kst[r]);
+        betrag(kst[r] ? std::optional(kstReihen[r].second) : std::nullopt);
+    }
+    ganz(splitt && !spiegel ? std::optional(splittReferenz) : std::nullopt);
+    ganz(splitt && !spiegel ? std::optional<qint64>(1) : std::nullopt);
+    ganz(spiegelVon);
+    text(jetzt);
+    text(AktNutzer);
     zeile.exec();
 
     // The bank line booked from: a transfer's mirror row keeps the first

@@ -6,7 +6,7 @@
 // into a BookingInput and hands it over; the change posting of a booking
 // uses the same writer. Each lookup and write is a prepared statement that
 // the connection keeps for reuse; the writer binds the row's values to its
-// own prepared insert.
+// own prepared insert and reads the counter through its own query.
 //
 // A writer serves one posting run: the contra accounts with their classes,
 // the VAT keys, key figures and cost centres it has read stay as read for
@@ -110,7 +110,7 @@ private:
     using Merkschluessel = std::pair<qint64, qint64>;
 
     Database& db;
-    std::unique_ptr<PreparedStatement> m_einfuegen;
+    std::unique_ptr<PreparedStatement> m_einfuegen, m_zaehler;
     // What was read, for the period, chart and first day it was read for.
     struct Kontext {
         qint64 periode = 0;

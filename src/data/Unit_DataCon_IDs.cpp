@@ -40,6 +40,22 @@ qint64 naechsterZaehler(TForm_DataCon& dc, const QString& sql, const QVariantLis
     return ergebnis;
 }
 
+// The number the digits of `vorne` followed by `zaehler` with at least
+// `stellen` digits spell, worked out without the text where it fits.
+qint64 angehaengt(qint64 vorne, qint64 zaehler, int stellen)
+{
+    if (vorne >= 0 && zaehler >= 0) {
+        qint64 faktor = 1, rest = zaehler, id = 0;
+        int ziffern = 0;
+        for (; (rest > 0 || ziffern < stellen) && ziffern < 18; rest /= 10, ++ziffern)
+            faktor *= 10;
+        if (rest == 0 && ziffern >= stellen && !__builtin_mul_overflow(vorne, faktor, &id)
+            && !__builtin_add_overflow(id, zaehler, &id))
+            return id;
+    }
+    return TForm_DataCon::idFromDigits(QString::number(vorne) + mitNullen(zaehler, stellen));
+}
+
 } // namespace datacon_ids_detail
 
 qint64 TForm_DataCon::idFromDigits(const QString& digits)
@@ -67,17 +83,17 @@ qint64 TForm_DataCon::GetKtoPlanID(qint64 uebergKtonummer)
 
 qint64 TForm_DataCon::GetBuchungenID(qint64 ueberZaehler)
 {
-    return idFromDigits(QString::number(AktVereinsstammID) + datacon_ids_detail::mitNullen(ueberZaehler, 6));
+    return datacon_ids_detail::angehaengt(AktVereinsstammID, ueberZaehler, 6);
 }
 
 qint64 TForm_DataCon::GetSpendenID(qint64 ueberZaehler)
 {
-    return idFromDigits(QString::number(AktVereinsstammID) + datacon_ids_detail::mitNullen(ueberZaehler, 6));
+    return datacon_ids_detail::angehaengt(AktVereinsstammID, ueberZaehler, 6);
 }
 
 qint64 TForm_DataCon::GetAnlagenID(qint64 ueberAnlNummer, qint64 UeberVereinsStammId)
 {
-    return idFromDigits(QString::number(UeberVereinsStammId) + datacon_ids_detail::mitNullen(ueberAnlNummer, 6));
+    return datacon_ids_detail::angehaengt(UeberVereinsStammId, ueberAnlNummer, 6);
 }
 
 qint64 TForm_DataCon::GetKstID(qint64 uebergKst)

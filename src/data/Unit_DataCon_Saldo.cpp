@@ -2,6 +2,7 @@
 
 #include "data/Unit_DataVar.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,51 @@ void saldenSchreiben(TForm_DataCon& dc)
     FinKontoSaldo = saldo;
 }
 
+// The running balances of every account the period's bookings use, each
+// line's as the engine's window sum over round(amount * 10000) works it out:
+// the lines whose stored balance differs, with their new balance. No value
+// where a line's account, amount or balance is not a plain number or an
+// amount in ten-thousandths or the sum leaves the exact range: the engine
+// works those out itself.
+std::optional<std::vector<std::pair<qint64, double>>> gesamtsalden(Database& db, qint64 periode)
+{
+    // Beyond 2^52 a double has no fraction the engine would round.
+    constexpr double kGanzzahlig = 4503599627370496.0;
+    PreparedStatement q(db, QStringLiteral("select rowid, finkto_ktoplan_id, betrag_eingabe, betrag_gesamt_linie "
+                                           "from buchungen where finkto_ktoplan_id in (select finkto_ktoplan_id "
+                                           "from buchungen where vereinsstamm_id = ?) and geloescht = 2 and ")
+                                + kAlleArten
+                                + QStringLiteral(" order by finkto_ktoplan_id, haupt_sort_kennz, datum, belegnummer, "
+                                                 "id"));
+    q.bind(1, periode);
+    std::vector<std::pair<qint64, double>> aenderungen;
+    qint64 konto = 0, summe = 0;
+    bool erste = true;
+    while (q.next()) {
+        const bool plain = q.kind(1) == StoredValue::Kind::Integer && q.kind(2) == StoredValue::Kind::Real
+                           && (q.isNull(3) || q.kind(3) == StoredValue::Kind::Real);
+        const double r = plain ? q.toDouble(2) * 10000.0 : 0.0;
+        if (!plain || r < -kGanzzahlig || r > kGanzzahlig) {
+            q.reset();
+            return std::nullopt;
+        }
+        const qint64 teil = static_cast<qint64>(r + (r < 0 ? -0.5 : 0.5));
+        if (erste || q.toInt64(1) != konto) {
+            konto = q.toInt64(1);
+            summe = 0;
+            erste = false;
+        }
+        if (__builtin_add_overflow(summe, teil, &summe)) {
+            q.reset();
+            return std::nullopt;
+        }
+        const double saldo = static_cast<double>(summe) / 10000.0;
+        if (q.isNull(3) || q.toDouble(3) != saldo)
+            aenderungen.emplace_back(q.toInt64(0), saldo);
+    }
+    return aenderungen;
+}
+
 } // namespace datacon_saldo_detail
 
 void TForm_DataCon::FloatFinKoTotBerechnenSetzen(qint64 Int64FinKtoId, bool Bo_CheckBefore)
@@ -86,9 +132,23 @@ void TForm_DataCon::FloatFinKoTotBerechnenSetzenNachDatum(qint64 Int64FinKtoId)
 void TForm_DataCon::FloatFinKoTotBerechnenSetzenGesamt()
 {
     namespace d = datacon_saldo_detail;
-    // Every account the period's bookings use, in one statement: the running
-    // sum over each account's lines in date order, added up exactly in
-    // ten-thousandths; only lines whose stored balance differs are written.
+    // Every account the period's bookings use: the running sum over each
+    // account's lines in date order, added up exactly in ten-thousandths;
+    // only lines whose stored balance differs are written.
+    if (const auto aenderungen = d::gesamtsalden(FDConnection, AktVereinsstammID)) {
+        Transaction t(FDConnection);
+        PreparedStatement schreiben(FDConnection,
+                                    QStringLiteral("update buchungen set betrag_gesamt_linie = ? where rowid = ?"));
+        for (const auto& [zeile, saldo] : *aenderungen) {
+            schreiben.bind(1, saldo);
+            schreiben.bind(2, zeile);
+            schreiben.exec();
+        }
+        t.commit();
+        return;
+    }
+    // The same in one statement, for lines the sum above leaves to the
+    // engine; a sum beyond its range fails there.
     FDConnection.exec(
         QStringLiteral("update buchungen set betrag_gesamt_linie = x.saldo from (select rowid as zeile, "
                        "sum(cast(round(betrag_eingabe * 10000) as integer)) over (partition by finkto_ktoplan_id "

@@ -46,12 +46,6 @@ const QString kZeilenAuswahl = QStringLiteral(
     "mwst_beruecks_i, mwst_beruecks_v, mwst_beruecks_z, mwst_beruecks_w, splitt_referenz, %1 from buchungen "
     "where vereinsstamm_id = ?");
 
-Money betragVon(Dataset& q, int spalte)
-{
-    const Field f = q.field(spalte);
-    return f.isNull() ? Money() : f.toMoney();
-}
-
 } // namespace buch_berechnung_detail
 
 TForm_Buch_Berechnung::TForm_Buch_Berechnung()
@@ -121,51 +115,50 @@ void TForm_Buch_Berechnung::StatistikZeilenSchreiben()
 
     const QHash<qint64, QString> splittTexte = SplittTexte();
 
-    Qu_B.close();
-    Qu_B.setSql(d::kZeilenAuswahl.arg(StatistikZeilenSchreiber::kBuchungsSpalten));
-    Qu_B.setParams({AktVereinsstammID});
-    Qu_B.setUnidirectional(true);
-    Qu_B.open();
+    // The bookings are read straight from the engine: a pass reads every
+    // booking of the period once.
+    PreparedStatement lesen(db, d::kZeilenAuswahl.arg(StatistikZeilenSchreiber::kBuchungsSpalten));
+    lesen.bind(1, AktVereinsstammID);
 
     const int modus = AnzahlVerBereiche;
     SplitBuchung b;
     StatistikZeile z;
     StatistikZeilenSchreiber::Buchung gebucht;
     std::optional<AfaProzente> afa;
-    for (; !Qu_B.eof(); Qu_B.next()) {
-        b.id = Qu_B.field(0).toInt64();
-        b.art = Qu_B.field(1).toString();
-        b.betrag_eingabe = d::betragVon(Qu_B, 2);
-        b.ust_bemess_wert = d::betragVon(Qu_B, 3);
-        b.ust_steuer_wert = d::betragVon(Qu_B, 4);
-        b.vst_steuer_wert = d::betragVon(Qu_B, 5);
-        b.prozent_i = d::betragVon(Qu_B, 6);
-        b.prozent_v = d::betragVon(Qu_B, 7);
-        b.prozent_z = d::betragVon(Qu_B, 8);
-        b.prozent_w = d::betragVon(Qu_B, 9);
-        b.kst5proz = d::betragVon(Qu_B, 10);
-        b.multiplikator_ust = Qu_B.field(11).toInt64();
-        b.ust_0_bereich_100 = Qu_B.field(12).toInt64();
-        b.mwst_einnahme_ausgabe = Qu_B.field(13).toInt64();
-        b.brutto_netto = Qu_B.field(14).toInt64();
-        b.mwst_beruecks_i = Qu_B.field(15).toInt64();
-        b.mwst_beruecks_v = Qu_B.field(16).toInt64();
-        b.mwst_beruecks_z = Qu_B.field(17).toInt64();
-        b.mwst_beruecks_w = Qu_B.field(18).toInt64();
+    while (lesen.next()) {
+        b.id = lesen.toInt64(0);
+        b.art = Field::toString(lesen.value(1));
+        b.betrag_eingabe = lesen.toMoney(2);
+        b.ust_bemess_wert = lesen.toMoney(3);
+        b.ust_steuer_wert = lesen.toMoney(4);
+        b.vst_steuer_wert = lesen.toMoney(5);
+        b.prozent_i = lesen.toMoney(6);
+        b.prozent_v = lesen.toMoney(7);
+        b.prozent_z = lesen.toMoney(8);
+        b.prozent_w = lesen.toMoney(9);
+        b.kst5proz = lesen.toMoney(10);
+        b.multiplikator_ust = lesen.toInt64(11);
+        b.ust_0_bereich_100 = lesen.toInt64(12);
+        b.mwst_einnahme_ausgabe = lesen.toInt64(13);
+        b.brutto_netto = lesen.toInt64(14);
+        b.mwst_beruecks_i = lesen.toInt64(15);
+        b.mwst_beruecks_v = lesen.toInt64(16);
+        b.mwst_beruecks_z = lesen.toInt64(17);
+        b.mwst_beruecks_w = lesen.toInt64(18);
 
         ZeileFuellen(b, modus, z, afa);
 
         // A split is found by its reference as the engine stores a number.
         const QString* splittText = nullptr;
-        const Field referenz = Qu_B.field(19);
-        if (referenz.value().typeId() == QMetaType::LongLong) {
-            const auto text = splittTexte.constFind(referenz.toInt64());
+        const QVariant referenz = lesen.value(19);
+        if (referenz.typeId() == QMetaType::LongLong) {
+            const auto text = splittTexte.constFind(referenz.toLongLong());
             if (text != splittTexte.constEnd())
                 splittText = &text.value();
         }
         gebucht.id = b.id;
         for (size_t i = 0; i < gebucht.spalten.size(); ++i)
-            gebucht.spalten[i] = Qu_B.field(20 + static_cast<int>(i)).value();
+            gebucht.spalten[i] = lesen.value(20 + static_cast<int>(i));
         schreiber.schreiben(gebucht, z, splittText);
 
         if (afa) {
@@ -182,9 +175,6 @@ void TForm_Buch_Berechnung::StatistikZeilenSchreiben()
             }
         }
     }
-    Qu_B.close();
-    Qu_B.setUnidirectional(false);
-    Qu_B.setParams({});
     t.commit();
 }
 

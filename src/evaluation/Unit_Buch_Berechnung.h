@@ -8,6 +8,7 @@
 // (Unit_Buch_Berechnung_*.cpp).
 
 #include "evaluation/Bereichsaufteilung.h"
+#include "platform/sql/Database.h"
 #include "platform/sql/Dataset.h"
 
 #include <QHash>
@@ -16,6 +17,7 @@
 #include <QVariant>
 #include <array>
 #include <memory>
+#include <vector>
 
 class PreparedStatement;
 
@@ -45,20 +47,24 @@ public:
     void schreiben(const Buchung& b, const StatistikZeile& z, const QString* splittText);
 
 private:
-    // What the row needs to know of its copies, by their number in the
-    // work table.
+    // The copies as read, and what the row needs to know of them.
     struct Kopie {
-        qint64 nummer = 0;
+        bool gefunden = false; // without the booking no row is written
+        std::vector<StoredValue> werte;
         QVariant schluesselNum, gegenSonder, steuKz, vstKz, einnahmeId, ausgabeId;
     };
     const Kopie& kopie(const Buchung& b);
 
     Database& m_db;
-    QString m_tabelle; // the work table of the copies
     std::unique_ptr<PreparedStatement> m_kopieren, m_einfuegen;
     QList<int> m_betraege;            // the amount slots of StatistikZeile, in the insert's order
     int m_ustBerW = 0, m_vstBerW = 0; // the parameters of the W VAT of key figures
+    int m_ersteKopie = 0;             // the parameter of the first copy
     int m_ersterWert = 0;             // the parameter of the first derived value
+    // By side: the income-statement key's id, number and name among the
+    // copies (expense and income side), or the key of its special function.
+    std::array<std::array<int, 3>, 5> m_euerKopie{};
+    std::array<std::array<StoredValue, 3>, 5> m_euer;
     // The six ids of a combination, each a stored integer or none.
     struct Kopienschluessel {
         std::array<qint64, 6> ids{};
@@ -71,7 +77,6 @@ private:
     };
     QHash<Kopienschluessel, Kopie> m_kopien;
     Kopie m_einzeln;
-    qint64 m_kopienZaehler = 0;
     // The ids of the turnover keys to be split and of the not liable ones,
     // and whether the not liable key that a split turnover takes is one.
     QSet<qint64> m_aufteilen, m_nichtPflichtig;

@@ -230,23 +230,22 @@ const QString kKopienVon = QStringLiteral(
     "left join euerschluessel e1 on e1.id = g.einn_euerschluessel_id "
     "left join euerschluessel e2 on e2.id = g.ausg_euerschluessel_id where b.id = ?");
 
-// The income-statement key of a row by the side it is taken from; a
-// turnover to be split takes the key of its special function.
+// The side a row's income-statement key is taken from; a turnover to be
+// split takes the key of its special function.
 enum Seite { Keine, Ausgabe, Einnahme, NichtPflichtig, Pflichtig };
 
-QString euerWahl(const char* ausgabe, const char* einnahme, const char* spalte)
+// Where each side finds its key's id, number and name among the copies.
+const char* const kEuerKopien[][3] = {
+    {"euerschluessel_aus_id", "euerschluessel_aus_num", "euerschluessel_aus_bezeichnung_1"},
+    {"euerschluessel_ein_id", "euerschluessel_ein_num", "euerschluessel_einn_bezeichnung_1"},
+};
+
+int kopieNr(const char* spalte)
 {
-    const QString ziel =
-        QStringLiteral("(select %1 from euerschluessel where euer_sonderfunktion = '%2' limit 1)").arg(spalte);
-    return QStringLiteral("case ? when %1 then k.%2 when %3 then k.%4 when %5 then %6 when %7 then %8 end")
-        .arg(Ausgabe)
-        .arg(QLatin1String(ausgabe))
-        .arg(Einnahme)
-        .arg(QLatin1String(einnahme))
-        .arg(NichtPflichtig)
-        .arg(ziel.arg(QStringLiteral("UMSATZ_NICHT_ST_PFLICHTIG")))
-        .arg(Pflichtig)
-        .arg(ziel.arg(QStringLiteral("UMSATZ_ST_PFLICHTIG")));
+    for (int i = 0; i < static_cast<int>(std::size(kKopien)); ++i)
+        if (qstrcmp(kKopien[i][0], spalte) == 0)
+            return i;
+    return -1;
 }
 
 } // namespace buch_berechnung_ergaenzen_detail
@@ -270,37 +269,41 @@ StatistikZeilenSchreiber::StatistikZeilenSchreiber(Database& db) : m_db(db)
     };
     m_aufteilen = ids("UMSATZ_AUFTEILEN");
     m_nichtPflichtig = ids("UMSATZ_NICHT_ST_PFLICHTIG");
-    const QVariant ziel = db.scalar(
-        QStringLiteral("select id from euerschluessel where euer_sonderfunktion = 'UMSATZ_NICHT_ST_PFLICHTIG' limit 1"));
-    m_zielNichtPflichtig = ziel.typeId() == QMetaType::LongLong && m_nichtPflichtig.contains(ziel.toLongLong());
+    // The key a turnover to be split is taken to: the first of its special
+    // function, its id, number and name, none without one.
+    PreparedStatement ziel(db, QStringLiteral("select id, kurznr, bezeichnung from euerschluessel where "
+                                              "euer_sonderfunktion = ? limit 1"));
+    const std::pair<int, const char*> ziele[] = {{d::NichtPflichtig, "UMSATZ_NICHT_ST_PFLICHTIG"},
+                                                 {d::Pflichtig, "UMSATZ_ST_PFLICHTIG"}};
+    for (const auto& [seite, funktion] : ziele) {
+        ziel.bindText(1, QString::fromLatin1(funktion));
+        std::array<StoredValue, 3>& schluessel = m_euer[seite];
+        if (ziel.next())
+            for (int i = 0; i < 3; ++i)
+                schluessel[i] = ziel.stored(i);
+        ziel.reset();
+    }
+    const StoredValue& zielId = m_euer[d::NichtPflichtig][0];
+    m_zielNichtPflichtig =
+        zielId.kind == StoredValue::Kind::Integer && m_nichtPflichtig.contains(zielId.integer);
 
     // The copies of each combination of accounts, key and key figures are
-    // made once, by the engine, into a work table without column types, so
-    // that every value keeps its kind until the statistics row takes it.
-    QString kopieSpalten, kopieWerte, zeileSpalten, zeileWerte;
+    // read once, by the engine, and each value goes into the statistics row
+    // as it was read.
+    QString kopieSpalten, kopieWerte;
     for (const auto& [spalte, ausdruck] : d::kKopien) {
         kopieSpalten += QStringLiteral(", ") + QLatin1String(spalte);
-        kopieWerte += QStringLiteral(", ") + QLatin1String(ausdruck);
-        zeileWerte += QStringLiteral(", k.") + QLatin1String(spalte);
+        kopieWerte += (kopieWerte.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1String(ausdruck);
     }
-    // Each writer has a work table of its own.
-    static int writers = 0;
-    m_tabelle = QStringLiteral("temp.statistik_kopien_%1").arg(++writers);
-    db.exec(QStringLiteral("drop table if exists %1").arg(m_tabelle));
-    db.exec(QStringLiteral("create table %1 (nummer integer primary key%2)").arg(m_tabelle, kopieSpalten));
-    m_kopieren = std::make_unique<PreparedStatement>(
-        db, QStringLiteral("insert into %1 (nummer%2) select ?%3").arg(m_tabelle, kopieSpalten, kopieWerte)
-                + d::kKopienVon);
+    m_kopieren = std::make_unique<PreparedStatement>(db, QStringLiteral("select ") + kopieWerte + d::kKopienVon);
 
-    zeileSpalten = QStringLiteral("buchungen_id, splitt_text, splitt_kennzeichen");
-    QString parameter = QStringLiteral("?, ?, ?");
+    QString zeileSpalten = QStringLiteral("buchungen_id, splitt_text, splitt_kennzeichen");
     for (int i = 0; i < StatistikZeile::kSpalten; ++i) {
         const QString name = StatistikZeile::spaltenName(i);
         if (name.isEmpty())
             continue;
         m_betraege << i;
         zeileSpalten += QStringLiteral(", ") + name;
-        parameter += QStringLiteral(", ?");
     }
     const auto betragsParameter = [this](Familie f, Bereich b) {
         for (int p = 0; p < m_betraege.size(); ++p)
@@ -310,34 +313,27 @@ StatistikZeilenSchreiber::StatistikZeilenSchreiber(Database& db) : m_db(db)
     };
     m_ustBerW = betragsParameter(Familie::UstSteuerBer, Bereich::W);
     m_vstBerW = betragsParameter(Familie::VstSteuerBer, Bereich::W);
-    m_ersterWert = 4 + static_cast<int>(m_betraege.size());
+    m_ersteKopie = 4 + static_cast<int>(m_betraege.size());
+    m_ersterWert = m_ersteKopie + static_cast<int>(std::size(d::kKopien));
     zeileSpalten += kopieSpalten
                     + QStringLiteral(", euerschluessel_id, euerschluessel_num, euerschluessel_bezeichnung_1, euer_ust, "
                                      "euer_vst, euer_wert_brutto, euer_wert_netto");
-    zeileWerte += QStringLiteral(", %1, %2, %3, ?, ?, ?, ?")
-                      .arg(d::euerWahl("euerschluessel_aus_id", "euerschluessel_ein_id", "id"),
-                           d::euerWahl("euerschluessel_aus_num", "euerschluessel_ein_num", "kurznr"),
-                           d::euerWahl("euerschluessel_aus_bezeichnung_1", "euerschluessel_einn_bezeichnung_1",
-                                       "bezeichnung"));
+    QString parameter = QStringLiteral("?");
+    for (int p = 1; p < m_ersterWert + 6; ++p)
+        parameter += QStringLiteral(", ?");
     m_einfuegen = std::make_unique<PreparedStatement>(
-        db, QStringLiteral("insert into buchungen_statistik (%1) select %2%3 from %4 k where k.nummer = ?")
-                .arg(zeileSpalten, parameter, zeileWerte, m_tabelle));
+        db, QStringLiteral("insert into buchungen_statistik (%1) values (%2)").arg(zeileSpalten, parameter));
+    for (int seite : {d::Ausgabe, d::Einnahme})
+        for (int i = 0; i < 3; ++i)
+            m_euerKopie[seite][i] = d::kopieNr(d::kEuerKopien[seite - d::Ausgabe][i]);
 }
 
-StatistikZeilenSchreiber::~StatistikZeilenSchreiber()
-{
-    m_kopieren.reset();
-    m_einfuegen.reset();
-    try {
-        m_db.exec(QStringLiteral("drop table if exists %1").arg(m_tabelle));
-    } catch (...) {
-        // The work table goes with the connection at the latest.
-    }
-}
+StatistikZeilenSchreiber::~StatistikZeilenSchreiber() = default;
 
 const StatistikZeilenSchreiber::Kopie& StatistikZeilenSchreiber::kopie(const Buchung& b)
 {
-    // Combinations of stored integers (or none) are made once; any other
+    namespace d = buch_berechnung_ergaenzen_detail;
+    // Combinations of stored integers (or none) are read once; any other
     // value gets a copy of its own.
     Kopienschluessel schluessel;
     bool gemerkt = true;
@@ -356,32 +352,34 @@ const StatistikZeilenSchreiber::Kopie& StatistikZeilenSchreiber::kopie(const Buc
             return it.value();
     }
     Kopie k;
-    k.nummer = ++m_kopienZaehler;
-    m_kopieren->bind(1, k.nummer);
-    m_kopieren->bind(2, b.id);
-    m_kopieren->exec();
-    const QVariantList r = m_db.firstRow(
-        QStringLiteral("select ust_schluessel_num, gegenkto_sonderfunktion, ust_steu_kz_id, vst_steu_kz_id, "
-                       "euerschluessel_ein_id, euerschluessel_aus_id from %1 where nummer = ?")
-            .arg(m_tabelle),
-        {k.nummer});
-    k.schluesselNum = r.value(0);
-    k.gegenSonder = r.value(1);
-    k.steuKz = r.value(2);
-    k.vstKz = r.value(3);
-    k.einnahmeId = r.value(4);
-    k.ausgabeId = r.value(5);
+    PreparedStatement& lesen = *m_kopieren;
+    lesen.bind(1, b.id);
+    k.werte.resize(std::size(d::kKopien));
+    k.gefunden = lesen.next();
+    if (k.gefunden)
+        for (size_t i = 0; i < k.werte.size(); ++i)
+            k.werte[i] = lesen.stored(static_cast<int>(i));
+    lesen.reset();
+    const auto wert = [&k](const char* spalte) { return k.werte[static_cast<size_t>(d::kopieNr(spalte))].toVariant(); };
+    k.schluesselNum = wert("ust_schluessel_num");
+    k.gegenSonder = wert("gegenkto_sonderfunktion");
+    k.steuKz = wert("ust_steu_kz_id");
+    k.vstKz = wert("vst_steu_kz_id");
+    k.einnahmeId = wert("euerschluessel_ein_id");
+    k.ausgabeId = wert("euerschluessel_aus_id");
     if (!gemerkt) {
-        m_einzeln = k;
+        m_einzeln = std::move(k);
         return m_einzeln;
     }
-    return m_kopien.insert(schluessel, k).value();
+    return m_kopien.insert(schluessel, std::move(k)).value();
 }
 
 void StatistikZeilenSchreiber::schreiben(const Buchung& b, const StatistikZeile& z, const QString* splittText)
 {
     namespace d = buch_berechnung_ergaenzen_detail;
     const Kopie& k = kopie(b);
+    if (!k.gefunden)
+        return;
     PreparedStatement& zeile = *m_einfuegen;
     zeile.bind(1, b.id);
     if (splittText) {
@@ -455,14 +453,23 @@ void StatistikZeilenSchreiber::schreiben(const Buchung& b, const StatistikZeile&
     if (nichtPflichtig && d::nichtNull(euerUst))
         seite = d::Pflichtig;
 
+    for (size_t i = 0; i < k.werte.size(); ++i)
+        if (!k.werte[i].isNull())
+            zeile.bind(m_ersteKopie + static_cast<int>(i), k.werte[i]);
     int p = m_ersterWert;
-    for (int i = 0; i < 3; ++i)
-        zeile.bind(p++, qint64{seite});
+    for (int i = 0; i < 3; ++i, ++p) {
+        const StoredValue* schluessel = nullptr;
+        if (seite == d::Ausgabe || seite == d::Einnahme)
+            schluessel = &k.werte[static_cast<size_t>(m_euerKopie[seite][i])];
+        else if (seite == d::NichtPflichtig || seite == d::Pflichtig)
+            schluessel = &m_euer[seite][i];
+        if (schluessel && !schluessel->isNull())
+            zeile.bind(p, *schluessel);
+    }
     for (const QVariant* v : {&euerUst, &euerVst, &brutto, &netto}) {
         if (v->isValid())
             zeile.bind(p, v->toDouble());
         ++p;
     }
-    zeile.bind(p, k.nummer);
     zeile.exec();
 }

@@ -27,14 +27,13 @@ void TForm_Buch_Berechnung::AfaBuchungenUebernehmen()
         AnlagenbuchungenIVWZErgaenzen();
 
     // Every generated asset kind goes, whatever its deleted mark; the
-    // special prepayment only when it is the automatic one.
+    // special prepayment only when it is the automatic one. One pass over
+    // the period's bookings finds both.
     db.exec(QStringLiteral("delete from buchungen where vereinsstamm_id = ? and (art = 'Abschreibungen' or "
                            "art = 'Analgenperiodeneroeffnung' or art = 'Anlagenzugang' or "
-                           "art = 'AnlagenVorsteuerAufwand' or art = 'AnlagenEÜRNichtAbzugsfAfa')"),
-            {AktVereinsstammID});
-    db.exec(QStringLiteral("delete from buchungen where vereinsstamm_id = ? and art = 'Sachkontenbuchung' and "
-                           "erstell_user = 'automatisch generiert (Basis USt.S.VZ)' and "
-                           "bemerkung = 'USt- Sondervorauszahlung (automatisch)'"),
+                           "art = 'AnlagenVorsteuerAufwand' or art = 'AnlagenEÜRNichtAbzugsfAfa' or "
+                           "(art = 'Sachkontenbuchung' and erstell_user = 'automatisch generiert (Basis USt.S.VZ)' "
+                           "and bemerkung = 'USt- Sondervorauszahlung (automatisch)'))"),
             {AktVereinsstammID});
 
     dc.TabOeffnen(dc.Qu_buchungen, QStringLiteral("select * from buchungen where id = 0"));

@@ -158,6 +158,39 @@ TEST_F(SaldoTest, AllAccountsOfThePeriodInOneStatement)
     EXPECT_EQ(wert(QStringLiteral("select group_concat(betrag_gesamt_linie) from buchungen")), vorher);
 }
 
+// The balances of the period are those of the engine's window sum over the
+// amounts in ten-thousandths, also for halves of a ten-thousandth, amounts
+// a double does not hold exactly, and an amount stored as text that the
+// engine reads as a number.
+TEST_F(SaldoTest, PeriodBalancesAreTheEnginesRunningSums)
+{
+    const qint64 giro = kontoAnlegen(1300);
+    const double betraege[] = {0.00005, -0.00005, 1234.56785, -0.00015, 0.1, 0.2, -1e9 / 3, 123456789.12345};
+    qint64 zaehler = 0;
+    for (const double b : betraege) {
+        ++zaehler;
+        buchen({.zaehler = zaehler, .finkto = zaehler % 2 ? kasse : giro, .gegenkto = erloes, .betrag = b,
+                .datum = QStringLiteral("2024-01-%1").arg(10 + zaehler), .saldo = zaehler % 3 ? QVariant() : 1.0});
+    }
+    const QString summen = QStringLiteral(
+        "select group_concat(printf('%.17g', x.saldo), ';') from (select sum(cast(round(betrag_eingabe * 10000) as integer)) over "
+        "(partition by finkto_ktoplan_id order by haupt_sort_kennz, datum, belegnummer, id rows unbounded "
+        "preceding) / 10000.0 as saldo from buchungen order by rowid) x");
+    const QString gespeichert =
+        QStringLiteral("select group_concat(printf('%.17g', betrag_gesamt_linie), ';') from (select "
+                       "betrag_gesamt_linie from buchungen order by rowid)");
+
+    for (const char* text : {static_cast<const char*>(nullptr), "12.5abc"}) {
+        if (text)
+            db().exec(QStringLiteral("update buchungen set betrag_eingabe = ?, betrag_gesamt_linie = null "
+                                     "where zaehler_verein_per = 3"),
+                      {QString::fromLatin1(text)});
+        const QString erwartet = wert(summen).toString();
+        Form_DataCon->FloatFinKoTotBerechnenSetzenGesamt();
+        EXPECT_EQ(wert(gespeichert).toString(), erwartet) << (text ? text : "Zahlen");
+    }
+}
+
 TEST_F(SaldoTest, OpeningStatusOfTheFinancialAccounts)
 {
     const qint64 giro = kontoAnlegen(1300);

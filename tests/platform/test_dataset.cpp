@@ -379,3 +379,122 @@ TEST_F(DatasetTest, RepeatedTextsReadAsTheirOwnRows)
     q.next();
     EXPECT_EQ(q.fieldByName(QStringLiteral("v")).toString(), QStringLiteral("Kasse"));
 }
+
+// A value read from a prepared statement and bound again arrives as it was
+// stored: its kind and its bytes, also an empty text or blob, a text that
+// begins with a byte-order mark, and a number stored as text.
+TEST_F(DatasetTest, StoredValuesAreBoundAgainUnchanged)
+{
+    db.execScript(QStringLiteral("create table roh (n integer primary key, x);"
+                                 "create table kopie (n integer primary key, x);"
+                                 "insert into roh (x) values (null), (-7), (2.5), (''), ('Bänk'), (x''), "
+                                 "(x'00ff'), ('12'), (char(65279) || 'Kasse');"));
+    PreparedStatement lesen(db, QStringLiteral("select n, x from roh order by n"));
+    PreparedStatement schreiben(db, QStringLiteral("insert into kopie (n, x) values (?, ?)"));
+    std::vector<StoredValue> gelesen;
+    while (lesen.next()) {
+        gelesen.push_back(lesen.stored(1));
+        schreiben.bind(1, lesen.toInt64(0));
+        schreiben.bind(2, gelesen.back());
+        schreiben.exec();
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from roh r join kopie k on k.n = r.n and "
+                                       "typeof(k.x) = typeof(r.x) and k.x is r.x")),
+              QVariant(qint64{9}));
+    ASSERT_EQ(gelesen.size(), 9u);
+    // Read back as the connection reads a column.
+    Dataset q(db);
+    q.setSql(QStringLiteral("select x from roh order by n"));
+    q.open();
+    for (const StoredValue& v : gelesen) {
+        const QVariant erwartet = q.field(0).value();
+        EXPECT_EQ(v.toVariant().typeId(), erwartet.typeId());
+        EXPECT_EQ(v.toVariant(), erwartet);
+        q.next();
+    }
+}
+
+// A prepared query runs again with new values after its last row or after a
+// reset, and reads its columns as a dataset's fields read them.
+TEST_F(DatasetTest, PreparedQueriesRunAgainAndReadAsFields)
+{
+    db.execScript(QStringLiteral("insert into t values (1, 'a', 1.005, 1), (2, 'b', ' 7 ', null), "
+                                 "(3, 'c', null, null);"));
+    PreparedStatement q(db, QStringLiteral("select id, betrag, parent_id from t where id >= ? order by id"));
+    for (const qint64 ab : {qint64{1}, qint64{2}}) {
+        q.bind(1, ab);
+        Dataset d(db);
+        d.setSql(QStringLiteral("select id, betrag, parent_id from t where id >= ? order by id"));
+        d.setParams({ab});
+        d.open();
+        int zeilen = 0;
+        while (q.next()) {
+            ++zeilen;
+            EXPECT_EQ(q.toInt64(0), d.field(0).toInt64());
+            EXPECT_EQ(q.toMoney(1), d.field(1).toMoney());
+            EXPECT_EQ(q.isNull(2), d.field(2).isNull());
+            EXPECT_EQ(q.value(1), d.field(1).value());
+            d.next();
+        }
+        EXPECT_EQ(zeilen, 4 - ab);
+        EXPECT_TRUE(d.eof());
+    }
+    // Stopped after the first row, the next run starts from the beginning.
+    q.bind(1, qint64{1});
+    ASSERT_TRUE(q.next());
+    q.reset();
+    q.bind(1, qint64{3});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.toInt64(0), 3);
+    EXPECT_FALSE(q.next());
+
+    PreparedStatement text(db, QStringLiteral("select 'x1'"));
+    ASSERT_TRUE(text.next());
+    try {
+        text.toInt64(0);
+        ADD_FAILURE() << "Text ohne Zahl gelesen";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("ist keine gültige Zahl"))) << e.text().toStdString();
+    }
+}
+
+// Texts, dates and amounts bound directly are stored as the same values
+// bound as QVariant are: a null text as an empty one, an invalid date as an
+// empty text, and an amount beyond the limit refused.
+TEST_F(DatasetTest, DirectBindingStoresWhatAVariantStores)
+{
+    db.execScript(QStringLiteral("create table werte (art text, x);"));
+    PreparedStatement direkt(db, QStringLiteral("insert into werte values ('direkt', ?)"));
+    PreparedStatement variante(db, QStringLiteral("insert into werte values ('variante', ?)"));
+    const QString texte[] = {QString(), QStringLiteral(""), QStringLiteral("Buchung Nr. 7"),
+                             QStringLiteral("Kassenprüfung € ✓"), QString(300, u'a')};
+    for (const QString& t : texte) {
+        direkt.bindText(1, t);
+        direkt.exec();
+        variante.bind(1, QVariant(t));
+        variante.exec();
+    }
+    for (const QDate& d : {QDate(2024, 2, 29), QDate(1, 1, 1), QDate()}) {
+        direkt.bind(1, d);
+        direkt.exec();
+        variante.bind(1, QVariant(d));
+        variante.exec();
+    }
+    for (const char* betrag : {"0", "-1234.5678", "9999999999999.99"}) {
+        const Money m = Money::fromSql(QString::fromLatin1(betrag), Rounding::HalfAwayFromZero);
+        direkt.bind(1, m);
+        direkt.exec();
+        variante.bind(1, QVariant::fromValue(m));
+        variante.exec();
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from werte d join werte v on v.rowid = d.rowid + 1 and "
+                                       "typeof(v.x) = typeof(d.x) and v.x is d.x where d.art = 'direkt'")),
+              QVariant(qint64{11}));
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from werte where x is null")), QVariant(qint64{0}));
+    try {
+        direkt.bind(1, Money::fromUnits(Q_INT64_C(10000000000000)));
+        ADD_FAILURE() << "Betrag über der Grenze gebunden";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.text().contains(Money::storableLimitText())) << e.text().toStdString();
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "platform/AppError.h"
 #include "platform/Money.h"
+#include "platform/sql/Dataset.h"
 
 #include <QCollator>
 #include <QDate>
@@ -183,6 +184,30 @@ void Database::raise(sqlite3* db, const QString& sql)
     throw SqlError(msg, sql, code);
 }
 
+double Database::storableAmount(const Money& m)
+{
+    // A double keeps 15 digits; a larger amount would come back changed.
+    if (!m.isStorable())
+        throw AppError(QStringLiteral("Der Betrag %1 kann nicht gespeichert werden. ")
+                           .arg(QString(m.toSql()).replace(u'.', u','))
+                       + Money::storableLimitText());
+    return m.toDouble();
+}
+
+namespace database_detail {
+
+// "yyyy-mm-dd" of a date of the years 1 to 9999, written by hand: the
+// pattern formatter is slow for the many dates a posting binds. Returns the
+// length, 0 for any other date.
+int datumsText(const QDate& d, char (&text)[16])
+{
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999)
+        return 0;
+    return std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+}
+
+} // namespace database_detail
+
 void Database::bindOne(sqlite3_stmt* stmt, int index, const QVariant& v, const QString& sql)
 {
     int rc = SQLITE_OK;
@@ -224,11 +249,8 @@ void Database::bindOne(sqlite3_stmt* stmt, int index, const QVariant& v, const Q
         }
         case QMetaType::QDate: {
             const QDate d = v.toDate();
-            if (d.isValid() && d.year() >= 1 && d.year() <= 9999) {
-                // Written by hand: the pattern formatter is slow for the
-                // many dates a posting binds.
-                char text[16];
-                const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+            char text[16];
+            if (const int n = database_detail::datumsText(d, text)) {
                 rc = sqlite3_bind_text(stmt, index, text, n, SQLITE_TRANSIENT);
             } else {
                 rc = sqlite3_bind_text(stmt, index, d.toString(QStringLiteral("yyyy-MM-dd")).toUtf8().constData(), -1,
@@ -244,13 +266,7 @@ void Database::bindOne(sqlite3_stmt* stmt, int index, const QVariant& v, const Q
             break;
         default:
             if (v.metaType() == QMetaType::fromType<Money>()) {
-                // A double keeps 15 digits; a larger amount would come back changed.
-                const Money m = v.value<Money>();
-                if (!m.isStorable())
-                    throw AppError(QStringLiteral("Der Betrag %1 kann nicht gespeichert werden. ")
-                                       .arg(QString(m.toSql()).replace(u'.', u','))
-                                   + Money::storableLimitText());
-                rc = sqlite3_bind_double(stmt, index, m.toDouble());
+                rc = sqlite3_bind_double(stmt, index, storableAmount(v.value<Money>()));
             } else {
                 const QByteArray t = v.toString().toUtf8();
                 rc = sqlite3_bind_text64(stmt, index, t.constData(), static_cast<sqlite3_uint64>(t.size()),
@@ -271,6 +287,22 @@ void Database::bindAll(sqlite3_stmt* stmt, const QVariantList& params, const QSt
                        sql, SQLITE_RANGE);
     for (int i = 0; i < params.size(); ++i)
         bindOne(stmt, i + 1, params[i], sql);
+}
+
+QVariant StoredValue::toVariant() const
+{
+    switch (kind) {
+    case Kind::Integer:
+        return QVariant(integer);
+    case Kind::Real:
+        return QVariant(real);
+    case Kind::Text:
+        return QVariant(database_detail::textLesen(bytes.constData(), bytes.size()));
+    case Kind::Blob:
+        return QVariant(bytes);
+    default:
+        return QVariant();
+    }
 }
 
 QVariant Database::columnValue(sqlite3_stmt* stmt, int column)
@@ -552,6 +584,189 @@ void PreparedStatement::bind(int index, qint64 value)
 void PreparedStatement::bind(int index, const QVariant& value)
 {
     Database::bindOne(m_stmt, index, value, m_sql);
+}
+
+void PreparedStatement::bind(int index, const Money& value)
+{
+    bind(index, Database::storableAmount(value));
+}
+
+void PreparedStatement::bind(int index, const QDate& value)
+{
+    char text[16];
+    const int n = database_detail::datumsText(value, text);
+    if (n == 0) {
+        bind(index, QVariant(value));
+        return;
+    }
+    if (sqlite3_bind_text(m_stmt, index, text, n, SQLITE_TRANSIENT) != SQLITE_OK)
+        m_db.raise(m_sql);
+}
+
+void PreparedStatement::bindText(int index, QStringView text)
+{
+    // Plain ASCII is its own UTF-8; anything else goes the way a QVariant's
+    // text goes.
+    constexpr qsizetype kPuffer = 256;
+    if (text.size() <= kPuffer) {
+        char bytes[kPuffer];
+        qsizetype n = 0;
+        for (const QChar c : text) {
+            if (c.unicode() >= 0x80)
+                break;
+            bytes[n++] = static_cast<char>(c.unicode());
+        }
+        if (n == text.size()) {
+            if (sqlite3_bind_text(m_stmt, index, bytes, static_cast<int>(n), SQLITE_TRANSIENT) != SQLITE_OK)
+                m_db.raise(m_sql);
+            return;
+        }
+    }
+    bind(index, QVariant(text.toString()));
+}
+
+void PreparedStatement::bind(int index, const StoredValue& value)
+{
+    int rc = SQLITE_OK;
+    switch (value.kind) {
+    case StoredValue::Kind::Integer:
+        rc = sqlite3_bind_int64(m_stmt, index, value.integer);
+        break;
+    case StoredValue::Kind::Real:
+        rc = sqlite3_bind_double(m_stmt, index, value.real);
+        break;
+    case StoredValue::Kind::Text:
+        // Without bytes the engine would bind null instead of an empty text.
+        rc = sqlite3_bind_text64(m_stmt, index, value.bytes.isEmpty() ? "" : value.bytes.constData(),
+                                 static_cast<sqlite3_uint64>(value.bytes.size()), SQLITE_STATIC, SQLITE_UTF8);
+        break;
+    case StoredValue::Kind::Blob:
+        rc = value.bytes.isEmpty() ? sqlite3_bind_zeroblob(m_stmt, index, 0)
+                                   : sqlite3_bind_blob64(m_stmt, index, value.bytes.constData(),
+                                                         static_cast<sqlite3_uint64>(value.bytes.size()), SQLITE_STATIC);
+        break;
+    default:
+        rc = sqlite3_bind_null(m_stmt, index);
+        break;
+    }
+    if (rc != SQLITE_OK)
+        m_db.raise(m_sql);
+}
+
+bool PreparedStatement::next()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db.handle()));
+        const int code = sqlite3_extended_errcode(m_db.handle());
+        reset();
+        throw SqlError(msg, m_sql, code);
+    }
+    reset();
+    return false;
+}
+
+void PreparedStatement::reset()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+bool PreparedStatement::isNull(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+StoredValue::Kind PreparedStatement::kind(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return StoredValue::Kind::Integer;
+    case SQLITE_FLOAT:
+        return StoredValue::Kind::Real;
+    case SQLITE_TEXT:
+        return StoredValue::Kind::Text;
+    case SQLITE_BLOB:
+        return StoredValue::Kind::Blob;
+    default:
+        return StoredValue::Kind::Null;
+    }
+}
+
+double PreparedStatement::toDouble(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_NULL:
+        return 0.0;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(m_stmt, column);
+    default:
+        return Field::toDouble(value(column), QString::fromUtf8(sqlite3_column_name(m_stmt, column)));
+    }
+}
+
+qint64 PreparedStatement::toInt64(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_NULL:
+        return 0;
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(m_stmt, column);
+    case SQLITE_FLOAT:
+        return static_cast<qint64>(sqlite3_column_double(m_stmt, column));
+    default:
+        return Field::toInt64(value(column), QString::fromUtf8(sqlite3_column_name(m_stmt, column)));
+    }
+}
+
+Money PreparedStatement::toMoney(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_NULL:
+        return Money();
+    case SQLITE_INTEGER:
+        return Money::fromUnits(sqlite3_column_int64(m_stmt, column));
+    case SQLITE_FLOAT:
+        return Money::fromDouble(sqlite3_column_double(m_stmt, column), Rounding::HalfAwayFromZero);
+    default:
+        return Field::toMoney(value(column));
+    }
+}
+
+QVariant PreparedStatement::value(int column) const
+{
+    return Database::columnValue(m_stmt, column);
+}
+
+StoredValue PreparedStatement::stored(int column) const
+{
+    StoredValue v;
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        v.kind = StoredValue::Kind::Integer;
+        v.integer = sqlite3_column_int64(m_stmt, column);
+        break;
+    case SQLITE_FLOAT:
+        v.kind = StoredValue::Kind::Real;
+        v.real = sqlite3_column_double(m_stmt, column);
+        break;
+    case SQLITE_TEXT:
+        v.kind = StoredValue::Kind::Text;
+        v.bytes = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)),
+                             sqlite3_column_bytes(m_stmt, column));
+        break;
+    case SQLITE_BLOB:
+        v.kind = StoredValue::Kind::Blob;
+        v.bytes = QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, column)),
+                             sqlite3_column_bytes(m_stmt, column));
+        break;
+    default:
+        break;
+    }
+    return v;
 }
 
 int PreparedStatement::exec()

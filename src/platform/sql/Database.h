@@ -13,6 +13,21 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class Money;
+class QDate;
+
+// A column's value as the engine stored it, its kind and its bytes, to be
+// bound again unchanged.
+struct StoredValue {
+    enum class Kind { Null, Integer, Real, Text, Blob };
+    Kind kind = Kind::Null;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArray bytes; // the text as stored (UTF-8) or the blob
+    bool isNull() const { return kind == Kind::Null; }
+    // What reading the column gives (Database::columnValue).
+    QVariant toVariant() const;
+};
 
 // One connection to an SQLite database file.
 //
@@ -82,6 +97,9 @@ public:
     static void bindAll(sqlite3_stmt* stmt, const QVariantList& params, const QString& sql);
     static void bindOne(sqlite3_stmt* stmt, int index, const QVariant& value, const QString& sql);
     static QVariant columnValue(sqlite3_stmt* stmt, int column);
+    // The amount as a bound double; refused with the storable limit when it
+    // would not read back exactly.
+    static double storableAmount(const Money& amount);
     [[noreturn]] void raise(const QString& sql) const;
     [[noreturn]] static void raise(sqlite3* db, const QString& sql);
     // Raises an SqlError when the text after a prepared statement holds more
@@ -114,8 +132,9 @@ private:
 };
 
 // One statement prepared once and run many times with new values: bulk
-// writes of many rows inside one transaction. Values are bound by position
-// (1-based); every run starts with all values null.
+// writes of many rows inside one transaction, and reads that run for every
+// row of such a pass. Values are bound by position (1-based); every run
+// starts with all values null.
 class PreparedStatement {
 public:
     PreparedStatement(Database& db, const QString& sql);
@@ -128,9 +147,30 @@ public:
     void bind(int index, double value);
     void bind(int index, qint64 value);
     void bind(int index, const QVariant& value);
+    // Bound as a QVariant of the same value would be, without building one.
+    void bind(int index, const Money& value);
+    void bind(int index, const QDate& value);
+    void bindText(int index, QStringView text);
+    // The value's bytes are bound without a copy: they must stay unchanged
+    // until the run.
+    void bind(int index, const StoredValue& value);
     // Runs the statement with the values bound since the last run, then
     // sets every value back to null; returns the number of changed rows.
     int exec();
+
+    // Reading: the first call runs the statement, each call steps to the
+    // next row. After the last row it returns false, and the statement is
+    // ready for the next run with every value null, as after reset().
+    bool next();
+    void reset();
+    // The current row's columns (0-based), read as Field reads them.
+    bool isNull(int column) const;
+    StoredValue::Kind kind(int column) const;
+    qint64 toInt64(int column) const;
+    double toDouble(int column) const;
+    Money toMoney(int column) const;
+    QVariant value(int column) const; // as Database::columnValue
+    StoredValue stored(int column) const;
 
 private:
     Database& m_db;

@@ -54,6 +54,11 @@ bool Field::isNull() const
 qint64 Field::toInt64() const
 {
     const QVariant v = value();
+    return v.metaType().id() == QMetaType::LongLong ? v.toLongLong() : toInt64(v, name());
+}
+
+qint64 Field::toInt64(const QVariant& v, const QString& name)
+{
     if (v.isNull())
         return 0;
     switch (v.metaType().id()) {
@@ -70,7 +75,7 @@ qint64 Field::toInt64() const
         const double d = t.toDouble(&ok);
         if (ok)
             return static_cast<qint64>(d);
-        throw AppError(QStringLiteral("Der Wert \"%1\" im Feld \"%2\" ist keine gültige Zahl.").arg(t, name()));
+        throw AppError(QStringLiteral("Der Wert \"%1\" im Feld \"%2\" ist keine gültige Zahl.").arg(t, name));
     }
     }
 }
@@ -83,6 +88,11 @@ int Field::toInt() const
 double Field::toDouble() const
 {
     const QVariant v = value();
+    return v.metaType().id() == QMetaType::Double ? v.toDouble() : toDouble(v, name());
+}
+
+double Field::toDouble(const QVariant& v, const QString& name)
+{
     if (v.isNull())
         return 0.0;
     if (v.metaType().id() == QMetaType::LongLong || v.metaType().id() == QMetaType::Double)
@@ -91,13 +101,17 @@ double Field::toDouble() const
     const QString t = v.toString().trimmed();
     const double d = t.toDouble(&ok);
     if (!ok)
-        throw AppError(QStringLiteral("Der Wert \"%1\" im Feld \"%2\" ist keine gültige Zahl.").arg(t, name()));
+        throw AppError(QStringLiteral("Der Wert \"%1\" im Feld \"%2\" ist keine gültige Zahl.").arg(t, name));
     return d;
 }
 
 Money Field::toMoney() const
 {
-    const QVariant v = value();
+    return toMoney(value());
+}
+
+Money Field::toMoney(const QVariant& v)
+{
     if (v.isNull())
         return Money();
     switch (v.metaType().id()) {
@@ -114,7 +128,11 @@ Money Field::toMoney() const
 
 QString Field::toString() const
 {
-    const QVariant v = value();
+    return toString(value());
+}
+
+QString Field::toString(const QVariant& v)
+{
     if (v.isNull())
         return QString();
     switch (v.metaType().id()) {

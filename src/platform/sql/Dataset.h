@@ -46,6 +46,12 @@ public:
     QDate toDate() const;          // "yyyy-mm-dd" (a time after it is ignored)
     QDateTime toDateTime() const;  // "yyyy-mm-dd hh:nn:ss" or a date alone
 
+    // The readings above of a value held elsewhere, named `name` in messages.
+    static qint64 toInt64(const QVariant& v, const QString& name);
+    static double toDouble(const QVariant& v, const QString& name);
+    static Money toMoney(const QVariant& v);
+    static QString toString(const QVariant& v);
+
     // Only while the dataset is in edit or insert state.
     void setValue(const QVariant& v) const;
     void setNull() const { setValue(QVariant()); }
