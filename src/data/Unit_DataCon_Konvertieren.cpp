@@ -289,6 +289,22 @@ void TForm_DataCon::DatenbankKonvertieren()
         Schema::rebuildToScript(FDConnection, QStringLiteral("buchungen"));
     }
 
+    // The booking statistics are keyed by their booking.
+    if (!KonvertierungFehlgeschlagen
+        && FDConnection
+                   .scalar(QStringLiteral("select pk from pragma_table_info(?) where lower(name) = ?"),
+                           {QStringLiteral("buchungen_statistik"), QStringLiteral("buchungen_id")})
+                   .toInt()
+               != 1) {
+        Qu_Help.close();
+        Qu_Help_kurzoeffnen.close();
+        ForeignKeysOff fremdschluesselAus(FDConnection);
+        Schema::rebuildToScript(FDConnection, QStringLiteral("buchungen_statistik"));
+    }
+
+    if (!KonvertierungFehlgeschlagen)
+        Schema::refreshIndexes(FDConnection);
+
     Qu_Help.close();
     Qu_Help.clearSql();
     Qu_Help_kurzoeffnen.close();
