@@ -255,3 +255,36 @@ TEST(SchemaErgaenzen, AnIndexOfAnEarlierDefinitionIsMadeAgainAsTheSchemaHasIt)
     env.start();
     EXPECT_EQ(tabellenSql(env.db(), QStringLiteral("ix_buchungen_periode")), soll);
 }
+
+// A start records the schema it found current; a schema changed after that,
+// by whatever means, is upgraded at the next start all the same.
+TEST(SchemaErgaenzen, AStartAfterTheSchemaWasRecordedStillUpgradesWhatChangedSince)
+{
+    ProgramEnvironment env;
+    env.installDatabase();
+    env.start();
+    env.start();
+    QStringList soll;
+    {
+        Database& db = env.db();
+        ASSERT_EQ(db.scalar(QStringLiteral("select count(*) from datenstand where art = 'schema'")).toInt(), 1);
+        soll = schemaOf(db);
+        db.setForeignKeys(false);
+        db.execScript(QStringLiteral("drop index ix_buchungen_finkto;"
+                                     "alter table vereinsstamm drop column version_datum;"));
+        db.setForeignKeys(true);
+    }
+    env.start();
+    auto spaltenSortiert = [](QStringList s) {
+        for (QString& line : s) {
+            const qsizetype colon = line.indexOf(u':');
+            if (colon < 0)
+                continue;
+            QStringList cols = line.mid(colon + 1).split(u',');
+            cols.sort();
+            line = line.left(colon + 1) + cols.join(u',');
+        }
+        return s;
+    };
+    EXPECT_EQ(spaltenSortiert(schemaOf(env.db())), spaltenSortiert(soll));
+}
