@@ -12,6 +12,7 @@ qt_add_resources(kvr_core "kvr_sql"
     ${PROJECT_SOURCE_DIR}/resources/sql/schema/60_kosten.sql
     ${PROJECT_SOURCE_DIR}/resources/sql/schema/80_spenden.sql
     ${PROJECT_SOURCE_DIR}/resources/sql/schema/90_dokumente.sql
+    ${PROJECT_SOURCE_DIR}/resources/sql/schema/95_datenstand.sql
 )
 
 # The yearly reference rows, one script (one statement) per table and chart

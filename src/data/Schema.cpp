@@ -83,6 +83,31 @@ void addMissing(Database& db)
     t.commit();
 }
 
+void refreshIndexes(Database& db)
+{
+    Database soll;
+    soll.open(QStringLiteral(":memory:"), Database::OpenMode::CreateIfMissing);
+    create(soll);
+    QList<std::pair<QString, QString>> indizes;
+    {
+        Dataset q(soll);
+        q.setSql(QStringLiteral("select name, sql from sqlite_master where type = 'index' and sql is not null "
+                                "order by name"));
+        for (q.open(); !q.eof(); q.next())
+            indizes.append({q.field(0).toString(), q.field(1).toString()});
+    }
+    Transaction t(db);
+    for (const auto& [name, sql] : std::as_const(indizes)) {
+        const QVariant live = db.scalar(
+            QStringLiteral("select sql from sqlite_master where type = 'index' and lower(name) = lower(?)"), {name});
+        if (live.isNull() || live.toString() == sql)
+            continue;
+        db.exec(QStringLiteral("drop index %1").arg(Database::quoted(name)));
+        db.exec(sql);
+    }
+    t.commit();
+}
+
 QString columnDefault(Database& db, const QString& table, const QString& column)
 {
     const QVariant v = db.scalar(QStringLiteral("select dflt_value from pragma_table_info(?) where lower(name) = lower(?)"),

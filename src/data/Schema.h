@@ -16,6 +16,11 @@ void create(Database& db);
 // to a table that holds rows). Nothing is dropped or changed. One transaction.
 void addMissing(Database& db);
 
+// Makes again every index of the schema scripts whose definition in the
+// database differs from the script's (an index that later scripts widened).
+// Indexes hold no data of their own. One transaction.
+void refreshIndexes(Database& db);
+
 // The default value a column declares in the database ("10"), empty when
 // it declares none.
 QString columnDefault(Database& db, const QString& table, const QString& column);

@@ -1,10 +1,12 @@
 #include "data/Unit_DataCon.h"
 
+#include "data/Datenstand.h"
 #include "data/Schema.h"
 
 #include "platform/AppError.h"
 #include "platform/ui/MessageService.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <cmath>
@@ -211,9 +213,10 @@ QString schemaSkript(const QString& name)
 // The copy, its check, the drop and the rename are one transaction, so that
 // a failure or crash between them never leaves the club without its chart.
 // Foreign keys are off around it: the bookings refer to the accounts.
-void ktoplanUmbauen(TForm_DataCon& dc)
+bool ktoplanUmbauen(TForm_DataCon& dc)
 {
     Dataset& q = dc.Qu_Help;
+    bool uebernommen = false;
     {
         ForeignKeysOff fremdschluesselAus(dc.FDConnection);
         Transaction t(dc.FDConnection);
@@ -223,7 +226,8 @@ void ktoplanUmbauen(TForm_DataCon& dc)
         dc.TmpKtoplanAnlegen();
         q.exec();
         ausfuehren(q, QStringLiteral("insert into tmp_ktoplan select * from ktoplan"));
-        if (dc.TabellenkopieVergleichen(QStringLiteral("ktoplan"))) {
+        uebernommen = dc.TabellenkopieVergleichen(QStringLiteral("ktoplan"));
+        if (uebernommen) {
             // The old table's indexes go with it; they are made again on the new one.
             QStringList indizes;
             dc.TabOeffnen(q, QStringLiteral("select sql from sqlite_master where type = 'index' "
@@ -241,6 +245,89 @@ void ktoplanUmbauen(TForm_DataCon& dc)
     }
     fremdschluesselPruefen(dc.Qu_Help_kurzoeffnen, kKonsistenzUmbau);
     dc.Qu_Help_kurzoeffnen.close();
+    return uebernommen;
+}
+
+// Raise when the upgrade below changes what it does to a database whose
+// schema came from the current schema scripts.
+const QString kUmbauStand = QStringLiteral("Datenbankumbau 1");
+
+const QString kSchemaStand = QStringLiteral("schema");
+
+QByteArray schemaQuelle()
+{
+    const QDir dir(QStringLiteral(":/sql/schema"));
+    QStringList skripte;
+    for (const QString& name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+        skripte << dir.filePath(name);
+    return Datenstand::quelle(skripte, kUmbauStand);
+}
+
+} // namespace datacon_konvertieren_detail
+
+namespace datacon_konvertieren_detail {
+
+// One pass of the upgrade; false when it failed or a chart copy was refused
+// (the next start tries again).
+bool umbauen(TForm_DataCon& dc)
+{
+    Dataset& hilfe = dc.Qu_Help;
+    Database& db = dc.FDConnection;
+    bool ktoplanOffen = false;
+    spaltenErgaenzen(hilfe, QStringLiteral("vereinsstamm"), {"version_datum"}, QStringLiteral("TEXT"));
+    spaltenErgaenzen(hilfe, QStringLiteral("euerschluessel"),
+                     {"summe5", "summe6", "anlage_l1", "anlage_l2", "anlage_l3", "anlage_l4", "sum"},
+                     QStringLiteral("TEXT"));
+    spaltenErgaenzen(hilfe, QStringLiteral("euerschluessel_av"),
+                     {"reihenfolge", "anlage_l1", "anlage_l2", "anlage_l3", "sum"}, QStringLiteral("TEXT"));
+
+    if (spalteVorhanden(hilfe, QStringLiteral("ktoplan"), QStringLiteral("prozent_i"))) {
+        dc.TabOeffnen(hilfe, QStringLiteral("select sql from sqlite_master where type = 'table' and name = ?"),
+                      {QStringLiteral("ktoplan")});
+        const QString ktoplan = hilfe.eof() ? QString() : hilfe.fieldByName(QStringLiteral("sql")).toString();
+        hilfe.close();
+        if (deklarierterTyp(ktoplan, QStringLiteral("prozent_i")) == QLatin1String("integer"))
+            ktoplanOffen = !ktoplanUmbauen(dc);
+    }
+
+    spaltenErgaenzen(hilfe, QStringLiteral("buchungen_statistik"),
+                     {"buch_betr_s", "buch_betr_ein_s", "buch_betr_aus_s", "ust_bemess_wert_s",
+                      "ust_bemess_wert_ber_s", "ust_bemess_wert_nber_s", "ust_steuer_wert_s", "ust_steuer_wert_ber_s",
+                      "ust_steuer_wert_nber_s", "vst_steuer_wert_s", "vst_steuer_wert_ber_s", "vst_steuer_wert_nber_s",
+                      "netto_s", "netto_ein_s", "netto_aus_s"},
+                     QStringLiteral("real"));
+
+    dc.KonvertierungFehlgeschlagen = !dc.DokumenteTabelleKonvertieren();
+    if (dc.KonvertierungFehlgeschlagen)
+        return false;
+
+    // A database made by an earlier installation of this program gets the
+    // tables and columns that later versions of the schema scripts added.
+    Schema::addMissing(db);
+
+    // Bookings entered on the booking screen sort after the openings (5)
+    // by the column's default.
+    if (Schema::columnDefault(db, QStringLiteral("buchungen"), QStringLiteral("haupt_sort_kennz"))
+        != QLatin1String("10")) {
+        hilfe.close();
+        dc.Qu_Help_kurzoeffnen.close();
+        ForeignKeysOff fremdschluesselAus(db);
+        Schema::rebuildToScript(db, QStringLiteral("buchungen"));
+    }
+
+    // The booking statistics are keyed by their booking.
+    if (db.scalar(QStringLiteral("select pk from pragma_table_info(?) where lower(name) = ?"),
+                  {QStringLiteral("buchungen_statistik"), QStringLiteral("buchungen_id")})
+            .toInt()
+        != 1) {
+        hilfe.close();
+        dc.Qu_Help_kurzoeffnen.close();
+        ForeignKeysOff fremdschluesselAus(db);
+        Schema::rebuildToScript(db, QStringLiteral("buchungen_statistik"));
+    }
+
+    Schema::refreshIndexes(db);
+    return !ktoplanOffen;
 }
 
 } // namespace datacon_konvertieren_detail
@@ -248,45 +335,24 @@ void ktoplanUmbauen(TForm_DataCon& dc)
 void TForm_DataCon::DatenbankKonvertieren()
 {
     namespace d = datacon_konvertieren_detail;
-    d::spaltenErgaenzen(Qu_Help, QStringLiteral("vereinsstamm"), {"version_datum"}, QStringLiteral("TEXT"));
-    d::spaltenErgaenzen(Qu_Help, QStringLiteral("euerschluessel"),
-                        {"summe5", "summe6", "anlage_l1", "anlage_l2", "anlage_l3", "anlage_l4", "sum"},
-                        QStringLiteral("TEXT"));
-    d::spaltenErgaenzen(Qu_Help, QStringLiteral("euerschluessel_av"),
-                        {"reihenfolge", "anlage_l1", "anlage_l2", "anlage_l3", "sum"}, QStringLiteral("TEXT"));
-
-    if (d::spalteVorhanden(Qu_Help, QStringLiteral("ktoplan"), QStringLiteral("prozent_i"))) {
-        TabOeffnen(Qu_Help, QStringLiteral("select sql from sqlite_master where type = 'table' and name = ?"),
-                   {QStringLiteral("ktoplan")});
-        const QString ktoplan = Qu_Help.eof() ? QString() : Qu_Help.fieldByName(QStringLiteral("sql")).toString();
-        Qu_Help.close();
-        if (d::deklarierterTyp(ktoplan, QStringLiteral("prozent_i")) == QLatin1String("integer"))
-            d::ktoplanUmbauen(*this);
-    }
-
-    d::spaltenErgaenzen(Qu_Help, QStringLiteral("buchungen_statistik"),
-                        {"buch_betr_s", "buch_betr_ein_s", "buch_betr_aus_s", "ust_bemess_wert_s",
-                         "ust_bemess_wert_ber_s", "ust_bemess_wert_nber_s", "ust_steuer_wert_s",
-                         "ust_steuer_wert_ber_s", "ust_steuer_wert_nber_s", "vst_steuer_wert_s",
-                         "vst_steuer_wert_ber_s", "vst_steuer_wert_nber_s", "netto_s", "netto_ein_s", "netto_aus_s"},
-                        QStringLiteral("real"));
-
-    KonvertierungFehlgeschlagen = !DokumenteTabelleKonvertieren();
-
-    // A database made by an earlier installation of this program gets the
-    // tables and columns that later versions of the schema scripts added.
-    if (!KonvertierungFehlgeschlagen)
-        Schema::addMissing(FDConnection);
-
-    // Bookings entered on the booking screen sort after the openings (5)
-    // by the column's default.
-    if (!KonvertierungFehlgeschlagen
-        && Schema::columnDefault(FDConnection, QStringLiteral("buchungen"), QStringLiteral("haupt_sort_kennz"))
-            != QLatin1String("10")) {
-        Qu_Help.close();
-        Qu_Help_kurzoeffnen.close();
-        ForeignKeysOff fremdschluesselAus(FDConnection);
-        Schema::rebuildToScript(FDConnection, QStringLiteral("buchungen"));
+    // A schema that this upgrade left as it was at an earlier start needs
+    // nothing now.
+    const QByteArray quelle = d::schemaQuelle();
+    QByteArray stand = Datenstand::schema(FDConnection);
+    KonvertierungFehlgeschlagen = false;
+    if (!Datenstand::gilt(FDConnection, d::kSchemaStand, quelle, stand)) {
+        // Only a schema that a whole pass leaves as it is gets recorded: after
+        // a pass that changed it, a second one shows that.
+        bool fertig = d::umbauen(*this);
+        if (fertig) {
+            const QByteArray danach = Datenstand::schema(FDConnection);
+            if (danach != stand) {
+                stand = danach;
+                fertig = d::umbauen(*this) && Datenstand::schema(FDConnection) == stand;
+            }
+        }
+        if (fertig)
+            Datenstand::merken(FDConnection, d::kSchemaStand, quelle, stand);
     }
 
     Qu_Help.close();

@@ -1,6 +1,7 @@
 #include "data/Unit_Jaehrlich_Allgemein.h"
 
 #include "assets/Unit_Anlage_Berechnung.h"
+#include "data/Datenstand.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "data/Unit_Jaehrlich_Anzupassen.h"
@@ -53,10 +54,46 @@ void SkriptAusfuehren(const QString& name, const QVariantList& params)
     q.clearSql();
 }
 
+// One group of reference tables that the reload rewrites from its scripts
+// alone: when they still hold what the last rewrite with the same scripts
+// and parameters left, rewriting them would write the same rows again.
+class Referenzgruppe {
+public:
+    // Raise when the code that writes a group's tables changes.
+    static constexpr const char* kCodeStand = "Referenzdaten 1";
+
+    Referenzgruppe(QString art, QStringList skripte, QStringList tabellen, const QString& parameter)
+        : m_art(std::move(art)), m_tabellen(std::move(tabellen))
+    {
+        for (QString& s : skripte)
+            s = QStringLiteral(":/sql/reference/%1.sql").arg(s);
+        m_quelle = Datenstand::quelle(skripte, QString::fromLatin1(kCodeStand) + u' ' + parameter);
+        m_aktuell = Datenstand::gilt(db(), m_art, m_quelle, Datenstand::tabellen(db(), m_tabellen));
+    }
+
+    bool aktuell() const { return m_aktuell; }
+
+    // After the group's tables were rewritten, in the reload's transaction.
+    void merken()
+    {
+        if (!m_aktuell)
+            Datenstand::merken(db(), m_art, m_quelle, Datenstand::tabellen(db(), m_tabellen));
+    }
+
+private:
+    static Database& db() { return Form_DataCon->FDConnection; }
+
+    QString m_art;
+    QStringList m_tabellen;
+    QByteArray m_quelle;
+    bool m_aktuell = false;
+};
+
 } // namespace jaehrlich_detail
 
 void ReferenzdatenAktualisieren()
 {
+    using jaehrlich_detail::Referenzgruppe;
     Database& db = Form_DataCon->FDConnection;
     {
         // The reference tables are emptied while accounts, bookings and
@@ -66,22 +103,52 @@ void ReferenzdatenAktualisieren()
             // All or nothing: a failing step leaves the previous reference
             // rows and the period's accounts as they were.
             Transaction t(db);
+            const int jahr = jaehrlich_detail::ReferenzJahr();
             VereinsartSKR42Eintragen();
-            MwstSchluesselLaden();
-            MwstKennzahlenLaden();
-            MwstSperrungenLaden();
-            KontenklassenLaden();
+            Referenzgruppe schluessel(
+                QStringLiteral("referenz_schluessel"),
+                {QStringLiteral("mwstschluessel"), QStringLiteral("mwstschluessel_skr42"),
+                 QStringLiteral("mwstkennzahlen"), QStringLiteral("mwstsperrungen"),
+                 QStringLiteral("mwstsperrungen_skr42"), QStringLiteral("kontenklassen"),
+                 QStringLiteral("kontenklassen_skr42")},
+                {QStringLiteral("mwstschluessel"), QStringLiteral("mwstkennzahlen"), QStringLiteral("mwstsperrungen"),
+                 QStringLiteral("kontenklassen")},
+                jahr == 2020 ? QStringLiteral("Texte 2020") : QString());
+            Referenzgruppe jahresschluessel(
+                QStringLiteral("referenz_jahr"),
+                {QStringLiteral("anlagenklassen"), QStringLiteral("euerschluessel_av"), QStringLiteral("euerschluessel")},
+                {QStringLiteral("anlagenklassen"), QStringLiteral("euerschluessel_av"), QStringLiteral("euerschluessel")},
+                QString::number(jahr));
+            if (!schluessel.aktuell()) {
+                MwstSchluesselLaden();
+                MwstKennzahlenLaden();
+                MwstSperrungenLaden();
+                KontenklassenLaden();
+            }
             KontenklassenIDNachtragen();
-            AnlagenklassenLaden();
+            if (!jahresschluessel.aktuell())
+                AnlagenklassenLaden();
             SammelpostenKlassenZuordnen(2);
-            EuerSchluesselAVLaden();
-            EuerSchluesselLaden();
-            if (Form_DataCon->VorlageUebernommen)
-                KtoplanVorlageLaden();
-            MwstBezeichnungen2020Setzen();
+            if (!jahresschluessel.aktuell()) {
+                EuerSchluesselAVLaden();
+                EuerSchluesselLaden();
+            }
+            if (Form_DataCon->VorlageUebernommen) {
+                Referenzgruppe vorlage(QStringLiteral("referenz_ktoplan_vorlage"),
+                                       {QStringLiteral("ktoplan_vorlage"), QStringLiteral("ktoplan_vorlage_skr42")},
+                                       {QStringLiteral("ktoplan_vorlage")}, QString());
+                if (!vorlage.aktuell())
+                    KtoplanVorlageLaden();
+                vorlage.merken();
+            }
+            if (!schluessel.aktuell())
+                MwstBezeichnungen2020Setzen();
             EuerSchluesselJahreskorrektur();
-            AnlagenklasseGebaeudeAVSetzen();
+            if (!jahresschluessel.aktuell())
+                AnlagenklasseGebaeudeAVSetzen();
             KontoBebuchbarKorrektur();
+            schluessel.merken();
+            jahresschluessel.merken();
             t.commit();
         }
         AlleAnlagenNeuBerechnen(AktVereinsstammID);

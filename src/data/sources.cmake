@@ -1,4 +1,5 @@
 target_sources(kvr_core PRIVATE
+  data/Datenstand.cpp
   data/Eroeffnungsabgleich.cpp
   data/FileFolders.cpp
   data/MyTools.cpp

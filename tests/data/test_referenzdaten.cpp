@@ -405,3 +405,105 @@ TEST_F(ReferenzdatenTest, AReloadWithoutPeriodTakesTodaysYear)
                   .toString(),
               QStringLiteral("Sammelposten 2021"));
 }
+
+namespace {
+
+// Every reference table with its rowids, as the reload leaves them.
+QStringList referenzStand(Database& db)
+{
+    QStringList out;
+    for (const QString& t : referenz_test::referenzTabellen()) {
+        QStringList spalten{QStringLiteral("quote(rowid)")};
+        for (const QString& s : db.columnNames(t))
+            spalten << QStringLiteral("quote(%1)").arg(Database::quoted(s));
+        Dataset q(db);
+        q.setSql(QStringLiteral("select %1 from %2 order by rowid")
+                     .arg(spalten.join(QStringLiteral(" || ',' || ")), Database::quoted(t)));
+        for (q.open(); !q.eof(); q.next())
+            out << t + u':' + q.field(0).toString();
+    }
+    return out;
+}
+
+} // namespace
+
+// A reload that finds its tables as its last rewrite left them leaves them
+// so; one that finds any change, even of a value's kind alone, writes them
+// anew. Either way the tables hold what a whole reload writes.
+TEST_F(ReferenzdatenTest, AReloadRewritesExactlyTheTablesThatChangedSinceTheLastOne)
+{
+    const struct {
+        const char* was;
+        const char* sql;
+    } faelle[] = {
+        {"nichts", nullptr},
+        {"Text", "update mwstschluessel set bezeichnung = bezeichnung || ' ' where id = 1010053"},
+        {"Zahl als Blob", "update kontenklassen set von_kto = cast(von_kto as blob) where rowid = (select "
+                          "min(rowid) from kontenklassen)"},
+        {"letzte Stelle einer Kommazahl", "update mwstschluessel set ust_proz = ust_proz * (1 + 1e-15) where rowid "
+                                          "= (select min(rowid) from mwstschluessel where ust_proz > 0)"},
+        {"Vorlage", "update ktoplan_vorlage set ktobezeichnung = ktobezeichnung || ' ' where rowid = 17"},
+        {"Zeile weg", "delete from euerschluessel_av where rowid = (select max(rowid) from euerschluessel_av)"},
+        {"Zeile dazu", "insert into mwstsperrungen select * from mwstsperrungen limit 1"},
+        {"andere Zeilennummer", "update anlagenklassen set rowid = rowid + 1000 where rowid = (select max(rowid) "
+                                "from anlagenklassen)"},
+        {"Stand ohne Tabellen", "delete from datenstand"},
+    };
+    // What a whole reload writes, with no stand recorded.
+    db().exec(QStringLiteral("delete from datenstand"));
+    ReferenzdatenAktualisieren();
+    const QStringList ganz = referenzStand(db());
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        if (f.sql) {
+            db().setForeignKeys(false);
+            db().exec(QString::fromUtf8(f.sql));
+            db().setForeignKeys(true);
+            ASSERT_TRUE(f.was == std::string("Stand ohne Tabellen") || referenzStand(db()) != ganz);
+        }
+        ReferenzdatenAktualisieren();
+        EXPECT_EQ(referenzStand(db()), ganz);
+        EXPECT_EQ(anzahl(db(), QStringLiteral("select count(*) from datenstand where art like 'referenz%'")), 3);
+    }
+}
+
+// The rows bound to a year follow the year of each reload, also when the
+// tables were current for another year just before.
+TEST_F(ReferenzdatenTest, TheStandOfOneYearDoesNotHoldForAnother)
+{
+    const qint64 p2018 = periodeAnlegen(10, QDate(2018, 1, 1));
+    ReferenzdatenAktualisieren();
+    const QStringList jahr2018 = referenzStand(db());
+    const qint64 p2021 = periodeAnlegen(10, QDate(2021, 1, 1), 4712);
+    ReferenzdatenAktualisieren();
+    const QStringList jahr2021 = referenzStand(db());
+    ASSERT_NE(jahr2021, jahr2018);
+
+    periodeWaehlen(p2018, 10, QDate(2018, 1, 1));
+    ReferenzdatenAktualisieren();
+    EXPECT_EQ(referenzStand(db()), jahr2018);
+    periodeWaehlen(p2021, 10, QDate(2021, 1, 1));
+    ReferenzdatenAktualisieren();
+    EXPECT_EQ(referenzStand(db()), jahr2021);
+}
+
+// The start of the club edition reloads every time: tables that are as the
+// last reload left them are not written again.
+TEST_F(ReferenzdatenTest, AReloadLeavesTablesAsItsLastOneLeftThem)
+{
+    db().exec(QStringLiteral("create temp table geschrieben (tabelle text)"));
+    for (const QString& t : referenz_test::referenzTabellen())
+        if (t != QLatin1String("vereinsart"))
+            db().exec(QStringLiteral("create temp trigger %1_geloescht after delete on main.%1 "
+                                     "begin insert into geschrieben values ('%1'); end")
+                          .arg(t));
+    ReferenzdatenAktualisieren();
+    EXPECT_EQ(anzahl(db(), QStringLiteral("select count(*) from geschrieben")), 0);
+
+    db().exec(QStringLiteral("update euerschluessel set bezeichnung = 'geändert' where rowid = "
+                             "(select min(rowid) from euerschluessel)"));
+    ReferenzdatenAktualisieren();
+    EXPECT_EQ(anzahl(db(), QStringLiteral("select count(distinct tabelle) from geschrieben")), 3)
+        << "the three tables bound to the year are written again together";
+    EXPECT_EQ(anzahl(db(), QStringLiteral("select count(*) from geschrieben where tabelle = 'ktoplan_vorlage'")), 0);
+}

@@ -181,3 +181,110 @@ TEST(SchemaErgaenzen, ARowTheNewBookingsTableRefusesLeavesTheOldOneAsItWas)
     EXPECT_EQ(buchungenUndSchema(nachher), vorher);
     EXPECT_EQ(nachher.scalar(QStringLiteral("select count(*) from sqlite_master where name like 'tmp_%'")).toInt(), 0);
 }
+
+namespace {
+
+QString tabellenSql(Database& db, const QString& name)
+{
+    return db.scalar(QStringLiteral("select sql from sqlite_master where name = ?"), {name}).toString();
+}
+
+} // namespace
+
+// Statistics rows of an earlier version, a table beside an index on the
+// booking: the booking becomes the rows' key and every row stays.
+TEST(SchemaErgaenzen, TheStatisticsRowsOfAnOlderDatabaseAreKeyedByTheirBooking)
+{
+    ProgramEnvironment env;
+    env.installDatabase();
+    {
+        Database old;
+        old.open(env.databaseFile(), Database::OpenMode::ExistingFile);
+        QString sql = tabellenSql(old, QStringLiteral("buchungen_statistik"));
+        ASSERT_TRUE(sql.contains(QLatin1String("buchungen_id integer PRIMARY KEY,")));
+        sql.replace(QStringLiteral("buchungen_id integer PRIMARY KEY,"), QStringLiteral("buchungen_id integer,"));
+        old.exec(QStringLiteral("drop table buchungen_statistik"));
+        old.exec(sql);
+        old.exec(QStringLiteral("CREATE INDEX ix_buchungen_statistik_buchung ON buchungen_statistik (buchungen_id)"));
+        // Written out of key order, as a rebuild of several periods writes them.
+        for (const qint64 id : {Q_INT64_C(2401000004711000002), Q_INT64_C(2301000004711000001),
+                                Q_INT64_C(2401000004711000001)})
+            old.exec(QStringLiteral("insert into buchungen_statistik (buchungen_id, buch_betr_i, gegenkto_ktobezeichnung) "
+                                    "values (?, ?, 'Spenden')"),
+                     {id, 0.25 * static_cast<double>(id % 10)});
+    }
+
+    env.start();
+    EXPECT_FALSE(Form_DataCon->KonvertierungFehlgeschlagen);
+    Database& db = env.db();
+    EXPECT_EQ(db.scalar(QStringLiteral("select pk from pragma_table_info('buchungen_statistik') "
+                                       "where name = 'buchungen_id'"))
+                  .toInt(),
+              1);
+    EXPECT_TRUE(db.scalar(QStringLiteral("select count(*) from sqlite_master where name = "
+                                         "'ix_buchungen_statistik_buchung'"))
+                    .toInt()
+                == 0);
+    QStringList zeilen;
+    Dataset q(db);
+    q.setSql(QStringLiteral("select rowid || ' ' || buch_betr_i || ' ' || gegenkto_ktobezeichnung from "
+                            "buchungen_statistik order by rowid"));
+    for (q.open(); !q.eof(); q.next())
+        zeilen << q.field(0).toString();
+    EXPECT_EQ(zeilen, (QStringList{QStringLiteral("2301000004711000001 0.25 Spenden"),
+                                   QStringLiteral("2401000004711000001 0.25 Spenden"),
+                                   QStringLiteral("2401000004711000002 0.5 Spenden")}));
+}
+
+// An index that a later schema widened is made again as the schema has it.
+TEST(SchemaErgaenzen, AnIndexOfAnEarlierDefinitionIsMadeAgainAsTheSchemaHasIt)
+{
+    ProgramEnvironment env;
+    env.installDatabase();
+    QString soll;
+    {
+        Database old;
+        old.open(env.databaseFile(), Database::OpenMode::ExistingFile);
+        soll = tabellenSql(old, QStringLiteral("ix_buchungen_periode"));
+        old.execScript(QStringLiteral("drop index ix_buchungen_periode;"
+                                      "CREATE INDEX ix_buchungen_periode ON buchungen (vereinsstamm_id, "
+                                      "zaehler_verein_per);"));
+    }
+    ASSERT_TRUE(soll.contains(QLatin1String("geloescht")));
+
+    env.start();
+    EXPECT_EQ(tabellenSql(env.db(), QStringLiteral("ix_buchungen_periode")), soll);
+}
+
+// A start records the schema it found current; a schema changed after that,
+// by whatever means, is upgraded at the next start all the same.
+TEST(SchemaErgaenzen, AStartAfterTheSchemaWasRecordedStillUpgradesWhatChangedSince)
+{
+    ProgramEnvironment env;
+    env.installDatabase();
+    env.start();
+    env.start();
+    QStringList soll;
+    {
+        Database& db = env.db();
+        ASSERT_EQ(db.scalar(QStringLiteral("select count(*) from datenstand where art = 'schema'")).toInt(), 1);
+        soll = schemaOf(db);
+        db.setForeignKeys(false);
+        db.execScript(QStringLiteral("drop index ix_buchungen_finkto;"
+                                     "alter table vereinsstamm drop column version_datum;"));
+        db.setForeignKeys(true);
+    }
+    env.start();
+    auto spaltenSortiert = [](QStringList s) {
+        for (QString& line : s) {
+            const qsizetype colon = line.indexOf(u':');
+            if (colon < 0)
+                continue;
+            QStringList cols = line.mid(colon + 1).split(u',');
+            cols.sort();
+            line = line.left(colon + 1) + cols.join(u',');
+        }
+        return s;
+    };
+    EXPECT_EQ(spaltenSortiert(schemaOf(env.db())), spaltenSortiert(soll));
+}

@@ -105,7 +105,9 @@ CREATE TABLE buchungen (
   CONSTRAINT fk_buchungen_finkto FOREIGN KEY (finkto_ktoplan_id) REFERENCES ktoplan (id) ON DELETE NO ACTION ON UPDATE NO ACTION,
   CONSTRAINT fk_buchungen_gegenkto FOREIGN KEY (gegenkto_ktoplan_id) REFERENCES ktoplan (id) ON DELETE NO ACTION ON UPDATE NO ACTION
 );
-CREATE INDEX ix_buchungen_periode ON buchungen (vereinsstamm_id, zaehler_verein_per);
+-- A period's bookings in the order they were entered; the evaluations find
+-- a period's live bookings of a kind without reading the rows themselves.
+CREATE INDEX ix_buchungen_periode ON buchungen (vereinsstamm_id, zaehler_verein_per, id, geloescht, art);
 CREATE INDEX ix_buchungen_finkto ON buchungen (finkto_ktoplan_id, datum);
 -- The account's lines in the booking list's two orders: the last line is
 -- found without reading the others.

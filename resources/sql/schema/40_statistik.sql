@@ -3,9 +3,11 @@
 -- keys, but declare no foreign keys: the copies are refreshed only at the
 -- next rebuild, and a stale copy must neither block deleting a booking nor
 -- show up in the consistency check after the reference-data reload.
+-- The booking's id is the row's key: an evaluation joins a booking to its
+-- row in one step.
 
 CREATE TABLE buchungen_statistik (
-  buchungen_id integer,
+  buchungen_id integer PRIMARY KEY,
   buch_betr_i real,
   buch_betr_v real,
   buch_betr_z real,
@@ -145,4 +147,3 @@ CREATE TABLE buchungen_statistik (
   netto_ein_s real,
   netto_aus_s real
 );
-CREATE INDEX ix_buchungen_statistik_buchung ON buchungen_statistik (buchungen_id);

@@ -61,7 +61,10 @@ void Database::open(const QString& fileName, OpenMode mode)
         throw AppError(QStringLiteral("Die Datenbank \"%1\" wurde nicht gefunden. "
                                       "Bitte installieren Sie das Programm erneut.")
                            .arg(fileName));
-    int flags = (mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX;
+    // One connection serves one thread at a time (the program runs its work
+    // on the main thread), so the per-call mutex of the serialized mode only
+    // costs time.
+    int flags = (mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (mode == OpenMode::CreateIfMissing)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;
@@ -82,9 +85,13 @@ void Database::open(const QString& fileName, OpenMode mode)
         if (mode != OpenMode::ReadOnly)
             exec(QStringLiteral("pragma foreign_keys = on"));
         // A booking year's journal reads the same wide pages again and again;
-        // 64 MiB of page cache keeps them instead of the default 2 MiB.
-        // Posting and the statistics rebuild write as fast with it.
+        // 64 MiB of page cache keeps them instead of the default 2 MiB, and
+        // its sort stays in memory. Posting and the statistics rebuild write
+        // as fast with it.
         exec(QStringLiteral("pragma cache_size = -65536"));
+        // Pages are read straight from the mapped file instead of being copied
+        // into the cache first: an evaluation reads every page of its year.
+        exec(QStringLiteral("pragma mmap_size = 1073741824"));
     } catch (const SqlError& e) {
         close();
         throw AppError(QStringLiteral("Die Datenbank \"%1\" konnte nicht geöffnet werden (%2).")
