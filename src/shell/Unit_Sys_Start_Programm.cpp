@@ -11,6 +11,7 @@
 #include "online/Unit_Verschl_XQ.h"
 #include "online/Unit_XQ_ServerCon.h"
 #include "platform/ui/Application.h"
+#include "services/ShellHooks.h"
 #include "shell/ErsteMalung.h"
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Sub_Routinen.h"
@@ -50,6 +51,7 @@ bool ProgramForms::create()
     Form_Sys_Update_Anmeld = new TForm_Sys_Update_Anmeld();
     Form_Master->FixColorFOrm(Form_Sys_Update_Anmeld, Edition);
     Form_Sys_Servicetool = new TForm_Sys_Servicetool();
+    shellHooks().servicetoolOeffnen = [] { Form_Sys_Servicetool->ShowModal(); };
     Form_Verschl_XQ = new TForm_Verschl_XQ();
     DServer = new TDServer();
     Form_XQ_ServerCon = new TForm_XQ_ServerCon();
@@ -82,6 +84,7 @@ void ProgramForms::free()
     DServer = nullptr;
     delete Form_Verschl_XQ;
     Form_Verschl_XQ = nullptr;
+    shellHooks().servicetoolOeffnen = nullptr;
     delete Form_Sys_Servicetool;
     Form_Sys_Servicetool = nullptr;
     delete Form_Sys_Update_Anmeld;
