@@ -1,5 +1,6 @@
 #include "shell/Unit_Sys_Start_Programm.h"
 
+#include "assets/Unit_Anlage_Berechnung.h"
 #include "bookkeeping/Unit_Buch_Pruefungen.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
@@ -34,6 +35,7 @@ ProgramForms::~ProgramForms()
 
 bool ProgramForms::create()
 {
+    registerAssetRecalculation();
     // The data module's object comes first so that frames can name its
     // connection; its creation handler still runs after the main form's.
     Form_DataCon = new TForm_DataCon();
