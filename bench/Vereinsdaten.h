@@ -9,6 +9,7 @@
 // with input tax, direct key figures, asset purchases, transfers, splits,
 // cost centres, bank-assisted entry).
 
+#include "assets/Unit_Anlage_Berechnung.h"
 #include "bookkeeping/BookingWriter.h"
 #include "data/Schema.h"
 #include "data/Unit_DataCon.h"
@@ -106,6 +107,7 @@ inline void anlagenAnlegen(Database& db, qint64 periode)
 inline void stammdatenAnlegen(TForm_DataCon& dc, const QString& datei)
 {
     Form_DataCon = &dc;
+    registerAssetRecalculation();
     Database& db = dc.FDConnection;
     db.open(datei, Database::OpenMode::CreateIfMissing);
     Schema::create(db);

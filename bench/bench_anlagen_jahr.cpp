@@ -13,8 +13,8 @@
 #include "platform/report/ReportExport.h"
 #include "platform/sql/Database.h"
 #include "platform/ui/MessageService.h"
+#include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Drucken_1.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,9 +8,9 @@
 #include "RecordingServices.h"
 #include "Seitentext.h"
 
+#include "BankDateien.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
-#include "BankDateien.h"
 #include "evaluation/Unit_Buch_Bank.h"
 #include "evaluation/Unit_Buch_Berechnung.h"
 #include "evaluation/Unit_Buch_Journale.h"
@@ -18,8 +18,8 @@
 #include "platform/sql/Database.h"
 #include "platform/sql/Dataset.h"
 #include "platform/ui/MessageService.h"
+#include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Drucken_1.h"
 #include "tax/Unit_Buch_EUER.h"
 
 #include <QApplication>

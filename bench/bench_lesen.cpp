@@ -17,8 +17,8 @@
 #include "platform/sql/Database.h"
 #include "platform/sql/Dataset.h"
 #include "platform/ui/MessageService.h"
+#include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Drucken_1.h"
 #include "tax/Unit_Buch_EUER.h"
 
 #include <QApplication>

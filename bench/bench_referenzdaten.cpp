@@ -3,6 +3,7 @@
 // and a period of 160 accounts and a few pooled assets brought in line.
 // Runs repeatedly (--benchmark_repetitions=3), each time on a new database.
 
+#include "assets/Unit_Anlage_Berechnung.h"
 #include "data/Schema.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
@@ -29,6 +30,7 @@ struct Umgebung {
     Umgebung()
     {
         Form_DataCon = dc.get();
+        registerAssetRecalculation();
         Database& db = dc->FDConnection;
         db.open(dir.filePath(QStringLiteral("r.db")), Database::OpenMode::CreateIfMissing);
         Schema::create(db);

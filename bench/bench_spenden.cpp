@@ -11,8 +11,8 @@
 #include "platform/sql/Database.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/MessageService.h"
+#include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Drucken_1.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,7 @@
 # The part that the program and the online-mode server share, without Qt
 # Widgets: errors, settings, seams, the ciphers and key builders, the
-# transport cipher and the dataset JSON of the server transport.
+# transport cipher, the in-memory table data and its JSON form of the server
+# transport.
 add_library(kvr_shared STATIC
   platform/AppError.cpp
   platform/Seams.cpp
@@ -8,6 +9,7 @@ add_library(kvr_shared STATIC
   platform/crypto/Components.cpp
   platform/crypto/Crypto.cpp
   platform/crypto/PasswordHash.cpp
+  platform/sql/TableData.cpp
   online/MyCrypt.cpp
   online/Unit_Verschl_XQ.cpp
   online/Unit_Verschl_XQ_Festwerte.cpp

@@ -7,9 +7,8 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/sql/Database.h"
-#include "shell/Placeholders.h"
-#include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Drucken_1.h"
+#include "services/FrameTitle.h"
+#include "services/Unit_Sys_Drucken_1.h"
 
 #include <QVBoxLayout>
 

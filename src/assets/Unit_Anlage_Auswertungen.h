@@ -6,7 +6,7 @@
 // print through the shell's report frame, placed into this screen.
 
 #include "platform/ui/Controls.h"
-#include "shell/FrameZeiger.h"
+#include "services/FrameZeiger.h"
 
 #include <QString>
 #include <QStringList>

@@ -8,8 +8,7 @@
 #include "data/Unit_DataVar.h"
 #include "platform/sql/Database.h"
 #include "platform/ui/MessageService.h"
-#include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Drucken_1.h"
+#include "services/Unit_Sys_Drucken_1.h"
 
 void AnlagenbuchungenAuswSKR42Anlegen()
 {

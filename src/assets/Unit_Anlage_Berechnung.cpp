@@ -7,6 +7,7 @@
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "data/Unit_Jaehrlich_Allgemein.h"
 #include "platform/AppError.h"
 #include "platform/Seams.h"
 #include "platform/sql/Database.h"
@@ -426,6 +427,11 @@ void AlleAnlagenNeuBerechnen(qint64 vereinsstammId)
     Database& db = Form_DataCon->FDConnection;
     if (const auto kontext = AssetContext::fuerPeriode(db, vereinsstammId))
         AssetEngine(db, *kontext).AlleAnlagenNeuBerechnen();
+}
+
+void registerAssetRecalculation()
+{
+    setAssetRecalculation(&AlleAnlagenNeuBerechnen);
 }
 
 void VerwaisteUmbuchungenBereinigen(qint64 vereinsstammId)

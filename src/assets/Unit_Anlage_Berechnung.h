@@ -172,6 +172,9 @@ void AnlagenstammsatzHistorieSchreiben(qint64 anlage);
 // partner are marked deleted. One transaction for the period; an asset
 // that is refused or fails keeps its rows, the others go on.
 void AlleAnlagenNeuBerechnen(qint64 vereinsstammId);
+// Hands AlleAnlagenNeuBerechnen to the reference-data reload, which ends
+// with it; the program and every test start call it.
+void registerAssetRecalculation();
 
 // Marks deleted every live transfer row of the period whose transfer id
 // occurs only once among the period's live asset bookings.

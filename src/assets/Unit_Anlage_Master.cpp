@@ -12,7 +12,7 @@
 #include "data/Unit_DataVar.h"
 #include "platform/AppError.h"
 #include "platform/sql/Database.h"
-#include "shell/Placeholders.h"
+#include "services/FrameTitle.h"
 
 #include <QHeaderView>
 #include <cmath>

@@ -6,7 +6,7 @@
 // Unit_Anlage_Master_Aktionen.cpp.
 
 #include "platform/ui/Controls.h"
-#include "shell/FrameZeiger.h"
+#include "services/FrameZeiger.h"
 
 class TFrame_Anlage_Master : public TFrame {
 public:

@@ -15,7 +15,7 @@
 #include "platform/AppError.h"
 #include "platform/sql/Database.h"
 #include "platform/ui/MessageService.h"
-#include "shell/Unit_Sys_Hilfe.h"
+#include "services/Unit_Sys_Hilfe.h"
 
 namespace anlage_aktionen_detail {
 

@@ -7,7 +7,7 @@
 // (Unit_Anlage_Uebersicht_Umbuchung.cpp).
 
 #include "platform/ui/Controls.h"
-#include "shell/FrameZeiger.h"
+#include "services/FrameZeiger.h"
 
 class TFrame_Anlage_Uebersicht : public TFrame {
 public:

@@ -13,8 +13,7 @@
 #include "platform/sql/Database.h"
 #include "platform/text/Formats.h"
 #include "platform/ui/MessageService.h"
-#include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Drucken_1.h"
+#include "services/Unit_Sys_Drucken_1.h"
 
 namespace buch_ktoplan_finanzkonten_detail {
 

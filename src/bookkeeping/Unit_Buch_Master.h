@@ -12,7 +12,7 @@
 #include "platform/Money.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/GridView.h"
-#include "shell/FrameZeiger.h"
+#include "services/FrameZeiger.h"
 
 #include <QDate>
 #include <QSet>

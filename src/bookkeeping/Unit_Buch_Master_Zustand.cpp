@@ -15,7 +15,7 @@
 #include "evaluation/Unit_Buch_Bank.h"
 #include "platform/text/Formats.h"
 #include "platform/ui/MessageService.h"
-#include "shell/Unit_Sys_Hilfe.h"
+#include "services/Unit_Sys_Hilfe.h"
 
 #include <QSignalBlocker>
 

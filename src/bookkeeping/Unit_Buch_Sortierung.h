@@ -5,7 +5,7 @@
 // starts with. Each tab saves only itself.
 
 #include "platform/ui/Controls.h"
-#include "shell/FrameZeiger.h"
+#include "services/FrameZeiger.h"
 
 class TFrame_Buch_Sortierung : public TFrame {
 public:

@@ -7,7 +7,7 @@
 
 #include "platform/Money.h"
 #include "platform/ui/Controls.h"
-#include "shell/FrameZeiger.h"
+#include "services/FrameZeiger.h"
 
 #include <array>
 #include <optional>

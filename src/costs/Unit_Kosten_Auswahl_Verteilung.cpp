@@ -6,7 +6,7 @@
 #include "data/Unit_DataVar.h"
 #include "platform/text/Formats.h"
 #include "platform/ui/MessageService.h"
-#include "shell/Unit_Sys_Meldungen.h"
+#include "services/Unit_Sys_Meldungen.h"
 
 namespace kosten_verteilung_detail {
 

@@ -7,9 +7,8 @@
 #include "platform/sql/Dataset.h"
 #include "platform/text/Formats.h"
 #include "platform/ui/MessageService.h"
-#include "shell/Placeholders.h"
-#include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Drucken_1.h"
+#include "services/FrameTitle.h"
+#include "services/Unit_Sys_Drucken_1.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -4,7 +4,7 @@
 // comparison and the plan; the year's cost rows to the clipboard.
 
 #include "platform/ui/Controls.h"
-#include "shell/FrameZeiger.h"
+#include "services/FrameZeiger.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #include "costs/Unit_Kosten_Budget.h"
 
-#include "shell/Placeholders.h"
+#include "services/FrameTitle.h"
 
 FrameZeiger<TFrame_Kosten_Budget> Frame_Kosten_Budget;
 

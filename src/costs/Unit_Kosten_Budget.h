@@ -3,7 +3,7 @@
 // Budgets of the cost centres.
 
 #include "platform/ui/Controls.h"
-#include "shell/FrameZeiger.h"
+#include "services/FrameZeiger.h"
 
 class TFrame_Kosten_Budget : public TFrame {
 public:

@@ -8,8 +8,8 @@
 #include "platform/sql/Database.h"
 #include "platform/sql/Dataset.h"
 #include "platform/text/Formats.h"
-#include "shell/Placeholders.h"
-#include "shell/Unit_Sys_Hilfe.h"
+#include "services/FrameTitle.h"
+#include "services/Unit_Sys_Hilfe.h"
 
 #include <QDate>
 #include <QSignalBlocker>

@@ -5,7 +5,7 @@
 // distributed.
 
 #include "platform/ui/Controls.h"
-#include "shell/FrameZeiger.h"
+#include "services/FrameZeiger.h"
 
 class Database;
 

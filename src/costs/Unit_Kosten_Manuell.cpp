@@ -1,15 +1,15 @@
 #include "costs/Unit_Kosten_Manuell.h"
 
 #include "costs/KstAbleitung.h"
+#include "costs/Unit_Kosten_Auswahl.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "evaluation/Unit_Buch_Berechnung.h"
-#include "costs/Unit_Kosten_Auswahl.h"
 #include "platform/AppError.h"
 #include "platform/text/Formats.h"
 #include "platform/ui/MessageService.h"
-#include "shell/Placeholders.h"
-#include "shell/Unit_Sys_Hilfe.h"
+#include "services/FrameTitle.h"
+#include "services/Unit_Sys_Hilfe.h"
 
 #include <QDate>
 #include <QHeaderView>

@@ -1,6 +1,5 @@
 #include "data/Unit_Jaehrlich_Allgemein.h"
 
-#include "assets/Unit_Anlage_Berechnung.h"
 #include "data/Datenstand.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
@@ -91,9 +90,27 @@ private:
 
 } // namespace jaehrlich_detail
 
+namespace jaehrlich_detail {
+
+std::function<void(qint64)>& assetRecalculation()
+{
+    static std::function<void(qint64)> recalculate;
+    return recalculate;
+}
+
+} // namespace jaehrlich_detail
+
+void setAssetRecalculation(std::function<void(qint64 vereinsstammId)> recalculate)
+{
+    jaehrlich_detail::assetRecalculation() = std::move(recalculate);
+}
+
 void ReferenzdatenAktualisieren()
 {
     using jaehrlich_detail::Referenzgruppe;
+    const std::function<void(qint64)>& anlagenNeuBerechnen = jaehrlich_detail::assetRecalculation();
+    if (!anlagenNeuBerechnen)
+        throw AppError(QStringLiteral("Die Neuberechnung der Anlagen ist nicht angemeldet."));
     Database& db = Form_DataCon->FDConnection;
     {
         // The reference tables are emptied while accounts, bookings and
@@ -151,7 +168,7 @@ void ReferenzdatenAktualisieren()
             jahresschluessel.merken();
             t.commit();
         }
-        AlleAnlagenNeuBerechnen(AktVereinsstammID);
+        anlagenNeuBerechnen(AktVereinsstammID);
     }
     Form_DataCon->SwitschOnForeignKeyAndCheck();
     Form_DataCon->DatMaxBuch_lesen();

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QtGlobal>
+#include <functional>
 
 // The yearly reference data: the driver of the reload and the routines that
 // bring the current period's rows in line with the reference tables. The
@@ -17,6 +18,10 @@
 // keys on with their check and reads DatMaxBuchung. On failure nothing of the
 // reload stays written and the error reaches the caller.
 void ReferenzdatenAktualisieren();
+
+// The data layer sits below the areas, so the assets area hands over the
+// recalculation that ends the reload when the program (or a test) starts.
+void setAssetRecalculation(std::function<void(qint64 vereinsstammId)> recalculate);
 
 // Gives every account of the current period the account class whose number
 // range holds it (NULL when its chart type has no class valid on BeginnWJ).

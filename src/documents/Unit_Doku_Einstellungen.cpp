@@ -12,9 +12,9 @@
 #include "platform/crypto/PasswordHash.h"
 #include "platform/sql/Database.h"
 #include "platform/ui/MessageService.h"
-#include "shell/HelpDocuments.h"
-#include "shell/Unit_Sys_Hilfe.h"
-#include "shell/Unit_Sys_Nutzer.h"
+#include "services/BusyWait.h"
+#include "services/HelpDocuments.h"
+#include "services/Unit_Sys_Hilfe.h"
 
 #include <QCoreApplication>
 

@@ -15,7 +15,7 @@
 #include "platform/crypto/Crypto.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/sql/Database.h"
-#include "shell/Unit_Sys_Hilfe.h"
+#include "services/Unit_Sys_Hilfe.h"
 
 #include <QHeaderView>
 #include <QPainter>

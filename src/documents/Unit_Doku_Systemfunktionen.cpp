@@ -7,7 +7,7 @@
 #include "documents/Unit_Doku_Utils.h"
 #include "platform/Settings.h"
 #include "platform/sql/Database.h"
-#include "shell/Unit_Sys_Hilfe.h"
+#include "services/Unit_Sys_Hilfe.h"
 
 TFrame_Doku_Systemfunktionen* Frame_Doku_Systemfunktionen = nullptr;
 

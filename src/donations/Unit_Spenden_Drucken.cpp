@@ -7,8 +7,7 @@
 #include "data/Unit_DataVar.h"
 #include "platform/AppError.h"
 #include "platform/text/Formats.h"
-#include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Drucken_1.h"
+#include "services/Unit_Sys_Drucken_1.h"
 
 #include <QGridLayout>
 #include <QVBoxLayout>

@@ -10,9 +10,8 @@
 #include "data/Unit_DataVar.h"
 #include "platform/AppError.h"
 #include "platform/report/ReportExport.h"
-#include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Drucken_1.h"
-#include "shell/Unit_Sys_Meldungen.h"
+#include "services/Unit_Sys_Drucken_1.h"
+#include "services/Unit_Sys_Meldungen.h"
 
 #include <QFile>
 #include <QFileInfo>

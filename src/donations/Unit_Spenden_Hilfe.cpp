@@ -1,6 +1,6 @@
 #include "donations/Unit_Spenden_Hilfe.h"
 
-#include "shell/Placeholders.h"
+#include "services/FrameTitle.h"
 
 FrameZeiger<TFrame_Spenden_Hilfe> Frame_Spenden_Hilfe;
 

@@ -3,7 +3,7 @@
 // Help page of the donations area.
 
 #include "platform/ui/Controls.h"
-#include "shell/FrameZeiger.h"
+#include "services/FrameZeiger.h"
 
 class TFrame_Spenden_Hilfe : public TFrame {
 public:

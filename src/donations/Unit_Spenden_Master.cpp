@@ -12,8 +12,8 @@
 #include "donations/Unit_Spenden_Stammdaten.h"
 #include "platform/Seams.h"
 #include "platform/text/Formats.h"
-#include "shell/Unit_Sys_Hilfe.h"
-#include "shell/Unit_Tools.h"
+#include "services/Unit_Sys_Hilfe.h"
+#include "services/Unit_Tools.h"
 
 #include <QButtonGroup>
 #include <QHeaderView>

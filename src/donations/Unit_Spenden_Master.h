@@ -8,7 +8,7 @@
 #include "platform/sql/Dataset.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/MessageService.h"
-#include "shell/FrameZeiger.h"
+#include "services/FrameZeiger.h"
 
 class TFrame_Spenden_Master : public TFrame {
 public:

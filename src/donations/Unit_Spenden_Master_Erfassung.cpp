@@ -9,7 +9,7 @@
 #include "donations/Unit_Spenden_Stammdaten.h"
 #include "platform/Seams.h"
 #include "platform/sql/Database.h"
-#include "shell/Unit_Tools.h"
+#include "services/Unit_Tools.h"
 
 namespace spenden_erfassung_detail {
 

@@ -6,8 +6,8 @@
 
 #include "platform/sql/Dataset.h"
 #include "platform/ui/Controls.h"
-#include "shell/FrameZeiger.h"
-#include "shell/Unit_Tools.h"
+#include "services/FrameZeiger.h"
+#include "services/Unit_Tools.h"
 
 #include <QByteArray>
 #include <QStringList>

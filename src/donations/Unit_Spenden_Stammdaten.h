@@ -6,7 +6,7 @@
 // (Unit_Spenden_Stammdaten_Fibu.cpp).
 
 #include "platform/ui/Controls.h"
-#include "shell/FrameZeiger.h"
+#include "services/FrameZeiger.h"
 
 #include <QStringList>
 

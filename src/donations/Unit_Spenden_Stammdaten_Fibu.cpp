@@ -7,7 +7,7 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/text/Formats.h"
-#include "shell/Unit_Tools.h"
+#include "services/Unit_Tools.h"
 
 namespace spenden_fibu_detail {
 

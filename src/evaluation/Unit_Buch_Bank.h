@@ -8,7 +8,7 @@
 #include "evaluation/Unit_Buch_Bank_Formate.h"
 #include "platform/Money.h"
 #include "platform/ui/Controls.h"
-#include "shell/FrameZeiger.h"
+#include "services/FrameZeiger.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>

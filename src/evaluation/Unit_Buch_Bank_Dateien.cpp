@@ -9,7 +9,7 @@
 #include "data/Unit_DataVar.h"
 #include "platform/AppError.h"
 #include "platform/ui/MessageService.h"
-#include "shell/HelpDocuments.h"
+#include "services/HelpDocuments.h"
 
 #include <QFile>
 

@@ -5,7 +5,7 @@
 // runner fills the report frame's queries and shows the chosen template.
 
 #include "platform/ui/Controls.h"
-#include "shell/FrameZeiger.h"
+#include "services/FrameZeiger.h"
 
 #include <QHash>
 

@@ -11,8 +11,7 @@
 #include "evaluation/Unit_Buch_Berechnung.h"
 #include "platform/Settings.h"
 #include "platform/ui/MessageService.h"
-#include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Drucken_1.h"
+#include "services/Unit_Sys_Drucken_1.h"
 
 #include <QDir>
 

@@ -17,6 +17,8 @@
 // its column's type, a qint64, double, QString or QByteArray. Texts that do
 // not follow the format raise AppError; a reader never guesses.
 
+#include "platform/sql/TableData.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -28,41 +30,18 @@
 
 namespace dataset_json {
 
-enum class ColumnType { Integer, Float, Text, Blob };
-
-struct Column {
-    QString name;
-    ColumnType type = ColumnType::Text;
-};
-
-struct Table {
-    QString name;
-    QList<Column> columns;
-    QList<QVariantList> rows;
-};
-
-enum class ChangeState { Insert, Update, Delete };
-
-// One changed row: inserts carry only values, deletes only the original
-// values; updates the original row and the columns that changed. Blob
-// columns are never part of an original row.
-struct Change {
-    ChangeState state = ChangeState::Insert;
-    QVariantMap original;
-    QVariantMap values;
-};
-
-struct ChangeLog {
-    QString name;
-    QList<Column> columns;
-    QList<Change> changes;
-};
+// The in-memory shapes live with the memory table; this unit gives them
+// their JSON form.
+using table_data::Change;
+using table_data::ChangeLog;
+using table_data::ChangeState;
+using table_data::Column;
+using table_data::ColumnType;
+using table_data::convertValue;
+using table_data::Table;
 
 QString typeName(ColumnType type);
 std::optional<ColumnType> typeFromName(QStringView name);
-// The value as the column's type holds it (a number text for an integer
-// column, ...); a null QVariant stays null. AppError when it does not fit.
-QVariant convertValue(const QVariant& value, ColumnType type, const QString& column);
 
 QByteArray writeTables(const QList<Table>& tables);
 QList<Table> readTables(QByteArrayView json);

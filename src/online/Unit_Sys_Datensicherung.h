@@ -7,7 +7,7 @@
 #include "platform/AppError.h"
 #include "platform/crypto/Components.h"
 #include "platform/ui/Controls.h"
-#include "shell/FrameZeiger.h"
+#include "services/FrameZeiger.h"
 
 #include <QDateTime>
 #include <QFile>

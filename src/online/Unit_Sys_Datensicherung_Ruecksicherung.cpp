@@ -10,7 +10,7 @@
 #include "platform/AppError.h"
 #include "platform/sql/Database.h"
 #include "platform/ui/MessageService.h"
-#include "shell/Herstellerkontakt.h"
+#include "services/Herstellerkontakt.h"
 
 #include <QHash>
 #include <limits>

@@ -12,7 +12,7 @@
 #include "platform/crypto/Crypto.h"
 #include "platform/sql/Database.h"
 #include "platform/ui/MessageService.h"
-#include "shell/Unit_Sys_Meldungen.h"
+#include "services/Unit_Sys_Meldungen.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "online/Unit_Server_Connection.h"
 #include "platform/AppError.h"
 #include "platform/Seams.h"
-#include "shell/Unit_Sys_Meldungen.h"
+#include "services/Unit_Sys_Meldungen.h"
 
 // The write lock is advisory: the server keeps who writes, and every
 // writing operation of the online mode asks here first. Between two

@@ -8,7 +8,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/MessageService.h"
-#include "shell/Herstellerkontakt.h"
+#include "services/Herstellerkontakt.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "shell/AreaMenu.h"
 
+#include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Drucken_1.h"
 
 #include <QColor>
 #include <QTabBar>

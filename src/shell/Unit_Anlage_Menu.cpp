@@ -6,9 +6,9 @@
 #include "data/Unit_Jaehrlich_Allgemein.h"
 #include "evaluation/Unit_Buch_Berechnung.h"
 #include "platform/ui/MessageService.h"
+#include "services/Unit_Sys_Drucken_1.h"
 #include "shell/AreaMenu.h"
 #include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Drucken_1.h"
 
 TFrame_Anlage_Menu* Frame_Anlage_Menu = nullptr;
 

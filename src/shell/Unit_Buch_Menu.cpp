@@ -8,10 +8,10 @@
 #include "data/Unit_Jaehrlich_Allgemein.h"
 #include "evaluation/Unit_Buch_Berechnung.h"
 #include "platform/ui/MessageService.h"
+#include "services/Herstellerkontakt.h"
+#include "services/Unit_Sys_Drucken_1.h"
 #include "shell/AreaMenu.h"
-#include "shell/Herstellerkontakt.h"
 #include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Sys_Meldung_Form.h"
 
 TFrame_Buch_Menu* Frame_Buch_Menu = nullptr;

@@ -5,15 +5,12 @@
 // for panels over the dimmed window and the busy layer.
 
 #include "platform/ui/Controls.h"
-#include "shell/FrameZeiger.h"
 
 #include <QSet>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
-
-class TFrame_Sys_Drucken_1;
 
 class TForm_Master : public QWidget {
 public:
@@ -127,8 +124,6 @@ private:
 };
 
 extern TForm_Master* Form_Master;
-// The one report frame, shared by every report screen.
-extern FrameZeiger<TFrame_Sys_Drucken_1> Frame_Sys_Drucken_1;
 
 // The edition letter from the executable's name: "E" for KVRLumeno, else "V".
 QString EditionAusProgrammname();

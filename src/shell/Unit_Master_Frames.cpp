@@ -26,16 +26,16 @@
 #include "evaluation/Unit_Buch_Bank.h"
 #include "evaluation/Unit_Buch_Journale.h"
 #include "online/Unit_Sys_Datensicherung.h"
+#include "services/Unit_Sys_Bericht_Exportieren.h"
+#include "services/Unit_Sys_Drucken_1.h"
+#include "services/Unit_Sys_Hilfe.h"
+#include "services/Unit_Sys_Meldungen.h"
 #include "shell/Unit_Anlage_Menu.h"
 #include "shell/Unit_Buch_Menu.h"
 #include "shell/Unit_Kosten_Menu.h"
 #include "shell/Unit_Menu.h"
 #include "shell/Unit_Spenden_Menu.h"
 #include "shell/Unit_Sub_Routinen.h"
-#include "shell/Unit_Sys_Bericht_Exportieren.h"
-#include "shell/Unit_Sys_Drucken_1.h"
-#include "shell/Unit_Sys_Hilfe.h"
-#include "shell/Unit_Sys_Meldungen.h"
 #include "shell/Unit_Sys_Nutzer.h"
 #include "shell/Unit_Sys_Start.h"
 #include "shell/Unit_Sys_Verein_anlegen.h"
@@ -47,8 +47,6 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <algorithm>
-
-FrameZeiger<TFrame_Sys_Drucken_1> Frame_Sys_Drucken_1;
 
 namespace master_frames_detail {
 

@@ -9,8 +9,8 @@
 #include "platform/Seams.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/ui/MessageService.h"
+#include "services/Unit_Sys_Meldungen.h"
 #include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Meldungen.h"
 
 #include <QFile>
 #include <QFileInfo>

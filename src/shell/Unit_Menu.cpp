@@ -7,11 +7,11 @@
 #include "data/Unit_DataVar.h"
 #include "online/Unit_Sys_Datensicherung.h"
 #include "platform/ui/MessageService.h"
-#include "shell/HelpDocuments.h"
-#include "shell/MenuIcons.h"
+#include "services/HelpDocuments.h"
+#include "services/Herstellerkontakt.h"
+#include "services/Unit_Sys_Hilfe.h"
 #include "shell/Fernwartung.h"
-#include "shell/Herstellerkontakt.h"
-#include "shell/Unit_Sys_Hilfe.h"
+#include "shell/MenuIcons.h"
 #include "shell/Unit_Sys_Vereine_Verwalten.h"
 
 TFrame_Menu* Frame_Menu = nullptr;

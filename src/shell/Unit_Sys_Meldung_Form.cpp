@@ -2,9 +2,9 @@
 
 #include "bookkeeping/Unit_Buch_Pruefungen.h"
 #include "data/Unit_DataVar.h"
-#include "shell/HelpDocuments.h"
-#include "shell/Herstellerkontakt.h"
 #include "platform/ui/MessageService.h"
+#include "services/HelpDocuments.h"
+#include "services/Herstellerkontakt.h"
 
 TForm_Sys_Meldungen* Form_Sys_Meldungen = nullptr;
 

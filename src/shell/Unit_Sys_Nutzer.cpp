@@ -2,8 +2,8 @@
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
-#include "platform/Seams.h"
-#include "shell/Placeholders.h"
+#include "services/BusyWait.h"
+#include "services/FrameTitle.h"
 #include "shell/Unit_Sys_Nutzer_Server.h"
 #include "shell/Unit_Sys_Start.h"
 
@@ -260,13 +260,6 @@ QVariant clubNumberValue(const QString& vereinsnummer)
     bool ok = false;
     const qint64 nummer = vereinsnummer.trimmed().toLongLong(&ok);
     return ok ? QVariant(nummer) : QVariant(vereinsnummer);
-}
-
-void waitWithBusyIndication(int millisekunden)
-{
-    Form_DataCon->CallSubroutine(10001);
-    seams().wait(millisekunden);
-    Form_DataCon->CallSubroutine(10000);
 }
 
 bool LoginLimitReached = false;

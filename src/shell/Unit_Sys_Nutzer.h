@@ -5,7 +5,7 @@
 // the login.
 
 #include "platform/ui/Controls.h"
-#include "shell/FrameZeiger.h"
+#include "services/FrameZeiger.h"
 
 #include <QVariant>
 
@@ -225,8 +225,6 @@ bool isAdministratorAccount(const QString& name);
 
 // The club number as the database compares it: a number when it is one.
 QVariant clubNumberValue(const QString& vereinsnummer);
-// Waits with the busy indication on (routine codes 10001 and 10000).
-void waitWithBusyIndication(int millisekunden);
 // Ends the run at the failed-login limit: the pause, then routine code 100.
 // A run ended this way writes no safety backup and offers no copy.
 void endRunAtLoginLimit();

@@ -16,8 +16,8 @@
 #include "platform/sql/Database.h"
 #include "platform/sql/MemTable.h"
 #include "platform/ui/MessageService.h"
+#include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Drucken_1.h"
 
 #include <QMessageBox>
 #include <functional>

@@ -10,6 +10,7 @@
 #include "platform/crypto/Crypto.h"
 #include "platform/crypto/PasswordHash.h"
 #include "platform/ui/MessageService.h"
+#include "services/BusyWait.h"
 #include "shell/Unit_Sys_Nutzer_Server.h"
 
 namespace sys_nutzer_pruefung_detail {

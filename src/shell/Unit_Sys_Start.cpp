@@ -3,8 +3,8 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/ui/MessageService.h"
+#include "services/Unit_Sys_Hilfe.h"
 #include "shell/Fernwartung.h"
-#include "shell/Unit_Sys_Hilfe.h"
 
 #include <QEvent>
 #include <QFile>

@@ -1,5 +1,6 @@
 #include "shell/Unit_Sys_Start_Programm.h"
 
+#include "assets/Unit_Anlage_Berechnung.h"
 #include "bookkeeping/Unit_Buch_Pruefungen.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
@@ -11,6 +12,7 @@
 #include "online/Unit_Verschl_XQ.h"
 #include "online/Unit_XQ_ServerCon.h"
 #include "platform/ui/Application.h"
+#include "services/ShellHooks.h"
 #include "shell/ErsteMalung.h"
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Sub_Routinen.h"
@@ -33,6 +35,7 @@ ProgramForms::~ProgramForms()
 
 bool ProgramForms::create()
 {
+    registerAssetRecalculation();
     // The data module's object comes first so that frames can name its
     // connection; its creation handler still runs after the main form's.
     Form_DataCon = new TForm_DataCon();
@@ -50,6 +53,7 @@ bool ProgramForms::create()
     Form_Sys_Update_Anmeld = new TForm_Sys_Update_Anmeld();
     Form_Master->FixColorFOrm(Form_Sys_Update_Anmeld, Edition);
     Form_Sys_Servicetool = new TForm_Sys_Servicetool();
+    shellHooks().servicetoolOeffnen = [] { Form_Sys_Servicetool->ShowModal(); };
     Form_Verschl_XQ = new TForm_Verschl_XQ();
     DServer = new TDServer();
     Form_XQ_ServerCon = new TForm_XQ_ServerCon();
@@ -82,6 +86,7 @@ void ProgramForms::free()
     DServer = nullptr;
     delete Form_Verschl_XQ;
     Form_Verschl_XQ = nullptr;
+    shellHooks().servicetoolOeffnen = nullptr;
     delete Form_Sys_Servicetool;
     Form_Sys_Servicetool = nullptr;
     delete Form_Sys_Update_Anmeld;

@@ -12,11 +12,11 @@
 #include "platform/sql/Database.h"
 #include "platform/text/Formats.h"
 #include "platform/ui/MessageService.h"
-#include "shell/HelpDocuments.h"
-#include "shell/Placeholders.h"
+#include "services/FrameTitle.h"
+#include "services/HelpDocuments.h"
+#include "services/Unit_Sys_Meldungen.h"
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Menu.h"
-#include "shell/Unit_Sys_Meldungen.h"
 #include "shell/Unit_Sys_Nutzer.h"
 
 #include <QAbstractItemView>

@@ -17,9 +17,9 @@
 #include "platform/crypto/Crypto.h"
 #include "platform/sql/Database.h"
 #include "platform/ui/MessageService.h"
+#include "services/Unit_Sys_Drucken_1.h"
+#include "services/Unit_Sys_Meldungen.h"
 #include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Drucken_1.h"
-#include "shell/Unit_Sys_Meldungen.h"
 #include "shell/Unit_Sys_Nutzer.h"
 #include "shell/Unit_Sys_Vereine_Verwalten.h"
 

@@ -4,7 +4,7 @@
 // delete a year or a whole club, the VAT switch of the current period.
 
 #include "platform/ui/Controls.h"
-#include "shell/FrameZeiger.h"
+#include "services/FrameZeiger.h"
 
 #include <QString>
 #include <functional>

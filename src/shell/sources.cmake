@@ -1,10 +1,7 @@
 target_sources(kvr_core PRIVATE
   shell/AreaMenu.cpp
   shell/Fernwartung.cpp
-  shell/HelpDocuments.cpp
-  shell/Herstellerkontakt.cpp
   shell/MenuIcons.cpp
-  shell/Placeholders.cpp
   shell/Unit_Anlage_Menu.cpp
   shell/Unit_Buch_Menu.cpp
   shell/Unit_Kosten_Menu.cpp
@@ -16,14 +13,9 @@ target_sources(kvr_core PRIVATE
   shell/Unit_Spenden_Menu.cpp
   shell/Unit_Sub_Routinen.cpp
   shell/Unit_Sub_Routinen_Befehle.cpp
-  shell/Unit_Sys_Bericht_Exportieren.cpp
   shell/Unit_Sys_ChangeFonts.cpp
   shell/Unit_Sys_Connect_TV.cpp
-  shell/Unit_Sys_Drucken_1.cpp
-  shell/Unit_Sys_Hilfe.cpp
-  shell/Unit_Sys_Hilfe_Texte.cpp
   shell/Unit_Sys_Meldung_Form.cpp
-  shell/Unit_Sys_Meldungen.cpp
   shell/Unit_Sys_Nutzer.cpp
   shell/Unit_Sys_Nutzer_Offline.cpp
   shell/Unit_Sys_Nutzer_Online.cpp
@@ -43,5 +35,4 @@ target_sources(kvr_core PRIVATE
   shell/Unit_Sys_Vereine_Verwalten.cpp
   shell/Unit_Sys_Vereine_Verwalten_Loeschen.cpp
   shell/Unit_Sys_Vereine_Verwalten_Uebertrag.cpp
-  shell/Unit_Tools.cpp
 )

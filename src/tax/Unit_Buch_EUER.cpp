@@ -3,9 +3,8 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/ui/MessageService.h"
-#include "shell/Placeholders.h"
-#include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Drucken_1.h"
+#include "services/FrameTitle.h"
+#include "services/Unit_Sys_Drucken_1.h"
 #include "tax/Unit_Buch_Elster_Stammdaten.h"
 
 #include <QFileInfo>

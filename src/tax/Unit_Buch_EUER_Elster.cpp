@@ -8,7 +8,7 @@
 #include "data/Unit_DataVar.h"
 #include "platform/Seams.h"
 #include "platform/ui/MessageService.h"
-#include "shell/Unit_Master.h"
+#include "services/Unit_Sys_Drucken_1.h"
 #include "tax/Unit_Buch_Elster_Stammdaten.h"
 #include "tax/Unit_Elster_EUER.h"
 #include "tax/Unit_Elster_Eric.h"

@@ -8,7 +8,7 @@
 // tests of tax number and certificate) is then said as a hint.
 
 #include "platform/ui/Controls.h"
-#include "shell/FrameZeiger.h"
+#include "services/FrameZeiger.h"
 
 class TFrame_Buch_Elster_Stammdaten : public TFrame {
 public:

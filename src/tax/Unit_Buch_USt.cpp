@@ -6,10 +6,9 @@
 #include "platform/Seams.h"
 #include "platform/text/Formats.h"
 #include "platform/ui/MessageService.h"
-#include "shell/Placeholders.h"
-#include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Drucken_1.h"
-#include "shell/Unit_Sys_Hilfe.h"
+#include "services/FrameTitle.h"
+#include "services/Unit_Sys_Drucken_1.h"
+#include "services/Unit_Sys_Hilfe.h"
 #include "tax/Unit_Buch_Elster_Stammdaten.h"
 
 #include <QLabel>

@@ -3,7 +3,7 @@
 // VAT advance return and special prepayment.
 
 #include "platform/ui/Controls.h"
-#include "shell/FrameZeiger.h"
+#include "services/FrameZeiger.h"
 
 #include <QDateTime>
 

@@ -5,9 +5,9 @@
 #include "platform/report/PreparedReport.h"
 #include "platform/report/ReportTemplate.h"
 #include "platform/ui/Controls.h"
+#include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Sys_ChangeFonts.h"
-#include "shell/Unit_Sys_Drucken_1.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

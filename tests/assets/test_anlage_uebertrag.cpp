@@ -5,8 +5,8 @@
 
 #include "assets/Unit_Anlage_Auswertungen.h"
 #include "assets/Unit_Anlage_Uebertrag.h"
+#include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Sys_Vereine_Verwalten.h"
 
 #include <memory>

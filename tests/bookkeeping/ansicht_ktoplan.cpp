@@ -9,8 +9,8 @@
 #include "data/Unit_DataVar.h"
 #include "platform/report/ReportExport.h"
 #include "platform/sql/Database.h"
+#include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Drucken_1.h"
 
 #include <QApplication>
 #include <QDir>

@@ -9,9 +9,9 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "documents/Unit_Doku_Master.h"
+#include "services/Unit_Sys_Hilfe.h"
 #include "shell/Unit_Buch_Menu.h"
 #include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Hilfe.h"
 
 #include <QApplication>
 #include <QTest>

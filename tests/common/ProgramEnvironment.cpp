@@ -26,6 +26,7 @@ ProgramEnvironment::ProgramEnvironment(Options options) : now(options.now), m_op
     if (!m_home.isValid())
         throw std::runtime_error("no temporary folder");
     resetProgramWideState();
+    registerAssetRecalculation();
     AnlagenRechenstand = TAnlagenRechenstand();
     Settings::clear();
     SignalPanel = nullptr;

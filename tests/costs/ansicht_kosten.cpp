@@ -9,8 +9,8 @@
 #include "costs/Unit_Kosten_FinBuchung.h"
 #include "costs/Unit_Kosten_Manuell.h"
 #include "platform/report/ReportExport.h"
+#include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Drucken_1.h"
 
 #include <QApplication>
 #include <QDir>

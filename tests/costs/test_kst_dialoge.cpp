@@ -3,7 +3,7 @@
 #include "KostenBildschirmFixture.h"
 
 #include "costs/Unit_Kosten_Manuell.h"
-#include "shell/Unit_Sys_Meldungen.h"
+#include "services/Unit_Sys_Meldungen.h"
 
 namespace {
 

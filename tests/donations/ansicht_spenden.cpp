@@ -12,8 +12,8 @@
 #include "donations/Unit_Spenden_Spender.h"
 #include "donations/Unit_Spenden_Stammdaten.h"
 #include "platform/report/ReportExport.h"
+#include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Drucken_1.h"
 
 #include <QApplication>
 #include <QDir>

@@ -9,8 +9,8 @@
 #include "data/Unit_DataVar.h"
 #include "donations/Unit_Spenden_Drucken.h"
 #include "platform/report/ReportExport.h"
+#include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Drucken_1.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -13,8 +13,8 @@
 #include "evaluation/Unit_Buch_Berechnung.h"
 #include "evaluation/Unit_Buch_Journale.h"
 #include "platform/report/ReportExport.h"
+#include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Drucken_1.h"
 #include "tax/Unit_Buch_Elster_Stammdaten.h"
 
 #include <QApplication>

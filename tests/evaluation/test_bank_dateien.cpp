@@ -10,7 +10,7 @@
 #include "evaluation/Unit_Buch_Bank.h"
 #include "platform/Money.h"
 #include "platform/text/Delimited.h"
-#include "shell/HelpDocuments.h"
+#include "services/HelpDocuments.h"
 
 #include <QApplication>
 #include <QDir>

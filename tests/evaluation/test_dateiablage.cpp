@@ -11,8 +11,8 @@
 #include "evaluation/Unit_Buch_Berechnung.h"
 #include "evaluation/Unit_Buch_Journale.h"
 #include "online/Unit_Sys_Datensicherung.h"
+#include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Drucken_1.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -10,8 +10,8 @@
 #include "evaluation/Unit_Buch_Journale.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/text/Codepage.h"
+#include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Drucken_1.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -9,8 +9,8 @@
 #include "evaluation/Unit_Buch_Journale.h"
 #include "platform/AppError.h"
 #include "platform/report/PreparedReport.h"
+#include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Drucken_1.h"
 
 #include <QDir>
 #include <QFile>

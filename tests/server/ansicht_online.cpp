@@ -10,7 +10,7 @@
 #include "online/Unit_Sys_Update_Anmeld.h"
 #include "platform/Seams.h"
 #include "platform/ui/Controls.h"
-#include "shell/Unit_Sys_Meldungen.h"
+#include "services/Unit_Sys_Meldungen.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,8 +3,8 @@
 // sheet, change, new password, delete, own password under the rules and the
 // reset of the write lock.
 
-#include "OnlineFixture.h"
 #include "../shell/ShellFixture.h"
+#include "OnlineFixture.h"
 
 #include "Datenbank.h"
 #include "data/Unit_DataCon.h"
@@ -13,8 +13,8 @@
 #include "online/Unit_Verschl_XQ.h"
 #include "platform/report/ReportExport.h"
 #include "platform/sql/Database.h"
+#include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Sys_Nutzer.h"
 
 #include <QApplication>

@@ -4,8 +4,8 @@
 // server's database, taking a club over through the access-data sheet, and
 // the two sheets that switch a local club to the server.
 
-#include "OnlineFixture.h"
 #include "../shell/test_verein_fixture.h"
+#include "OnlineFixture.h"
 
 #include "Datenbank.h"
 #include "online/Unit_Sys_Datensicherung.h"
@@ -13,8 +13,8 @@
 #include "online/Unit_Verschl_XQ.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportExport.h"
+#include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Sys_Nutzer.h"
 
 #include <QApplication>

@@ -3,9 +3,9 @@
 #include "data/Unit_DataVar.h"
 #include "platform/Settings.h"
 #include "platform/crypto/Components.h"
+#include "services/Unit_Sys_Hilfe.h"
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Menu.h"
-#include "shell/Unit_Sys_Hilfe.h"
 #include "shell/Unit_Sys_Servicetool.h"
 #include "shell/Unit_Sys_Start.h"
 

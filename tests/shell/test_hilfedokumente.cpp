@@ -4,11 +4,11 @@
 #include "ShellFixture.h"
 
 #include "data/Unit_DataVar.h"
-#include "shell/HelpDocuments.h"
+#include "services/HelpDocuments.h"
+#include "services/Unit_Sys_Meldungen.h"
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Menu.h"
 #include "shell/Unit_Sys_Meldung_Form.h"
-#include "shell/Unit_Sys_Meldungen.h"
 #include "shell/Unit_Sys_Verein_anlegen.h"
 
 #include <QCoreApplication>

@@ -7,8 +7,8 @@
 #include "platform/AppError.h"
 #include "platform/Settings.h"
 #include "platform/report/ReportDesigner.h"
-#include "shell/Unit_Sys_Bericht_Exportieren.h"
-#include "shell/Unit_Sys_Drucken_1.h"
+#include "services/Unit_Sys_Bericht_Exportieren.h"
+#include "services/Unit_Sys_Drucken_1.h"
 
 #include <QApplication>
 #include <QDir>

@@ -9,15 +9,15 @@
 #include "donations/Unit_Spenden_Drucken.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/sql/Database.h"
+#include "services/Unit_Sys_Bericht_Exportieren.h"
+#include "services/Unit_Sys_Drucken_1.h"
+#include "services/Unit_Sys_Hilfe.h"
 #include "shell/Unit_Anlage_Menu.h"
 #include "shell/Unit_Buch_Menu.h"
 #include "shell/Unit_Kosten_Menu.h"
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Spenden_Menu.h"
-#include "shell/Unit_Sys_Bericht_Exportieren.h"
 #include "shell/Unit_Sys_ChangeFonts.h"
-#include "shell/Unit_Sys_Drucken_1.h"
-#include "shell/Unit_Sys_Hilfe.h"
 #include "shell/Unit_Sys_Meldung_Form.h"
 
 #include <QApplication>

@@ -1,14 +1,14 @@
-#include "bookkeeping/Unit_Buch_Pruefungen.h"
 #include "ShellFixture.h"
+#include "bookkeeping/Unit_Buch_Pruefungen.h"
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "donations/Unit_Spenden_Drucken.h"
 #include "platform/report/ReportDesigner.h"
+#include "services/Unit_Sys_Drucken_1.h"
+#include "services/Unit_Sys_Meldungen.h"
 #include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Sys_Meldung_Form.h"
-#include "shell/Unit_Sys_Meldungen.h"
 #include "shell/Unit_Sys_Verein_anlegen.h"
 
 #include <QApplication>

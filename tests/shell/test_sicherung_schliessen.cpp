@@ -7,9 +7,9 @@
 #include "data/Unit_DataVar.h"
 #include "online/Unit_Sys_Datensicherung.h"
 #include "online/Unit_Verschl_XQ.h"
+#include "services/Unit_Sys_Meldungen.h"
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Master_Sicherung.h"
-#include "shell/Unit_Sys_Meldungen.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,8 +5,8 @@
 
 #include "platform/Settings.h"
 #include "platform/sql/Database.h"
+#include "services/Unit_Sys_Hilfe.h"
 #include "shell/Unit_Menu.h"
-#include "shell/Unit_Sys_Hilfe.h"
 #include "shell/Unit_Sys_Verein_anlegen.h"
 
 #include <QDir>

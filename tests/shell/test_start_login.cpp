@@ -8,7 +8,7 @@
 #include "platform/Settings.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sql/Database.h"
-#include "shell/Unit_Sys_Drucken_1.h"
+#include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Sys_Vereine_Verwalten.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "test_start_fixture.h"
 
 #include "bookkeeping/Unit_Buch_Master.h"
-#include "shell/Unit_Sys_Meldungen.h"
+#include "services/Unit_Sys_Meldungen.h"
 #include "shell/Unit_Sys_Verein_anlegen.h"
 #include "shell/Unit_Sys_Vereine_Verwalten.h"
 

@@ -1,7 +1,7 @@
 #include "ProgramEnvironment.h"
 #include "platform/sql/Database.h"
 #include "platform/sql/Dataset.h"
-#include "shell/Unit_Tools.h"
+#include "services/Unit_Tools.h"
 
 #include <QTableWidget>
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 #include "test_verein_fixture.h"
 
 #include "platform/AppError.h"
+#include "services/Unit_Sys_Meldungen.h"
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Menu.h"
-#include "shell/Unit_Sys_Meldungen.h"
 #include "shell/Unit_Sys_Nutzer.h"
 #include "shell/Unit_Sys_Start.h"
 

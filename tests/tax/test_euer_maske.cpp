@@ -8,8 +8,8 @@
 #include "data/Unit_DataVar.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/ReportTemplate.h"
+#include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Drucken_1.h"
 #include "tax/Unit_Buch_EUER.h"
 #include "tax/Unit_Buch_Elster_Stammdaten.h"
 

@@ -7,8 +7,8 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "evaluation/Unit_Buch_Berechnung.h"
+#include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
-#include "shell/Unit_Sys_Drucken_1.h"
 #include "tax/Unit_Buch_USt.h"
 
 namespace {

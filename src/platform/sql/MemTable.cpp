@@ -16,7 +16,7 @@ void MemTable::close()
     m_state = State::Inactive;
 }
 
-void MemTable::load(const dataset_json::Table& table, bool keepFields)
+void MemTable::load(const table_data::Table& table, bool keepFields)
 {
     close();
     // Where each of our fields comes from in the received table (-1: nowhere).
@@ -40,7 +40,7 @@ void MemTable::load(const dataset_json::Table& table, bool keepFields)
         row.values.reserve(quelle.size());
         for (qsizetype i = 0; i < quelle.size(); ++i)
             row.values << (quelle[i] < 0 ? QVariant()
-                                         : dataset_json::convertValue(r.value(quelle[i]), m_fields[i].type,
+                                         : table_data::convertValue(r.value(quelle[i]), m_fields[i].type,
                                                                       m_fields[i].name));
         row.original = row.values;
         m_rows << std::move(row);
@@ -156,7 +156,7 @@ void MemTable::setValue(const QString& field, const QVariant& value)
     if (m_state != State::Edit && m_state != State::Insert)
         throw AppError(QStringLiteral("Die Tabelle %1 ist nicht im Bearbeitungsmodus.").arg(m_name));
     const int f = fieldIndex(field);
-    m_rows[m_current].values[f] = dataset_json::convertValue(value, m_fields[f].type, m_fields[f].name);
+    m_rows[m_current].values[f] = table_data::convertValue(value, m_fields[f].type, m_fields[f].name);
 }
 
 void MemTable::touch(Row& row)
@@ -214,12 +214,12 @@ bool MemTable::hasChanges() const
     return std::any_of(m_rows.cbegin(), m_rows.cend(), [](const Row& r) { return r.inserted || r.modified; });
 }
 
-dataset_json::ChangeLog MemTable::changeLog() const
+table_data::ChangeLog MemTable::changeLog() const
 {
-    using dataset_json::Change;
-    using dataset_json::ChangeState;
-    using dataset_json::ColumnType;
-    dataset_json::ChangeLog log;
+    using table_data::Change;
+    using table_data::ChangeState;
+    using table_data::ColumnType;
+    table_data::ChangeLog log;
     log.name = m_name;
     log.columns = m_fields;
     auto original = [this](const QVariantList& werte) {

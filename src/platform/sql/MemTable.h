@@ -7,9 +7,9 @@
 // is committed (after the server accepted it) or the table is reloaded.
 //
 // Values are null QVariants or, by the field's type, qint64, double,
-// QString or QByteArray (dataset_json).
+// QString or QByteArray (table_data).
 
-#include "online/DatasetJson.h"
+#include "platform/sql/TableData.h"
 
 #include <QList>
 #include <QString>
@@ -35,8 +35,8 @@ public:
     // Replaces the rows by the table's. With keepFields and fields already
     // known, only columns the table has are taken (compared without regard
     // to case); otherwise the fields become the received columns.
-    void load(const dataset_json::Table& table, bool keepFields);
-    const QList<dataset_json::Column>& fields() const { return m_fields; }
+    void load(const table_data::Table& table, bool keepFields);
+    const QList<table_data::Column>& fields() const { return m_fields; }
     bool hasField(const QString& field) const;
 
     int recordCount() const { return static_cast<int>(m_rows.size()); }
@@ -62,7 +62,7 @@ public:
     void remove();                      // the current row
 
     // Pending changes in the order they were made.
-    dataset_json::ChangeLog changeLog() const;
+    table_data::ChangeLog changeLog() const;
     bool hasChanges() const;
     void commitUpdates();
 
@@ -86,7 +86,7 @@ private:
     QString m_name;
     QString m_sql;
     State m_state = State::Inactive;
-    QList<dataset_json::Column> m_fields;
+    QList<table_data::Column> m_fields;
     QList<Row> m_rows;
     QList<Removed> m_removed;
     int m_current = -1;

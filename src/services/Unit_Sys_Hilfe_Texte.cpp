@@ -1,6 +1,6 @@
 // The texts of the help page: one per topic page, and the change history.
 
-#include "shell/Unit_Sys_Hilfe.h"
+#include "services/Unit_Sys_Hilfe.h"
 
 #include <QStringList>
 

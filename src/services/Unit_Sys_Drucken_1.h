@@ -11,6 +11,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/sql/Dataset.h"
+#include "services/FrameZeiger.h"
 
 #include <QWidget>
 #include <functional>
@@ -127,3 +128,6 @@ private:
     bool designAdaptableLayout();
     void bindDatasets();
 };
+
+// The one report frame, shared by every report screen.
+extern FrameZeiger<TFrame_Sys_Drucken_1> Frame_Sys_Drucken_1;

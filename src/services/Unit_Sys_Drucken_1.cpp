@@ -1,4 +1,4 @@
-#include "shell/Unit_Sys_Drucken_1.h"
+#include "services/Unit_Sys_Drucken_1.h"
 
 #include "data/FileFolders.h"
 #include "data/Unit_DataCon.h"
@@ -7,7 +7,7 @@
 #include "platform/Settings.h"
 #include "platform/report/ReportExport.h"
 #include "platform/ui/MessageService.h"
-#include "shell/Unit_Sys_Bericht_Exportieren.h"
+#include "services/Unit_Sys_Bericht_Exportieren.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -21,6 +21,8 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+FrameZeiger<TFrame_Sys_Drucken_1> Frame_Sys_Drucken_1;
 
 namespace unit_sys_drucken_detail {
 

@@ -1,4 +1,4 @@
-#include "shell/Unit_Sys_Bericht_Exportieren.h"
+#include "services/Unit_Sys_Bericht_Exportieren.h"
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"

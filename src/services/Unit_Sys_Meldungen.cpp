@@ -1,11 +1,11 @@
-#include "shell/Unit_Sys_Meldungen.h"
+#include "services/Unit_Sys_Meldungen.h"
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/Settings.h"
 #include "platform/ui/MessageService.h"
-#include "shell/HelpDocuments.h"
-#include "shell/Herstellerkontakt.h"
+#include "services/HelpDocuments.h"
+#include "services/Herstellerkontakt.h"
 
 #include <QApplication>
 #include <QRegularExpression>

@@ -1,13 +1,13 @@
-#include "shell/Unit_Sys_Hilfe.h"
+#include "services/Unit_Sys_Hilfe.h"
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/Settings.h"
 #include "platform/crypto/Components.h"
 #include "platform/ui/MessageService.h"
-#include "shell/HelpDocuments.h"
-#include "shell/Herstellerkontakt.h"
-#include "shell/Unit_Sys_Servicetool.h"
+#include "services/HelpDocuments.h"
+#include "services/Herstellerkontakt.h"
+#include "services/ShellHooks.h"
 
 #include <QScrollArea>
 #include <QShortcut>
@@ -178,5 +178,6 @@ void TFrame_Sys_Hilfe::ServicetoolZugangPruefen(const QString& Eingabe)
         != 0)
         return;
     Form_DataCon->CallSubroutine(10700);
-    Form_Sys_Servicetool->ShowModal();
+    if (shellHooks().servicetoolOeffnen)
+        shellHooks().servicetoolOeffnen();
 }

@@ -1,4 +1,4 @@
-#include "shell/HelpDocuments.h"
+#include "services/HelpDocuments.h"
 
 #include "data/Unit_DataVar.h"
 #include "platform/ui/MessageService.h"

@@ -1,4 +1,4 @@
-#include "shell/Unit_Tools.h"
+#include "services/Unit_Tools.h"
 
 #include "platform/sql/Dataset.h"
 #include "platform/ui/MessageService.h"

@@ -1,4 +1,4 @@
-#include "shell/Herstellerkontakt.h"
+#include "services/Herstellerkontakt.h"
 
 #include "platform/Settings.h"
 

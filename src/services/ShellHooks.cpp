@@ -1,0 +1,7 @@
+#include "services/ShellHooks.h"
+
+ShellHooks& shellHooks()
+{
+    static ShellHooks hooks;
+    return hooks;
+}
