@@ -10,7 +10,7 @@
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Sys_Drucken_1.h"
 
-TFrame_Anlage_Menu* Frame_Anlage_Menu = nullptr;
+FrameZeiger<TFrame_Anlage_Menu> Frame_Anlage_Menu;
 
 TFrame_Anlage_Menu::TFrame_Anlage_Menu(QWidget* parent) : TFrame(parent)
 {

@@ -85,6 +85,21 @@ bool bedienbar(const QWidget* w)
     return w->isEnabled() && !w->isHidden() && !(e && e->isReadOnly());
 }
 
+// The tab row and the bottom bar of each area menu made so far: a menu is
+// made at its first use.
+template <class F>
+void gemachteBereichsmenues(F f)
+{
+    if (auto* m = Frame_Buch_Menu.vorhanden())
+        f(m->TabControl, m->Rec_MenuBot);
+    if (auto* m = Frame_Anlage_Menu.vorhanden())
+        f(m->TabControl, m->Rec_MenuBot);
+    if (auto* m = Frame_Kosten_Menu.vorhanden())
+        f(m->TabControl, m->Rec_MenuBot);
+    if (auto* m = Frame_Spenden_Menu.vorhanden())
+        f(m->TabControl, m->Rec_MenuBot);
+}
+
 } // namespace master_detail
 
 TForm_Master::TForm_Master() : QWidget(nullptr)
@@ -462,10 +477,16 @@ void TForm_Master::EditionEinrichten()
 void TForm_Master::setStyleBook(const QString& name)
 {
     m_styleBook = name;
-    const QString tabs = areaMenuTabStyle(name == QLatin1String("StyleBookKVRLM") ? 0xFF396C97 : 0xFFBB3B3B);
-    for (TTabControl* tc : {Frame_Buch_Menu->TabControl, Frame_Anlage_Menu->TabControl, Frame_Kosten_Menu->TabControl,
-                            Frame_Spenden_Menu->TabControl})
-        tc->tabBar()->setStyleSheet(tabs);
+    // A menu not made yet takes the style book when it is made.
+    master_detail::gemachteBereichsmenues([this](TTabControl* tabs, TRectangle*) { bereichsmenueStilSetzen(tabs); });
+}
+
+void TForm_Master::bereichsmenueStilSetzen(TTabControl* tabs) const
+{
+    const QString stil = areaMenuTabStyle(m_styleBook == QLatin1String("StyleBookKVRLM") ? 0xFF396C97 : 0xFFBB3B3B);
+    // Setting the same sheet again would style the tabs once more for nothing.
+    if (tabs->tabBar()->styleSheet() != stil)
+        tabs->tabBar()->setStyleSheet(stil);
 }
 
 void TForm_Master::SB_BuchhaltungClick(QObject*)
@@ -534,6 +555,7 @@ void TForm_Master::MultiView_MenuHidden(QObject*)
 
 QList<TRectangle*> TForm_Master::bereichsmenueLeisten() const
 {
-    return {Frame_Buch_Menu->Rec_MenuBot, Frame_Anlage_Menu->Rec_MenuBot, Frame_Kosten_Menu->Rec_MenuBot,
-            Frame_Spenden_Menu->Rec_MenuBot};
+    QList<TRectangle*> leisten;
+    master_detail::gemachteBereichsmenues([&leisten](TTabControl*, TRectangle* leiste) { leisten << leiste; });
+    return leisten;
 }

@@ -93,6 +93,7 @@ protected:
 private:
     void buildComponents();
     void setStyleBook(const QString& name);
+    void bereichsmenueStilSetzen(TTabControl* tabs) const;
     // The yearly reference data at start; a failure is shown, not fatal.
     void reloadReferenceData();
     void releaseFrames();

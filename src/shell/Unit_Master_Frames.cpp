@@ -112,8 +112,10 @@ void TForm_Master::FramesErzeugen()
         });
     };
     const auto nichts = [](QWidget*) {};
+    // An area menu's tabs take the style book in use.
+    const auto menueStil = [this](auto* menue) { bereichsmenueStilSetzen(menue->TabControl); };
 
-    sofort(Frame_Buch_Menu = new TFrame_Buch_Menu(Rect_Menu_Base));
+    spaeter(Frame_Buch_Menu, Rect_Menu_Base, menueStil);
     spaeter(Frame_Buch_Master, Rect_Appl_Base, nichts);
     spaeter(Frame_Buch_Journale, Rect_Appl_Base, nichts);
     spaeter(Frame_Buch_USt, Rect_Appl_Base, nichts);
@@ -124,13 +126,13 @@ void TForm_Master::FramesErzeugen()
     spaeter(Frame_Buch_Sortierung, nullptr, nichts);
     spaeter(Frame_Buch_Bank, nullptr, nichts);
 
-    sofort(Frame_Anlage_Menu = new TFrame_Anlage_Menu(Rect_Menu_Base));
+    spaeter(Frame_Anlage_Menu, Rect_Menu_Base, menueStil);
     spaeter(Frame_Anlage_Master, Rect_Appl_Base, nichts);
     spaeter(Frame_Anlage_Auswertungen, Rect_Appl_Base, nichts);
     spaeter(Frame_Anlage_Buchungen, nullptr, nichts);
     spaeter(Frame_Anlage_Uebersicht, nullptr, nichts);
 
-    sofort(Frame_Kosten_Menu = new TFrame_Kosten_Menu(Rect_Menu_Base));
+    spaeter(Frame_Kosten_Menu, Rect_Menu_Base, menueStil);
     spaeter(Frame_Kosten_FinBuchung, Rect_Appl_Base, nichts);
     spaeter(Frame_Kosten_Manuell, Rect_Appl_Base, nichts);
     spaeter(Frame_Kosten_Budget, Rect_Appl_Base, nichts);
@@ -140,7 +142,7 @@ void TForm_Master::FramesErzeugen()
         RasterLeeren(f);
     });
 
-    sofort(Frame_Spenden_Menu = new TFrame_Spenden_Menu(Rect_Menu_Base));
+    spaeter(Frame_Spenden_Menu, Rect_Menu_Base, menueStil);
     spaeter(Frame_Spenden_Master, Rect_Appl_Base, nichts);
     // The donation receipts print from this frame's query.
     spaeter(Frame_Spenden_Drucken, Rect_Appl_Base, [](TFrame_Spenden_Drucken* f) {
