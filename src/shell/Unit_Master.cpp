@@ -427,6 +427,12 @@ void TForm_Master::SchreibknoepfeSetzen(QWidget* nurFrame)
             k->setEnabled(schreiben);
 }
 
+void TForm_Master::vereinAnlegenNachEdition(TFrame_Sys_Verein_anlegen* f) const
+{
+    if (!m_vereinAnlegenTitel.isEmpty())
+        f->Text_Anlegen->setText(m_vereinAnlegenTitel);
+}
+
 void TForm_Master::EditionEinrichten()
 {
     const QString name = executableName();
@@ -445,7 +451,7 @@ void TForm_Master::EditionEinrichten()
         Frame_Menu->TextProgrammName->setText(QStringLiteral("KVR KASIMO"));
         Frame_Menu->Text_Programmwerbung->setTextCR(QStringLiteral("Die Buchhaltungslösung für Vereine"));
         Frame_Sys_Start->TextAchtung->setText(QStringLiteral("Willkommen im KVR Kasimo"));
-        Frame_Sys_Verein_anlegen->Text_Anlegen->setText(QStringLiteral("Neuen Verein registrieren"));
+        m_vereinAnlegenTitel = QStringLiteral("Neuen Verein registrieren");
         for (TRectangle* r : {Frame_Menu->Rec_Menu_Left, Rec_Menu_Left, Frame_Sys_Hilfe->Rect_Help_Menu})
             r->setFillColor(0xFFFAF3F3);
         SpendenkontoIndex = 9999998;
@@ -456,7 +462,7 @@ void TForm_Master::EditionEinrichten()
                                                     + QStringLiteral("\r")
                                                     + QStringLiteral("Einnahmen-Überschuss-Rechnungen"));
         Frame_Sys_Start->TextAchtung->setText(QStringLiteral("Willkommen im Lumeno"));
-        Frame_Sys_Verein_anlegen->Text_Anlegen->setText(QStringLiteral("Neuen Betrieb registrieren"));
+        m_vereinAnlegenTitel = QStringLiteral("Neuen Betrieb registrieren");
         for (TRectangle* r : {Frame_Menu->Rec_Menu_Left, Rec_Menu_Left, Frame_Sys_Hilfe->Rect_Help_Menu})
             r->setFillColor(0xFFF3F6F9);
         const Kontaktdaten k = LumenoKontakt();
@@ -472,6 +478,8 @@ void TForm_Master::EditionEinrichten()
         // The online-mode form has no window here, so it has nothing to
         // recolour for this edition.
     }
+    if (auto* f = Frame_Sys_Verein_anlegen.vorhanden())
+        vereinAnlegenNachEdition(f);
 }
 
 void TForm_Master::setStyleBook(const QString& name)

@@ -14,6 +14,7 @@
 #include <vector>
 
 class TFrame_Sys_Drucken_1;
+class TFrame_Sys_Verein_anlegen;
 
 class TForm_Master : public QWidget {
 public:
@@ -94,6 +95,8 @@ private:
     void buildComponents();
     void setStyleBook(const QString& name);
     void bereichsmenueStilSetzen(TTabControl* tabs) const;
+    // The registration frame's title for the edition, once the edition is set.
+    void vereinAnlegenNachEdition(TFrame_Sys_Verein_anlegen* f) const;
     // The yearly reference data at start; a failure is shown, not fatal.
     void reloadReferenceData();
     void releaseFrames();
@@ -109,6 +112,7 @@ private:
     void PanelsEinesNeuenFramesAusblenden(QWidget* frame);
 
     QString m_styleBook = QStringLiteral("StyleBookKVR");
+    QString m_vereinAnlegenTitel;
     // Whether the last SchreibenLesenSetzen allowed writing; unset before it.
     std::optional<bool> m_schreiben;
     bool m_overlayGeoeffnet = false;

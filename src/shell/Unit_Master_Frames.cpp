@@ -157,7 +157,7 @@ void TForm_Master::FramesErzeugen()
     spaeter(Frame_Sys_Datensicherung, TI_Leer, nichts);
     spaeter(Frame_Sys_Nutzer, TI_Leer, nichts);
     sofort(Frame_Menu = new TFrame_Menu(TI_Leer));
-    sofort(Frame_Sys_Verein_anlegen = new TFrame_Sys_Verein_anlegen(TI_Leer));
+    spaeter(Frame_Sys_Verein_anlegen, TI_Leer, [this](TFrame_Sys_Verein_anlegen* f) { vereinAnlegenNachEdition(f); });
     spaeter(Frame_Sys_Vereine_Verwalten, TI_Leer, nichts);
     sofort(Frame_Sys_Start = new TFrame_Sys_Start(TI_Leer));
     spaeter(Frame_Sys_Drucken_1, TI_Leer, nichts);

@@ -303,12 +303,11 @@ std::vector<QWidget*> TForm_Master::overlayPanels(bool auchUngemachte) const
     p.insert(p.end(), {
         Frame_Sys_Bericht_Exportieren->Rect_Berichtsexport,
         Frame_Sys_Hilfe->Rect_Hilfe,
-        Frame_Sys_Verein_anlegen->Rect_UST_Base, Frame_Sys_Verein_anlegen->Rect_Registrierung,
-        Frame_Sys_Verein_anlegen->Rect_Registrierung_Kundennummer,
-        Frame_Sys_Verein_anlegen->Rect_Registrierung_Online_key,
-        Frame_Sys_Verein_anlegen->Rect_Umst_Offline_Online_ohne_Serverdaten,
-        Frame_Sys_Verein_anlegen->Rect_Umst_Offline_Online_mit_Serverdaten,
     });
+    if (const auto* f = frame(Frame_Sys_Verein_anlegen))
+        p.insert(p.end(), {f->Rect_UST_Base, f->Rect_Registrierung, f->Rect_Registrierung_Kundennummer,
+                           f->Rect_Registrierung_Online_key, f->Rect_Umst_Offline_Online_ohne_Serverdaten,
+                           f->Rect_Umst_Offline_Online_mit_Serverdaten});
     if (const auto* f = frame(Frame_Sys_Vereine_Verwalten))
         p.insert(p.end(), {f->Rect_Jahre_verwalten, f->Rect_Jahre_wechseln, f->Rect_Verein_loeschen,
                            f->Rect_Buchungsjahr_loeschen, f->Rect_Verein_loesch_ausw});
