@@ -433,6 +433,12 @@ void TForm_Master::vereinAnlegenNachEdition(TFrame_Sys_Verein_anlegen* f) const
         f->Text_Anlegen->setText(m_vereinAnlegenTitel);
 }
 
+void TForm_Master::hilfeNachEdition(TFrame_Sys_Hilfe* f) const
+{
+    if (m_menueLinksFarbe != 0)
+        f->Rect_Help_Menu->setFillColor(m_menueLinksFarbe);
+}
+
 void TForm_Master::EditionEinrichten()
 {
     const QString name = executableName();
@@ -452,8 +458,7 @@ void TForm_Master::EditionEinrichten()
         Frame_Menu->Text_Programmwerbung->setTextCR(QStringLiteral("Die Buchhaltungslösung für Vereine"));
         Frame_Sys_Start->TextAchtung->setText(QStringLiteral("Willkommen im KVR Kasimo"));
         m_vereinAnlegenTitel = QStringLiteral("Neuen Verein registrieren");
-        for (TRectangle* r : {Frame_Menu->Rec_Menu_Left, Rec_Menu_Left, Frame_Sys_Hilfe->Rect_Help_Menu})
-            r->setFillColor(0xFFFAF3F3);
+        m_menueLinksFarbe = 0xFFFAF3F3;
         SpendenkontoIndex = 9999998;
     } else {
         QApplication::setApplicationName(QStringLiteral("Lumeno"));
@@ -463,8 +468,7 @@ void TForm_Master::EditionEinrichten()
                                                     + QStringLiteral("Einnahmen-Überschuss-Rechnungen"));
         Frame_Sys_Start->TextAchtung->setText(QStringLiteral("Willkommen im Lumeno"));
         m_vereinAnlegenTitel = QStringLiteral("Neuen Betrieb registrieren");
-        for (TRectangle* r : {Frame_Menu->Rec_Menu_Left, Rec_Menu_Left, Frame_Sys_Hilfe->Rect_Help_Menu})
-            r->setFillColor(0xFFF3F6F9);
+        m_menueLinksFarbe = 0xFFF3F6F9;
         const Kontaktdaten k = LumenoKontakt();
         QString start = QStringLiteral("Für weitere Fragen,... ") + QStringLiteral("\r") + QStringLiteral("\r")
             + QStringLiteral("Internet: ") + k.internet + QStringLiteral("\r") + QStringLiteral("Email: ") + k.email;
@@ -478,8 +482,12 @@ void TForm_Master::EditionEinrichten()
         // The online-mode form has no window here, so it has nothing to
         // recolour for this edition.
     }
+    for (TRectangle* r : {Frame_Menu->Rec_Menu_Left, Rec_Menu_Left})
+        r->setFillColor(m_menueLinksFarbe);
     if (auto* f = Frame_Sys_Verein_anlegen.vorhanden())
         vereinAnlegenNachEdition(f);
+    if (auto* f = Frame_Sys_Hilfe.vorhanden())
+        hilfeNachEdition(f);
 }
 
 void TForm_Master::setStyleBook(const QString& name)

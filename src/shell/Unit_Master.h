@@ -14,6 +14,7 @@
 #include <vector>
 
 class TFrame_Sys_Drucken_1;
+class TFrame_Sys_Hilfe;
 class TFrame_Sys_Verein_anlegen;
 
 class TForm_Master : public QWidget {
@@ -95,8 +96,10 @@ private:
     void buildComponents();
     void setStyleBook(const QString& name);
     void bereichsmenueStilSetzen(TTabControl* tabs) const;
-    // The registration frame's title for the edition, once the edition is set.
+    // The registration frame's title and the help menu's colour for the
+    // edition, once the edition is set: both frames are made at first use.
     void vereinAnlegenNachEdition(TFrame_Sys_Verein_anlegen* f) const;
+    void hilfeNachEdition(TFrame_Sys_Hilfe* f) const;
     // The yearly reference data at start; a failure is shown, not fatal.
     void reloadReferenceData();
     void releaseFrames();
@@ -113,6 +116,7 @@ private:
 
     QString m_styleBook = QStringLiteral("StyleBookKVR");
     QString m_vereinAnlegenTitel;
+    quint32 m_menueLinksFarbe = 0;
     // Whether the last SchreibenLesenSetzen allowed writing; unset before it.
     std::optional<bool> m_schreiben;
     bool m_overlayGeoeffnet = false;

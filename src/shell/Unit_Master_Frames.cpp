@@ -161,7 +161,7 @@ void TForm_Master::FramesErzeugen()
     spaeter(Frame_Sys_Vereine_Verwalten, TI_Leer, nichts);
     sofort(Frame_Sys_Start = new TFrame_Sys_Start(TI_Leer));
     spaeter(Frame_Sys_Drucken_1, TI_Leer, nichts);
-    sofort(Frame_Sys_Hilfe = new TFrame_Sys_Hilfe());
+    spaeter(Frame_Sys_Hilfe, nullptr, [this](TFrame_Sys_Hilfe* f) { hilfeNachEdition(f); });
     sofort(Frame_Sys_Bericht_Exportieren = new TFrame_Sys_Bericht_Exportieren());
     sofort(Frame_Sys_Meldungen = new TFrame_Sys_Meldungen(Rect_Appl_Base));
 

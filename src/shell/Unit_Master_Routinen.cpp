@@ -300,10 +300,9 @@ std::vector<QWidget*> TForm_Master::overlayPanels(bool auchUngemachte) const
                            f->Rect_Anlage_Aendern, f->Rect_Abgang, f->Rect_PerEroeffKorrektur});
     if (const auto* f = frame(Frame_Anlage_Uebersicht))
         p.insert(p.end(), {f->Rect_Neue_Zuakt, f->Rect_Anlagenliste, f->Rect_NochKeineAnlageVorhanden, f->Rect_Umbuchung});
-    p.insert(p.end(), {
-        Frame_Sys_Bericht_Exportieren->Rect_Berichtsexport,
-        Frame_Sys_Hilfe->Rect_Hilfe,
-    });
+    p.push_back(Frame_Sys_Bericht_Exportieren->Rect_Berichtsexport);
+    if (const auto* f = frame(Frame_Sys_Hilfe))
+        p.push_back(f->Rect_Hilfe);
     if (const auto* f = frame(Frame_Sys_Verein_anlegen))
         p.insert(p.end(), {f->Rect_UST_Base, f->Rect_Registrierung, f->Rect_Registrierung_Kundennummer,
                            f->Rect_Registrierung_Online_key, f->Rect_Umst_Offline_Online_ohne_Serverdaten,
