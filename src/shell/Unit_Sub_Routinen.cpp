@@ -142,7 +142,7 @@ void TForm_Sub_Routinen::AlleDatenbankenSchliessen(bool mitOptionen)
         besitzer << Form_Buch_Berechnung->ownedQueries();
     if (Frame_Spenden_Spender.vorhanden())
         besitzer << Frame_Spenden_Spender->ownedQueries();
-    if (Form_Sys_Servicetool)
+    if (Form_Sys_Servicetool.vorhanden())
         besitzer << Form_Sys_Servicetool->ownedQueries();
     if (Form_Buch_Pruefungen)
         besitzer << Form_Buch_Pruefungen->ownedQueries();
