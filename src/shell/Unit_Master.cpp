@@ -439,6 +439,25 @@ void TForm_Master::hilfeNachEdition(TFrame_Sys_Hilfe* f) const
         f->Rect_Help_Menu->setFillColor(m_menueLinksFarbe);
 }
 
+void TForm_Master::menueNachEdition(TFrame_Menu* f) const
+{
+    if (m_eingerichteteEdition == QLatin1String("V")) {
+        f->TextProgrammName->setText(QStringLiteral("KVR KASIMO"));
+        f->Text_Programmwerbung->setTextCR(QStringLiteral("Die Buchhaltungslösung für Vereine"));
+    } else if (m_eingerichteteEdition == QLatin1String("E")) {
+        f->TextProgrammName->setText(QStringLiteral("Lumeno"));
+        f->Text_Programmwerbung->setTextCR(QStringLiteral("Die Buchhaltungslösung zur Erstellung von ")
+                                           + QStringLiteral("\r") + QStringLiteral("Einnahmen-Überschuss-Rechnungen"));
+        f->ImageKVR->hide();
+        f->Text_menu_1->hide();
+        f->Text_menu_2->setText(m_menueKontakt.first);
+        f->Text_menu_3->setText(m_menueKontakt.second);
+    } else {
+        return;
+    }
+    f->Rec_Menu_Left->setFillColor(m_menueLinksFarbe);
+}
+
 void TForm_Master::EditionEinrichten()
 {
     const QString name = executableName();
@@ -454,18 +473,12 @@ void TForm_Master::EditionEinrichten()
         // The name, not the display name: the toolkit would append a display
         // name to every window title, which already names the program.
         QApplication::setApplicationName(QStringLiteral("KVR Kasimo"));
-        Frame_Menu->TextProgrammName->setText(QStringLiteral("KVR KASIMO"));
-        Frame_Menu->Text_Programmwerbung->setTextCR(QStringLiteral("Die Buchhaltungslösung für Vereine"));
         Frame_Sys_Start->TextAchtung->setText(QStringLiteral("Willkommen im KVR Kasimo"));
         m_vereinAnlegenTitel = QStringLiteral("Neuen Verein registrieren");
         m_menueLinksFarbe = 0xFFFAF3F3;
         SpendenkontoIndex = 9999998;
     } else {
         QApplication::setApplicationName(QStringLiteral("Lumeno"));
-        Frame_Menu->TextProgrammName->setText(QStringLiteral("Lumeno"));
-        Frame_Menu->Text_Programmwerbung->setTextCR(QStringLiteral("Die Buchhaltungslösung zur Erstellung von ")
-                                                    + QStringLiteral("\r")
-                                                    + QStringLiteral("Einnahmen-Überschuss-Rechnungen"));
         Frame_Sys_Start->TextAchtung->setText(QStringLiteral("Willkommen im Lumeno"));
         m_vereinAnlegenTitel = QStringLiteral("Neuen Betrieb registrieren");
         m_menueLinksFarbe = 0xFFF3F6F9;
@@ -475,15 +488,14 @@ void TForm_Master::EditionEinrichten()
         if (!k.telefon.isEmpty())
             start += QStringLiteral("\r") + QStringLiteral("Telefon: ") + k.telefon;
         Frame_Sys_Start->Text_start->setTextCR(start);
-        Frame_Menu->ImageKVR->hide();
-        Frame_Menu->Text_menu_1->hide();
-        Frame_Menu->Text_menu_2->setText(QStringLiteral("Internet: ") + k.internet);
-        Frame_Menu->Text_menu_3->setText(QStringLiteral("E-Mail: ") + k.email);
+        m_menueKontakt = {QStringLiteral("Internet: ") + k.internet, QStringLiteral("E-Mail: ") + k.email};
         // The online-mode form has no window here, so it has nothing to
         // recolour for this edition.
     }
-    for (TRectangle* r : {Frame_Menu->Rec_Menu_Left, Rec_Menu_Left})
-        r->setFillColor(m_menueLinksFarbe);
+    m_eingerichteteEdition = edition;
+    Rec_Menu_Left->setFillColor(m_menueLinksFarbe);
+    if (auto* f = Frame_Menu.vorhanden())
+        menueNachEdition(f);
     if (auto* f = Frame_Sys_Verein_anlegen.vorhanden())
         vereinAnlegenNachEdition(f);
     if (auto* f = Frame_Sys_Hilfe.vorhanden())

@@ -156,7 +156,7 @@ void TForm_Master::FramesErzeugen()
     // their first use too; the start screen's frames are made now.
     spaeter(Frame_Sys_Datensicherung, TI_Leer, nichts);
     spaeter(Frame_Sys_Nutzer, TI_Leer, nichts);
-    sofort(Frame_Menu = new TFrame_Menu(TI_Leer));
+    spaeter(Frame_Menu, TI_Leer, [this](TFrame_Menu* f) { menueNachEdition(f); });
     spaeter(Frame_Sys_Verein_anlegen, TI_Leer, [this](TFrame_Sys_Verein_anlegen* f) { vereinAnlegenNachEdition(f); });
     spaeter(Frame_Sys_Vereine_Verwalten, TI_Leer, nichts);
     sofort(Frame_Sys_Start = new TFrame_Sys_Start(TI_Leer));

@@ -324,7 +324,8 @@ std::vector<QWidget*> TForm_Master::overlayPanels(bool auchUngemachte) const
         p.push_back(f->Rect_Spender_Back);
     if (const auto* f = frame(Frame_Spenden_Stammdaten))
         p.insert(p.end(), {f->Rect_Spenden_Stamm, f->Rect_Spenden_Aus_Fibu, f->Rect_Text_auswahl});
-    p.push_back(Frame_Menu->Rec_Base_Menu);
+    if (const auto* f = frame(Frame_Menu))
+        p.push_back(f->Rec_Base_Menu);
     return p;
 }
 

@@ -186,7 +186,7 @@ void TForm_Sub_Routinen::AlleFramesAusblenden()
         Frame_Kosten_Manuell.vorhanden(), Frame_Kosten_Budget.vorhanden(), Frame_Kosten_Auswertungen.vorhanden(),
         Frame_Kosten_Auswahl.vorhanden(), Frame_Spenden_Menu.vorhanden(), Frame_Spenden_Master.vorhanden(),
         Frame_Spenden_Drucken.vorhanden(), Frame_Spenden_Hilfe.vorhanden(), Frame_Spenden_Stammdaten.vorhanden(),
-        Frame_Menu, Frame_Sys_Drucken_1.vorhanden(), Frame_Sys_Verein_anlegen.vorhanden(), Frame_Sys_Start,
+        Frame_Menu.vorhanden(), Frame_Sys_Drucken_1.vorhanden(), Frame_Sys_Verein_anlegen.vorhanden(), Frame_Sys_Start,
         Frame_Sys_Hilfe.vorhanden(),
         Frame_Sys_Meldungen, Frame_Sys_Nutzer.vorhanden(),
     };
