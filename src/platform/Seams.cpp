@@ -2,10 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,25 +17,35 @@ namespace seams_detail {
 QList<RunningProgram> procNames()
 {
     // Every process of this machine that we may read, by its command name;
-    // /proc/<pid> belongs to the process's effective user.
+    // /proc/<pid> belongs to the process's effective user. Read with the
+    // system calls themselves: the start scans the list twice.
     const uid_t ich = ::geteuid();
     QList<RunningProgram> programs;
-    const QDir proc(QStringLiteral("/proc"));
-    const QStringList entries = proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& e : entries) {
-        bool isPid = false;
-        e.toLongLong(&isPid);
-        if (!isPid)
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return programs;
+    const int procFd = ::dirfd(proc);
+    while (const dirent* e = ::readdir(proc)) {
+        const char* pid = e->d_name;
+        if (!*pid || std::strspn(pid, "0123456789") != std::strlen(pid))
             continue;
-        QFile comm(proc.filePath(e + QStringLiteral("/comm")));
-        if (!comm.open(QIODevice::ReadOnly))
+        char pfad[sizeof e->d_name + 8];
+        std::snprintf(pfad, sizeof pfad, "%s/comm", pid);
+        const int fd = ::openat(procFd, pfad, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
             continue;
-        const QString name = QString::fromLocal8Bit(comm.readAll()).trimmed();
+        char puffer[256];
+        const ssize_t gelesen = ::read(fd, puffer, sizeof puffer);
+        ::close(fd);
+        if (gelesen <= 0)
+            continue;
+        const QString name = QString::fromLocal8Bit(puffer, gelesen).trimmed();
         struct stat info {};
-        if (name.isEmpty() || ::stat(QFile::encodeName(proc.filePath(e)).constData(), &info) != 0)
+        if (name.isEmpty() || ::fstatat(procFd, pid, &info, 0) != 0)
             continue;
         programs.append({name, info.st_uid == ich});
     }
+    ::closedir(proc);
     return programs;
 }
 

@@ -13,7 +13,7 @@
 #include <QShortcut>
 #include <cmath>
 
-TFrame_Sys_Hilfe* Frame_Sys_Hilfe = nullptr;
+FrameZeiger<TFrame_Sys_Hilfe> Frame_Sys_Hilfe;
 
 namespace sys_hilfe_detail {
 

@@ -5,6 +5,7 @@
 // tool of the maker's support staff.
 
 #include "platform/ui/Controls.h"
+#include "services/FrameZeiger.h"
 
 class TFrame_Sys_Hilfe : public TFrame {
 public:
@@ -50,7 +51,7 @@ public:
     TCornerButton* CB_Versionsinfo;
 };
 
-extern TFrame_Sys_Hilfe* Frame_Sys_Hilfe;
+extern FrameZeiger<TFrame_Sys_Hilfe> Frame_Sys_Hilfe;
 
 // The change history, newest version first: "Version 30.100", one line
 // "- ..." per change, then an empty line.

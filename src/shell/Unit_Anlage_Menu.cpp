@@ -10,7 +10,7 @@
 #include "shell/AreaMenu.h"
 #include "shell/Unit_Master.h"
 
-TFrame_Anlage_Menu* Frame_Anlage_Menu = nullptr;
+FrameZeiger<TFrame_Anlage_Menu> Frame_Anlage_Menu;
 
 TFrame_Anlage_Menu::TFrame_Anlage_Menu(QWidget* parent) : TFrame(parent)
 {

@@ -3,6 +3,7 @@
 // Area menu of the asset administration: ledger and reports.
 
 #include "platform/ui/Controls.h"
+#include "services/FrameZeiger.h"
 
 class TFrame_Anlage_Menu : public TFrame {
 public:
@@ -18,4 +19,4 @@ public:
     TRectangle* Rec_MenuBot;
 };
 
-extern TFrame_Anlage_Menu* Frame_Anlage_Menu;
+extern FrameZeiger<TFrame_Anlage_Menu> Frame_Anlage_Menu;

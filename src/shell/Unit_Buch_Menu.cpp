@@ -14,7 +14,7 @@
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Sys_Meldung_Form.h"
 
-TFrame_Buch_Menu* Frame_Buch_Menu = nullptr;
+FrameZeiger<TFrame_Buch_Menu> Frame_Buch_Menu;
 
 QString Meldung145()
 {

@@ -3,6 +3,7 @@
 // Area menu of the bookkeeping: bookings, journals, VAT return, Anlage EÜR.
 
 #include "platform/ui/Controls.h"
+#include "services/FrameZeiger.h"
 
 class TFrame_Buch_Menu : public TFrame {
 public:
@@ -20,7 +21,7 @@ public:
     TRectangle* Rec_MenuBot;
 };
 
-extern TFrame_Buch_Menu* Frame_Buch_Menu;
+extern FrameZeiger<TFrame_Buch_Menu> Frame_Buch_Menu;
 
 // Message 145: the plausibility checks found differences.
 QString Meldung145();

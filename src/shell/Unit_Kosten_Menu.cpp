@@ -3,7 +3,7 @@
 #include "data/Unit_DataCon.h"
 #include "shell/AreaMenu.h"
 
-TFrame_Kosten_Menu* Frame_Kosten_Menu = nullptr;
+FrameZeiger<TFrame_Kosten_Menu> Frame_Kosten_Menu;
 
 TFrame_Kosten_Menu::TFrame_Kosten_Menu(QWidget* parent) : TFrame(parent)
 {

@@ -3,6 +3,7 @@
 // Area menu of the cost accounting: cost ledger, financial bookings, reports.
 
 #include "platform/ui/Controls.h"
+#include "services/FrameZeiger.h"
 
 class TFrame_Kosten_Menu : public TFrame {
 public:
@@ -19,4 +20,4 @@ public:
     TRectangle* Rec_MenuBot;
 };
 
-extern TFrame_Kosten_Menu* Frame_Kosten_Menu;
+extern FrameZeiger<TFrame_Kosten_Menu> Frame_Kosten_Menu;

@@ -85,6 +85,21 @@ bool bedienbar(const QWidget* w)
     return w->isEnabled() && !w->isHidden() && !(e && e->isReadOnly());
 }
 
+// The tab row and the bottom bar of each area menu made so far: a menu is
+// made at its first use.
+template <class F>
+void gemachteBereichsmenues(F f)
+{
+    if (auto* m = Frame_Buch_Menu.vorhanden())
+        f(m->TabControl, m->Rec_MenuBot);
+    if (auto* m = Frame_Anlage_Menu.vorhanden())
+        f(m->TabControl, m->Rec_MenuBot);
+    if (auto* m = Frame_Kosten_Menu.vorhanden())
+        f(m->TabControl, m->Rec_MenuBot);
+    if (auto* m = Frame_Spenden_Menu.vorhanden())
+        f(m->TabControl, m->Rec_MenuBot);
+}
+
 } // namespace master_detail
 
 TForm_Master::TForm_Master() : QWidget(nullptr)
@@ -412,6 +427,37 @@ void TForm_Master::SchreibknoepfeSetzen(QWidget* nurFrame)
             k->setEnabled(schreiben);
 }
 
+void TForm_Master::vereinAnlegenNachEdition(TFrame_Sys_Verein_anlegen* f) const
+{
+    if (!m_vereinAnlegenTitel.isEmpty())
+        f->Text_Anlegen->setText(m_vereinAnlegenTitel);
+}
+
+void TForm_Master::hilfeNachEdition(TFrame_Sys_Hilfe* f) const
+{
+    if (m_menueLinksFarbe != 0)
+        f->Rect_Help_Menu->setFillColor(m_menueLinksFarbe);
+}
+
+void TForm_Master::menueNachEdition(TFrame_Menu* f) const
+{
+    if (m_eingerichteteEdition == QLatin1String("V")) {
+        f->TextProgrammName->setText(QStringLiteral("KVR KASIMO"));
+        f->Text_Programmwerbung->setTextCR(QStringLiteral("Die Buchhaltungslösung für Vereine"));
+    } else if (m_eingerichteteEdition == QLatin1String("E")) {
+        f->TextProgrammName->setText(QStringLiteral("Lumeno"));
+        f->Text_Programmwerbung->setTextCR(QStringLiteral("Die Buchhaltungslösung zur Erstellung von ")
+                                           + QStringLiteral("\r") + QStringLiteral("Einnahmen-Überschuss-Rechnungen"));
+        f->ImageKVR->hide();
+        f->Text_menu_1->hide();
+        f->Text_menu_2->setText(m_menueKontakt.first);
+        f->Text_menu_3->setText(m_menueKontakt.second);
+    } else {
+        return;
+    }
+    f->Rec_Menu_Left->setFillColor(m_menueLinksFarbe);
+}
+
 void TForm_Master::EditionEinrichten()
 {
     const QString name = executableName();
@@ -427,45 +473,48 @@ void TForm_Master::EditionEinrichten()
         // The name, not the display name: the toolkit would append a display
         // name to every window title, which already names the program.
         QApplication::setApplicationName(QStringLiteral("KVR Kasimo"));
-        Frame_Menu->TextProgrammName->setText(QStringLiteral("KVR KASIMO"));
-        Frame_Menu->Text_Programmwerbung->setTextCR(QStringLiteral("Die Buchhaltungslösung für Vereine"));
         Frame_Sys_Start->TextAchtung->setText(QStringLiteral("Willkommen im KVR Kasimo"));
-        Frame_Sys_Verein_anlegen->Text_Anlegen->setText(QStringLiteral("Neuen Verein registrieren"));
-        for (TRectangle* r : {Frame_Menu->Rec_Menu_Left, Rec_Menu_Left, Frame_Sys_Hilfe->Rect_Help_Menu})
-            r->setFillColor(0xFFFAF3F3);
+        m_vereinAnlegenTitel = QStringLiteral("Neuen Verein registrieren");
+        m_menueLinksFarbe = 0xFFFAF3F3;
         SpendenkontoIndex = 9999998;
     } else {
         QApplication::setApplicationName(QStringLiteral("Lumeno"));
-        Frame_Menu->TextProgrammName->setText(QStringLiteral("Lumeno"));
-        Frame_Menu->Text_Programmwerbung->setTextCR(QStringLiteral("Die Buchhaltungslösung zur Erstellung von ")
-                                                    + QStringLiteral("\r")
-                                                    + QStringLiteral("Einnahmen-Überschuss-Rechnungen"));
         Frame_Sys_Start->TextAchtung->setText(QStringLiteral("Willkommen im Lumeno"));
-        Frame_Sys_Verein_anlegen->Text_Anlegen->setText(QStringLiteral("Neuen Betrieb registrieren"));
-        for (TRectangle* r : {Frame_Menu->Rec_Menu_Left, Rec_Menu_Left, Frame_Sys_Hilfe->Rect_Help_Menu})
-            r->setFillColor(0xFFF3F6F9);
+        m_vereinAnlegenTitel = QStringLiteral("Neuen Betrieb registrieren");
+        m_menueLinksFarbe = 0xFFF3F6F9;
         const Kontaktdaten k = LumenoKontakt();
         QString start = QStringLiteral("Für weitere Fragen,... ") + QStringLiteral("\r") + QStringLiteral("\r")
             + QStringLiteral("Internet: ") + k.internet + QStringLiteral("\r") + QStringLiteral("Email: ") + k.email;
         if (!k.telefon.isEmpty())
             start += QStringLiteral("\r") + QStringLiteral("Telefon: ") + k.telefon;
         Frame_Sys_Start->Text_start->setTextCR(start);
-        Frame_Menu->ImageKVR->hide();
-        Frame_Menu->Text_menu_1->hide();
-        Frame_Menu->Text_menu_2->setText(QStringLiteral("Internet: ") + k.internet);
-        Frame_Menu->Text_menu_3->setText(QStringLiteral("E-Mail: ") + k.email);
+        m_menueKontakt = {QStringLiteral("Internet: ") + k.internet, QStringLiteral("E-Mail: ") + k.email};
         // The online-mode form has no window here, so it has nothing to
         // recolour for this edition.
     }
+    m_eingerichteteEdition = edition;
+    Rec_Menu_Left->setFillColor(m_menueLinksFarbe);
+    if (auto* f = Frame_Menu.vorhanden())
+        menueNachEdition(f);
+    if (auto* f = Frame_Sys_Verein_anlegen.vorhanden())
+        vereinAnlegenNachEdition(f);
+    if (auto* f = Frame_Sys_Hilfe.vorhanden())
+        hilfeNachEdition(f);
 }
 
 void TForm_Master::setStyleBook(const QString& name)
 {
     m_styleBook = name;
-    const QString tabs = areaMenuTabStyle(name == QLatin1String("StyleBookKVRLM") ? 0xFF396C97 : 0xFFBB3B3B);
-    for (TTabControl* tc : {Frame_Buch_Menu->TabControl, Frame_Anlage_Menu->TabControl, Frame_Kosten_Menu->TabControl,
-                            Frame_Spenden_Menu->TabControl})
-        tc->tabBar()->setStyleSheet(tabs);
+    // A menu not made yet takes the style book when it is made.
+    master_detail::gemachteBereichsmenues([this](TTabControl* tabs, TRectangle*) { bereichsmenueStilSetzen(tabs); });
+}
+
+void TForm_Master::bereichsmenueStilSetzen(TTabControl* tabs) const
+{
+    const QString stil = areaMenuTabStyle(m_styleBook == QLatin1String("StyleBookKVRLM") ? 0xFF396C97 : 0xFFBB3B3B);
+    // Setting the same sheet again would style the tabs once more for nothing.
+    if (tabs->tabBar()->styleSheet() != stil)
+        tabs->tabBar()->setStyleSheet(stil);
 }
 
 void TForm_Master::SB_BuchhaltungClick(QObject*)
@@ -534,6 +583,7 @@ void TForm_Master::MultiView_MenuHidden(QObject*)
 
 QList<TRectangle*> TForm_Master::bereichsmenueLeisten() const
 {
-    return {Frame_Buch_Menu->Rec_MenuBot, Frame_Anlage_Menu->Rec_MenuBot, Frame_Kosten_Menu->Rec_MenuBot,
-            Frame_Spenden_Menu->Rec_MenuBot};
+    QList<TRectangle*> leisten;
+    master_detail::gemachteBereichsmenues([&leisten](TTabControl*, TRectangle* leiste) { leisten << leiste; });
+    return leisten;
 }

@@ -12,6 +12,10 @@
 #include <optional>
 #include <vector>
 
+class TFrame_Menu;
+class TFrame_Sys_Hilfe;
+class TFrame_Sys_Verein_anlegen;
+
 class TForm_Master : public QWidget {
 public:
     TForm_Master();
@@ -90,6 +94,13 @@ protected:
 private:
     void buildComponents();
     void setStyleBook(const QString& name);
+    void bereichsmenueStilSetzen(TTabControl* tabs) const;
+    // The edition's texts and colours of the main menu, the registration
+    // frame and the help, once the edition is set: these frames are made at
+    // their first use.
+    void menueNachEdition(TFrame_Menu* f) const;
+    void vereinAnlegenNachEdition(TFrame_Sys_Verein_anlegen* f) const;
+    void hilfeNachEdition(TFrame_Sys_Hilfe* f) const;
     // The yearly reference data at start; a failure is shown, not fatal.
     void reloadReferenceData();
     void releaseFrames();
@@ -105,6 +116,10 @@ private:
     void PanelsEinesNeuenFramesAusblenden(QWidget* frame);
 
     QString m_styleBook = QStringLiteral("StyleBookKVR");
+    QString m_vereinAnlegenTitel;
+    quint32 m_menueLinksFarbe = 0;
+    QString m_eingerichteteEdition;
+    std::pair<QString, QString> m_menueKontakt; // Lumeno: the internet and e-mail lines
     // Whether the last SchreibenLesenSetzen allowed writing; unset before it.
     std::optional<bool> m_schreiben;
     bool m_overlayGeoeffnet = false;

@@ -110,8 +110,10 @@ void TForm_Master::FramesErzeugen()
         });
     };
     const auto nichts = [](QWidget*) {};
+    // An area menu's tabs take the style book in use.
+    const auto menueStil = [this](auto* menue) { bereichsmenueStilSetzen(menue->TabControl); };
 
-    sofort(Frame_Buch_Menu = new TFrame_Buch_Menu(Rect_Menu_Base));
+    spaeter(Frame_Buch_Menu, Rect_Menu_Base, menueStil);
     spaeter(Frame_Buch_Master, Rect_Appl_Base, nichts);
     spaeter(Frame_Buch_Journale, Rect_Appl_Base, nichts);
     spaeter(Frame_Buch_USt, Rect_Appl_Base, nichts);
@@ -122,13 +124,13 @@ void TForm_Master::FramesErzeugen()
     spaeter(Frame_Buch_Sortierung, nullptr, nichts);
     spaeter(Frame_Buch_Bank, nullptr, nichts);
 
-    sofort(Frame_Anlage_Menu = new TFrame_Anlage_Menu(Rect_Menu_Base));
+    spaeter(Frame_Anlage_Menu, Rect_Menu_Base, menueStil);
     spaeter(Frame_Anlage_Master, Rect_Appl_Base, nichts);
     spaeter(Frame_Anlage_Auswertungen, Rect_Appl_Base, nichts);
     spaeter(Frame_Anlage_Buchungen, nullptr, nichts);
     spaeter(Frame_Anlage_Uebersicht, nullptr, nichts);
 
-    sofort(Frame_Kosten_Menu = new TFrame_Kosten_Menu(Rect_Menu_Base));
+    spaeter(Frame_Kosten_Menu, Rect_Menu_Base, menueStil);
     spaeter(Frame_Kosten_FinBuchung, Rect_Appl_Base, nichts);
     spaeter(Frame_Kosten_Manuell, Rect_Appl_Base, nichts);
     spaeter(Frame_Kosten_Budget, Rect_Appl_Base, nichts);
@@ -138,7 +140,7 @@ void TForm_Master::FramesErzeugen()
         RasterLeeren(f);
     });
 
-    sofort(Frame_Spenden_Menu = new TFrame_Spenden_Menu(Rect_Menu_Base));
+    spaeter(Frame_Spenden_Menu, Rect_Menu_Base, menueStil);
     spaeter(Frame_Spenden_Master, Rect_Appl_Base, nichts);
     // The donation receipts print from this frame's query.
     spaeter(Frame_Spenden_Drucken, Rect_Appl_Base, [](TFrame_Spenden_Drucken* f) {
@@ -152,12 +154,12 @@ void TForm_Master::FramesErzeugen()
     // their first use too; the start screen's frames are made now.
     spaeter(Frame_Sys_Datensicherung, TI_Leer, nichts);
     spaeter(Frame_Sys_Nutzer, TI_Leer, nichts);
-    sofort(Frame_Menu = new TFrame_Menu(TI_Leer));
-    sofort(Frame_Sys_Verein_anlegen = new TFrame_Sys_Verein_anlegen(TI_Leer));
+    spaeter(Frame_Menu, TI_Leer, [this](TFrame_Menu* f) { menueNachEdition(f); });
+    spaeter(Frame_Sys_Verein_anlegen, TI_Leer, [this](TFrame_Sys_Verein_anlegen* f) { vereinAnlegenNachEdition(f); });
     spaeter(Frame_Sys_Vereine_Verwalten, TI_Leer, nichts);
     sofort(Frame_Sys_Start = new TFrame_Sys_Start(TI_Leer));
     spaeter(Frame_Sys_Drucken_1, TI_Leer, nichts);
-    sofort(Frame_Sys_Hilfe = new TFrame_Sys_Hilfe());
+    spaeter(Frame_Sys_Hilfe, nullptr, [this](TFrame_Sys_Hilfe* f) { hilfeNachEdition(f); });
     sofort(Frame_Sys_Bericht_Exportieren = new TFrame_Sys_Bericht_Exportieren());
     sofort(Frame_Sys_Meldungen = new TFrame_Sys_Meldungen(Rect_Appl_Base));
 

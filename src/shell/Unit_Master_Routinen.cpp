@@ -300,15 +300,13 @@ std::vector<QWidget*> TForm_Master::overlayPanels(bool auchUngemachte) const
                            f->Rect_Anlage_Aendern, f->Rect_Abgang, f->Rect_PerEroeffKorrektur});
     if (const auto* f = frame(Frame_Anlage_Uebersicht))
         p.insert(p.end(), {f->Rect_Neue_Zuakt, f->Rect_Anlagenliste, f->Rect_NochKeineAnlageVorhanden, f->Rect_Umbuchung});
-    p.insert(p.end(), {
-        Frame_Sys_Bericht_Exportieren->Rect_Berichtsexport,
-        Frame_Sys_Hilfe->Rect_Hilfe,
-        Frame_Sys_Verein_anlegen->Rect_UST_Base, Frame_Sys_Verein_anlegen->Rect_Registrierung,
-        Frame_Sys_Verein_anlegen->Rect_Registrierung_Kundennummer,
-        Frame_Sys_Verein_anlegen->Rect_Registrierung_Online_key,
-        Frame_Sys_Verein_anlegen->Rect_Umst_Offline_Online_ohne_Serverdaten,
-        Frame_Sys_Verein_anlegen->Rect_Umst_Offline_Online_mit_Serverdaten,
-    });
+    p.push_back(Frame_Sys_Bericht_Exportieren->Rect_Berichtsexport);
+    if (const auto* f = frame(Frame_Sys_Hilfe))
+        p.push_back(f->Rect_Hilfe);
+    if (const auto* f = frame(Frame_Sys_Verein_anlegen))
+        p.insert(p.end(), {f->Rect_UST_Base, f->Rect_Registrierung, f->Rect_Registrierung_Kundennummer,
+                           f->Rect_Registrierung_Online_key, f->Rect_Umst_Offline_Online_ohne_Serverdaten,
+                           f->Rect_Umst_Offline_Online_mit_Serverdaten});
     if (const auto* f = frame(Frame_Sys_Vereine_Verwalten))
         p.insert(p.end(), {f->Rect_Jahre_verwalten, f->Rect_Jahre_wechseln, f->Rect_Verein_loeschen,
                            f->Rect_Buchungsjahr_loeschen, f->Rect_Verein_loesch_ausw});
@@ -326,7 +324,8 @@ std::vector<QWidget*> TForm_Master::overlayPanels(bool auchUngemachte) const
         p.push_back(f->Rect_Spender_Back);
     if (const auto* f = frame(Frame_Spenden_Stammdaten))
         p.insert(p.end(), {f->Rect_Spenden_Stamm, f->Rect_Spenden_Aus_Fibu, f->Rect_Text_auswahl});
-    p.push_back(Frame_Menu->Rec_Base_Menu);
+    if (const auto* f = frame(Frame_Menu))
+        p.push_back(f->Rec_Base_Menu);
     return p;
 }
 

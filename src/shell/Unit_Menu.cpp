@@ -14,7 +14,7 @@
 #include "shell/MenuIcons.h"
 #include "shell/Unit_Sys_Vereine_Verwalten.h"
 
-TFrame_Menu* Frame_Menu = nullptr;
+FrameZeiger<TFrame_Menu> Frame_Menu;
 
 namespace menu_detail {
 

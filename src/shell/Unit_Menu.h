@@ -4,6 +4,7 @@
 // backup, help, remote support and the end of the program.
 
 #include "platform/ui/Controls.h"
+#include "services/FrameZeiger.h"
 
 class TFrame_Menu : public TFrame {
 public:
@@ -51,4 +52,4 @@ public:
     TText* Text_Message;
 };
 
-extern TFrame_Menu* Frame_Menu;
+extern FrameZeiger<TFrame_Menu> Frame_Menu;

@@ -3,7 +3,7 @@
 #include "data/Unit_DataCon.h"
 #include "shell/AreaMenu.h"
 
-TFrame_Spenden_Menu* Frame_Spenden_Menu = nullptr;
+FrameZeiger<TFrame_Spenden_Menu> Frame_Spenden_Menu;
 
 TFrame_Spenden_Menu::TFrame_Spenden_Menu(QWidget* parent) : TFrame(parent)
 {

@@ -3,6 +3,7 @@
 // Area menu of the donations: donations and receipts.
 
 #include "platform/ui/Controls.h"
+#include "services/FrameZeiger.h"
 
 class TFrame_Spenden_Menu : public TFrame {
 public:
@@ -18,4 +19,4 @@ public:
     TRectangle* Rec_MenuBot;
 };
 
-extern TFrame_Spenden_Menu* Frame_Spenden_Menu;
+extern FrameZeiger<TFrame_Spenden_Menu> Frame_Spenden_Menu;

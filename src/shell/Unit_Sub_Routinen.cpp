@@ -142,7 +142,7 @@ void TForm_Sub_Routinen::AlleDatenbankenSchliessen(bool mitOptionen)
         besitzer << Form_Buch_Berechnung->ownedQueries();
     if (Frame_Spenden_Spender.vorhanden())
         besitzer << Frame_Spenden_Spender->ownedQueries();
-    if (Form_Sys_Servicetool)
+    if (Form_Sys_Servicetool.vorhanden())
         besitzer << Form_Sys_Servicetool->ownedQueries();
     if (Form_Buch_Pruefungen)
         besitzer << Form_Buch_Pruefungen->ownedQueries();
@@ -178,14 +178,16 @@ void TForm_Sub_Routinen::AlleFramesAusblenden()
 {
     // A frame not made yet is hidden already and stays unmade.
     const QList<QWidget*> frames = {
-        Frame_Buch_Menu, Frame_Buch_Master.vorhanden(), Frame_Buch_Journale.vorhanden(), Frame_Buch_USt.vorhanden(),
+        Frame_Buch_Menu.vorhanden(), Frame_Buch_Master.vorhanden(), Frame_Buch_Journale.vorhanden(),
+        Frame_Buch_USt.vorhanden(),
         Frame_Buch_EUER.vorhanden(), Frame_Buch_Ktoplan.vorhanden(), Frame_Buch_Verteilung.vorhanden(),
-        Frame_Buch_Elster_Stammdaten.vorhanden(), Frame_Anlage_Menu, Frame_Anlage_Master.vorhanden(),
-        Frame_Anlage_Auswertungen.vorhanden(), Frame_Kosten_Menu, Frame_Kosten_FinBuchung.vorhanden(),
+        Frame_Buch_Elster_Stammdaten.vorhanden(), Frame_Anlage_Menu.vorhanden(), Frame_Anlage_Master.vorhanden(),
+        Frame_Anlage_Auswertungen.vorhanden(), Frame_Kosten_Menu.vorhanden(), Frame_Kosten_FinBuchung.vorhanden(),
         Frame_Kosten_Manuell.vorhanden(), Frame_Kosten_Budget.vorhanden(), Frame_Kosten_Auswertungen.vorhanden(),
-        Frame_Kosten_Auswahl.vorhanden(), Frame_Spenden_Menu, Frame_Spenden_Master.vorhanden(),
+        Frame_Kosten_Auswahl.vorhanden(), Frame_Spenden_Menu.vorhanden(), Frame_Spenden_Master.vorhanden(),
         Frame_Spenden_Drucken.vorhanden(), Frame_Spenden_Hilfe.vorhanden(), Frame_Spenden_Stammdaten.vorhanden(),
-        Frame_Menu, Frame_Sys_Drucken_1.vorhanden(), Frame_Sys_Verein_anlegen, Frame_Sys_Start, Frame_Sys_Hilfe,
+        Frame_Menu.vorhanden(), Frame_Sys_Drucken_1.vorhanden(), Frame_Sys_Verein_anlegen.vorhanden(), Frame_Sys_Start,
+        Frame_Sys_Hilfe.vorhanden(),
         Frame_Sys_Meldungen, Frame_Sys_Nutzer.vorhanden(),
     };
     for (QWidget* f : frames)

@@ -14,7 +14,7 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
-TForm_Sys_Servicetool* Form_Sys_Servicetool = nullptr;
+FrameZeiger<TForm_Sys_Servicetool> Form_Sys_Servicetool;
 
 namespace sys_servicetool_detail {
 

@@ -6,6 +6,7 @@
 
 #include "platform/sql/Dataset.h"
 #include "platform/ui/Controls.h"
+#include "services/FrameZeiger.h"
 
 #include <QDialog>
 #include <QList>
@@ -81,4 +82,5 @@ private:
     QMap<int, QMap<int, QVariant>> m_aenderungen; // grid row -> column -> new value
 };
 
-extern TForm_Sys_Servicetool* Form_Sys_Servicetool;
+// Made at its first use: the start does not need it.
+extern FrameZeiger<TForm_Sys_Servicetool> Form_Sys_Servicetool;

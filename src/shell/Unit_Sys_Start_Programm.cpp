@@ -52,7 +52,7 @@ bool ProgramForms::create()
     Form_Buch_Berechnung = new TForm_Buch_Berechnung();
     Form_Sys_Update_Anmeld = new TForm_Sys_Update_Anmeld();
     Form_Master->FixColorFOrm(Form_Sys_Update_Anmeld, Edition);
-    Form_Sys_Servicetool = new TForm_Sys_Servicetool();
+    Form_Sys_Servicetool.beiErsterVerwendung([] { return new TForm_Sys_Servicetool(); });
     shellHooks().servicetoolOeffnen = [] { Form_Sys_Servicetool->ShowModal(); };
     Form_Verschl_XQ = new TForm_Verschl_XQ();
     DServer = new TDServer();
@@ -87,7 +87,7 @@ void ProgramForms::free()
     delete Form_Verschl_XQ;
     Form_Verschl_XQ = nullptr;
     shellHooks().servicetoolOeffnen = nullptr;
-    delete Form_Sys_Servicetool;
+    delete Form_Sys_Servicetool.vorhanden();
     Form_Sys_Servicetool = nullptr;
     delete Form_Sys_Update_Anmeld;
     Form_Sys_Update_Anmeld = nullptr;

@@ -24,7 +24,7 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
-TFrame_Sys_Verein_anlegen* Frame_Sys_Verein_anlegen = nullptr;
+FrameZeiger<TFrame_Sys_Verein_anlegen> Frame_Sys_Verein_anlegen;
 
 const QString ModusNeuerVereinMitServer = QStringLiteral("NeuerVereinMitServer");
 const QString ModusNeuerVereinOhneServer = QStringLiteral("NeuerVereinOhneServer");

@@ -6,6 +6,7 @@
 // writing of the period's tables.
 
 #include "platform/ui/Controls.h"
+#include "services/FrameZeiger.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -162,7 +163,7 @@ private:
     QString m_schreibfehler; // why the last TabelleSchreiben failed
 };
 
-extern TFrame_Sys_Verein_anlegen* Frame_Sys_Verein_anlegen;
+extern FrameZeiger<TFrame_Sys_Verein_anlegen> Frame_Sys_Verein_anlegen;
 
 // The four modes of the club-and-period sheet, as the callers name them.
 extern const QString ModusNeuerVereinMitServer;

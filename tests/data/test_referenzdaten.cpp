@@ -507,3 +507,18 @@ TEST_F(ReferenzdatenTest, AReloadLeavesTablesAsItsLastOneLeftThem)
         << "the three tables bound to the year are written again together";
     EXPECT_EQ(anzahl(db(), QStringLiteral("select count(*) from geschrieben where tabelle = 'ktoplan_vorlage'")), 0);
 }
+
+// Every start reloads: with nothing changed it must not write a row (a write
+// costs the start a journal and its syncs), and a changed chart variant row
+// is still put right.
+TEST_F(ReferenzdatenTest, AReloadWithNothingChangedWritesNoRow)
+{
+    ReferenzdatenAktualisieren();
+    const qint64 vorher = anzahl(db(), QStringLiteral("select total_changes()"));
+    ReferenzdatenAktualisieren();
+    EXPECT_EQ(anzahl(db(), QStringLiteral("select total_changes()")), vorher);
+
+    db().exec(QStringLiteral("update vereinsart set anzahl_bereiche = 4 where id = 40"));
+    ReferenzdatenAktualisieren();
+    EXPECT_EQ(anzahl(db(), QStringLiteral("select anzahl_bereiche from vereinsart where id = 40")), 5);
+}

@@ -34,6 +34,7 @@
 #include "services/Unit_Sys_Drucken_1.h"
 #include "services/Unit_Sys_Hilfe.h"
 #include "services/Unit_Sys_Meldungen.h"
+#include "shell/AreaMenu.h"
 #include "shell/Unit_Anlage_Menu.h"
 #include "shell/Unit_Buch_Menu.h"
 #include "shell/Unit_Kosten_Menu.h"
@@ -226,6 +227,12 @@ TEST_F(ShellStartTest, AnAreasFrameIsMadeAtItsFirstUseInTheStateOfTheOthers)
     EXPECT_EQ(Frame_Buch_Master.vorhanden(), nullptr);
     EXPECT_EQ(Frame_Buch_Ktoplan.vorhanden(), nullptr);
     EXPECT_EQ(Frame_Spenden_Drucken.vorhanden(), nullptr);
+    // Nor are the frames of the start screen that its first paint does not show.
+    EXPECT_EQ(Frame_Buch_Menu.vorhanden(), nullptr);
+    EXPECT_EQ(Frame_Spenden_Menu.vorhanden(), nullptr);
+    EXPECT_EQ(Frame_Sys_Verein_anlegen.vorhanden(), nullptr);
+    EXPECT_EQ(Frame_Sys_Hilfe.vorhanden(), nullptr);
+    EXPECT_EQ(Frame_Menu.vorhanden(), nullptr);
 
     TFrame_Buch_Journale* j = Frame_Buch_Journale;
     ASSERT_NE(j, nullptr);
@@ -233,6 +240,10 @@ TEST_F(ShellStartTest, AnAreasFrameIsMadeAtItsFirstUseInTheStateOfTheOthers)
     EXPECT_EQ(static_cast<TFrame_Buch_Journale*>(Frame_Buch_Journale), j) << "made once";
     EXPECT_TRUE(j->isHidden());
     EXPECT_EQ(j->Rect_Finanzleft->fillColor(), 0xFFF6F9FCu); // the income-statement edition's colour
+    // made after the edition was set up, they take it over all the same
+    EXPECT_EQ(Frame_Spenden_Menu->TabControl->tabBar()->styleSheet(), areaMenuTabStyle(0xFF396C97));
+    EXPECT_EQ(Frame_Sys_Hilfe->Rect_Help_Menu->fillColor(), 0xFFF3F6F9u);
+    EXPECT_EQ(Frame_Sys_Verein_anlegen->Text_Anlegen->text(), QStringLiteral("Neuen Betrieb registrieren"));
 
     NurLesen = 1;
     Form_Master->SchreibenLesenSetzen();
