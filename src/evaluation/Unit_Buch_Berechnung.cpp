@@ -33,6 +33,27 @@ private:
     qint64 m_periode;
 };
 
+// Empties the statistics without zeroing the freed pages first: the engine's
+// secure delete (on in the system's SQLite) would copy every page of the
+// table into the journal and write it back as zeros, yet the rows are only
+// derived from the bookings, which stay. The previous setting is restored.
+void statistikLeeren(Database& db)
+{
+    // The setting reads as 0, 1 or 2 but is set back by name: a 2 would be
+    // taken as "on".
+    const int vorher = db.scalar(QStringLiteral("pragma secure_delete")).toInt();
+    const QString zurueck = QStringLiteral("pragma secure_delete = ")
+                            + (vorher == 2 ? QStringLiteral("fast") : QString::number(vorher));
+    db.exec(QStringLiteral("pragma secure_delete = fast"));
+    try {
+        db.exec(QStringLiteral("delete from buchungen_statistik"));
+    } catch (...) {
+        db.exec(zurueck);
+        throw;
+    }
+    db.exec(zurueck);
+}
+
 void periodeSetzen(qint64 periode)
 {
     AktVereinsstammID = periode;
@@ -78,7 +99,7 @@ void TForm_Buch_Berechnung::buchungen_statistik_aufbereiten()
     const d::PeriodenWaechter waechter;
     const QList<qint64> perioden = StatistikPerioden();
 
-    db.exec(QStringLiteral("delete from buchungen_statistik"));
+    d::statistikLeeren(db);
     for (const qint64 periode : perioden) {
         d::periodeSetzen(periode);
         Transaction t(db);

@@ -364,3 +364,28 @@ TEST_F(StatistikTest, TwoRebuildsInARowGiveTheSameRows)
 }
 
 } // namespace
+
+namespace {
+
+// The statistics are emptied without zeroing their pages; the connection's
+// own secure-delete setting is back afterwards, also when emptying fails.
+TEST_F(StatistikTest, EmptyingTheStatisticsLeavesTheSecureDeleteSettingAsItWas)
+{
+    periodeMitPlan();
+    const qint64 buchung = schreiben({.zaehler = 1, .betrag = 119, .gegen = 500, .schluessel = 53, .mwst = 19});
+    for (const char* vorher : {"0", "1", "fast"}) {
+        SCOPED_TRACE(vorher);
+        db().exec(QStringLiteral("pragma secure_delete = ") + QLatin1String(vorher));
+        const QVariant gelesen = wert(QStringLiteral("pragma secure_delete"));
+        rechnen().buchungen_statistik_aufbereiten();
+        EXPECT_FALSE(statistik(buchung).isEmpty());
+        EXPECT_EQ(wert(QStringLiteral("pragma secure_delete")), gelesen);
+    }
+    db().exec(QStringLiteral("create trigger stoerung before delete on buchungen_statistik "
+                             "begin select raise(abort, 'gestört'); end"));
+    EXPECT_THROW(rechnen().buchungen_statistik_aufbereiten(), SqlError);
+    EXPECT_EQ(wert(QStringLiteral("pragma secure_delete")).toInt(), 2) << "fast, as set before";
+    EXPECT_FALSE(statistik(buchung).isEmpty());
+}
+
+} // namespace

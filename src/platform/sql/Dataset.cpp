@@ -274,10 +274,25 @@ bool Dataset::stepRow(Row& into, const Row* above)
     into.clear();
     into.reserve(n);
     for (int i = 0; i < n; ++i) {
+        // Numbers and null are built in place, as Database::columnValue
+        // builds them, without asking the engine for the type twice.
+        const int typ = sqlite3_column_type(m_stmt, i);
+        if (typ == SQLITE_FLOAT) {
+            into.emplaceBack(sqlite3_column_double(m_stmt, i));
+            continue;
+        }
+        if (typ == SQLITE_INTEGER) {
+            into.emplaceBack(static_cast<qint64>(sqlite3_column_int64(m_stmt, i)));
+            continue;
+        }
+        if (typ == SQLITE_NULL) {
+            into.emplaceBack();
+            continue;
+        }
         // A text equal to the one above it shares that row's string: lists
         // repeat names and dates down their rows, and a copy of each would
         // cost an allocation each.
-        if (above && sqlite3_column_type(m_stmt, i) == SQLITE_TEXT) {
+        if (above && typ == SQLITE_TEXT) {
             const QVariant& oben = (*above)[i];
             if (oben.metaType().id() == QMetaType::QString) {
                 const QByteArray text = QByteArray::fromRawData(
