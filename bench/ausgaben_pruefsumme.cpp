@@ -70,7 +70,8 @@ protected:
     {
         QFile f(pfad);
         QByteArray t = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("fehlt");
-        t += env->messages().texts.join(u'\n').toUtf8();
+        // The notice names the file in this run's temporary home.
+        t += env->messages().texts.join(u'\n').replace(env->home(), QStringLiteral("~")).toUtf8();
         meldungenLeeren();
         zeile(was, -1, t);
     }
@@ -217,6 +218,9 @@ protected:
     void exporte()
     {
         TFrame_Buch_Journale& j = *Frame_Buch_Journale;
+        // The export files carry the time they were made: a fixed clock
+        // lets two builds' files be compared.
+        env->now = QDateTime(QDate(2024, 12, 30), QTime(18, 30, 5));
         const QString ordner = env->home() + QStringLiteral("/export/");
         QDir().mkpath(ordner);
         j.SB_Datev_1Click(nullptr);
