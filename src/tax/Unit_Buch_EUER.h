@@ -108,8 +108,8 @@ private:
     void EuerBuchungenOeffnen(const QString& schluesselId);
     // The message of a missing yearly form, then the balance list.
     void FormularFehlt(const QString& jahr);
-    // Reads the per-key sums in one pass over the rows; the sum lines and
-    // page sums are added up from them instead of one join query each.
+    // Reads the per-key sums in one grouped pass; the sum lines and page
+    // sums are added up from them instead of one join query each.
     void LoadEuerKeySums();
     std::vector<EuerKeySums> EuerKeySumRows;
     // Set by FillEuerLineValues for the FillEuerSumLines that follows it.

@@ -6,28 +6,19 @@
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
-#include "platform/sql/Database.h"
 #include "platform/text/Formats.h"
 #include "platform/ui/MessageService.h"
 #include "services/Unit_Sys_Drucken_1.h"
 
-#include <array>
 #include <initializer_list>
-#include <limits>
-#include <map>
 #include <optional>
 
 namespace buch_euer_werte_detail {
 
 // Sums exact to the ten-thousandth, read back as the money type.
-QString gerundet(const QString& spalte)
-{
-    return QStringLiteral("cast(round(buchungen_statistik.%1 * 10000) as integer)").arg(spalte);
-}
-
 QString summe(const QString& spalte)
 {
-    return QStringLiteral("sum(%1)").arg(gerundet(spalte));
+    return QStringLiteral("sum(cast(round(buchungen_statistik.%1 * 10000) as integer))").arg(spalte);
 }
 
 // The statistics rows of the period's live bookings that carry a key, with
@@ -53,74 +44,6 @@ Money betrag(Dataset& q, const char* feld)
 {
     const Field f = q.fieldByName(QString::fromLatin1(feld));
     return f.isNull() ? Money() : Money::fromRaw(f.toInt64());
-}
-
-// The attributes of a key, from a row of kSchluesselMerkmale or of the
-// grouped sums query.
-TFrame_Buch_EUER::EuerKeySums merkmale(Dataset& q)
-{
-    TFrame_Buch_EUER::EuerKeySums r;
-    r.langnr = q.fieldByName(QStringLiteral("langnr")).toString();
-    r.internenr = q.fieldByName(QStringLiteral("internenr")).toString();
-    const Field bez = q.fieldByName(QStringLiteral("summe_bez"));
-    if (!bez.isNull())
-        r.summeBez = bez.toString();
-    r.einnAusg = q.fieldByName(QStringLiteral("einn_ausg_beides")).toInt64();
-    return r;
-}
-
-const QString kSchluesselMerkmale =
-    QStringLiteral("select euerschluessel.langnr as langnr, euerschluessel.internenr as internenr, ") + kSummeBez
-    + QStringLiteral(" as summe_bez, euerschluessel.einn_ausg_beides as einn_ausg_beides from euerschluessel");
-
-// Brutto, netto, USt and VSt of one key (a sum of nulls only reads as zero).
-using Summen = std::array<Money, 4>;
-
-// The sums per key in one pass over the rows, added up here: letting SQLite
-// group them sorts every row. Each row's value is rounded to the
-// ten-thousandth by SQLite as in the grouped query, so the integer sums are
-// the same. Empty where only the grouped query gives the exact answer: a key
-// not stored as an integer, or amounts so large that a sum could leave 64
-// bits (SQLite then reports the overflow).
-std::optional<std::map<qint64, Summen>> summenJeSchluessel(qint64 verein)
-{
-    PreparedStatement zeilen(
-        Form_DataCon->FDConnection,
-        QStringLiteral("select buchungen_statistik.euerschluessel_id, %1, %2, %3, %4")
-                .arg(gerundet(QStringLiteral("euer_wert_brutto")), gerundet(QStringLiteral("euer_wert_netto")),
-                     gerundet(QStringLiteral("euer_ust")), gerundet(QStringLiteral("euer_vst")))
-            + kOhneSchluessel);
-    zeilen.bind(1, verein);
-    std::map<qint64, Summen> summen;
-    // While the magnitudes of all values add up within 64 bits, no sum
-    // overflows in whatever order SQLite would add the rows of a key.
-    qint64 betraege = 0;
-    qint64 letzterSchluessel = 0;
-    Summen* letzte = nullptr;
-    while (zeilen.next()) {
-        if (zeilen.kind(0) != StoredValue::Kind::Integer) {
-            zeilen.reset();
-            return std::nullopt;
-        }
-        const qint64 schluessel = zeilen.toInt64(0);
-        if (!letzte || schluessel != letzterSchluessel) {
-            letzte = &summen[schluessel];
-            letzterSchluessel = schluessel;
-        }
-        for (int i = 0; i < 4; ++i) {
-            if (zeilen.isNull(i + 1))
-                continue;
-            const qint64 wert = zeilen.toInt64(i + 1);
-            if (wert == std::numeric_limits<qint64>::min()
-                || __builtin_add_overflow(betraege, wert < 0 ? -wert : wert, &betraege)) {
-                zeilen.reset();
-                return std::nullopt;
-            }
-            Money& s = (*letzte)[static_cast<size_t>(i)];
-            s = Money::fromRaw(s.raw() + wert);
-        }
-    }
-    return summen;
 }
 
 QString schlicht(Money v)
@@ -221,33 +144,21 @@ void TFrame_Buch_EUER::LoadEuerKeySums()
 {
     namespace d = buch_euer_werte_detail;
     Dataset& q = Form_DataCon->Qu_Help;
+    OpenEuerSumQuery(QStringLiteral("Zeilenwerte"), QString());
     EuerKeySumRows.clear();
-    const std::optional<std::map<qint64, d::Summen>> summen = d::summenJeSchluessel(AktVereinsstammID);
-    if (summen) {
-        // The key's attributes as the grouped query joins them: a key
-        // missing from the key table drops out.
-        for (const auto& [schluessel, s] : *summen) {
-            Form_DataCon->TabOeffnen(q, d::kSchluesselMerkmale + QStringLiteral(" where euerschluessel.id = ?"),
-                                     {schluessel});
-            if (q.eof())
-                continue;
-            EuerKeySums r = d::merkmale(q);
-            r.brutto = s[0];
-            r.netto = s[1];
-            r.ust = s[2];
-            r.vst = s[3];
-            EuerKeySumRows.push_back(std::move(r));
-        }
-    } else {
-        OpenEuerSumQuery(QStringLiteral("Zeilenwerte"), QString());
-        for (; !q.eof(); q.next()) {
-            EuerKeySums r = d::merkmale(q);
-            r.brutto = d::betrag(q, "sumbrutto");
-            r.netto = d::betrag(q, "sumnetto");
-            r.ust = d::betrag(q, "sumust");
-            r.vst = d::betrag(q, "sumvst");
-            EuerKeySumRows.push_back(std::move(r));
-        }
+    for (; !q.eof(); q.next()) {
+        EuerKeySums r;
+        r.langnr = q.fieldByName(QStringLiteral("langnr")).toString();
+        r.internenr = q.fieldByName(QStringLiteral("internenr")).toString();
+        const Field bez = q.fieldByName(QStringLiteral("summe_bez"));
+        if (!bez.isNull())
+            r.summeBez = bez.toString();
+        r.einnAusg = q.fieldByName(QStringLiteral("einn_ausg_beides")).toInt64();
+        r.brutto = d::betrag(q, "sumbrutto");
+        r.netto = d::betrag(q, "sumnetto");
+        r.ust = d::betrag(q, "sumust");
+        r.vst = d::betrag(q, "sumvst");
+        EuerKeySumRows.push_back(std::move(r));
     }
     q.close();
     q.clearSql();

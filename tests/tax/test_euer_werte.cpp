@@ -6,13 +6,9 @@
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
-#include "platform/AppError.h"
 #include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
 #include "tax/Unit_Buch_EUER.h"
-
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -87,29 +83,6 @@ protected:
         euer().FillEuerSumLines();
     }
     QStringList alleTags(const QStringList& zeilen) { return QStringList(zeilen) << kSummenTags; }
-    // The sums per label that the line values read, against the join query
-    // per label.
-    void labelSummenWieAbfrage()
-    {
-        for (const QString& label :
-             {QStringLiteral("Steuerpflichtiger Gewinn/Verlust nach 4Abs4"), QStringLiteral("Summe Betriebseinnahmen"),
-              QStringLiteral("Summe Seite 1"), QStringLiteral("Summe Betriebsausgaben"),
-              QStringLiteral("Korrigierter Gewinn / Verlust"),
-              QStringLiteral("Steuerpflichtiger Gewinn/Verlust vor 4Abs4"),
-              QStringLiteral("Rückstellungen / Stille Reserve / Auflösung"),
-              QStringLiteral("Rückstellungen / Stille Reserve / Bildung"), QStringLiteral("Summe Seite 2"),
-              QStringLiteral("kein Label")}) {
-            SCOPED_TRACE(label.toStdString());
-            TFrame_Buch_EUER::EuerKeySums summe;
-            const bool da = euer().EuerLabelSums(label, summe);
-            euer().OpenEuerSumQuery(QStringLiteral("Summe"), label);
-            Dataset& q = Form_DataCon->Qu_Help;
-            EXPECT_EQ(da, !q.fieldByName(QStringLiteral("euerschluessel_num")).isNull());
-            for (const auto& [feld, wert] : {std::pair{"sumbrutto", summe.brutto}, std::pair{"sumnetto", summe.netto},
-                                             std::pair{"sumust", summe.ust}, std::pair{"sumvst", summe.vst}})
-                EXPECT_EQ(q.fieldByName(QString::fromLatin1(feld)).toInt64(), wert.raw()) << feld;
-        }
-    }
 };
 
 TEST_F(EuerWerteTest, RegularTaxationShowsNetValuesAndTheTaxOnItsOwnLines)
@@ -282,50 +255,23 @@ TEST_F(EuerWerteTest, TheLabelSumsAddUpAsTheJoinQueryPerLabelDoes)
     db().exec(QStringLiteral("update euerschluessel set summe2 = null where id = 2512010"));
     formular(alleTags({}));
     rechnen(true);
-    labelSummenWieAbfrage();
-}
-
-// The per-key sums are added up outside SQLite; where they cannot be exact
-// there, SQLite's grouped sums answer, with the same figures or error.
-struct SchluesselFall {
-    const char* name;
-    std::vector<std::pair<qint64, double>> zeilen; // key, amount
-    bool schluesselAlsText; // the rows on key 4711 carry a key of text starting with a key's number
-    bool ueberlauf;
-};
-
-class EuerSchluesselSummenTest : public EuerWerteTest, public testing::WithParamInterface<SchluesselFall> {};
-
-TEST_P(EuerSchluesselSummenTest, MatchTheGroupedQuery)
-{
-    const SchluesselFall& f = GetParam();
-    periodeMitPlan();
-    zeile(1, 2011210, 119, 100, 19);
-    zeile(2, 2510010, -119, -100, {}, -19);
-    qint64 zaehler = 2;
-    for (const auto& [schluessel, betrag] : f.zeilen)
-        zeile(++zaehler, schluessel, betrag, betrag);
-    if (f.schluesselAlsText)
-        db().exec(QStringLiteral(
-            "update buchungen_statistik set euerschluessel_id = '2011210x' where euerschluessel_id = 4711"));
-    formular(alleTags({}));
-    if (f.ueberlauf) {
-        // SQLite refuses the sum where the key sums are read
-        euer().RadioButton_UST_REGEL->setChecked(true);
-        EuerLineValues = std::make_unique<QStringList>();
-        EXPECT_THROW(euer().FillEuerLineValues(), SqlError);
-        return;
+    for (const QString& label :
+         {QStringLiteral("Steuerpflichtiger Gewinn/Verlust nach 4Abs4"), QStringLiteral("Summe Betriebseinnahmen"),
+          QStringLiteral("Summe Seite 1"), QStringLiteral("Summe Betriebsausgaben"),
+          QStringLiteral("Korrigierter Gewinn / Verlust"), QStringLiteral("Steuerpflichtiger Gewinn/Verlust vor 4Abs4"),
+          QStringLiteral("Rückstellungen / Stille Reserve / Auflösung"),
+          QStringLiteral("Rückstellungen / Stille Reserve / Bildung"), QStringLiteral("Summe Seite 2"),
+          QStringLiteral("kein Label")}) {
+        SCOPED_TRACE(label.toStdString());
+        TFrame_Buch_EUER::EuerKeySums summe;
+        const bool da = euer().EuerLabelSums(label, summe);
+        euer().OpenEuerSumQuery(QStringLiteral("Summe"), label);
+        Dataset& q = Form_DataCon->Qu_Help;
+        EXPECT_EQ(da, !q.fieldByName(QStringLiteral("euerschluessel_num")).isNull());
+        for (const auto& [feld, wert] : {std::pair{"sumbrutto", summe.brutto}, std::pair{"sumnetto", summe.netto},
+                                         std::pair{"sumust", summe.ust}, std::pair{"sumvst", summe.vst}})
+            EXPECT_EQ(q.fieldByName(QString::fromLatin1(feld)).toInt64(), wert.raw()) << feld;
     }
-    rechnen(true);
-    labelSummenWieAbfrage();
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Faelle, EuerSchluesselSummenTest,
-    testing::Values(SchluesselFall{"TextKey", {{4711, 7}, {2011210, 3}}, true, false},
-                    SchluesselFall{"KeyMissingFromTheKeyTable", {{4711, 7}}, false, false},
-                    SchluesselFall{"HugeAmountsCancellingOut", {{2011210, 5e14}, {2011210, -5e14}}, false, false},
-                    SchluesselFall{"SumBeyond64Bits", {{2011210, 5e14}, {2011210, 5e14}}, false, true}),
-    [](const testing::TestParamInfo<SchluesselFall>& i) { return std::string(i.param.name); });
 
 } // namespace
