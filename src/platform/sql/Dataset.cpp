@@ -38,22 +38,29 @@ QString Field::name() const
     return m_ds->m_columns.value(m_index);
 }
 
+const QVariant& Field::stored() const
+{
+    static const QVariant keinWert;
+    const Dataset& ds = *m_ds;
+    const Dataset::Row* r = ds.m_state == Dataset::State::Edit || ds.m_state == Dataset::State::Insert
+                                ? &ds.m_editRow.values
+                                : ds.currentRow();
+    return r && m_index >= 0 && m_index < r->size() ? r->at(m_index) : keinWert;
+}
+
 QVariant Field::value() const
 {
-    if (m_ds->m_state == Dataset::State::Edit || m_ds->m_state == Dataset::State::Insert)
-        return m_ds->m_editRow.values.value(m_index);
-    const Dataset::Row* r = m_ds->currentRow();
-    return r ? r->value(m_index) : QVariant();
+    return stored();
 }
 
 bool Field::isNull() const
 {
-    return value().isNull();
+    return stored().isNull();
 }
 
 qint64 Field::toInt64() const
 {
-    const QVariant v = value();
+    const QVariant& v = stored();
     return v.metaType().id() == QMetaType::LongLong ? v.toLongLong() : toInt64(v, name());
 }
 
@@ -87,7 +94,7 @@ int Field::toInt() const
 
 double Field::toDouble() const
 {
-    const QVariant v = value();
+    const QVariant& v = stored();
     return v.metaType().id() == QMetaType::Double ? v.toDouble() : toDouble(v, name());
 }
 
@@ -107,7 +114,7 @@ double Field::toDouble(const QVariant& v, const QString& name)
 
 Money Field::toMoney() const
 {
-    return toMoney(value());
+    return toMoney(stored());
 }
 
 Money Field::toMoney(const QVariant& v)
@@ -128,7 +135,7 @@ Money Field::toMoney(const QVariant& v)
 
 QString Field::toString() const
 {
-    return toString(value());
+    return toString(stored());
 }
 
 QString Field::toString(const QVariant& v)
@@ -275,14 +282,16 @@ bool Dataset::stepRow(Row& into, const Row* above)
     into.reserve(n);
     for (int i = 0; i < n; ++i) {
         // Numbers and null are built in place, as Database::columnValue
-        // builds them, without asking the engine for the type twice.
-        const int typ = sqlite3_column_type(m_stmt, i);
+        // builds them, without asking the engine for the type twice; the
+        // column's value is fetched once, its readings need no statement.
+        sqlite3_value* wert = sqlite3_column_value(m_stmt, i);
+        const int typ = sqlite3_value_type(wert);
         if (typ == SQLITE_FLOAT) {
-            into.emplaceBack(sqlite3_column_double(m_stmt, i));
+            into.emplaceBack(sqlite3_value_double(wert));
             continue;
         }
         if (typ == SQLITE_INTEGER) {
-            into.emplaceBack(static_cast<qint64>(sqlite3_column_int64(m_stmt, i)));
+            into.emplaceBack(static_cast<qint64>(sqlite3_value_int64(wert)));
             continue;
         }
         if (typ == SQLITE_NULL) {
@@ -296,7 +305,7 @@ bool Dataset::stepRow(Row& into, const Row* above)
             const QVariant& oben = (*above)[i];
             if (oben.metaType().id() == QMetaType::QString) {
                 const QByteArray text = QByteArray::fromRawData(
-                    reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i)), sqlite3_column_bytes(m_stmt, i));
+                    reinterpret_cast<const char*>(sqlite3_value_text(wert)), sqlite3_value_bytes(wert));
                 if (*static_cast<const QString*>(oben.constData()) == text) {
                     into.append(oben);
                     continue;

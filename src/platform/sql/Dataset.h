@@ -57,6 +57,10 @@ public:
     void setNull() const { setValue(QVariant()); }
 
 private:
+    // The value in place (a null one where there is no row or column), so
+    // that reading a number or an amount copies nothing.
+    const QVariant& stored() const;
+
     Dataset* m_ds;
     int m_index;
 };
