@@ -1,3 +1,4 @@
+#include "data/Datenstand.h"
 #include "platform/ui/Application.h"
 #include "shell/Unit_Sys_Start_Programm.h"
 
@@ -7,10 +8,15 @@
 int main(int argc, char** argv)
 {
     // Reading the system's font configuration is the larger part of the
-    // first text the splash shows; it needs nothing of the toolkit, so it
-    // runs while the application object connects to the display.
-    std::thread schriftenEinrichten([] { FcInit(); });
+    // first text the splash shows, and the crypto library's set-up the
+    // larger part of the first check sum of the data module; neither needs
+    // the toolkit, so both run while the application object connects to the
+    // display.
+    std::thread vorbereiten([] {
+        FcInit();
+        Datenstand::vorbereiten();
+    });
     Application app(argc, argv);
-    schriftenEinrichten.join();
+    vorbereiten.join();
     return ProgrammAusfuehren(app);
 }

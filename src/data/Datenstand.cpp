@@ -127,6 +127,15 @@ void werteAnhaengen(Pruefsumme& summe, Database& db, const QString& sql, const Q
 
 namespace Datenstand {
 
+void vorbereiten() noexcept
+{
+    try {
+        datenstand_detail::Pruefsumme().ergebnis();
+    } catch (const std::exception&) {
+        // The first real check sum meets the same fault and reports it.
+    }
+}
+
 QByteArray quelle(const QStringList& ressourcen, const QString& zusatz)
 {
     datenstand_detail::Pruefsumme summe;
