@@ -3,6 +3,7 @@
 #include "platform/ui/Application.h"
 #include "shell/Unit_Sys_Start_Programm.h"
 
+#include <QFontDatabase>
 #include <fontconfig/fontconfig.h>
 #include <memory>
 #include <optional>
@@ -36,5 +37,10 @@ int main(int argc, char** argv)
         return lesen();
     };
     setSeams(std::move(s));
+    // The toolkit's list of installed fonts is read on a helper thread too
+    // (its font database may be used from any thread) while the splash
+    // window is made; the splash's first text waits for it only if it is
+    // not done by then.
+    std::jthread schriftenLesen([] { QFontDatabase::families(); });
     return ProgrammAusfuehren(app);
 }
