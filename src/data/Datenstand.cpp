@@ -3,9 +3,12 @@
 #include "platform/AppError.h"
 #include "platform/sql/Database.h"
 
-#include <QCryptographicHash>
 #include <QResource>
+#include <cstring>
+#include <memory>
+#include <openssl/evp.h>
 #include <sqlite3.h>
+#include <string>
 
 namespace datenstand_detail {
 
@@ -13,26 +16,58 @@ const QString kTabelle = QStringLiteral("datenstand");
 
 // Values gathered in pieces for the hash. A check of what changed by
 // accident, not a seal against a forger: SHA-1 is fast and plenty for that.
+// The values go into a plain buffer and OpenSSL's SHA-1 (which uses the
+// processor's SHA instructions): the start hashes the reference tables each
+// time, and the toolkit's containers and its own SHA-1 took most of that.
 class Pruefsumme {
 public:
-    QByteArray& puffer() { return m_puffer; }
+    Pruefsumme()
+    {
+        m_puffer.reserve(kBlock + 4096);
+        if (!m_ctx || EVP_DigestInit_ex(m_ctx.get(), EVP_sha1(), nullptr) != 1)
+            throw AppError(QStringLiteral("Die Prüfsumme der Daten kann nicht gebildet werden."));
+    }
+
+    void anhaengen(const void* daten, size_t laenge) { m_puffer.append(static_cast<const char*>(daten), laenge); }
+    void anhaengen(char c) { m_puffer.push_back(c); }
+    void anhaengen(const QByteArray& b) { anhaengen(b.constData(), size_t(b.size())); }
+    // A value of a kind with its bytes.
+    template <class T>
+    void wert(char art, const T& v)
+    {
+        char stueck[1 + sizeof(T)];
+        stueck[0] = art;
+        std::memcpy(stueck + 1, &v, sizeof(T));
+        anhaengen(stueck, sizeof stueck);
+    }
+
     void weiter()
     {
-        if (m_puffer.size() < 65536)
-            return;
-        m_hash.addData(m_puffer);
-        m_puffer.resize(0);
+        if (m_puffer.size() >= kBlock)
+            leeren();
     }
     QByteArray ergebnis()
     {
-        m_hash.addData(m_puffer);
-        m_puffer.resize(0);
-        return m_hash.result().toHex();
+        leeren();
+        unsigned char hash[EVP_MAX_MD_SIZE];
+        unsigned int laenge = 0;
+        if (EVP_DigestFinal_ex(m_ctx.get(), hash, &laenge) != 1)
+            throw AppError(QStringLiteral("Die Prüfsumme der Daten kann nicht gebildet werden."));
+        return QByteArray(reinterpret_cast<const char*>(hash), int(laenge)).toHex();
     }
 
 private:
-    QCryptographicHash m_hash{QCryptographicHash::Sha1};
-    QByteArray m_puffer;
+    static constexpr size_t kBlock = 65536;
+
+    void leeren()
+    {
+        if (!m_puffer.empty() && EVP_DigestUpdate(m_ctx.get(), m_puffer.data(), m_puffer.size()) != 1)
+            throw AppError(QStringLiteral("Die Prüfsumme der Daten kann nicht gebildet werden."));
+        m_puffer.clear();
+    }
+
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> m_ctx{EVP_MD_CTX_new(), &EVP_MD_CTX_free};
+    std::string m_puffer;
 };
 
 struct Anweisung {
@@ -54,41 +89,32 @@ void werteAnhaengen(Pruefsumme& summe, Database& db, const QString& sql, const Q
                != SQLITE_OK)
         db.raise(sql);
     const int spalten = sqlite3_column_count(a.s);
-    QByteArray& werte = summe.puffer();
-    const auto anhaengen = [&werte](char art, const void* daten, qsizetype laenge) {
-        werte.append(art);
-        werte.append(static_cast<const char*>(daten), laenge);
-    };
     int rc;
     while ((rc = sqlite3_step(a.s)) == SQLITE_ROW) {
         for (int i = 0; i < spalten; ++i) {
             switch (sqlite3_column_type(a.s, i)) {
-            case SQLITE_INTEGER: {
-                const sqlite3_int64 v = sqlite3_column_int64(a.s, i);
-                anhaengen('i', &v, sizeof v);
+            case SQLITE_INTEGER:
+                summe.wert('i', sqlite3_int64(sqlite3_column_int64(a.s, i)));
                 break;
-            }
-            case SQLITE_FLOAT: {
-                const double v = sqlite3_column_double(a.s, i);
-                anhaengen('r', &v, sizeof v);
+            case SQLITE_FLOAT:
+                summe.wert('r', sqlite3_column_double(a.s, i));
                 break;
-            }
             case SQLITE_TEXT: {
                 const auto* t = sqlite3_column_text(a.s, i);
                 const sqlite3_int64 laenge = sqlite3_column_bytes(a.s, i);
-                anhaengen('t', &laenge, sizeof laenge);
-                werte.append(reinterpret_cast<const char*>(t), laenge);
+                summe.wert('t', laenge);
+                summe.anhaengen(t, size_t(laenge));
                 break;
             }
             case SQLITE_BLOB: {
                 const void* b = sqlite3_column_blob(a.s, i);
                 const sqlite3_int64 laenge = sqlite3_column_bytes(a.s, i);
-                anhaengen('b', &laenge, sizeof laenge);
-                werte.append(static_cast<const char*>(b), laenge);
+                summe.wert('b', laenge);
+                summe.anhaengen(b, size_t(laenge));
                 break;
             }
             default:
-                werte.append('n');
+                summe.anhaengen('n');
             }
         }
         summe.weiter();
@@ -101,11 +127,19 @@ void werteAnhaengen(Pruefsumme& summe, Database& db, const QString& sql, const Q
 
 namespace Datenstand {
 
+void vorbereiten() noexcept
+{
+    try {
+        datenstand_detail::Pruefsumme().ergebnis();
+    } catch (const std::exception&) {
+        // The first real check sum meets the same fault and reports it.
+    }
+}
+
 QByteArray quelle(const QStringList& ressourcen, const QString& zusatz)
 {
     datenstand_detail::Pruefsumme summe;
-    QByteArray& werte = summe.puffer();
-    werte = zusatz.toUtf8();
+    summe.anhaengen(zusatz.toUtf8());
     for (const QString& name : ressourcen) {
         // The bytes as compiled in (compressed or not) stand for the text:
         // nothing needs unpacking.
@@ -114,8 +148,9 @@ QByteArray quelle(const QStringList& ressourcen, const QString& zusatz)
             throw AppError(QStringLiteral("Die Datei \"%1\" fehlt im Programm. Bitte installieren Sie das Programm "
                                           "erneut.")
                                .arg(name));
-        werte += QByteArray("\n") + name.toUtf8() + '\n' + QByteArray::number(int(r.compressionAlgorithm())) + '\n';
-        werte.append(reinterpret_cast<const char*>(r.data()), r.size());
+        summe.anhaengen(QByteArray("\n") + name.toUtf8() + '\n' + QByteArray::number(int(r.compressionAlgorithm()))
+                        + '\n');
+        summe.anhaengen(r.data(), size_t(r.size()));
         summe.weiter();
     }
     return summe.ergebnis();
@@ -133,7 +168,7 @@ QByteArray tabellen(Database& db, const QStringList& namen)
 {
     datenstand_detail::Pruefsumme summe;
     for (const QString& name : namen) {
-        summe.puffer() += name.toUtf8() + '\n';
+        summe.anhaengen(name.toUtf8() + '\n');
         datenstand_detail::werteAnhaengen(summe, db,
                                        QStringLiteral("select type, name, sql from sqlite_master where lower(tbl_name) "
                                                       "= lower(?) order by type, name"),

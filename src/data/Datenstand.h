@@ -26,6 +26,11 @@ QByteArray schema(Database& db);
 // rowid, each value exactly as stored (kind included).
 QByteArray tabellen(Database& db, const QStringList& namen);
 
+// Loads what the hashing needs the first time (the crypto library's
+// configuration and its SHA-1); the start does this on a helper thread while
+// the toolkit sets itself up. Safe from any thread.
+void vorbereiten() noexcept;
+
 // True when the kind's stand was recorded with these hashes.
 bool gilt(Database& db, const QString& art, const QByteArray& quelle, const QByteArray& inhalt);
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
 
 TForm_DataCon* Form_DataCon = nullptr;
 
@@ -126,7 +127,8 @@ TForm_DataCon::~TForm_DataCon()
 
 void TForm_DataCon::FormCreate()
 {
-    if (ProgrammLaeuftBereits())
+    m_laeuftBereits = ProgrammLaeuftBereits();
+    if (*m_laeuftBereits)
         return;
     FDConnection.close();
     Programmversion = 30100;
@@ -162,6 +164,12 @@ void TForm_DataCon::FormCreate()
         datenbank = Datenpfad + QStringLiteral("KVR_LM.DB");
     FDConnection.open(datenbank, Database::OpenMode::ExistingFile);
     DatenbankKonvertieren();
+}
+
+bool TForm_DataCon::ProgrammLaeuftBereitsBeimStart()
+{
+    const std::optional<bool> gefunden = std::exchange(m_laeuftBereits, std::nullopt);
+    return gefunden ? *gefunden : ProgrammLaeuftBereits();
 }
 
 bool TForm_DataCon::Pfade_lesen_DB_Einrichten()

@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariantList>
+#include <optional>
 
 class QTableView;
 class QTableWidget;
@@ -29,6 +30,10 @@ public:
 
     // ---- start-up and database files (Unit_DataCon.cpp)
     void FormCreate();
+    // Whether another instance runs, as the creation found it: the main
+    // form's first show asks the same a moment later, and one look at the
+    // process list answers both. Later calls look again.
+    bool ProgrammLaeuftBereitsBeimStart();
     bool Pfade_lesen_DB_Einrichten();
     void MacDateienKopieren();
 
@@ -211,6 +216,9 @@ public:
     // ---- start-up flags
     bool VorlageUebernommen = false;
     bool KonvertierungFehlgeschlagen = false;
+
+private:
+    std::optional<bool> m_laeuftBereits;
 };
 
 extern TForm_DataCon* Form_DataCon;

@@ -10,7 +10,7 @@
 #include <QApplication>
 #include <QRegularExpression>
 
-TFrame_Sys_Meldungen* Frame_Sys_Meldungen = nullptr;
+FrameZeiger<TFrame_Sys_Meldungen> Frame_Sys_Meldungen;
 int KstBetragZeile = 0;
 
 namespace sys_meldungen_detail {

@@ -5,6 +5,7 @@
 // processing-status list and the information about the chart variants.
 
 #include "platform/ui/Controls.h"
+#include "services/FrameZeiger.h"
 
 class TFrame_Sys_Meldungen : public TFrame {
 public:
@@ -46,7 +47,7 @@ public:
 protected:
 };
 
-extern TFrame_Sys_Meldungen* Frame_Sys_Meldungen;
+extern FrameZeiger<TFrame_Sys_Meldungen> Frame_Sys_Meldungen;
 // Line (1 to 5) of the cost-centre split whose amount is being entered.
 extern int KstBetragZeile;
 

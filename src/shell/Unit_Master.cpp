@@ -293,7 +293,7 @@ void TForm_Master::FormShow(QObject*)
         close();
         return;
     }
-    if (ProgrammLaeuftBereits()) {
+    if (Form_DataCon->ProgrammLaeuftBereitsBeimStart()) {
         Frame_Sys_Vereine_Verwalten->TabControl_Back->hide();
         showMessage(QStringLiteral("Das Programm wird bereits auf Ihrem Rechner ausgeführt."));
         close();

@@ -150,8 +150,9 @@ void TForm_Master::FramesErzeugen()
     spaeter(Frame_Spenden_Spender, nullptr, nichts);
     spaeter(Frame_Spenden_Stammdaten, Rect_Appl_Base, nichts);
 
-    // The backup, the users, club management and the report frame come at
-    // their first use too; the start screen's frames are made now.
+    // The backup, the users, club management, the report frame and the
+    // panels shown over any screen come at their first use too; the start
+    // screen's frames are made now.
     spaeter(Frame_Sys_Datensicherung, TI_Leer, nichts);
     spaeter(Frame_Sys_Nutzer, TI_Leer, nichts);
     spaeter(Frame_Menu, TI_Leer, [this](TFrame_Menu* f) { menueNachEdition(f); });
@@ -161,7 +162,7 @@ void TForm_Master::FramesErzeugen()
     spaeter(Frame_Sys_Drucken_1, TI_Leer, nichts);
     spaeter(Frame_Sys_Hilfe, nullptr, [this](TFrame_Sys_Hilfe* f) { hilfeNachEdition(f); });
     sofort(Frame_Sys_Bericht_Exportieren = new TFrame_Sys_Bericht_Exportieren());
-    sofort(Frame_Sys_Meldungen = new TFrame_Sys_Meldungen(Rect_Appl_Base));
+    spaeter(Frame_Sys_Meldungen, Rect_Appl_Base, nichts);
 
     for (const Rahmen& r : m_rahmenfolge)
         if (r.eltern)

@@ -312,8 +312,9 @@ std::vector<QWidget*> TForm_Master::overlayPanels(bool auchUngemachte) const
                            f->Rect_Buchungsjahr_loeschen, f->Rect_Verein_loesch_ausw});
     if (const auto* f = frame(Frame_Sys_Datensicherung))
         p.insert(p.end(), {f->Rect_Background_Auswahl, f->Rect_Back_Ruecksich});
-    p.insert(p.end(), {Frame_Sys_Meldungen->Rect_Layout_bearbeiten, Frame_Sys_Meldungen->Rect_Kostenstellenbetrag,
-                       Frame_Sys_Meldungen->Rect_Verarbeitungsstatus, Frame_Sys_Meldungen->Rect_Kontenplaene});
+    if (const auto* f = frame(Frame_Sys_Meldungen))
+        p.insert(p.end(), {f->Rect_Layout_bearbeiten, f->Rect_Kostenstellenbetrag, f->Rect_Verarbeitungsstatus,
+                           f->Rect_Kontenplaene});
     if (const auto* f = frame(Frame_Sys_Nutzer))
         p.insert(p.end(), {f->Rect_Nutz_Uebersicht_online, f->Rect_Nutzer_bearbeiten_online,
                            f->Rect_Nutzerbearbeiten_offline, f->Rect_Nutzer_Admin_Drucken, f->Rect_Nutzer_Drucken,

@@ -188,7 +188,7 @@ void TForm_Sub_Routinen::AlleFramesAusblenden()
         Frame_Spenden_Drucken.vorhanden(), Frame_Spenden_Hilfe.vorhanden(), Frame_Spenden_Stammdaten.vorhanden(),
         Frame_Menu.vorhanden(), Frame_Sys_Drucken_1.vorhanden(), Frame_Sys_Verein_anlegen.vorhanden(), Frame_Sys_Start,
         Frame_Sys_Hilfe.vorhanden(),
-        Frame_Sys_Meldungen, Frame_Sys_Nutzer.vorhanden(),
+        Frame_Sys_Meldungen.vorhanden(), Frame_Sys_Nutzer.vorhanden(),
     };
     for (QWidget* f : frames)
         if (f)

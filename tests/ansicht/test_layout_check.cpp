@@ -241,6 +241,55 @@ TEST(ChoiceList, AListWithEntriesWiderThanTheWindowOpensInsideItWithTheLongEntri
     c->hidePopup();
 }
 
+// A top-aligned text keeps the overhang it measured; a change of its text,
+// font, width or wrapping must give the overhang a text made that way anew
+// has.
+TEST(TextOverhang, FollowsEveryChangeOfWhatWasMeasured)
+{
+    SystemFontServiceRegistrieren();
+    struct Aenderung {
+        const char* name;
+        // Its first line is flat before the change and reaches above after
+        // it, or the other way round.
+        const char* text;
+        std::function<void(TText*)> machen;
+    };
+    const auto bauen = [](QWidget* w, const QString& t) {
+        auto* l = makeControl<TText>(w, "Text", t);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        l->setGeometry(0, 0, 300, 100);
+        QFont f = l->font();
+        f.setPointSize(30);
+        l->setFont(f);
+        return l;
+    };
+    const Aenderung faelle[] = {
+        {"Text", "aaaa", [](TText* t) { t->setText(QStringLiteral("ǺǺǺǺ")); }},
+        {"Schrift", "ǺǺǺǺ",
+         [](TText* t) {
+             QFont f = t->font();
+             f.setPointSize(60);
+             t->setFont(f);
+         }},
+        {"Breite", "aaaa ǺǺ", [](TText* t) { t->resize(100, 100); }},
+        {"Umbruch", "aaaa aaaa aaaa aaaa aaaa ǺǺ", [](TText* t) { t->setWordWrap(false); }},
+    };
+    QWidget w;
+    w.resize(400, 300);
+    for (const Aenderung& a : faelle) {
+        SCOPED_TRACE(a.name);
+        TText* gemessen = bauen(&w, QString::fromUtf8(a.text));
+        const int vorher = gemessen->topOverhang();
+        a.machen(gemessen);
+        TText* neu = bauen(&w, gemessen->text());
+        neu->setFont(gemessen->font());
+        neu->resize(gemessen->size());
+        neu->setWordWrap(gemessen->wordWrap());
+        EXPECT_NE(neu->topOverhang(), vorher) << "the change must matter";
+        EXPECT_EQ(gemessen->topOverhang(), neu->topOverhang());
+    }
+}
+
 TEST(ReportLayoutCheck, FindsAHeadingWiderThanItsBoxAndLeavesOneThatFits)
 {
     PreparedReport r;

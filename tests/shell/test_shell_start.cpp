@@ -233,6 +233,7 @@ TEST_F(ShellStartTest, AnAreasFrameIsMadeAtItsFirstUseInTheStateOfTheOthers)
     EXPECT_EQ(Frame_Sys_Verein_anlegen.vorhanden(), nullptr);
     EXPECT_EQ(Frame_Sys_Hilfe.vorhanden(), nullptr);
     EXPECT_EQ(Frame_Menu.vorhanden(), nullptr);
+    EXPECT_EQ(Frame_Sys_Meldungen.vorhanden(), nullptr);
 
     TFrame_Buch_Journale* j = Frame_Buch_Journale;
     ASSERT_NE(j, nullptr);

@@ -21,6 +21,7 @@
 #include <QTableWidget>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QTabBar;
 
@@ -159,6 +160,16 @@ private:
     bool m_elide = false;
     bool m_fitHeight = false;
     int topOverhangAt(int width) const;
+    // The last overhang measured: measuring lays the whole text out, and the
+    // paint asks again for the width the height was measured at.
+    struct Ueberhang {
+        QString text;
+        QFont schrift;
+        int breite = 0;
+        bool umbruch = false;
+        int wert = 0;
+    };
+    mutable std::optional<Ueberhang> m_ueberhang;
 };
 
 // The longest beginning of the text that, ended in "…", takes at most

@@ -467,9 +467,13 @@ int TText::topOverhangAt(int width) const
         || (textFormat() == Qt::AutoText && Qt::mightBeRichText(text())))
         return 0;
     const QString gezeigt = shownText();
+    const bool umbruch = wordWrap();
+    if (const auto& u = m_ueberhang;
+        u && u->breite == width && u->umbruch == umbruch && u->text == gezeigt && u->schrift == font())
+        return u->wert;
     QTextLayout layout(gezeigt, font());
     QTextOption o;
-    o.setWrapMode(wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+    o.setWrapMode(umbruch ? QTextOption::WordWrap : QTextOption::NoWrap);
     layout.setTextOption(o);
     layout.beginLayout();
     QTextLine zeile = layout.createLine();
@@ -479,7 +483,10 @@ int TText::topOverhangAt(int width) const
     if (!zeile.isValid())
         return 0;
     const QFontMetrics fm(font());
-    return std::max(0, -fm.tightBoundingRect(gezeigt.mid(zeile.textStart(), zeile.textLength())).top() - fm.ascent());
+    const int wert =
+        std::max(0, -fm.tightBoundingRect(gezeigt.mid(zeile.textStart(), zeile.textLength())).top() - fm.ascent());
+    m_ueberhang = Ueberhang{gezeigt, font(), width, umbruch, wert};
+    return wert;
 }
 
 void TText::paintEvent(QPaintEvent* e)
