@@ -9,6 +9,9 @@
 #include "data/Unit_DataVar.h"
 
 #include <utility>
+#include <algorithm>
+#include <array>
+#include <memory>
 
 namespace buch_berechnung_ust_detail {
 
@@ -120,38 +123,46 @@ void TForm_Buch_Berechnung::BuchungenUndSaldenVervollstaendigen()
     const qint64 periode = AktVereinsstammID;
 
     // One read of every line of the accounts the period uses, in balance
-    // order, with the key joined: the engine itself tells, by the
-    // completion's own expressions and conditions, which statement would
-    // write the booking (1: key figures and attributes, 2: attributes only,
-    // 0: none) and what it would write. The rows generated in this pass are
+    // order, with the key joined. The engine tells, by the completion's own
+    // expressions and conditions, which of its statements would write the
+    // booking (1: key figures, values and attributes, 2: the attributes, 0:
+    // neither) and what it would write. The rows generated in this pass are
     // not completed, as they never were before the generation.
     const d::Zuweisungen zahlen = d::kennzahlen();
     const d::Zuweisungen attr = d::attribute(QStringLiteral("m.%1"));
-    const QStringList spalten = zahlen.spalten + attr.spalten;
-    const int n = static_cast<int>(spalten.size());
-    QStringList alt;
-    for (const QString& s : spalten)
-        alt << QStringLiteral("buchungen.") + s;
     PreparedStatement q(
         db, QStringLiteral("select buchungen.rowid, buchungen.finkto_ktoplan_id, buchungen.betrag_eingabe, "
-                           "buchungen.betrag_gesamt_linie, case when %1 then 1 else 0 end, "
-                           "case when %2 then 0 when buchungen.vereinsstamm_id = ?1 then case when m.schluessel <> 880 "
-                           "then case when (%3) or (%4) then 1 else 0 end when (%4) then 2 else 0 end else 0 end, "
-                           "%5, %6 from buchungen left join mwstschluessel m on m.id = buchungen.mwstschluessel_id "
-                           "where buchungen.finkto_ktoplan_id in (select finkto_ktoplan_id from buchungen where "
-                           "vereinsstamm_id = ?1) order by %7")
+                           "buchungen.betrag_gesamt_linie, case when %1 then 1 else 0 end, case when %2 then 0 "
+                           "when buchungen.vereinsstamm_id = ?1 then case when m.schluessel <> 880 then case when "
+                           "(%3) or (%4) then 1 else 0 end when (%4) then 2 else 0 end else 0 end, %5 from buchungen "
+                           "left join mwstschluessel m on m.id = buchungen.mwstschluessel_id where "
+                           "buchungen.finkto_ktoplan_id in (select finkto_ktoplan_id from buchungen where "
+                           "vereinsstamm_id = ?1) order by %6")
                 .arg(GesamtSaldoRechner::kLinien, kGenerierteBuchungen, zahlen.anders, attr.anders,
-                     (zahlen.werte + attr.werte).join(QStringLiteral(", ")), alt.join(QStringLiteral(", ")),
-                     GesamtSaldoRechner::kReihenfolge));
+                     (zahlen.werte + attr.werte).join(QStringLiteral(", ")), GesamtSaldoRechner::kReihenfolge));
     q.bind(1, periode);
-    constexpr int kNeu = 6;
-    const int kAlt = kNeu + n;
+    constexpr int kSaldo = 3, kNeu = 6;
+    const int nZahlen = static_cast<int>(zahlen.spalten.size());
+    const int nAttr = static_cast<int>(attr.spalten.size());
 
-    // The rows to write, each with every completed column and its balance.
-    std::vector<qint64> zeilen;
-    std::vector<d::Wert> werte; // n + 1 per row
+    // The rows to write: by statement, the completed columns that statement
+    // writes, then the balance (as read where it stays).
+    struct Aenderung {
+        qint64 zeile;
+        qint64 fall;
+        size_t erster;
+    };
+    std::vector<Aenderung> aenderungen;
+    std::vector<d::Wert> werte;
     std::vector<QByteArray> beiseite;
-    auto merken = [&](int spalte) {
+    {
+        const qint64 anzahl = db.scalar(QStringLiteral("select count(*) from buchungen where vereinsstamm_id = ?"),
+                                        {periode})
+                                  .toLongLong();
+        aenderungen.reserve(static_cast<size_t>(anzahl));
+        werte.reserve(static_cast<size_t>(anzahl) * static_cast<size_t>(nZahlen + nAttr + 1));
+    }
+    const auto merken = [&](int spalte) {
         d::Wert w;
         w.kind = q.kind(spalte);
         switch (w.kind) {
@@ -174,7 +185,7 @@ void TForm_Buch_Berechnung::BuchungenUndSaldenVervollstaendigen()
     while (q.next()) {
         std::optional<double> saldo;
         if (!saldenImSql && q.toInt64(4) == 1) {
-            if (rechner.addieren(q, 1, 2, 3))
+            if (rechner.addieren(q, 1, 2, kSaldo))
                 saldo = rechner.neu;
             else
                 saldenImSql = true;
@@ -182,48 +193,60 @@ void TForm_Buch_Berechnung::BuchungenUndSaldenVervollstaendigen()
         const qint64 fall = q.toInt64(5);
         if (fall == 0 && !saldo)
             continue;
-        zeilen.push_back(q.toInt64(0));
-        for (int i = 0; i < n; ++i)
-            merken(fall == 1 || (fall == 2 && i >= static_cast<int>(zahlen.spalten.size())) ? kNeu + i : kAlt + i);
+        aenderungen.push_back({q.toInt64(0), fall, werte.size()});
+        if (fall == 1)
+            for (int i = 0; i < nZahlen + nAttr; ++i)
+                merken(kNeu + i);
+        else if (fall == 2)
+            for (int i = nZahlen; i < nZahlen + nAttr; ++i)
+                merken(kNeu + i);
         if (saldo) {
             d::Wert w;
             w.kind = StoredValue::Kind::Real;
             w.real = *saldo;
             werte.push_back(w);
         } else {
-            merken(3);
+            merken(kSaldo);
         }
     }
     q.reset();
 
-    // Columns that keep their value are written as read, which leaves them
-    // as they are.
+    // In the order of the table, each row once.
+    std::sort(aenderungen.begin(), aenderungen.end(),
+              [](const Aenderung& a, const Aenderung& b) { return a.zeile < b.zeile; });
     Transaction t(db);
-    PreparedStatement schreiben(db, QStringLiteral("update buchungen set %1 = ?, betrag_gesamt_linie = ? where rowid = ?")
-                                        .arg(spalten.join(QStringLiteral(" = ?, "))));
-    const d::Wert* w = werte.data();
-    for (const qint64 zeile : zeilen) {
-        for (int i = 1; i <= n + 1; ++i, ++w) {
+    const auto anweisung = [&db](const QStringList& spalten) {
+        return std::make_unique<PreparedStatement>(
+            db, QStringLiteral("update buchungen set %1betrag_gesamt_linie = ? where rowid = ?")
+                    .arg(spalten.isEmpty() ? QString() : spalten.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?, ")));
+    };
+    const std::array<std::unique_ptr<PreparedStatement>, 3> schreiben{
+        anweisung({}), anweisung(zahlen.spalten + attr.spalten), anweisung(attr.spalten)};
+    for (const Aenderung& a : aenderungen) {
+        PreparedStatement& s = *schreiben[static_cast<size_t>(a.fall)];
+        const int n = a.fall == 1 ? nZahlen + nAttr + 1 : a.fall == 2 ? nAttr + 1 : 1;
+        const d::Wert* w = werte.data() + a.erster;
+        for (int i = 1; i <= n; ++i, ++w) {
             switch (w->kind) {
             case StoredValue::Kind::Null:
-                schreiben.bindNull(i);
+                s.bindNull(i);
                 break;
             case StoredValue::Kind::Integer:
-                schreiben.bind(i, w->integer);
+                s.bind(i, w->integer);
                 break;
             case StoredValue::Kind::Real:
-                schreiben.bind(i, w->real);
+                s.bind(i, w->real);
                 break;
             default: {
                 StoredValue v;
                 v.kind = w->kind;
                 v.bytes = beiseite[static_cast<size_t>(w->beiseite)];
-                schreiben.bind(i, v);
+                s.bind(i, v);
             }
             }
         }
-        schreiben.bind(n + 2, zeile);
-        schreiben.exec();
+        s.bind(n + 1, a.zeile);
+        s.exec();
     }
     if (saldenImSql)
         GesamtSaldoRechner::imSqlSetzen(db, periode);
