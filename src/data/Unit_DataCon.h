@@ -228,11 +228,19 @@ public:
     static const QString kLinien;
     static const QString kReihenfolge;
 
-    // Adds the line at the statement's columns of account, amount and stored
-    // balance. False where a value is not a plain number or the sum leaves
-    // the exact range: then the engine works the balances out
+    // A line's account, amount and stored balance as read.
+    struct Linie {
+        StoredValue::Kind kontoArt = StoredValue::Kind::Null, betragArt = StoredValue::Kind::Null,
+                          saldoArt = StoredValue::Kind::Null;
+        qint64 konto = 0;
+        double betrag = 0, saldo = 0;
+    };
+    static Linie linie(const PreparedStatement& q, int konto, int betrag, int gespeichert);
+
+    // Adds the next line. False where a value is not a plain number or the
+    // sum leaves the exact range: then the engine works the balances out
     // (imSqlSetzen) and nothing more is to be added.
-    bool addieren(const PreparedStatement& q, int konto, int betrag, int gespeichert);
+    bool addieren(const Linie& l);
     // After addieren: the line's balance when it differs from the stored.
     std::optional<double> neu;
 

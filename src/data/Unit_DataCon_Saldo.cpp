@@ -89,25 +89,41 @@ const QString GesamtSaldoRechner::kLinien = QStringLiteral("buchungen.geloescht 
 const QString GesamtSaldoRechner::kReihenfolge = QStringLiteral(
     "buchungen.finkto_ktoplan_id, buchungen.haupt_sort_kennz, buchungen.datum, buchungen.belegnummer, buchungen.id");
 
-bool GesamtSaldoRechner::addieren(const PreparedStatement& q, int konto, int betrag, int gespeichert)
+GesamtSaldoRechner::Linie GesamtSaldoRechner::linie(const PreparedStatement& q, int konto, int betrag,
+                                                     int gespeichert)
+{
+    Linie l;
+    l.kontoArt = q.kind(konto);
+    l.betragArt = q.kind(betrag);
+    l.saldoArt = q.kind(gespeichert);
+    if (l.kontoArt == StoredValue::Kind::Integer)
+        l.konto = q.toInt64(konto);
+    if (l.betragArt == StoredValue::Kind::Real)
+        l.betrag = q.toDouble(betrag);
+    if (l.saldoArt == StoredValue::Kind::Real)
+        l.saldo = q.toDouble(gespeichert);
+    return l;
+}
+
+bool GesamtSaldoRechner::addieren(const Linie& l)
 {
     // Beyond 2^52 a double has no fraction the engine would round.
     constexpr double kGanzzahlig = 4503599627370496.0;
-    const bool plain = q.kind(konto) == StoredValue::Kind::Integer && q.kind(betrag) == StoredValue::Kind::Real
-                       && (q.isNull(gespeichert) || q.kind(gespeichert) == StoredValue::Kind::Real);
-    const double r = plain ? q.toDouble(betrag) * 10000.0 : 0.0;
+    const bool plain = l.kontoArt == StoredValue::Kind::Integer && l.betragArt == StoredValue::Kind::Real
+                       && (l.saldoArt == StoredValue::Kind::Null || l.saldoArt == StoredValue::Kind::Real);
+    const double r = plain ? l.betrag * 10000.0 : 0.0;
     if (!plain || r < -kGanzzahlig || r > kGanzzahlig)
         return false;
     const qint64 teil = static_cast<qint64>(r + (r < 0 ? -0.5 : 0.5));
-    if (m_erste || q.toInt64(konto) != m_konto) {
-        m_konto = q.toInt64(konto);
+    if (m_erste || l.konto != m_konto) {
+        m_konto = l.konto;
         m_summe = 0;
         m_erste = false;
     }
     if (__builtin_add_overflow(m_summe, teil, &m_summe))
         return false;
     const double saldo = static_cast<double>(m_summe) / 10000.0;
-    if (q.isNull(gespeichert) || q.toDouble(gespeichert) != saldo)
+    if (l.saldoArt == StoredValue::Kind::Null || l.saldo != saldo)
         neu = saldo;
     else
         neu.reset();
@@ -140,7 +156,7 @@ void TForm_DataCon::FloatFinKoTotBerechnenSetzenGesamt()
         q.bind(1, AktVereinsstammID);
         GesamtSaldoRechner rechner;
         while (q.next()) {
-            if (!rechner.addieren(q, 1, 2, 3)) {
+            if (!rechner.addieren(GesamtSaldoRechner::linie(q, 1, 2, 3))) {
                 q.reset();
                 GesamtSaldoRechner::imSqlSetzen(FDConnection, AktVereinsstammID);
                 return;

@@ -122,47 +122,38 @@ void TForm_Buch_Berechnung::BuchungenUndSaldenVervollstaendigen()
     Database& db = Form_DataCon->FDConnection;
     const qint64 periode = AktVereinsstammID;
 
-    // One read of every line of the accounts the period uses, in balance
-    // order, with the key joined. The engine tells, by the completion's own
-    // expressions and conditions, which of its statements would write the
-    // booking (1: key figures, values and attributes, 2: the attributes, 0:
-    // neither) and what it would write. The rows generated in this pass are
-    // not completed, as they never were before the generation.
+    // Each booking is read once, with its key joined. The engine tells, by
+    // the completion's own expressions and conditions, which of its
+    // statements would write the booking (1: key figures, values and
+    // attributes, 2: the attributes, 0: neither), what it would write and
+    // whether the booking is a line with a balance. The rows generated in
+    // this pass are not completed, as they never were before the generation.
     const d::Zuweisungen zahlen = d::kennzahlen();
     const d::Zuweisungen attr = d::attribute(QStringLiteral("m.%1"));
-    PreparedStatement q(
-        db, QStringLiteral("select buchungen.rowid, buchungen.finkto_ktoplan_id, buchungen.betrag_eingabe, "
-                           "buchungen.betrag_gesamt_linie, case when %1 then 1 else 0 end, case when %2 then 0 "
-                           "when buchungen.vereinsstamm_id = ?1 then case when m.schluessel <> 880 then case when "
-                           "(%3) or (%4) then 1 else 0 end when (%4) then 2 else 0 end else 0 end, %5 from buchungen "
-                           "left join mwstschluessel m on m.id = buchungen.mwstschluessel_id where "
-                           "buchungen.finkto_ktoplan_id in (select finkto_ktoplan_id from buchungen where "
-                           "vereinsstamm_id = ?1) order by %6")
-                .arg(GesamtSaldoRechner::kLinien, kGenerierteBuchungen, zahlen.anders, attr.anders,
-                     (zahlen.werte + attr.werte).join(QStringLiteral(", ")), GesamtSaldoRechner::kReihenfolge));
-    q.bind(1, periode);
+    const QString auswahl = QStringLiteral(
+        "select buchungen.rowid, buchungen.finkto_ktoplan_id, buchungen.betrag_eingabe, buchungen.betrag_gesamt_linie, "
+        "case when %1 then 1 else 0 end, case when %2 then 0 when buchungen.vereinsstamm_id = ?1 then case when "
+        "m.schluessel <> 880 then case when (%3) or (%4) then 1 else 0 end when (%4) then 2 else 0 end else 0 end, "
+        "%5 from buchungen left join mwstschluessel m on m.id = buchungen.mwstschluessel_id where ")
+                                .arg(GesamtSaldoRechner::kLinien, kGenerierteBuchungen, zahlen.anders, attr.anders,
+                                     (zahlen.werte + attr.werte).join(QStringLiteral(", ")));
     constexpr int kSaldo = 3, kNeu = 6;
     const int nZahlen = static_cast<int>(zahlen.spalten.size());
     const int nAttr = static_cast<int>(attr.spalten.size());
 
-    // The rows to write: by statement, the completed columns that statement
-    // writes, then the balance (as read where it stays).
-    struct Aenderung {
-        qint64 zeile;
-        qint64 fall;
-        size_t erster;
+    struct Zeile {
+        qint64 rowid = 0;
+        qint64 fall = 0;
+        bool linie = false;
+        GesamtSaldoRechner::Linie saldo;
+        d::Wert gespeichert;       // the stored balance as read
+        size_t erster = 0;         // the first of its completed values in werte
+        std::optional<double> neu; // its balance where that differs
     };
-    std::vector<Aenderung> aenderungen;
+    std::vector<Zeile> zeilen;
     std::vector<d::Wert> werte;
     std::vector<QByteArray> beiseite;
-    {
-        const qint64 anzahl = db.scalar(QStringLiteral("select count(*) from buchungen where vereinsstamm_id = ?"),
-                                        {periode})
-                                  .toLongLong();
-        aenderungen.reserve(static_cast<size_t>(anzahl));
-        werte.reserve(static_cast<size_t>(anzahl) * static_cast<size_t>(nZahlen + nAttr + 1));
-    }
-    const auto merken = [&](int spalte) {
+    const auto wert = [&beiseite](const PreparedStatement& q, int spalte) {
         d::Wert w;
         w.kind = q.kind(spalte);
         switch (w.kind) {
@@ -178,74 +169,133 @@ void TForm_Buch_Berechnung::BuchungenUndSaldenVervollstaendigen()
             w.beiseite = static_cast<qsizetype>(beiseite.size());
             beiseite.push_back(q.stored(spalte).bytes);
         }
-        werte.push_back(w);
+        return w;
     };
+    const auto lesen = [&](const PreparedStatement& q) {
+        Zeile z;
+        z.rowid = q.toInt64(0);
+        z.linie = q.toInt64(4) == 1;
+        z.fall = q.toInt64(5);
+        z.saldo = GesamtSaldoRechner::linie(q, 1, 2, kSaldo);
+        z.gespeichert = wert(q, kSaldo);
+        z.erster = werte.size();
+        const int von = z.fall == 1 ? 0 : z.fall == 2 ? nZahlen : nZahlen + nAttr;
+        for (int i = von; i < nZahlen + nAttr; ++i)
+            werte.push_back(wert(q, kNeu + i));
+        zeilen.push_back(z);
+    };
+
+    // The period's bookings in the order of its index, which follows the
+    // table: far quicker than in balance order.
+    {
+        const qint64 anzahl = db.scalar(QStringLiteral("select count(*) from buchungen where vereinsstamm_id = ?"),
+                                        {periode})
+                                  .toLongLong();
+        zeilen.reserve(static_cast<size_t>(anzahl));
+        werte.reserve(static_cast<size_t>(anzahl) * static_cast<size_t>(nZahlen + nAttr));
+        PreparedStatement q(db, auswahl + QStringLiteral("buchungen.vereinsstamm_id = ?1"));
+        q.bind(1, periode);
+        while (q.next())
+            lesen(q);
+    }
+    const auto nachZeile = [&zeilen] {
+        std::vector<size_t> folge(zeilen.size());
+        for (size_t i = 0; i < folge.size(); ++i)
+            folge[i] = i;
+        std::sort(folge.begin(), folge.end(),
+                  [&zeilen](size_t a, size_t b) { return zeilen[a].rowid < zeilen[b].rowid; });
+        return folge;
+    };
+    const std::vector<size_t> gelesen = nachZeile();
+    const size_t anzahlGelesen = zeilen.size();
+
+    // The balances: every line of the accounts the period uses, in the order
+    // the index of account and date gives without reading the table; a
+    // line of another period is read on its own.
     GesamtSaldoRechner rechner;
     bool saldenImSql = false;
-    while (q.next()) {
-        std::optional<double> saldo;
-        if (!saldenImSql && q.toInt64(4) == 1) {
-            if (rechner.addieren(q, 1, 2, kSaldo))
-                saldo = rechner.neu;
-            else
+    {
+        PreparedStatement reihe(db, QStringLiteral("select rowid from buchungen where finkto_ktoplan_id in (select "
+                                                   "finkto_ktoplan_id from buchungen where vereinsstamm_id = ?) "
+                                                   "order by %1")
+                                        .arg(GesamtSaldoRechner::kReihenfolge));
+        reihe.bind(1, periode);
+        PreparedStatement einzeln(db, auswahl + QStringLiteral("buchungen.rowid = ?2"));
+        while (reihe.next()) {
+            const qint64 rowid = reihe.toInt64(0);
+            const auto it = std::lower_bound(gelesen.begin(), gelesen.end(), rowid,
+                                             [&zeilen](size_t i, qint64 r) { return zeilen[i].rowid < r; });
+            size_t i;
+            if (it != gelesen.end() && zeilen[*it].rowid == rowid) {
+                i = *it;
+            } else {
+                einzeln.bind(1, periode);
+                einzeln.bind(2, rowid);
+                if (!einzeln.next()) {
+                    einzeln.reset();
+                    continue;
+                }
+                lesen(einzeln);
+                einzeln.reset();
+                i = zeilen.size() - 1;
+            }
+            Zeile& z = zeilen[i];
+            if (!z.linie)
+                continue;
+            if (!rechner.addieren(z.saldo)) {
                 saldenImSql = true;
+                break;
+            }
+            z.neu = rechner.neu;
         }
-        const qint64 fall = q.toInt64(5);
-        if (fall == 0 && !saldo)
-            continue;
-        aenderungen.push_back({q.toInt64(0), fall, werte.size()});
-        if (fall == 1)
-            for (int i = 0; i < nZahlen + nAttr; ++i)
-                merken(kNeu + i);
-        else if (fall == 2)
-            for (int i = nZahlen; i < nZahlen + nAttr; ++i)
-                merken(kNeu + i);
-        if (saldo) {
-            d::Wert w;
-            w.kind = StoredValue::Kind::Real;
-            w.real = *saldo;
-            werte.push_back(w);
-        } else {
-            merken(kSaldo);
-        }
+        reihe.reset();
     }
-    q.reset();
 
-    // In the order of the table, each row once.
-    std::sort(aenderungen.begin(), aenderungen.end(),
-              [](const Aenderung& a, const Aenderung& b) { return a.zeile < b.zeile; });
+    // In the order of the table, each row once, by the statement of its
+    // case, with the balance as read where it stays.
+    const std::vector<size_t> folge = zeilen.size() == anzahlGelesen ? gelesen : nachZeile();
     Transaction t(db);
     const auto anweisung = [&db](const QStringList& spalten) {
+        QString setzen;
+        for (const QString& s : spalten)
+            setzen += s + QStringLiteral(" = ?, ");
         return std::make_unique<PreparedStatement>(
-            db, QStringLiteral("update buchungen set %1betrag_gesamt_linie = ? where rowid = ?")
-                    .arg(spalten.isEmpty() ? QString() : spalten.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?, ")));
+            db, QStringLiteral("update buchungen set %1betrag_gesamt_linie = ? where rowid = ?").arg(setzen));
     };
     const std::array<std::unique_ptr<PreparedStatement>, 3> schreiben{
         anweisung({}), anweisung(zahlen.spalten + attr.spalten), anweisung(attr.spalten)};
-    for (const Aenderung& a : aenderungen) {
-        PreparedStatement& s = *schreiben[static_cast<size_t>(a.fall)];
-        const int n = a.fall == 1 ? nZahlen + nAttr + 1 : a.fall == 2 ? nAttr + 1 : 1;
-        const d::Wert* w = werte.data() + a.erster;
-        for (int i = 1; i <= n; ++i, ++w) {
-            switch (w->kind) {
-            case StoredValue::Kind::Null:
-                s.bindNull(i);
-                break;
-            case StoredValue::Kind::Integer:
-                s.bind(i, w->integer);
-                break;
-            case StoredValue::Kind::Real:
-                s.bind(i, w->real);
-                break;
-            default: {
-                StoredValue v;
-                v.kind = w->kind;
-                v.bytes = beiseite[static_cast<size_t>(w->beiseite)];
-                s.bind(i, v);
-            }
-            }
+    const auto binden = [&beiseite](PreparedStatement& s, int i, const d::Wert& w) {
+        switch (w.kind) {
+        case StoredValue::Kind::Null:
+            s.bindNull(i);
+            break;
+        case StoredValue::Kind::Integer:
+            s.bind(i, w.integer);
+            break;
+        case StoredValue::Kind::Real:
+            s.bind(i, w.real);
+            break;
+        default: {
+            StoredValue v;
+            v.kind = w.kind;
+            v.bytes = beiseite[static_cast<size_t>(w.beiseite)];
+            s.bind(i, v);
         }
-        s.bind(n + 1, a.zeile);
+        }
+    };
+    for (const size_t k : folge) {
+        const Zeile& z = zeilen[k];
+        if (z.fall == 0 && !z.neu)
+            continue;
+        PreparedStatement& s = *schreiben[static_cast<size_t>(z.fall)];
+        const int n = z.fall == 1 ? nZahlen + nAttr : z.fall == 2 ? nAttr : 0;
+        for (int i = 0; i < n; ++i)
+            binden(s, i + 1, werte[z.erster + static_cast<size_t>(i)]);
+        if (z.neu)
+            s.bind(n + 1, *z.neu);
+        else
+            binden(s, n + 1, z.gespeichert);
+        s.bind(n + 2, z.rowid);
         s.exec();
     }
     if (saldenImSql)
