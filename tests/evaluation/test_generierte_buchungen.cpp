@@ -228,7 +228,16 @@ TEST_F(GenerierteBuchungenTest, ASecondRebuildGivesTheSameRowsAndAFailureHalfway
 // generation left them, value and storage type alike.
 TEST_F(GenerierteBuchungenTest, CompletingAfterTheGenerationLeavesTheBookingsAsCompletingBeforeIt)
 {
+    Plan vorjahr;
+    vorjahr.begin = QDate(2023, 1, 1);
+    vorjahr.ende = QDate(2023, 12, 31);
+    periodeMitPlan(vorjahr);
+    // a line of the year before on this year's account: it takes part in the
+    // balance but is not completed
+    const qint64 fremdeLinie = schreiben({.zaehler = 30, .datum = QStringLiteral("2024-03-02"), .betrag = 4,
+                                          .schluessel = 58, .mwst = 1});
     periodeMitPlan();
+    db().exec(QStringLiteral("update buchungen set finkto_ktoplan_id = ? where id = ?"), {konto(100), fremdeLinie});
     anlagenAllerArt(); // a purchase with input tax, one without
     vorauszahlung(QStringLiteral("-350,5"));
     const qint64 k880 = schreiben({.zaehler = 20, .betrag = -50, .gegen = 600, .schluessel = 880, .mwst = -3,
@@ -297,6 +306,11 @@ TEST_F(GenerierteBuchungenTest, CompletingAfterTheGenerationLeavesTheBookingsAsC
         EXPECT_EQ(wert(QStringLiteral("select typeof(betrag_gesamt_linie) from buchungen where id = ?"), {geloescht})
                       .toString(),
                   QStringLiteral("text"));
+
+        EXPECT_TRUE(wert(QStringLiteral("select mwst_einnahme_ausgabe from buchungen where id = ?"), {fremdeLinie})
+                        .isNull());
+        EXPECT_FALSE(wert(QStringLiteral("select betrag_gesamt_linie from buchungen where id = ?"), {fremdeLinie})
+                         .isNull());
 
         // a second pass finds nothing to write
         const qint64 vorher = wert(QStringLiteral("select total_changes()")).toLongLong();
