@@ -1,6 +1,7 @@
 // The VAT fields of the bookings, derived again from their VAT key before
 // every evaluation; a booking whose fields are complete already is left as
-// it is. Key 880 keeps the key figures and values the user entered on the
+// it is. The rebuild completes them in the same write as the running
+// balance. Key 880 keeps the key figures and values the user entered on the
 // booking; only the key's attributes are copied to it.
 
 #include "evaluation/Unit_Buch_Berechnung.h"
@@ -8,10 +9,12 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 
-#include <utility>
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace buch_berechnung_ust_detail {
 
