@@ -16,6 +16,8 @@
 #include <QVariantList>
 #include <optional>
 
+#include <optional>
+
 class QTableView;
 class QTableWidget;
 class TGridView;
@@ -222,6 +224,42 @@ private:
 };
 
 extern TForm_DataCon* Form_DataCon;
+
+// The running balance of every line of the accounts the period's bookings
+// use (generated asset bookings included, deleted ones left out), as the
+// engine's window sum over round(amount * 10000) in date order works it out.
+// A caller reads the lines in kReihenfolge and hands each one over.
+class GesamtSaldoRechner {
+public:
+    // The lines that carry a balance (a condition on buchungen) and their
+    // order within the accounts.
+    static const QString kLinien;
+    static const QString kReihenfolge;
+
+    // A line's account, amount and stored balance as read.
+    struct Linie {
+        StoredValue::Kind kontoArt = StoredValue::Kind::Null, betragArt = StoredValue::Kind::Null,
+                          saldoArt = StoredValue::Kind::Null;
+        qint64 konto = 0;
+        double betrag = 0, saldo = 0;
+    };
+    static Linie linie(const PreparedStatement& q, int konto, int betrag, int gespeichert);
+
+    // Adds the next line. False where a value is not a plain number or the
+    // sum leaves the exact range: then the engine works the balances out
+    // (imSqlSetzen) and nothing more is to be added.
+    bool addieren(const Linie& l);
+    // After addieren: the line's balance when it differs from the stored.
+    std::optional<double> neu;
+
+    // The same in one statement, for lines the sum leaves to the engine; a
+    // sum beyond its range fails there.
+    static void imSqlSetzen(Database& db, qint64 periode);
+
+private:
+    qint64 m_konto = 0, m_summe = 0;
+    bool m_erste = true;
+};
 
 // Copies the templates of one folder of the start-up data folder into the
 // data folder when the copy is missing or its modification time differs.

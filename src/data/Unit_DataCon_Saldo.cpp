@@ -16,11 +16,12 @@ const QString kErfassteArten = QStringLiteral(
     "(art = 'Finanzkonteneröffnung' or art = 'Finanzkontenumbuchung' or art = 'Sachkontenbuchung' or "
     "art = 'Anlagenkauf')");
 
-// The same and the bookings generated from the assets.
+// The same and the bookings generated from the assets; named with the
+// table, as the rebuild reads them joined with the VAT keys.
 const QString kAlleArten = QStringLiteral(
-    "(art = 'Finanzkonteneröffnung' or art = 'Finanzkontenumbuchung' or art = 'Sachkontenbuchung' or "
-    "art = 'Anlagenkauf' or art = 'Abschreibungen' or art = 'Analgenperiodeneroeffnung' or "
-    "art = 'Anlagenzugang')");
+    "(buchungen.art = 'Finanzkonteneröffnung' or buchungen.art = 'Finanzkontenumbuchung' or "
+    "buchungen.art = 'Sachkontenbuchung' or buchungen.art = 'Anlagenkauf' or buchungen.art = 'Abschreibungen' or "
+    "buchungen.art = 'Analgenperiodeneroeffnung' or buchungen.art = 'Anlagenzugang')");
 
 const QString kNachDatum = QStringLiteral(" order by haupt_sort_kennz, datum, belegnummer, id");
 const QString kNachBeleg = QStringLiteral(" order by haupt_sort_kennz, belegnummer, datum, id");
@@ -49,51 +50,6 @@ void saldenSchreiben(TForm_DataCon& dc)
         t.commit();
     }
     FinKontoSaldo = saldo;
-}
-
-// The running balances of every account the period's bookings use, each
-// line's as the engine's window sum over round(amount * 10000) works it out:
-// the lines whose stored balance differs, with their new balance. No value
-// where a line's account, amount or balance is not a plain number or an
-// amount in ten-thousandths or the sum leaves the exact range: the engine
-// works those out itself.
-std::optional<std::vector<std::pair<qint64, double>>> gesamtsalden(Database& db, qint64 periode)
-{
-    // Beyond 2^52 a double has no fraction the engine would round.
-    constexpr double kGanzzahlig = 4503599627370496.0;
-    PreparedStatement q(db, QStringLiteral("select rowid, finkto_ktoplan_id, betrag_eingabe, betrag_gesamt_linie "
-                                           "from buchungen where finkto_ktoplan_id in (select finkto_ktoplan_id "
-                                           "from buchungen where vereinsstamm_id = ?) and geloescht = 2 and ")
-                                + kAlleArten
-                                + QStringLiteral(" order by finkto_ktoplan_id, haupt_sort_kennz, datum, belegnummer, "
-                                                 "id"));
-    q.bind(1, periode);
-    std::vector<std::pair<qint64, double>> aenderungen;
-    qint64 konto = 0, summe = 0;
-    bool erste = true;
-    while (q.next()) {
-        const bool plain = q.kind(1) == StoredValue::Kind::Integer && q.kind(2) == StoredValue::Kind::Real
-                           && (q.isNull(3) || q.kind(3) == StoredValue::Kind::Real);
-        const double r = plain ? q.toDouble(2) * 10000.0 : 0.0;
-        if (!plain || r < -kGanzzahlig || r > kGanzzahlig) {
-            q.reset();
-            return std::nullopt;
-        }
-        const qint64 teil = static_cast<qint64>(r + (r < 0 ? -0.5 : 0.5));
-        if (erste || q.toInt64(1) != konto) {
-            konto = q.toInt64(1);
-            summe = 0;
-            erste = false;
-        }
-        if (__builtin_add_overflow(summe, teil, &summe)) {
-            q.reset();
-            return std::nullopt;
-        }
-        const double saldo = static_cast<double>(summe) / 10000.0;
-        if (q.isNull(3) || q.toDouble(3) != saldo)
-            aenderungen.emplace_back(q.toInt64(0), saldo);
-    }
-    return aenderungen;
 }
 
 } // namespace datacon_saldo_detail
@@ -129,35 +85,95 @@ void TForm_DataCon::FloatFinKoTotBerechnenSetzenNachDatum(qint64 Int64FinKtoId)
     d::saldenSchreiben(*this);
 }
 
+const QString GesamtSaldoRechner::kLinien = QStringLiteral("buchungen.geloescht = 2 and ") + datacon_saldo_detail::kAlleArten;
+const QString GesamtSaldoRechner::kReihenfolge = QStringLiteral(
+    "buchungen.finkto_ktoplan_id, buchungen.haupt_sort_kennz, buchungen.datum, buchungen.belegnummer, buchungen.id");
+
+GesamtSaldoRechner::Linie GesamtSaldoRechner::linie(const PreparedStatement& q, int konto, int betrag,
+                                                     int gespeichert)
+{
+    Linie l;
+    l.kontoArt = q.kind(konto);
+    l.betragArt = q.kind(betrag);
+    l.saldoArt = q.kind(gespeichert);
+    if (l.kontoArt == StoredValue::Kind::Integer)
+        l.konto = q.toInt64(konto);
+    if (l.betragArt == StoredValue::Kind::Real)
+        l.betrag = q.toDouble(betrag);
+    if (l.saldoArt == StoredValue::Kind::Real)
+        l.saldo = q.toDouble(gespeichert);
+    return l;
+}
+
+bool GesamtSaldoRechner::addieren(const Linie& l)
+{
+    // Beyond 2^52 a double has no fraction the engine would round.
+    constexpr double kGanzzahlig = 4503599627370496.0;
+    const bool plain = l.kontoArt == StoredValue::Kind::Integer && l.betragArt == StoredValue::Kind::Real
+                       && (l.saldoArt == StoredValue::Kind::Null || l.saldoArt == StoredValue::Kind::Real);
+    const double r = plain ? l.betrag * 10000.0 : 0.0;
+    if (!plain || r < -kGanzzahlig || r > kGanzzahlig)
+        return false;
+    const qint64 teil = static_cast<qint64>(r + (r < 0 ? -0.5 : 0.5));
+    if (m_erste || l.konto != m_konto) {
+        m_konto = l.konto;
+        m_summe = 0;
+        m_erste = false;
+    }
+    if (__builtin_add_overflow(m_summe, teil, &m_summe))
+        return false;
+    const double saldo = static_cast<double>(m_summe) / 10000.0;
+    if (l.saldoArt == StoredValue::Kind::Null || l.saldo != saldo)
+        neu = saldo;
+    else
+        neu.reset();
+    return true;
+}
+
+void GesamtSaldoRechner::imSqlSetzen(Database& db, qint64 periode)
+{
+    db.exec(QStringLiteral("update buchungen set betrag_gesamt_linie = x.saldo from (select rowid as zeile, "
+                           "sum(cast(round(betrag_eingabe * 10000) as integer)) over (partition by finkto_ktoplan_id "
+                           "order by %1 rows unbounded preceding) / 10000.0 as saldo from buchungen where "
+                           "finkto_ktoplan_id in (select finkto_ktoplan_id from buchungen where vereinsstamm_id = ?) "
+                           "and %2) x where buchungen.rowid = x.zeile and buchungen.betrag_gesamt_linie is not x.saldo")
+                .arg(kReihenfolge, kLinien),
+            {periode});
+}
+
 void TForm_DataCon::FloatFinKoTotBerechnenSetzenGesamt()
 {
-    namespace d = datacon_saldo_detail;
     // Every account the period's bookings use: the running sum over each
     // account's lines in date order, added up exactly in ten-thousandths;
     // only lines whose stored balance differs are written.
-    if (const auto aenderungen = d::gesamtsalden(FDConnection, AktVereinsstammID)) {
-        Transaction t(FDConnection);
-        PreparedStatement schreiben(FDConnection,
-                                    QStringLiteral("update buchungen set betrag_gesamt_linie = ? where rowid = ?"));
-        for (const auto& [zeile, saldo] : *aenderungen) {
-            schreiben.bind(1, saldo);
-            schreiben.bind(2, zeile);
-            schreiben.exec();
+    std::vector<std::pair<qint64, double>> aenderungen;
+    {
+        PreparedStatement q(FDConnection,
+                            QStringLiteral("select rowid, finkto_ktoplan_id, betrag_eingabe, betrag_gesamt_linie "
+                                           "from buchungen where finkto_ktoplan_id in (select finkto_ktoplan_id "
+                                           "from buchungen where vereinsstamm_id = ?) and %1 order by %2")
+                                .arg(GesamtSaldoRechner::kLinien, GesamtSaldoRechner::kReihenfolge));
+        q.bind(1, AktVereinsstammID);
+        GesamtSaldoRechner rechner;
+        while (q.next()) {
+            if (!rechner.addieren(GesamtSaldoRechner::linie(q, 1, 2, 3))) {
+                q.reset();
+                GesamtSaldoRechner::imSqlSetzen(FDConnection, AktVereinsstammID);
+                return;
+            }
+            if (rechner.neu)
+                aenderungen.emplace_back(q.toInt64(0), *rechner.neu);
         }
-        t.commit();
-        return;
     }
-    // The same in one statement, for lines the sum above leaves to the
-    // engine; a sum beyond its range fails there.
-    FDConnection.exec(
-        QStringLiteral("update buchungen set betrag_gesamt_linie = x.saldo from (select rowid as zeile, "
-                       "sum(cast(round(betrag_eingabe * 10000) as integer)) over (partition by finkto_ktoplan_id "
-                       "order by haupt_sort_kennz, datum, belegnummer, id rows unbounded preceding) / 10000.0 "
-                       "as saldo from buchungen where finkto_ktoplan_id in (select finkto_ktoplan_id from buchungen "
-                       "where vereinsstamm_id = ?) and geloescht = 2 and ")
-            + d::kAlleArten
-            + QStringLiteral(") x where buchungen.rowid = x.zeile and buchungen.betrag_gesamt_linie is not x.saldo"),
-        {AktVereinsstammID});
+    Transaction t(FDConnection);
+    PreparedStatement schreiben(FDConnection,
+                                QStringLiteral("update buchungen set betrag_gesamt_linie = ? where rowid = ?"));
+    for (const auto& [zeile, saldo] : aenderungen) {
+        schreiben.bind(1, saldo);
+        schreiben.bind(2, zeile);
+        schreiben.exec();
+    }
+    t.commit();
 }
 
 void TForm_DataCon::StatusFinanzKonto_nachtragen()

@@ -115,9 +115,11 @@ void TForm_Buch_Berechnung::buchungen_statistik_aufbereiten()
 
 void TForm_Buch_Berechnung::periodeAufbereiten(qint64 periode)
 {
-    BuchungenVervollstaendigen();
+    // The generation copies the purchases with their VAT fields; every other
+    // booking is completed after it, in the same write as its balance.
+    AnlagenkaeufeVervollstaendigen();
     AfaBuchungenUebernehmen();
-    Form_DataCon->FloatFinKoTotBerechnenSetzenGesamt();
+    BuchungenUndSaldenVervollstaendigen();
     StatistikZeilenSchreiben();
     AfaNichtAbzugsfaehigBuchen(periode);
 }

@@ -103,10 +103,19 @@ public:
     void StatistikZeilenSchreiben();
 
     // ---- VAT fields of the bookings (Unit_Buch_Berechnung_USt.cpp)
+    // Every booking of the current period, generated ones included.
     void BuchungenVervollstaendigen();
+    // Only the asset purchases, whose copies the generation makes.
+    void AnlagenkaeufeVervollstaendigen();
+    // After the generation: the VAT fields of every booking of the period
+    // but the ones just generated, and the running balances
+    // (FloatFinKoTotBerechnenSetzenGesamt), each booking written once.
+    void BuchungenUndSaldenVervollstaendigen();
 
     // ---- generated bookings (Unit_Buch_Berechnung_Generiert.cpp)
     void AfaBuchungenUebernehmen();
+    // The bookings it removes and writes again (a condition on buchungen).
+    static const QString kGenerierteBuchungen;
     // The generators the driver runs, in its order. Each posts its rows
     // through the open Qu_buchungen and numbers them with the counter.
     void USTSonderVorauszahlung();

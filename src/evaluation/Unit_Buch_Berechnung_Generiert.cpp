@@ -11,6 +11,13 @@
 
 #include <optional>
 
+const QString TForm_Buch_Berechnung::kGenerierteBuchungen = QStringLiteral(
+    "(buchungen.art = 'Abschreibungen' or buchungen.art = 'Analgenperiodeneroeffnung' or "
+    "buchungen.art = 'Anlagenzugang' or buchungen.art = 'AnlagenVorsteuerAufwand' or "
+    "buchungen.art = 'AnlagenEÜRNichtAbzugsfAfa' or (buchungen.art = 'Sachkontenbuchung' and "
+    "buchungen.erstell_user = 'automatisch generiert (Basis USt.S.VZ)' and "
+    "buchungen.bemerkung = 'USt- Sondervorauszahlung (automatisch)'))");
+
 void TForm_Buch_Berechnung::AfaBuchungenUebernehmen()
 {
     TForm_DataCon& dc = *Form_DataCon;
@@ -29,11 +36,7 @@ void TForm_Buch_Berechnung::AfaBuchungenUebernehmen()
     // Every generated asset kind goes, whatever its deleted mark; the
     // special prepayment only when it is the automatic one. One pass over
     // the period's bookings finds both.
-    db.exec(QStringLiteral("delete from buchungen where vereinsstamm_id = ? and (art = 'Abschreibungen' or "
-                           "art = 'Analgenperiodeneroeffnung' or art = 'Anlagenzugang' or "
-                           "art = 'AnlagenVorsteuerAufwand' or art = 'AnlagenEÜRNichtAbzugsfAfa' or "
-                           "(art = 'Sachkontenbuchung' and erstell_user = 'automatisch generiert (Basis USt.S.VZ)' "
-                           "and bemerkung = 'USt- Sondervorauszahlung (automatisch)'))"),
+    db.exec(QStringLiteral("delete from buchungen where vereinsstamm_id = ? and ") + kGenerierteBuchungen,
             {AktVereinsstammID});
 
     dc.TabOeffnen(dc.Qu_buchungen, QStringLiteral("select * from buchungen where id = 0"));

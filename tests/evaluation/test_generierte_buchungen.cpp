@@ -222,6 +222,103 @@ TEST_F(GenerierteBuchungenTest, ASecondRebuildGivesTheSameRowsAndAFailureHalfway
     EXPECT_EQ(db().transactionDepth(), 0);
 }
 
+// The rebuild completes the asset purchases before the generation and every
+// other booking after it, in the same write as the balance: the bookings
+// must come out as completing everything first and balancing after the
+// generation left them, value and storage type alike.
+TEST_F(GenerierteBuchungenTest, CompletingAfterTheGenerationLeavesTheBookingsAsCompletingBeforeIt)
+{
+    Plan vorjahr;
+    vorjahr.begin = QDate(2023, 1, 1);
+    vorjahr.ende = QDate(2023, 12, 31);
+    periodeMitPlan(vorjahr);
+    // a line of the year before on this year's account: it takes part in the
+    // balance but is not completed
+    const qint64 fremdeLinie = schreiben({.zaehler = 30, .datum = QStringLiteral("2024-03-02"), .betrag = 4,
+                                          .schluessel = 58, .mwst = 1});
+    periodeMitPlan();
+    db().exec(QStringLiteral("update buchungen set finkto_ktoplan_id = ? where id = ?"), {konto(100), fremdeLinie});
+    anlagenAllerArt(); // a purchase with input tax, one without
+    vorauszahlung(QStringLiteral("-350,5"));
+    const qint64 k880 = schreiben({.zaehler = 20, .betrag = -50, .gegen = 600, .schluessel = 880, .mwst = -3,
+                                   .ustBemWert = 12, .vstWert = -3});
+    schreiben({.zaehler = 21, .betrag = 119, .gegen = 600, .schluessel = 53, .mwst = 19});
+    const qint64 ohne = schreiben({.zaehler = 22, .betrag = 5});
+    const qint64 fremd = schreiben({.zaehler = 23, .betrag = 6});
+    const qint64 geloescht =
+        schreiben({.zaehler = 24, .betrag = -119, .gegen = 600, .schluessel = 58, .mwst = -19, .geloescht = 1});
+    const qint64 ohneMwst = schreiben({.zaehler = 25, .betrag = 119, .gegen = 600, .schluessel = 53});
+    // a user's own bookings that only look like the automatic prepayment
+    schreiben({.zaehler = 26, .betrag = 7, .bemerkung = QStringLiteral("USt- Sondervorauszahlung (automatisch)")});
+    const qint64 ohneBemerkung = schreiben({.zaehler = 27, .betrag = 8, .schluessel = 58, .mwst = 1,
+                                            .erstellUser = QStringLiteral("automatisch generiert (Basis USt.S.VZ)")});
+    db().exec(QStringLiteral("update buchungen set mwstschluessel_id = 42, multiplikator_ust = 1 where id = ?"), {fremd});
+    db().exec(QStringLiteral("update buchungen set mwst_betrag = null where id = ?"), {ohneMwst});
+    db().exec(QStringLiteral("update buchungen set betrag_gesamt_linie = 'alt' where id = ?"), {geloescht});
+    const QString spalten =
+        wert(QStringLiteral("select group_concat('quote(' || name || ')', ' || ''|'' || ') from "
+                            "pragma_table_info('buchungen')"))
+            .toString();
+    const auto buchungen = [&] { return abbildVon(QStringLiteral("select %1 from buchungen").arg(spalten)); };
+    db().exec(QStringLiteral("create temp table gebucht as select * from buchungen"));
+    const auto zuruecksetzen = [&] {
+        ForeignKeysOff aus(db());
+        db().exec(QStringLiteral("delete from buchungen"));
+        db().exec(QStringLiteral("insert into buchungen select * from temp.gebucht"));
+    };
+
+    const struct {
+        const char* fall;
+        const char* vorher;
+    } faelle[] = {
+        {"balances added up here", ""},
+        // an amount stored as text leaves the balances to the engine
+        {"balances by the engine", "update buchungen set betrag_eingabe = '5' where betrag_eingabe = 5"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        zuruecksetzen();
+        if (*f.vorher)
+            db().exec(QString::fromLatin1(f.vorher));
+        rechnen().BuchungenVervollstaendigen();
+        rechnen().AfaBuchungenUebernehmen();
+        Form_DataCon->FloatFinKoTotBerechnenSetzenGesamt();
+        const QStringList erwartet = buchungen();
+
+        zuruecksetzen();
+        if (*f.vorher)
+            db().exec(QString::fromLatin1(f.vorher));
+        rechnen().AnlagenkaeufeVervollstaendigen();
+        rechnen().AfaBuchungenUebernehmen();
+        rechnen().BuchungenUndSaldenVervollstaendigen();
+        EXPECT_EQ(buchungen(), erwartet);
+
+        // the copy of the purchase carries its completed input tax
+        EXPECT_EQ(abbildVon(QStringLiteral("select vst_steuer_wert, mwst_einnahme_ausgabe is not null from "
+                                           "buchungen where art = 'AnlagenVorsteuerAufwand'")),
+                  abbildVon(QStringLiteral("select -57.0, 1")));
+        EXPECT_EQ(wert(QStringLiteral("select ust_bemess_wert from buchungen where id = ?"), {k880}).toDouble(), 12);
+        for (const qint64 id : {ohne, fremd})
+            EXPECT_TRUE(wert(QStringLiteral("select multiplikator_ust from buchungen where id = ?"), {id}).isNull());
+        for (const qint64 id : {geloescht, ohneBemerkung})
+            EXPECT_FALSE(wert(QStringLiteral("select mwst_einnahme_ausgabe from buchungen where id = ?"), {id}).isNull())
+                << id;
+        EXPECT_EQ(wert(QStringLiteral("select typeof(betrag_gesamt_linie) from buchungen where id = ?"), {geloescht})
+                      .toString(),
+                  QStringLiteral("text"));
+
+        EXPECT_TRUE(wert(QStringLiteral("select mwst_einnahme_ausgabe from buchungen where id = ?"), {fremdeLinie})
+                        .isNull());
+        EXPECT_FALSE(wert(QStringLiteral("select betrag_gesamt_linie from buchungen where id = ?"), {fremdeLinie})
+                         .isNull());
+
+        // a second pass finds nothing to write
+        const qint64 vorher = wert(QStringLiteral("select total_changes()")).toLongLong();
+        rechnen().BuchungenUndSaldenVervollstaendigen();
+        EXPECT_EQ(wert(QStringLiteral("select total_changes()")).toLongLong(), vorher);
+    }
+}
+
 TEST_F(GenerierteBuchungenTest, AMissingAccountStopsTheRunOnlyWhenItHasARowToBook)
 {
     periodeMitPlan();
