@@ -17,7 +17,7 @@ esac
 
 # What the program needs to build and run.
 packages=(g++ cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-translations-l10n libsqlite3-dev libssl-dev libssh-dev fonts-lato)
+  qt6-base-dev qt6-translations-l10n libsqlite3-dev libssl-dev libssh-dev libfontconfig-dev fonts-lato)
 # The online-mode server; the test tools and the benchmarks' anchors.
 if ((mit_server)); then
   packages+=(postgresql libpq-dev)
