@@ -25,6 +25,21 @@ QStringList schemaOf(Database& db)
     return out;
 }
 
+// An added column stands at the end, not in its place of a fresh database:
+// the columns of each table compare as a set.
+QStringList spaltenSortiert(QStringList s)
+{
+    for (QString& line : s) {
+        const qsizetype colon = line.indexOf(u':');
+        if (colon < 0)
+            continue;
+        QStringList cols = line.mid(colon + 1).split(u',');
+        cols.sort();
+        line = line.left(colon + 1) + cols.join(u',');
+    }
+    return s;
+}
+
 } // namespace
 
 TEST(SchemaErgaenzen, AnOlderDatabaseOfThisProgramGetsTheMissingTablesColumnsAndIndexes)
@@ -51,20 +66,7 @@ TEST(SchemaErgaenzen, AnOlderDatabaseOfThisProgramGetsTheMissingTablesColumnsAnd
     env.start();
     EXPECT_FALSE(Form_DataCon->KonvertierungFehlgeschlagen);
     Database& db = env.db();
-    // Column order of an added column differs from a fresh database only by
-    // its place at the end; compare as sets per table.
-    auto normal = [](QStringList s) {
-        for (QString& line : s) {
-            const qsizetype colon = line.indexOf(u':');
-            if (colon < 0)
-                continue;
-            QStringList cols = line.mid(colon + 1).split(u',');
-            cols.sort();
-            line = line.left(colon + 1) + cols.join(u',');
-        }
-        return s;
-    };
-    EXPECT_EQ(normal(schemaOf(db)), normal(soll));
+    EXPECT_EQ(spaltenSortiert(schemaOf(db)), spaltenSortiert(soll));
     EXPECT_EQ(db.scalar(QStringLiteral("select offline_online from vereine where vereinsnummer = 123456")).toString(),
               QStringLiteral("offline"));
     EXPECT_TRUE(db.scalar(QStringLiteral("select version_spender from vereine")).isNull());
@@ -275,16 +277,5 @@ TEST(SchemaErgaenzen, AStartAfterTheSchemaWasRecordedStillUpgradesWhatChangedSin
         db.setForeignKeys(true);
     }
     env.start();
-    auto spaltenSortiert = [](QStringList s) {
-        for (QString& line : s) {
-            const qsizetype colon = line.indexOf(u':');
-            if (colon < 0)
-                continue;
-            QStringList cols = line.mid(colon + 1).split(u',');
-            cols.sort();
-            line = line.left(colon + 1) + cols.join(u',');
-        }
-        return s;
-    };
     EXPECT_EQ(spaltenSortiert(schemaOf(env.db())), spaltenSortiert(soll));
 }

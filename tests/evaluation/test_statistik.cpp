@@ -153,28 +153,36 @@ TEST_F(StatistikTest, TheVatFieldsFollowTheKey)
         {"intra-community acquisition, net", 113, -100, -19, -100, -19, -19, -1, 3},
         {"not taxable", 0, 50, 0, 0, 0, 0, 1, 1},
     };
+    // The completion on its own and the one the rebuild runs with the
+    // running balances give the same fields.
+    const std::pair<const char*, void (TForm_Buch_Berechnung::*)()> wege[] = {
+        {"alone", &TForm_Buch_Berechnung::BuchungenVervollstaendigen},
+        {"with the balances", &TForm_Buch_Berechnung::BuchungenUndSaldenVervollstaendigen}};
     int n = 0;
-    for (const auto& f : faelle) {
-        const qint64 id = schreiben({.zaehler = ++n, .betrag = f.betrag, .gegen = 600, .schluessel = f.schluessel,
-                                     .mwst = f.mwst, .ustBemWert = 77, .ustSteuWert = 77, .vstWert = 77});
-        rechnen().BuchungenVervollstaendigen();
-        SCOPED_TRACE(f.fall);
-        EXPECT_EQ(buchung(id, "ust_bemess_wert").toDouble(), f.bemess);
-        EXPECT_EQ(buchung(id, "ust_steuer_wert").toDouble(), f.steuer);
-        EXPECT_EQ(buchung(id, "vst_steuer_wert").toDouble(), f.vorsteuer);
-        EXPECT_EQ(buchung(id, "multiplikator_ust").toInt(), f.multiplikator);
-        EXPECT_EQ(buchung(id, "ust_0_bereich_100").toInt(), f.bereich100);
-    }
-    // without a key, or with one that does not exist: values stay, attributes go
-    const qint64 ohne = schreiben({.zaehler = 10, .betrag = 5, .ustBemWert = 3});
-    const qint64 falsch = schreiben({.zaehler = 11, .betrag = 5, .ustBemWert = 3});
-    db().exec(QStringLiteral("update buchungen set mwstschluessel_id = 42, multiplikator_ust = 1 where id = ?"),
-              {falsch});
-    rechnen().BuchungenVervollstaendigen();
-    for (const qint64 id : {ohne, falsch}) {
-        EXPECT_EQ(buchung(id, "ust_bemess_wert").toDouble(), 3);
-        EXPECT_TRUE(buchung(id, "multiplikator_ust").isNull());
-        EXPECT_TRUE(buchung(id, "mwst_einnahme_ausgabe").isNull());
+    for (const auto& [weg, vervollstaendigen] : wege) {
+        SCOPED_TRACE(weg);
+        for (const auto& f : faelle) {
+            const qint64 id = schreiben({.zaehler = ++n, .betrag = f.betrag, .gegen = 600, .schluessel = f.schluessel,
+                                         .mwst = f.mwst, .ustBemWert = 77, .ustSteuWert = 77, .vstWert = 77});
+            (rechnen().*vervollstaendigen)();
+            SCOPED_TRACE(f.fall);
+            EXPECT_EQ(buchung(id, "ust_bemess_wert").toDouble(), f.bemess);
+            EXPECT_EQ(buchung(id, "ust_steuer_wert").toDouble(), f.steuer);
+            EXPECT_EQ(buchung(id, "vst_steuer_wert").toDouble(), f.vorsteuer);
+            EXPECT_EQ(buchung(id, "multiplikator_ust").toInt(), f.multiplikator);
+            EXPECT_EQ(buchung(id, "ust_0_bereich_100").toInt(), f.bereich100);
+        }
+        // without a key, or with one that does not exist: values stay, attributes go
+        const qint64 ohne = schreiben({.zaehler = ++n, .betrag = 5, .ustBemWert = 3});
+        const qint64 falsch = schreiben({.zaehler = ++n, .betrag = 5, .ustBemWert = 3});
+        db().exec(QStringLiteral("update buchungen set mwstschluessel_id = 42, multiplikator_ust = 1 where id = ?"),
+                  {falsch});
+        (rechnen().*vervollstaendigen)();
+        for (const qint64 id : {ohne, falsch}) {
+            EXPECT_EQ(buchung(id, "ust_bemess_wert").toDouble(), 3);
+            EXPECT_TRUE(buchung(id, "multiplikator_ust").isNull());
+            EXPECT_TRUE(buchung(id, "mwst_einnahme_ausgabe").isNull());
+        }
     }
 }
 
