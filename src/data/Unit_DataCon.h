@@ -16,8 +16,6 @@
 #include <QVariantList>
 #include <optional>
 
-#include <optional>
-
 class QTableView;
 class QTableWidget;
 class TGridView;
