@@ -131,13 +131,12 @@ void werteAnhaengen(Pruefsumme& summe, Database& db, const QString& sql, const Q
 // ---- hashes kept from a helper thread ----------------------------------------
 
 // What stands for a database file's content: the same file (device and
-// inode), its change counter (the header's bytes 24 to 27, raised by every
-// commit in rollback-journal mode) and its schema version.
+// inode) and its change counter (the header's bytes 24 to 27, raised by
+// every commit in rollback-journal mode).
 struct Stempel {
     dev_t geraet = 0;
     ino_t knoten = 0;
     quint32 zaehler = 0;
-    qint64 schemaVersion = 0;
     bool operator==(const Stempel&) const = default;
 };
 
@@ -159,7 +158,6 @@ std::optional<Stempel> stempel(Database& db)
     s.geraet = st.st_dev;
     s.knoten = st.st_ino;
     s.zaehler = (quint32(kopf[0]) << 24) | (quint32(kopf[1]) << 16) | (quint32(kopf[2]) << 8) | quint32(kopf[3]);
-    s.schemaVersion = db.scalar(QStringLiteral("pragma schema_version")).toLongLong();
     return s;
 }
 
@@ -203,12 +201,8 @@ std::optional<QByteArray> gehalten(Database& db, const QByteArray& schluessel)
     if (!v || !v->werte.contains(schluessel) || !db.isOpen()
         || sqlite3_txn_state(db.handle(), "main") == SQLITE_TXN_WRITE)
         return std::nullopt;
-    try {
-        if (stempel(db) != v->stempel)
-            return std::nullopt;
-    } catch (const std::exception&) {
+    if (stempel(db) != v->stempel)
         return std::nullopt;
-    }
     return v->werte.value(schluessel);
 }
 

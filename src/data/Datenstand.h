@@ -36,9 +36,9 @@ void vorbereiten() noexcept;
 // read transaction (the start does this on a helper thread): every hash that
 // `rechnen` takes with the functions above is kept. Later, quelle() gives a
 // kept result for the same arguments, and schema() and tabellen() give the
-// kept hash while the file provably holds what it held then (the same file,
-// change counter and schema version, and the asking connection is not in the
-// middle of writing). A failure keeps nothing. Safe from any thread.
+// kept hash while the file provably holds what it held then (the same file
+// and change counter, and the asking connection is not in the middle of
+// writing). A failure keeps nothing. Safe from any thread.
 void vorratAnlegen(const QString& datei, const std::function<void(Database&)>& rechnen) noexcept;
 
 // Forgets the kept hashes.
