@@ -127,7 +127,6 @@ void werteAnhaengen(Pruefsumme& summe, Database& db, const QString& sql, const Q
         db.raise(sql);
 }
 
-
 // ---- hashes kept from a helper thread ----------------------------------------
 
 // What stands for a database file's content: the same file (device and
