@@ -193,16 +193,19 @@ QByteArray quellenSchluessel(const QStringList& ressourcen, const QString& zusat
 // A kept hash of what the connection reads now: only while the file holds
 // what it held when the hash was taken and the connection is not in the
 // middle of writing (what it wrote but has not committed is not in the file).
+// Each is given once: the start asks once, and a file put in place later
+// could come with the same inode and change counter.
 std::optional<QByteArray> gehalten(Database& db, const QByteArray& schluessel)
 {
     const std::lock_guard sperre(vorratSperre());
-    const std::optional<Vorrat>& v = vorrat();
+    std::optional<Vorrat>& v = vorrat();
     if (!v || !v->werte.contains(schluessel) || !db.isOpen()
         || sqlite3_txn_state(db.handle(), "main") == SQLITE_TXN_WRITE)
         return std::nullopt;
+    const QByteArray wert = v->werte.take(schluessel);
     if (stempel(db) != v->stempel)
         return std::nullopt;
-    return v->werte.value(schluessel);
+    return wert;
 }
 
 // A kept result of a function of its arguments alone.
@@ -292,12 +295,10 @@ QByteArray tabellen(Database& db, const QStringList& namen)
     return wert;
 }
 
-void vorratAnlegen(const QString& datei, const std::function<void(Database&)>& rechnen) noexcept
+void vorratAnlegen(Database& db, const std::function<void(Database&)>& rechnen) noexcept
 {
     namespace d = datenstand_detail;
     try {
-        Database db;
-        db.open(datei, Database::OpenMode::ReadOnly);
         // In WAL mode commits leave the change counter as it is.
         if (db.scalar(QStringLiteral("pragma journal_mode")).toString().compare(u"wal", Qt::CaseInsensitive) == 0)
             return;
@@ -323,7 +324,11 @@ void vorratAnlegen(const QString& datei, const std::function<void(Database&)>& r
         const std::lock_guard sperre(d::vorratSperre());
         d::vorrat() = std::move(neu);
     } catch (const std::exception&) {
-        // Nothing kept: the start reads everything itself and reports what fails.
+        // Nothing kept: the start reads everything itself and reports what
+        // fails. A transaction left open ends with the statement that failed
+        // or is rolled back here.
+        if (db.isOpen() && !sqlite3_get_autocommit(db.handle()))
+            sqlite3_exec(db.handle(), "rollback", nullptr, nullptr, nullptr);
     }
 }
 

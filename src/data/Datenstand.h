@@ -32,14 +32,14 @@ QByteArray tabellen(Database& db, const QStringList& namen);
 // the toolkit sets itself up. Safe from any thread.
 void vorbereiten() noexcept;
 
-// Takes hashes ahead of time, on a read-only connection to the file in one
-// read transaction (the start does this on a helper thread): every hash that
-// `rechnen` takes with the functions above is kept. Later, quelle() gives a
+// Takes hashes ahead of time on the connection, in one read transaction
+// (the start does this on a helper thread): every hash that `rechnen` takes
+// with the functions above is kept. Later, quelle() gives a
 // kept result for the same arguments, and schema() and tabellen() give the
 // kept hash while the file provably holds what it held then (the same file
 // and change counter, and the asking connection is not in the middle of
 // writing). A failure keeps nothing. Safe from any thread.
-void vorratAnlegen(const QString& datei, const std::function<void(Database&)>& rechnen) noexcept;
+void vorratAnlegen(Database& db, const std::function<void(Database&)>& rechnen) noexcept;
 
 // Forgets the kept hashes.
 void vorratVerwerfen();

@@ -1,5 +1,6 @@
 #include "data/Unit_DataCon.h"
 
+#include "data/Startvorrat.h"
 #include "data/Unit_DataVar.h"
 #include "platform/AppError.h"
 #include "platform/Seams.h"
@@ -185,7 +186,9 @@ void TForm_DataCon::FormCreate()
         datenbank = Datenpfad + QStringLiteral("KVR_KS.DB");
     else if (name.left(7) == QLatin1String("KVRLume"))
         datenbank = Datenpfad + QStringLiteral("KVR_LM.DB");
-    FDConnection.open(datenbank, Database::OpenMode::ExistingFile);
+    // The start may have opened it already, on its helper thread.
+    if (!StartverbindungUebernehmen(FDConnection, datenbank))
+        FDConnection.open(datenbank, Database::OpenMode::ExistingFile);
     DatenbankKonvertieren();
 }
 

@@ -74,7 +74,9 @@ struct Vorrat {
     {
         anlegen(datei, wal, QStringLiteral("Umsatzsteuerschlüssel"));
         Datenstand::vorratVerwerfen();
-        Datenstand::vorratAnlegen(datei, [this](Database& d) {
+        Database voraus;
+        voraus.open(datei, Database::OpenMode::ReadOnly);
+        Datenstand::vorratAnlegen(voraus, [this](Database& d) {
             Datenstand::tabellen(d, tabelle);
             Datenstand::schema(d);
         });
@@ -106,21 +108,28 @@ struct Aenderung {
 
 } // namespace
 
-TEST(Datenstand, AHashTakenAheadIsGivenWhileTheFileHoldsWhatItHeld)
+TEST(Datenstand, AHashTakenAheadIsGivenOnceWhileTheFileHoldsWhatItHeld)
 {
-    Vorrat v;
-    const QByteArray gehalten = Datenstand::tabellen(v.db, v.tabelle);
-    const QByteArray schema = Datenstand::schema(v.db);
-    EXPECT_EQ(v.gelesen, 0) << "the kept hash was not used";
-    // Inside a transaction that has only read, too.
-    Transaction t(v.db);
-    v.db.scalar(QStringLiteral("select count(*) from Werte"));
-    EXPECT_EQ(Datenstand::tabellen(v.db, v.tabelle), gehalten);
-    EXPECT_EQ(v.gelesen, 0);
-    t.commit();
-    EXPECT_EQ(gehalten, v.frisch());
-    Datenstand::vorratVerwerfen();
-    EXPECT_EQ(schema, Datenstand::schema(v.db));
+    {
+        Vorrat v;
+        const QByteArray gehalten = Datenstand::tabellen(v.db, v.tabelle);
+        const QByteArray schema = Datenstand::schema(v.db);
+        EXPECT_EQ(v.gelesen, 0) << "the kept hash was not used";
+        EXPECT_EQ(Datenstand::tabellen(v.db, v.tabelle), gehalten);
+        EXPECT_EQ(v.gelesen, 1) << "a kept hash is given once";
+        EXPECT_EQ(gehalten, v.frisch());
+        EXPECT_EQ(schema, Datenstand::schema(v.db));
+    }
+    {
+        // Inside a transaction that has only read, too.
+        Vorrat v;
+        Transaction t(v.db);
+        v.db.scalar(QStringLiteral("select count(*) from Werte"));
+        const QByteArray gehalten = Datenstand::tabellen(v.db, v.tabelle);
+        EXPECT_EQ(v.gelesen, 0);
+        t.commit();
+        EXPECT_EQ(gehalten, v.frisch());
+    }
 }
 
 // Whatever changed the file, or is being written on the asking connection,
