@@ -25,8 +25,8 @@ int main(int argc, char** argv)
     std::thread vorbereiten([&laufende, &lesen] {
         FcInit();
         Datenstand::vorbereiten();
-        StartvorratAnlegen();
         laufende = lesen();
+        StartvorratAnlegen(laufende);
     });
     Application app(argc, argv);
     vorbereiten.join();

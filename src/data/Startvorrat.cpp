@@ -2,6 +2,7 @@
 
 #include "data/Datenstand.h"
 #include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
 #include "data/Unit_Jaehrlich_Allgemein.h"
 #include "platform/sql/Database.h"
 
@@ -36,9 +37,11 @@ Startverbindung& startverbindung()
 
 } // namespace
 
-void StartvorratAnlegen() noexcept
+void StartvorratAnlegen(const QList<RunningProgram>& laufend) noexcept
 {
     try {
+        if (ProgrammLaeuftBereits(laufend))
+            return;
         const QString datei = TForm_DataCon::StartDatenbank();
         if (datei.isEmpty())
             return;

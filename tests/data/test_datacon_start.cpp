@@ -207,7 +207,7 @@ TEST(DataConStart, TheConnectionOpenedAheadIsHandedOverOnlyForTheFileItWasOpened
     {
         ProgramEnvironment env;
         env.installDatabase(QStringLiteral("KVR_KS.DB"));
-        StartvorratAnlegen();
+        StartvorratAnlegen({});
         Database ziel;
         EXPECT_TRUE(StartverbindungUebernehmen(ziel, env.databaseFile()));
         EXPECT_TRUE(ziel.isOpen());
@@ -218,7 +218,7 @@ TEST(DataConStart, TheConnectionOpenedAheadIsHandedOverOnlyForTheFileItWasOpened
     {
         ProgramEnvironment env;
         env.installDatabase(QStringLiteral("KVR_KS.DB"));
-        StartvorratAnlegen();
+        StartvorratAnlegen({});
         // Another file in its place, with a row the first one lacks.
         const QString andere = env.dataFolder() + QStringLiteral("andere.db");
         ASSERT_TRUE(QFile::copy(env.databaseFile(), andere));
@@ -237,7 +237,7 @@ TEST(DataConStart, TheConnectionOpenedAheadIsHandedOverOnlyForTheFileItWasOpened
         ProgramEnvironment env;
         env.installDatabase(QStringLiteral("KVR_KS.DB"));
         env.installDatabase(QStringLiteral("KVR_KS_INST.DB"));
-        StartvorratAnlegen();
+        StartvorratAnlegen({});
         Database ziel;
         EXPECT_FALSE(StartverbindungUebernehmen(ziel, env.databaseFile()));
         EXPECT_TRUE(QFileInfo::exists(env.dataFolder() + QStringLiteral("KVR_KS_INST.DB")));
@@ -250,11 +250,25 @@ TEST(DataConStart, TheStartRunsOnTheConnectionAndHashesTakenAhead)
     env.installDatabase(QStringLiteral("KVR_KS.DB"));
     env.start();
     env.stop();
-    StartvorratAnlegen();
+    StartvorratAnlegen({});
     env.start();
     EXPECT_TRUE(Form_DataCon->FDConnection.isOpen());
     EXPECT_FALSE(Form_DataCon->KonvertierungFehlgeschlagen);
     EXPECT_TRUE(env.messages().texts.isEmpty());
     Database nochmal;
     EXPECT_FALSE(StartverbindungUebernehmen(nochmal, env.databaseFile())) << "the data module did not take it over";
+}
+
+// While another instance of the edition runs, the start leaves the database
+// alone: that instance may be writing, and this one ends at once.
+TEST(DataConStart, NothingIsOpenedAheadWhileAnotherInstanceRuns)
+{
+    ProgramEnvironment env;
+    env.installDatabase(QStringLiteral("KVR_KS.DB"));
+    StartvorratAnlegen({{QStringLiteral("KVRKasimo"), true}, {QStringLiteral("KVRKasimo"), true}});
+    Database ziel;
+    EXPECT_FALSE(StartverbindungUebernehmen(ziel, env.databaseFile()));
+    // Another user's instance does not count.
+    StartvorratAnlegen({{QStringLiteral("KVRKasimo"), true}, {QStringLiteral("KVRKasimo"), false}});
+    EXPECT_TRUE(StartverbindungUebernehmen(ziel, env.databaseFile()));
 }
