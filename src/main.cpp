@@ -1,4 +1,5 @@
 #include "data/Datenstand.h"
+#include "data/Startvorrat.h"
 #include "platform/Seams.h"
 #include "platform/ui/Application.h"
 #include "shell/Unit_Sys_Start_Programm.h"
@@ -14,16 +15,18 @@ int main(int argc, char** argv)
 {
     // Reading the system's font configuration is the larger part of the
     // first text the splash shows, the crypto library's set-up the larger
-    // part of the data module's first check sum, and the process list is
-    // what the data module looks for a second instance in. None needs the
-    // toolkit, so they are done while the application object connects to the
-    // display.
+    // part of the data module's first check sum, the hashes of the schema
+    // and the reference tables most of the data module's start, and the
+    // process list is what the data module looks for a second instance in.
+    // None needs the toolkit, so they are done while the application object
+    // connects to the display.
     const auto lesen = seams().runningPrograms;
     QList<RunningProgram> laufende;
     std::thread vorbereiten([&laufende, &lesen] {
         FcInit();
         Datenstand::vorbereiten();
         laufende = lesen();
+        StartvorratAnlegen(laufende);
     });
     Application app(argc, argv);
     vorbereiten.join();

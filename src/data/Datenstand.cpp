@@ -4,11 +4,15 @@
 #include "platform/crypto/LibCrypto.h"
 #include "platform/sql/Database.h"
 
+#include <QHash>
 #include <QResource>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <sqlite3.h>
 #include <string>
+#include <sys/stat.h>
 
 namespace datenstand_detail {
 
@@ -124,6 +128,103 @@ void werteAnhaengen(Pruefsumme& summe, Database& db, const QString& sql, const Q
         db.raise(sql);
 }
 
+// ---- hashes kept from a helper thread ----------------------------------------
+
+// What stands for a database file's content: the same file (device and
+// inode) and its change counter (the header's bytes 24 to 27, raised by
+// every commit in rollback-journal mode).
+struct Stempel {
+    dev_t geraet = 0;
+    ino_t knoten = 0;
+    quint32 zaehler = 0;
+    bool operator==(const Stempel&) const = default;
+};
+
+// The header read through the connection's own file handle: opening the file
+// anew and closing it would drop the connection's locks.
+std::optional<Stempel> stempel(Database& db)
+{
+    struct stat st{};
+    if (::stat(db.fileName().toLocal8Bit().constData(), &st) != 0)
+        return std::nullopt;
+    sqlite3_file* datei = nullptr;
+    if (sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &datei) != SQLITE_OK || !datei
+        || !datei->pMethods)
+        return std::nullopt;
+    unsigned char kopf[4];
+    if (datei->pMethods->xRead(datei, kopf, 4, 24) != SQLITE_OK)
+        return std::nullopt;
+    Stempel s;
+    s.geraet = st.st_dev;
+    s.knoten = st.st_ino;
+    s.zaehler = (quint32(kopf[0]) << 24) | (quint32(kopf[1]) << 16) | (quint32(kopf[2]) << 8) | quint32(kopf[3]);
+    return s;
+}
+
+struct Vorrat {
+    Stempel stempel;
+    QHash<QByteArray, QByteArray> werte;
+};
+
+std::mutex& vorratSperre()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::optional<Vorrat>& vorrat()
+{
+    static std::optional<Vorrat> v;
+    return v;
+}
+
+// The kept hashes being taken on this thread.
+thread_local Vorrat* sammeln = nullptr;
+
+QByteArray tabellenSchluessel(const QStringList& namen)
+{
+    return "t\n" + namen.join(u'\n').toUtf8();
+}
+
+QByteArray quellenSchluessel(const QStringList& ressourcen, const QString& zusatz)
+{
+    return "q\n" + ressourcen.join(u'\n').toUtf8() + "\n\n" + zusatz.toUtf8();
+}
+
+// A kept hash of what the connection reads now: only while the file holds
+// what it held when the hash was taken and the connection is not in the
+// middle of writing (what it wrote but has not committed is not in the file).
+// Each is given once: the start asks once, and a file put in place later
+// could come with the same inode and change counter.
+std::optional<QByteArray> gehalten(Database& db, const QByteArray& schluessel)
+{
+    const std::lock_guard sperre(vorratSperre());
+    std::optional<Vorrat>& v = vorrat();
+    if (!v || !v->werte.contains(schluessel) || !db.isOpen()
+        || sqlite3_txn_state(db.handle(), "main") == SQLITE_TXN_WRITE)
+        return std::nullopt;
+    const QByteArray wert = v->werte.take(schluessel);
+    if (stempel(db) != v->stempel)
+        return std::nullopt;
+    return wert;
+}
+
+// A kept result of a function of its arguments alone.
+std::optional<QByteArray> gehalten(const QByteArray& schluessel)
+{
+    const std::lock_guard sperre(vorratSperre());
+    const std::optional<Vorrat>& v = vorrat();
+    if (!v || !v->werte.contains(schluessel))
+        return std::nullopt;
+    return v->werte.value(schluessel);
+}
+
+void behalten(const QByteArray& schluessel, const QByteArray& wert)
+{
+    if (sammeln)
+        sammeln->werte.insert(schluessel, wert);
+}
+
 } // namespace datenstand_detail
 
 namespace Datenstand {
@@ -139,6 +240,9 @@ void vorbereiten() noexcept
 
 QByteArray quelle(const QStringList& ressourcen, const QString& zusatz)
 {
+    const QByteArray schluessel = datenstand_detail::quellenSchluessel(ressourcen, zusatz);
+    if (std::optional<QByteArray> wert = datenstand_detail::gehalten(schluessel))
+        return *wert;
     datenstand_detail::Pruefsumme summe;
     summe.anhaengen(zusatz.toUtf8());
     for (const QString& name : ressourcen) {
@@ -154,19 +258,29 @@ QByteArray quelle(const QStringList& ressourcen, const QString& zusatz)
         summe.anhaengen(r.data(), size_t(r.size()));
         summe.weiter();
     }
-    return summe.ergebnis();
+    const QByteArray wert = summe.ergebnis();
+    datenstand_detail::behalten(schluessel, wert);
+    return wert;
 }
 
 QByteArray schema(Database& db)
 {
+    const QByteArray schluessel("s");
+    if (std::optional<QByteArray> wert = datenstand_detail::gehalten(db, schluessel))
+        return *wert;
     datenstand_detail::Pruefsumme summe;
     datenstand_detail::werteAnhaengen(
         summe, db, QStringLiteral("select type, name, tbl_name, sql from sqlite_master order by type, name"));
-    return summe.ergebnis();
+    const QByteArray wert = summe.ergebnis();
+    datenstand_detail::behalten(schluessel, wert);
+    return wert;
 }
 
 QByteArray tabellen(Database& db, const QStringList& namen)
 {
+    const QByteArray schluessel = datenstand_detail::tabellenSchluessel(namen);
+    if (std::optional<QByteArray> wert = datenstand_detail::gehalten(db, schluessel))
+        return *wert;
     datenstand_detail::Pruefsumme summe;
     for (const QString& name : namen) {
         summe.anhaengen(name.toUtf8() + '\n');
@@ -177,7 +291,52 @@ QByteArray tabellen(Database& db, const QStringList& namen)
         datenstand_detail::werteAnhaengen(
             summe, db, QStringLiteral("select rowid, * from %1 order by rowid").arg(Database::quoted(name)));
     }
-    return summe.ergebnis();
+    const QByteArray wert = summe.ergebnis();
+    datenstand_detail::behalten(schluessel, wert);
+    return wert;
+}
+
+void vorratAnlegen(Database& db, const std::function<void(Database&)>& rechnen) noexcept
+{
+    namespace d = datenstand_detail;
+    try {
+        // In WAL mode commits leave the change counter as it is.
+        if (db.scalar(QStringLiteral("pragma journal_mode")).toString().compare(u"wal", Qt::CaseInsensitive) == 0)
+            return;
+        d::Vorrat neu;
+        // One read transaction: no commit can come between the stamp and the
+        // hashes.
+        db.exec(QStringLiteral("begin"));
+        const std::optional<d::Stempel> s = d::stempel(db);
+        if (!s) {
+            db.exec(QStringLiteral("rollback"));
+            return;
+        }
+        neu.stempel = *s;
+        d::sammeln = &neu;
+        try {
+            rechnen(db);
+        } catch (...) {
+            d::sammeln = nullptr;
+            throw;
+        }
+        d::sammeln = nullptr;
+        db.exec(QStringLiteral("rollback"));
+        const std::lock_guard sperre(d::vorratSperre());
+        d::vorrat() = std::move(neu);
+    } catch (const std::exception&) {
+        // Nothing kept: the start reads everything itself and reports what
+        // fails. A transaction left open ends with the statement that failed
+        // or is rolled back here.
+        if (db.isOpen() && !sqlite3_get_autocommit(db.handle()))
+            sqlite3_exec(db.handle(), "rollback", nullptr, nullptr, nullptr);
+    }
+}
+
+void vorratVerwerfen()
+{
+    const std::lock_guard sperre(datenstand_detail::vorratSperre());
+    datenstand_detail::vorrat().reset();
 }
 
 bool gilt(Database& db, const QString& art, const QByteArray& quelle, const QByteArray& inhalt)

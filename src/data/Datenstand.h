@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class Database;
 
@@ -30,6 +31,18 @@ QByteArray tabellen(Database& db, const QStringList& namen);
 // configuration and its SHA-1); the start does this on a helper thread while
 // the toolkit sets itself up. Safe from any thread.
 void vorbereiten() noexcept;
+
+// Takes hashes ahead of time on the connection, in one read transaction
+// (the start does this on a helper thread): every hash that `rechnen` takes
+// with the functions above is kept. Later, quelle() gives a
+// kept result for the same arguments, and schema() and tabellen() give the
+// kept hash while the file provably holds what it held then (the same file
+// and change counter, and the asking connection is not in the middle of
+// writing). A failure keeps nothing. Safe from any thread.
+void vorratAnlegen(Database& db, const std::function<void(Database&)>& rechnen) noexcept;
+
+// Forgets the kept hashes.
+void vorratVerwerfen();
 
 // True when the kind's stand was recorded with these hashes.
 bool gilt(Database& db, const QString& art, const QByteArray& quelle, const QByteArray& inhalt);

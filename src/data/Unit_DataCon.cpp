@@ -1,5 +1,6 @@
 #include "data/Unit_DataCon.h"
 
+#include "data/Startvorrat.h"
 #include "data/Unit_DataVar.h"
 #include "platform/AppError.h"
 #include "platform/Seams.h"
@@ -72,6 +73,29 @@ QList<FieldDef> abFelder()
 QString homeFolder()
 {
     return seams().homeFolder();
+}
+
+// Each edition's data folder below the home folder, its database and the
+// installation's template of it (taken over at the first start).
+struct Ausgabedateien {
+    QLatin1StringView programm;
+    QLatin1StringView ordner;
+    QLatin1StringView vorlage;
+    QLatin1StringView datenbank;
+};
+constexpr Ausgabedateien kAusgaben[] = {
+    {QLatin1StringView("KVRKasimo"), QLatin1StringView("/KVR_KS_Data/"), QLatin1StringView("KVR_KS_INST.DB"),
+     QLatin1StringView("KVR_KS.DB")},
+    {QLatin1StringView("KVRLumeno"), QLatin1StringView("/KVR_LM_Data/"), QLatin1StringView("KVR_LM_INST.DB"),
+     QLatin1StringView("KVR_LM.DB")},
+};
+
+const Ausgabedateien* ausgabe(const QString& programm)
+{
+    for (const Ausgabedateien& a : kAusgaben)
+        if (programm == a.programm)
+            return &a;
+    return nullptr;
 }
 
 // The start-up data folder that the installation lays out next to the
@@ -162,8 +186,21 @@ void TForm_DataCon::FormCreate()
         datenbank = Datenpfad + QStringLiteral("KVR_KS.DB");
     else if (name.left(7) == QLatin1String("KVRLume"))
         datenbank = Datenpfad + QStringLiteral("KVR_LM.DB");
-    FDConnection.open(datenbank, Database::OpenMode::ExistingFile);
+    // The start may have opened it already, on its helper thread.
+    if (!StartverbindungUebernehmen(FDConnection, datenbank))
+        FDConnection.open(datenbank, Database::OpenMode::ExistingFile);
     DatenbankKonvertieren();
+}
+
+QString TForm_DataCon::StartDatenbank()
+{
+    const datacon_start_detail::Ausgabedateien* a = datacon_start_detail::ausgabe(executableName());
+    if (!a)
+        return {};
+    const QString ordner = datacon_start_detail::homeFolder() + a->ordner;
+    if (QFileInfo::exists(ordner + a->vorlage) || !QFileInfo(ordner + a->datenbank).isFile())
+        return {};
+    return ordner + a->datenbank;
 }
 
 bool TForm_DataCon::ProgrammLaeuftBereitsBeimStart()
@@ -182,26 +219,18 @@ bool TForm_DataCon::Pfade_lesen_DB_Einrichten()
 
     const QString name = executableName();
     const QString home = datacon_start_detail::homeFolder();
-    auto uebernehmen = [&](const QString& ordner, const QString& vorlage, const QString& datenbank) {
-        const QString v = home + ordner + vorlage;
-        if (!QFileInfo::exists(v))
-            return false;
-        if (QFileInfo::exists(home + ordner + datenbank))
-            QFile::remove(v);
-        else
-            QFile::rename(v, home + ordner + datenbank);
-        return true;
-    };
-    if (name == QLatin1String("KVRKasimo")) {
-        Datenpfad = home + QStringLiteral("/KVR_KS_Data/");
-        VorlageUebernommen = true;
-        uebernehmen(QStringLiteral("/KVR_KS_Data/"), QStringLiteral("KVR_KS_INST.DB"), QStringLiteral("KVR_KS.DB"));
-    }
-    if (name == QLatin1String("KVRLumeno")) {
-        Datenpfad = home + QStringLiteral("/KVR_LM_Data/");
-        if (uebernehmen(QStringLiteral("/KVR_LM_Data/"), QStringLiteral("KVR_LM_INST.DB"),
-                        QStringLiteral("KVR_LM.DB")))
-            VorlageUebernommen = true;
+    if (const datacon_start_detail::Ausgabedateien* a = datacon_start_detail::ausgabe(name)) {
+        Datenpfad = home + a->ordner;
+        const QString vorlage = Datenpfad + a->vorlage;
+        const bool uebernommen = QFileInfo::exists(vorlage);
+        if (uebernommen) {
+            if (QFileInfo::exists(Datenpfad + a->datenbank))
+                QFile::remove(vorlage);
+            else
+                QFile::rename(vorlage, Datenpfad + a->datenbank);
+        }
+        // The club edition reloads the reference data at every start.
+        VorlageUebernommen = uebernommen || name == QLatin1String("KVRKasimo");
     }
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();

@@ -35,6 +35,10 @@ public:
     // process list answers both. Later calls look again.
     bool ProgrammLaeuftBereitsBeimStart();
     bool Pfade_lesen_DB_Einrichten();
+    // The database file FormCreate opens, when it is there as it is (no
+    // installation template waiting to be taken over); empty otherwise.
+    // Changes nothing, from any thread.
+    static QString StartDatenbank();
     void MacDateienKopieren();
 
     // ---- query helpers and signals (Unit_DataCon_Abfragen.cpp)
@@ -48,6 +52,9 @@ public:
     // Brings an older database to the current tables; sets
     // KonvertierungFehlgeschlagen when the program must not go on.
     void DatenbankKonvertieren();
+    // Takes the hashes DatenbankKonvertieren compares, on that connection
+    // (the start takes them ahead on a helper thread, Datenstand's kept hashes).
+    static void SchemastandVorausberechnen(Database& db);
     bool SwitschOnForeignKeyAndCheck();
     // Appends the CREATE TABLE text of tmp_ktoplan to Qu_Help (not run).
     void TmpKtoplanAnlegen();

@@ -332,6 +332,12 @@ bool umbauen(TForm_DataCon& dc)
 
 } // namespace datacon_konvertieren_detail
 
+void TForm_DataCon::SchemastandVorausberechnen(Database& db)
+{
+    datacon_konvertieren_detail::schemaQuelle();
+    Datenstand::schema(db);
+}
+
 void TForm_DataCon::DatenbankKonvertieren()
 {
     namespace d = datacon_konvertieren_detail;

@@ -101,13 +101,17 @@ void AkzentPinselSetzen()
 
 bool ProgrammLaeuftBereits()
 {
+    return ProgrammLaeuftBereits(seams().runningPrograms());
+}
+
+bool ProgrammLaeuftBereits(const QList<RunningProgram>& laufend)
+{
     const QString name = executableName();
     QString gesucht;
     if (name == QLatin1String("KVRKasimo"))
         gesucht = QStringLiteral("KVRKASIMO");
     else if (name == QLatin1String("KVRLumeno"))
         gesucht = QStringLiteral("KVRLUMENO");
-    const QList<RunningProgram> laufend = seams().runningPrograms();
     if (laufend.isEmpty() || gesucht.isEmpty())
         return false;
     int anzahl = 0;

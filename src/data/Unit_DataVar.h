@@ -3,10 +3,12 @@
 // Program-wide state of one run and the plain routines every area uses.
 
 #include "platform/Money.h"
+#include "platform/Seams.h"
 #include "platform/text/Formats.h"
 
 #include <QBrush>
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -67,6 +69,8 @@ extern const QString CSVHinweis;
 
 void AkzentPinselSetzen();
 bool ProgrammLaeuftBereits();
+// The same look in a list of running programs read before.
+bool ProgrammLaeuftBereits(const QList<RunningProgram>& laufend);
 void FormatEinstellungenSetzen();
 void ProtokollSchreiben(const QString& text);
 QString DatumKurzeingabe(const QString& text);

@@ -11,6 +11,7 @@
 #include "platform/sql/Database.h"
 
 #include <QFile>
+#include <optional>
 
 namespace jaehrlich_detail {
 
@@ -56,18 +57,58 @@ void SkriptAusfuehren(const QString& name, const QVariantList& params)
 // One group of reference tables that the reload rewrites from its scripts
 // alone: when they still hold what the last rewrite with the same scripts
 // and parameters left, rewriting them would write the same rows again.
+struct Gruppenart {
+    QString art;
+    QStringList skripte;
+    QStringList tabellen;
+    QString parameter;
+};
+
+// Raise when the code that writes a group's tables changes.
+constexpr const char* kCodeStand = "Referenzdaten 1";
+
+Gruppenart Schluesselgruppe(int jahr)
+{
+    return {QStringLiteral("referenz_schluessel"),
+            {QStringLiteral("mwstschluessel"), QStringLiteral("mwstschluessel_skr42"), QStringLiteral("mwstkennzahlen"),
+             QStringLiteral("mwstsperrungen"), QStringLiteral("mwstsperrungen_skr42"), QStringLiteral("kontenklassen"),
+             QStringLiteral("kontenklassen_skr42")},
+            {QStringLiteral("mwstschluessel"), QStringLiteral("mwstkennzahlen"), QStringLiteral("mwstsperrungen"),
+             QStringLiteral("kontenklassen")},
+            jahr == 2020 ? QStringLiteral("Texte 2020") : QString()};
+}
+
+Gruppenart Jahresgruppe(int jahr)
+{
+    return {QStringLiteral("referenz_jahr"),
+            {QStringLiteral("anlagenklassen"), QStringLiteral("euerschluessel_av"), QStringLiteral("euerschluessel")},
+            {QStringLiteral("anlagenklassen"), QStringLiteral("euerschluessel_av"), QStringLiteral("euerschluessel")},
+            QString::number(jahr)};
+}
+
+Gruppenart Vorlagengruppe()
+{
+    return {QStringLiteral("referenz_ktoplan_vorlage"),
+            {QStringLiteral("ktoplan_vorlage"), QStringLiteral("ktoplan_vorlage_skr42")},
+            {QStringLiteral("ktoplan_vorlage")},
+            QString()};
+}
+
+// The hash of the group's sources.
+QByteArray Quellenstand(const Gruppenart& g)
+{
+    QStringList skripte;
+    for (const QString& s : g.skripte)
+        skripte << QStringLiteral(":/sql/reference/%1.sql").arg(s);
+    return Datenstand::quelle(skripte, QString::fromLatin1(kCodeStand) + u' ' + g.parameter);
+}
+
 class Referenzgruppe {
 public:
-    // Raise when the code that writes a group's tables changes.
-    static constexpr const char* kCodeStand = "Referenzdaten 1";
-
-    Referenzgruppe(QString art, QStringList skripte, QStringList tabellen, const QString& parameter)
-        : m_art(std::move(art)), m_tabellen(std::move(tabellen))
+    Referenzgruppe(Database& db, Gruppenart g)
+        : m_db(db), m_art(std::move(g.art)), m_tabellen(std::move(g.tabellen)), m_quelle(Quellenstand(g))
     {
-        for (QString& s : skripte)
-            s = QStringLiteral(":/sql/reference/%1.sql").arg(s);
-        m_quelle = Datenstand::quelle(skripte, QString::fromLatin1(kCodeStand) + u' ' + parameter);
-        m_aktuell = Datenstand::gilt(db(), m_art, m_quelle, Datenstand::tabellen(db(), m_tabellen));
+        m_aktuell = Datenstand::gilt(m_db, m_art, m_quelle, Datenstand::tabellen(m_db, m_tabellen));
     }
 
     bool aktuell() const { return m_aktuell; }
@@ -76,12 +117,11 @@ public:
     void merken()
     {
         if (!m_aktuell)
-            Datenstand::merken(db(), m_art, m_quelle, Datenstand::tabellen(db(), m_tabellen));
+            Datenstand::merken(m_db, m_art, m_quelle, Datenstand::tabellen(m_db, m_tabellen));
     }
 
 private:
-    static Database& db() { return Form_DataCon->FDConnection; }
-
+    Database& m_db;
     QString m_art;
     QStringList m_tabellen;
     QByteArray m_quelle;
@@ -121,21 +161,15 @@ void ReferenzdatenAktualisieren()
             // rows and the period's accounts as they were.
             Transaction t(db);
             const int jahr = jaehrlich_detail::ReferenzJahr();
+            // The groups are looked at before anything is written: the chart
+            // variant below touches none of their tables, and a hash taken
+            // ahead at the start still holds only until the first write.
+            Referenzgruppe schluessel(db, jaehrlich_detail::Schluesselgruppe(jahr));
+            Referenzgruppe jahresschluessel(db, jaehrlich_detail::Jahresgruppe(jahr));
+            std::optional<Referenzgruppe> vorlage;
+            if (Form_DataCon->VorlageUebernommen)
+                vorlage.emplace(db, jaehrlich_detail::Vorlagengruppe());
             VereinsartSKR42Eintragen();
-            Referenzgruppe schluessel(
-                QStringLiteral("referenz_schluessel"),
-                {QStringLiteral("mwstschluessel"), QStringLiteral("mwstschluessel_skr42"),
-                 QStringLiteral("mwstkennzahlen"), QStringLiteral("mwstsperrungen"),
-                 QStringLiteral("mwstsperrungen_skr42"), QStringLiteral("kontenklassen"),
-                 QStringLiteral("kontenklassen_skr42")},
-                {QStringLiteral("mwstschluessel"), QStringLiteral("mwstkennzahlen"), QStringLiteral("mwstsperrungen"),
-                 QStringLiteral("kontenklassen")},
-                jahr == 2020 ? QStringLiteral("Texte 2020") : QString());
-            Referenzgruppe jahresschluessel(
-                QStringLiteral("referenz_jahr"),
-                {QStringLiteral("anlagenklassen"), QStringLiteral("euerschluessel_av"), QStringLiteral("euerschluessel")},
-                {QStringLiteral("anlagenklassen"), QStringLiteral("euerschluessel_av"), QStringLiteral("euerschluessel")},
-                QString::number(jahr));
             if (!schluessel.aktuell()) {
                 MwstSchluesselLaden();
                 MwstKennzahlenLaden();
@@ -150,13 +184,10 @@ void ReferenzdatenAktualisieren()
                 EuerSchluesselAVLaden();
                 EuerSchluesselLaden();
             }
-            if (Form_DataCon->VorlageUebernommen) {
-                Referenzgruppe vorlage(QStringLiteral("referenz_ktoplan_vorlage"),
-                                       {QStringLiteral("ktoplan_vorlage"), QStringLiteral("ktoplan_vorlage_skr42")},
-                                       {QStringLiteral("ktoplan_vorlage")}, QString());
-                if (!vorlage.aktuell())
+            if (vorlage) {
+                if (!vorlage->aktuell())
                     KtoplanVorlageLaden();
-                vorlage.merken();
+                vorlage->merken();
             }
             if (!schluessel.aktuell())
                 MwstBezeichnungen2020Setzen();
@@ -172,6 +203,18 @@ void ReferenzdatenAktualisieren()
     }
     Form_DataCon->SwitschOnForeignKeyAndCheck();
     Form_DataCon->DatMaxBuch_lesen();
+}
+
+void ReferenzstandVorausberechnen(Database& db)
+{
+    // At the start no period is open: the reload takes today's year.
+    const int jahr = currentDate().year();
+    for (const jaehrlich_detail::Gruppenart& g :
+         {jaehrlich_detail::Schluesselgruppe(jahr), jaehrlich_detail::Jahresgruppe(jahr),
+          jaehrlich_detail::Vorlagengruppe()}) {
+        jaehrlich_detail::Quellenstand(g);
+        Datenstand::tabellen(db, g.tabellen);
+    }
 }
 
 void KontenklassenIDNachtragen()

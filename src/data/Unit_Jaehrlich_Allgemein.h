@@ -5,6 +5,8 @@
 #include <QtGlobal>
 #include <functional>
 
+class Database;
+
 // The yearly reference data: the driver of the reload and the routines that
 // bring the current period's rows in line with the reference tables. The
 // rows themselves are SQL resources (":/sql/reference/*.sql"), loaded by the
@@ -18,6 +20,10 @@
 // keys on with their check and reads DatMaxBuchung. On failure nothing of the
 // reload stays written and the error reaches the caller.
 void ReferenzdatenAktualisieren();
+
+// Takes the hashes the start's reload compares, on that connection (the
+// start takes them ahead on a helper thread, Datenstand's kept hashes).
+void ReferenzstandVorausberechnen(Database& db);
 
 // The data layer sits below the areas, so the assets area hands over the
 // recalculation that ends the reload when the program (or a test) starts.

@@ -5,6 +5,7 @@ target_sources(kvr_core PRIVATE
   data/MyTools.cpp
   data/MyToolsOSX.cpp
   data/Schema.cpp
+  data/Startvorrat.cpp
   data/Unit_DataVar.cpp
   data/Unit_DataCon.cpp
   data/Unit_DataCon_Abfragen.cpp

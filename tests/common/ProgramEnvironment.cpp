@@ -1,6 +1,7 @@
 #include "ProgramEnvironment.h"
 
 #include "assets/Unit_Anlage_Berechnung.h"
+#include "data/Datenstand.h"
 #include "data/Schema.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
@@ -26,6 +27,7 @@ ProgramEnvironment::ProgramEnvironment(Options options) : now(options.now), m_op
     if (!m_home.isValid())
         throw std::runtime_error("no temporary folder");
     resetProgramWideState();
+    Datenstand::vorratVerwerfen();
     registerAssetRecalculation();
     AnlagenRechenstand = TAnlagenRechenstand();
     Settings::clear();
@@ -85,6 +87,7 @@ ProgramEnvironment::~ProgramEnvironment()
     setMessageService(std::move(m_savedMessages));
     setDialogService(std::move(m_savedDialogs));
     resetProgramWideState();
+    Datenstand::vorratVerwerfen();
     AnlagenRechenstand = TAnlagenRechenstand();
     Settings::clear();
     BefehlsverteilerAktiv = false;

@@ -1,4 +1,5 @@
 #include "ProgramEnvironment.h"
+#include "data/Startvorrat.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/AppError.h"
@@ -196,4 +197,78 @@ TEST(DataConStart, MissingDataFolderOrDatabaseEndsWithAMessage)
         }
         EXPECT_FALSE(QFileInfo::exists(env.databaseFile()));
     }
+}
+
+// The connection the start opens ahead on its helper thread goes to the data
+// module only while the path still names the file it was opened to, and
+// never to a database the data module first sets up from the template.
+TEST(DataConStart, TheConnectionOpenedAheadIsHandedOverOnlyForTheFileItWasOpenedTo)
+{
+    {
+        ProgramEnvironment env;
+        env.installDatabase(QStringLiteral("KVR_KS.DB"));
+        StartvorratAnlegen({});
+        Database ziel;
+        EXPECT_TRUE(StartverbindungUebernehmen(ziel, env.databaseFile()));
+        EXPECT_TRUE(ziel.isOpen());
+        EXPECT_TRUE(ziel.hasTable(QStringLiteral("buchungen")));
+        Database nochmal;
+        EXPECT_FALSE(StartverbindungUebernehmen(nochmal, env.databaseFile())) << "handed over twice";
+    }
+    {
+        ProgramEnvironment env;
+        env.installDatabase(QStringLiteral("KVR_KS.DB"));
+        StartvorratAnlegen({});
+        // Another file in its place, with a row the first one lacks.
+        const QString andere = env.dataFolder() + QStringLiteral("andere.db");
+        ASSERT_TRUE(QFile::copy(env.databaseFile(), andere));
+        {
+            Database d;
+            d.open(andere, Database::OpenMode::ExistingFile);
+            d.exec(QStringLiteral("insert into vereinsstamm (id, vereinsname) values (7, 'ersetzt')"));
+        }
+        ASSERT_TRUE(QFile::remove(env.databaseFile()));
+        ASSERT_TRUE(QFile::rename(andere, env.databaseFile()));
+        env.start();
+        EXPECT_EQ(Form_DataCon->FDConnection.scalar(QStringLiteral("select vereinsname from vereinsstamm where id = 7")),
+                  QVariant(QStringLiteral("ersetzt")));
+    }
+    {
+        ProgramEnvironment env;
+        env.installDatabase(QStringLiteral("KVR_KS.DB"));
+        env.installDatabase(QStringLiteral("KVR_KS_INST.DB"));
+        StartvorratAnlegen({});
+        Database ziel;
+        EXPECT_FALSE(StartverbindungUebernehmen(ziel, env.databaseFile()));
+        EXPECT_TRUE(QFileInfo::exists(env.dataFolder() + QStringLiteral("KVR_KS_INST.DB")));
+    }
+}
+
+TEST(DataConStart, TheStartRunsOnTheConnectionAndHashesTakenAhead)
+{
+    ProgramEnvironment env;
+    env.installDatabase(QStringLiteral("KVR_KS.DB"));
+    env.start();
+    env.stop();
+    StartvorratAnlegen({});
+    env.start();
+    EXPECT_TRUE(Form_DataCon->FDConnection.isOpen());
+    EXPECT_FALSE(Form_DataCon->KonvertierungFehlgeschlagen);
+    EXPECT_TRUE(env.messages().texts.isEmpty());
+    Database nochmal;
+    EXPECT_FALSE(StartverbindungUebernehmen(nochmal, env.databaseFile())) << "the data module did not take it over";
+}
+
+// While another instance of the edition runs, the start leaves the database
+// alone: that instance may be writing, and this one ends at once.
+TEST(DataConStart, NothingIsOpenedAheadWhileAnotherInstanceRuns)
+{
+    ProgramEnvironment env;
+    env.installDatabase(QStringLiteral("KVR_KS.DB"));
+    StartvorratAnlegen({{QStringLiteral("KVRKasimo"), true}, {QStringLiteral("KVRKasimo"), true}});
+    Database ziel;
+    EXPECT_FALSE(StartverbindungUebernehmen(ziel, env.databaseFile()));
+    // Another user's instance does not count.
+    StartvorratAnlegen({{QStringLiteral("KVRKasimo"), true}, {QStringLiteral("KVRKasimo"), false}});
+    EXPECT_TRUE(StartverbindungUebernehmen(ziel, env.databaseFile()));
 }

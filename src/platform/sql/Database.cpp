@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <limits>
 #include <sqlite3.h>
+#include <utility>
 
 namespace database_detail {
 
@@ -166,6 +167,19 @@ void Database::addRealFunction(const QString& name, int argumentCount, RealFunct
         != SQLITE_OK)
         raise(name);
     m_functions.insert(name);
+}
+
+void Database::takeOver(Database& other)
+{
+    if (&other == this)
+        return;
+    if (other.m_depth != 0)
+        throw AppError(QStringLiteral("Eine Datenbankverbindung kann nicht mitten in einer Transaktion übergeben werden."));
+    close();
+    m_db = std::exchange(other.m_db, nullptr);
+    m_fileName = std::exchange(other.m_fileName, QString());
+    m_cache = std::exchange(other.m_cache, {});
+    m_functions = std::exchange(other.m_functions, {});
 }
 
 void Database::close()

@@ -49,6 +49,10 @@ public:
     Database& operator=(const Database&) = delete;
 
     void open(const QString& fileName, OpenMode mode);
+    // Takes over the other object's open connection, with its prepared
+    // statements and added functions; the other is left closed. Outside a
+    // transaction only. The connection then serves this object's thread.
+    void takeOver(Database& other);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     QString fileName() const { return m_fileName; }

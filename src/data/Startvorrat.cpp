@@ -1,0 +1,75 @@
+#include "data/Startvorrat.h"
+
+#include "data/Datenstand.h"
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "data/Unit_Jaehrlich_Allgemein.h"
+#include "platform/sql/Database.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
+
+namespace {
+
+// A file by its device and inode: the path may name another file by the
+// time the connection is taken over.
+std::optional<std::pair<dev_t, ino_t>> kennung(const QString& datei)
+{
+    struct stat st{};
+    if (::stat(datei.toLocal8Bit().constData(), &st) != 0)
+        return std::nullopt;
+    return std::pair{st.st_dev, st.st_ino};
+}
+
+struct Startverbindung {
+    std::mutex sperre;
+    std::unique_ptr<Database> db;
+    std::optional<std::pair<dev_t, ino_t>> datei;
+};
+
+Startverbindung& startverbindung()
+{
+    static Startverbindung s;
+    return s;
+}
+
+} // namespace
+
+void StartvorratAnlegen(const QList<RunningProgram>& laufend) noexcept
+{
+    try {
+        if (ProgrammLaeuftBereits(laufend))
+            return;
+        const QString datei = TForm_DataCon::StartDatenbank();
+        if (datei.isEmpty())
+            return;
+        auto db = std::make_unique<Database>();
+        const auto vorher = kennung(datei);
+        db->open(datei, Database::OpenMode::ExistingFile);
+        if (!vorher || kennung(datei) != vorher)
+            return;
+        Datenstand::vorratAnlegen(*db, [](Database& d) {
+            TForm_DataCon::SchemastandVorausberechnen(d);
+            ReferenzstandVorausberechnen(d);
+        });
+        Startverbindung& s = startverbindung();
+        const std::lock_guard sperre(s.sperre);
+        s.db = std::move(db);
+        s.datei = vorher;
+    } catch (const std::exception&) {
+        // The data module opens the database itself and reports the fault.
+    }
+}
+
+bool StartverbindungUebernehmen(Database& ziel, const QString& datenbank)
+{
+    Startverbindung& s = startverbindung();
+    const std::lock_guard sperre(s.sperre);
+    std::unique_ptr<Database> db = std::move(s.db);
+    if (!db || !db->isOpen() || !s.datei || kennung(datenbank) != s.datei)
+        return false;
+    ziel.takeOver(*db);
+    return true;
+}
