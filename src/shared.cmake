@@ -5,9 +5,11 @@
 add_library(kvr_shared STATIC
   platform/AppError.cpp
   platform/Seams.cpp
+  platform/SharedLibrary.cpp
   platform/Settings.cpp
   platform/crypto/Components.cpp
   platform/crypto/Crypto.cpp
+  platform/crypto/LibCrypto.cpp
   platform/crypto/PasswordHash.cpp
   platform/sql/TableData.cpp
   online/MyCrypt.cpp
@@ -17,4 +19,7 @@ add_library(kvr_shared STATIC
   online/ServerProtokoll.cpp
 )
 target_include_directories(kvr_shared PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(kvr_shared PUBLIC Qt6::Core OpenSSL::Crypto)
+# libcrypto is not linked: the program loads it at its first use.
+target_include_directories(kvr_shared PUBLIC $<TARGET_PROPERTY:OpenSSL::Crypto,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions(kvr_shared PRIVATE KVR_LIBCRYPTO_SONAME="${KVR_LIBCRYPTO_SONAME}")
+target_link_libraries(kvr_shared PUBLIC Qt6::Core ${CMAKE_DL_LIBS})

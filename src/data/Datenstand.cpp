@@ -1,6 +1,7 @@
 #include "data/Datenstand.h"
 
 #include "platform/AppError.h"
+#include "platform/crypto/LibCrypto.h"
 #include "platform/sql/Database.h"
 
 #include <QHash>
@@ -8,7 +9,6 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <openssl/evp.h>
 #include <optional>
 #include <sqlite3.h>
 #include <string>
@@ -28,7 +28,7 @@ public:
     Pruefsumme()
     {
         m_puffer.reserve(kBlock + 4096);
-        if (!m_ctx || EVP_DigestInit_ex(m_ctx.get(), EVP_sha1(), nullptr) != 1)
+        if (!m_ctx || m_lib.EVP_DigestInit_ex(m_ctx.get(), m_lib.EVP_sha1(), nullptr) != 1)
             throw AppError(QStringLiteral("Die Prüfsumme der Daten kann nicht gebildet werden."));
     }
 
@@ -55,7 +55,7 @@ public:
         leeren();
         unsigned char hash[EVP_MAX_MD_SIZE];
         unsigned int laenge = 0;
-        if (EVP_DigestFinal_ex(m_ctx.get(), hash, &laenge) != 1)
+        if (m_lib.EVP_DigestFinal_ex(m_ctx.get(), hash, &laenge) != 1)
             throw AppError(QStringLiteral("Die Prüfsumme der Daten kann nicht gebildet werden."));
         return QByteArray(reinterpret_cast<const char*>(hash), int(laenge)).toHex();
     }
@@ -65,12 +65,13 @@ private:
 
     void leeren()
     {
-        if (!m_puffer.empty() && EVP_DigestUpdate(m_ctx.get(), m_puffer.data(), m_puffer.size()) != 1)
+        if (!m_puffer.empty() && m_lib.EVP_DigestUpdate(m_ctx.get(), m_puffer.data(), m_puffer.size()) != 1)
             throw AppError(QStringLiteral("Die Prüfsumme der Daten kann nicht gebildet werden."));
         m_puffer.clear();
     }
 
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> m_ctx{EVP_MD_CTX_new(), &EVP_MD_CTX_free};
+    const crypto::LibCrypto& m_lib = crypto::libcrypto();
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> m_ctx{m_lib.EVP_MD_CTX_new(), m_lib.EVP_MD_CTX_free};
     std::string m_puffer;
 };
 

@@ -27,7 +27,7 @@ QByteArray schema(Database& db);
 // rowid, each value exactly as stored (kind included).
 QByteArray tabellen(Database& db, const QStringList& namen);
 
-// Loads what the hashing needs the first time (the crypto library's
+// Loads what the hashing needs the first time (the crypto library, its
 // configuration and its SHA-1); the start does this on a helper thread while
 // the toolkit sets itself up. Safe from any thread.
 void vorbereiten() noexcept;

@@ -2,6 +2,7 @@
 
 #include "platform/AppError.h"
 #include "platform/Seams.h"
+#include "platform/crypto/LibCrypto.h"
 #include "platform/text/Formats.h"
 
 #include <QCollator>
@@ -12,37 +13,37 @@
 #include <QUuid>
 #include <QXmlStreamReader>
 #include <algorithm>
-#include <openssl/evp.h>
 
 namespace mytools_detail {
 
 // MD5 over data handed in pieces.
 class Md5 {
 public:
-    Md5() : m_ctx(EVP_MD_CTX_new())
+    Md5() : m_ctx(m_lib.EVP_MD_CTX_new())
     {
-        if (!m_ctx || EVP_DigestInit_ex(m_ctx, EVP_md5(), nullptr) != 1)
+        if (!m_ctx || m_lib.EVP_DigestInit_ex(m_ctx, m_lib.EVP_md5(), nullptr) != 1)
             throw AppError(QStringLiteral("Die Prüfsumme (MD5) kann nicht berechnet werden."));
     }
-    ~Md5() { EVP_MD_CTX_free(m_ctx); }
+    ~Md5() { m_lib.EVP_MD_CTX_free(m_ctx); }
     Md5(const Md5&) = delete;
     Md5& operator=(const Md5&) = delete;
 
     void add(QByteArrayView bytes)
     {
-        if (!bytes.isEmpty() && EVP_DigestUpdate(m_ctx, bytes.data(), static_cast<size_t>(bytes.size())) != 1)
+        if (!bytes.isEmpty() && m_lib.EVP_DigestUpdate(m_ctx, bytes.data(), static_cast<size_t>(bytes.size())) != 1)
             throw AppError(QStringLiteral("Die Prüfsumme (MD5) kann nicht berechnet werden."));
     }
     QString hex()
     {
         unsigned char out[EVP_MAX_MD_SIZE];
         unsigned int len = 0;
-        if (EVP_DigestFinal_ex(m_ctx, out, &len) != 1)
+        if (m_lib.EVP_DigestFinal_ex(m_ctx, out, &len) != 1)
             throw AppError(QStringLiteral("Die Prüfsumme (MD5) kann nicht berechnet werden."));
         return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(out), static_cast<int>(len)).toHex());
     }
 
 private:
+    const crypto::LibCrypto& m_lib = crypto::libcrypto();
     EVP_MD_CTX* m_ctx;
 };
 

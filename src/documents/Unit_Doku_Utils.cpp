@@ -7,6 +7,7 @@
 #include "online/Unit_Verschl_XQ_Festwerte.h"
 #include "platform/AppError.h"
 #include "platform/crypto/Crypto.h"
+#include "platform/crypto/LibCrypto.h"
 #include "platform/ui/MessageService.h"
 
 #include <QCoreApplication>
@@ -17,7 +18,6 @@
 #include <QWidget>
 
 #include <memory>
-#include <openssl/evp.h>
 
 TDokuEinstellungen DokuEinstellungen;
 
@@ -52,8 +52,9 @@ QString passwortSchluessel(qint64 periode)
 // SHA3-256 of a file, read in pieces.
 QByteArray sha3_256(QFile& f, const QString& pfad)
 {
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha3_256(), nullptr) != 1)
+    const crypto::LibCrypto& lib = crypto::libcrypto();
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(lib.EVP_MD_CTX_new(), lib.EVP_MD_CTX_free);
+    if (!ctx || lib.EVP_DigestInit_ex(ctx.get(), lib.EVP_sha3_256(), nullptr) != 1)
         throw AppError(QStringLiteral("Der Kontrollwert kann nicht berechnet werden."));
     QByteArray puffer(1 << 20, Qt::Uninitialized);
     for (;;) {
@@ -62,11 +63,11 @@ QByteArray sha3_256(QFile& f, const QString& pfad)
             throw AppError(QStringLiteral("Die Datei „%1“ kann nicht gelesen werden: %2").arg(pfad, f.errorString()));
         if (n == 0)
             break;
-        EVP_DigestUpdate(ctx.get(), puffer.constData(), static_cast<size_t>(n));
+        lib.EVP_DigestUpdate(ctx.get(), puffer.constData(), static_cast<size_t>(n));
     }
     QByteArray digest(EVP_MAX_MD_SIZE, Qt::Uninitialized);
     unsigned int laenge = 0;
-    EVP_DigestFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(digest.data()), &laenge);
+    lib.EVP_DigestFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(digest.data()), &laenge);
     digest.resize(static_cast<qsizetype>(laenge));
     return digest;
 }

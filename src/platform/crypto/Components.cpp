@@ -2,8 +2,6 @@
 
 #include "platform/AppError.h"
 
-#include <openssl/crypto.h>
-
 AesStringCipher::~AesStringCipher()
 {
     clearKey();
@@ -28,14 +26,14 @@ void AesStringCipher::setKey(const QString& keyText)
     for (int i = 0; i < KeyLength; ++i) {
         const char16_t c = keyText[i].unicode();
         if (c > 0xFF) {
-            OPENSSL_cleanse(bytes.data(), bytes.size());
+            crypto::wipeBytes(bytes.data(), bytes.size());
             throw AppError(QStringLiteral("Der Schlüssel enthält ein Zeichen, das sich nicht als ein Byte "
                                           "darstellen lässt; er kann nicht verwendet werden."));
         }
         bytes[static_cast<size_t>(i)] = static_cast<char>(c);
     }
     m_key = bytes;
-    OPENSSL_cleanse(bytes.data(), bytes.size());
+    crypto::wipeBytes(bytes.data(), bytes.size());
     m_hasKey = true;
 }
 
@@ -49,7 +47,7 @@ void AesStringCipher::copyKeyFrom(const AesStringCipher& other) noexcept
 
 void AesStringCipher::clearKey() noexcept
 {
-    OPENSSL_cleanse(m_key.data(), m_key.size());
+    crypto::wipeBytes(m_key.data(), m_key.size());
     m_hasKey = false;
 }
 

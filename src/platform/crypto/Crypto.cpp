@@ -1,34 +1,36 @@
 #include "platform/crypto/Crypto.h"
 
 #include "platform/AppError.h"
+#include "platform/crypto/LibCrypto.h"
 
 #include <QStringDecoder>
 #include <cstring>
 #include <memory>
-#include <openssl/crypto.h>
-#include <openssl/err.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include <string.h>
 
 namespace crypto_detail {
 
+using crypto::libcrypto;
+
 [[noreturn]] void libraryFailure(const char* what)
 {
-    const unsigned long code = ERR_get_error();
-    ERR_clear_error();
+    const auto& lib = libcrypto();
+    const unsigned long code = lib.ERR_get_error();
+    lib.ERR_clear_error();
     throw AppError(QStringLiteral("Die Verschlüsselungsbibliothek meldet einen Fehler (%1, Code %2).")
                        .arg(QString::fromLatin1(what))
                        .arg(code));
 }
 
 struct CipherCtxFree {
-    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
+    // Only a context the loaded library made comes here.
+    void operator()(EVP_CIPHER_CTX* c) const { libcrypto().EVP_CIPHER_CTX_free(c); }
 };
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
 
 CipherCtx newCipherCtx()
 {
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    CipherCtx ctx(libcrypto().EVP_CIPHER_CTX_new());
     if (!ctx)
         libraryFailure("EVP_CIPHER_CTX_new");
     return ctx;
@@ -56,10 +58,11 @@ namespace crypto {
 
 QByteArray sha3(QByteArrayView data, Sha3Bits bits)
 {
-    const EVP_MD* md = bits == Sha3Bits::Bits256 ? EVP_sha3_256() : EVP_sha3_512();
+    const LibCrypto& lib = libcrypto();
+    const EVP_MD* md = bits == Sha3Bits::Bits256 ? lib.EVP_sha3_256() : lib.EVP_sha3_512();
     QByteArray out(EVP_MAX_MD_SIZE, Qt::Uninitialized);
     unsigned int len = 0;
-    if (EVP_Digest(data.data(), static_cast<size_t>(data.size()),
+    if (lib.EVP_Digest(data.data(), static_cast<size_t>(data.size()),
                    reinterpret_cast<unsigned char*>(out.data()), &len, md, nullptr) != 1)
         crypto_detail::libraryFailure("EVP_Digest");
     out.truncate(static_cast<qsizetype>(len));
@@ -68,22 +71,23 @@ QByteArray sha3(QByteArrayView data, Sha3Bits bits)
 
 QByteArray sha256(QIODevice& device)
 {
+    const LibCrypto& lib = libcrypto();
     struct MdCtxFree {
-        void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+        void operator()(EVP_MD_CTX* c) const { libcrypto().EVP_MD_CTX_free(c); }
     };
-    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1)
+    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(lib.EVP_MD_CTX_new());
+    if (!ctx || lib.EVP_DigestInit_ex(ctx.get(), lib.EVP_sha256(), nullptr) != 1)
         crypto_detail::libraryFailure("EVP_DigestInit_ex");
     QByteArray block(64 * 1024, Qt::Uninitialized);
     qint64 n = 0;
     while ((n = device.read(block.data(), block.size())) > 0)
-        if (EVP_DigestUpdate(ctx.get(), block.constData(), static_cast<size_t>(n)) != 1)
+        if (lib.EVP_DigestUpdate(ctx.get(), block.constData(), static_cast<size_t>(n)) != 1)
             crypto_detail::libraryFailure("EVP_DigestUpdate");
     if (n < 0)
         throw AppError(QStringLiteral("Die Datei lässt sich nicht lesen: %1").arg(device.errorString()));
     QByteArray out(EVP_MAX_MD_SIZE, Qt::Uninitialized);
     unsigned int len = 0;
-    if (EVP_DigestFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len) != 1)
+    if (lib.EVP_DigestFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len) != 1)
         crypto_detail::libraryFailure("EVP_DigestFinal_ex");
     out.truncate(static_cast<qsizetype>(len));
     return out;
@@ -91,8 +95,9 @@ QByteArray sha256(QIODevice& device)
 
 QByteArray randomBytes(int count)
 {
+    const LibCrypto& lib = libcrypto();
     QByteArray out(count, Qt::Uninitialized);
-    if (count > 0 && RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), count) != 1)
+    if (count > 0 && lib.RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), count) != 1)
         crypto_detail::libraryFailure("RAND_bytes");
     return out;
 }
@@ -101,7 +106,8 @@ QByteArray aes256CbcEncrypt(QByteArrayView key, QByteArrayView iv, QByteArrayVie
 {
     Q_ASSERT(key.size() == kAesKeyBytes && iv.size() == kAesBlockBytes);
     auto ctx = crypto_detail::newCipherCtx();
-    if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, crypto_detail::bytes(key),
+    const LibCrypto& lib = libcrypto();
+    if (lib.EVP_EncryptInit_ex(ctx.get(), lib.EVP_aes_256_cbc(), nullptr, crypto_detail::bytes(key),
                            crypto_detail::bytes(iv))
         != 1)
         crypto_detail::libraryFailure("EVP_EncryptInit_ex");
@@ -109,9 +115,9 @@ QByteArray aes256CbcEncrypt(QByteArrayView key, QByteArrayView iv, QByteArrayVie
     auto* o = reinterpret_cast<unsigned char*>(out.data());
     int n1 = 0;
     int n2 = 0;
-    if (EVP_EncryptUpdate(ctx.get(), o, &n1, crypto_detail::bytes(plain), static_cast<int>(plain.size()))
+    if (lib.EVP_EncryptUpdate(ctx.get(), o, &n1, crypto_detail::bytes(plain), static_cast<int>(plain.size()))
             != 1
-        || EVP_EncryptFinal_ex(ctx.get(), o + n1, &n2) != 1)
+        || lib.EVP_EncryptFinal_ex(ctx.get(), o + n1, &n2) != 1)
         crypto_detail::libraryFailure("EVP_Encrypt");
     out.truncate(n1 + n2);
     return out;
@@ -123,7 +129,8 @@ std::optional<QByteArray> aes256CbcDecrypt(QByteArrayView key, QByteArrayView iv
     if (cipher.isEmpty() || cipher.size() % kAesBlockBytes != 0)
         return std::nullopt;
     auto ctx = crypto_detail::newCipherCtx();
-    if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, crypto_detail::bytes(key),
+    const LibCrypto& lib = libcrypto();
+    if (lib.EVP_DecryptInit_ex(ctx.get(), lib.EVP_aes_256_cbc(), nullptr, crypto_detail::bytes(key),
                            crypto_detail::bytes(iv))
         != 1)
         crypto_detail::libraryFailure("EVP_DecryptInit_ex");
@@ -131,12 +138,12 @@ std::optional<QByteArray> aes256CbcDecrypt(QByteArrayView key, QByteArrayView iv
     auto* o = reinterpret_cast<unsigned char*>(out.data());
     int n1 = 0;
     int n2 = 0;
-    if (EVP_DecryptUpdate(ctx.get(), o, &n1, crypto_detail::bytes(cipher), static_cast<int>(cipher.size()))
+    if (lib.EVP_DecryptUpdate(ctx.get(), o, &n1, crypto_detail::bytes(cipher), static_cast<int>(cipher.size()))
         != 1)
         crypto_detail::libraryFailure("EVP_DecryptUpdate");
-    if (EVP_DecryptFinal_ex(ctx.get(), o + n1, &n2) != 1) {
+    if (lib.EVP_DecryptFinal_ex(ctx.get(), o + n1, &n2) != 1) {
         // Bad padding: the library queues an error we do not report.
-        ERR_clear_error();
+        lib.ERR_clear_error();
         wipe(out);
         return std::nullopt;
     }
@@ -148,7 +155,8 @@ void aes256CbcEncryptBase64Append(QByteArray& out, QByteArrayView key, QByteArra
 {
     Q_ASSERT(key.size() == kAesKeyBytes && iv.size() == kAesBlockBytes);
     auto ctx = crypto_detail::newCipherCtx();
-    if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, crypto_detail::bytes(key),
+    const LibCrypto& lib = libcrypto();
+    if (lib.EVP_EncryptInit_ex(ctx.get(), lib.EVP_aes_256_cbc(), nullptr, crypto_detail::bytes(key),
                            crypto_detail::bytes(iv))
         != 1)
         crypto_detail::libraryFailure("EVP_EncryptInit_ex");
@@ -167,13 +175,13 @@ void aes256CbcEncryptBase64Append(QByteArray& out, QByteArrayView key, QByteArra
     for (qsizetype pos = 0; pos < plain.size(); pos += chunk) {
         const QByteArrayView part = plain.sliced(pos, std::min(chunk, plain.size() - pos));
         int n = 0;
-        if (EVP_EncryptUpdate(ctx.get(), b, &n, crypto_detail::bytes(part), static_cast<int>(part.size())) != 1)
+        if (lib.EVP_EncryptUpdate(ctx.get(), b, &n, crypto_detail::bytes(part), static_cast<int>(part.size())) != 1)
             crypto_detail::libraryFailure("EVP_EncryptUpdate");
         pending.append(buffer.constData(), n);
         flush(false);
     }
     int n = 0;
-    if (EVP_EncryptFinal_ex(ctx.get(), b, &n) != 1)
+    if (lib.EVP_EncryptFinal_ex(ctx.get(), b, &n) != 1)
         crypto_detail::libraryFailure("EVP_EncryptFinal_ex");
     pending.append(buffer.constData(), n);
     flush(true);
@@ -207,6 +215,7 @@ std::optional<qsizetype> entschluesselnNach(QByteArrayView key, QByteArrayView b
     if (decodedSize < 2 * kAesBlockBytes || decodedSize % kAesBlockBytes != 0)
         return std::nullopt;
     auto ctx = newCipherCtx();
+    const crypto::LibCrypto& lib = libcrypto();
     // Groups of four characters decode alone; "=" may only end the text.
     constexpr qsizetype chunk = 4 * 16 * 1024;
     QByteArray buffer(chunk + kAesBlockBytes, Qt::Uninitialized);
@@ -225,7 +234,7 @@ std::optional<qsizetype> entschluesselnNach(QByteArrayView key, QByteArrayView b
         QByteArrayView data(decoded.decoded);
         if (!started) {
             // The first chunk holds the whole IV.
-            if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, bytes(key),
+            if (lib.EVP_DecryptInit_ex(ctx.get(), lib.EVP_aes_256_cbc(), nullptr, bytes(key),
                                    bytes(data.first(kAesBlockBytes)))
                 != 1)
                 libraryFailure("EVP_DecryptInit_ex");
@@ -233,14 +242,14 @@ std::optional<qsizetype> entschluesselnNach(QByteArrayView key, QByteArrayView b
             started = true;
         }
         int n = 0;
-        if (EVP_DecryptUpdate(ctx.get(), b, &n, bytes(data), static_cast<int>(data.size())) != 1)
+        if (lib.EVP_DecryptUpdate(ctx.get(), b, &n, bytes(data), static_cast<int>(data.size())) != 1)
             libraryFailure("EVP_DecryptUpdate");
         std::memmove(out + geschrieben, buffer.constData(), static_cast<size_t>(n));
         geschrieben += n;
     }
     int n = 0;
-    if (EVP_DecryptFinal_ex(ctx.get(), b, &n) != 1) {
-        ERR_clear_error();
+    if (lib.EVP_DecryptFinal_ex(ctx.get(), b, &n) != 1) {
+        lib.ERR_clear_error();
         return std::nullopt;
     }
     std::memmove(out + geschrieben, buffer.constData(), static_cast<size_t>(n));
@@ -316,17 +325,24 @@ std::optional<QString> fromUtf8Strict(QByteArrayView bytes)
     return text;
 }
 
+void wipeBytes(void* data, size_t size) noexcept
+{
+    // Not the crypto library's own: a wipe runs in destructors, also where
+    // nothing loaded the library, and must not fail there.
+    explicit_bzero(data, size);
+}
+
 void wipe(QByteArray& bytes)
 {
     if (!bytes.isEmpty())
-        OPENSSL_cleanse(bytes.data(), static_cast<size_t>(bytes.size()));
+        wipeBytes(bytes.data(), static_cast<size_t>(bytes.size()));
     bytes.clear();
 }
 
 void wipe(QString& text)
 {
     if (!text.isEmpty())
-        OPENSSL_cleanse(text.data(), static_cast<size_t>(text.size()) * sizeof(QChar));
+        wipeBytes(text.data(), static_cast<size_t>(text.size()) * sizeof(QChar));
     text.clear();
 }
 

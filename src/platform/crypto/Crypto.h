@@ -5,12 +5,14 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
 // Thin wrappers over OpenSSL's libcrypto (EVP): SHA-3 digests, the system's
 // random source, AES-256-CBC with PKCS#7 padding, strict hex and UTF-8
-// decoding and the wiping of secret buffers. Failures of the library itself
+// decoding and the wiping of secret buffers. The library is loaded at the
+// first call that needs it (see LibCrypto.h). Failures of the library itself
 // raise AppError; a cipher text that does not decipher is reported as an
 // empty optional so that each caller can name it in its own words.
 namespace crypto {
@@ -57,7 +59,9 @@ std::optional<QByteArray> fromHex(QStringView text);
 // kept as a character, so that every text comes back as it went in.
 std::optional<QString> fromUtf8Strict(QByteArrayView bytes);
 
-// Overwrites the buffer (OPENSSL_cleanse) and empties it.
+// Overwrites the bytes in a way the compiler does not leave out.
+void wipeBytes(void* data, std::size_t size) noexcept;
+// Overwrites the buffer and empties it.
 void wipe(QByteArray& bytes);
 void wipe(QString& text);
 

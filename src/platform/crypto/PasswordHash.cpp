@@ -2,12 +2,10 @@
 
 #include "platform/AppError.h"
 #include "platform/crypto/Crypto.h"
+#include "platform/crypto/LibCrypto.h"
 
 #include <QStringList>
 #include <optional>
-#include <openssl/crypto.h>
-#include <openssl/err.h>
-#include <openssl/evp.h>
 
 namespace password_hash_detail {
 
@@ -22,12 +20,13 @@ QByteArray pbkdf2(const QString& password, const QByteArray& salt, int iteration
     QByteArray pw = password.toUtf8();
     crypto::SecretWipe wipe(pw);
     QByteArray out(length, Qt::Uninitialized);
-    if (PKCS5_PBKDF2_HMAC(pw.constData(), static_cast<int>(pw.size()),
+    const crypto::LibCrypto& lib = crypto::libcrypto();
+    if (lib.PKCS5_PBKDF2_HMAC(pw.constData(), static_cast<int>(pw.size()),
                           reinterpret_cast<const unsigned char*>(salt.constData()), static_cast<int>(salt.size()),
-                          iterations, EVP_sha256(), length, reinterpret_cast<unsigned char*>(out.data()))
+                          iterations, lib.EVP_sha256(), length, reinterpret_cast<unsigned char*>(out.data()))
         != 1) {
-        const unsigned long code = ERR_get_error();
-        ERR_clear_error();
+        const unsigned long code = lib.ERR_get_error();
+        lib.ERR_clear_error();
         throw AppError(QStringLiteral("Die Verschlüsselungsbibliothek meldet einen Fehler (PBKDF2, Code %1).")
                            .arg(code));
     }
@@ -94,7 +93,7 @@ bool passwordMatchesHash(const QString& stored, const QString& password)
         return false;
     QByteArray probe = d::pbkdf2(password, teile->salt, teile->iterationen, static_cast<int>(teile->hash.size()));
     SecretWipe wipe(probe);
-    return CRYPTO_memcmp(probe.constData(), teile->hash.constData(), static_cast<size_t>(probe.size())) == 0;
+    return libcrypto().CRYPTO_memcmp(probe.constData(), teile->hash.constData(), static_cast<size_t>(probe.size())) == 0;
 }
 
 bool constantTimeEquals(const QString& a, const QString& b)
@@ -104,7 +103,7 @@ bool constantTimeEquals(const QString& a, const QString& b)
     SecretWipe wipe(x, y);
     if (x.size() != y.size())
         return false;
-    return x.isEmpty() || CRYPTO_memcmp(x.constData(), y.constData(), static_cast<size_t>(x.size())) == 0;
+    return x.isEmpty() || libcrypto().CRYPTO_memcmp(x.constData(), y.constData(), static_cast<size_t>(x.size())) == 0;
 }
 
 } // namespace crypto

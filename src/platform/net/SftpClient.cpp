@@ -1,11 +1,11 @@
 #include "platform/net/SftpClient.h"
 
+#include "platform/net/LibSsh.h"
+
 #include <QFile>
 #include <QTimeZone>
 
 #include <fcntl.h>
-#include <libssh/libssh.h>
-#include <libssh/sftp.h>
 #include <vector>
 
 // An open remote directory; it dies with the session that opened it.
@@ -22,22 +22,23 @@ struct SftpClient::Impl {
 
     ~Impl() { close(); }
 
+    // Only what a connection made is freed here, so the library is loaded.
     void close()
     {
         for (auto& w : directories)
             if (auto d = w.lock(); d && d->dir) {
-                sftp_closedir(d->dir);
+                libssh().sftp_closedir(d->dir);
                 d->dir = nullptr;
             }
         directories.clear();
         if (sftp) {
-            sftp_free(sftp);
+            libssh().sftp_free(sftp);
             sftp = nullptr;
         }
         if (session) {
-            if (ssh_is_connected(session))
-                ssh_disconnect(session);
-            ssh_free(session);
+            if (libssh().ssh_is_connected(session))
+                libssh().ssh_disconnect(session);
+            libssh().ssh_free(session);
             session = nullptr;
         }
     }
@@ -47,7 +48,7 @@ namespace sftp_client_detail {
 
 QString sshText(ssh_session s)
 {
-    return QString::fromUtf8(ssh_get_error(s));
+    return QString::fromUtf8(libssh().ssh_get_error(s));
 }
 
 QByteArray pfad(const QString& p)
@@ -65,19 +66,19 @@ QDateTime zeit(quint32 sekunden)
 QString fingerabdruck(ssh_session s)
 {
     ssh_key key = nullptr;
-    if (ssh_get_server_publickey(s, &key) != SSH_OK)
+    if (libssh().ssh_get_server_publickey(s, &key) != SSH_OK)
         return {};
     unsigned char* hash = nullptr;
     size_t laenge = 0;
     QString text;
-    if (ssh_get_publickey_hash(key, SSH_PUBLICKEY_HASH_SHA256, &hash, &laenge) == 0) {
-        if (char* f = ssh_get_fingerprint_hash(SSH_PUBLICKEY_HASH_SHA256, hash, laenge)) {
+    if (libssh().ssh_get_publickey_hash(key, SSH_PUBLICKEY_HASH_SHA256, &hash, &laenge) == 0) {
+        if (char* f = libssh().ssh_get_fingerprint_hash(SSH_PUBLICKEY_HASH_SHA256, hash, laenge)) {
             text = QString::fromLatin1(f);
-            ssh_string_free_char(f);
+            libssh().ssh_string_free_char(f);
         }
-        ssh_clean_pubkey_hash(&hash);
+        libssh().ssh_clean_pubkey_hash(&hash);
     }
-    ssh_key_free(key);
+    libssh().ssh_key_free(key);
     return text;
 }
 
@@ -108,7 +109,12 @@ void SftpClient::connect(const QString& host, int port, const QString& user, con
     if (port <= 0 || port > 65535)
         throw SftpError(QStringLiteral("Cannot connect to server: der Port %1 ist ungültig.").arg(port));
 
-    d->session = ssh_new();
+    try {
+        libssh();
+    } catch (const AppError& e) {
+        throw SftpError(QStringLiteral("Connection failed: ") + e.text());
+    }
+    d->session = libssh().ssh_new();
     if (!d->session)
         throw SftpError(QStringLiteral("Connection failed: keine SSH-Sitzung möglich."));
     ssh_session s = d->session;
@@ -118,18 +124,18 @@ void SftpClient::connect(const QString& host, int port, const QString& user, con
     unsigned int p = static_cast<unsigned int>(port);
     long timeout = m_timeout;
     bool ohneKonfig = false;
-    ssh_options_set(s, SSH_OPTIONS_HOST, h.constData());
-    ssh_options_set(s, SSH_OPTIONS_PORT, &p);
-    ssh_options_set(s, SSH_OPTIONS_USER, u.constData());
-    ssh_options_set(s, SSH_OPTIONS_TIMEOUT, &timeout);
+    libssh().ssh_options_set(s, SSH_OPTIONS_HOST, h.constData());
+    libssh().ssh_options_set(s, SSH_OPTIONS_PORT, &p);
+    libssh().ssh_options_set(s, SSH_OPTIONS_USER, u.constData());
+    libssh().ssh_options_set(s, SSH_OPTIONS_TIMEOUT, &timeout);
     // Neither the user's nor the system's ssh configuration takes part.
-    ssh_options_set(s, SSH_OPTIONS_PROCESS_CONFIG, &ohneKonfig);
+    libssh().ssh_options_set(s, SSH_OPTIONS_PROCESS_CONFIG, &ohneKonfig);
     if (!m_knownHosts.isEmpty()) {
-        ssh_options_set(s, SSH_OPTIONS_KNOWNHOSTS, kh.constData());
-        ssh_options_set(s, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, kh.constData());
+        libssh().ssh_options_set(s, SSH_OPTIONS_KNOWNHOSTS, kh.constData());
+        libssh().ssh_options_set(s, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, kh.constData());
     }
 
-    if (ssh_connect(s) != SSH_OK) {
+    if (libssh().ssh_connect(s) != SSH_OK) {
         const QString text = sd::sshText(s);
         disconnect();
         if (text.contains(QLatin1String("resolve"), Qt::CaseInsensitive))
@@ -138,7 +144,7 @@ void SftpClient::connect(const QString& host, int port, const QString& user, con
     }
 
     const QString fp = sd::fingerabdruck(s);
-    switch (ssh_session_is_known_server(s)) {
+    switch (libssh().ssh_session_is_known_server(s)) {
     case SSH_KNOWN_HOSTS_OK:
         break;
     case SSH_KNOWN_HOSTS_CHANGED:
@@ -155,7 +161,7 @@ void SftpClient::connect(const QString& host, int port, const QString& user, con
                                            "nicht als vertrauenswürdig bestätigt.")
                                 .arg(host, fp));
         }
-        if (ssh_session_update_known_hosts(s) != SSH_OK) {
+        if (libssh().ssh_session_update_known_hosts(s) != SSH_OK) {
             const QString text = sd::sshText(s);
             disconnect();
             throw SftpError(QStringLiteral("Connection failed: der Hostschlüssel lässt sich nicht speichern (%1)")
@@ -170,7 +176,7 @@ void SftpClient::connect(const QString& host, int port, const QString& user, con
     }
 
     QByteArray pw = password.toUtf8();
-    const int auth = ssh_userauth_password(s, nullptr, pw.constData());
+    const int auth = libssh().ssh_userauth_password(s, nullptr, pw.constData());
     pw.fill('\0');
     if (auth != SSH_AUTH_SUCCESS) {
         const QString text = sd::sshText(s);
@@ -178,8 +184,8 @@ void SftpClient::connect(const QString& host, int port, const QString& user, con
         throw SftpError(QStringLiteral("Authentication failed (publickey,password): %1").arg(text));
     }
 
-    d->sftp = sftp_new(s);
-    if (!d->sftp || sftp_init(d->sftp) != SSH_OK) {
+    d->sftp = libssh().sftp_new(s);
+    if (!d->sftp || libssh().sftp_init(d->sftp) != SSH_OK) {
         const QString text = sd::sshText(s);
         disconnect();
         throw SftpError(QStringLiteral("Connection failed: der SFTP-Kanal lässt sich nicht öffnen (%1)").arg(text));
@@ -194,7 +200,7 @@ void SftpClient::requireChannel()
 
 void SftpClient::sftpFail(const QString& what, const QString& path)
 {
-    const int code = d->sftp ? sftp_get_error(d->sftp) : -1;
+    const int code = d->sftp ? libssh().sftp_get_error(d->sftp) : -1;
     const QString details = d->session ? sftp_client_detail::sshText(d->session) : QString();
     switch (code) {
     case SSH_FX_PERMISSION_DENIED:
@@ -213,21 +219,21 @@ void SftpClient::sftpFail(const QString& what, const QString& path)
 void SftpClient::makeDirectory(const QString& path)
 {
     requireChannel();
-    if (sftp_mkdir(d->sftp, sftp_client_detail::pfad(path).constData(), 0750) != 0)
+    if (libssh().sftp_mkdir(d->sftp, sftp_client_detail::pfad(path).constData(), 0750) != 0)
         sftpFail(QStringLiteral("mkdir"), path);
 }
 
 void SftpClient::removeDirectory(const QString& path)
 {
     requireChannel();
-    if (sftp_rmdir(d->sftp, sftp_client_detail::pfad(path).constData()) != 0)
+    if (libssh().sftp_rmdir(d->sftp, sftp_client_detail::pfad(path).constData()) != 0)
         sftpFail(QStringLiteral("rmdir"), path);
 }
 
 std::shared_ptr<SftpDirectory> SftpClient::openDirectory(const QString& path)
 {
     requireChannel();
-    sftp_dir dir = sftp_opendir(d->sftp, sftp_client_detail::pfad(path).constData());
+    sftp_dir dir = libssh().sftp_opendir(d->sftp, sftp_client_detail::pfad(path).constData());
     if (!dir)
         sftpFail(QStringLiteral("opendir"), path);
     auto h = std::make_shared<SftpDirectory>();
@@ -245,9 +251,9 @@ QList<SftpEntry> SftpClient::readDirectory(SftpDirectory& dir)
         throw SftpError(QStringLiteral("Connection failed: das Verzeichnis %1 ist nicht mehr geöffnet.").arg(dir.path));
     // One batch per call, as the server sends it.
     for (int i = 0; i < 100; ++i) {
-        sftp_attributes a = sftp_readdir(d->sftp, dir.dir);
+        sftp_attributes a = libssh().sftp_readdir(d->sftp, dir.dir);
         if (!a) {
-            if (!sftp_dir_eof(dir.dir))
+            if (!libssh().sftp_dir_eof(dir.dir))
                 sftpFail(QStringLiteral("readdir"), dir.path);
             break;
         }
@@ -259,7 +265,7 @@ QList<SftpEntry> SftpClient::readDirectory(SftpDirectory& dir)
         // Servers that send no long line get one built from the attributes.
         if (e.longName.isEmpty())
             e.longName = (e.directory ? QStringLiteral("d--------- ") : QStringLiteral("---------- ")) + e.name;
-        sftp_attributes_free(a);
+        libssh().sftp_attributes_free(a);
         eintraege << e;
     }
     return eintraege;
@@ -268,21 +274,21 @@ QList<SftpEntry> SftpClient::readDirectory(SftpDirectory& dir)
 void SftpClient::closeDirectory(SftpDirectory& dir)
 {
     if (dir.dir && d->sftp)
-        sftp_closedir(dir.dir);
+        libssh().sftp_closedir(dir.dir);
     dir.dir = nullptr;
 }
 
 SftpAttributes SftpClient::attributes(const QString& path)
 {
     requireChannel();
-    sftp_attributes a = sftp_stat(d->sftp, sftp_client_detail::pfad(path).constData());
+    sftp_attributes a = libssh().sftp_stat(d->sftp, sftp_client_detail::pfad(path).constData());
     if (!a)
         sftpFail(QStringLiteral("stat"), path);
     SftpAttributes r;
     r.size = static_cast<qint64>(a->size);
     r.accessTime = sftp_client_detail::zeit(a->atime);
     r.modifyTime = sftp_client_detail::zeit(a->mtime);
-    sftp_attributes_free(a);
+    libssh().sftp_attributes_free(a);
     return r;
 }
 
@@ -292,7 +298,7 @@ void SftpClient::upload(const QString& localPath, const QString& remotePath)
     QFile lokal(localPath);
     if (!lokal.open(QIODevice::ReadOnly))
         throw SftpError(QStringLiteral("Die Datei %1 lässt sich nicht lesen: %2").arg(localPath, lokal.errorString()));
-    sftp_file f = sftp_open(d->sftp, sftp_client_detail::pfad(remotePath).constData(), O_WRONLY | O_CREAT | O_TRUNC,
+    sftp_file f = libssh().sftp_open(d->sftp, sftp_client_detail::pfad(remotePath).constData(), O_WRONLY | O_CREAT | O_TRUNC,
                             0640);
     if (!f)
         sftpFail(QStringLiteral("open"), remotePath);
@@ -300,46 +306,46 @@ void SftpClient::upload(const QString& localPath, const QString& remotePath)
     for (;;) {
         const qint64 n = lokal.read(puffer.data(), puffer.size());
         if (n < 0) {
-            sftp_close(f);
+            libssh().sftp_close(f);
             throw SftpError(QStringLiteral("Die Datei %1 lässt sich nicht lesen: %2").arg(localPath, lokal.errorString()));
         }
         if (n == 0)
             break;
         qint64 geschrieben = 0;
         while (geschrieben < n) {
-            const ssize_t w = sftp_write(f, puffer.constData() + geschrieben, static_cast<size_t>(n - geschrieben));
+            const ssize_t w = libssh().sftp_write(f, puffer.constData() + geschrieben, static_cast<size_t>(n - geschrieben));
             if (w <= 0) {
-                sftp_close(f);
+                libssh().sftp_close(f);
                 sftpFail(QStringLiteral("write"), remotePath);
             }
             geschrieben += w;
         }
     }
-    if (sftp_close(f) != SSH_NO_ERROR)
+    if (libssh().sftp_close(f) != SSH_NO_ERROR)
         sftpFail(QStringLiteral("close"), remotePath);
 }
 
 void SftpClient::download(const QString& remotePath, const QString& localPath)
 {
     requireChannel();
-    sftp_file f = sftp_open(d->sftp, sftp_client_detail::pfad(remotePath).constData(), O_RDONLY, 0);
+    sftp_file f = libssh().sftp_open(d->sftp, sftp_client_detail::pfad(remotePath).constData(), O_RDONLY, 0);
     if (!f)
         sftpFail(QStringLiteral("open"), remotePath);
     QFile lokal(localPath);
     if (!lokal.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        sftp_close(f);
+        libssh().sftp_close(f);
         throw SftpError(QStringLiteral("Die Datei %1 lässt sich nicht schreiben: %2").arg(localPath, lokal.errorString()));
     }
     QByteArray puffer(65536, Qt::Uninitialized);
     for (;;) {
-        const ssize_t n = sftp_read(f, puffer.data(), static_cast<size_t>(puffer.size()));
+        const ssize_t n = libssh().sftp_read(f, puffer.data(), static_cast<size_t>(puffer.size()));
         if (n < 0) {
             lokal.close();
             lokal.remove();
             try {
                 sftpFail(QStringLiteral("read"), remotePath);
             } catch (...) {
-                sftp_close(f);
+                libssh().sftp_close(f);
                 throw;
             }
         }
@@ -349,11 +355,11 @@ void SftpClient::download(const QString& remotePath, const QString& localPath)
             const QString fehler = lokal.errorString();
             lokal.close();
             lokal.remove();
-            sftp_close(f);
+            libssh().sftp_close(f);
             throw SftpError(QStringLiteral("Die Datei %1 lässt sich nicht schreiben: %2").arg(localPath, fehler));
         }
     }
-    sftp_close(f);
+    libssh().sftp_close(f);
     if (!lokal.flush()) {
         lokal.close();
         lokal.remove();
@@ -364,6 +370,6 @@ void SftpClient::download(const QString& remotePath, const QString& localPath)
 void SftpClient::removeFile(const QString& path)
 {
     requireChannel();
-    if (sftp_unlink(d->sftp, sftp_client_detail::pfad(path).constData()) != 0)
+    if (libssh().sftp_unlink(d->sftp, sftp_client_detail::pfad(path).constData()) != 0)
         sftpFail(QStringLiteral("remove"), path);
 }

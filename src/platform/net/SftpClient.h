@@ -6,6 +6,8 @@
 // document store reports on ("Unknown host", "Cannot connect to server",
 // "User name is not set", "Authentication failed ... publickey,password",
 // "Permission denied", "Connection failed"), followed by the details.
+// libssh is loaded at the first connection; when it is missing, connecting
+// fails with "Connection failed" and the reason.
 //
 // Host keys are checked against a known-hosts file: a host met for the
 // first time is accepted only when the confirmation callback agrees (it is
