@@ -345,21 +345,54 @@ void TRectangle::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(m_opacity);
-    QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (m_shadow) {
-        for (int i = 3; i >= 1; --i) {
+    const QRectF aussen = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF flaeche = m_shadow ? aussen.adjusted(0, 0, -3, -3) : aussen;
+    const QColor schatten(0, 0, 0, 18);
+    const auto malen = [&] {
+        if (m_shadow) {
             p.setPen(Qt::NoPen);
-            p.setBrush(QColor(0, 0, 0, 18));
-            p.drawRoundedRect(r.adjusted(i, i, 0, 0), m_radius + i, m_radius + i);
+            p.setBrush(schatten);
+            for (int i = 3; i >= 1; --i)
+                p.drawRoundedRect(aussen.adjusted(i, i, 0, 0), m_radius + i, m_radius + i);
         }
-        r.adjust(0, 0, -3, -3);
+        p.setBrush(argb(m_fill));
+        p.setPen(m_strokeVisible ? QPen(argb(m_stroke), 1) : QPen(Qt::NoPen));
+        if (m_radius > 0)
+            p.drawRoundedRect(flaeche, m_radius, m_radius);
+        else
+            p.drawRect(flaeche);
+    };
+    // Smoothing the edges costs the same for every row of a shape, however
+    // narrow: a tall panel's shadow and border took most of the start
+    // screen's painting. Between the bent rows at the top and the bottom
+    // every edge is straight and lies on a pixel's middle or between pixels,
+    // so there plain fills give the very pixels the smoothing gives: the
+    // opaque panel and its border hide the shadow but for the three columns
+    // right of it, the outermost of them half covered.
+    const int w = width();
+    const int h = height();
+    const int gebogen = static_cast<int>(std::ceil(m_radius)) + 8;
+    const bool gerade = m_shadow && m_opacity >= 1.0 && argb(m_fill).alpha() == 255 && m_strokeVisible
+                        && argb(m_stroke).alpha() == 255 && h > 2 * gebogen && w > 2 * gebogen;
+    if (!gerade) {
+        malen();
+        return;
     }
-    p.setBrush(argb(m_fill));
-    p.setPen(m_strokeVisible ? QPen(argb(m_stroke), 1) : QPen(Qt::NoPen));
-    if (m_radius > 0)
-        p.drawRoundedRect(r, m_radius, m_radius);
-    else
-        p.drawRect(r);
+    for (const QRect& zeilen : {QRect(0, 0, w, gebogen), QRect(0, h - gebogen, w, gebogen)}) {
+        p.setClipRect(zeilen);
+        malen();
+    }
+    p.setClipping(false);
+    const int oben = gebogen;
+    const int hoehe = h - 2 * gebogen;
+    const QColor halbGedeckt(0, 0, 0, 9);
+    for (int i = 3; i >= 1; --i) {
+        p.fillRect(QRect(w - 3, oben, 2, hoehe), schatten);
+        p.fillRect(QRect(w - 1, oben, 1, hoehe), halbGedeckt);
+    }
+    p.fillRect(QRect(1, oben, w - 5, hoehe), argb(m_fill));
+    p.fillRect(QRect(0, oben, 1, hoehe), argb(m_stroke));
+    p.fillRect(QRect(w - 4, oben, 1, hoehe), argb(m_stroke));
 }
 
 void TRectangle::mouseReleaseEvent(QMouseEvent* e)
