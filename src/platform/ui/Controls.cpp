@@ -383,6 +383,8 @@ void TRectangle::paintEvent(QPaintEvent*)
         malen();
     }
     p.setClipping(false);
+    // Whole pixels need no smoothing, and the fills are quicker without it.
+    p.setRenderHint(QPainter::Antialiasing, false);
     const int oben = gebogen;
     const int hoehe = h - 2 * gebogen;
     const QColor halbGedeckt(0, 0, 0, 9);
