@@ -30,10 +30,11 @@ QImage hintergrund(QSize groesse, QImage::Format format)
     return bild;
 }
 
-QImage ganzGeglaettet(const Fall& f, QImage::Format format)
+QImage ganzGeglaettet(const Fall& f, QImage::Format format, double massstab = 1)
 {
-    QImage bild = hintergrund(f.groesse, format);
+    QImage bild = hintergrund(f.groesse * massstab, format);
     QPainter p(&bild);
+    p.scale(massstab, massstab);
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(f.deckkraft);
     QRectF r = QRectF(QRect(QPoint(), f.groesse)).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -89,6 +90,15 @@ TEST(RectangleShadow, PaintsThePixelsOfItsShapesSmoothedWhole)
             QImage gemalt(f.groesse, format);
             eltern.render(&gemalt);
             EXPECT_EQ(gemalt, ganzGeglaettet(f, format));
+            // Painted at twice the size, as on a screen of twice the density.
+            QImage doppelt = hintergrund(f.groesse * 2, format);
+            {
+                QPainter p(&doppelt);
+                p.scale(2, 2);
+                r->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+            }
+            EXPECT_EQ(doppelt, ganzGeglaettet(f, format, 2));
+            EXPECT_NE(doppelt, hintergrund(f.groesse * 2, format)) << "nothing was painted at twice the size";
         }
     }
 }

@@ -368,12 +368,16 @@ void TRectangle::paintEvent(QPaintEvent*)
     // every edge is straight and lies on a pixel's middle or between pixels,
     // so there plain fills give the very pixels the smoothing gives: the
     // opaque panel and its border hide the shadow but for the three columns
-    // right of it, the outermost of them half covered.
+    // right of it, the outermost of them half covered. That holds where a
+    // widget pixel is a device pixel (not on a scaled screen or painter).
     const int w = width();
     const int h = height();
     const int gebogen = static_cast<int>(std::ceil(m_radius)) + 8;
+    const QTransform geraet = p.deviceTransform();
+    const bool ganzePixel = geraet.type() <= QTransform::TxTranslate && geraet.dx() == std::round(geraet.dx())
+                            && geraet.dy() == std::round(geraet.dy());
     const bool gerade = m_shadow && m_opacity >= 1.0 && argb(m_fill).alpha() == 255 && m_strokeVisible
-                        && argb(m_stroke).alpha() == 255 && h > 2 * gebogen && w > 2 * gebogen;
+                        && argb(m_stroke).alpha() == 255 && h > 2 * gebogen && w > 2 * gebogen && ganzePixel;
     if (!gerade) {
         malen();
         return;
