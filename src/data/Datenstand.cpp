@@ -12,7 +12,6 @@
 #include <optional>
 #include <sqlite3.h>
 #include <string>
-#include <sys/stat.h>
 
 namespace datenstand_detail {
 
@@ -134,8 +133,7 @@ void werteAnhaengen(Pruefsumme& summe, Database& db, const QString& sql, const Q
 // inode) and its change counter (the header's bytes 24 to 27, raised by
 // every commit in rollback-journal mode).
 struct Stempel {
-    dev_t geraet = 0;
-    ino_t knoten = 0;
+    Database::FileIdentity datei;
     quint32 zaehler = 0;
     bool operator==(const Stempel&) const = default;
 };
@@ -144,8 +142,8 @@ struct Stempel {
 // anew and closing it would drop the connection's locks.
 std::optional<Stempel> stempel(Database& db)
 {
-    struct stat st{};
-    if (::stat(db.fileName().toLocal8Bit().constData(), &st) != 0)
+    const std::optional<Database::FileIdentity> kennung = Database::fileIdentity(db.fileName());
+    if (!kennung)
         return std::nullopt;
     sqlite3_file* datei = nullptr;
     if (sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &datei) != SQLITE_OK || !datei
@@ -155,8 +153,7 @@ std::optional<Stempel> stempel(Database& db)
     if (datei->pMethods->xRead(datei, kopf, 4, 24) != SQLITE_OK)
         return std::nullopt;
     Stempel s;
-    s.geraet = st.st_dev;
-    s.knoten = st.st_ino;
+    s.datei = *kennung;
     s.zaehler = (quint32(kopf[0]) << 24) | (quint32(kopf[1]) << 16) | (quint32(kopf[2]) << 8) | quint32(kopf[3]);
     return s;
 }

@@ -9,24 +9,13 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <sys/stat.h>
 
 namespace {
-
-// A file by its device and inode: the path may name another file by the
-// time the connection is taken over.
-std::optional<std::pair<dev_t, ino_t>> kennung(const QString& datei)
-{
-    struct stat st{};
-    if (::stat(datei.toLocal8Bit().constData(), &st) != 0)
-        return std::nullopt;
-    return std::pair{st.st_dev, st.st_ino};
-}
 
 struct Startverbindung {
     std::mutex sperre;
     std::unique_ptr<Database> db;
-    std::optional<std::pair<dev_t, ino_t>> datei;
+    std::optional<Database::FileIdentity> datei;
 };
 
 Startverbindung& startverbindung()
@@ -46,13 +35,14 @@ void StartvorratAnlegen(const QList<RunningProgram>& laufend) noexcept
         if (datei.isEmpty())
             return;
         auto db = std::make_unique<Database>();
-        const auto vorher = kennung(datei);
+        const auto vorher = Database::fileIdentity(datei);
         db->open(datei, Database::OpenMode::ExistingFile);
-        if (!vorher || kennung(datei) != vorher)
+        if (!vorher || Database::fileIdentity(datei) != vorher)
             return;
         Datenstand::vorratAnlegen(*db, [](Database& d) {
             TForm_DataCon::SchemastandVorausberechnen(d);
-            ReferenzstandVorausberechnen(d);
+            if (TForm_DataCon::StartLaedtReferenzdaten())
+                ReferenzstandVorausberechnen(d);
         });
         Startverbindung& s = startverbindung();
         const std::lock_guard sperre(s.sperre);
@@ -68,7 +58,7 @@ bool StartverbindungUebernehmen(Database& ziel, const QString& datenbank)
     Startverbindung& s = startverbindung();
     const std::lock_guard sperre(s.sperre);
     std::unique_ptr<Database> db = std::move(s.db);
-    if (!db || !db->isOpen() || !s.datei || kennung(datenbank) != s.datei)
+    if (!db || !db->isOpen() || !s.datei || Database::fileIdentity(datenbank) != s.datei)
         return false;
     ziel.takeOver(*db);
     return true;

@@ -9,8 +9,9 @@ class Database;
 
 // What the start prepares for the data module on a helper thread while the
 // toolkit sets itself up: the connection to the database the data module
-// opens, and on it the hashes that the schema upgrade and the reference
-// reload compare (Datenstand's kept hashes). Nothing is written, and nothing
+// opens, and on it the hashes that the schema upgrade and, for the edition
+// that reloads them at every start, the reference reload compare
+// (Datenstand's kept hashes). Nothing is written, and nothing
 // is prepared for a database that the data module would first set up from
 // the installation's template, nor while another instance of the edition
 // runs (in the programs given): the data module then ends the start without

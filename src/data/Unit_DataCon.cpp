@@ -75,19 +75,22 @@ QString homeFolder()
     return seams().homeFolder();
 }
 
-// Each edition's data folder below the home folder, its database and the
-// installation's template of it (taken over at the first start).
+// Each edition's data folder below the home folder, its database, the
+// installation's template of it (taken over at the first start), and
+// whether the edition reloads the reference data at every start (else only
+// after taking over the template).
 struct Ausgabedateien {
     QLatin1StringView programm;
     QLatin1StringView ordner;
     QLatin1StringView vorlage;
     QLatin1StringView datenbank;
+    bool referenzdatenBeiJedemStart;
 };
 constexpr Ausgabedateien kAusgaben[] = {
     {QLatin1StringView("KVRKasimo"), QLatin1StringView("/KVR_KS_Data/"), QLatin1StringView("KVR_KS_INST.DB"),
-     QLatin1StringView("KVR_KS.DB")},
+     QLatin1StringView("KVR_KS.DB"), true},
     {QLatin1StringView("KVRLumeno"), QLatin1StringView("/KVR_LM_Data/"), QLatin1StringView("KVR_LM_INST.DB"),
-     QLatin1StringView("KVR_LM.DB")},
+     QLatin1StringView("KVR_LM.DB"), false},
 };
 
 const Ausgabedateien* ausgabe(const QString& programm)
@@ -203,6 +206,12 @@ QString TForm_DataCon::StartDatenbank()
     return ordner + a->datenbank;
 }
 
+bool TForm_DataCon::StartLaedtReferenzdaten()
+{
+    const datacon_start_detail::Ausgabedateien* a = datacon_start_detail::ausgabe(executableName());
+    return a && a->referenzdatenBeiJedemStart;
+}
+
 bool TForm_DataCon::ProgrammLaeuftBereitsBeimStart()
 {
     const std::optional<bool> gefunden = std::exchange(m_laeuftBereits, std::nullopt);
@@ -229,8 +238,7 @@ bool TForm_DataCon::Pfade_lesen_DB_Einrichten()
             else
                 QFile::rename(vorlage, Datenpfad + a->datenbank);
         }
-        // The club edition reloads the reference data at every start.
-        VorlageUebernommen = uebernommen || name == QLatin1String("KVRKasimo");
+        VorlageUebernommen = uebernommen || a->referenzdatenBeiJedemStart;
     }
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();

@@ -39,6 +39,9 @@ public:
     // installation template waiting to be taken over); empty otherwise.
     // Changes nothing, from any thread.
     static QString StartDatenbank();
+    // Whether the start of this edition reloads the reference data when the
+    // database is there as it is. From any thread.
+    static bool StartLaedtReferenzdaten();
     void MacDateienKopieren();
 
     // ---- query helpers and signals (Unit_DataCon_Abfragen.cpp)

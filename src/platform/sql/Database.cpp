@@ -7,11 +7,13 @@
 #include <QCollator>
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <cstdio>
 #include <limits>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <utility>
 
 namespace database_detail {
@@ -167,6 +169,14 @@ void Database::addRealFunction(const QString& name, int argumentCount, RealFunct
         != SQLITE_OK)
         raise(name);
     m_functions.insert(name);
+}
+
+std::optional<Database::FileIdentity> Database::fileIdentity(const QString& fileName)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0)
+        return std::nullopt;
+    return FileIdentity{quint64(st.st_dev), quint64(st.st_ino)};
 }
 
 void Database::takeOver(Database& other)

@@ -3,6 +3,7 @@
 #include <QSet>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QHash>
@@ -49,6 +50,10 @@ public:
     Database& operator=(const Database&) = delete;
 
     void open(const QString& fileName, OpenMode mode);
+    // The file a path names, by device and inode: the path may name another
+    // file by the time it is looked at again. None when there is none.
+    using FileIdentity = std::pair<quint64, quint64>;
+    static std::optional<FileIdentity> fileIdentity(const QString& fileName);
     // Takes over the other object's open connection, with its prepared
     // statements and added functions; the other is left closed. Outside a
     // transaction only. The connection then serves this object's thread.
