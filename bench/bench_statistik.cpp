@@ -2,10 +2,12 @@
 // of 2024 and 10,000 of 2023, posted through the booking writer, with 400
 // assets): as it runs before every evaluation, again over the same data,
 // and as the first run after posting, each round on a fresh copy of the
-// just-posted database. Beside them the anchor: plain SQLite (C API, one
+// just-posted database. Beside them the anchors: plain SQLite (C API, one
 // prepared insert, foreign keys on, default page cache) inserting the
 // statistics rows that rebuild wrote, in one transaction, into the emptied
-// table of the same copy.
+// table of the same copy; and, for the first run after posting, doing so
+// and writing the booking rows that run wrote as well, in the same
+// transaction.
 
 #include "SqliteAnker.h"
 #include "Vereinsdaten.h"
@@ -26,6 +28,7 @@ struct Vorlage {
     QString gebucht = dir.filePath(QStringLiteral("gebucht.db"));
     QString runde = dir.filePath(QStringLiteral("runde.db"));
     sqlite_anker::Zeilen statistik;
+    sqlite_anker::Aenderungen buchungen; // what the first run wrote to the bookings
 
     Vorlage()
     {
@@ -50,6 +53,7 @@ struct Vorlage {
         }
         Form_DataCon = nullptr;
         statistik = sqlite_anker::lesen(neu, "buchungen_statistik");
+        buchungen = sqlite_anker::unterschied(gebucht, neu, "buchungen");
     }
 };
 
@@ -135,6 +139,31 @@ void BM_SQLiteStatistikEinfuegen(benchmark::State& state)
     zeilenZaehlen(state, v);
 }
 BENCHMARK(BM_SQLiteStatistikEinfuegen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The anchor of the first run after posting: the statistics rows inserted
+// and the bookings that run completed written with the values it gave them.
+void BM_SQLiteStatistikUndBuchungen(benchmark::State& state)
+{
+    Vorlage& v = vorlage();
+    for (auto _ : state) {
+        state.PauseTiming();
+        sqlite_anker::kopieren(v.gebucht, v.runde);
+        sqlite3* db = sqlite_anker::oeffnen(v.runde);
+        sqlite_anker::ausfuehren(db, "delete from buchungen_statistik");
+        state.ResumeTiming();
+        sqlite_anker::ausfuehren(db, "begin");
+        sqlite_anker::einfuegenOhneTransaktion(db, v.statistik);
+        sqlite_anker::anwenden(db, v.buchungen);
+        sqlite_anker::ausfuehren(db, "commit");
+        state.PauseTiming();
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+    zeilenZaehlen(state, v);
+    state.counters["Buchungen"] = static_cast<double>(v.buchungen.geaendert + v.buchungen.neu.zeilen.size()
+                                                      + v.buchungen.weg.size());
+}
+BENCHMARK(BM_SQLiteStatistikUndBuchungen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
