@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -70,7 +71,15 @@ Seams Seams::real()
             h.chop(1);
         return h;
     };
-    s.executablePath = [] { return QCoreApplication::applicationFilePath(); };
+    // The start's helper thread asks before the application object exists,
+    // which the toolkit's answer needs; the link below is where the toolkit
+    // looks first, too.
+    s.executablePath = [] {
+        const QFileInfo selbst(QStringLiteral("/proc/self/exe"));
+        if (selbst.isSymLink())
+            return selbst.canonicalFilePath();
+        return QCoreApplication::applicationFilePath();
+    };
     return s;
 }
 
