@@ -2,14 +2,10 @@
 
 #include "platform/AppError.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/Netzmodul.h"
 #include "platform/text/XmlFehler.h"
 
-#include <QAuthenticator>
-#include <QEventLoop>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <vector>
@@ -172,22 +168,22 @@ QList<TWDResource> antwortLesen(const QString& text)
     return liste;
 }
 
-QString fehlerText(QNetworkReply* reply)
+QString fehlerText(const QString& host, const netzmodul::Antwort& a)
 {
-    const QString host = reply->url().host();
-    const QString text = reply->errorString();
-    switch (reply->error()) {
-    case QNetworkReply::HostNotFoundError:
+    using netzmodul::Netzfehler;
+    const QString& text = a.fehlertext;
+    switch (a.fehler) {
+    case Netzfehler::HostUnbekannt:
         return QStringLiteral("Unknown host %1 (%2)").arg(host, text);
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::UnknownNetworkError:
+    case Netzfehler::Abgewiesen:
+    case Netzfehler::Geschlossen:
+    case Netzfehler::Zeitueberschreitung:
+    case Netzfehler::Abgebrochen:
+    case Netzfehler::Voruebergehend:
+    case Netzfehler::SitzungGescheitert:
+    case Netzfehler::NetzUnbekannt:
         return QStringLiteral("Cannot connect to server %1 (%2)").arg(host, text);
-    case QNetworkReply::SslHandshakeFailedError:
+    case Netzfehler::Tls:
         return QStringLiteral("Das Zertifikat des Onlinespeichers %1 ist nicht vertrauenswürdig (%2)").arg(host, text);
     default:
         return text;
@@ -240,63 +236,34 @@ TKVR_WebDAVClient::Antwort TKVR_WebDAVClient::Anfrage(const QByteArray& methode,
         throw AppError(QStringLiteral("Die Adresse „%1“ des Onlinespeichers beginnt nicht mit „https://“. Zugangsdaten "
                                       "werden nur über eine verschlüsselte Verbindung gesendet.")
                            .arg(url));
-    if (!NetHTTPClient) {
-        NetHTTPClient = std::make_unique<QNetworkAccessManager>();
-        QObject::connect(NetHTTPClient.get(), &QNetworkAccessManager::authenticationRequired,
-                         [this](QNetworkReply* reply, QAuthenticator* a) {
-                             // Once per request, to the server (never a proxy), over https only.
-                             if (reply->property("kvr_angemeldet").toBool() || m_sUsername.isEmpty()
-                                 || reply->url().scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
-                                 return;
-                             reply->setProperty("kvr_angemeldet", true);
-                             a->setUser(m_sUsername);
-                             a->setPassword(m_sPassWord);
-                         });
-    }
-    QNetworkRequest r(u);
-    r.setRawHeader("Pragma", "no-cache");
-    r.setRawHeader("Accept", "*/*");
-    r.setRawHeader("Connection", "Close");
+    if (!NetHTTPClient)
+        NetHTTPClient = netzmodul::modul().verbindung();
+    netzmodul::Anfrage r;
+    r.methode = methode;
+    r.url = u;
+    r.kopf = {{"Pragma", "no-cache"}, {"Accept", "*/*"}, {"Connection", "Close"}};
     if (methode == "PROPFIND")
-        r.setRawHeader("Depth", "1");
+        r.kopf.append(qMakePair(QByteArray("Depth"), QByteArray("1")));
     if (methode == "PUT")
-        r.setRawHeader("Content-Type", "application/binary");
-    r.setSslConfiguration(verifiedTlsConfiguration());
+        r.kopf.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/binary")));
+    r.inhaltQuelle = inhalt;
+    r.ziel = ziel;
+    r.zertifizierungsstelle = zusaetzlicheZertifizierungsstelle();
     // No redirects: the credentials stay with the server that was named.
-    r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    r.setTransferTimeout(60000);
+    r.umleitungen = netzmodul::Umleitungen::Keine;
+    r.uebertragungsfristMs = 60000;
+    r.benutzer = m_sUsername;
+    r.passwort = m_sPassWord;
 
-    QNetworkReply* reply = NetHTTPClient->sendCustomRequest(r, methode, inhalt);
-    reply->setProperty("kvr_angemeldet", false);
-    bool schreibfehler = false;
-    if (ziel)
-        QObject::connect(reply, &QNetworkReply::readyRead, [reply, ziel, &schreibfehler] {
-            const QByteArray teil = reply->readAll();
-            if (ziel->write(teil) != teil.size())
-                schreibfehler = true;
-        });
-    QEventLoop warten;
-    QObject::connect(reply, &QNetworkReply::finished, &warten, &QEventLoop::quit);
-    if (!reply->isFinished())
-        warten.exec(QEventLoop::ExcludeUserInputEvents);
-
-    Antwort a;
-    a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (a.status == 0 && reply->error() != QNetworkReply::NoError) {
-        const QString text = webdav_client_detail::fehlerText(reply);
-        delete reply;
-        throw AppError(text);
-    }
-    const QByteArray rest = reply->readAll();
-    if (ziel) {
-        if (ziel->write(rest) != rest.size())
-            schreibfehler = true;
-    } else {
-        a.body = rest;
-    }
-    delete reply;
-    if (schreibfehler)
+    const netzmodul::Antwort antwort = NetHTTPClient->senden(r);
+    if (antwort.status == 0 && antwort.fehler != netzmodul::Netzfehler::Keiner && !antwort.schreibfehler)
+        throw AppError(webdav_client_detail::fehlerText(u.host(), antwort));
+    if (antwort.schreibfehler)
         throw AppError(QStringLiteral("Die heruntergeladene Datei kann nicht geschrieben werden."));
+    Antwort a;
+    a.status = antwort.status;
+    if (!ziel)
+        a.body = antwort.inhalt;
     m_iStatus = a.status;
     return a;
 }

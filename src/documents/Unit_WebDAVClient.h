@@ -13,7 +13,9 @@
 #include <memory>
 
 class QIODevice;
-class QNetworkAccessManager;
+namespace netzmodul {
+class Verbindung;
+}
 
 // One entry of a PROPFIND reply.
 class TWDResource {
@@ -65,7 +67,7 @@ private:
     };
     Antwort Anfrage(const QByteArray& methode, const QString& url, QIODevice* inhalt, QIODevice* ziel);
 
-    std::unique_ptr<QNetworkAccessManager> NetHTTPClient;
+    std::unique_ptr<netzmodul::Verbindung> NetHTTPClient;
     QString m_sUsername;
     QString m_sPassWord;
     QString m_sHost;

@@ -1,6 +1,7 @@
 target_sources(kvr_core PRIVATE
   platform/Money.cpp
   platform/net/HttpClient.cpp
+  platform/net/Netzmodul.cpp
   platform/net/LibSsh.cpp
   platform/net/SftpClient.cpp
   platform/sql/Database.cpp

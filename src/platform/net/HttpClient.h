@@ -3,15 +3,15 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
-#include <QPointer>
-#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
 #include <functional>
 #include <memory>
 
 class QIODevice;
-class QNetworkAccessManager;
+namespace netzmodul {
+class Verbindung;
+}
 
 // Network fetches of the program. The program installs the Qt client;
 // tests install one that answers from a table, so that they run fast and
@@ -73,8 +73,9 @@ HttpFetcher& httpFetcher();
 // Installs a fetcher and returns the one it replaces.
 std::unique_ptr<HttpFetcher> setHttpFetcher(std::unique_ptr<HttpFetcher> fetcher);
 
-// Synchronous fetches over Qt Network; certificates are always verified.
-// It keeps its connections open between requests (one manager for the run).
+// Synchronous fetches over Qt Network, through the network module opened at
+// the first request; certificates are always verified. It keeps its
+// connections open between requests (one manager for the run).
 class QtHttpFetcher : public HttpFetcher {
 public:
     QtHttpFetcher();
@@ -84,16 +85,12 @@ public:
     void resetConnections() override;
 
 private:
-    QNetworkAccessManager& manager();
-    // Deleted also when the application object goes, before Qt's network
-    // back ends do at the end of the run.
-    QPointer<QNetworkAccessManager> m_manager;
+    std::unique_ptr<netzmodul::Verbindung> m_verbindung;
     // The authority file the kept connections were verified under.
     QString m_stelle;
 };
 
-// The TLS settings of every connection: the system's certificate
-// authorities plus those in the PEM file that the setting
-// "TLS/Zertifizierungsstelle" names (a test's own authority). Peers are
-// always verified.
-QSslConfiguration verifiedTlsConfiguration();
+// The PEM file of certificate authorities that https peers may be signed
+// by beside the system's (a test's own authority): the setting
+// "TLS/Zertifizierungsstelle". Peers are always verified.
+QString zusaetzlicheZertifizierungsstelle();
