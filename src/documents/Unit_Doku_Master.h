@@ -13,7 +13,10 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 #include <memory>
+
+class QPrinter;
 
 class ReportPreview;
 
@@ -127,6 +130,9 @@ public:
     Report frxReport_Audit;
     QWidget* Fenster_Audit = nullptr;
     ReportPreview* frxPreview_Audit = nullptr;
+    // The print dialog of its print button: false when the user cancels
+    // (tests print to a file instead).
+    std::function<bool(QPrinter&, int pageCount)> druckDialog;
 
     // ---- state
     QString m_sModulID;

@@ -273,9 +273,14 @@ void TFrame_Doku_Master::AuditFensterZeigen()
                 return;
             QPrinter drucker(QPrinter::HighResolution);
             drucker.setPageOrientation(QPageLayout::Portrait);
-            QPrintDialog dialog(&drucker, Fenster_Audit);
-            if (dialog.exec() == QDialog::Accepted)
-                paintPreparedPages(drucker, *bericht, 0, bericht->pageCount() - 1);
+            const std::function<bool(QPrinter&, int)> dialog =
+                druckDialog ? druckDialog : [this](QPrinter& p, int) {
+                    QPrintDialog d(&p, Fenster_Audit);
+                    return d.exec() == QDialog::Accepted;
+                };
+            // Pages count from 1: every page of the report, the last one too.
+            if (dialog(drucker, bericht->pageCount()))
+                paintPreparedPages(drucker, *bericht, 1, bericht->pageCount());
         });
     }
     frxReport_Audit.setPreview(frxPreview_Audit);

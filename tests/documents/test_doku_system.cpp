@@ -20,6 +20,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -113,6 +117,45 @@ TEST_F(ServerSystemTest, TheAuditListsARemovedAndAnAlteredFileInItsReport)
     EXPECT_TRUE(QDir(LokalerDokuOrdner()).entryList(QDir::Files).isEmpty());
     const QString geprueft = berichtText();
     EXPECT_FALSE(geprueft.isEmpty());
+}
+
+TEST_F(ServerSystemTest, TheAuditWindowPrintsEveryPageOfItsReport)
+{
+    QFile::remove(klubOrdner() + server("Quittung", 3));
+    {
+        QFile f(klubOrdner() + server("Rechnung", 1));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Rechnung 4712");
+    }
+    Frame_Doku_Master->AuditDurchführen();
+    ASSERT_NE(Frame_Doku_Master->Fenster_Audit, nullptr);
+    const auto bericht = Frame_Doku_Master->frxReport_Audit.prepared();
+    ASSERT_TRUE(bericht);
+    const int seiten = bericht->pageCount();
+    ASSERT_GE(seiten, 2);
+    QTemporaryDir ordner;
+    const QString ziel = ordner.filePath(QStringLiteral("pruefbericht.pdf"));
+    int angeboten = 0;
+    Frame_Doku_Master->druckDialog = [&](QPrinter& drucker, int n) {
+        angeboten = n;
+        drucker.setOutputFormat(QPrinter::PdfFormat);
+        drucker.setOutputFileName(ziel);
+        return true;
+    };
+    QPushButton* drucken = nullptr;
+    for (QPushButton* b : Frame_Doku_Master->Fenster_Audit->findChildren<QPushButton*>())
+        if (b->text() == QLatin1String("Drucken"))
+            drucken = b;
+    ASSERT_NE(drucken, nullptr);
+    drucken->click();
+    EXPECT_EQ(angeboten, seiten);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {ziel, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString gedruckt = QString::fromUtf8(text.readAllStandardOutput());
+    for (int seite = 1; seite <= seiten; ++seite)
+        EXPECT_TRUE(gedruckt.contains(QStringLiteral("Seite %1 von %2").arg(seite).arg(seiten)))
+            << seite << "\n" << gedruckt.toStdString();
 }
 
 TEST_F(ServerSystemTest, ACancelledAuditOrTooLittleDiskSpaceGivesNoReport)
