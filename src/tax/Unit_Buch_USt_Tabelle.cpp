@@ -32,14 +32,36 @@ const char* const kAuswahlSpalten[] = {
     "buch_betr_aus_ges", "buch_betr_i", "buch_betr_v", "buch_betr_z", "buch_betr_w", "ust_bemess_wert_ber_gesamt",
     "ust_steuer_wert_ber_gesamt", "vst_steuer_wert_ber_gesamt", "ust_auto_prozent"};
 
+// The amounts the passes add up.
+const QStringList& betragsSpalten()
+{
+    static const QStringList s{QStringLiteral("buch_betr_ges"),
+                               QStringLiteral("buch_betr_ein_ges"),
+                               QStringLiteral("buch_betr_aus_ges"),
+                               QStringLiteral("buch_betr_i"),
+                               QStringLiteral("buch_betr_v"),
+                               QStringLiteral("buch_betr_z"),
+                               QStringLiteral("buch_betr_w"),
+                               QStringLiteral("ust_bemess_wert_ber_gesamt"),
+                               QStringLiteral("ust_steuer_wert_ber_gesamt"),
+                               QStringLiteral("vst_steuer_wert_ber_gesamt")};
+    return s;
+}
+
 // The statistics rows of the club's bookings of the VAT period, read once
 // for the three passes into a work table of just the columns they need, in
-// the order the passes would read them from the bookings.
+// the order the passes would read them from the bookings. The amounts are
+// kept as summe() adds them up, in whole ten-thousandths, so that each row
+// is rounded once rather than once in every pass.
 QString auswahlTabelle(bool ohneSondervz)
 {
     QStringList spalten;
-    for (const char* spalte : kAuswahlSpalten)
-        spalten << QStringLiteral("s.") + QLatin1String(spalte);
+    for (const char* spalte : kAuswahlSpalten) {
+        const QString name = QLatin1String(spalte);
+        spalten << (betragsSpalten().contains(name)
+                        ? QStringLiteral("cast(round(s.%1 * 10000) as integer) as %1").arg(name)
+                        : QStringLiteral("s.") + name);
+    }
     QString sql = QStringLiteral(
                       "create temp table ust_auswahl as select %1 "
                       "from buchungen b inner join buchungen_statistik s on b.id = s.buchungen_id "
@@ -60,6 +82,8 @@ QString passAuswahl(const QString& kzSpalte, const QString& steuerSpalte, bool a
     auto wert = [alsReal](const QString& ausdruck) {
         return alsReal ? QStringLiteral("cast(%1 as real)").arg(ausdruck) : ausdruck;
     };
+    // summe() of an amount of the work table, which holds it rounded already.
+    auto gerundetSumme = [](const QString& spalte) { return QStringLiteral("(sum(%1) / 10000.0)").arg(spalte); };
     QString sql = QStringLiteral(
                       "select s.gegenkto_ktonummer as gegenkto_ktonummer, "
                       "s.gegenkto_ktobezeichnung as gegenkto_ktobezeichnung, s.ust_bem_kz_num as ust_bem_kz_num, "
@@ -68,23 +92,14 @@ QString passAuswahl(const QString& kzSpalte, const QString& steuerSpalte, bool a
                       "s.vst_steu_kz_bezeichnung as vst_steu_kz_bezeichnung, s.%1_num as mwst_bem_steu_kz_num, "
                       "s.%1_bezeichnung as mwst_bem_steu_kz_bezeichnung")
                       .arg(kzSpalte);
-    const QStringList summen{QStringLiteral("buch_betr_ges"),
-                             QStringLiteral("buch_betr_ein_ges"),
-                             QStringLiteral("buch_betr_aus_ges"),
-                             QStringLiteral("buch_betr_i"),
-                             QStringLiteral("buch_betr_v"),
-                             QStringLiteral("buch_betr_z"),
-                             QStringLiteral("buch_betr_w"),
-                             QStringLiteral("ust_bemess_wert_ber_gesamt"),
-                             QStringLiteral("ust_steuer_wert_ber_gesamt"),
-                             QStringLiteral("vst_steuer_wert_ber_gesamt")};
-    for (const QString& s : summen)
-        sql += QStringLiteral(", %1 as %2").arg(wert(summe(QStringLiteral("s.") + s)), s);
-    sql += QStringLiteral(", %1 as mwst_steuer_wert_ber_gesamt").arg(wert(summe(QStringLiteral("s.") + steuerSpalte)));
+    for (const QString& s : betragsSpalten())
+        sql += QStringLiteral(", %1 as %2").arg(wert(gerundetSumme(QStringLiteral("s.") + s)), s);
+    sql += QStringLiteral(", %1 as mwst_steuer_wert_ber_gesamt")
+               .arg(wert(gerundetSumme(QStringLiteral("s.") + steuerSpalte)));
     sql += QStringLiteral(", %1 as mwst_bemess_wert_gerundet")
-               .arg(wert(summe(QStringLiteral("s.ust_bemess_wert_ber_gesamt"))));
+               .arg(wert(gerundetSumme(QStringLiteral("s.ust_bemess_wert_ber_gesamt"))));
     sql += QStringLiteral(", %1 as mwst_steuer_wert_gerundet")
-               .arg(wert(summe(QStringLiteral("s.ust_steuer_wert_ber_gesamt"))));
+               .arg(wert(gerundetSumme(QStringLiteral("s.ust_steuer_wert_ber_gesamt"))));
     sql += QStringLiteral(", %1 as ust_auto_prozent").arg(wert(QStringLiteral("max(s.ust_auto_prozent)")));
     return sql + QStringLiteral(" from temp.ust_auswahl s");
 }
