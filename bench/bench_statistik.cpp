@@ -122,21 +122,29 @@ void BM_StatistikNachDemBuchen(benchmark::State& state)
 }
 BENCHMARK(BM_StatistikNachDemBuchen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_SQLiteStatistikEinfuegen(benchmark::State& state)
+// Each round of an anchor: `schreiben` timed on a fresh copy of the
+// just-posted database with its statistics emptied.
+template <class Schreiben>
+void ankerRunden(benchmark::State& state, Vorlage& v, Schreiben schreiben)
 {
-    Vorlage& v = vorlage();
     for (auto _ : state) {
         state.PauseTiming();
         sqlite_anker::kopieren(v.gebucht, v.runde);
         sqlite3* db = sqlite_anker::oeffnen(v.runde);
         sqlite_anker::ausfuehren(db, "delete from buchungen_statistik");
         state.ResumeTiming();
-        sqlite_anker::einfuegen(db, v.statistik);
+        schreiben(db);
         state.PauseTiming();
         sqlite3_close(db);
         state.ResumeTiming();
     }
     zeilenZaehlen(state, v);
+}
+
+void BM_SQLiteStatistikEinfuegen(benchmark::State& state)
+{
+    Vorlage& v = vorlage();
+    ankerRunden(state, v, [&v](sqlite3* db) { sqlite_anker::einfuegen(db, v.statistik); });
 }
 BENCHMARK(BM_SQLiteStatistikEinfuegen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -145,21 +153,12 @@ BENCHMARK(BM_SQLiteStatistikEinfuegen)->Unit(benchmark::kMillisecond)->Iteration
 void BM_SQLiteStatistikUndBuchungen(benchmark::State& state)
 {
     Vorlage& v = vorlage();
-    for (auto _ : state) {
-        state.PauseTiming();
-        sqlite_anker::kopieren(v.gebucht, v.runde);
-        sqlite3* db = sqlite_anker::oeffnen(v.runde);
-        sqlite_anker::ausfuehren(db, "delete from buchungen_statistik");
-        state.ResumeTiming();
+    ankerRunden(state, v, [&v](sqlite3* db) {
         sqlite_anker::ausfuehren(db, "begin");
         sqlite_anker::einfuegenOhneTransaktion(db, v.statistik);
         sqlite_anker::anwenden(db, v.buchungen);
         sqlite_anker::ausfuehren(db, "commit");
-        state.PauseTiming();
-        sqlite3_close(db);
-        state.ResumeTiming();
-    }
-    zeilenZaehlen(state, v);
+    });
     state.counters["Buchungen"] = static_cast<double>(v.buchungen.geaendert + v.buchungen.neu.zeilen.size()
                                                       + v.buchungen.weg.size());
 }

@@ -73,6 +73,16 @@ protected:
         return zeilen.join(u'\n');
     }
 
+    // The third receipt is gone from the store and the first invoice holds
+    // other bytes than those its check value was taken of.
+    void eineDateiFehltEineIstGeaendert()
+    {
+        QFile::remove(klubOrdner() + server("Quittung", 3));
+        QFile f(klubOrdner() + server("Rechnung", 1));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Rechnung 4712");
+    }
+
     // The SFTP test server as the new store of a server move.
     void neuenSftpSpeicherEintragen(TFrame_Doku_Einstellungen* e)
     {
@@ -90,12 +100,7 @@ protected:
 
 TEST_F(ServerSystemTest, TheAuditListsARemovedAndAnAlteredFileInItsReport)
 {
-    QFile::remove(klubOrdner() + server("Quittung", 3));
-    {
-        QFile f(klubOrdner() + server("Rechnung", 1));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("Rechnung 4712");
-    }
+    ASSERT_NO_FATAL_FAILURE(eineDateiFehltEineIstGeaendert());
     Frame_Doku_Master->AuditDurchführen();
     EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'|').toStdString();
     EXPECT_EQ(Frame_Doku_Master->m_lDokNotExist, QList<qint64>{Form_Doku_Datacon->GetDokumenteID(3)});
@@ -121,12 +126,7 @@ TEST_F(ServerSystemTest, TheAuditListsARemovedAndAnAlteredFileInItsReport)
 
 TEST_F(ServerSystemTest, TheAuditWindowPrintsEveryPageOfItsReport)
 {
-    QFile::remove(klubOrdner() + server("Quittung", 3));
-    {
-        QFile f(klubOrdner() + server("Rechnung", 1));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("Rechnung 4712");
-    }
+    ASSERT_NO_FATAL_FAILURE(eineDateiFehltEineIstGeaendert());
     Frame_Doku_Master->AuditDurchführen();
     ASSERT_NE(Frame_Doku_Master->Fenster_Audit, nullptr);
     const auto bericht = Frame_Doku_Master->frxReport_Audit.prepared();
