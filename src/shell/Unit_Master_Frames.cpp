@@ -196,7 +196,11 @@ void TForm_Master::ImStapelEinordnen(QWidget* frame, size_t stelle)
 void TForm_Master::releaseFrames()
 {
     // Panels of parentless frames may sit in the overlay by now; they go
-    // with the form, the frames themselves here.
+    // with the form, the frames themselves here. So does the ELSTER master
+    // data once a VAT view has taken it out of the window: nothing else
+    // owns it then.
+    if (QWidget* stamm = Frame_Buch_Elster_Stammdaten.vorhanden(); stamm && !stamm->parentWidget())
+        delete stamm;
     m_parentlessFrames.clear();
     Frame_Buch_Menu = nullptr;
     Frame_Buch_Master = nullptr;

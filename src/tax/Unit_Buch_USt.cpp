@@ -315,9 +315,10 @@ void TFrame_Buch_USt::SendenSperren()
 
 void TFrame_Buch_USt::SB_Voranmeld_FormularClick(QObject*)
 {
-    if (Frame_Buch_Elster_Stammdaten) {
-        Frame_Buch_Elster_Stammdaten->setParent(nullptr);
-        Frame_Buch_Elster_Stammdaten->hide();
+    // Only a master-data frame already made is taken out; none is made for it.
+    if (QWidget* stamm = Frame_Buch_Elster_Stammdaten.vorhanden()) {
+        stamm->setParent(nullptr);
+        stamm->hide();
     }
     Frame_Sys_Drucken_1->setParent(Rect_Print_Back);
     setAlign(Frame_Sys_Drucken_1, TAlignLayout::Client);
@@ -409,9 +410,10 @@ void TFrame_Buch_USt::SB_SondervorauszClick(QObject*)
 {
     Rect_Sondervorausz->show();
     Rect_UST_Zeitraum->hide();
-    if (Frame_Buch_Elster_Stammdaten) {
-        Frame_Buch_Elster_Stammdaten->setParent(nullptr);
-        Frame_Buch_Elster_Stammdaten->hide();
+    // Only a master-data frame already made is taken out; none is made for it.
+    if (QWidget* stamm = Frame_Buch_Elster_Stammdaten.vorhanden()) {
+        stamm->setParent(nullptr);
+        stamm->hide();
     }
     Frame_Sys_Drucken_1->setParent(Rect_Print_Back);
     setAlign(Frame_Sys_Drucken_1, TAlignLayout::Client);

@@ -61,9 +61,10 @@ QString suffix(int modus, bool steuerbereiche, bool salden)
 void TFrame_Buch_USt::BerichtsansichtBereiten()
 {
     Rect_Sondervorausz->hide();
-    if (Frame_Buch_Elster_Stammdaten) {
-        Frame_Buch_Elster_Stammdaten->setParent(nullptr);
-        Frame_Buch_Elster_Stammdaten->hide();
+    // Only a master-data frame already made is taken out; none is made for it.
+    if (QWidget* stamm = Frame_Buch_Elster_Stammdaten.vorhanden()) {
+        stamm->setParent(nullptr);
+        stamm->hide();
     }
     Frame_Sys_Drucken_1->setParent(Rect_Print_Back);
     setAlign(Frame_Sys_Drucken_1, TAlignLayout::Client);

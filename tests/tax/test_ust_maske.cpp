@@ -9,7 +9,10 @@
 #include "evaluation/Unit_Buch_Berechnung.h"
 #include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
+#include "tax/Unit_Buch_Elster_Stammdaten.h"
 #include "tax/Unit_Buch_USt.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -69,6 +72,25 @@ TEST_F(UStMaskeTest, YearListsOfferTheCalendarYearsAndTheSecondFromFebruary)
         // the stored prepayment is booked in calendar years only
         EXPECT_EQ(ust().GroupBoxLetzteMeldung->isVisibleTo(&ust()), f.jahre.size() == 1);
     }
+}
+
+TEST_F(UStMaskeTest, TheViewsMakeNoElsterMasterDataFrameAndOneTheyTakeOutGoesWithTheWindow)
+{
+    periodeMitPlan();
+    journalVorlagenAuslegen();
+    ust().SB_Voranmeld_FormularClick(nullptr);
+    ust().SB_SondervorauszClick(nullptr);
+    ust().BerichtsansichtBereiten();
+    EXPECT_EQ(Frame_Buch_Elster_Stammdaten.vorhanden(), nullptr);
+
+    // Made by its own button, then taken out of the window by a view.
+    const QPointer<TFrame_Buch_Elster_Stammdaten> stamm = Frame_Buch_Elster_Stammdaten.get();
+    ASSERT_TRUE(stamm);
+    ust().SB_Voranmeld_FormularClick(nullptr);
+    ASSERT_TRUE(stamm);
+    EXPECT_EQ(stamm->parentWidget(), nullptr);
+    neuStarten();
+    EXPECT_TRUE(stamm.isNull());
 }
 
 TEST_F(UStMaskeTest, QuarterAndMonthPreselectThePeriodBeforeToday)
