@@ -79,7 +79,9 @@ protected:
 
 TEST_F(AuswertungTest, EachButtonPrintsItsRowsOnTheTemplateOfTheChartMode)
 {
-    using Knopf = void (TFrame_Anlage_Auswertungen::*)(QObject*);
+    // The buttons' handlers as plain functions: the sanitizer build loses
+    // the frame when a handler is called through a pointer to a member.
+    using Knopf = void (*)(TFrame_Anlage_Auswertungen*);
     const QStringList abschluesse{QStringLiteral("100000 Periodenabschluss"), QStringLiteral("100002 Periodenabschluss"),
                                   QStringLiteral("100001 Periodenabschluss")};
     const struct {
@@ -90,25 +92,25 @@ TEST_F(AuswertungTest, EachButtonPrintsItsRowsOnTheTemplateOfTheChartMode)
         bool skr42Tabelle;
         QStringList zeilen;
     } faelle[] = {
-        {"schedule overview", &TFrame_Anlage_Auswertungen::SB_Spiegel_UebersichtClick, 4,
+        {"schedule overview", [](TFrame_Anlage_Auswertungen* r) { r->SB_Spiegel_UebersichtClick(nullptr); }, 4,
          "Anlagenspiegel_Uebersicht.fr3", false, abschluesse},
-        {"schedule detail, SKR42", &TFrame_Anlage_Auswertungen::SB_Spiegel_DetailiertClick, 5,
+        {"schedule detail, SKR42", [](TFrame_Anlage_Auswertungen* r) { r->SB_Spiegel_DetailiertClick(nullptr); }, 5,
          "Anlagenspiegel_Dateil.fr3", false, abschluesse},
-        {"ordinary depreciation", &TFrame_Anlage_Auswertungen::SB_AfaNormalClick, 4, "Anlagen_AfANormal_KVR_4.fr3",
-         false, {QStringLiteral("100000 Abschreibung automatisch")}},
-        {"ordinary depreciation, SKR42", &TFrame_Anlage_Auswertungen::SB_AfaNormalClick, 5,
+        {"ordinary depreciation", [](TFrame_Anlage_Auswertungen* r) { r->SB_AfaNormalClick(nullptr); }, 4,
+         "Anlagen_AfANormal_KVR_4.fr3", false, {QStringLiteral("100000 Abschreibung automatisch")}},
+        {"ordinary depreciation, SKR42", [](TFrame_Anlage_Auswertungen* r) { r->SB_AfaNormalClick(nullptr); }, 5,
          "Anlagen_AfANormal_SKR42.fr3", true, {QStringLiteral("100000 Abschreibung automatisch")}},
-        {"special depreciation", &TFrame_Anlage_Auswertungen::SB_SonderAfaClick, 2, "Anlagen_AfASonder_KVR_2.fr3", false,
-         {QStringLiteral("100000 Sonderabschreibung")}},
-        {"disposals", &TFrame_Anlage_Auswertungen::SB_AbgangClick, 0, "Anlagen_Abgang_DATEV.fr3", false,
-         {QStringLiteral("100001 Abgang")}},
-        {"low-value assets, SKR42", &TFrame_Anlage_Auswertungen::SB_GWGClick, 5, "Anlagen_GWG_SKR42.fr3", true,
-         {QStringLiteral("100001 Abschreibung automatisch")}},
-        {"pool items", &TFrame_Anlage_Auswertungen::SB_SonderpostenClick, 2, "Anlagen_Sammel_KVR_2.fr3", false,
-         {QStringLiteral("100002 Abschreibung automatisch")}},
-        {"asset list, SKR42", &TFrame_Anlage_Auswertungen::SB_Spiegel_AnlagenlisteClick, 5, "Anlagen_Liste_SKR42.fr3",
-         false, abschluesse},
-        {"all bookings", &TFrame_Anlage_Auswertungen::SB_Spiegel_AnlagenbuchungenClick, 0,
+        {"special depreciation", [](TFrame_Anlage_Auswertungen* r) { r->SB_SonderAfaClick(nullptr); }, 2,
+         "Anlagen_AfASonder_KVR_2.fr3", false, {QStringLiteral("100000 Sonderabschreibung")}},
+        {"disposals", [](TFrame_Anlage_Auswertungen* r) { r->SB_AbgangClick(nullptr); }, 0,
+         "Anlagen_Abgang_DATEV.fr3", false, {QStringLiteral("100001 Abgang")}},
+        {"low-value assets, SKR42", [](TFrame_Anlage_Auswertungen* r) { r->SB_GWGClick(nullptr); }, 5,
+         "Anlagen_GWG_SKR42.fr3", true, {QStringLiteral("100001 Abschreibung automatisch")}},
+        {"pool items", [](TFrame_Anlage_Auswertungen* r) { r->SB_SonderpostenClick(nullptr); }, 2,
+         "Anlagen_Sammel_KVR_2.fr3", false, {QStringLiteral("100002 Abschreibung automatisch")}},
+        {"asset list, SKR42", [](TFrame_Anlage_Auswertungen* r) { r->SB_Spiegel_AnlagenlisteClick(nullptr); }, 5,
+         "Anlagen_Liste_SKR42.fr3", false, abschluesse},
+        {"all bookings", [](TFrame_Anlage_Auswertungen* r) { r->SB_Spiegel_AnlagenbuchungenClick(nullptr); }, 0,
          "Anlagen_Buchungen_Alle.fr3", false,
          {QStringLiteral("100000 Periodeneröffnung"), QStringLiteral("100000 Abschreibung automatisch"),
           QStringLiteral("100000 Sonderabschreibung"), QStringLiteral("100000 Periodenabschluss"),
@@ -122,7 +124,7 @@ TEST_F(AuswertungTest, EachButtonPrintsItsRowsOnTheTemplateOfTheChartMode)
         AnzahlVerBereiche = f.bereiche;
         if (f.bereiche == 5)
             AnlagenbuchungenAuswSKR42Anlegen();
-        (a->*f.knopf)(nullptr);
+        f.knopf(a);
         EXPECT_EQ(vorlage(), QString::fromLatin1(f.vorlage));
         EXPECT_EQ(d->frxDBDataset_Anlagen->dataSet(), f.skr42Tabelle ? &d->Qu_Druck_Anlagen_SKR42 : &d->Qu_Druck_Anlagen);
         EXPECT_EQ(gelesen(), f.zeilen);
