@@ -207,8 +207,7 @@ void ReferenzdatenAktualisieren()
 
 void ReferenzstandVorausberechnen(Database& db)
 {
-    // At the start no period is open: the reload takes today's year.
-    const int jahr = currentDate().year();
+    const int jahr = jaehrlich_detail::ReferenzJahr();
     for (const jaehrlich_detail::Gruppenart& g :
          {jaehrlich_detail::Schluesselgruppe(jahr), jaehrlich_detail::Jahresgruppe(jahr),
           jaehrlich_detail::Vorlagengruppe()}) {

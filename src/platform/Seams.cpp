@@ -73,12 +73,10 @@ Seams Seams::real()
     };
     // The start's helper thread asks before the application object exists,
     // which the toolkit's answer needs; the link below is where the toolkit
-    // looks first, too.
+    // looks first, too. It names the same file for the whole run.
     s.executablePath = [] {
-        const QFileInfo selbst(QStringLiteral("/proc/self/exe"));
-        if (selbst.isSymLink())
-            return selbst.canonicalFilePath();
-        return QCoreApplication::applicationFilePath();
+        static const QString selbst = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        return selbst.isEmpty() ? QCoreApplication::applicationFilePath() : selbst;
     };
     return s;
 }
