@@ -21,6 +21,8 @@ QString host(int n)
     const QString h = Settings::value(n == 1 ? QStringLiteral("Startmeldung/Host_A") : QStringLiteral("Startmeldung/Host_B"),
                                       QString())
                           .trimmed();
+    if (h.isEmpty())
+        return h;
     // A name or address with an optional port, nothing that could move the
     // request elsewhere (user part, path, query).
     static const QRegularExpression form(

@@ -103,4 +103,38 @@ TEST(RectangleShadow, PaintsThePixelsOfItsShapesSmoothedWhole)
     }
 }
 
+// A panel is painted only in part where opaque children are cut out of it:
+// inside that part the same pixels, outside it none.
+TEST(RectangleShadow, PaintsAPartOfItselfAsTheWholeGivesIt)
+{
+    const Fall f{"Feld des Startbildschirms", {1000, 580}, 4, 0xFFFFFFFF, 0xFFB4B4B4, true, 1.0};
+    const QRegion teil = QRegion(0, 0, 1000, 580) - QRegion(24, 56, 556, 230) - QRegion(600, 20, 376, 536)
+                         - QRegion(40, 300, 7, 3);
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        SCOPED_TRACE(::testing::Message() << "format " << int(format));
+        Muster eltern;
+        eltern.bild = hintergrund(f.groesse, format);
+        eltern.resize(f.groesse);
+        auto* r = makeControl<TRectangle>(&eltern, "Rechteck");
+        r->setFillColor(f.fuellung);
+        r->setStrokeColor(f.rand);
+        r->setStrokeVisible(true);
+        r->setCornerRadius(f.radius);
+        r->setShadow(true);
+        r->setGeometry(QRect(QPoint(), f.groesse));
+        // Outside the part the image keeps pixels the pattern does not have.
+        QImage gemalt(f.groesse, format);
+        gemalt.fill(Qt::red);
+        eltern.render(&gemalt, QPoint(), teil);
+        QImage erwartet(f.groesse, format);
+        erwartet.fill(Qt::red);
+        {
+            QPainter p(&erwartet);
+            p.setClipRegion(teil);
+            p.drawImage(0, 0, ganzGeglaettet(f, format));
+        }
+        EXPECT_EQ(gemalt, erwartet);
+    }
+}
+
 } // namespace

@@ -340,7 +340,29 @@ void TRectangle::setOpacity(double o)
     update();
 }
 
-void TRectangle::paintEvent(QPaintEvent*)
+namespace controls_detail {
+
+// The raster engine hands a fill of many rows to its thread pool when the
+// colour is translucent or the clip is no single rectangle, as a panel's
+// clip is once its opaque children are cut out. On a window's first paint
+// starting those threads and handing the rows over cost far more than the
+// fill. Filled in bands of few rows, each under a rectangular clip inside
+// the painted region, the same pixels are filled on this thread.
+void fillInBands(QPainter& p, const QRegion& painted, const QRect& r, const QColor& color)
+{
+    constexpr int rows = 32;
+    for (const QRect& part : painted & r)
+        for (int y = part.top(); y <= part.bottom(); y += rows) {
+            const QRect band(part.left(), y, part.width(), std::min(rows, part.bottom() - y + 1));
+            p.setClipRect(band);
+            p.fillRect(band, color);
+        }
+    p.setClipping(false);
+}
+
+} // namespace controls_detail
+
+void TRectangle::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -392,13 +414,16 @@ void TRectangle::paintEvent(QPaintEvent*)
     const int oben = gebogen;
     const int hoehe = h - 2 * gebogen;
     const QColor halbGedeckt(0, 0, 0, 9);
+    const auto fuellen = [&p, e](const QRect& r, const QColor& c) {
+        controls_detail::fillInBands(p, e->region(), r, c);
+    };
     for (int i = 3; i >= 1; --i) {
-        p.fillRect(QRect(w - 3, oben, 2, hoehe), schatten);
-        p.fillRect(QRect(w - 1, oben, 1, hoehe), halbGedeckt);
+        fuellen(QRect(w - 3, oben, 2, hoehe), schatten);
+        fuellen(QRect(w - 1, oben, 1, hoehe), halbGedeckt);
     }
-    p.fillRect(QRect(1, oben, w - 5, hoehe), argb(m_fill));
-    p.fillRect(QRect(0, oben, 1, hoehe), argb(m_stroke));
-    p.fillRect(QRect(w - 4, oben, 1, hoehe), argb(m_stroke));
+    fuellen(QRect(1, oben, w - 5, hoehe), argb(m_fill));
+    fuellen(QRect(0, oben, 1, hoehe), argb(m_stroke));
+    fuellen(QRect(w - 4, oben, 1, hoehe), argb(m_stroke));
 }
 
 void TRectangle::mouseReleaseEvent(QMouseEvent* e)
