@@ -65,3 +65,17 @@ QPixmap programmLogo(quint32 farbe, int breite, int hoehe)
     p.drawText(QRectF(0, 0, breite, hoehe), Qt::AlignCenter, QStringLiteral("KVR"));
     return pm;
 }
+
+Bereichsbild::Bereichsbild(QWidget* parent, Bereichssymbol symbol, quint32 farbe, int groesse)
+    : TImage(parent), m_symbol(symbol), m_farbe(farbe), m_groesse(groesse)
+{
+}
+
+void Bereichsbild::showEvent(QShowEvent* e)
+{
+    if (!m_gemalt) {
+        m_gemalt = true;
+        setPixmap(bereichsSymbol(m_symbol, m_farbe, m_groesse));
+    }
+    TImage::showEvent(e);
+}

@@ -57,11 +57,9 @@ TSpeedButton* schubladenKnopf(QWidget* parent, const char* name, const QString& 
     auto* b = makeControl<TSpeedButton>(parent, name, text);
     b->resize(240, 56);
     setAlign(b, TAlignLayout::Top);
-    auto* rot = makeControl<TImage>(b, iv);
-    rot->setPixmap(bereichsSymbol(symbol, Farbe::KVRRot, 32));
+    auto* rot = makeControl<Bereichsbild>(b, iv, symbol, Farbe::KVRRot, 32);
     rot->setGeometry(14, 12, 32, 32);
-    auto* blau = makeControl<TImage>(b, ie);
-    blau->setPixmap(bereichsSymbol(symbol, 0xFF396C97, 32));
+    auto* blau = makeControl<Bereichsbild>(b, ie, symbol, 0xFF396C97, 32);
     blau->setGeometry(14, 12, 32, 32);
     blau->hide();
     auto* t = makeControl<TText>(b, textName, text);

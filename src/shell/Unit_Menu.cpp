@@ -24,11 +24,9 @@ TSpeedButton* bereichsKnopf(QWidget* parent, const char* name, const QString& te
 {
     auto* b = makeControl<TSpeedButton>(parent, name, text);
     b->setGeometry(12, y, 306, 64);
-    auto* rot = makeControl<TImage>(b, iv);
-    rot->setPixmap(bereichsSymbol(symbol, Farbe::KVRRot, 36));
+    auto* rot = makeControl<Bereichsbild>(b, iv, symbol, Farbe::KVRRot, 36);
     rot->setGeometry(16, 14, 36, 36);
-    auto* blau = makeControl<TImage>(b, ie);
-    blau->setPixmap(bereichsSymbol(symbol, 0xFF396C97, 36));
+    auto* blau = makeControl<Bereichsbild>(b, ie, symbol, 0xFF396C97, 36);
     blau->setGeometry(16, 14, 36, 36);
     blau->hide();
     auto* t = makeControl<TText>(b, "Text_Bereich", text);

@@ -11,6 +11,7 @@
 #include "shell/Unit_Anlage_Menu.h"
 #include "shell/Unit_Buch_Menu.h"
 #include "shell/Unit_Kosten_Menu.h"
+#include "shell/MenuIcons.h"
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Menu.h"
 #include "shell/Unit_Spenden_Menu.h"
@@ -165,6 +166,24 @@ TEST_F(MenuTest, TheTabsOfTheOtherAreasOpenTheirScreensAndReturnToTheSideMenu)
         EXPECT_EQ(sichtbareFrames(), f.frames);
         EXPECT_TRUE(Form_Master->Rect_Bitte_Geduld->isHidden());
     }
+}
+
+// An area's icon in a closed drawer is drawn once the drawer opens, in its
+// symbol and colour.
+TEST(Bereichsbild, ShowsItsSymbolOnceItsHiddenDrawerOpens)
+{
+    QWidget fenster;
+    auto* schublade = new QWidget(&fenster);
+    schublade->hide();
+    auto* rot = makeControl<Bereichsbild>(schublade, "IV13", Bereichssymbol::Spenden, Farbe::KVRRot, 32);
+    auto* blau = makeControl<Bereichsbild>(schublade, "IE13", Bereichssymbol::Spenden, 0xFF396C97u, 32);
+    blau->hide();
+    fenster.show();
+    schublade->show();
+    EXPECT_EQ(rot->pixmap().toImage(), bereichsSymbol(Bereichssymbol::Spenden, Farbe::KVRRot, 32).toImage());
+    blau->show();
+    EXPECT_EQ(blau->pixmap().toImage(), bereichsSymbol(Bereichssymbol::Spenden, 0xFF396C97u, 32).toImage());
+    EXPECT_NE(rot->pixmap().toImage(), blau->pixmap().toImage());
 }
 
 } // namespace
