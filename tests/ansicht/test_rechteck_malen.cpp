@@ -60,6 +60,22 @@ public:
     void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, bild); }
 };
 
+// The case's rectangle over the pattern, both of the case's size.
+TRectangle* rechteckUeberMuster(Muster& eltern, const Fall& f, QImage::Format format)
+{
+    eltern.bild = hintergrund(f.groesse, format);
+    eltern.resize(f.groesse);
+    auto* r = makeControl<TRectangle>(&eltern, "Rechteck");
+    r->setFillColor(f.fuellung);
+    r->setStrokeColor(f.rand);
+    r->setStrokeVisible(f.randSichtbar);
+    r->setCornerRadius(f.radius);
+    r->setShadow(true);
+    r->setOpacity(f.deckkraft);
+    r->setGeometry(QRect(QPoint(), f.groesse));
+    return r;
+}
+
 TEST(RectangleShadow, PaintsThePixelsOfItsShapesSmoothedWhole)
 {
     const Fall faelle[] = {
@@ -77,16 +93,7 @@ TEST(RectangleShadow, PaintsThePixelsOfItsShapesSmoothedWhole)
         for (const Fall& f : faelle) {
             SCOPED_TRACE(::testing::Message() << f.name << ", format " << int(format));
             Muster eltern;
-            eltern.bild = hintergrund(f.groesse, format);
-            eltern.resize(f.groesse);
-            auto* r = makeControl<TRectangle>(&eltern, "Rechteck");
-            r->setFillColor(f.fuellung);
-            r->setStrokeColor(f.rand);
-            r->setStrokeVisible(f.randSichtbar);
-            r->setCornerRadius(f.radius);
-            r->setShadow(true);
-            r->setOpacity(f.deckkraft);
-            r->setGeometry(QRect(QPoint(), f.groesse));
+            TRectangle* r = rechteckUeberMuster(eltern, f, format);
             QImage gemalt(f.groesse, format);
             eltern.render(&gemalt);
             EXPECT_EQ(gemalt, ganzGeglaettet(f, format));
@@ -113,15 +120,7 @@ TEST(RectangleShadow, PaintsAPartOfItselfAsTheWholeGivesIt)
     for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
         SCOPED_TRACE(::testing::Message() << "format " << int(format));
         Muster eltern;
-        eltern.bild = hintergrund(f.groesse, format);
-        eltern.resize(f.groesse);
-        auto* r = makeControl<TRectangle>(&eltern, "Rechteck");
-        r->setFillColor(f.fuellung);
-        r->setStrokeColor(f.rand);
-        r->setStrokeVisible(true);
-        r->setCornerRadius(f.radius);
-        r->setShadow(true);
-        r->setGeometry(QRect(QPoint(), f.groesse));
+        rechteckUeberMuster(eltern, f, format);
         // Outside the part the image keeps pixels the pattern does not have.
         QImage gemalt(f.groesse, format);
         gemalt.fill(Qt::red);
