@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -167,8 +168,14 @@ double startBisMalung(const QString& programm, const QString& heim)
 // Both editions and the bare window in turn, each on a home folder with
 // freshly installed data folders (removed afterwards). The first start
 // after the installation sets up the club database and is counted apart.
+// A start right after another one waits on the display server still
+// cleaning up after the last, which slows the bare window most; the
+// argument is a pause before each start, 0 for starts back to back. The
+// editions take turns in following each other, as one start slows the
+// next.
 void StartAlsProzessNebenLeeremFenster(benchmark::State& state)
 {
+    const auto pause = static_cast<unsigned long>(state.range(0));
     const QString bin = QCoreApplication::applicationDirPath();
     QTemporaryDir heim;
     QProcess install;
@@ -184,10 +191,22 @@ void StartAlsProzessNebenLeeremFenster(benchmark::State& state)
     const double ersterKasimo = startBisMalung(kasimo, heim.path());
     const double ersterLumeno = startBisMalung(lumeno, heim.path());
     double summeLeer = 0, summeKasimo = 0, summeLumeno = 0;
+    bool kasimoZuerst = true;
+    const auto nachPause = [&](const QString& programm) {
+        QThread::msleep(pause);
+        return startBisMalung(programm, heim.path());
+    };
     for (auto _ : state) {
-        const double l = startBisMalung(leer, heim.path());
-        const double k = startBisMalung(kasimo, heim.path());
-        const double e = startBisMalung(lumeno, heim.path());
+        const double l = nachPause(leer);
+        double k = 0, e = 0;
+        if (kasimoZuerst) {
+            k = nachPause(kasimo);
+            e = nachPause(lumeno);
+        } else {
+            e = nachPause(lumeno);
+            k = nachPause(kasimo);
+        }
+        kasimoZuerst = !kasimoZuerst;
         if (l < 0 || k < 0 || e < 0 || ersterKasimo < 0 || ersterLumeno < 0) {
             state.SkipWithError("Ein Start ist gescheitert oder hat nicht gemalt (läuft das Programm schon?).");
             return;
@@ -207,7 +226,13 @@ void StartAlsProzessNebenLeeremFenster(benchmark::State& state)
     state.counters["erster_lumeno_ms"] = ersterLumeno * 1e3;
     state.SetLabel(startPlattform().isEmpty() ? "xcb" : startPlattform().toStdString());
 }
-BENCHMARK(StartAlsProzessNebenLeeremFenster)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(StartAlsProzessNebenLeeremFenster)
+    ->Arg(0)
+    ->Arg(300)
+    ->ArgName("pause_ms")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 void HauptfensterErzeugen(benchmark::State& state)
 {
