@@ -168,10 +168,10 @@ double startBisMalung(const QString& programm, const QString& heim)
 // Both editions and the bare window in turn, each on a home folder with
 // freshly installed data folders (removed afterwards). The first start
 // after the installation sets up the club database and is counted apart.
-// A start right after another one waits on the display server still
-// cleaning up after the last, which slows the bare window most; the
-// argument is a pause before each start, 0 for starts back to back. The
-// editions take turns in following each other, as one start slows the
+// A start right after another one is slower, the bare window's most (its
+// application object takes about twice as long to connect to the display);
+// the argument is a pause before each start, 0 for starts back to back.
+// The editions take turns in following each other, as one start slows the
 // next.
 void StartAlsProzessNebenLeeremFenster(benchmark::State& state)
 {
