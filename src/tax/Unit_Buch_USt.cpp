@@ -313,9 +313,10 @@ void TFrame_Buch_USt::SendenSperren()
     CB_SondervorauszSenden->setEnabled(false);
 }
 
-void TFrame_Buch_USt::SB_Voranmeld_FormularClick(QObject*)
+// The report frame in the view's print area. An ELSTER master-data frame
+// shown there is taken out of the window; none is made for it.
+void TFrame_Buch_USt::DruckbereichZeigen()
 {
-    // Only a master-data frame already made is taken out; none is made for it.
     if (QWidget* stamm = Frame_Buch_Elster_Stammdaten.vorhanden()) {
         stamm->setParent(nullptr);
         stamm->hide();
@@ -323,6 +324,11 @@ void TFrame_Buch_USt::SB_Voranmeld_FormularClick(QObject*)
     Frame_Sys_Drucken_1->setParent(Rect_Print_Back);
     setAlign(Frame_Sys_Drucken_1, TAlignLayout::Client);
     Frame_Sys_Drucken_1->show();
+}
+
+void TFrame_Buch_USt::SB_Voranmeld_FormularClick(QObject*)
+{
+    DruckbereichZeigen();
     Rect_UST_Zeitraum->show();
     Rect_Voranmeldung->show();
     Rect_Sondervorausz->hide();
@@ -410,14 +416,7 @@ void TFrame_Buch_USt::SB_SondervorauszClick(QObject*)
 {
     Rect_Sondervorausz->show();
     Rect_UST_Zeitraum->hide();
-    // Only a master-data frame already made is taken out; none is made for it.
-    if (QWidget* stamm = Frame_Buch_Elster_Stammdaten.vorhanden()) {
-        stamm->setParent(nullptr);
-        stamm->hide();
-    }
-    Frame_Sys_Drucken_1->setParent(Rect_Print_Back);
-    setAlign(Frame_Sys_Drucken_1, TAlignLayout::Client);
-    Frame_Sys_Drucken_1->show();
+    DruckbereichZeigen();
     JahreFuellen(ComboBox_Jahr_Sondervorausz);
     if (BeginnWJ.toString(QStringLiteral("ddMM")) == QStringLiteral("0101")
         && EndeWJ.toString(QStringLiteral("ddMM")) == QStringLiteral("3112")) {

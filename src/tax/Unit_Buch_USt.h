@@ -135,6 +135,7 @@ public:
     TSaveDialog SaveDialog;
 
 private:
+    void DruckbereichZeigen();
     QVariantList UstAuswahlWerte() const;
     bool UstOhneSondervorauszahlung() const;
     // The template of a yearly form; empty (after the message) when the

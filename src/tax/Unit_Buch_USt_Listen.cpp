@@ -61,14 +61,7 @@ QString suffix(int modus, bool steuerbereiche, bool salden)
 void TFrame_Buch_USt::BerichtsansichtBereiten()
 {
     Rect_Sondervorausz->hide();
-    // Only a master-data frame already made is taken out; none is made for it.
-    if (QWidget* stamm = Frame_Buch_Elster_Stammdaten.vorhanden()) {
-        stamm->setParent(nullptr);
-        stamm->hide();
-    }
-    Frame_Sys_Drucken_1->setParent(Rect_Print_Back);
-    setAlign(Frame_Sys_Drucken_1, TAlignLayout::Client);
-    Frame_Sys_Drucken_1->show();
+    DruckbereichZeigen();
     Rect_UST_Zeitraum->show();
     Rect_Voranmeldung->hide();
     CB_UST_Bericht_Aufrufen->show();
