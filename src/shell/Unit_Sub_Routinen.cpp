@@ -134,7 +134,7 @@ void TForm_Sub_Routinen::AlleDatenbankenSchliessen(bool mitOptionen)
         besitzer << Frame_Spenden_Master->ownedQueries();
     if (Frame_Spenden_Drucken.vorhanden())
         besitzer << Frame_Spenden_Drucken->ownedQueries();
-    if (Form_Sys_Connect_TV)
+    if (Form_Sys_Connect_TV.vorhanden())
         besitzer << Form_Sys_Connect_TV->ownedQueries();
     if (Frame_Sys_Drucken_1.vorhanden())
         besitzer << Frame_Sys_Drucken_1->queries();

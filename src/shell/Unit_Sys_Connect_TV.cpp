@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-TForm_Sys_Connect_TV* Form_Sys_Connect_TV = nullptr;
+FrameZeiger<TForm_Sys_Connect_TV> Form_Sys_Connect_TV;
 
 namespace connect_tv_detail {
 

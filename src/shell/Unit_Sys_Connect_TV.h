@@ -8,6 +8,7 @@
 #include "platform/sql/Database.h"
 #include "platform/sql/Dataset.h"
 #include "platform/ui/Controls.h"
+#include "services/FrameZeiger.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -57,4 +58,5 @@ private:
     QString gewaehlteVereinsnummer() const;
 };
 
-extern TForm_Sys_Connect_TV* Form_Sys_Connect_TV;
+// Made at its first use.
+extern FrameZeiger<TForm_Sys_Connect_TV> Form_Sys_Connect_TV;

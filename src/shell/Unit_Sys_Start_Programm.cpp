@@ -48,7 +48,7 @@ bool ProgramForms::create()
     }
     Form_Sub_Routinen = new TForm_Sub_Routinen();
     Form_Sub_Routinen->FormCreate();
-    Form_Sys_Connect_TV = new TForm_Sys_Connect_TV();
+    Form_Sys_Connect_TV.beiErsterVerwendung([] { return new TForm_Sys_Connect_TV(); });
     Form_Buch_Berechnung = new TForm_Buch_Berechnung();
     Form_Sys_Update_Anmeld = new TForm_Sys_Update_Anmeld();
     Form_Master->FixColorFOrm(Form_Sys_Update_Anmeld, Edition);
@@ -93,7 +93,7 @@ void ProgramForms::free()
     Form_Sys_Update_Anmeld = nullptr;
     delete Form_Buch_Berechnung;
     Form_Buch_Berechnung = nullptr;
-    delete Form_Sys_Connect_TV;
+    delete Form_Sys_Connect_TV.vorhanden();
     Form_Sys_Connect_TV = nullptr;
     delete Form_Sub_Routinen;
     Form_Sub_Routinen = nullptr;

@@ -272,6 +272,8 @@ TEST_F(ShellStartTest, TheFormsAreCreatedAndFreedWithTheRun)
 {
     starten();
     EXPECT_NE(Form_Sub_Routinen, nullptr);
+    // The member-database reader is made when first asked for.
+    EXPECT_EQ(Form_Sys_Connect_TV.vorhanden(), nullptr);
     EXPECT_NE(Form_Sys_Connect_TV, nullptr);
     EXPECT_NE(Form_Buch_Berechnung, nullptr);
     EXPECT_NE(Form_Sys_Servicetool, nullptr);
