@@ -193,6 +193,8 @@ TEST_F(ReferenzdatenTest, CorrectedTemplateKeysReachNewAndExistingPeriods)
         {60, 2018, 6400, "Versicherungen (ohne Gebäude und KFZ)", "2009910/2522210", "2009910/2522310"},
         {30, 2024, 8109, "Erlöse Wertstoffsammlungen", "2010810/2518310", "2009910/2518310"},
         {30, 2019, 8622, "Erlöse aus Verkauf von Anlagevermögen", "2009910/2512010", "2009910/2518310"},
+        // (2019 to 2021 replace the line of 2018 on every account)
+        {40, 2023, 76100, "Gewerbesteuer (i.d.R. ideell buchen)", "2521810/2521810", "2517710/2517710"},
     };
     const auto schluessel = [&](qint64 periode, qint64 nummer) {
         return db().scalar(QStringLiteral("select einn_euerschluessel_id || '/' || ausg_euerschluessel_id from ktoplan "
