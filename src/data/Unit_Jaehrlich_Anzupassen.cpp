@@ -56,6 +56,24 @@ constexpr KontoKorrektur Korrekturen60[] = {
     {6760, "Transportversicherungen", 2522310, 2522710},
 };
 
+// Template keys that put an account into a box its name contradicts (or,
+// for 76100, into a line that ended in 2018), corrected in the templates:
+// an account of the template's number and name that still carries the old
+// key gets the new one, in every year. A key chosen by hand stays.
+struct VorlagenKorrektur {
+    int vereinsart;
+    int spalte;
+    KontoKorrektur konto;
+};
+
+constexpr VorlagenKorrektur Vorlagenkorrekturen[] = {
+    {30, 2, {8109, "Erlöse Wertstoffsammlungen", 2010810, 2009910}},
+    {30, 1, {8622, "Erlöse aus Verkauf von Anlagevermögen", 2512010, 2518310}},
+    {40, 1, {76100, "Gewerbesteuer (i.d.R. ideell buchen)", 2521810, 2517710}},
+    {40, 2, {76100, "Gewerbesteuer (i.d.R. ideell buchen)", 2521810, 2517710}},
+    {60, 1, {6400, "Versicherungen (ohne Gebäude und KFZ)", 2522210, 2522310}},
+};
+
 template <std::size_t N>
 void ZahlungenKorrigieren(const KontoKorrektur (&liste)[N])
 {
@@ -132,6 +150,10 @@ void EuerSchluesselJahreskorrektur()
         else if (Vereinsart == 60)
             ZahlungenKorrigieren(Korrekturen60);
     }
+    for (const VorlagenKorrektur& v : Vorlagenkorrekturen)
+        if (v.vereinsart == Vereinsart)
+            EuerSchluesselKontoErsetzen(v.spalte, v.konto.ktonummer, QString::fromUtf8(v.konto.ktobezeichnung),
+                                        v.konto.alt, v.konto.neu);
 }
 
 void EuerSchluesselErsetzen(int spalte, qint64 alt, qint64 neu)

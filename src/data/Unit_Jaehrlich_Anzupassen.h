@@ -15,7 +15,8 @@ void MwstSperrungenLaden();
 // For a period of 2020: the texts of the VAT keys for other rates.
 void MwstBezeichnungen2020Setzen();
 // Moves the income-statement keys of the current period's accounts to the
-// lines valid in the period's year.
+// lines valid in the period's year, and template accounts that still carry
+// a key the templates corrected to the corrected key.
 void EuerSchluesselJahreskorrektur();
 // spalte 1: payment key (ausg_euerschluessel_id), 2: receipt key
 // (einn_euerschluessel_id); replaces alt by neu on all accounts of the

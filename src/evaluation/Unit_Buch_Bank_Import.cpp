@@ -38,14 +38,31 @@ QString pastezelle(const QString& roh)
     return cutText(z, 40);
 }
 
-// Points of an amount written without a comma: one point followed by one
-// or two final digits is the decimal mark (12.50); points between groups of
-// three digits group thousands (1.250). Any other point is left in place,
-// so that the check refuses the amount rather than guess.
-QString punkteDeuten(QString betrag)
+// An amount in English form: commas between groups of three digits and a
+// point as the decimal mark (1,234.56).
+bool englischeForm(const QString& betrag)
+{
+    static const QRegularExpression form(QStringLiteral("^[+-]?[0-9]{1,3}(,[0-9]{3})+\\.[0-9]+$"));
+    return form.match(betrag).hasMatch();
+}
+
+// The points and commas of an amount, read into the German form the check
+// takes. With a comma: the last separator decides; after a point it is the
+// German decimal comma (1.234,56), a point after commas is the English
+// decimal mark (1,234.56). Without a comma a point before one or two final
+// digits is the decimal mark (12.50) and points between groups of three
+// digits group thousands (1.250); in a paste written in English form
+// (englisch) a single point is always the decimal mark. Any other point is
+// left in place, so that the check refuses the amount rather than guess.
+QString punkteDeuten(QString betrag, bool englisch)
 {
     if (betrag.contains(u',')) {
-        betrag.remove(u'.');
+        if (betrag.lastIndexOf(u'.') < betrag.lastIndexOf(u',')) {
+            betrag.remove(u'.');
+        } else if (englischeForm(betrag)) {
+            betrag.remove(u',');
+            betrag.replace(u'.', u',');
+        }
         return betrag;
     }
     const QStringList teile = betrag.split(u'.');
@@ -56,10 +73,12 @@ QString punkteDeuten(QString betrag)
             return false;
         return std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     };
-    if (teile.size() == 2 && ziffern(teile[1], 1, 2)) {
+    if (teile.size() == 2 && ziffern(teile[1], 1, englisch ? teile[1].size() : 2)) {
         betrag.replace(u'.', u',');
         return betrag;
     }
+    if (englisch)
+        return betrag;
     QString kopf = teile[0];
     if (kopf.startsWith(u'-') || kopf.startsWith(u'+'))
         kopf.remove(0, 1);
@@ -69,6 +88,25 @@ QString punkteDeuten(QString betrag)
     if (gruppen)
         betrag.remove(u'.');
     return betrag;
+}
+
+// An amount cell without blanks and currency.
+QString betragSaeubern(QString betrag)
+{
+    static const QRegularExpression waehrung(QStringLiteral("EUR"), QRegularExpression::CaseInsensitiveOption);
+    betrag.remove(u' ');
+    betrag.remove(u'€');
+    betrag.remove(waehrung);
+    return betrag;
+}
+
+// The digits after the decimal comma of an amount in German form; 0 for a
+// text that is no such amount (the check refuses it on its own).
+qsizetype nachkommastellen(const QString& betrag)
+{
+    static const QRegularExpression zahl(QStringLiteral("^[+-]?[0-9]*,([0-9]+)$"));
+    const QRegularExpressionMatch m = zahl.match(betrag);
+    return m.hasMatch() ? m.capturedLength(1) : 0;
 }
 
 // Amounts are stored as doubles: 13 digits before the comma, and no more
@@ -83,6 +121,26 @@ bool nurZuGross(const QString& betrag)
 {
     static const QRegularExpression zahl(QStringLiteral("^[+-]?[0-9]+(,[0-9]*)?$"));
     return zahl.match(betrag).hasMatch();
+}
+
+// The refusal of an amount with more than two decimals, naming the grid
+// line (1 for the first) and the text; for a statement file after the
+// reader's own message. punktGedeutet: the point of a paste in English form
+// was read as the decimal mark.
+QString zuVieleNachkommastellen(const QString& text, int zeile, const std::optional<QDate>& datum,
+                                const QString& dateiFehler, bool punktGedeutet)
+{
+    QString satz = QStringLiteral("Der Betrag \"%1\" in Zeile %2").arg(text).arg(zeile + 1);
+    if (datum)
+        satz += QStringLiteral(" (Bankbewegung vom %1)").arg(datum->toString(QStringLiteral("dd.MM.yyyy")));
+    satz += QStringLiteral(" hat mehr als zwei Nachkommastellen. Bankbewegungen werden nur mit höchstens zwei "
+                           "Nachkommastellen übernommen. Es wurde nichts eingelesen.");
+    if (!dateiFehler.isEmpty())
+        return dateiFehler + QStringLiteral("\r\r") + satz;
+    if (punktGedeutet)
+        satz += QStringLiteral("\r\rDa die eingefügten Beträge in englischer Schreibweise geschrieben sind (z.B. "
+                               "1,234.56), gilt der Punkt als Dezimalzeichen.");
+    return satz + QStringLiteral("\r\rBitte berichtigen Sie den Betrag in der markierten Zeile.");
 }
 
 } // namespace buch_bank_import_detail
@@ -172,25 +230,35 @@ bool TFrame_Buch_Bank::ImportGridPruefen()
     namespace d = buch_bank_import_detail;
     const QString ungueltigerWert =
         QStringLiteral("Die markierte Zeile beinhaltet einen ungültigen Wert. Bitte berichtigen Sie die Eingabe.");
-    static const QRegularExpression waehrung(QStringLiteral("EUR"), QRegularExpression::CaseInsensitiveOption);
     QString meldung;
     int datenzeilen = 0;
     int zeile = 0;
-    for (int z = 0; z < kZeilen; ++z)
+    // One amount in English form makes the whole paste English: there a
+    // lone point is the decimal mark, not a thousands point.
+    bool englisch = false;
+    for (int z = 0; z < kZeilen; ++z) {
         BankModell->setzen(C_Uni, z,
                            Zelle(C_Datum, z) + Zelle(C_Betrag, z) + Zelle(C_Empfaenger, z) + Zelle(C_Verwend, z));
+        if (!englisch && !Zelle(C_Betrag, z).isEmpty())
+            englisch = d::englischeForm(d::betragSaeubern(Zelle(C_Betrag, z)));
+    }
     for (zeile = 0; zeile < kZeilen; ++zeile) {
         if (Zelle(C_Uni, zeile).isEmpty())
             continue;
         ++datenzeilen;
-        if (!GridDatum(Zelle(C_Datum, zeile)))
+        const std::optional<QDate> datum = GridDatum(Zelle(C_Datum, zeile));
+        if (!datum)
             meldung = QStringLiteral("Die markierte Zeile beinhaltet ein ungültiges Datum. Bitte berichtigen Sie die "
                                      "Eingabe.");
-        QString betrag = Zelle(C_Betrag, zeile);
-        betrag.remove(u' ');
-        betrag.remove(u'€');
-        betrag.remove(waehrung);
-        betrag = d::punkteDeuten(betrag);
+        const QString eingabe = Zelle(C_Betrag, zeile);
+        const QString betrag = d::punkteDeuten(d::betragSaeubern(eingabe), englisch);
+        if (d::nachkommastellen(betrag) > 2) {
+            // Rounded it would be another amount than the bank's; the cell
+            // keeps what the user sees in the message.
+            meldung = d::zuVieleNachkommastellen(eingabe.trimmed(), zeile, datum, m_dateiFormatFehler,
+                                                 englisch && !eingabe.contains(u','));
+            break;
+        }
         BankModell->setzen(C_Betrag, zeile, betrag);
         const std::optional<Money> wert = GridBetrag(betrag);
         if (wert ? !d::exaktSpeicherbar(*wert) : d::nurZuGross(betrag)) {

@@ -230,7 +230,10 @@ TEST_F(ReferenzdatenTest, RowsAreStoredExactlyColumnByColumn)
          "'1980-01-01', '2199-12-31'"},
         {"ktoplan_vorlage", "vereinsart_id = 30 and ktonummer = 8622",
          "30, 8622, 'Erlöse aus Verkauf von Anlagevermögen', 2, 1, 2, 0, 0, 0, 0, 3010059, 3010059, 2009910, "
-         "2512010, NULL, NULL, NULL, 'ANL_VERKAUF', '1980-01-01', '2199-12-31'"},
+         "2518310, NULL, NULL, NULL, 'ANL_VERKAUF', '1980-01-01', '2199-12-31'"},
+        {"ktoplan_vorlage", "vereinsart_id = 60 and ktonummer = 6400",
+         "60, 6400, 'Versicherungen (ohne Gebäude und KFZ)', 2, 1, 1, 0, 0, 0, 0, 6010000, 6010000, 2009910, "
+         "2522310, NULL, NULL, NULL, NULL, '1980-01-01', '2199-12-31'"},
         {"ktoplan_vorlage", "vereinsart_id = 60 and ktonummer = 7660",
          "60, 7660, 'Vorauszahlung Dauerfristverlängerung', 2, 1, 1, 0, 0, 0, 0, 1010870, 1010000, 2518610, "
          "2518610, NULL, NULL, NULL, NULL, '1980-01-01', '2199-12-31'"},

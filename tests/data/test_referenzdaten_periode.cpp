@@ -173,6 +173,70 @@ TEST_F(ReferenzdatenTest, TheAccountCorrectionsBelongToTheirChartType)
     }
 }
 
+// Template accounts whose key put them into a box their name contradicts:
+// a new period gets the corrected key from the template, and an existing
+// period whose account still carries the key of the former template gets it
+// at its reload, in any year. A key changed by hand, or a renamed account,
+// keeps its key.
+TEST_F(ReferenzdatenTest, CorrectedTemplateKeysReachNewAndExistingPeriods)
+{
+    struct Fall {
+        int vereinsart;
+        int jahr;
+        qint64 nummer;
+        const char* name;
+        const char* alt;  // receipt/payment keys of the former template
+        const char* neu;
+    };
+    const Fall faelle[] = {
+        {60, 2023, 6400, "Versicherungen (ohne Gebäude und KFZ)", "2009910/2522210", "2009910/2522310"},
+        {60, 2018, 6400, "Versicherungen (ohne Gebäude und KFZ)", "2009910/2522210", "2009910/2522310"},
+        {30, 2024, 8109, "Erlöse Wertstoffsammlungen", "2010810/2518310", "2009910/2518310"},
+        {30, 2019, 8622, "Erlöse aus Verkauf von Anlagevermögen", "2009910/2512010", "2009910/2518310"},
+        // (2019 to 2021 replace the line of 2018 on every account)
+        {40, 2023, 76100, "Gewerbesteuer (i.d.R. ideell buchen)", "2521810/2521810", "2517710/2517710"},
+    };
+    const auto schluessel = [&](qint64 periode, qint64 nummer) {
+        return db().scalar(QStringLiteral("select einn_euerschluessel_id || '/' || ausg_euerschluessel_id from ktoplan "
+                                          "where vereinsstamm_id = ? and ktonummer = ?"),
+                           {periode, nummer})
+            .toString()
+            .toStdString();
+    };
+    const auto paar = [](const char* text, int teil) { return QString::fromLatin1(text).section(u'/', teil, teil); };
+    qint64 vereinsnummer = 450;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::to_string(f.nummer) + " / " + std::to_string(f.jahr));
+        const QDate beginn(f.jahr, 1, 1);
+        const QString name = QString::fromUtf8(f.name);
+
+        const qint64 neu = periodeAnlegen(f.vereinsart, beginn, ++vereinsnummer);
+        kontenplanAusVorlage(neu, f.vereinsart, beginn);
+        EXPECT_EQ(schluessel(neu, f.nummer), std::string(f.neu)) << "new period";
+
+        const qint64 alt = periodeAnlegen(f.vereinsart, beginn, ++vereinsnummer);
+        const qint64 einn = paar(f.alt, 0).toLongLong();
+        const qint64 ausg = paar(f.alt, 1).toLongLong();
+        kontoAnlegen(alt, f.nummer, name, einn, ausg);
+        kontoAnlegen(alt, f.nummer + 1, name, einn, ausg);
+        ReferenzdatenAktualisieren();
+        EXPECT_EQ(schluessel(alt, f.nummer), std::string(f.neu)) << "existing period after the reload";
+        EXPECT_EQ(schluessel(alt, f.nummer + 1), std::string(f.alt)) << "the user's own account of that name";
+    }
+
+    // The template account changed by hand: another payment key, another name.
+    const struct {
+        const char* name;
+        qint64 ausg;
+    } vonHand[] = {{"Versicherungen (ohne Gebäude und KFZ)", 2518310}, {"Versicherungen", 2522210}};
+    for (const auto& h : vonHand) {
+        const qint64 p = periodeAnlegen(60, QDate(2024, 1, 1), ++vereinsnummer);
+        kontoAnlegen(p, 6400, QString::fromUtf8(h.name), 2009910, h.ausg);
+        ReferenzdatenAktualisieren();
+        EXPECT_EQ(schluessel(p, 6400), "2009910/" + std::to_string(h.ausg)) << h.name;
+    }
+}
+
 TEST_F(ReferenzdatenTest, TheCorrectionsTouchOnlyTheCurrentPeriod)
 {
     const qint64 alt = periodeAnlegen(10, QDate(2019, 1, 1), 500);

@@ -164,6 +164,56 @@ TEST_F(BankTest, APointBeforeOneOrTwoFinalDigitsIsTheDecimalMark)
               (QStringList{"2024-02-01|12.5", "2024-02-02|1250"}));
 }
 
+// A comma before the last point is English form; an amount that would keep
+// more than two decimals is refused with its line and text, nothing stored.
+TEST_F(BankTest, AmountsInEnglishFormAreReadAndNoneIsStoredWithMoreThanTwoDecimals)
+{
+    const QString zuViele = QStringLiteral(" hat mehr als zwei Nachkommastellen. Bankbewegungen werden nur mit "
+                                           "höchstens zwei Nachkommastellen übernommen. Es wurde nichts eingelesen.");
+    const QString englisch = QStringLiteral("\r\rDa die eingefügten Beträge in englischer Schreibweise geschrieben "
+                                            "sind (z.B. 1,234.56), gilt der Punkt als Dezimalzeichen.");
+    const QString berichtigen = QStringLiteral("\r\rBitte berichtigen Sie den Betrag in der markierten Zeile.");
+    const QString ungueltig =
+        QStringLiteral("Die markierte Zeile beinhaltet einen ungültigen Wert. Bitte berichtigen Sie die Eingabe.");
+    const struct {
+        const char* fall;
+        QStringList betraege;  // one line each, dated 01.02. onwards
+        QStringList gespeichert;
+        QString meldung;
+    } faelle[] = {
+        {"English", {"1,234.56", "-1,234.56", "1,234,567.8", "12,345.00 EUR"},
+         {"01|1234.5600", "02|-1234.5600", "03|1234567.8000", "04|12345.0000"}, {}},
+        {"German", {"1.234,56", "-1.234,56", "12,50", "12.50", "1.234", "1250"},
+         {"01|1234.5600", "02|-1234.5600", "03|12.5000", "04|12.5000", "05|1234.0000", "06|1250.0000"}, {}},
+        {"four decimals", {"1,00", "1,2345"}, {},
+         "Der Betrag \"1,2345\" in Zeile 2 (Bankbewegung vom 02.02.2024)" + zuViele + berichtigen},
+        {"three decimals read as German", {"1,234"}, {},
+         "Der Betrag \"1,234\" in Zeile 1 (Bankbewegung vom 01.02.2024)" + zuViele + berichtigen},
+        {"English with three decimals", {"1,234.567 EUR"}, {},
+         "Der Betrag \"1,234.567 EUR\" in Zeile 1 (Bankbewegung vom 01.02.2024)" + zuViele + berichtigen},
+        {"a lone point in an English paste", {"1,234.56", "12.50", "12.345"}, {},
+         "Der Betrag \"12.345\" in Zeile 3 (Bankbewegung vom 03.02.2024)" + zuViele + englisch + berichtigen},
+        {"commas that group no thousands", {"12,34.56"}, {}, ungueltig},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        db().exec(QStringLiteral("delete from bankdaten"));
+        env->messages().texts.clear();
+        QStringList zeilen;
+        for (int i = 0; i < f.betraege.size(); ++i)
+            zeilen << QStringLiteral("%1.02.2024\t%2\tA\tB").arg(i + 1, 2, 10, QLatin1Char('0')).arg(f.betraege[i]);
+        einfuegen(zeilen, QStringLiteral("01040203"));
+        bank().CB_CSV_UebernehmenClick(nullptr);
+        EXPECT_EQ(abbildVon(QStringLiteral("select substr(datum, 9), printf('%.4f', betrag) from bankdaten")),
+                  f.gespeichert);
+        EXPECT_EQ(meldungen(), f.meldung.isEmpty() ? QStringList() : QStringList{f.meldung});
+        if (!f.meldung.isEmpty() && f.meldung != ungueltig) {
+            EXPECT_EQ(bank().Zelle(C::C_Betrag, bank().StringGrid_Bank->currentIndex().row()), f.betraege.last())
+                << "the refused amount stays as it was pasted";
+        }
+    }
+}
+
 TEST_F(BankTest, TheImportCleansSignsAndCutsAndNumbersTheLines)
 {
     einfuegen({"01.02.2024\t25,00\tMüller & Söhne GmbH/Co\tReferenz NOTPROVIDED Miete\ts",

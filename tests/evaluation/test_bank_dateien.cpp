@@ -200,16 +200,25 @@ TEST_F(BankDateiTest, AFailingImportOfAFileShowsTheReadersMessageAndStoresNothin
 TEST_F(BankDateiTest, AmountsBeyondThirteenDigitsAreRefusedAndSmallerOnesReadBackExactly)
 {
     const QString grenze = QStringLiteral("\r\r") + Money::storableLimitText();
+    enum Ergebnis { Gespeichert, Grenze, Nachkommastellen };
     const struct {
         const char* betrag;  // as the paste and MT940 write it
-        bool gespeichert;
+        Ergebnis ergebnis;
         bool mt940 = true;   // MT940 keeps two decimals of its own
     } faelle[] = {
-        {"9999999999999,99", true},     {"-9999999999999,99", true},   {"1234567890123,45", true},
-        {"0,01", true},                 {"10000000000000,00", false},  {"-10000000000000", false},
-        {"922337203685477,58", false},  {"99999999999999999999,00", false},
-        // more digits than a stored amount keeps, although below the limit
-        {"1,2345", true, false},        {"9999999999999,999", false, false},
+        {"9999999999999,99", Gespeichert},   {"-9999999999999,99", Gespeichert},
+        {"1234567890123,45", Gespeichert},   {"0,01", Gespeichert},
+        {"10000000000000,00", Grenze},       {"-10000000000000", Grenze},
+        {"922337203685477,58", Grenze},      {"99999999999999999999,00", Grenze},
+        // more than two decimals are refused, not rounded
+        {"1,2345", Nachkommastellen, false}, {"9999999999999,999", Nachkommastellen, false},
+    };
+    // The refusal of more than two decimals, naming the amount as the grid holds it.
+    const auto stellen = [](const QString& betrag) {
+        return QStringLiteral("Der Betrag \"%1\" in Zeile 1 (Bankbewegung vom 01.02.2024) hat mehr als zwei "
+                              "Nachkommastellen. Bankbewegungen werden nur mit höchstens zwei Nachkommastellen "
+                              "übernommen. Es wurde nichts eingelesen.")
+            .arg(betrag);
     };
     auto gespeichert = [&] {
         const QVariant v = db().scalar(QStringLiteral("select betrag from bankdaten"));
@@ -227,6 +236,7 @@ TEST_F(BankDateiTest, AmountsBeyondThirteenDigitsAreRefusedAndSmallerOnesReadBac
             const char* weg;
             std::function<void()> einlesen;
             QString meldung;
+            QString nachkomma;
         } wege[] = {
             {"paste",
              [&] {
@@ -235,7 +245,8 @@ TEST_F(BankDateiTest, AmountsBeyondThirteenDigitsAreRefusedAndSmallerOnesReadBac
                  bank().TextEinfuegen(QStringLiteral("01.02.2024\t%1\tA\tB\r\n").arg(betrag));
                  bank().CB_CSV_UebernehmenClick(nullptr);
              },
-             QStringLiteral("Die markierte Zeile beinhaltet einen ungültigen Wert. Bitte berichtigen Sie die Eingabe.")},
+             QStringLiteral("Die markierte Zeile beinhaltet einen ungültigen Wert. Bitte berichtigen Sie die Eingabe."),
+             stellen(betrag) + QStringLiteral("\r\rBitte berichtigen Sie den Betrag in der markierten Zeile.")},
             {"CAMT",
              [&] {
                  dateiWaehlen(QStringLiteral("<Document><Ntry><Amt Ccy=\"EUR\">%1</Amt><CdtDbtInd>%2</CdtDbtInd>"
@@ -244,7 +255,8 @@ TEST_F(BankDateiTest, AmountsBeyondThirteenDigitsAreRefusedAndSmallerOnesReadBac
                                   .toUtf8());
                  bank().CB_XML_Datei_BClick(nullptr);
              },
-             CamtFormatFehlerText()},
+             CamtFormatFehlerText(),
+             CamtFormatFehlerText() + QStringLiteral("\r\r") + stellen(betrag.mid(negativ ? 1 : 0))},
             {"MT940",
              [&] {
                  dateiWaehlen(QStringLiteral(":20:X\r\n:61:2402010201%1%2NTRFNONREF\r\n:86:Zweck\r\n")
@@ -252,7 +264,7 @@ TEST_F(BankDateiTest, AmountsBeyondThirteenDigitsAreRefusedAndSmallerOnesReadBac
                                   .toUtf8());
                  bank().CB_Sparkasse_WClick(nullptr);
              },
-             ImportFehlerText(2)},
+             ImportFehlerText(2), QString()},
         };
         for (const auto& w : wege) {
             SCOPED_TRACE(w.weg);
@@ -261,11 +273,11 @@ TEST_F(BankDateiTest, AmountsBeyondThirteenDigitsAreRefusedAndSmallerOnesReadBac
             db().exec(QStringLiteral("delete from bankdaten"));
             env->messages().texts.clear();
             w.einlesen();
-            if (f.gespeichert) {
+            if (f.ergebnis == Gespeichert) {
                 EXPECT_EQ(meldungen(), QStringList());
                 EXPECT_EQ(gespeichert(), erwartet);
             } else {
-                EXPECT_EQ(meldungen(), QStringList{w.meldung + grenze});
+                EXPECT_EQ(meldungen(), QStringList{f.ergebnis == Grenze ? w.meldung + grenze : w.nachkomma});
                 EXPECT_EQ(gespeichert(), std::nullopt);
             }
         }
