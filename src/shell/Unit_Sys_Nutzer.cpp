@@ -121,7 +121,7 @@ TFrame_Sys_Nutzer::TFrame_Sys_Nutzer(QWidget* parent) : TFrame(parent)
         32, 76, 656);
     y = erklaerung->y() + erklaerung->height() + 16;
     absatz(Rect_Nutzer_Schreibrechte_Vergeben,
-           QStringLiteral("Seit dem genannten Zeitpunkt hält folgender Anwender die Schreibrechte:"), 32, y, 656);
+           QStringLiteral("Seit dem unten genannten Zeitpunkt hält folgender Anwender die Schreibrechte:"), 32, y, 656);
     y += 34;
     const struct { const char* beschriftung; TText** text; const char* name; } halter[] = {
         {"Nutzer:", &Text_Auswahl_Nutzerzurueck_Nutzer_1, "Text_Auswahl_Nutzerzurueck_Nutzer_1"},
