@@ -38,8 +38,3 @@ void protokollZeile(const QHostAddress& adresse, const QByteArray& aufruf, int s
         zeile += QStringLiteral(" Verein ") + QString::number(verein);
     protokoll_detail::schreiben(zeile + QStringLiteral(": ") + text);
 }
-
-void protokollFehler(const QString& text)
-{
-    protokoll_detail::schreiben(QStringLiteral("Fehler: ") + text);
-}

@@ -13,6 +13,3 @@
 // its parameters) and texts of the server's own.
 void protokollZeile(const QHostAddress& adresse, const QByteArray& aufruf, int status, qint64 verein,
                     const QString& text);
-
-// The line of a fault outside any request (start-up, a worker that failed).
-void protokollFehler(const QString& text);
