@@ -14,6 +14,7 @@
 #include "platform/sql/MemTable.h"
 
 #include <QDeadlineTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -179,10 +180,14 @@ TEST_F(Betrieb, JedeAbgelehnteAnfrageGibtEineZeileImProtokollOhneGeheimnis)
                      post));
     EXPECT_EQ(r.lesen().status, 403);
 
+    // The log's lines, without what else (Qt) may write to standard error.
+    const QRegularExpression logZeile(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d "));
     QString log;
-    for (QDeadlineTimer frist(10000); log.count(u'\n') < 2 && !frist.hasExpired();)
+    QStringList zeilen;
+    for (QDeadlineTimer frist(10000); zeilen.size() < 2 && !frist.hasExpired();) {
         log += eigener.weitereAusgabe(200);
-    const QStringList zeilen = log.split(u'\n', Qt::SkipEmptyParts);
+        zeilen = log.split(u'\n', Qt::SkipEmptyParts).filter(logZeile);
+    }
     ASSERT_EQ(zeilen.size(), 2) << log.toStdString();
     EXPECT_TRUE(zeilen[0].contains(QStringLiteral("GET Verbindungstest 401 Verein ") + nummer
                                    + QStringLiteral(": Die Anmeldung am Server wurde abgelehnt.")))
