@@ -90,8 +90,11 @@ Ablehnung eindeutigText(const PgFehler& f, const QVariantMap& werte)
     const QString spalten = eindeutigeSpalten(f.constraint());
     if (spalten.isEmpty())
         return {409, QStringLiteral("Verletzung einer Unique-Bedingung: Der Datensatz existiert bereits.")};
-    return {409, QStringLiteral("Verletzung der Unique-Bedingung „%1“: Schlüssel (%2)=(%3) existiert bereits.")
-                     .arg(f.constraint(), spalten, schluesselWerte(spalten, werte))};
+    return {409,
+            QStringLiteral("Verletzung der Unique-Bedingung „%1“: Schlüssel (%2)=(%3) existiert bereits.")
+                .arg(f.constraint(), spalten, schluesselWerte(spalten, werte)),
+            QStringLiteral("Verletzung der Unique-Bedingung „%1“: Schlüssel (%2) existiert bereits.")
+                .arg(f.constraint(), spalten)};
 }
 
 // Every original value but blobs and the key, as "column is not distinct

@@ -24,8 +24,12 @@ struct KatalogTabelle;
 // registered version without its data or with another workstation's data.
 // Posts that touch versions or blobs wait for each other per club.
 struct Ablehnung {
-    int status = 0;   // the HTTP status of the refusal; 0: carried out
-    QString text;     // German, shown by the program
+    Ablehnung() = default;
+    Ablehnung(int s, QString t, QString p = {}) : status(s), text(std::move(t)), protokoll(std::move(p)) {}
+
+    int status = 0;      // the HTTP status of the refusal; 0: carried out
+    QString text;        // German, shown by the program
+    QString protokoll;   // for the server's log instead of text, when text names stored values
     explicit operator bool() const { return status != 0; }
 };
 

@@ -161,6 +161,7 @@ void PgVerbindung::verbinden()
     m_c = nullptr;
     m_vorbereitet.clear();
     m_verkehr = 0;
+    m_abgerissen = false;
     // The operator's text is expanded in place of dbname; the time limit
     // given here comes after it and holds.
     const QByteArray text = m_verbindung.toUtf8();
@@ -187,9 +188,20 @@ void PgVerbindung::verbinden()
 
 void PgVerbindung::pruefen()
 {
-    if (m_c && PQstatus(m_c) == CONNECTION_OK)
-        return;
+    if (m_c && PQstatus(m_c) == CONNECTION_OK && PQtransactionStatus(m_c) == PQTRANS_IDLE) {
+        // An idle connection is sent nothing unasked: whatever waits on it
+        // is the database's word that it has closed the connection (a
+        // restart), which libpq would learn only at the next statement.
+        pollfd p{PQsocket(m_c), POLLIN, 0};
+        if (::poll(&p, 1, 0) == 0)
+            return;
+    }
     verbinden();
+}
+
+bool PgVerbindung::abgerissen() const
+{
+    return m_abgerissen;
 }
 
 int PgVerbindung::backendPid() const
@@ -208,10 +220,11 @@ void PgVerbindung::entlasten()
     m_verkehr = 0;
 }
 
-void PgVerbindung::aufgeben(const QString& grund)
+void PgVerbindung::aufgeben(const QString& grund, bool abgerissen)
 {
     // The connection's state is unknown now; the database rolls back what
     // it held open when the connection goes.
+    m_abgerissen = abgerissen;
     PQfinish(m_c);
     m_c = nullptr;
     m_vorbereitet.clear();
@@ -236,7 +249,7 @@ PGresult* PgVerbindung::warten(Senden senden)
         if (f < 0)
             aufgeben(QString::fromUtf8(PQerrorMessage(m_c)).trimmed());
         if (!d::warteAufSocket(m_c, true, frist, lesbar))
-            aufgeben(QStringLiteral("Zeitlimit beim Senden"));
+            aufgeben(QStringLiteral("Zeitlimit beim Senden"), false);
         if (lesbar && !PQconsumeInput(m_c))
             aufgeben(QString::fromUtf8(PQerrorMessage(m_c)).trimmed());
     }
@@ -245,7 +258,7 @@ PGresult* PgVerbindung::warten(Senden senden)
         while (PQisBusy(m_c)) {
             if (!d::warteAufSocket(m_c, false, frist, lesbar)) {
                 PQclear(ergebnis);
-                aufgeben(QStringLiteral("Zeitlimit"));
+                aufgeben(QStringLiteral("Zeitlimit"), false);
             }
             if (!PQconsumeInput(m_c)) {
                 PQclear(ergebnis);
@@ -278,9 +291,19 @@ void PgVerbindung::ausfuehren(const QString& sql)
             PGresult* r;
             ~Freigabe() { PQclear(r); }
         } f{r};
-        datenbank_detail::werfen(m_c, r);
+        abgelehnt(r);
     }
     PQclear(r);
+    ++m_erledigt;
+}
+
+void PgVerbindung::abgelehnt(const PGresult* r)
+{
+    // The database ends a connection it shuts down with an error of its own.
+    const QString zustand = datenbank_detail::feld(r, PG_DIAG_SQLSTATE);
+    m_abgerissen = PQstatus(m_c) != CONNECTION_OK || zustand.startsWith(QLatin1String("57P0"))
+        || zustand.startsWith(QLatin1String("08"));
+    datenbank_detail::werfen(m_c, r);
 }
 
 PgErgebnis PgVerbindung::abfrage(const QString& sql, const QVariantList& werte)
@@ -294,7 +317,7 @@ PgErgebnis PgVerbindung::abfrage(const QString& sql, const QVariantList& werte)
         });
         PgErgebnis vorbereitung(r);
         if (PQresultStatus(r) != PGRES_COMMAND_OK)
-            datenbank_detail::werfen(m_c, r);
+            abgelehnt(r);
         it = m_vorbereitet.insert(sql, name);
     }
     const int n = static_cast<int>(werte.size());
@@ -326,9 +349,11 @@ PgErgebnis PgVerbindung::abfrage(const QString& sql, const QVariantList& werte)
             texte[k] = w.toString().toUtf8();
             // A text value ends at its first NUL on the way to the
             // database: it would be stored cut.
-            if (texte[k].contains('\0'))
+            if (texte[k].contains('\0')) {
+                m_abgerissen = false;
                 throw PgFehler(QStringLiteral("Ein Text mit einem Nullzeichen lässt sich nicht speichern."),
                                QStringLiteral("22021"), QString());
+            }
         }
         zeiger[k] = texte[k].constData();
         laengen[k] = static_cast<int>(texte[k].size());
@@ -341,7 +366,8 @@ PgErgebnis PgVerbindung::abfrage(const QString& sql, const QVariantList& werte)
     });
     PgErgebnis ergebnis(r);
     if (!datenbank_detail::erfolgreich(r))
-        datenbank_detail::werfen(m_c, r);
+        abgelehnt(r);
+    ++m_erledigt;
     return ergebnis;
 }
 

@@ -81,8 +81,18 @@ public:
     // A prepared statement; values: null, qint64/int, double, QString, or
     // QByteArray (sent as bytes).
     PgErgebnis abfrage(const QString& sql, const QVariantList& werte = {});
-    // After a lost connection: connect again (prepared statements go).
+    // Before a request: a connection the database has closed meanwhile (a
+    // restart, an administrator's termination) is noticed without a round
+    // trip and made anew (prepared statements go).
     void pruefen();
+    // Connects anew, whatever the state of the connection.
+    void erneuern() { verbinden(); }
+    // Whether the last failure lost the connection itself (not a time
+    // limit, not a refused statement).
+    bool abgerissen() const;
+    // A count of the statements carried out; a failure that leaves it
+    // unchanged had no effect.
+    qint64 erledigt() const { return m_erledigt; }
     // The process id of the database's server process of this connection.
     int backendPid() const;
     // libpq keeps its buffers as large as the largest value that went
@@ -95,7 +105,8 @@ private:
     // Sends with senden() and waits for the answer within the time limit.
     template <typename Senden>
     pg_result* warten(Senden senden);
-    [[noreturn]] void aufgeben(const QString& grund);
+    [[noreturn]] void aufgeben(const QString& grund, bool abgerissen = true);
+    [[noreturn]] void abgelehnt(const pg_result* r);
 
     QString m_verbindung;
     int m_zeitlimitMs = 0;
@@ -103,7 +114,26 @@ private:
     pg_conn* m_c = nullptr;
     QHash<QString, QByteArray> m_vorbereitet;
     qint64 m_verkehr = 0;   // the largest statement or result since connecting, in bytes
+    qint64 m_erledigt = 0;
+    bool m_abgerissen = false;
 };
+
+// Runs arbeit(db). When it fails because the connection broke before any
+// of its statements was carried out (the database restarted since the
+// check), it connects anew and runs once more; anything else passes on.
+template <typename Arbeit>
+auto einmalWiederholt(PgVerbindung& db, Arbeit&& arbeit) -> decltype(arbeit(db))
+{
+    const qint64 vorher = db.erledigt();
+    try {
+        return arbeit(db);
+    } catch (const PgFehler&) {
+        if (!db.abgerissen() || db.erledigt() != vorher)
+            throw;
+    }
+    db.erneuern();
+    return arbeit(db);
+}
 
 // One transaction; rolled back when it ends without commit().
 class PgTransaktion {

@@ -38,6 +38,31 @@ const QString& ausgelastet()
     return t;
 }
 
+const QString& nichtBearbeitet()
+{
+    static const QString t = QStringLiteral("Der Server konnte die Anfrage nicht bearbeiten.");
+    return t;
+}
+
+// What the log says of a database failure: the database's own words only
+// where they cannot hold a value of a statement (no connection, no answer).
+QString ursache(const PgFehler& f)
+{
+    if (f.sqlstate().isEmpty())
+        return f.text();
+    QString t = QStringLiteral("Datenbankfehler %1").arg(f.sqlstate());
+    if (!f.constraint().isEmpty())
+        t += QStringLiteral(" bei %1").arg(f.constraint());
+    return t;
+}
+
+// A fault's answer, whose log line names its cause.
+HttpAntwort mitUrsache(HttpAntwort a, const QString& text, const QString& grund)
+{
+    a.protokoll = text + QStringLiteral(" (") + grund + u')';
+    return a;
+}
+
 const QString& datenbankSteht()
 {
     static const QString t = QStringLiteral(
@@ -99,8 +124,7 @@ void abgesichert(const HttpAntworter& antworten, Schritt schritt)
     } catch (const std::bad_alloc&) {
         antworten(fehlerAntwort(503, ausgelastet()));
     } catch (const std::exception& e) {
-        qWarning("%s", e.what());
-        antworten(fehlerAntwort(500, QStringLiteral("Der Server konnte die Anfrage nicht bearbeiten.")));
+        antworten(mitUrsache(fehlerAntwort(500, nichtBearbeitet()), nichtBearbeitet(), QString::fromLocal8Bit(e.what())));
     }
 }
 
@@ -152,22 +176,27 @@ qint64 zugangLesen(const QByteArray& autorisierung, QString& passwort)
     return verein;
 }
 
-// The transport key of a kind for the session's club; the refusal's text
-// in fehler when there is none.
-QString transportSchluessel(PgVerbindung& db, const Dienst::Auftraggeber& a, sp::Art art, QString& fehler)
+// The club's key digest on the server; empty while it has none.
+QString hinterlegterDigest(PgVerbindung& db, qint64 verein)
+{
+    const PgErgebnis e = db.abfrage(QStringLiteral("select digest from kvr_vereine where vereinsnummer = $1"), {verein});
+    return e.zeilen() == 1 && !e.wert(0, 0).isNull() ? e.wert(0, 0).toString() : QString();
+}
+
+// The transport key of a kind for the session's club (digest: the club's
+// key digest, needed for kind 1); the refusal's text in fehler when there
+// is none.
+QString transportSchluessel(const QString& digest, const Dienst::Auftraggeber& a, sp::Art art, QString& fehler)
 {
     QString material;
     switch (art) {
-    case sp::Art::KS1: {
-        const PgErgebnis e =
-            db.abfrage(QStringLiteral("select digest from kvr_vereine where vereinsnummer = $1"), {a.verein});
-        if (e.zeilen() != 1 || e.wert(0, 0).isNull()) {
+    case sp::Art::KS1:
+        if (digest.isEmpty()) {
             fehler = QStringLiteral("Für diesen Verein ist auf dem Server noch kein Datenschlüssel hinterlegt.");
             return QString();
         }
-        material = e.wert(0, 0).toString();
+        material = digest;
         break;
-    }
     case sp::Art::KS3:
         break;
     case sp::Art::KS4:
@@ -197,8 +226,9 @@ std::variant<HttpAntwort, Lesung> lesenVorbereiten(PgVerbindung& db, const Diens
     if (!art)
         return fehlerAntwort(400, QStringLiteral("Unbekannte Verschlüsselungsart."));
     QString fehler;
-    QString schluessel = transportSchluessel(db, a, *art, fehler);
-    crypto::SecretWipe wipe(schluessel);
+    QString digest = *art == sp::Art::KS1 ? hinterlegterDigest(db, a.verein) : QString();
+    QString schluessel = transportSchluessel(digest, a, *art, fehler);
+    crypto::SecretWipe wipe(schluessel, digest);
     if (!fehler.isEmpty())
         return fehlerAntwort(409, fehler);
     QString sql;
@@ -257,13 +287,24 @@ bool nullzeichen(const QVariantMap& werte)
     return false;
 }
 
-HttpAntwort schreiben(PgVerbindung& db, const Dienst::Auftraggeber& a, QByteArray inhalt)
+const QString& anderesDigest()
+{
+    static const QString t = QStringLiteral("Für diesen Verein ist auf dem Server bereits ein anderer "
+                                            "Datenschlüssel hinterlegt. Es wurde nichts gespeichert.");
+    return t;
+}
+
+// The body is changed only after the first statement has been carried
+// out: a post whose first statement meets a broken connection can run
+// once more.
+HttpAntwort schreiben(PgVerbindung& db, const Dienst::Auftraggeber& a, QByteArray& inhalt)
 {
     qsizetype datenVon = 0;
     qsizetype datenLaenge = 0;
     QString tabellenName;
     QString artName;
     QByteArray dat2;
+    QByteArray nachweis;
     try {
         dataset_json::JsonReader r(inhalt);
         QString name;
@@ -279,6 +320,8 @@ HttpAntwort schreiben(PgVerbindung& db, const Dienst::Auftraggeber& a, QByteArra
                 artName = r.readString();
             } else if (name == QLatin1String("DAT2")) {
                 dat2 = r.readPlainString().toByteArray();
+            } else if (name == QLatin1String(sp::kFeldNachweis)) {
+                nachweis = r.readPlainString().toByteArray();
             } else {
                 r.skipValue();
             }
@@ -297,15 +340,35 @@ HttpAntwort schreiben(PgVerbindung& db, const Dienst::Auftraggeber& a, QByteArra
     if (!tabelle->darfSchreiben(*art))
         return postAntwort(403, nichtZulaessig());
     QString fehler;
-    QString schluessel = transportSchluessel(db, a, *art, fehler);
-    crypto::SecretWipe wipe(schluessel);
+    QString hinterlegt = hinterlegterDigest(db, a.verein);
+    QString schluessel = transportSchluessel(hinterlegt, a, *art, fehler);
+    QString digest;
+    crypto::SecretWipe wipe(schluessel, hinterlegt, digest);
     if (!fehler.isEmpty())
         return postAntwort(409, fehler);
-    dataset_json::ChangeLog log;
-    QString digest;
     try {
         if (*art == sp::Art::KS4 && !dat2.isEmpty())
             digest = TMyCryptAES::Entschluesseln(QString::fromLatin1(dat2), schluessel);
+    } catch (const AppError&) {
+        return postAntwort(400, QStringLiteral("Die Daten lassen sich nicht entschlüsseln oder lesen."));
+    }
+    if (!digest.isEmpty() && (digest.size() != 128 || !crypto::fromHex(digest).has_value()))
+        return postAntwort(400, QStringLiteral("Der Prüfwert des Datenschlüssels ist ungültig."));
+    // The write lock (kinds 3 and 4) is changed only with proof of the
+    // club's key digest; while the club has none, the one it hands over
+    // proves itself.
+    if (*art != sp::Art::KS1) {
+        if (!hinterlegt.isEmpty() && !digest.isEmpty() && digest != hinterlegt)
+            return postAntwort(409, anderesDigest());
+        const QString& pruefschluessel = hinterlegt.isEmpty() ? digest : hinterlegt;
+        if (!pruefschluessel.isEmpty()
+            && !gleich(nachweis, sp::sperrnachweis(pruefschluessel, a.sitzung, artName, tabellenName,
+                                                   QByteArrayView(inhalt).sliced(datenVon, datenLaenge), dat2)))
+            return postAntwort(403, QStringLiteral("Die Schreibsperre des Vereins lässt sich nur mit dem "
+                                                   "Datenschlüssel des Vereins ändern. Es wurde nichts gespeichert."));
+    }
+    dataset_json::ChangeLog log;
+    try {
         // The change log is deciphered in the body's own bytes: a large
         // blob is not held twice more.
         inhalt.truncate(datenVon + datenLaenge);
@@ -318,8 +381,6 @@ HttpAntwort schreiben(PgVerbindung& db, const Dienst::Auftraggeber& a, QByteArra
     }
     if (log.name != tabellenName)
         return postAntwort(400, nichtZulaessig());
-    if (!digest.isEmpty() && (digest.size() != 128 || !crypto::fromHex(digest).has_value()))
-        return postAntwort(400, QStringLiteral("Der Prüfwert des Datenschlüssels ist ungültig."));
     // The database ends a text at its first NUL: it would be stored cut.
     for (const dataset_json::Change& c : log.changes)
         if (nullzeichen(c.values) || nullzeichen(c.original))
@@ -327,8 +388,11 @@ HttpAntwort schreiben(PgVerbindung& db, const Dienst::Auftraggeber& a, QByteArra
                                                    "speichern. Es wurde nichts gespeichert."));
 
     PgTransaktion tr(db);
-    if (const Ablehnung f = aenderungenAnwenden(db, *tabelle, a.verein, *art, log, a.schreiber))
-        return postAntwort(f.status, f.text);
+    if (const Ablehnung f = aenderungenAnwenden(db, *tabelle, a.verein, *art, log, a.schreiber)) {
+        HttpAntwort abgelehnt = postAntwort(f.status, f.text);
+        abgelehnt.protokoll = f.protokoll;
+        return abgelehnt;
+    }
     // The club's key digest is handed over once. The same one again is
     // well; another one is not stored, and the post says so.
     if (!digest.isEmpty()
@@ -340,8 +404,7 @@ HttpAntwort schreiben(PgVerbindung& db, const Dienst::Auftraggeber& a, QByteArra
                    .wert(0, 0)
                    .toString()
             != digest)
-        return postAntwort(409, QStringLiteral("Für diesen Verein ist auf dem Server bereits ein anderer "
-                                               "Datenschlüssel hinterlegt. Es wurde nichts gespeichert."));
+        return postAntwort(409, anderesDigest());
     tr.commit();
     return postAntwort(200, QString());
 }
@@ -417,26 +480,43 @@ void Dienst::arbeiten(bool post, std::function<std::optional<HttpAntwort>(PgVerb
                 a = d::antwort(post, 503, d::ausgelastet());
             } else {
                 PgVerbindung& db = verbindung();
-                a = arbeit(db);
+                a = einmalWiederholt(db, arbeit);
                 db.entlasten();
             }
         } catch (const PgFehler& f) {
-            qWarning("%s", qPrintable(f.text()));
-            a = f.unerreichbar() ? d::antwort(post, 503, d::datenbankSteht())
-                                 : d::antwort(post, 500, QStringLiteral("Der Server konnte die Anfrage nicht "
-                                                                        "bearbeiten."));
+            const QString& text = f.unerreichbar() ? d::datenbankSteht() : d::nichtBearbeitet();
+            a = d::mitUrsache(d::antwort(post, f.unerreichbar() ? 503 : 500, text), text, d::ursache(f));
         } catch (const std::bad_alloc&) {
             a = d::antwort(post, 503, d::ausgelastet());
         } catch (const std::exception& e) {
-            // The database's own words stay in the server's log.
-            qWarning("%s", e.what());
-            a = d::antwort(post, 500, QStringLiteral("Der Server konnte die Anfrage nicht bearbeiten."));
+            // The cause stays in the server's log.
+            a = d::mitUrsache(d::antwort(post, 500, d::nichtBearbeitet()), d::nichtBearbeitet(),
+                              QString::fromLocal8Bit(e.what()));
         } catch (...) {
-            a = d::antwort(post, 500, QStringLiteral("Der Server konnte die Anfrage nicht bearbeiten."));
+            a = d::antwort(post, 500, d::nichtBearbeitet());
         }
         if (a)
             antworten(std::move(*a));
     });
+}
+
+QByteArray Dienst::aufruf(const QByteArray& methode, const QByteArray& pfad) const
+{
+    namespace sp = server_protokoll;
+    // The parameter of a call (a cipher text, the session's access text)
+    // stays out of the log.
+    QByteArray name = "unbekannter-Aufruf";
+    if (pfad == sp::kPfadPlattform)
+        name = "Verbindungstest";
+    else if (pfad.startsWith(sp::kPfadSitzungsInfo))
+        name = "apiGetSessionInfo";
+    else if (pfad.startsWith(sp::kPfadGet))
+        name = "apiGet";
+    else if (pfad == sp::kPfadPost)
+        name = "apiPost";
+    else if (pfad == sp::kPfadSitzungEnde)
+        name = "apiCloseSession";
+    return methode.left(10) + ' ' + name;
 }
 
 void Dienst::bearbeiten(HttpAnfrage anfrage, HttpAntworter antworten)
@@ -539,39 +619,48 @@ void Dienst::anmeldungPruefen(Ruf ruf, HttpAnfrage anfrage, QByteArray sitzungsI
     m_anmeldung.start([this, ruf, verein, passwort, anfrage = std::move(anfrage), sitzungsId = std::move(sitzungsId),
                        zugang = std::move(zugang), antworten = std::move(antworten)]() mutable {
         Pruefung p = Pruefung::Nein;
+        QString grund;
         try {
-            const PgErgebnis e = verbindung().abfrage(
-                QStringLiteral("select zugang_hash from kvr_vereine where vereinsnummer = $1"), {verein});
-            if (e.zeilen() == 1 && crypto::passwordMatchesHash(e.wert(0, 0).toString(), passwort))
+            const QString hash = einmalWiederholt(verbindung(), [verein](PgVerbindung& db) {
+                const PgErgebnis e = db.abfrage(
+                    QStringLiteral("select zugang_hash from kvr_vereine where vereinsnummer = $1"), {verein});
+                return e.zeilen() == 1 ? e.wert(0, 0).toString() : QString();
+            });
+            if (!hash.isEmpty() && crypto::passwordMatchesHash(hash, passwort))
                 p = Pruefung::Ja;
         } catch (const PgFehler& f) {
-            qWarning("%s", qPrintable(f.text()));
+            grund = d::ursache(f);
             p = Pruefung::Unerreichbar;
         } catch (const std::exception& f) {
-            qWarning("%s", f.what());
+            grund = QString::fromLocal8Bit(f.what());
             p = Pruefung::Unerreichbar;
         }
         crypto::SecretWipe wipeKopie(passwort);
         d::abgesichert(antworten, [&] {
-            anmeldungFertig(p, ruf, std::move(anfrage), std::move(sitzungsId), verein, std::move(zugang), antworten);
+            anmeldungFertig(p, ruf, std::move(anfrage), std::move(sitzungsId), verein, std::move(zugang), grund,
+                            antworten);
         });
     });
 }
 
 void Dienst::anmeldungFertig(Pruefung p, Ruf ruf, HttpAnfrage anfrage, QByteArray sitzungsId, qint64 verein,
-                             QByteArray zugang, HttpAntworter antworten)
+                             QByteArray zugang, const QString& grund, HttpAntworter antworten)
 {
     namespace d = dienst_detail;
     QMutexLocker l(&m_mutex);
     if (p == Pruefung::Unerreichbar) {
         m_drossel.abgebrochen(anfrage.adresse, verein);
         l.unlock();
-        return antworten(d::fehlerAntwort(503, d::datenbankSteht()));
+        HttpAntwort a = d::mitUrsache(d::fehlerAntwort(503, d::datenbankSteht()), d::datenbankSteht(), grund);
+        a.verein = verein;
+        return antworten(std::move(a));
     }
     if (p == Pruefung::Nein) {
         m_drossel.fehlschlag(anfrage.adresse, verein, m_uhr.elapsed());
         l.unlock();
-        return antworten(d::nichtAngemeldet(QStringLiteral("Die Anmeldung am Server wurde abgelehnt.")));
+        HttpAntwort a = d::nichtAngemeldet(QStringLiteral("Die Anmeldung am Server wurde abgelehnt."));
+        a.verein = verein;
+        return antworten(std::move(a));
     }
     m_drossel.erfolg(anfrage.adresse, verein);
     if (sitzungsId.isEmpty()) {
@@ -610,8 +699,9 @@ void Dienst::angemeldet(Ruf ruf, HttpAnfrage anfrage, const QByteArray& sitzungs
     }
     const QByteArray pragma = QByteArray(sp::kSitzungsPraefix) + sitzungsId + ",dssessionexpires="
         + QByteArray::number(qint64(m_konfiguration.leerlaufSekunden) * 1000);
-    HttpAntworter mitSitzung = [antworten = std::move(antworten), pragma](HttpAntwort a) {
+    HttpAntworter mitSitzung = [antworten = std::move(antworten), pragma, verein = s->verein](HttpAntwort a) {
         a.kopf << qMakePair(QByteArray("Pragma"), pragma);
+        a.verein = verein;
         antworten(std::move(a));
     };
     if (ruf == Ruf::Info) {
@@ -620,7 +710,7 @@ void Dienst::angemeldet(Ruf ruf, HttpAnfrage anfrage, const QByteArray& sitzungs
         l.unlock();
         return mitSitzung(std::move(a));
     }
-    const Auftraggeber auftraggeber{s->verein, s->schluessel, s->schreiber};
+    const Auftraggeber auftraggeber{s->verein, s->schluessel, s->schreiber, sitzungsId};
     l.unlock();
     switch (ruf) {
     case Ruf::Test:
@@ -667,7 +757,7 @@ void Dienst::angemeldet(Ruf ruf, HttpAnfrage anfrage, const QByteArray& sitzungs
     case Ruf::Schreiben:
         arbeiten(true,
                  [auftraggeber, inhalt = std::move(anfrage.inhalt)](PgVerbindung& db) mutable
-                 -> std::optional<HttpAntwort> { return d::schreiben(db, auftraggeber, std::move(inhalt)); },
+                 -> std::optional<HttpAntwort> { return d::schreiben(db, auftraggeber, inhalt); },
                  mitSitzung);
         return;
     case Ruf::Info:

@@ -36,6 +36,7 @@ public:
     static HttpEinstellungen httpEinstellungen(const Konfiguration& k);
 
     void bearbeiten(HttpAnfrage anfrage, HttpAntworter antworten) override;
+    QByteArray aufruf(const QByteArray& methode, const QByteArray& pfad) const override;
     // Waits for the requests that the workers still serve.
     void anhalten();
 
@@ -44,6 +45,7 @@ public:
         qint64 verein = 0;
         QString schluessel;     // session key of kind 4, once given
         qint64 schreiber = 0;   // the session's mark on the blobs it stores
+        QByteArray sitzung;     // its id, to which a lock write's proof is bound
     };
 
 private:
@@ -62,7 +64,7 @@ private:
     void verzoegert(qint64 ms, HttpAntwort a, const HttpAntworter& antworten);
     void anmeldungPruefen(Ruf ruf, HttpAnfrage anfrage, QByteArray sitzungsId, HttpAntworter antworten);
     void anmeldungFertig(Pruefung p, Ruf ruf, HttpAnfrage anfrage, QByteArray sitzungsId, qint64 verein,
-                         QByteArray zugang, HttpAntworter antworten);
+                         QByteArray zugang, const QString& grund, HttpAntworter antworten);
     void angemeldet(Ruf ruf, HttpAnfrage anfrage, const QByteArray& sitzungsId, HttpAntworter antworten);
     HttpAntwort sitzungsInfo(Sitzung& s, const QString& zugangstext);
     // Runs arbeit on a worker; its answer, or the failure's, goes to antworten.

@@ -1,5 +1,6 @@
 #include "Http.h"
 
+#include "Protokoll.h"
 #include "online/ServerProtokoll.h"
 
 #include <QPointer>
@@ -33,6 +34,20 @@ QHostAddress normal(const QHostAddress& a)
 HttpAntwort fehler(int status, const QString& text)
 {
     return {status, server_protokoll::fehler(text), {}, {}};
+}
+
+// The log line of an answer that refuses or reports a fault.
+void protokollieren(const QHostAddress& adresse, const QByteArray& aufruf, const HttpAntwort& a)
+{
+    if (a.status < 400)
+        return;
+    QString text = a.protokoll;
+    if (text.isEmpty()) {
+        QString fehlertext;
+        if (server_protokoll::textLesen(a.daten, text, fehlertext) == server_protokoll::Antwort::Fehler)
+            text = fehlertext;
+    }
+    protokollZeile(adresse, aufruf, a.status, a.verein, text);
 }
 
 bool token(const QByteArray& t)
@@ -107,7 +122,9 @@ private:
     void weiterSenden();
     void fertig();
     void verwerfen();
-    void ablehnen(int status, const QString& text, const Felder& felder = {});
+    // Answers the request with a refusal and closes the connection;
+    // ursache, when given, is what the log says instead of the text.
+    void ablehnen(int status, const QString& text, const Felder& felder = {}, const QString& ursache = {});
     void zeitAbgelaufen();
     void beenden();
 
@@ -120,6 +137,7 @@ private:
 
     QByteArray m_kopf;   // header bytes so far, and what followed the last header
     HttpAnfrage m_anfrage;
+    QByteArray m_aufruf;   // the current request's name in the log
     qint64 m_laenge = 0;
     qint64 m_gelesen = 0;
     qint64 m_fenster = 0;   // bytes read or sent when the current window began
@@ -256,8 +274,8 @@ void HttpVerbindung::lesen()
                                      "erneut."));
     } catch (const std::exception& e) {
         // One request never ends the server.
-        qWarning("%s", e.what());
-        ablehnen(500, QStringLiteral("Der Server konnte die Anfrage nicht bearbeiten."));
+        ablehnen(500, QStringLiteral("Der Server konnte die Anfrage nicht bearbeiten."), {},
+                 QString::fromLocal8Bit(e.what()));
     }
 }
 
@@ -305,6 +323,7 @@ void HttpVerbindung::kopfAuswerten(const QByteArray& kopf)
     const QList<QByteArray> start = zeilen.first().split(' ');
     if (start.size() != 3 || !d::token(start[0]) || !start[1].startsWith('/'))
         return ablehnen(400, fehlerhaft);
+    m_aufruf = m_e.bearbeiter().aufruf(start[0], start[1]);
     const QByteArray& version = start[2];
     if (version != "HTTP/1.1" && version != "HTTP/1.0")
         return version.startsWith("HTTP/") ? ablehnen(505, QStringLiteral("Diese HTTP-Version unterstützt der Server "
@@ -412,8 +431,8 @@ void HttpVerbindung::speicherDa(Speicherbudget::AnteilPtr anteil)
     } catch (const std::bad_alloc&) {
         ablehnen(503, ausgelastet);
     } catch (const std::exception& e) {
-        qWarning("%s", e.what());
-        ablehnen(500, QStringLiteral("Der Server konnte die Anfrage nicht bearbeiten."));
+        ablehnen(500, QStringLiteral("Der Server konnte die Anfrage nicht bearbeiten."), {},
+                 QString::fromLocal8Bit(e.what()));
     }
 }
 
@@ -456,7 +475,10 @@ void HttpVerbindung::abgeben()
     QObject* heim = parent();
     // A failure after the answer went out changes nothing: senden takes
     // only the first.
-    m_e.bearbeiter().bearbeiten(std::move(m_anfrage), [selbst, heim](HttpAntwort a) {
+    m_e.bearbeiter().bearbeiten(std::move(m_anfrage), [selbst, heim, adresse = m_adresse,
+                                                       aufruf = m_aufruf](HttpAntwort a) {
+        // Logged also when the client has gone meanwhile.
+        http_detail::protokollieren(adresse, aufruf, a);
         QMetaObject::invokeMethod(
             heim,
             [selbst, a = std::move(a)]() mutable {
@@ -468,7 +490,7 @@ void HttpVerbindung::abgeben()
     m_anfrage = HttpAnfrage{};
 }
 
-void HttpVerbindung::ablehnen(int status, const QString& text, const Felder& felder)
+void HttpVerbindung::ablehnen(int status, const QString& text, const Felder& felder, const QString& ursache)
 {
     // What the client still sends of this request is read and dropped for
     // a moment, so that the answer reaches it before the connection ends.
@@ -478,6 +500,8 @@ void HttpVerbindung::ablehnen(int status, const QString& text, const Felder& fel
     phase(Phase::Bearbeitung, 0);
     HttpAntwort a = http_detail::fehler(status, text);
     a.kopf = felder;
+    a.protokoll = ursache.isEmpty() ? QString() : text + QStringLiteral(" (") + ursache + u')';
+    http_detail::protokollieren(m_adresse, m_aufruf, a);
     senden(std::move(a));
 }
 
@@ -525,6 +549,7 @@ void HttpVerbindung::weiterSenden()
 
 void HttpVerbindung::fertig()
 {
+    m_aufruf.clear();
     m_ausKopf.clear();
     m_ausDaten = QByteArray();
     m_ausSpeicher.reset();

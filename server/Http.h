@@ -35,10 +35,22 @@ struct HttpAnfrage {
 };
 
 struct HttpAntwort {
+    using Felder = QList<QPair<QByteArray, QByteArray>>;
+    HttpAntwort() = default;
+    HttpAntwort(int s, QByteArray d, Felder k = {}, Speicherbudget::AnteilPtr sp = {})
+        : status(s), daten(std::move(d)), kopf(std::move(k)), speicher(std::move(sp))
+    {
+    }
+
     int status = 200;
     QByteArray daten;
-    QList<QPair<QByteArray, QByteArray>> kopf;   // further fields (Pragma, Retry-After, ...)
-    Speicherbudget::AnteilPtr speicher;           // held until the answer is sent
+    Felder kopf;                          // further fields (Pragma, Retry-After, ...)
+    Speicherbudget::AnteilPtr speicher;   // held until the answer is sent
+    // For the log line of a refusal or fault: what it says instead of the
+    // answer's own text (a fault's cause, a text without the values it
+    // names), and the club when it is known.
+    QString protokoll;
+    qint64 verein = 0;
 };
 
 // The answer of a request; call it once, from any thread.
@@ -49,6 +61,9 @@ public:
     virtual ~HttpBearbeiter() = default;
     // Called on the server's thread for every whole request.
     virtual void bearbeiten(HttpAnfrage anfrage, HttpAntworter antworten) = 0;
+    // The name a request goes by in the log: never its parameters, which
+    // may carry secrets.
+    virtual QByteArray aufruf(const QByteArray& methode, const QByteArray& pfad) const = 0;
 };
 
 struct HttpEinstellungen {

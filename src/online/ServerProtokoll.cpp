@@ -3,6 +3,9 @@
 #include "online/DatasetJson.h"
 #include "online/Unit_Verschl_XQ_Festwerte.h"
 #include "platform/AppError.h"
+#include "platform/crypto/Crypto.h"
+
+#include <QMessageAuthenticationCode>
 
 namespace server_protokoll {
 
@@ -39,6 +42,26 @@ QString schluesselmaterial(Art art, const QString& digestOderSitzungsschluessel)
             + festerText(Festwert::SV_Suffix_KS4);
     }
     Q_UNREACHABLE();
+}
+
+QByteArray sperrnachweis(const QString& digest, QByteArrayView sitzung, const QString& art, const QString& tabelle,
+                         QByteArrayView daten, QByteArrayView dat2)
+{
+    QByteArray schluessel = digest.toUtf8();
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, schluessel);
+    crypto::wipe(schluessel);
+    // Every part ends with a line end, which none of them holds.
+    const auto teil = [&mac](QByteArrayView t) {
+        mac.addData(t.data(), t.size());
+        mac.addData("\n", 1);
+    };
+    teil("KVR-Sperrnachweis");
+    teil(sitzung);
+    teil(art.toUtf8());
+    teil(tabelle.toUtf8());
+    teil(daten);
+    teil(dat2);
+    return mac.result().toHex();
 }
 
 QByteArray ergebnis(const QByteArray& jsonWert)

@@ -29,6 +29,16 @@ std::optional<Art> artAusName(const QString& name); // exactly one of the three 
 // key is PREPARE_CRYPTKY of it.
 QString schluesselmaterial(Art art, const QString& digestOderSitzungsschluessel);
 
+// The proof that a post of kind 3 or 4 (the write lock) comes from a
+// holder of the club's key digest: HMAC-SHA-256 keyed by the digest over
+// the session id, the kind, the memory table's name and the post's cipher
+// texts DATEN and DAT2 as they travel, as 64 lower-case hex digits. It
+// fits only this session and this change.
+QByteArray sperrnachweis(const QString& digest, QByteArrayView sitzung, const QString& art, const QString& tabelle,
+                         QByteArrayView daten, QByteArrayView dat2);
+// The post object's field that carries it.
+inline constexpr char kFeldNachweis[] = "PRUEFWERT";
+
 // Replies: {"result":[<value>]} or {"error":"<text>"}.
 QByteArray ergebnis(const QByteArray& jsonWert);
 QByteArray textErgebnis(const QString& text);

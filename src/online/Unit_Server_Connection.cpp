@@ -29,6 +29,24 @@ TForm_Verschl_XQ& verschl()
     return eigene;
 }
 
+// The club's key digest: the one held in memory when the user has entered
+// the data key in this run, else the one of the club's stored key; empty
+// when the club has none here.
+QString vereinsDigest()
+{
+    if (!AktPasswort.isEmpty())
+        return AktPasswort;
+    QVariant schluessel;
+    bool ok = false;
+    const qint64 nummer = AktVereinsnummer.toLongLong(&ok);
+    if (ok && Form_DataCon && Form_DataCon->FDConnection.isOpen())
+        schluessel = Form_DataCon->FDConnection.scalar(
+            QStringLiteral("select schluessel from vereine where vereinsnummer = ?"), {nummer});
+    if (schluessel.isNull() || schluessel.toString().isEmpty())
+        return QString();
+    return verschl().GK_DATSCHL_ENTSCHL_2(schluessel.toString(), AktVereinsnummer);
+}
+
 QString kuerzen(QString antwort)
 {
     // "... Schlüssel (a, b)=(1, 2) existiert bereits." shows from "Schlüssel " on.
@@ -119,16 +137,33 @@ bool TDServer::apiPostDataMT(MemTable& tabelle, const QString& art, const QStrin
         tabelle.post();
     QByteArray delta = dataset_json::writeChangeLog(tabelle.changeLog());
     m_letzterSchluessel = SchluesselFuerArt(art, Sitzungsschluessel);
+    namespace sp = server_protokoll;
     QByteArray anfrage("{\"DATEN\":\"");
+    const qsizetype datenVon = anfrage.size();
     TMyCryptAES::VerschluesselnBytesAnhaengen(anfrage, delta, m_letzterSchluessel);
+    const qsizetype datenLaenge = anfrage.size() - datenVon;
     delta.clear();
     anfrage += "\",\"MEMTABLENAME\":";
     dataset_json::appendString(anfrage, tabelle.name());
     anfrage += ",\"VERSCHL_ART\":";
     dataset_json::appendString(anfrage, art);
-    if (art == server_protokoll::artName(server_protokoll::Art::KS4)) {
-        anfrage += ",\"DAT2\":";
-        dataset_json::appendString(anfrage, TMyCryptAES::Verschluesseln(zusatz, m_letzterSchluessel));
+    const bool art4 = art == sp::artName(sp::Art::KS4);
+    QByteArray dat2;
+    if (art4) {
+        dat2 = TMyCryptAES::Verschluesseln(zusatz, m_letzterSchluessel).toLatin1();
+        anfrage += ",\"DAT2\":\"" + dat2 + '"';
+    }
+    // A change of the write lock proves that this workstation holds the
+    // club's key digest; the digest it hands over proves itself.
+    if (art4 || art == sp::artName(sp::Art::KS3)) {
+        QString digest = art4 && !zusatz.isEmpty() ? zusatz : server_connection_detail::vereinsDigest();
+        crypto::SecretWipe wipe(digest);
+        if (!digest.isEmpty()) {
+            const QByteArray nachweis =
+                sp::sperrnachweis(digest, m_pool->getRestCon().SessionID, art, tabelle.name(),
+                                  QByteArrayView(anfrage).sliced(datenVon, datenLaenge), dat2);
+            anfrage += ",\"" + QByteArray(sp::kFeldNachweis) + "\":\"" + nachweis + '"';
+        }
     }
     anfrage += '}';
 
@@ -168,21 +203,10 @@ QString SchluesselFuerArt(const QString& art, const QString& serverSchluessel)
     TForm_Verschl_XQ& v = server_connection_detail::verschl();
     const auto a = sp::artAusName(art);
     if (a == sp::Art::KS1) {
-        QString digest;
+        QString digest = server_connection_detail::vereinsDigest();
         crypto::SecretWipe wipe(digest);
-        if (!AktPasswort.isEmpty()) {
-            digest = AktPasswort;
-        } else {
-            QVariant schluessel;
-            bool ok = false;
-            const qint64 nummer = AktVereinsnummer.toLongLong(&ok);
-            if (ok && Form_DataCon && Form_DataCon->FDConnection.isOpen())
-                schluessel = Form_DataCon->FDConnection.scalar(
-                    QStringLiteral("select schluessel from vereine where vereinsnummer = ?"), {nummer});
-            if (schluessel.isNull() || schluessel.toString().isEmpty())
-                return platzhalter;
-            digest = v.GK_DATSCHL_ENTSCHL_2(schluessel.toString(), AktVereinsnummer);
-        }
+        if (digest.isEmpty())
+            return platzhalter;
         ergebnis = v.PREPARE_CRYPTKY(sp::schluesselmaterial(sp::Art::KS1, digest), AktVereinsnummer);
     } else if (a == sp::Art::KS3 || a == sp::Art::KS4) {
         QString material = sp::schluesselmaterial(*a, serverSchluessel);

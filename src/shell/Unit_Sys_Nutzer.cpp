@@ -121,7 +121,7 @@ TFrame_Sys_Nutzer::TFrame_Sys_Nutzer(QWidget* parent) : TFrame(parent)
         32, 76, 656);
     y = erklaerung->y() + erklaerung->height() + 16;
     absatz(Rect_Nutzer_Schreibrechte_Vergeben,
-           QStringLiteral("Derzeit arbeitet folgender Anwender mit Schreibrechten:"), 32, y, 656);
+           QStringLiteral("Seit dem unten genannten Zeitpunkt hält folgender Anwender die Schreibrechte:"), 32, y, 656);
     y += 34;
     const struct { const char* beschriftung; TText** text; const char* name; } halter[] = {
         {"Nutzer:", &Text_Auswahl_Nutzerzurueck_Nutzer_1, "Text_Auswahl_Nutzerzurueck_Nutzer_1"},
@@ -135,6 +135,14 @@ TFrame_Sys_Nutzer::TFrame_Sys_Nutzer(QWidget* parent) : TFrame(parent)
         (*h.text)->setGeometry(160, y, 528, 22);
         y += 28;
     }
+    // A holder whose computer crashed or is gone keeps the lock until
+    // someone frees it: say how.
+    absatz(Rect_Nutzer_Schreibrechte_Vergeben,
+           QStringLiteral("Wurde das Programm dort nicht ordnungsgemäß beendet oder ist der Computer nicht mehr in "
+                          "Betrieb, werden die Schreibrechte frei, sobald sich dieser Anwender an diesem Computer "
+                          "erneut anmeldet und das Programm beendet. Ist das nicht möglich, kann der Administrator "
+                          "die Schreibrechte unter \"Nutzer und Passwörter\" zurücksetzen."),
+           32, y + 8, 656);
     CB_Zugriff_Lese = knopf(Rect_Nutzer_Schreibrechte_Vergeben, "CB_Zugriff_Lese",
                             QStringLiteral("Programm mit Lesezugriff starten"), 32, 370, 316);
     CB_Zugriff_Abbrechen = knopf(Rect_Nutzer_Schreibrechte_Vergeben, "CB_Zugriff_Abbrechen",

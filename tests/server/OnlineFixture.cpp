@@ -58,21 +58,33 @@ const TestServer& TestServer::get()
         t.konfig = d::iniWert(datei, QStringLiteral("Test"), QStringLiteral("Konfiguration"));
         t.programm = d::iniWert(datei, QStringLiteral("Test"), QStringLiteral("Programm"));
         t.ordner = d::iniWert(datei, QStringLiteral("Test"), QStringLiteral("Ordner"));
+        t.skript = d::iniWert(datei, QStringLiteral("Test"), QStringLiteral("Skript"));
         t.datenbank = d::iniWert(t.konfig, QStringLiteral("Datenbank"), QStringLiteral("Verbindung"));
         return t;
     }();
     return s;
 }
 
-int TestServer::befehl(const QStringList& argumente, QString* ausgabe) const
+namespace online_fixture_detail {
+
+// A command and its exit code, -1 when it did not end by itself.
+int ausfuehren(const QString& programm, const QStringList& argumente, QString* ausgabe)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(programm, QStringList{QStringLiteral("--konfig"), konfig} + argumente);
-    p.waitForFinished(30000);
+    p.start(programm, argumente);
+    p.waitForFinished(60000);
     if (ausgabe)
         *ausgabe = QString::fromUtf8(p.readAll());
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+} // namespace online_fixture_detail
+
+int TestServer::befehl(const QStringList& argumente, QString* ausgabe) const
+{
+    return online_fixture_detail::ausfuehren(programm, QStringList{QStringLiteral("--konfig"), konfig} + argumente,
+                                             ausgabe);
 }
 
 qint64 TestServer::neuerVerein(bool online) const
@@ -157,6 +169,15 @@ OnlineFormen::~OnlineFormen()
     Form_Verschl_XQ = nullptr;
 }
 
+void OnlineTest::serverWechseln(quint16 port)
+{
+    server.einstellungenSchreiben(env->dataFolder(), {QStringLiteral("Port=%1").arg(port)});
+    Settings::load(env->dataFolder());
+    delete DServer;
+    DServer = new TDServer();
+    Form_XQ_ServerCon->ServerZugangEinrichten(1);
+}
+
 void OnlineTest::datenschluesselHinterlegen(const QString& datenschluessel)
 {
     ASSERT_EQ(Form_Sys_Update_Anmeld->ServerBlockierungSetzen(nummer, QStringLiteral("0")),
@@ -209,6 +230,8 @@ EigenerServer::EigenerServer(const TestServer& server, const QString& ordner, in
     for (const QString& z : zusatz)
         ziel.write(z.toUtf8() + '\n');
     ziel.close();
+    m_programm = server.programm;
+    m_konfig = ziel.fileName();
     m_prozess.setProcessChannelMode(QProcess::MergedChannels);
     m_prozess.start(server.programm, {QStringLiteral("--konfig"), ziel.fileName()});
     m_prozess.waitForStarted(10000);
@@ -234,4 +257,47 @@ void EigenerServer::beenden()
         m_prozess.waitForFinished(5000);
     }
     m_laeuft = false;
+}
+
+QString EigenerServer::weitereAusgabe(int wartenMs)
+{
+    if (m_prozess.bytesAvailable() == 0 && wartenMs > 0)
+        m_prozess.waitForReadyRead(wartenMs);
+    const QString neu = QString::fromUtf8(m_prozess.readAll());
+    m_ausgabe += neu;
+    return neu;
+}
+
+int EigenerServer::befehl(const QStringList& argumente, QString* ausgabe) const
+{
+    return online_fixture_detail::ausfuehren(m_programm, QStringList{QStringLiteral("--konfig"), m_konfig} + argumente,
+                                             ausgabe);
+}
+
+EigenerCluster::EigenerCluster(const TestServer& server) : m_skript(server.skript)
+{
+    if (m_skript.isEmpty() || !m_ordner.isValid() || skript(QStringLiteral("cluster")) != 0)
+        return;
+    QFile f(m_ordner.filePath(QStringLiteral("verbindung")));
+    if (f.open(QIODevice::ReadOnly | QIODevice::Text))
+        m_verbindung = QString::fromUtf8(f.readAll()).trimmed();
+}
+
+EigenerCluster::~EigenerCluster()
+{
+    skript(QStringLiteral("stop"));
+}
+
+bool EigenerCluster::neuStarten()
+{
+    return skript(QStringLiteral("cluster-neustart")) == 0;
+}
+
+int EigenerCluster::skript(const QString& befehl)
+{
+    QString ausgabe;
+    const int code = online_fixture_detail::ausfuehren(QStringLiteral("bash"), {m_skript, befehl, m_ordner.path()},
+                                                       &ausgabe);
+    m_ausgabe += ausgabe;
+    return code;
 }

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -20,6 +21,7 @@ struct TestServer {
     QString konfig;      // the server's configuration file
     QString programm;    // kvr_server
     QString ordner;      // the fixture's folder
+    QString skript;      // the fixture's script (kvr_server_fixture.sh)
     QString datenbank;   // libpq connection string of the server's database
 
     bool vorhanden() const { return port != 0; }
@@ -34,6 +36,29 @@ struct TestServer {
     void einstellungenSchreiben(const QString& datenordner, const QStringList& extra = {}) const;
     // A direct connection to the server's database, for checks.
     std::unique_ptr<PgVerbindung> verbinden() const;
+};
+
+// A cluster of a test's own (kvr_server_fixture.sh cluster), for a test
+// that restarts its database; stopped when it goes.
+class EigenerCluster {
+public:
+    explicit EigenerCluster(const TestServer& server);
+    ~EigenerCluster();
+    EigenerCluster(const EigenerCluster&) = delete;
+    EigenerCluster& operator=(const EigenerCluster&) = delete;
+
+    bool laeuft() const { return !m_verbindung.isEmpty(); }
+    const QString& verbindung() const { return m_verbindung; }   // libpq connection string
+    const QString& ausgabe() const { return m_ausgabe; }
+    // pg_ctl restart (fast): every open connection is ended.
+    bool neuStarten();
+
+private:
+    int skript(const QString& befehl);
+    QString m_skript;
+    QTemporaryDir m_ordner;
+    QString m_verbindung;
+    QString m_ausgabe;
 };
 
 // The test server's settings and the access sheets (compiled into the test)
@@ -64,12 +89,19 @@ public:
 
     bool laeuft() const { return m_laeuft; }
     const QString& ausgabe() const { return m_ausgabe; }
+    // What it wrote since the last call (its log), waiting up to wartenMs
+    // for the first of it.
+    QString weitereAusgabe(int wartenMs = 0);
+    // "kvr_server --konfig <its configuration> <argumente>"; the exit code.
+    int befehl(const QStringList& argumente, QString* ausgabe = nullptr) const;
     quint16 port() const { return m_port; }
     qint64 pid() const { return m_prozess.processId(); }
     void beenden();
 
 private:
     QProcess m_prozess;
+    QString m_programm;
+    QString m_konfig;
     quint16 m_port = 0;
     bool m_laeuft = false;
     QString m_ausgabe;
@@ -88,6 +120,9 @@ protected:
     void datenschluesselHinterlegen(const QString& datenschluessel = QStringLiteral("Abcdefghij1234567890"));
     // The rows of a server table for this club, "col=value" joined by "|".
     QStringList serverZeilen(const QString& tabelle, const QString& spalten);
+    // The program's settings and server access name another server (on
+    // this loopback port) from now on.
+    void serverWechseln(quint16 port);
 
     const TestServer& server = TestServer::get();
     std::unique_ptr<ProgramEnvironment> env;

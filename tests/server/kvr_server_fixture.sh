@@ -4,10 +4,16 @@
 #   kvr_server_fixture.sh start <folder> <kvr_server>
 #   kvr_server_fixture.sh stop  <folder>
 # start writes <folder>/umgebung.ini for the tests (server address, test
-# authority, configuration file, program path).
+# authority, configuration file, program path, this script).
+# A test that must restart its database makes a cluster of its own, so that
+# the shared one stays up for the tests running beside it:
+#   kvr_server_fixture.sh cluster <folder>           writes <folder>/verbindung
+#   kvr_server_fixture.sh cluster-neustart <folder>  restarts it (fast)
+#   kvr_server_fixture.sh stop <folder>              stops it
 set -euo pipefail
 cmd="$1"
 dir="$2"
+skript="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")"
 
 pgbin="$(pg_config --bindir 2>/dev/null || true)"
 [ -x "$pgbin/initdb" ] || pgbin=/usr/lib/postgresql/15/bin
@@ -45,20 +51,53 @@ stop() {
   fi
 }
 
-if [ "$cmd" = stop ]; then
-  stop
-  exit 0
-fi
+# A cluster with a generated password on a free port, durability off for
+# speed; sets pgport and pw.
+cluster() {
+  # The cluster lives under /tmp, where nobody can reach it whatever the
+  # checkout's folders allow.
+  pg="$(mktemp -d /tmp/kvr_pg.XXXXXX)"
+  echo "$pg" > "$dir/pgdir"
+  openssl rand -hex 16 > "$pg/pw"
+  if [ "$(id -u)" -eq 0 ]; then
+    chown -R nobody:nogroup "$pg"
+  fi
+  as_db "$pgbin/initdb" -D "$pg/data" -U kvr --pwfile="$pg/pw" -A scram-sha-256 >"$dir/initdb.log" 2>&1
+  pgport=""
+  for _ in 1 2 3 4 5; do
+    pgport="$(free_port)"
+    if as_db "$pgbin/pg_ctl" -D "$pg/data" -w -l "$pg/log" -o \
+        "-c listen_addresses=127.0.0.1 -p $pgport -k $pg -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+        start >/dev/null 2>&1; then
+      break
+    fi
+    pgport=""
+  done
+  [ -n "$pgport" ] || { echo "PostgreSQL startet nicht:"; cat "$pg/log" "$dir/initdb.log" 2>/dev/null; stop; exit 1; }
+  pw="$(cat "$pg/pw")"
+}
+
+case "$cmd" in
+  stop)
+    stop
+    exit 0 ;;
+  cluster)
+    stop
+    mkdir -p "$dir"
+    cluster
+    (umask 077; echo "host=127.0.0.1 port=$pgport dbname=postgres user=kvr password=$pw" > "$dir/verbindung")
+    exit 0 ;;
+  cluster-neustart)
+    pg="$(cat "$dir/pgdir")"
+    as_db "$pgbin/pg_ctl" -D "$pg/data" -m fast -w -l "$pg/log" restart >/dev/null
+    exit 0 ;;
+esac
 
 server="$3"
 stop
 rm -rf "$dir"
 mkdir -p "$dir"
 chmod 700 "$dir"
-# The cluster lives under /tmp, where nobody can reach it whatever the
-# checkout's folders allow.
-pg="$(mktemp -d /tmp/kvr_pg.XXXXXX)"
-echo "$pg" > "$dir/pgdir"
 
 # Test authority and a certificate for 127.0.0.1.
 (
@@ -73,25 +112,7 @@ echo "$pg" > "$dir/pgdir"
   chmod 644 ca.pem
 )
 
-# The cluster, with a generated password; durability off for speed.
-openssl rand -hex 16 > "$pg/pw"
-if [ "$(id -u)" -eq 0 ]; then
-  chown -R nobody:nogroup "$pg"
-fi
-as_db "$pgbin/initdb" -D "$pg/data" -U kvr --pwfile="$pg/pw" -A scram-sha-256 >"$dir/initdb.log" 2>&1
-pgport=""
-for _ in 1 2 3 4 5; do
-  pgport="$(free_port)"
-  if as_db "$pgbin/pg_ctl" -D "$pg/data" -w -l "$pg/log" -o \
-      "-c listen_addresses=127.0.0.1 -p $pgport -k $pg -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
-      start >/dev/null 2>&1; then
-    break
-  fi
-  pgport=""
-done
-[ -n "$pgport" ] || { echo "PostgreSQL startet nicht:"; cat "$pg/log" "$dir/initdb.log" 2>/dev/null; stop; exit 1; }
-
-pw="$(cat "$pg/pw")"
+cluster
 sport="$(free_port)"
 umask 077
 cat > "$dir/server.ini" <<INI
@@ -138,5 +159,6 @@ Zertifizierungsstelle=$dir/ca.pem
 Konfiguration=$dir/server.ini
 Programm=$server
 Ordner=$dir
+Skript=$skript
 INI
 echo "kvr_server auf 127.0.0.1:$sport, PostgreSQL auf 127.0.0.1:$pgport"

@@ -4,6 +4,7 @@
 // stops answering, and malformed requests.
 
 #include "OnlineFixture.h"
+#include "RohHttp.h"
 #include "TestServers.h"
 
 #include "Datenbank.h"
@@ -25,94 +26,6 @@
 
 namespace {
 
-// A TLS connection that speaks HTTP by hand.
-class Roh {
-public:
-    struct Antwort {
-        int status = 0;
-        QByteArray kopf;
-        QByteArray daten;
-    };
-
-    Roh(quint16 port, const QString& ca)
-    {
-        QSslConfiguration c = QSslConfiguration::defaultConfiguration();
-        c.setCaCertificates(QSslCertificate::fromPath(ca));
-        m_s.setSslConfiguration(c);
-        m_s.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
-        m_verbunden = m_s.waitForEncrypted(10000);
-    }
-    bool verbunden() const { return m_verbunden; }
-    void senden(const QByteArray& b)
-    {
-        m_s.write(b);
-        m_s.flush();
-    }
-    // One whole answer, or what came before the connection ended.
-    Antwort lesen()
-    {
-        for (;;) {
-            const qsizetype ende = m_puffer.indexOf("\r\n\r\n");
-            if (ende >= 0) {
-                Antwort a;
-                a.kopf = m_puffer.left(ende);
-                a.status = a.kopf.mid(9, 3).toInt();
-                qsizetype laenge = 0;
-                for (const QByteArray& z : a.kopf.split('\n'))
-                    if (z.toLower().startsWith("content-length:"))
-                        laenge = z.mid(15).trimmed().toLongLong();
-                if (m_puffer.size() >= ende + 4 + laenge) {
-                    a.daten = m_puffer.mid(ende + 4, laenge);
-                    m_puffer.remove(0, ende + 4 + laenge);
-                    return a;
-                }
-            }
-            if (!warten())
-                return {};
-        }
-    }
-    // Waits until the server ends the connection; what it sent meanwhile
-    // is kept for lesen().
-    bool geschlossen()
-    {
-        while (m_s.state() == QAbstractSocket::ConnectedState)
-            if (!warten())
-                return m_s.state() != QAbstractSocket::ConnectedState;
-        return true;
-    }
-
-private:
-    bool warten()
-    {
-        if (m_s.bytesAvailable() == 0 && !m_s.waitForReadyRead(20000))
-            return m_s.bytesAvailable() > 0;
-        m_puffer += m_s.readAll();
-        return true;
-    }
-    QSslSocket m_s;
-    QByteArray m_puffer;
-    bool m_verbunden = false;
-};
-
-QByteArray anfrage(const QByteArray& methode, const QByteArray& pfad, const QByteArray& kopf = {},
-                   const QByteArray& daten = {})
-{
-    return methode + ' ' + pfad + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + kopf + "\r\n" + daten;
-}
-
-const QByteArray kPost = "/datasnap/rest/TFunctions/%22apiPost%22";
-const QByteArray kTest = "/datasnap/rest/DSAdmin/GetPlatformName";
-
-// The Authorization field of a club's login, with its password or another.
-QByteArray zugang(const QString& nummer, const QString& passwort = QString())
-{
-    TForm_Verschl_XQ v;
-    const QString richtig = v.S_Pass_Verschl(v.Pas_Entschl_KS(festerText(Festwert::SV_Zugangstext)), nummer);
-    const QString nutzer = QStringLiteral("KS_") + v.S_User_Verschl(nummer);
-    return "Authorization: Basic " + (nutzer + u':' + (passwort.isEmpty() ? richtig : passwort)).toUtf8().toBase64()
-        + "\r\n";
-}
-
 class Belastung : public OnlineTest {
 protected:
     // A server of this test's own, with the given lines added to its
@@ -125,11 +38,7 @@ protected:
               << QStringLiteral("Verbindung=%1 application_name=%2").arg(server.datenbank, m_name);
         eigener = std::make_unique<EigenerServer>(server, ordner.path(), 600, QString(), QString(), alles);
         ASSERT_TRUE(eigener->laeuft()) << eigener->ausgabe().toStdString();
-        server.einstellungenSchreiben(env->dataFolder(), {QStringLiteral("Port=%1").arg(eigener->port())});
-        Settings::load(env->dataFolder());
-        delete DServer;
-        DServer = new TDServer();
-        Form_XQ_ServerCon->ServerZugangEinrichten(1);
+        serverWechseln(eigener->port());
     }
     Roh roh() { return Roh(eigener->port(), server.ca); }
     bool sperreLesen(MemTable& m)

@@ -2,13 +2,19 @@
 // wait status, and two workstations (processes) taking it at once.
 
 #include "OnlineFixture.h"
+#include "RohHttp.h"
 
 #include "Datenbank.h"
 #include "data/MyTools.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "online/DatasetJson.h"
+#include "online/MyCrypt.h"
+#include "online/ServerProtokoll.h"
 #include "online/Unit_Server_Connection.h"
 #include "online/Unit_Sys_Update_Anmeld.h"
+#include "online/Unit_Verschl_XQ.h"
+#include "platform/sql/MemTable.h"
 #include "platform/ui/Controls.h"
 #include "services/Unit_Sys_Meldungen.h"
 
@@ -165,6 +171,96 @@ TEST_F(Sperre, EinVereinDenDerServerNichtOnlineHaeltBekommtKeineSperre)
     EXPECT_EQ(f().ServerBlockierungSetzen(nummer, QStringLiteral("0")), kFehler);
     EXPECT_EQ(Form_DataCon->Rec_SubRoutinen.tag(), 100);
     EXPECT_TRUE(serverZeilen(QStringLiteral("online_vereine_xq"), QStringLiteral("write_nutzer")).isEmpty());
+}
+
+// ---- the proof of the club's key digest
+
+TEST_F(Sperre, OhneNachweisDesDatenschluesselsBleibtDieSperreUnveraendert)
+{
+    arbeitsplatz(QStringLiteral("Arbeitsplatz A"), QStringLiteral("Anna"));
+    const QString datenschluessel = QStringLiteral("Abcdefghij1234567890");
+    datenschluesselHinterlegen(datenschluessel);
+    // The workstation holds the club's key: it changes its lock as before.
+    EXPECT_EQ(f().ServerBlockierungSetzen(nummer, QStringLiteral("3")), kInOrdnung);
+    const QString vorher = sperrzeile();
+
+    // A change that sets another holder, made by hand in a session of the
+    // club's login (which anyone can derive from the club number).
+    MemTable m(QStringLiteral("mtonline_vereine_xq"));
+    m.setSql(QStringLiteral("select * from online_vereine_xq where vereinsnummer = ") + nummer);
+    ASSERT_TRUE(DServer->apiGetDataMT(m, QStringLiteral("KVR_KS3"), true));
+    const QString schluessel = SchluesselFuerArt(QStringLiteral("KVR_KS3"), QString());
+    const auto verschluesselt = [&](const QString& nutzer) {
+        m.edit();
+        m.setValue(QStringLiteral("write_nutzer"), nutzer);
+        m.post();
+        return TMyCryptAES::VerschluesselnBytes(dataset_json::writeChangeLog(m.changeLog()), schluessel);
+    };
+    const QByteArray daten = verschluesselt(QStringLiteral("Mallory"));
+    const QByteArray andereDaten = verschluesselt(QStringLiteral("Eve"));
+    Roh r(server.port, server.ca);
+    ASSERT_TRUE(r.verbunden());
+    r.senden(anfrage("GET", kTest, zugang(nummer)));
+    const QByteArray sitzung = sitzungAus(r.lesen());
+    ASSERT_FALSE(sitzung.isEmpty());
+    const auto senden = [&](const QByteArray& inhalt, const QByteArray& nachweis) {
+        QByteArray post = "{\"DATEN\":\"" + inhalt
+            + "\",\"MEMTABLENAME\":\"mtonline_vereine_xq\",\"VERSCHL_ART\":\"KVR_KS3\"";
+        if (!nachweis.isEmpty())
+            post += ",\"PRUEFWERT\":\"" + nachweis + '"';
+        post += '}';
+        r.senden(anfrage("POST", kPost,
+                         zugang(nummer) + "Pragma: dssession=" + sitzung + "\r\nContent-Length: "
+                             + QByteArray::number(post.size()) + "\r\n",
+                         post));
+        return r.lesen();
+    };
+    const QString digest = Form_Verschl_XQ->GK_DATSCHL_ENTSCHL_4(datenschluessel);
+    const auto nachweis = [&](const QString& d, const QByteArray& s, const QByteArray& inhalt) {
+        return server_protokoll::sperrnachweis(d, s, QStringLiteral("KVR_KS3"), QStringLiteral("mtonline_vereine_xq"),
+                                               inhalt, {});
+    };
+    const struct {
+        const char* fall;
+        QByteArray nachweis;
+    } faelle[] = {
+        {"ohne Nachweis", QByteArray()},
+        {"mit einem anderen Schlüssel",
+         nachweis(Form_Verschl_XQ->GK_DATSCHL_ENTSCHL_4(QStringLiteral("Zyxwvutsrq0987654321")), sitzung, daten)},
+        {"aus einer anderen Sitzung", nachweis(digest, "eine-andere-Sitzung", daten)},
+        {"für eine andere Änderung", nachweis(digest, sitzung, andereDaten)},
+        {"verfälscht", QByteArray(64, '0')},
+    };
+    for (const auto& fall : faelle) {
+        const Roh::Antwort a = senden(daten, fall.nachweis);
+        EXPECT_EQ(a.status, 403) << fall.fall << ": " << a.daten.toStdString();
+        EXPECT_TRUE(a.daten.contains("Die Schreibsperre des Vereins lässt sich nur mit dem Datenschlüssel des Vereins "
+                                     "ändern. Es wurde nichts gespeichert."))
+            << fall.fall << ": " << a.daten.toStdString();
+        EXPECT_EQ(sperrzeile(), vorher) << fall.fall;
+    }
+    // With the proof the same post is taken.
+    EXPECT_EQ(senden(daten, nachweis(digest, sitzung, daten)).status, 200);
+    EXPECT_TRUE(sperrzeile().contains(QStringLiteral("write_nutzer=Mallory|"))) << sperrzeile().toStdString();
+}
+
+TEST_F(Sperre, EinArbeitsplatzOhneDenSchluesselDesVereinsSchreibtKeineSperre)
+{
+    arbeitsplatz(QStringLiteral("Arbeitsplatz A"), QStringLiteral("Anna"));
+    datenschluesselHinterlegen();
+    ASSERT_EQ(f().ServerBlockierungFreigeben(nummer), kInOrdnung);
+    const QString frei = sperrzeile();
+    // This workstation has the club's login, but neither its key nor a
+    // digest entered in this run.
+    env->db().exec(QStringLiteral("update vereine set schluessel = null where vereinsnummer = ?"), {verein});
+    AktPasswort.clear();
+    arbeitsplatz(QStringLiteral("Arbeitsplatz M"), QStringLiteral("Mallory"));
+    EXPECT_EQ(f().ServerBlockierungSetzen(nummer, QStringLiteral("0")), kFehler);
+    EXPECT_TRUE(env->messages().messagesShown.join(u'|').contains(QStringLiteral("Die Schreibsperre des Vereins")))
+        << env->messages().messagesShown.join(u'|').toStdString();
+    EXPECT_EQ(sperrzeile(), frei);
+    // Reading who holds the lock needs no proof.
+    EXPECT_EQ(f().ServerBlockierungPruefen(nummer), QStringLiteral("Kein Nutzer eingetragen"));
 }
 
 // ---- two workstations at once

@@ -213,6 +213,12 @@ TEST_F(OnlineAnmeldungTest, AnotherWriterLeavesTheChoiceOfReadAccess)
     EXPECT_EQ(n->Text_Auswahl_Nutzerzurueck_Nutzer_1->text(), QStringLiteral("Max Muster"));
     EXPECT_EQ(n->Text_Auswahl_Nutzerzurueck_PC_1->text(), QStringLiteral("Buero-PC"));
     EXPECT_EQ(n->Text_Auswahl_Nutzerzurueck_Zeitpunkt_1->text(), QStringLiteral("14.06.2024 / 18:30:12"));
+    // A holder whose computer is gone: the panel says how the lock is freed.
+    QStringList texte;
+    for (const TText* t : n->Rect_Nutzer_Schreibrechte_Vergeben->findChildren<TText*>())
+        texte << t->text();
+    EXPECT_TRUE(texte.join(u' ').contains(QStringLiteral("an diesem Computer erneut anmeldet")));
+    EXPECT_TRUE(texte.join(u' ').contains(QStringLiteral("unter \"Nutzer und Passwörter\" zurücksetzen")));
     EXPECT_EQ(NutzerVereinsnummer, QStringLiteral("47110"));
     EXPECT_EQ(NurLesen, 1);
     EXPECT_EQ(OnlineModus, 2);

@@ -1,0 +1,90 @@
+#include "RohHttp.h"
+
+#include "online/Unit_Verschl_XQ.h"
+#include "online/Unit_Verschl_XQ_Festwerte.h"
+
+#include <QSslCertificate>
+#include <QSslConfiguration>
+
+Roh::Roh(quint16 port, const QString& ca)
+{
+    QSslConfiguration c = QSslConfiguration::defaultConfiguration();
+    c.setCaCertificates(QSslCertificate::fromPath(ca));
+    m_s.setSslConfiguration(c);
+    m_s.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+    m_verbunden = m_s.waitForEncrypted(10000);
+}
+
+void Roh::senden(const QByteArray& b)
+{
+    m_s.write(b);
+    m_s.flush();
+}
+
+Roh::Antwort Roh::lesen()
+{
+    for (;;) {
+        const qsizetype ende = m_puffer.indexOf("\r\n\r\n");
+        if (ende >= 0) {
+            Antwort a;
+            a.kopf = m_puffer.left(ende);
+            a.status = a.kopf.mid(9, 3).toInt();
+            qsizetype laenge = 0;
+            for (const QByteArray& z : a.kopf.split('\n'))
+                if (z.toLower().startsWith("content-length:"))
+                    laenge = z.mid(15).trimmed().toLongLong();
+            if (m_puffer.size() >= ende + 4 + laenge) {
+                a.daten = m_puffer.mid(ende + 4, laenge);
+                m_puffer.remove(0, ende + 4 + laenge);
+                return a;
+            }
+        }
+        if (!warten())
+            return {};
+    }
+}
+
+bool Roh::geschlossen()
+{
+    while (m_s.state() == QAbstractSocket::ConnectedState)
+        if (!warten())
+            return m_s.state() != QAbstractSocket::ConnectedState;
+    return true;
+}
+
+bool Roh::warten()
+{
+    if (m_s.bytesAvailable() == 0 && !m_s.waitForReadyRead(20000))
+        return m_s.bytesAvailable() > 0;
+    m_puffer += m_s.readAll();
+    return true;
+}
+
+QByteArray anfrage(const QByteArray& methode, const QByteArray& pfad, const QByteArray& kopf, const QByteArray& daten)
+{
+    return methode + ' ' + pfad + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + kopf + "\r\n" + daten;
+}
+
+QByteArray zugang(const QString& nummer, const QString& passwort)
+{
+    TForm_Verschl_XQ v;
+    const QString richtig = v.S_Pass_Verschl(v.Pas_Entschl_KS(festerText(Festwert::SV_Zugangstext)), nummer);
+    const QString nutzer = QStringLiteral("KS_") + v.S_User_Verschl(nummer);
+    return "Authorization: Basic " + (nutzer + u':' + (passwort.isEmpty() ? richtig : passwort)).toUtf8().toBase64()
+        + "\r\n";
+}
+
+QByteArray sitzungAus(const Roh::Antwort& a)
+{
+    for (const QByteArray& z : a.kopf.split('\n')) {
+        const QByteArray zeile = z.trimmed();
+        if (!zeile.toLower().startsWith("pragma:"))
+            continue;
+        for (const QByteArray& teil : zeile.mid(7).split(',')) {
+            const QByteArray t = teil.trimmed();
+            if (t.startsWith("dssession="))
+                return t.mid(10);
+        }
+    }
+    return QByteArray();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+// Requests to the online-mode server made by hand, byte for byte, for the
+// tests of what the program itself never sends.
+
+#include <QByteArray>
+#include <QSslSocket>
+#include <QString>
+
+// A TLS connection that speaks HTTP by hand.
+class Roh {
+public:
+    struct Antwort {
+        int status = 0;
+        QByteArray kopf;
+        QByteArray daten;
+    };
+
+    Roh(quint16 port, const QString& ca);
+    bool verbunden() const { return m_verbunden; }
+    void senden(const QByteArray& b);
+    // One whole answer, or what came before the connection ended.
+    Antwort lesen();
+    // Waits until the server ends the connection; what it sent meanwhile
+    // is kept for lesen().
+    bool geschlossen();
+
+private:
+    bool warten();
+    QSslSocket m_s;
+    QByteArray m_puffer;
+    bool m_verbunden = false;
+};
+
+QByteArray anfrage(const QByteArray& methode, const QByteArray& pfad, const QByteArray& kopf = {},
+                   const QByteArray& daten = {});
+
+inline const QByteArray kPost = "/datasnap/rest/TFunctions/%22apiPost%22";
+inline const QByteArray kTest = "/datasnap/rest/DSAdmin/GetPlatformName";
+
+// The Authorization field of a club's login, with its password or another.
+QByteArray zugang(const QString& nummer, const QString& passwort = QString());
+// The session id an answer names ("Pragma: dssession=<id>,...").
+QByteArray sitzungAus(const Roh::Antwort& a);
