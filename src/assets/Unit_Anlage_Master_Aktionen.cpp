@@ -59,12 +59,16 @@ void TFrame_Anlage_Master::SB_AuswaehlenClick(QObject*)
 
 void TFrame_Anlage_Master::SB_Anlage_AnlegenClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     Frame_Anlage_Buchungen->BildschirmbereitenAlteAnlage();
     anlage_aktionen_detail::zeigen(Frame_Anlage_Buchungen->Rect_Alte_Anlage);
 }
 
 void TFrame_Anlage_Master::SB_Anlage_AendernClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     if (abgegangen()) {
         messages().showMessage(abgegangenMeldung());
         return;
@@ -77,6 +81,8 @@ void TFrame_Anlage_Master::SB_Anlage_AendernClick(QObject*)
 
 void TFrame_Anlage_Master::SB_Eroeffnung_KorregClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     if (abgegangen()) {
         messages().showMessage(abgegangenMeldung());
         return;
@@ -92,6 +98,8 @@ void TFrame_Anlage_Master::SB_Eroeffnung_KorregClick(QObject*)
 
 void TFrame_Anlage_Master::SB_Manuel_AfaClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     namespace d = anlage_aktionen_detail;
     if (abgegangen()) {
         messages().showMessage(abgegangenMeldung());
@@ -127,6 +135,8 @@ void TFrame_Anlage_Master::SB_Manuel_AfaClick(QObject*)
 
 void TFrame_Anlage_Master::SB_Sonder_AfaClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     namespace d = anlage_aktionen_detail;
     if (abgegangen()) {
         messages().showMessage(abgegangenMeldung());
@@ -149,6 +159,8 @@ void TFrame_Anlage_Master::SB_Sonder_AfaClick(QObject*)
 
 void TFrame_Anlage_Master::SB_AbgangClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     namespace d = anlage_aktionen_detail;
     d::ausfuehren([] {
         const qint64 klasse = Form_DataCon->GetAnlagenklasseAusAnlage(AktAnlageID);
@@ -174,6 +186,8 @@ void TFrame_Anlage_Master::SB_AbgangClick(QObject*)
 
 void TFrame_Anlage_Master::SB_UmbuchenClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     Frame_Anlage_Uebersicht->Bildschirmbereiten_Umbuchung();
     anlage_aktionen_detail::zeigen(Frame_Anlage_Uebersicht->Rect_Umbuchung);
 }

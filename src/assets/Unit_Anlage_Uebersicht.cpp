@@ -309,6 +309,8 @@ void TFrame_Anlage_Uebersicht::CB_Anlage_Ueber_AbbrechenClick(QObject*)
 
 void TFrame_Anlage_Uebersicht::CB_AlteAnlageClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     ProzessSignalSenden(QStringLiteral("Anl_KeineAnlageVorhanden_AlteAnlageAnlegen"));
 }
 

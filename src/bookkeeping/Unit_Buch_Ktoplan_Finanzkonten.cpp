@@ -144,6 +144,8 @@ void TFrame_Buch_Ktoplan::StringGridFinanzktos2CellDblClick(int, int)
 
 void TFrame_Buch_Ktoplan::CB_Finkto_EroeffnenClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     const auto nummer = gewaehlteNummer(StringGridFinanzktos2);
     if (!nummer)
         return;
@@ -157,6 +159,8 @@ void TFrame_Buch_Ktoplan::CB_Finkto_EroeffnenClick(QObject*)
 
 void TFrame_Buch_Ktoplan::CB_Finkto_AnapssenClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     BildschirmVerwaltenBereiten();
     KontenplanAufrufer = QStringLiteral("Finkto_Auswahl");
     RechteckSignalSenden(Rect_KontoAnpassen, SignalDeckkraft);

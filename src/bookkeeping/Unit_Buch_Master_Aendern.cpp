@@ -63,6 +63,8 @@ QString TFrame_Buch_Master::SonderfunktionGegenkonto() const
 
 void TFrame_Buch_Master::SB_Buch_aenderClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     namespace d = buch_master_aendern_detail;
     const int zeile = StringGrid_Buchungen2->selectedRow();
     const QString id = StringGrid_Buchungen2->cells(d::kSpalteId, zeile);
@@ -162,6 +164,8 @@ void TFrame_Buch_Master::AenderungVerbuchen()
 
 void TFrame_Buch_Master::SB_Buch_kopierenClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     namespace d = buch_master_aendern_detail;
     if (StringGrid_Buchungen2->cells(d::kSpalteId, StringGrid_Buchungen2->selectedRow()).isEmpty())
         return;
@@ -177,6 +181,8 @@ void TFrame_Buch_Master::SB_Buch_kopierenClick(QObject*)
 
 void TFrame_Buch_Master::SB_Betrag_SplittenClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     namespace d = buch_master_aendern_detail;
     const QString betrag = EditBetrag->text();
     const bool nullBetrag = betrag == QLatin1String("0") || betrag == QLatin1String("+0,00");
@@ -202,6 +208,8 @@ void TFrame_Buch_Master::SB_Betrag_SplittenClick(QObject*)
 
 void TFrame_Buch_Master::SB_Buch_loeschenClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     namespace d = buch_master_aendern_detail;
     const QString id = StringGrid_Buchungen2->cells(d::kSpalteId, StringGrid_Buchungen2->selectedRow());
     if (id.isEmpty())

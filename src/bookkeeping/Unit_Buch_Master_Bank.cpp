@@ -314,6 +314,8 @@ void TFrame_Buch_Master::Bankimport_BankZeileAktualisieren_NeueBuchung()
 
 void TFrame_Buch_Master::SB_Bankpos_manuellClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     namespace d = buch_master_bank_detail;
     TStringGrid* g = StringGrid_Bank;
     const int zeile = g->selectedRow();
@@ -383,12 +385,16 @@ void TFrame_Buch_Master::RB_Bemerkung_VerwendungszweckClick(QObject*)
 
 void TFrame_Buch_Master::SB_Bank_UmsatzClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     Frame_Buch_Bank->Bildschirmbereiten_Start();
     RechteckSignalSenden(Frame_Buch_Bank->Rect_Bank_Import_start, 0.5);
 }
 
 void TFrame_Buch_Master::SB_Bank_loeschenClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     Frame_Buch_Bank->Bildschirmbereiten_Bank_Loeschen();
     RechteckSignalSenden(Frame_Buch_Bank->Rect_Bank_loesch, 0.5);
 }

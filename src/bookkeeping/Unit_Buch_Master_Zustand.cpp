@@ -225,6 +225,8 @@ void TFrame_Buch_Master::ListeOhneAuswahl()
 
 void TFrame_Buch_Master::SB_Buch_ManClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     BuchungsErfassungsArt = 1;
     Bearbeitungsmodus = 1;
     LayoutManuelleErfassung();
@@ -240,6 +242,8 @@ void TFrame_Buch_Master::SB_Buch_ManClick(QObject*)
 
 void TFrame_Buch_Master::SB_Buch_BankClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     Frame_Buch_Bank->Bank_Finkto_Aktualisieren();
     Bearbeitungsmodus = 1;
     BuchungsErfassungsArt = 2;
@@ -422,6 +426,8 @@ void TFrame_Buch_Master::SB_Finkto_WechselClick(QObject*)
 
 void TFrame_Buch_Master::SB_Konten_AnpassenClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     EroeffnungAufrufer = QStringLiteral("Master");
     // "Beenden" of the chart panel leads back here.
     KontenplanAufrufer.clear();
@@ -451,12 +457,16 @@ void TFrame_Buch_Master::SearchEditButtonUStClick(QObject*)
 
 void TFrame_Buch_Master::SB_SortierenClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     Frame_Buch_Sortierung->Bildschirmbereiten_Sortieren();
     RechteckSignalSenden(Frame_Buch_Sortierung->Rect_Buch_Einstellungen, 0.5);
 }
 
 void TFrame_Buch_Master::SB_VerteilungClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     if (Frame_Buch_Verteilung->Bildschirmbereiten_Sachkonten())
         RechteckSignalSenden(Frame_Buch_Verteilung->Rect_SachAuswahl, 0.5);
 }

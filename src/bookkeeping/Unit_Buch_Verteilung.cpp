@@ -354,6 +354,8 @@ std::optional<std::array<Money, 4>> TFrame_Buch_Verteilung::anteileLesen() const
 
 void TFrame_Buch_Verteilung::CB_Neue_VerteilungClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     const auto anteile = anteileLesen();
     if (!anteile) {
         messages().showMessage(QStringLiteral("Die Anteile der Bereichsverteilung müssen Zahlen sein (z.B. 12,5). "

@@ -310,6 +310,8 @@ void TFrame_Kosten_Auswahl::SB_Hilfe_ErfassenClick(QObject* sender)
 
 void TFrame_Kosten_Auswahl::CB_KSt_bearbeitenClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     KstVerwaltungAufruf = QStringLiteral("Auswahl");
     BildschirmKStbearbeiten();
 }
@@ -351,6 +353,8 @@ void TFrame_Kosten_Auswahl::CB_KST_aendernClick(QObject*)
 
 void TFrame_Kosten_Auswahl::CB_Kst_bearb_SpeichernClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     bool ok = false;
     const int nummer = EditKst->text().trimmed().toInt(&ok);
     if (!ok || nummer < 10 || nummer > 99) {
@@ -396,6 +400,8 @@ void TFrame_Kosten_Auswahl::CB_Kst_bearb_AbbrechenClick(QObject*)
 
 void TFrame_Kosten_Auswahl::CB_kst_loeschenClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     namespace d = kosten_auswahl_detail;
     const std::optional<int> nummer = d::gewaehlteNummer(StringGridKstbearbeiten);
     if (!nummer)

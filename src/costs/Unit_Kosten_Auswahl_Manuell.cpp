@@ -283,6 +283,8 @@ void TFrame_Kosten_Auswahl::ManuelleKStBuchungSpeichern()
 
 void TFrame_Kosten_Auswahl::CB_Manuell_SPeichernClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     if (!ManuelleKStBuchungPruefen())
         return;
     ManuelleKStBuchungSpeichern();

@@ -321,6 +321,10 @@ void TFrame_Kosten_Auswahl::KStBetrag_Beenden()
 
 void TFrame_Kosten_Auswahl::CB_VerteilungSpeichernClick(QObject*)
 {
+    // From the booking entry the split only fills the screen; from the cost
+    // screens it changes the booking at once.
+    if (KstVerteilungAufrufer != 1 && !SchreibrechtePruefen())
+        return;
     namespace d = kosten_verteilung_detail;
     bool fehler = false;
     bool leer = false;

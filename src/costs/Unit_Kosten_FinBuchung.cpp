@@ -219,6 +219,8 @@ void TFrame_Kosten_FinBuchung::Radio_alleClick(QObject*)
 
 void TFrame_Kosten_FinBuchung::SB_KstBuch_aendernClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     namespace d = kosten_finbuchung_detail;
     TStringGrid* g = StringGrid_KostenbuchungenFibu;
     const int zeile = g->selectedRow();

@@ -221,6 +221,8 @@ void TFrame_Kosten_Manuell::BuchungsGridfuellen()
 
 void TFrame_Kosten_Manuell::SB_Kst_ManuellClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     KstBuchungsModus = 1;
     KstBuchungRowID = 999999;
     Frame_Kosten_Auswahl->BildschirmBereiten_ManuelleKStBuchung();
@@ -229,6 +231,8 @@ void TFrame_Kosten_Manuell::SB_Kst_ManuellClick(QObject*)
 
 void TFrame_Kosten_Manuell::SB_Kst_BudgetClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     KstBuchungsModus = 3;
     KstBuchungRowID = 999999;
     Frame_Kosten_Auswahl->BildschirmBereiten_ManuelleKStBuchung();
@@ -246,6 +250,8 @@ void TFrame_Kosten_Manuell::SB_Kst_WechselnClick(QObject* sender)
 
 void TFrame_Kosten_Manuell::SB_KstBuch_aendernClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     namespace d = kosten_manuell_detail;
     TStringGrid* g = StringGrid_Kostenbuchungen;
     const int zeile = g->selectedRow();
@@ -273,6 +279,8 @@ void TFrame_Kosten_Manuell::SB_KstBuch_aendernClick(QObject*)
 
 void TFrame_Kosten_Manuell::SB_KstBuch_loeschenClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     namespace d = kosten_manuell_detail;
     TStringGrid* g = StringGrid_Kostenbuchungen;
     const int zeile = g->selectedRow();

@@ -288,6 +288,8 @@ bool TFrame_Doku_Bearbeiten::Init(qint64 iRowId, bool bNeu, const QStringList& s
 
 void TFrame_Doku_Bearbeiten::ButtonOKClick()
 {
+    if (!SchreibrechtePruefen())
+        return;
     m_ComboBoxBelegart_ItemIndex = std::max(ComboBoxBelegart->currentIndex(), 0);
     const bool ok = m_bNeu ? NeueDokumenteSpeichern(this) : DokumentInfoSpeichern(this);
     if (!ok)

@@ -411,6 +411,8 @@ void TFrame_Doku_Einstellungen::ButtonOk1Click()
 
 void TFrame_Doku_Einstellungen::ButtonOKClick()
 {
+    if (!SchreibrechtePruefen())
+        return;
     namespace d = doku_einst_detail;
     if (!angekreuzterAnbieter() && d::enthaeltHttp(EditFTPHost->text())) {
         MeldungAnzeigen(QStringLiteral("Bitte tragen Sie FTP- Verbindungsdaten ein. WebDAV / Http ist nur auf der "

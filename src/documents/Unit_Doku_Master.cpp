@@ -477,6 +477,8 @@ void TFrame_Doku_Master::SpeedButton_HilfeClick()
 
 void TFrame_Doku_Master::CornerButtonServerKonfigClick()
 {
+    if (!SchreibrechtePruefen())
+        return;
     if (!m_sHost.isEmpty()) {
         if (!Frame_Doku_Systemfunktionen) {
             Frame_Doku_Systemfunktionen = new TFrame_Doku_Systemfunktionen(this);

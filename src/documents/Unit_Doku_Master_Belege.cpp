@@ -37,6 +37,8 @@ QString nichtGefundenText(const QStringList& namen)
 
 void TFrame_Doku_Master::CornerButtonNeuerBelegClick()
 {
+    if (!SchreibrechtePruefen())
+        return;
     if (m_sHost.isEmpty()) {
         MeldungAnzeigen(QStringLiteral("Bitte klicken Sie zuerst auf den Button \"Server konfigurieren\", um den "
                                        "Speicherort für die Belege festzulegen."));
@@ -75,6 +77,8 @@ void TFrame_Doku_Master::CornerButtonNeuerBelegClick()
 
 void TFrame_Doku_Master::CornerButtonBelegBearbeitenClick()
 {
+    if (!SchreibrechtePruefen())
+        return;
     const int r = StringGrid_Dokumente->selectedRow();
     if (r < 0)
         return;
@@ -175,6 +179,8 @@ void TFrame_Doku_Master::DokumentAnzeigen()
 
 void TFrame_Doku_Master::ButtonMarkierteSpeichernLoeschenClick()
 {
+    if (!SchreibrechtePruefen())
+        return;
     ButtonMarkierteSpeichernLoeschen->setEnabled(false);
     if (DokuEinstellungen.LoeschSchutz) {
         // Under delete protection only the club's administrator deletes, on
@@ -409,6 +415,8 @@ bool TFrame_Doku_Master::TempModulIDLoeschen(bool PreviousWindow)
 
 void TFrame_Doku_Master::CornerButtonWiederZuordnenClick()
 {
+    if (!SchreibrechtePruefen())
+        return;
     const auto antwort = messages().ask(
         QStringLiteral("Möchten Sie den markierten Beleg zur ausgewählten Buchung zuordnen ?"),
         MessageService::Kind::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);

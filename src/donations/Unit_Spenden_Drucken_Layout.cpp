@@ -47,11 +47,15 @@ QByteArray lesen(const QString& pfad)
 
 void TFrame_Spenden_Drucken::SB_Layout_bearbeitenClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     RechteckSignalSenden(Frame_Sys_Meldungen->Rect_Layout_bearbeiten, 0.5);
 }
 
 void TFrame_Spenden_Drucken::SB_Standard_LayoutClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     QString warum;
     if (Frame_Sys_Drucken_1->adaptableLayout(&warum).isEmpty()) {
         showMessage(warum);
@@ -119,6 +123,8 @@ void TFrame_Spenden_Drucken::SB_ExportClick(QObject*)
 
 void TFrame_Spenden_Drucken::SB_importClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     QString warum;
     const QString pfad = Frame_Sys_Drucken_1->adaptableLayout(&warum);
     if (pfad.isEmpty()) {

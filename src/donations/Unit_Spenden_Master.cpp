@@ -560,6 +560,8 @@ void TFrame_Spenden_Master::SearchEditButton_Such_ktoClick(QObject*)
 
 void TFrame_Spenden_Master::SB_Spender_verwaltenClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     TFrame_Spenden_Spender* r = Frame_Spenden_Spender;
     r->BT_Spender_select->hide();
     r->BT_Spender_Cancle->setText(QStringLiteral("Beenden"));
@@ -569,6 +571,8 @@ void TFrame_Spenden_Master::SB_Spender_verwaltenClick(QObject*)
 
 void TFrame_Spenden_Master::SB_STammdatenClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     Frame_Spenden_Stammdaten->Bildschirmbereiten();
     RechteckSignalSenden(Frame_Spenden_Stammdaten->Rect_Spenden_Stamm, 0.5);
 }

@@ -60,6 +60,8 @@ bool TFrame_Spenden_Master::ErfassungBeginnen()
 
 void TFrame_Spenden_Master::BT_InsertClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     if (!ErfassungBeginnen())
         return;
     TFrame_Spenden_Spender* r = Frame_Spenden_Spender;
@@ -71,6 +73,8 @@ void TFrame_Spenden_Master::BT_InsertClick(QObject*)
 
 void TFrame_Spenden_Master::BT_KontoClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     if (!ErfassungBeginnen())
         return;
     if (Frame_Spenden_Stammdaten->FinKtoUebernBildschirm())
@@ -207,6 +211,8 @@ bool TFrame_Spenden_Master::EingabenPruefen()
 
 void TFrame_Spenden_Master::BT_saveClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     Dataset& stamm = spenden_erfassung_detail::vereinsstammOeffnen();
     if (!CheckStammdaten()) {
         Q_Spenden.cancel();

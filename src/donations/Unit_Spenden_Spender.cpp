@@ -231,6 +231,8 @@ void TFrame_Spenden_Spender::BT_Spender_ChangeClick(QObject*)
 
 void TFrame_Spenden_Spender::BT_Spender_SaveClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     using spenden_spender_detail::spalten;
     const bool neu = Q_Spender.state() == Dataset::State::Insert;
     QString id;
@@ -284,6 +286,8 @@ void TFrame_Spenden_Spender::BT_Spender_CancelClick(QObject*)
 
 void TFrame_Spenden_Spender::BT_Spender_DeleteClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     if (!TMytoolsDialog::IsYes(QStringLiteral("Wollen Sie den Spender wirklich löschen"), TMsgDlgType::mtConfirmation))
         return;
     if (!LV_Spender->MyLocateDataSet(QStringLiteral("id"), Q_Spender))

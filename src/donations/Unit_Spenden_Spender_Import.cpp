@@ -95,6 +95,8 @@ void mitgliederSchreiben(Database& db, qint64 vereinsnummer, const std::vector<Q
 
 void TFrame_Spenden_Spender::BT_Spender_TV_LadenClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     TMytoolsDialog::ShowMessage(
         QStringLiteral("In der Linux-Version des KVR Kasimo können Sie aus technischen Gründen nicht direkt auf den "
                        "KVR Tarvik zugreifen.\r\rSie können die Mitgliedsdaten aber aus einer Datei einlesen, die Sie "

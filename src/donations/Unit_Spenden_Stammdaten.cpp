@@ -216,6 +216,8 @@ void TFrame_Spenden_Stammdaten::Fill()
 
 void TFrame_Spenden_Stammdaten::BT_Stamm_SpeichernClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     for (TEdit* e : {E_Verein, E_Vorsitz, E_Strasse, E_PLZ, E_Ort, C_Forderungstext, E_Finanzamt, E_Steuernummer,
                      E_Veranlagungszeitraum, E_Bestaetigung})
         e->setText(Form_DataCon->AlleSonderzeichenEntfernen(e->text()));

@@ -39,6 +39,8 @@ BankDatumArt datumArt(QObject* sender, QObject* wertstellungsKnopf)
 
 void TFrame_Buch_Bank::CB_XML_Datei_BClick(QObject* sender)
 {
+    if (!SchreibrechtePruefen())
+        return;
     namespace d = buch_bank_dateien_detail;
     if (const auto bytes = d::dateiWaehlen(CamtFormatFehlerText()))
         DateiErgebnisUebernehmen(BankCamtLesen(*bytes, d::datumArt(sender, CB_XML_Datei_W)));
@@ -46,6 +48,8 @@ void TFrame_Buch_Bank::CB_XML_Datei_BClick(QObject* sender)
 
 void TFrame_Buch_Bank::CB_CSV_Raiba_WClick(QObject* sender)
 {
+    if (!SchreibrechtePruefen())
+        return;
     namespace d = buch_bank_dateien_detail;
     if (const auto bytes = d::dateiWaehlen(ImportFehlerText(1)))
         DateiErgebnisUebernehmen(BankRaibaCsvLesen(*bytes, d::datumArt(sender, CB_CSV_Raiba_W)));
@@ -53,6 +57,8 @@ void TFrame_Buch_Bank::CB_CSV_Raiba_WClick(QObject* sender)
 
 void TFrame_Buch_Bank::CB_Sparkasse_WClick(QObject* sender)
 {
+    if (!SchreibrechtePruefen())
+        return;
     namespace d = buch_bank_dateien_detail;
     // A cancelled choice imports nothing (not even rows left in the grid).
     if (const auto bytes = d::dateiWaehlen(ImportFehlerText(2)))
@@ -61,6 +67,8 @@ void TFrame_Buch_Bank::CB_Sparkasse_WClick(QObject* sender)
 
 void TFrame_Buch_Bank::CB_PayPal_CSVClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     namespace d = buch_bank_dateien_detail;
     if (const auto bytes = d::dateiWaehlen(ImportFehlerText(3)))
         DateiErgebnisUebernehmen(BankPayPalLesen(*bytes));

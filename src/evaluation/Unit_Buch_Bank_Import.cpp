@@ -301,6 +301,8 @@ bool TFrame_Buch_Bank::CSV_Pruefung()
 
 void TFrame_Buch_Bank::CB_CSV_UebernehmenClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     ProtokollSchreiben(QStringLiteral("Starte CSV Prüfung"));
     if (!CSV_Pruefung()) {
         ProtokollSchreiben(QStringLiteral(" CSV Prüfung fehlerhaft"));

@@ -43,6 +43,8 @@ void TFrame_Buch_Bank::Bildschirmbereiten_Bank_Loeschen()
 
 void TFrame_Buch_Bank::CB_Bank_LoeschClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     int r = StringGrid_loesch->selectedRow();
     const QString id = StringGrid_loesch->cells(C_LID, r);
     if (r < 0 || id.isEmpty())
@@ -61,6 +63,8 @@ void TFrame_Buch_Bank::CB_Bank_LoeschClick(QObject*)
 
 void TFrame_Buch_Bank::CornerButton1Click(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     const MessageService::Button antwort = messages().ask(
         QStringLiteral("Sind Sie sicher, dass Sie die Bankbewegungen im ausgewählten Zeitraum löschen möchten?"),
         MessageService::Kind::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);

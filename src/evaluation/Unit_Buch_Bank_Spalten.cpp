@@ -251,6 +251,8 @@ void TFrame_Buch_Bank::SpeedButtonDownClick(QObject*)
 
 void TFrame_Buch_Bank::CornerButtonOKClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     QString profil;
     for (const QString& b : ListeVon(SG_Auswahl))
         profil += SpaltenCodeUmsetzen(b);

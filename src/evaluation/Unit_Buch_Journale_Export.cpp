@@ -170,6 +170,9 @@ void TFrame_Buch_Journale::SB_Datev_1Click(QObject*)
 
 void TFrame_Buch_Journale::Edit_BeraterExit(QObject*)
 {
+    // With read rights the numbers serve this export only; the club's stay.
+    if (NurLesen == 1)
+        return;
     namespace d = buch_journale_export_detail;
     if (!Edit_Berater->text().isEmpty())
         Form_DataCon->Schreiben_sonstige_angaben(AktVereinsstammID, QString::fromLatin1(d::kDatevBerater), QString(),
@@ -178,6 +181,8 @@ void TFrame_Buch_Journale::Edit_BeraterExit(QObject*)
 
 void TFrame_Buch_Journale::Edit_MandantExit(QObject*)
 {
+    if (NurLesen == 1)
+        return;
     namespace d = buch_journale_export_detail;
     if (!Edit_Mandant->text().isEmpty())
         Form_DataCon->Schreiben_sonstige_angaben(AktVereinsstammID, QString::fromLatin1(d::kDatevMandant), QString(),

@@ -197,6 +197,8 @@ void TFrame_Sys_Datensicherung::CornerButtonAbbrechenClick(QObject*)
 
 void TFrame_Sys_Datensicherung::CornerButtonHerstellenClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     messages().showMessage(
         QStringLiteral("Achtung: Wenn Sie Daten in das Programm zurücksichern, werden sämtliche Daten der "
                        "entsprechenden Buchungsperiode im Programm überschrieben.\r\rBitte wählen Sie im folgenden "
@@ -273,6 +275,8 @@ bool TFrame_Sys_Datensicherung::PeriodenAnzeigen(const QString& vereinsnummer)
 
 void TFrame_Sys_Datensicherung::CB_Buchungsperiode_ladenClick(QObject* sender)
 {
+    if (!SchreibrechtePruefen())
+        return;
     using namespace datensicherung_maske_detail;
     const QString periodeId = StringGridJahre->cells(1, StringGridJahre->selectedRow());
     m_anfrage = Anfrage();

@@ -125,6 +125,8 @@ qint64 AltKontoAnlagenklasse(qint64 konto, qint64 jahre, const QString& anschaff
 
 void TFrame_Sys_Datensicherung::CB_Spender_AnlageClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     messages().showMessage(QStringLiteral(
         "Mit Hilfe dieser Funktion können Sie Spender und Anlagen aus der alten Version des KVR Kasimos in das "
         "Programm importieren.\r\rUm diese Funktion auszuführen, benötigen Sie eine aktuelle Datensicherungsdatei der "

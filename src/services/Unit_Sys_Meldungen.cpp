@@ -144,6 +144,8 @@ void TFrame_Sys_Meldungen::Verarbeitungsstatus_schreiben(const QString& text, bo
 
 void TFrame_Sys_Meldungen::CB_DesignerClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     Form_DataCon->CallSubroutine(10001);
     RechteckSignalSenden(nullptr, SignalDeckkraft);
     ProzessSignalSenden(QStringLiteral("Spenden_Layout_Bearbeiten_Aufrufen"));

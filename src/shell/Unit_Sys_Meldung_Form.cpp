@@ -1,6 +1,7 @@
 #include "shell/Unit_Sys_Meldung_Form.h"
 
 #include "bookkeeping/Unit_Buch_Pruefungen.h"
+#include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/ui/MessageService.h"
 #include "services/HelpDocuments.h"
@@ -169,6 +170,8 @@ void TForm_Sys_Meldungen::CornerButton2Click(QObject*)
 
 void TForm_Sys_Meldungen::CB_195_deaktivierenClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     Form_Buch_Pruefungen->PruefungUmschalten(1, false);
     showMessage(QStringLiteral("Die Prüfung des Plausibilitätscodes 195 wurde deaktiviert"));
     close();
@@ -176,6 +179,8 @@ void TForm_Sys_Meldungen::CB_195_deaktivierenClick(QObject*)
 
 void TForm_Sys_Meldungen::Text1DblClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     Form_Buch_Pruefungen->PruefungUmschalten(1, true);
     showMessage(QStringLiteral("Die Prüfung des Fehlercodes 195 wurde wieder aktiviert"));
 }

@@ -291,6 +291,8 @@ void TFrame_Sys_Vereine_Verwalten::CB_BuchungsjahrWechseln_AbbrechenClick(QObjec
 
 void TFrame_Sys_Vereine_Verwalten::CB_Neues_JahrClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     ProzessSignalSenden(QStringLiteral("Neues_Jahr_anlegen"));
 }
 

@@ -139,6 +139,8 @@ void TFrame_Sys_Vereine_Verwalten::VereinLoeschen()
 
 void TFrame_Sys_Vereine_Verwalten::CB_loeschenClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     const qint64 nummer = Form_DataCon->GetVereinsNummer(AktVereinsstammID);
     const QString art = Form_DataCon->FDConnection
                             .scalar(QStringLiteral("select offline_online from vereine where vereinsnummer = ?"), {nummer})
@@ -163,6 +165,8 @@ void TFrame_Sys_Vereine_Verwalten::CB_loeschenClick(QObject*)
 
 void TFrame_Sys_Vereine_Verwalten::CB_OK_Buchungsjahr_loeschenClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     const QString jahr = BeginnWJ.toString(QStringLiteral("yyyy"));
     if (Edit_Buchjahr->text() != jahr) {
         showMessage(QStringLiteral("Die Bestätigungseingabe des zu löschenden Buchungsjahres ist nicht korrekt. Um die "

@@ -137,6 +137,8 @@ void TFrame_Sys_Vereine_Verwalten::AnlagenAktualisieren(qint64 Uebervereinsstamm
 
 void TFrame_Sys_Vereine_Verwalten::CB_aktualisierenClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     const qint64 vorperiode = Form_DataCon->GetVorperioden_ID_Vereinstamm(AktVereinsstammID);
     if (vorperiode == -1) {
         showMessage(QStringLiteral("Für die ausgewählte Buchungsperiode existiert keine Vorperiode."));

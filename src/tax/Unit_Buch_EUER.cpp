@@ -372,24 +372,34 @@ void TFrame_Buch_EUER::SetEuerHeaderValues()
 
 void TFrame_Buch_EUER::RadioButton_UST_REGELClick(QObject*)
 {
+    // With read rights the form may be looked at either way; the club's
+    // stored answers stay.
+    if (NurLesen == 1)
+        return;
     Form_DataCon->Schreiben_sonstige_angaben(AktVereinsstammID, QStringLiteral("EL_EÜR_UST_REGEL_KLEIN"), QString(),
                                              QStringLiteral("REGEL"));
 }
 
 void TFrame_Buch_EUER::RadioButton_UST_KLEINClick(QObject*)
 {
+    if (NurLesen == 1)
+        return;
     Form_DataCon->Schreiben_sonstige_angaben(AktVereinsstammID, QStringLiteral("EL_EÜR_UST_REGEL_KLEIN"), QString(),
                                              QStringLiteral("KLEIN"));
 }
 
 void TFrame_Buch_EUER::CB_Verkauf_BetriebChange(QObject*)
 {
+    if (NurLesen == 1)
+        return;
     Form_DataCon->Schreiben_sonstige_angaben(AktVereinsstammID, QStringLiteral("EL_EÜR_BETRIEB_VERKAUF"), QString(),
                                              QString::number(CB_Verkauf_Betrieb->currentIndex()));
 }
 
 void TFrame_Buch_EUER::CB_Verkauf_GrundstueckChange(QObject*)
 {
+    if (NurLesen == 1)
+        return;
     Form_DataCon->Schreiben_sonstige_angaben(AktVereinsstammID, QStringLiteral("EL_EÜR_GRINDSTUECK_VERKAUF"), QString(),
                                              QString::number(CB_Verkauf_Grundstueck->currentIndex()));
 }

@@ -523,6 +523,8 @@ void TFrame_Buch_Elster_Stammdaten::LoadElsterFields()
 
 void TFrame_Buch_Elster_Stammdaten::CB_Aenderung_speichernClick()
 {
+    if (!SchreibrechtePruefen())
+        return;
     RechteckSignalSenden(nullptr, 0.5);
     TForm_DataCon& dc = *Form_DataCon;
     auto speichern = [&dc](const char* schluessel, const QString& wert) {

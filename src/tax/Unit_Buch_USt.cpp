@@ -462,6 +462,8 @@ void TFrame_Buch_USt::Edit_LetzteMeldungExit(QObject*)
 
 void TFrame_Buch_USt::CB_LetztMeldungSchreibenClick(QObject*)
 {
+    if (!SchreibrechtePruefen())
+        return;
     LetzteMeldungSpeichern();
 }
 

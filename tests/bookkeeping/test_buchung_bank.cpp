@@ -329,14 +329,21 @@ TEST_F(BankTest, ALineIsMarkedManualAfterTheQuestion)
     starten();
     EXPECT_EQ(g()->cells(kBeleg, 0), QString());
 
-    // An open line gets the plain question; a reader cannot mark it.
+    // An open line gets the plain question; a reader cannot mark it and is
+    // told so before any question.
     meldungenLeeren();
+    env->messages().questions.clear();
     g()->selectRow(1);
+    b->SB_Bankpos_manuell->click();
+    ASSERT_EQ(env->messages().questions.size(), 1u);
+    EXPECT_EQ(env->messages().questions[0].text,
+              QStringLiteral("Möchten Sie den Status der ausgewählten Zeile auf \"manuell\" ändern?"));
+    env->messages().questions.clear();
     env->messages().answers.assign({QMessageBox::Yes});
     NurLesen = 1;
     b->SB_Bankpos_manuell->click();
-    EXPECT_EQ(env->messages().questions[0].text,
-              QStringLiteral("Möchten Sie den Status der ausgewählten Zeile auf \"manuell\" ändern?"));
+    EXPECT_TRUE(env->messages().questions.empty());
+    EXPECT_TRUE(env->messages().texts.last().startsWith(QStringLiteral("Für diese Funktion benötigen Sie Schreibrechte.")));
     EXPECT_EQ(status(2), QStringLiteral("offen"));
 }
 
