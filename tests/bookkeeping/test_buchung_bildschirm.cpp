@@ -244,11 +244,8 @@ TEST_F(BildschirmTest, TypingReplacesWhatAFieldReachedByTheKeyboardOrASavePropos
     ASSERT_EQ(wert(QStringLiteral("select betrag_eingabe from buchungen where zaehler_verein_per > 1")).toDouble(),
               12.5);
 
-    // After the save the document number and, one Enter on, the date are
-    // proposed with their text selected.
-    ASSERT_EQ(QApplication::focusWidget(), b->EditBeleg);
-    EXPECT_EQ(b->EditBeleg->selectedText(), b->EditBeleg->text());
-    QTest::keyClick(b->EditBeleg, Qt::Key_Return);
+    // After the save the next booking starts at the proposed date, its
+    // text selected.
     ASSERT_EQ(QApplication::focusWidget(), b->EditDatum);
     EXPECT_EQ(b->EditDatum->selectedText(), QStringLiteral("1503"));
     eingeben("1501");
