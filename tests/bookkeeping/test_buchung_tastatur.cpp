@@ -7,7 +7,6 @@
 #include "BuchungsFixture.h"
 
 #include "assets/Unit_Anlage_Buchungen.h"
-#include "assets/Unit_Anlage_Uebersicht.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "shell/Unit_Master.h"
@@ -48,14 +47,7 @@ protected:
     // there as a new asset, as the treasurer does it.
     void anlageKaufen()
     {
-        b->SB_Buch_ManClick(nullptr);
-        tippen(b->EditDatum, QStringLiteral("15.03.2024"));
-        tippen(b->EditBetrag, QStringLiteral("-1190"));
-        tippen(b->EditGegenkonto, QStringLiteral("990"));
-        tippen(b->EditWirtschaftlichAnteil, QStringLiteral("100"));
-        b->SB_Buch_Speichern->click();
-        ASSERT_EQ(SignalPanel, Frame_Anlage_Uebersicht->Rect_Neue_Zuakt);
-        Frame_Anlage_Uebersicht->CK_Anlage_Ueber_Neue_Anlage->click();
+        anlagenkaufUebergeben();
         TFrame_Anlage_Buchungen* d = Frame_Anlage_Buchungen;
         ASSERT_EQ(SignalPanel, d->Rect_Alte_Anlage);
         tippen(d->Edit_anl_bez1, QStringLiteral("Beamer"));
@@ -72,13 +64,7 @@ protected:
     // A live booking on contra account 205, selected in the list.
     void buchungAuswaehlen()
     {
-        const qint64 id = buchungSchreiben(2, 1000002, QStringLiteral("2024-03-15"), 50, 205);
-        b->BuchungsGridfuellen();
-        TGridView* g = b->StringGrid_Buchungen2;
-        for (int z = 0; z < g->rowCount(); ++z)
-            if (g->cells(9, z) == QString::number(id))
-                g->selectRow(z);
-        ASSERT_EQ(g->cells(9, g->selectedRow()), QString::number(id));
+        BuchungTest::buchungAuswaehlen(buchungSchreiben(2, 1000002, QStringLiteral("2024-03-15"), 50, 205));
     }
 };
 
