@@ -632,17 +632,23 @@ bool TFrame_Buch_Master::focusNextPrevChild(bool next)
     const qsizetype von = m_eingabefolge.indexOf(QApplication::focusWidget());
     if (von < 0 || Rec_Buch_beenden->isHidden())
         return TFrame::focusNextPrevChild(next);
+    // In bank-assisted entry Tab goes on from the save button to the bank
+    // lines, as before.
+    const bool rund = Rec_Bankinfos->isHidden();
     const qsizetype n = m_eingabefolge.size();
-    keyboard::moveFocusOn(
-        [this, von, n, next]() -> QWidget* {
-            for (qsizetype k = 1; k < n; ++k) {
-                QWidget* w = m_eingabefolge[(von + (next ? k : n - k)) % n];
-                if (keyboard::isTabTarget(w))
-                    return w;
-            }
-            return nullptr;
-        },
-        next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    const auto ziel = [this, von, n, next, rund]() -> QWidget* {
+        for (qsizetype k = 1; k < n; ++k) {
+            const qsizetype i = von + (next ? k : -k);
+            if (!rund && (i < 0 || i >= n))
+                return nullptr;
+            if (QWidget* w = m_eingabefolge[(i + n) % n]; keyboard::isTabTarget(w))
+                return w;
+        }
+        return nullptr;
+    };
+    if (!ziel())
+        return TFrame::focusNextPrevChild(next);
+    keyboard::moveFocusOn(ziel, next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 

@@ -212,6 +212,18 @@ TEST_F(TastaturTest, TabReachesTheSaveButtonAndGoesRoundTheEntry)
     EXPECT_EQ(meldungen(), QStringList());
     EXPECT_EQ(neueZeilen(), 1);
     EXPECT_EQ(QApplication::focusWidget(), b->EditDatum);
+
+    // In bank-assisted entry Tab goes on from the save button to the bank
+    // lines.
+    b->SB_Erfass_BeendenClick(nullptr);
+    env->db().exec(QStringLiteral("insert into bankdaten (id, zaehler_verein_per, vereinsstamm_id, fin_kto_id, datum, "
+                                  "betrag, status) values (55, 1, ?, ?, '2024-03-15', 50, 'offen')"),
+                   {AktVereinsstammID, AktFinanzkontoID});
+    b->SB_Buch_BankClick(nullptr);
+    ASSERT_FALSE(b->Rec_Bankinfos->isHidden());
+    b->SB_Buch_Speichern->setFocus();
+    QTest::keyClick(b->SB_Buch_Speichern, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), b->StringGrid_Bank);
 }
 
 TEST_F(TastaturTest, EscapeCancelsTheEntry)
