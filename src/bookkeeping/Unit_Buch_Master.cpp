@@ -1,8 +1,11 @@
 #include "bookkeeping/Unit_Buch_Master.h"
 
 #include "data/Unit_DataVar.h"
+#include "platform/ui/Keyboard.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QResizeEvent>
@@ -540,15 +543,18 @@ TFrame_Buch_Master::TFrame_Buch_Master(QWidget* parent) : TFrame(parent)
     EditZweckAnteil->onKeyDown = [this](int key) { EditZweckAnteilKeyDown(key); };
 
     // Enter and Tab move through the fields row by row and through the
-    // shares as the screen shows them; the last share offers to save.
-    const QList<QWidget*> reihenfolge = {
+    // shares as the screen shows them; the last share offers to save. The
+    // save button follows the last field: the keyboard reaches it, a click
+    // leaves the focus where it is.
+    SB_Buch_Speichern->setFocusPolicy(Qt::TabFocus);
+    m_eingabefolge = {
         EditBeleg,          EditDatum,           EditBetrag,         EditGegenkonto,           EditBemerkung,
         Edit_Bereich,       Edit_UStSchluessel,  Edit_UStSatz,       EditUStBetrag,            Edit_MWSTBemUstBetrag,
         Edit_MWSTBemUstKZ,  Edit_MWSTUstBetrag,  Edit_MWSTVstBetrag, Edit_MWSTVstKZ,           EditKst,
         EditIdeellAnteil,   EditVermoegenAnteil, EditWirtschaftlichAnteil, EditZweckAnteil,
-        CheckB_USt_I,       CheckB_USt_V,        CheckB_USt_W,       CheckB_USt_Z};
-    for (qsizetype i = 1; i < reihenfolge.size(); ++i)
-        QWidget::setTabOrder(reihenfolge[i - 1], reihenfolge[i]);
+        CheckB_USt_I,       CheckB_USt_V,        CheckB_USt_W,       CheckB_USt_Z,             SB_Buch_Speichern};
+    for (qsizetype i = 1; i < m_eingabefolge.size(); ++i)
+        QWidget::setTabOrder(m_eingabefolge[i - 1], m_eingabefolge[i]);
 
     DirektBlockVerbinden();
     ListenUndBankVerbinden();
@@ -619,6 +625,42 @@ void TFrame_Buch_Master::resizeEvent(QResizeEvent* e)
 {
     TFrame::resizeEvent(e);
     Layout_BackBackResized(this);
+}
+
+bool TFrame_Buch_Master::focusNextPrevChild(bool next)
+{
+    const qsizetype von = m_eingabefolge.indexOf(QApplication::focusWidget());
+    if (von < 0 || Rec_Buch_beenden->isHidden())
+        return TFrame::focusNextPrevChild(next);
+    // In bank-assisted entry Tab goes on from the save button to the bank
+    // lines, as before.
+    const bool rund = Rec_Bankinfos->isHidden();
+    const qsizetype n = m_eingabefolge.size();
+    const auto ziel = [this, von, n, next, rund]() -> QWidget* {
+        for (qsizetype k = 1; k < n; ++k) {
+            const qsizetype i = von + (next ? k : -k);
+            if (!rund && (i < 0 || i >= n))
+                return nullptr;
+            if (QWidget* w = m_eingabefolge[(i + n) % n]; keyboard::isTabTarget(w))
+                return w;
+        }
+        return nullptr;
+    };
+    if (!ziel())
+        return TFrame::focusNextPrevChild(next);
+    keyboard::moveFocusOn(ziel, next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void TFrame_Buch_Master::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && !Rec_Buch_beenden->isHidden()
+        && !SB_Erfass_Beenden->isHidden() && SB_Erfass_Beenden->isEnabled()) {
+        e->accept();
+        SB_Erfass_BeendenClick(SB_Erfass_Beenden);
+        return;
+    }
+    TFrame::keyPressEvent(e);
 }
 
 void TFrame_Buch_Master::BereicheAnordnen()

@@ -221,6 +221,9 @@ public:
     void UStBlockUmschalten(bool direkt);
     void BereichsfelderFreigeben(bool frei);
     void UStFelderFreigeben();
+    // Every entry field enabled as an entry has it before its contra account
+    // and VAT key close fields: nothing of an earlier entry carries over.
+    void FelderFuerEingabeFreigeben();
     void FelderNachGegenkontoFreigeben();
     void BuchungZurBearbeitungVorbereiten();
     void MwStSperrungPruefen();
@@ -367,6 +370,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    // During an entry Tab goes round its fields and the save button.
+    bool focusNextPrevChild(bool next) override;
+    // Escape cancels the entry under way as its cancel button does.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     // Left group of buttons: idle 207, manual entry 265, bank-assisted 1110.
@@ -385,7 +392,11 @@ private:
     void ListenUndBankVerbinden();
     // Links the staged addition row of the confirmed asset to the booking.
     void AnlagenzugangVerknuepfen(qint64 id);
+    // Puts the focus into the first field the entry panel opens.
+    void ersteEingabeFokussieren();
     QMetaObject::Connection m_speichernKlick;
+    // The entry's fields in Tab order, then the save button.
+    QList<QWidget*> m_eingabefolge;
     // What the top panel has grown by for the direct key-figure block.
     int m_direktZuschlag = 0;
 };

@@ -217,22 +217,17 @@ QDate TFrame_Buch_Master::LetztesBelegdatumErmitteln()
 void TFrame_Buch_Master::EingabefelderLeeren()
 {
     const bool splitt = !SplittRestbetrag.isZero();
-    UStFelderFreigeben();
+    FelderFuerEingabeFreigeben();
     Rect_Splitt->setVisible(splitt);
-    if (splitt) {
-        EditBeleg->setEnabled(false);
-    } else {
-        EditBeleg->setEnabled(true);
+    if (!splitt) {
         const qint64 beleg = NaechsteBelegnummer();
         EditBeleg->setText(beleg > 0 ? QString::number(beleg) : QString());
     }
     EditBetrag->clear();
     if (splitt) {
-        EditDatum->setEnabled(false);
         EnterUnterdruecken = true;
         EditBetrag->setFocus();
     } else {
-        EditDatum->setEnabled(true);
         EditDatum->setText(formatDate(LetztesBelegdatumErmitteln(), FormatDE));
     }
     for (TEdit* e : {EditGegenkonto, EditBemerkung, Edit_UStSchluessel, Edit_UStSatz, EditUStBetrag, EditKst})
@@ -269,7 +264,6 @@ void TFrame_Buch_Master::BuchungInMaskeLaden()
     const d::GeladeneBuchung b = d::lesen(dc->Qu_Help);
     const bool bereiche = AnzahlVerBereiche == 2 || AnzahlVerBereiche == 4;
 
-    EditBemerkung->setEnabled(true);
     EditBeleg->setText(b.beleg);
     EditDatum->setText(formatDate(b.datum, FormatDE));
     EditBetrag->setText(d::betragText(b.betrag));
@@ -288,6 +282,9 @@ void TFrame_Buch_Master::BuchungInMaskeLaden()
                      Edit_MWSTUstKZ, Edit_MWSTUstBetrag, Edit_MWSTVstKZ, Edit_MWSTVstBetrag})
         e->clear();
     Text_UStSchluessel->clear();
+    // The fields open as the booking shown has them, not as the last entry
+    // left them.
+    FelderFuerEingabeFreigeben();
 
     if (UStAktiv) {
         if (b.schluessel == QLatin1String("880")) {

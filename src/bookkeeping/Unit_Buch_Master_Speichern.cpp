@@ -319,7 +319,9 @@ bool TFrame_Buch_Master::BuchungVerbuchenGGfInklAnlagenReferenz()
         StringGrid_Buchungen2->setCurrentCell(-1, -1);
         StringGrid_Buchungen2->clearSelection();
     }
-    EditBeleg->setFocus();
+    // The next booking starts at its date; during a split the date is
+    // closed and the amount keeps the focus.
+    EditDatum->setFocus();
     UebernommeneEroeffnungenPruefen(AktVereinsstammID);
     return true;
 }

@@ -317,8 +317,16 @@ void TFrame_Buch_Master::GegenKontoAktualisieren(int modus)
     }
 
     const bool anlagenzugang = dc->GetKtoPlanSonderfunktion(kontoId) == QLatin1String("ANLAGENZUGANG");
-    if (anlagenzugang)
+    if (anlagenzugang) {
+        // The asset names the booking; a remark the user typed is not
+        // dropped without a word.
+        const QString getippt = EditBemerkung->isModified() ? EditBemerkung->text().trimmed() : QString();
         EditBemerkung->clear();
+        if (!getippt.isEmpty())
+            showMessage(QStringLiteral("Eine Buchung auf das Anlagenzugangskonto erhält als Bemerkung die Nummer und "
+                                       "Bezeichnung der Anlage. Ihre Bemerkung \"%1\" wurde daher entfernt.")
+                            .arg(getippt));
+    }
     EditBemerkung->setEnabled(!anlagenzugang);
 }
 

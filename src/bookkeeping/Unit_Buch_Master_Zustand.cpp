@@ -14,6 +14,7 @@
 #include "documents/Unit_Doku_Master.h"
 #include "evaluation/Unit_Buch_Bank.h"
 #include "platform/text/Formats.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageService.h"
 #include "services/Unit_Sys_Hilfe.h"
 
@@ -201,6 +202,22 @@ void TFrame_Buch_Master::UStFelderFreigeben()
     BereichsfelderFreigeben(true);
 }
 
+void TFrame_Buch_Master::FelderFuerEingabeFreigeben()
+{
+    // A split keeps date and document number for all its parts.
+    const bool splitt = !SplittRestbetrag.isZero();
+    EditBeleg->setEnabled(!splitt);
+    EditDatum->setEnabled(!splitt);
+    for (TEdit* e : {EditBetrag, EditGegenkonto, EditBemerkung, Edit_MWSTBemUstKZ, Edit_MWSTBemUstBetrag,
+                     Edit_MWSTVstKZ, Edit_MWSTVstBetrag})
+        e->setEnabled(true);
+    UStFelderFreigeben();
+    // The tax of the direct block opens only where its base key figure asks
+    // for it (DirectUStBemErgaenzen).
+    if (Edit_MWSTBemUstKZ->text().isEmpty())
+        Edit_MWSTUstBetrag->setEnabled(false);
+}
+
 // ---------------------------------------------------------------- entries
 
 void TFrame_Buch_Master::LayoutManuelleErfassung()
@@ -309,6 +326,7 @@ void TFrame_Buch_Master::FelderNachGegenkontoFreigeben()
 {
     TForm_DataCon* dc = Form_DataCon;
     const qint64 nummer = EditGegenkonto->text().toLongLong();
+    FelderFuerEingabeFreigeben();
     if (dc->CheckObFinanzkonto(nummer))
         GegenKontoAktualisieren(1);
     switch (dc->Checkivwz_aenderbarAenderbar(static_cast<int>(nummer))) {
@@ -380,6 +398,13 @@ void TFrame_Buch_Master::AenderungStartenAusfuehren(int antwort)
     TextBeenden->setText(QStringLiteral("Änderung abbrechen"));
     StringGrid_Buchungen2->setEnabled(false);
     BuchungZurBearbeitungVorbereiten();
+    ersteEingabeFokussieren();
+}
+
+void TFrame_Buch_Master::ersteEingabeFokussieren()
+{
+    if (QWidget* erstes = keyboard::firstField(RectBuchungen))
+        erstes->setFocus(Qt::OtherFocusReason);
 }
 
 void TFrame_Buch_Master::KopieStartenAusfuehren(int antwort)
@@ -392,6 +417,7 @@ void TFrame_Buch_Master::KopieStartenAusfuehren(int antwort)
     ListeOhneAuswahl();
     if (antwort == buch_master_zustand_detail::kJa)
         EditBeleg->setText(QString::number(NaechsteBelegnummer()));
+    ersteEingabeFokussieren();
 }
 
 void TFrame_Buch_Master::SpeichernNachRueckfrage(int antwort)

@@ -221,14 +221,7 @@ TEST_F(AnlagenDialogTest, APurchaseForSeveralAreasIsSplitInTheAssetDialogAndStor
 {
     fenster(QSize(1020, 620));
     // A purchase booked wholly in the economic area ...
-    b->SB_Buch_ManClick(nullptr);
-    tippen(b->EditDatum, QStringLiteral("15.03.2024"));
-    tippen(b->EditBetrag, QStringLiteral("-1190"));
-    tippen(b->EditGegenkonto, QStringLiteral("990"));
-    tippen(b->EditWirtschaftlichAnteil, QStringLiteral("100"));
-    b->SB_Buch_Speichern->click();
-    ASSERT_EQ(SignalPanel, Frame_Anlage_Uebersicht->Rect_Neue_Zuakt);
-    Frame_Anlage_Uebersicht->CK_Anlage_Ueber_Neue_Anlage->click();
+    anlagenkaufUebergeben();
     ASSERT_EQ(SignalPanel, d->Rect_Alte_Anlage);
     ASSERT_FALSE(d->AlteAnlageModus());
     EXPECT_EQ(d->Edit_nutzung_proz_w->text(), QStringLiteral("100,00"));

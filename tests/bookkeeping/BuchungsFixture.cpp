@@ -1,5 +1,6 @@
 #include "BuchungsFixture.h"
 
+#include "assets/Unit_Anlage_Uebersicht.h"
 #include "bookkeeping/Unit_Buch_Ktoplan.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
@@ -85,6 +86,28 @@ qint64 BuchungTest::buchungSchreiben(qint64 zaehler, int beleg, const QString& d
                    {AktVereinsstammID, zaehler, id, beleg, datum, betrag, AktFinanzkontoID,
                     Form_DataCon->GetKtoPlanID(gegenkonto), geloescht});
     return id;
+}
+
+void BuchungTest::buchungAuswaehlen(qint64 id)
+{
+    b->BuchungsGridfuellen();
+    TGridView* g = b->StringGrid_Buchungen2;
+    for (int z = 0; z < g->rowCount(); ++z)
+        if (g->cells(9, z) == QString::number(id))
+            g->selectRow(z);
+    ASSERT_EQ(g->cells(9, g->selectedRow()), QString::number(id));
+}
+
+void BuchungTest::anlagenkaufUebergeben()
+{
+    b->SB_Buch_ManClick(nullptr);
+    tippen(b->EditDatum, QStringLiteral("15.03.2024"));
+    tippen(b->EditBetrag, QStringLiteral("-1190"));
+    tippen(b->EditGegenkonto, QStringLiteral("990"));
+    tippen(b->EditWirtschaftlichAnteil, QStringLiteral("100"));
+    b->SB_Buch_Speichern->click();
+    ASSERT_EQ(SignalPanel, Frame_Anlage_Uebersicht->Rect_Neue_Zuakt);
+    Frame_Anlage_Uebersicht->CK_Anlage_Ueber_Neue_Anlage->click();
 }
 
 void BuchungTest::betreten(TEdit* feld)

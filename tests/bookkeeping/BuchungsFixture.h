@@ -41,6 +41,13 @@ protected:
     qint64 buchungSchreiben(qint64 zaehler, int beleg, const QString& datum, double betrag, int gegenkonto,
                             int geloescht = 2);
 
+    // The booking's line in the refilled list, selected as a click does.
+    void buchungAuswaehlen(qint64 id);
+    // A purchase of 1.190,00 on the asset-addition account 990, wholly in
+    // the economic area, saved, and "new asset" chosen on the panel that
+    // the asset screens show for it.
+    void anlagenkaufUebergeben();
+
     // The user types the text into the field and leaves it.
     static void tippen(TEdit* feld, const QString& text);
     static void betreten(TEdit* feld);

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTest>
 
 namespace {
 
@@ -73,6 +74,26 @@ TEST_F(AnsichtTest, Bilder)
     b->SB_Buch_ManClick(nullptr);
     tippen(b->Edit_UStSchluessel, QStringLiteral("880"));
     bild(ordner, QStringLiteral("KVRKasimo_4_ust_880"));
+
+    // At the keyboard: a letter the VAT key refuses, and the save button
+    // reached by Tab.
+    for (const QSize groesse : {QSize(1020, 620), QSize(1280, 800)}) {
+        neuStarten(QStringLiteral("KVRKasimo"));
+        Form_Master->resize(groesse);
+        buchungsbildschirm();
+        QApplication::setActiveWindow(Form_Master);
+        b->SB_Buch_ManClick(nullptr);
+        tippen(b->EditBetrag, QStringLiteral("50"));
+        tippen(b->EditGegenkonto, QStringLiteral("205"));
+        b->Edit_UStSchluessel->setFocus();
+        QTest::keyClicks(b->Edit_UStSchluessel, QStringLiteral("S"));
+        const QString name = QStringLiteral("KVRKasimo_4_ust_%1x%2").arg(groesse.width()).arg(groesse.height());
+        bild(ordner, name + QStringLiteral("_hinweis"));
+        b->EditZweckAnteil->setFocus();
+        while (QApplication::focusWidget() != b->SB_Buch_Speichern)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        bild(ordner, name + QStringLiteral("_speichern_fokus"));
+    }
 }
 
 } // namespace

@@ -32,17 +32,6 @@ protected:
         Form_Master->resize(1280, h + rand);
         QTRY_COMPARE(b->height(), h);
     }
-
-    // The booking's line in the refilled list, selected as a click does.
-    void auswaehlen(qint64 id)
-    {
-        b->BuchungsGridfuellen();
-        TGridView* g = b->StringGrid_Buchungen2;
-        for (int z = 0; z < g->rowCount(); ++z)
-            if (g->cells(9, z) == QString::number(id))
-                g->selectRow(z);
-        ASSERT_EQ(g->cells(9, g->selectedRow()), QString::number(id));
-    }
 };
 
 TEST_F(BildschirmTest, TheAreaBlockFollowsTheChartMode)
@@ -244,11 +233,8 @@ TEST_F(BildschirmTest, TypingReplacesWhatAFieldReachedByTheKeyboardOrASavePropos
     ASSERT_EQ(wert(QStringLiteral("select betrag_eingabe from buchungen where zaehler_verein_per > 1")).toDouble(),
               12.5);
 
-    // After the save the document number and, one Enter on, the date are
-    // proposed with their text selected.
-    ASSERT_EQ(QApplication::focusWidget(), b->EditBeleg);
-    EXPECT_EQ(b->EditBeleg->selectedText(), b->EditBeleg->text());
-    QTest::keyClick(b->EditBeleg, Qt::Key_Return);
+    // After the save the next booking starts at the proposed date, its
+    // text selected.
     ASSERT_EQ(QApplication::focusWidget(), b->EditDatum);
     EXPECT_EQ(b->EditDatum->selectedText(), QStringLiteral("1503"));
     eingeben("1501");
@@ -437,7 +423,7 @@ TEST_F(BildschirmTest, ACopyKeepsOrRenewsItsDocumentNumber)
         b->EditBeleg->setText(QStringLiteral("1000007"));
         b->EditGegenkonto->setText(QStringLiteral("990"));
         b->EditBemerkung->setText(QStringLiteral("Drucker"));
-        auswaehlen(id);
+        buchungAuswaehlen(id);
         b->KopieStartenAusfuehren(antwort);
         EXPECT_EQ(b->Bearbeitungsmodus, 1);
         EXPECT_EQ(b->EditBeleg->text(), QString::fromLatin1(beleg));
@@ -461,7 +447,7 @@ TEST_F(BildschirmTest, AChangeOfAFixedSplitLeavesTheTicksUsable)
     env->db().exec(QStringLiteral("update buchungen set kst1_id = ?, kst1proz = 100 where id = ?"),
                    {Form_DataCon->GetKstID(20), id});
     b->EditGegenkonto->setText(QStringLiteral("550"));
-    auswaehlen(id);
+    buchungAuswaehlen(id);
     b->AenderungStartenAusfuehren(6);
     EXPECT_EQ(b->Bearbeitungsmodus, 2);
     EXPECT_EQ(b->TextBeenden->text(), QStringLiteral("Änderung abbrechen"));

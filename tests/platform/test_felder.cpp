@@ -1,13 +1,15 @@
 // The entry fields as a user types into them: number fields keep the value
 // of what is typed or pasted, date fields take a date typed whole, a field
-// reached by the keyboard has its text selected, and Enter as Tab passes
-// check boxes.
+// reached by the keyboard has its text selected, a typed character a field
+// refuses is named under it, and Enter as Tab passes check boxes and goes
+// where the fields stand once the field is left.
 
 #include "platform/text/Formats.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Keyboard.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -163,6 +165,91 @@ TEST_F(FelderTest, EnterAsTabPassesCheckBoxesSoABlankTogglesNone)
     betrag->setFocus();
     QTest::keyClick(betrag, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), haken);
+}
+
+TEST_F(FelderTest, ATypedCharacterTheFieldRefusesIsNamedUnderTheField)
+{
+    auto* schluessel = new TEdit(&fenster);
+    schluessel->setFilterChar(QStringLiteral("0123456789"));
+    auto* bereich = new TEdit(&fenster);
+    bereich->setFilterChar(QStringLiteral("012349"));
+    bereich->setMaxLength(1);
+    auto* kennwort = new TEdit(&fenster);
+    kennwort->setEchoMode(QLineEdit::Password);
+    kennwort->setMaxLength(4);
+    for (TEdit* e : {schluessel, bereich, kennwort}) {
+        fenster.layout()->addWidget(e);
+        e->show();
+    }
+    fenster.resize(640, 480);
+    const struct {
+        const char* name;
+        TEdit* feld;
+        QString vorher;
+        const char* getippt;
+        QString text;
+        QString hinweis; // empty: none shown
+    } faelle[] = {
+        {"Ziffernfeld", schluessel, QString(), "7 Stueck", QStringLiteral("7"),
+         QStringLiteral("Hier sind nur Ziffern möglich; \"k\" wurde nicht übernommen.")},
+        {"Betragsfeld", betrag, QString(), "12a", QStringLiteral("12"),
+         QStringLiteral("Hier sind nur Ziffern, \",\", \"+\" und \"-\" möglich; \"a\" wurde nicht übernommen.")},
+        {"Bereich", bereich, QString(), "5", QString(),
+         QStringLiteral("Hier sind nur \"0\", \"1\", \"2\", \"3\", \"4\" und \"9\" möglich; \"5\" wurde nicht "
+                        "übernommen.")},
+        {"VolleBemerkung", bemerkung, QString(44, u'x'), "yz", QString(44, u'x') + u'y',
+         QStringLiteral("Hier sind höchstens 45 Zeichen möglich; \"z\" wurde nicht übernommen.")},
+        {"Kennwort", kennwort, QString(), "geheim", QStringLiteral("gehe"),
+         QStringLiteral("Hier sind höchstens 4 Zeichen möglich; das Zeichen wurde nicht übernommen.")},
+        {"AllesErlaubt", schluessel, QString(), "52", QStringLiteral("52"), QString()},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        f.feld->setText(f.vorher);
+        f.feld->setFocus();
+        f.feld->end(false);
+        QTest::keyClicks(f.feld, QString::fromLatin1(f.getippt));
+        EXPECT_EQ(f.feld->text(), f.text);
+        auto* hinweis = fenster.findChild<QLabel*>(QStringLiteral("kvrEingabeHinweis"));
+        const bool sichtbar = hinweis && hinweis->isVisible();
+        EXPECT_EQ(sichtbar, !f.hinweis.isEmpty());
+        if (sichtbar) {
+            EXPECT_EQ(hinweis->text(), f.hinweis);
+            EXPECT_TRUE(fenster.rect().contains(hinweis->geometry()));
+            // Leaving the field takes the hint away.
+            vorher->setFocus();
+            EXPECT_FALSE(hinweis->isVisible());
+        }
+    }
+    // A read-only field looks read-only: it refuses without a hint.
+    schluessel->setReadOnly(true);
+    schluessel->setFocus();
+    QTest::keyClicks(schluessel, QStringLiteral("x"));
+    auto* hinweis = fenster.findChild<QLabel*>(QStringLiteral("kvrEingabeHinweis"));
+    EXPECT_TRUE(!hinweis || !hinweis->isVisible());
+}
+
+TEST_F(FelderTest, EnterGoesOnWhereTheFieldsStandOnceTheFieldIsLeft)
+{
+    // Leaving a field opens the next one: Enter and Tab reach it.
+    betrag->setEnabled(false);
+    vorher->onExit = [this] { betrag->setEnabled(true); };
+    vorher->setFocus();
+    keyboard::focusNextByEnter(&fenster);
+    EXPECT_EQ(QApplication::focusWidget(), betrag);
+
+    // Leaving it closes the one that would come next: Enter passes it.
+    vorher->onExit = [this] { betrag->setEnabled(false); };
+    vorher->setFocus();
+    keyboard::focusNextByEnter(&fenster);
+    EXPECT_EQ(QApplication::focusWidget(), datum);
+
+    // A handler that puts the focus somewhere itself keeps it there.
+    betrag->setEnabled(true);
+    vorher->onExit = [this] { bemerkung->setFocus(); };
+    vorher->setFocus();
+    keyboard::focusNextByEnter(&fenster);
+    EXPECT_EQ(QApplication::focusWidget(), bemerkung);
 }
 
 TEST_F(FelderTest, ADisabledFieldLooksReadOnly)

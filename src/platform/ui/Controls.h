@@ -249,7 +249,8 @@ QColor readOnlyFieldText();
 // A field may restrict its characters: characters outside the set are
 // dropped from every text that reaches the field, typed, pasted or set by the
 // program, and the maximum length (QLineEdit's) cuts it afterwards, always
-// between two characters (cutText).
+// between two characters (cutText). A typed character that the set or the
+// full field refuses is named in a short hint under the field.
 //
 // A set that holds the decimal comma makes a number field (amounts, rates,
 // shares); the signs it lists can be typed. A number field never
@@ -290,6 +291,8 @@ protected:
 
 private:
     QString filtered(const QString& text) const;
+    // Tells the user under the field that the typed text was not taken.
+    void refuseTyped(const QString& regel, const QString& getippt);
     // A typed decimal separator of a number field, at the cursor.
     void typeSeparator(QChar typed);
     void applyMaxLength();

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QTimer>
 
 namespace controls_felder_detail {
 
@@ -66,6 +67,79 @@ QString ohneHalbeZeichen(const QString& text)
 void fokusVerlassen(QWidget* w, Qt::FocusReason grund)
 {
     w->setProperty("kvrFokusBeimVerlassen", grund == Qt::ActiveWindowFocusReason);
+}
+
+QString inAnfuehrung(QChar c)
+{
+    return u'"' + QString(c) + u'"';
+}
+
+// What a field with this set of characters takes, in words.
+QString erlaubteZeichen(const QString& filter)
+{
+    const QString ziffern = QStringLiteral("0123456789");
+    const bool alleZiffern = std::all_of(ziffern.begin(), ziffern.end(), [&](QChar c) { return filter.contains(c); });
+    QStringList teile;
+    if (alleZiffern)
+        teile << QStringLiteral("Ziffern");
+    for (const QChar c : filter)
+        if (!(alleZiffern && c.isDigit()))
+            teile << inAnfuehrung(c);
+    if (teile.size() == 1)
+        return teile.front();
+    const QString letztes = teile.takeLast();
+    return teile.join(QStringLiteral(", ")) + QStringLiteral(" und ") + letztes;
+}
+
+// The hint of a window: one at a time, under the field that refused a
+// typed character. It takes no focus and no clicks, and goes after a few
+// seconds or when the field is left.
+QLabel* hinweis(QWidget* fenster, bool anlegen)
+{
+    auto* h = fenster->findChild<QLabel*>(QStringLiteral("kvrEingabeHinweis"), Qt::FindDirectChildrenOnly);
+    if (h || !anlegen)
+        return h;
+    h = new QLabel(fenster);
+    h->setObjectName(QStringLiteral("kvrEingabeHinweis"));
+    h->setAttribute(Qt::WA_TransparentForMouseEvents);
+    h->setFocusPolicy(Qt::NoFocus);
+    h->setStyleSheet(QStringLiteral("QLabel { background: #FFFBE6; color: #8B0000; border: 1px solid #B4B4B4; "
+                                    "padding: 2px 6px; }"));
+    auto* uhr = new QTimer(h);
+    uhr->setObjectName(QStringLiteral("kvrEingabeHinweisUhr"));
+    uhr->setSingleShot(true);
+    uhr->setInterval(5000);
+    QObject::connect(uhr, &QTimer::timeout, h, &QWidget::hide);
+    return h;
+}
+
+void hinweisZeigen(QLineEdit* feld, const QString& text)
+{
+    QWidget* fenster = feld->window();
+    QLabel* h = hinweis(fenster, true);
+    h->setProperty("kvrFeld", QVariant::fromValue(static_cast<QObject*>(feld)));
+    h->setText(text);
+    h->setWordWrap(false);
+    const int breite = std::min(h->sizeHint().width(), fenster->width());
+    if (h->sizeHint().width() > breite)
+        h->setWordWrap(true);
+    const int hoehe = h->heightForWidth(breite) > 0 ? h->heightForWidth(breite) : h->sizeHint().height();
+    // Below the field, or above it where the window ends; never beyond the
+    // window's sides.
+    const QPoint unten = feld->mapTo(fenster, QPoint(0, feld->height() + 2));
+    const int y = unten.y() + hoehe <= fenster->height() ? unten.y() : feld->mapTo(fenster, QPoint()).y() - hoehe - 2;
+    const int x = std::clamp(unten.x(), 0, std::max(0, fenster->width() - breite));
+    h->setGeometry(x, std::max(0, y), breite, hoehe);
+    h->show();
+    h->raise();
+    h->findChild<QTimer*>(QStringLiteral("kvrEingabeHinweisUhr"))->start();
+}
+
+void hinweisSchliessen(QLineEdit* feld)
+{
+    QLabel* h = hinweis(feld->window(), false);
+    if (h && h->property("kvrFeld").value<QObject*>() == feld)
+        h->hide();
 }
 
 } // namespace controls_felder_detail
@@ -214,6 +288,7 @@ void TEdit::focusInEvent(QFocusEvent* e)
 void TEdit::focusOutEvent(QFocusEvent* e)
 {
     controls_felder_detail::fokusVerlassen(this, e->reason());
+    controls_felder_detail::hinweisSchliessen(this);
     QLineEdit::focusOutEvent(e);
     if (onExit)
         onExit();
@@ -229,13 +304,32 @@ void TEdit::keyPressEvent(QKeyEvent* e)
         return;
     }
     // A typed character outside the set is dropped where it is typed,
-    // keeping the cursor where it was.
-    if (!m_filter.isEmpty() && !t.isEmpty() && t.front().isPrint() && !befehl
+    // keeping the cursor where it was; so is one a full field has no room
+    // for. The user is told which, under the field.
+    const bool zeichen = !t.isEmpty() && t.front().isPrint() && !befehl;
+    if (zeichen && !m_filter.isEmpty()
         && !std::all_of(t.begin(), t.end(), [this](QChar c) { return m_filter.contains(c); })) {
         e->accept();
+        if (!isReadOnly())
+            refuseTyped(QStringLiteral("Hier sind nur %1 möglich").arg(controls_felder_detail::erlaubteZeichen(m_filter)),
+                        t);
+        return;
+    }
+    if (zeichen && !isReadOnly() && text().size() - selectedText().size() + t.size() > QLineEdit::maxLength()) {
+        e->accept();
+        refuseTyped(QStringLiteral("Hier sind höchstens %1 Zeichen möglich").arg(QLineEdit::maxLength()), t);
         return;
     }
     QLineEdit::keyPressEvent(e);
+}
+
+void TEdit::refuseTyped(const QString& regel, const QString& getippt)
+{
+    // A hidden entry (a password) is not shown in the hint either.
+    const QString was = echoMode() == QLineEdit::Normal ? QStringLiteral("\"") + getippt + QStringLiteral("\"")
+                                                        : QStringLiteral("das Zeichen");
+    controls_felder_detail::hinweisZeigen(this, regel + QStringLiteral("; ") + was
+                                                    + QStringLiteral(" wurde nicht übernommen."));
 }
 
 void TEdit::typeSeparator(QChar typed)

@@ -108,13 +108,36 @@ void focusNextByEnter(QWidget* window)
         return;
     // The line edit inside a spin or combo box hands its focus to the box
     // and is passed as Tab passes it.
-    QWidget* w = start->nextInFocusChain();
-    for (int schritte = 0; w && w != start && schritte < 100000; ++schritte, w = w->nextInFocusChain()) {
-        if (!keyboard_detail::tabZiel(w, window) || qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))
-            continue;
-        w->setFocus(Qt::TabFocusReason);
+    moveFocusOn(
+        [start, window]() -> QWidget* {
+            QWidget* w = start->nextInFocusChain();
+            for (int schritte = 0; w && w != start && schritte < 100000; ++schritte, w = w->nextInFocusChain())
+                if (keyboard_detail::tabZiel(w, window) && !qobject_cast<QCheckBox*>(w)
+                    && !qobject_cast<QRadioButton*>(w))
+                    return w;
+            return nullptr;
+        },
+        Qt::TabFocusReason);
+}
+
+bool isTabTarget(const QWidget* w)
+{
+    return w && keyboard_detail::tabZiel(w, w->window());
+}
+
+void moveFocusOn(const std::function<QWidget*()>& next, Qt::FocusReason reason)
+{
+    QWidget* ziel = next();
+    if (!ziel)
         return;
-    }
+    ziel->setFocus(reason);
+    QWidget* fokus = QApplication::focusWidget();
+    // A handler that put the focus elsewhere keeps it there; where leaving
+    // closed the target, the focus goes on by the rule, not by Qt's.
+    if (fokus != ziel && isTabTarget(ziel))
+        return;
+    if (QWidget* jetzt = next(); jetzt && jetzt != fokus)
+        jetzt->setFocus(reason);
 }
 
 } // namespace keyboard

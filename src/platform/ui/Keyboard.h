@@ -5,6 +5,9 @@
 // the panel's "Abbrechen" button where it has one. The main window applies
 // them centrally; screens need no code of their own for it.
 
+#include <Qt>
+#include <functional>
+
 class QAbstractButton;
 class QWidget;
 
@@ -27,7 +30,16 @@ QAbstractButton* cancelButton(QWidget* panel);
 bool isPressableButton(const QWidget* w);
 // Enter as Tab: the focus moves on along the window's focus chain to the
 // next widget that Tab reaches, passing check boxes and radio buttons: a
-// blank typed next must not toggle a box the user never chose.
+// blank typed next must not toggle a box the user never chose. The next
+// widget is the one after the field as the fields are once it is left.
 void focusNextByEnter(QWidget* window);
+// A widget that Tab gives the focus to: it takes Tab focus, is enabled and
+// shown in its window.
+bool isTabTarget(const QWidget* w);
+// Gives the focus to the widget next() names. The field left runs its exit
+// handler as the focus goes, and that may open or close fields: the focus
+// then goes on to the widget next() names now, unless the handler put it
+// elsewhere itself (into a widget other than a target it closed).
+void moveFocusOn(const std::function<QWidget*()>& next, Qt::FocusReason reason);
 
 } // namespace keyboard
