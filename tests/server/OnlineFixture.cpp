@@ -19,6 +19,8 @@
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTextStream>
+#include <csignal>
+#include <sys/types.h>
 
 namespace online_fixture_detail {
 
@@ -220,6 +222,24 @@ EigenerServer::EigenerServer(const TestServer& server, const QString& ordner, in
     }
     m_laeuft = ausgabe.contains("hört auf");
     m_ausgabe = QString::fromUtf8(ausgabe) + m_prozess.errorString();
+}
+
+Angehalten::Angehalten(const TestServer& server, const QString& name)
+{
+    auto db = server.verbinden();
+    const PgErgebnis e =
+        db->abfrage(QStringLiteral("select pid from pg_stat_activity where application_name = $1"), {name});
+    for (int z = 0; z < e.zeilen(); ++z) {
+        const pid_t pid = static_cast<pid_t>(e.wert(z, 0).toLongLong());
+        if (::kill(pid, SIGSTOP) == 0)
+            m_pids << pid;
+    }
+}
+
+Angehalten::~Angehalten()
+{
+    for (const qint64 pid : m_pids)
+        ::kill(static_cast<pid_t>(pid), SIGCONT);
 }
 
 EigenerServer::~EigenerServer()
