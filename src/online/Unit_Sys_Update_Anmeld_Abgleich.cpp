@@ -525,39 +525,59 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
     if (OnlineModus != 1 || NurLesen != 2)
         return true;
     const QString nummer = QString::number(Form_DataCon->GetVereinsNummer(AktVereinsstammID));
+    // A server that turns requests away for a while is told in its own
+    // words, with what becomes of the changes; the steps below then say
+    // nothing of their own.
+    ServerAbweisungenSammeln abweisungen;
+    const QString bleiben = QStringLiteral(
+        "Die Daten bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem "
+        "Arbeitsplatz auf den Server übertragen.");
+    const auto abgewiesen = [&] {
+        if (!ServerAbweisungGesammelt())
+            return false;
+        messages().showMessage(ServerAbweisungNehmen().text
+                               + QStringLiteral("\r\rIhre Änderungen konnten daher nicht auf den Server übertragen "
+                                                "werden. ")
+                               + bleiben);
+        return true;
+    };
     // A server that is gone is one fact, said once: the lock checks below
     // would add the transport's notice, an end of the program and a lost
     // write right. The lock stays this workstation's, so the next login here
     // uploads what is left.
     if (!ServerVerbindungPruefen()) {
-        messages().showMessage(QStringLiteral(
-            "Der Server ist nicht erreichbar, daher konnten Ihre Änderungen nicht auf den Server übertragen "
-            "werden.\r\rDie Daten bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten "
-            "Anmeldung an diesem Arbeitsplatz auf den Server übertragen."));
+        if (!abgewiesen())
+            messages().showMessage(QStringLiteral("Der Server ist nicht erreichbar, daher konnten Ihre Änderungen nicht "
+                                                  "auf den Server übertragen werden.\r\r")
+                                   + bleiben);
         return false;
     }
     // Only the holder saves: a lock reset meanwhile is free now, and taking
     // it here would leave an entry that blocks every other writer.
     if (ServerBlockierungPruefen(nummer) != QLatin1String("Eigener Nutzer eingetragen")) {
-        messages().showMessage(QStringLiteral("Beim Serverabgleich ist ein Fehler aufgetreten. \r\rVermutlich wurden "
-                                              "Ihrem Nutzer durch den Administrator die Schreibrechte entzogen (Code "
-                                              "1787).\r\rIhre Änderungen wurden daher nicht auf den Server übertragen. "
-                                              "Sie bleiben auf diesem Arbeitsplatz gespeichert; ersetzt der Server sie "
-                                              "später durch einen anderen Stand, wird vorher eine Sicherung angelegt "
-                                              "und Ihnen genannt."));
+        if (!abgewiesen())
+            messages().showMessage(QStringLiteral(
+                "Beim Serverabgleich ist ein Fehler aufgetreten. \r\rVermutlich wurden Ihrem Nutzer durch den "
+                "Administrator die Schreibrechte entzogen (Code 1787).\r\rIhre Änderungen wurden daher nicht auf den "
+                "Server übertragen. Sie bleiben auf diesem Arbeitsplatz gespeichert; ersetzt der Server sie später "
+                "durch einen anderen Stand, wird vorher eine Sicherung angelegt und Ihnen genannt."));
         return false;
     }
     if (!upload_daten_wenn_lokal_vorhanden(nummer)) {
-        messages().showMessage(QStringLiteral(
-            "Beim Serverabgleich ist ein Fehler aufgetreten. \r\rBitte stellen Sie sicher, dass der PC mit dem "
-            "Internet verbunden ist und starten Sie das Programm erneut, um die Daten mit dem Server zu "
-            "syncronisieren (Code 1287)."));
+        if (!abgewiesen())
+            messages().showMessage(QStringLiteral(
+                "Beim Serverabgleich ist ein Fehler aufgetreten. \r\rBitte stellen Sie sicher, dass der PC mit dem "
+                "Internet verbunden ist und starten Sie das Programm erneut, um die Daten mit dem Server zu "
+                "syncronisieren (Code 1287)."));
         return false;
     }
     if (ServerBlockierungFreigeben(nummer) != QLatin1String("in Ordnung")) {
+        // The data are up; the lock, still this workstation's, goes at the next login.
         messages().showMessage(
-            QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen Sie den Vorgang (Code "
-                           "9385)."));
+            ServerAbweisungGesammelt()
+                ? ServerAbweisungNehmen().text
+                : QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen Sie den Vorgang "
+                                 "(Code 9385)."));
         return false;
     }
     return true;

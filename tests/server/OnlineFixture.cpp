@@ -224,6 +224,22 @@ EigenerServer::EigenerServer(const TestServer& server, const QString& ordner, in
     m_ausgabe = QString::fromUtf8(ausgabe) + m_prozess.errorString();
 }
 
+void onlineVereinEinrichten(ProgramEnvironment& env, qint64 verein, const QString& datenschluessel,
+                            const QString& adminPasswort)
+{
+    const QString nummer = QString::number(verein);
+    env.db().exec(QStringLiteral("insert into vereine (vereinsnummer, offline_online, version_spender, schluessel) "
+                                 "values (?, 'online', 0, ?)"),
+                  {verein, Form_Verschl_XQ->GK_DATSCHL_VERSCHL(datenschluessel, nummer)});
+    AktVereinsnummer = nummer;
+    AktNutzer = QStringLiteral("Einrichtung");
+    auto& f = *Form_Sys_Update_Anmeld;
+    ASSERT_EQ(f.ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
+    ASSERT_TRUE(f.SchluesselAufServerSchreiben(datenschluessel, nummer));
+    ASSERT_TRUE(f.AdministratordatenAufServerSchreiben(nummer, adminPasswort));
+    ASSERT_EQ(f.ServerBlockierungFreigeben(nummer), QStringLiteral("in Ordnung"));
+}
+
 Angehalten::Angehalten(const TestServer& server, const QString& name)
 {
     auto db = server.verbinden();

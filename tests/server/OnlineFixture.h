@@ -76,6 +76,13 @@ private:
     QString m_ausgabe;
 };
 
+// A club of the server held online on this workstation: its row in vereine
+// with the data key, the key handed to the server and the administrator
+// written there (under a lock taken and given back for it). AktVereinsnummer
+// is the club's afterwards.
+void onlineVereinEinrichten(ProgramEnvironment& env, qint64 verein, const QString& datenschluessel,
+                            const QString& adminPasswort);
+
 // Stops the database's processes of a connection name (application_name)
 // and lets them go on again when it goes.
 class Angehalten {

@@ -83,15 +83,9 @@ protected:
         p.vereinsnummer = verein;
         p.name = QStringLiteral("TSV Abgleich 1920 e.V.");
         periode = periodeOeffnen(p);
-        env->db().exec(QStringLiteral("insert into vereine (vereinsnummer, offline_online, version_spender, schluessel) "
-                                      "values (?, 'online', 0, ?)"),
-                       {verein, Form_Verschl_XQ->GK_DATSCHL_VERSCHL(kSchluessel, nummer)});
-        AktVereinsnummer = nummer;
-        AktNutzer = QStringLiteral("Einrichtung");
+        ASSERT_NO_FATAL_FAILURE(onlineVereinEinrichten(*env, verein, kSchluessel, kAdmin));
         auto& f = *Form_Sys_Update_Anmeld;
         ASSERT_EQ(f.ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
-        ASSERT_TRUE(f.SchluesselAufServerSchreiben(kSchluessel, nummer));
-        ASSERT_TRUE(f.AdministratordatenAufServerSchreiben(nummer, kAdmin));
         ASSERT_TRUE(f.BuchungsdatenAufServerSchreiben(QString::number(periode)));
         ASSERT_TRUE(f.SpenderAufServerSchreiben(nummer));
         ASSERT_EQ(f.ServerBlockierungFreigeben(nummer), QStringLiteral("in Ordnung"));
@@ -214,6 +208,21 @@ TEST_F(AnmeldungAmServer, EineStehendeDatenbankGibtDenTextDesServersUndDasProgra
     EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'|').toStdString();
     EXPECT_TRUE(imJahresauswahl());
     EXPECT_EQ(NurLesen, 2);
+
+    // The save at the end meets the same: the server's words and what
+    // becomes of the changes, in one message.
+    AktVereinsstammID = periode;
+    meldungen().clear();
+    {
+        Angehalten halt(server, m_name);
+        EXPECT_FALSE(Form_Sys_Update_Anmeld->OnlineSIcherungSpeichern());
+    }
+    EXPECT_EQ(meldungen(), QStringList{QStringLiteral(
+                               "Die Datenbank des Servers antwortet gerade nicht. Bitte versuchen Sie es in einigen "
+                               "Minuten erneut.\r\rIhre Änderungen konnten daher nicht auf den Server übertragen "
+                               "werden. Die Daten bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer "
+                               "nächsten Anmeldung an diesem Arbeitsplatz auf den Server übertragen.")});
+    EXPECT_FALSE(codes.contains(100));
 }
 
 TEST_F(AnmeldungAmServer, GebremsteAnmeldungenGebenDenTextDesServersUndDasProgrammBleibtAmStart)

@@ -45,16 +45,7 @@ protected:
         p.vereinsnummer = verein;
         p.name = QStringLiteral("TSV O'Neill 1920 e.V.");
         periodeOeffnen(p);
-        env->db().exec(QStringLiteral("insert into vereine (vereinsnummer, offline_online, version_spender, schluessel) "
-                                      "values (?, 'online', 0, ?)"),
-                       {verein, Form_Verschl_XQ->GK_DATSCHL_VERSCHL(kSchluessel, nummer)});
-        AktVereinsnummer = nummer;
-        AktNutzer = QStringLiteral("Einrichtung");
-        auto& f = *Form_Sys_Update_Anmeld;
-        ASSERT_EQ(f.ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
-        ASSERT_TRUE(f.SchluesselAufServerSchreiben(kSchluessel, nummer));
-        ASSERT_TRUE(f.AdministratordatenAufServerSchreiben(nummer, kAdmin));
-        ASSERT_EQ(f.ServerBlockierungFreigeben(nummer), QStringLiteral("in Ordnung"));
+        ASSERT_NO_FATAL_FAILURE(onlineVereinEinrichten(*env, verein, kSchluessel, kAdmin));
         NutzerVereinsnummer = nummer;
         NutzerVereinsname = p.name;
         env->messages().messagesShown.clear();
