@@ -7,9 +7,8 @@
 #include "data/Unit_DataVar.h"
 #include "documents/Unit_Doku_Master.h"
 #include "documents/Unit_Doku_Utils.h"
-#include "online/Unit_Verschl_XQ.h"
+#include "online/Anmeldpasswort.h"
 #include "platform/crypto/Crypto.h"
-#include "platform/crypto/PasswordHash.h"
 #include "platform/sql/Database.h"
 #include "platform/ui/MessageService.h"
 #include "services/BusyWait.h"
@@ -236,15 +235,10 @@ int AdministratorPasswortPruefen(TFrame_Doku_Einstellungen*, const QString& eing
         {nummer.toLongLong()});
     if (!gespeichert.isValid())
         return 1;
-    const QString text = gespeichert.toString();
-    // A local administrator keeps a salted hash; the server's users (and
-    // older local ones) an enciphered password.
-    if (crypto::isPasswordHash(text))
-        return crypto::passwordMatchesHash(text, eingabe) ? 0 : 1;
+    // A salted hash, or the enciphered form of a row no login has
+    // replaced yet.
     try {
-        QString klartext = TForm_Verschl_XQ().Anmeldpaentschl(text, nummer);
-        crypto::SecretWipe wipe(klartext);
-        return crypto::constantTimeEquals(klartext, eingabe) ? 0 : 1;
+        return AnmeldpasswortPruefen(gespeichert.toString(), eingabe, nummer) == Anmeldpasswort::Falsch ? 1 : 0;
     } catch (const std::exception&) {
         return 1;
     }

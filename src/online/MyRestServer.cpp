@@ -25,7 +25,62 @@ bool gleicherHost(const TMyHost& h, const TDSRestConnection& c)
         && h.Protocol.compare(c.Protocol, Qt::CaseInsensitive) == 0;
 }
 
+ServerAbweisung& abweisung()
+{
+    static ServerAbweisung a;
+    return a;
+}
+
+int& sammler()
+{
+    static int tiefe = 0;
+    return tiefe;
+}
+
+// The server's own text of a refusal; its status where it sent none.
+QString abweisungsText(const HttpReply& r)
+{
+    QString text;
+    QString fehler;
+    const server_protokoll::Antwort a = server_protokoll::textLesen(r.body, text, fehler);
+    if (a == server_protokoll::Antwort::Fehler && !fehler.isEmpty())
+        return fehler;
+    if (a == server_protokoll::Antwort::Ergebnis && !text.isEmpty())
+        return text;
+    return QStringLiteral("Der Server nimmt gerade keine Anfragen an (HTTP-Status %1). Bitte versuchen Sie es in "
+                          "einigen Minuten erneut.")
+        .arg(r.status);
+}
+
 } // namespace myrestserver_detail
+
+const ServerAbweisung& LetzteServerAbweisung()
+{
+    return myrestserver_detail::abweisung();
+}
+
+ServerAbweisung ServerAbweisungNehmen()
+{
+    ServerAbweisung a = myrestserver_detail::abweisung();
+    myrestserver_detail::abweisung() = ServerAbweisung();
+    return a;
+}
+
+ServerAbweisungenSammeln::ServerAbweisungenSammeln()
+{
+    if (myrestserver_detail::sammler()++ == 0)
+        myrestserver_detail::abweisung() = ServerAbweisung();
+}
+
+ServerAbweisungenSammeln::~ServerAbweisungenSammeln()
+{
+    --myrestserver_detail::sammler();
+}
+
+bool ServerAbweisungGesammelt()
+{
+    return myrestserver_detail::sammler() > 0 && myrestserver_detail::abweisung().status != 0;
+}
 
 // ---- TDSRestConnection
 
@@ -56,6 +111,8 @@ HttpReply TDSRestConnection::Execute(const QByteArray& method, const QByteArray&
     if (!Connection.isEmpty())
         anfrage.headers << qMakePair(QByteArray("Connection"), Connection);
     r = httpFetcher().send(anfrage);
+    if (r.failure == HttpFailure::Status && (r.status == 429 || r.status == 503))
+        myrestserver_detail::abweisung() = ServerAbweisung{r.status, myrestserver_detail::abweisungsText(r)};
     const QByteArray sitzung = myrestserver_detail::sitzungAusAntwort(r);
     if (!sitzung.isEmpty())
         SessionID = sitzung;
@@ -192,7 +249,10 @@ bool TMyRestServer::Connected()
 void TMyRestServer::failed(const QString& failure)
 {
     QString text;
-    if (failure.contains(QLatin1String("12029")))
+    // The server said itself why (busy, logins slowed down): its words, not a guess.
+    if (LetzteServerAbweisung().status != 0 && failure == LetzteServerAbweisung().text)
+        text = failure;
+    else if (failure.contains(QLatin1String("12029")))
         text = QStringLiteral("Der Server ist momentan nicht erreichbar! Möglicherweise wird er gewartet.\n\r"
                               "Bitte versuchen Sie es später noch einmal");
     else if (failure.contains(QLatin1String("12030")))
@@ -214,7 +274,7 @@ void TMyRestServer::failed(const QString& failure)
 void TMyRestServer::setErrorMessage(const QString& text)
 {
     m_errorText = text;
-    if (m_showErrors)
+    if (m_showErrors && !ServerAbweisungGesammelt())
         messages().showMessage(text);
 }
 

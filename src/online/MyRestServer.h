@@ -51,6 +51,31 @@ public:
     static QString FehlerText(const HttpReply& reply);
 };
 
+// A request the server turned away for a while, with its own German text:
+// 429 (too many failed logins, wait) or 503 (busy, or its database does not
+// answer). Every request that meets one keeps it here until it is taken.
+struct ServerAbweisung {
+    int status = 0;   // 0: none
+    QString text;
+};
+const ServerAbweisung& LetzteServerAbweisung();
+// The one kept, which is then forgotten.
+ServerAbweisung ServerAbweisungNehmen();
+
+// While one lives, a refusal for a while is the caller's to tell, once and in
+// the server's words: the transport shows no message of its own then, and
+// the steps of the caller skip theirs (ServerAbweisungGesammelt). One that
+// came before it is forgotten.
+class ServerAbweisungenSammeln {
+public:
+    ServerAbweisungenSammeln();
+    ~ServerAbweisungenSammeln();
+    ServerAbweisungenSammeln(const ServerAbweisungenSammeln&) = delete;
+    ServerAbweisungenSammeln& operator=(const ServerAbweisungenSammeln&) = delete;
+};
+// True while refusals are collected and one has come.
+bool ServerAbweisungGesammelt();
+
 class TMyRestServer {
 public:
     TMyRestServer();

@@ -248,6 +248,14 @@ bool ServerVerbindungPruefen()
     return r.ok || r.status == 401;
 }
 
+int ServerAnmeldungPruefen()
+{
+    if (!Form_XQ_ServerCon || !DServer || !Form_XQ_ServerCon->ServerZugangEinrichten(1))
+        return 0;
+    const HttpReply r = DServer->RestServer().getRestCon().Execute("GET", server_protokoll::kPfadPlattform);
+    return r.ok ? 200 : r.status;
+}
+
 QString VereinsstatusLesen()
 {
     QString status = QStringLiteral("Fehler");

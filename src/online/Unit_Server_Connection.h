@@ -57,6 +57,11 @@ void FelderAbgleichen(dataset_json::Table& empfangen, const MemTable& tabelle);
 // True when the online-mode server answers (also when it refuses the
 // login); shows no message.
 bool ServerVerbindungPruefen();
+// The HTTP status with which the server answers the login of the club in
+// AktVereinsnummer (200 taken, 401 refused: the server does not know the
+// club number or its access text differs, 429 or 503 for a while, kept as
+// LetzteServerAbweisung); 0 when it cannot be reached. Shows no message.
+int ServerAnmeldungPruefen();
 
 // "Verein vorhanden Offlineversion", "Verein vorhanden Onlineversion ohne
 // Daten", "Verein vorhanden Onlineversion mit Daten", or "Fehler" after its

@@ -293,9 +293,16 @@ void TFrame_Sys_Datensicherung::CB_Buchungsperiode_ladenClick(QObject* sender)
         m_anfrage.ustAnAus = static_cast<int>(ganzzahl(Form_DataCon->FDConnection.scalar(
             QStringLiteral("select ust_an_aus from vereinsstamm where id = ?"), {AktVereinsstammID})));
     }
+    QString frage = QStringLiteral("Sind Sie sicher, dass Sie die im Programm befindlichen Daten überschreiben "
+                                   "möchten?");
+    // Online the restored data go up with the next save and are then the
+    // club's data on every workstation.
+    if (OnlineModus == 1 && NurLesen == 2)
+        frage += QStringLiteral("\r\rIhr Mandant wird auf dem Server geführt: Die zurückgeladenen Daten werden beim "
+                                "nächsten Abgleich (Wechsel der Buchungsperiode oder Programmende) auf den Server "
+                                "übertragen und ersetzen dort die Daten des Mandanten für alle Arbeitsplätze.");
     const MessageService::Button antwort =
-        messages().ask(QStringLiteral("Sind Sie sicher, dass Sie die im Programm befindlichen Daten überschreiben "
-                                      "möchten?"),
+        messages().ask(frage,
                        MessageService::Kind::Question, MessageService::Buttons(QMessageBox::Yes | QMessageBox::No),
                        QMessageBox::No);
     if (antwort == QMessageBox::Yes)

@@ -71,6 +71,10 @@ const QStringList& SicherungsTabellen();
 // never breaks its line, and an apostrophe is doubled.
 QString TextBereinigen(const QString& text);
 
+// A ring of backup files "<stamm>_1" to "<stamm>_<plaetze>": the first that
+// does not exist, else the one after the most recently written.
+QString Sicherungsplatz(const QString& stamm, int plaetze);
+
 // The file name proposed for a user's backup copy: the club name cut to 20
 // characters with . / \ & " made "_", then "_" and the time
 // "yyyy_mm_dd_hh_nn".

@@ -12,6 +12,7 @@
 #include "platform/text/Formats.h"
 #include "platform/ui/MessageService.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 #include <cmath>
 #include <optional>
@@ -148,6 +149,35 @@ QString backupNameBase(const QString& vereinsname)
     QString name = cutText(vereinsname, 20);
     for (QChar c : {u'.', u'/', u'\\', u'&', u'"'})
         name.replace(c, u'_');
+    return name;
+}
+
+namespace datensicherung_platz_detail {
+
+qint64 geschrieben(const QString& datei)
+{
+    const QFileInfo info(datei);
+    if (!info.exists())
+        return -1;
+    const QDateTime t = info.lastModified();
+    return t.isValid() ? t.toSecsSinceEpoch() : -1;
+}
+
+} // namespace datensicherung_platz_detail
+
+QString Sicherungsplatz(const QString& stamm, int plaetze)
+{
+    using datensicherung_platz_detail::geschrieben;
+    auto platz = [&](int k) { return stamm + u'_' + QString::number(k); };
+    for (int k = 1; k <= plaetze; ++k)
+        if (!QFileInfo::exists(platz(k)))
+            return platz(k);
+    // All in use: the one after the last written (a later time stamp than
+    // its successor's marks it).
+    QString name = platz(1);
+    for (int k = 1; k < plaetze; ++k)
+        if (geschrieben(platz(k)) > geschrieben(platz(k + 1)))
+            name = platz(k + 1);
     return name;
 }
 

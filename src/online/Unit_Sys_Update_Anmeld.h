@@ -1,11 +1,10 @@
 #pragma once
 
-// The online-mode form: the login-password cipher (the server's users, and
-// the local copy of them, carry their passwords as AES hex text under a key
-// built from the club number at run time; local users of a club kept locally
-// have salted hashes instead, and their passwords of this older form are
-// only read) and the club's exchange with the online-mode server: its state
-// on the server and the write lock. Server tables are read and written only
+// The online-mode form: the login-password cipher of earlier versions (login
+// passwords are stored as salted hashes now, Anmeldpasswort.h; a password of
+// the enciphered form is only read, once, to replace it) and the club's
+// exchange with the online-mode server: its state on the server and the
+// write lock. Server tables are read and written only
 // through the memory tables below (the server dataset transport).
 
 #include "platform/crypto/Components.h"
@@ -65,7 +64,8 @@ public:
     // 32-character key of the club; AppError when the club number is not a
     // whole number.
     QString Anmeldpaschl(const QString& vereinsnummer) const;
-    // The password as AES hex text (different on every call).
+    // The password as AES hex text (different on every call): the form that
+    // earlier versions stored.
     QString Anmeldpaverschl(const QString& passwort, const QString& vereinsnummer);
     // The password back; the empty text for the empty text (a user without
     // password). AppError when the text does not decipher under the club's key.
@@ -146,7 +146,7 @@ public:
     // club key).
     struct OnlineNutzerZeile {
         QString nutzer;
-        QString passwort;              // as Anmeldpaverschl made it
+        QString passwort;              // the stored form (Anmeldpasswort.h)
         int lesen_schreiben_admin = 0; // 1 read, 2 write, 3 manage users
     };
     // The club's record of online_vereine_xq, read with the club's key (or
@@ -156,6 +156,11 @@ public:
     // one; the name travels as a value, never inside the statement's text.
     QString OnlineNutzerLesen(const QString& vereinsnummer, const QString& nutzer,
                               QList<OnlineNutzerZeile>& zeilen);
+    // Writes the new stored password into the user's row of online_nutzer_xq
+    // when the row still holds the one read before; shows nothing, a
+    // failure only answers false.
+    bool OnlineNutzerPasswortErsetzen(const QString& vereinsnummer, const QString& nutzer, const QString& bisher,
+                                      const QString& neu);
 
     AesStringCipher AESEncryption_Master;
     Sha3Hash SHAHash{Sha3Hash::Output::Hex};
@@ -202,5 +207,8 @@ extern TForm_Sys_Update_Anmeld* Form_Sys_Update_Anmeld;
 // An online-mode server is set up (setting Server/Host); without one every
 // club is kept locally and no server is asked.
 bool ServerEingerichtet();
+// The message at the server's switch of an online club back to local:
+// from now on every local login of the club writes.
+QString OfflineUmstellungMeldung();
 // Set once the user chose to install the update the dialog offered.
 extern bool UpdateGewaehlt;

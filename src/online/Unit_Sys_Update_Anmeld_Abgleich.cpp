@@ -14,6 +14,7 @@
 #include "platform/ui/MessageService.h"
 #include "services/Unit_Sys_Meldungen.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -122,6 +123,111 @@ bool zuruecksichern(const QString& periode, int art)
     return ok;
 }
 
+// The local data that a download replaces with the server's: all of the
+// club goes into a backup before the first of them is replaced, and one
+// message afterwards says what was replaced, why and where the backup lies.
+class Ersetzungen {
+public:
+    Ersetzungen() = default;
+    Ersetzungen(const Ersetzungen&) = delete;
+    Ersetzungen& operator=(const Ersetzungen&) = delete;
+    ~Ersetzungen()
+    {
+        try {
+            melden();
+        } catch (const std::exception&) {
+            // The download's own result stands.
+        }
+    }
+
+    // ungesendet: this workstation took the period for writing and did not
+    // send it (its number is ahead of the server's).
+    void periode(qint64 id, bool ungesendet)
+    {
+        m_eintraege << Eintrag{id, periodenText(id)
+                                       + (ungesendet ? QStringLiteral(" (mit Änderungen dieses Arbeitsplatzes, die "
+                                                                      "nicht auf dem Server waren)")
+                                                     : QString())};
+    }
+    void geloescht(qint64 id)
+    {
+        m_eintraege << Eintrag{id, periodenText(id) + QStringLiteral(" (auf dem Server gelöscht)")};
+    }
+    void spender() { m_eintraege << Eintrag{0, QStringLiteral("Spender")}; }
+    void erledigt(qint64 id)
+    {
+        for (Eintrag& e : m_eintraege)
+            if (e.id == id)
+                e.erledigt = true;
+    }
+
+    // False, after a message, when the backup could not be written; then
+    // nothing may be replaced.
+    bool sichern(qint64 verein)
+    {
+        if (m_eintraege.isEmpty())
+            return true;
+        const QString nummer = QString::number(verein);
+        const QString ordner = Datenpfad + QStringLiteral("Backup");
+        QDir().mkpath(ordner);
+        const QString datei = Sicherungsplatz(ordner + PfadTrenner + nummer + QStringLiteral("_Abgleich"), 25);
+        TForm_Verschl_XQ eigene;
+        QString passwort = (Form_Verschl_XQ ? *Form_Verschl_XQ : eigene).GK_PASS_OFFLINE(nummer);
+        crypto::SecretWipe wipe(passwort);
+        if (!online_daten::sicherungSchreiben(datei, passwort, 0, verein, 1)) {
+            messages().showMessage(QStringLiteral(
+                "Die Daten dieses Arbeitsplatzes ließen sich vor dem Abgleich mit dem Server nicht sichern. Daher wurde "
+                "nichts durch den Stand des Servers ersetzt; Ihre Daten sind unverändert."));
+            m_eintraege.clear();
+            return false;
+        }
+        m_datei = datei;
+        return true;
+    }
+
+private:
+    struct Eintrag {
+        qint64 id;
+        QString text;
+        bool erledigt = false;
+    };
+
+    static QString periodenText(qint64 id)
+    {
+        const QVariantList z = Form_DataCon->FDConnection.firstRow(
+            QStringLiteral("select begin_wj, ende_wj from vereinsstamm where id = ?"), {id});
+        const auto datum = [](const QVariant& v) {
+            const QDate d = QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+            return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : v.toString();
+        };
+        return QStringLiteral("Buchungsperiode ") + datum(z.value(0)) + QStringLiteral(" - ") + datum(z.value(1));
+    }
+
+    void melden()
+    {
+        QStringList zeilen;
+        for (const Eintrag& e : std::as_const(m_eintraege))
+            if (e.erledigt)
+                zeilen << QStringLiteral("- ") + e.text;
+        if (zeilen.isEmpty())
+            return;
+        messages().showMessage(
+            QStringLiteral("Folgende Daten dieses Arbeitsplatzes wurden durch den Stand auf dem Server ersetzt:\r\r")
+            + zeilen.join(u'\r')
+            + QStringLiteral("\r\rDer Stand auf dem Server gilt für alle Arbeitsplätze. Er weicht ab, wenn ein "
+                             "anderer Arbeitsplatz Daten übertragen hat, eine Datensicherung zurückgeladen wurde oder "
+                             "der Administrator die Schreibrechte zurückgesetzt hat. Änderungen, die dieser Arbeitsplatz "
+                             "nicht auf den Server übertragen hatte, sind hier nicht mehr enthalten.\r\rDer bisherige "
+                             "Stand dieses Arbeitsplatzes ist gesichert in der Datei:\r")
+            + QDir::toNativeSeparators(m_datei)
+            + QStringLiteral("\r\rSie können ihn unter \"Datensicherung\" mit \"Daten der aktuellen "
+                             "Buchungsperiode wiederherstellen\" zurückladen."));
+    }
+
+    QList<Eintrag> m_eintraege;
+    QString m_datei;
+};
+
 } // namespace update_anmeld_abgleich_detail
 
 bool TForm_Sys_Update_Anmeld::PeriodeVomServerHolen(const QString& periodenId, qint64 version, const QString& stempel)
@@ -152,7 +258,7 @@ bool TForm_Sys_Update_Anmeld::PeriodeVomServerHolen(const QString& periodenId, q
     mtonline_datenbestand_xq.close();
     SicherungsZeilen.reset();
     QFile::remove(d::downloadDatei());
-    if (!ok)
+    if (!ok && !ServerAbweisungGesammelt())
         messages().showMessage(QStringLiteral("Es ist ein Fehler bei der Rückspeicherung von folgender Periode "
                                               "aufgetreten: ")
                                + periodenId
@@ -189,7 +295,7 @@ bool TForm_Sys_Update_Anmeld::SpenderVomServerHolen(const QString& vereinsnummer
     mtonline_datenbestand_xq.close();
     SicherungsZeilen.reset();
     QFile::remove(d::downloadDatei());
-    if (!ok)
+    if (!ok && !ServerAbweisungGesammelt())
         messages().showMessage(QStringLiteral(
             "Es ist ein Fehler bei der Rückspeicherung der Spender aufgetreten.\r\rBitte führen Sie die Funktion "
             "nochmals aus. \rFalls das Problem weiter besteht, wenden Sie sich bitte an unsere Hotline (Fehlercode "
@@ -200,6 +306,7 @@ bool TForm_Sys_Update_Anmeld::SpenderVomServerHolen(const QString& vereinsnummer
 bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QString& vereinsnummer)
 {
     namespace d = update_anmeld_abgleich_detail;
+    d::Ersetzungen ersetzt;
     try {
         const QString nummer = SqlZahl(vereinsnummer);
         const qint64 verein = nummer.toLongLong();
@@ -223,22 +330,28 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
                                       reg.text(QStringLiteral("begin_wj"))};
         reg.close();
 
+        MemTable& rec = mtonline_vereine_xq;
+        if (!d::abfragen(rec, QStringLiteral("Select * from online_vereine_xq where vereinsnummer = ") + nummer)
+            || rec.isEmpty())
+            return false;
+        rec.first();
+        const qint64 serverSpender = rec.integer(QStringLiteral("version_spender"));
+        rec.close();
+
+        // What the server's state replaces here, known before anything is.
         QSet<qint64> aufDemServer;
+        QList<Serverperiode> faellig;
         for (const Serverperiode& p : perioden) {
             aufDemServer.insert(p.id);
             const QVariantList lokal =
                 db.firstRow(QStringLiteral("select server_version, version_datum from vereinsstamm where id = ?"), {p.id});
-            const bool faellig = lokal.isEmpty() || lokal.value(0).isNull() || lokal.value(0).toLongLong() != p.version
-                || lokal.value(1).toString() != p.stempel;
-            if (!faellig)
+            if (!lokal.isEmpty() && !lokal.value(0).isNull() && lokal.value(0).toLongLong() == p.version
+                && lokal.value(1).toString() == p.stempel)
                 continue;
-            Form_DataCon->CallSubroutine(10000);
-            d::zeileSchreiben(QStringLiteral("Buchungsperiode ") + p.beginn.left(4)
-                              + QStringLiteral(" vom Server laden ,...."));
-            if (!PeriodeVomServerHolen(QString::number(p.id), p.version, p.stempel))
-                return false;
+            faellig << p;
+            if (!lokal.isEmpty())
+                ersetzt.periode(p.id, !lokal.value(0).isNull() && lokal.value(0).toLongLong() > p.version);
         }
-
         // Periods the server no longer holds were deleted there.
         QList<qint64> weg;
         {
@@ -248,27 +361,39 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
             lokale.open();
             for (; !lokale.eof(); lokale.next()) {
                 const qint64 id = lokale.fieldByName(QStringLiteral("id")).value().toLongLong();
-                if (!aufDemServer.contains(id))
+                if (!aufDemServer.contains(id)) {
                     weg << id;
+                    ersetzt.geloescht(id);
+                }
             }
         }
-        for (qint64 id : weg)
-            d::periodeEntfernen(db, id);
-
-        MemTable& rec = mtonline_vereine_xq;
-        if (!d::abfragen(rec, QStringLiteral("Select * from online_vereine_xq where vereinsnummer = ") + nummer)
-            || rec.isEmpty())
-            return false;
-        rec.first();
-        const qint64 serverSpender = rec.integer(QStringLiteral("version_spender"));
-        rec.close();
         const QVariant lokalSpender =
             db.scalar(QStringLiteral("select version_spender from vereine where vereinsnummer = ?"), {verein});
-        if (lokalSpender.isNull() || serverSpender > lokalSpender.toLongLong()) {
+        const bool spenderFaellig = lokalSpender.isNull() || serverSpender > lokalSpender.toLongLong();
+        if (spenderFaellig && !lokalSpender.isNull())
+            ersetzt.spender();
+        // Nothing here is replaced before it is in a backup.
+        if (!ersetzt.sichern(verein))
+            return false;
+
+        for (const Serverperiode& p : faellig) {
+            Form_DataCon->CallSubroutine(10000);
+            d::zeileSchreiben(QStringLiteral("Buchungsperiode ") + p.beginn.left(4)
+                              + QStringLiteral(" vom Server laden ,...."));
+            if (!PeriodeVomServerHolen(QString::number(p.id), p.version, p.stempel))
+                return false;
+            ersetzt.erledigt(p.id);
+        }
+        for (qint64 id : weg) {
+            d::periodeEntfernen(db, id);
+            ersetzt.erledigt(id);
+        }
+        if (spenderFaellig) {
             Form_DataCon->CallSubroutine(10000);
             d::zeileSchreiben(QStringLiteral("Spender vom Server laden ...."));
             if (!SpenderVomServerHolen(nummer, serverSpender))
                 return false;
+            ersetzt.erledigt(0);
         }
         db.exec(QStringLiteral("update vereine set version_spender = ? where vereinsnummer = ?"),
                 {serverSpender, verein});
@@ -288,7 +413,8 @@ bool TForm_Sys_Update_Anmeld::NutzerVomServerLaden(const QString& vereinsnummer)
         const QString nummer = SqlZahl(vereinsnummer);
         MemTable& m = mtonline_nutzer_xq;
         if (!d::abfragen(m, QStringLiteral("Select * from online_nutzer_xq where vereinsnummer = ") + nummer)) {
-            messages().showMessage(fehler);
+            if (!ServerAbweisungGesammelt())
+                messages().showMessage(fehler);
             return false;
         }
         Database& db = Form_DataCon->FDConnection;
@@ -399,36 +525,59 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
     if (OnlineModus != 1 || NurLesen != 2)
         return true;
     const QString nummer = QString::number(Form_DataCon->GetVereinsNummer(AktVereinsstammID));
+    // A server that turns requests away for a while is told in its own
+    // words, with what becomes of the changes; the steps below then say
+    // nothing of their own.
+    ServerAbweisungenSammeln abweisungen;
+    const QString bleiben = QStringLiteral(
+        "Die Daten bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem "
+        "Arbeitsplatz auf den Server übertragen.");
+    const auto abgewiesen = [&] {
+        if (!ServerAbweisungGesammelt())
+            return false;
+        messages().showMessage(ServerAbweisungNehmen().text
+                               + QStringLiteral("\r\rIhre Änderungen konnten daher nicht auf den Server übertragen "
+                                                "werden. ")
+                               + bleiben);
+        return true;
+    };
     // A server that is gone is one fact, said once: the lock checks below
     // would add the transport's notice, an end of the program and a lost
     // write right. The lock stays this workstation's, so the next login here
     // uploads what is left.
     if (!ServerVerbindungPruefen()) {
-        messages().showMessage(QStringLiteral(
-            "Der Server ist nicht erreichbar, daher konnten Ihre Änderungen nicht auf den Server übertragen "
-            "werden.\r\rDie Daten bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten "
-            "Anmeldung an diesem Arbeitsplatz auf den Server übertragen."));
+        if (!abgewiesen())
+            messages().showMessage(QStringLiteral("Der Server ist nicht erreichbar, daher konnten Ihre Änderungen nicht "
+                                                  "auf den Server übertragen werden.\r\r")
+                                   + bleiben);
         return false;
     }
     // Only the holder saves: a lock reset meanwhile is free now, and taking
     // it here would leave an entry that blocks every other writer.
     if (ServerBlockierungPruefen(nummer) != QLatin1String("Eigener Nutzer eingetragen")) {
-        messages().showMessage(QStringLiteral("Beim Serverabgleich ist ein Fehler aufgetreten. \r\rVermutlich wurden "
-                                              "Ihrem Nutzer durch den Administrator die Schreibrechte entzogen (Code "
-                                              "1787)."));
+        if (!abgewiesen())
+            messages().showMessage(QStringLiteral(
+                "Beim Serverabgleich ist ein Fehler aufgetreten. \r\rVermutlich wurden Ihrem Nutzer durch den "
+                "Administrator die Schreibrechte entzogen (Code 1787).\r\rIhre Änderungen wurden daher nicht auf den "
+                "Server übertragen. Sie bleiben auf diesem Arbeitsplatz gespeichert; ersetzt der Server sie später "
+                "durch einen anderen Stand, wird vorher eine Sicherung angelegt und Ihnen genannt."));
         return false;
     }
     if (!upload_daten_wenn_lokal_vorhanden(nummer)) {
-        messages().showMessage(QStringLiteral(
-            "Beim Serverabgleich ist ein Fehler aufgetreten. \r\rBitte stellen Sie sicher, dass der PC mit dem "
-            "Internet verbunden ist und starten Sie das Programm erneut, um die Daten mit dem Server zu "
-            "syncronisieren (Code 1287)."));
+        if (!abgewiesen())
+            messages().showMessage(QStringLiteral(
+                "Beim Serverabgleich ist ein Fehler aufgetreten. \r\rBitte stellen Sie sicher, dass der PC mit dem "
+                "Internet verbunden ist und starten Sie das Programm erneut, um die Daten mit dem Server zu "
+                "syncronisieren (Code 1287)."));
         return false;
     }
     if (ServerBlockierungFreigeben(nummer) != QLatin1String("in Ordnung")) {
+        // The data are up; the lock, still this workstation's, goes at the next login.
         messages().showMessage(
-            QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen Sie den Vorgang (Code "
-                           "9385)."));
+            ServerAbweisungGesammelt()
+                ? ServerAbweisungNehmen().text
+                : QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen Sie den Vorgang "
+                                 "(Code 9385)."));
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "online/Anmeldpasswort.h"
 #include "online/ServerProtokoll.h"
 #include "online/Unit_Server_Connection.h"
 #include "online/Unit_Sys_Datensicherung.h"
@@ -322,7 +323,7 @@ bool TForm_Sys_Update_Anmeld::AdministratordatenAufServerSchreiben(const QString
         m.append();
         m.setValue(QStringLiteral("vereinsnummer"), nummer.toLongLong());
         m.setValue(QStringLiteral("nutzer"), QStringLiteral("Administrator"));
-        m.setValue(QStringLiteral("passwort"), Anmeldpaverschl(adminPasswort, nummer));
+        m.setValue(QStringLiteral("passwort"), AnmeldpasswortSpeicherform(adminPasswort));
         m.setValue(QStringLiteral("lesen_schreiben_admin"), qint64(3));
         m.post();
         const bool gesendet = d::serverSenden(m);

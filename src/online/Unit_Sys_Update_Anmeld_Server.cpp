@@ -3,6 +3,7 @@
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "online/Anmeldpasswort.h"
 #include "online/ServerProtokoll.h"
 #include "online/Unit_Server_Connection.h"
 #include "online/Unit_XQ_ServerCon.h"
@@ -146,7 +147,7 @@ bool TForm_Sys_Update_Anmeld::Umstellung_Off_nach_On_mit_Datenuebergabe(const QS
             nutzer.append();
             nutzer.setValue(QStringLiteral("vereinsnummer"), verein);
             nutzer.setValue(QStringLiteral("nutzer"), QStringLiteral("Administrator"));
-            nutzer.setValue(QStringLiteral("passwort"), Anmeldpaverschl(adminPasswort, nummer));
+            nutzer.setValue(QStringLiteral("passwort"), AnmeldpasswortSpeicherform(adminPasswort));
             nutzer.setValue(QStringLiteral("lesen_schreiben_admin"), qint64(3));
             nutzer.post();
         }
@@ -353,4 +354,35 @@ QString TForm_Sys_Update_Anmeld::OnlineNutzerLesen(const QString& vereinsnummer,
     } catch (const AppError&) {
         return QStringLiteral("Fehler");
     }
+}
+
+bool TForm_Sys_Update_Anmeld::OnlineNutzerPasswortErsetzen(const QString& vereinsnummer, const QString& nutzer,
+                                                           const QString& bisher, const QString& neu)
+{
+    MemTable& m = mtonline_nutzer_xq;
+    TMyRestServer& pool = DServer->RestServer();
+    // Nothing to tell the user: the login has passed, the next one tries again.
+    const bool anzeigen = pool.showErrors();
+    pool.setShowErrors(false);
+    bool ersetzt = false;
+    try {
+        m.close();
+        m.setSql(QStringLiteral("Select * from online_nutzer_xq where vereinsnummer = ") + SqlZahl(vereinsnummer)
+                 + QStringLiteral(" and nutzer = ") + SqlText(nutzer));
+        const QString ks1 = server_protokoll::artName(server_protokoll::Art::KS1);
+        if (DServer->apiGetDataMT(m, ks1, false) && m.recordCount() == 1) {
+            m.first();
+            if (m.text(QStringLiteral("passwort")) == bisher) {
+                m.edit();
+                m.setValue(QStringLiteral("passwort"), neu);
+                m.post();
+                ersetzt = DServer->apiPostDataMT(m, ks1, QString(), false);
+            }
+        }
+    } catch (const AppError&) {
+        ersetzt = false;
+    }
+    m.close();
+    pool.setShowErrors(anzeigen);
+    return ersetzt;
 }

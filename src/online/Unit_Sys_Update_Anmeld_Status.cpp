@@ -36,6 +36,18 @@ QString deutschesDatum(const QString& iso)
 
 } // namespace update_anmeld_status_detail
 
+QString OfflineUmstellungMeldung()
+{
+    // The rights of the server's users end with the switch; nothing else
+    // would tell a read-only user that he now writes.
+    return QStringLiteral(
+        "Ihr Mandant wurde serverseitig von einer Onlineversion auf eine Offlineversion umgestellt.\r\r"
+        "Damit enden die Zugriffsrechte der Online-Nutzer: Jeder Nutzer, der sich an diesem Arbeitsplatz anmeldet, "
+        "kann die Daten des Mandanten ab jetzt ändern, auch wer bisher nur Lesezugriff hatte. Prüfen Sie daher unter "
+        "\"Nutzer und Passwörter\", welche Nutzer hier bleiben sollen.\r\r"
+        "Das Programm wird nun geschlossen. Bitte starten Sie das Programm danach erneut, um Ihren Verein zu laden.");
+}
+
 bool ServerEingerichtet()
 {
     return !Settings::value(QStringLiteral("Server/Host"), QString()).trimmed().isEmpty();
@@ -85,9 +97,14 @@ QString TForm_Sys_Update_Anmeld::online_offline_pruefen(int I_Passwort_Vereinlad
     bool ok = false;
     const qint64 nummer = AktVereinsnummer.toLongLong(&ok);
     const QString lokal = ok ? d::lokalerModus(nummer) : QString();
-    if (!ServerEingerichtet() || !ServerVerbindungPruefen())
+    if (!ServerEingerichtet() || !ServerVerbindungPruefen()) {
+        // The server answered but turns requests away for a while; the
+        // caller tells so in the server's words.
+        if (ServerAbweisungGesammelt())
+            return QStringLiteral("Fehler");
         return lokal == QLatin1String("offline") ? QStringLiteral("keine Verbindung offline")
                                                  : QStringLiteral("keine Verbindung online");
+    }
 
     const QString server = OnlineStatusVomServerHolen();
     QString ergebnis;
@@ -107,10 +124,7 @@ QString TForm_Sys_Update_Anmeld::online_offline_pruefen(int I_Passwort_Vereinlad
                         {nummer});
                 t.commit();
             }
-            messages().showMessage(QStringLiteral(
-                "Ihr Mandant wurde serverseitig von einer Onlineversion auf eine Offlineversion umgestellt.\r\r"
-                "Das Programm wird nun geschlossen. Bitte starten Sie das Programm danach erneut, um Ihren Verein "
-                "zu laden."));
+            messages().showMessage(OfflineUmstellungMeldung());
             ergebnis = QStringLiteral("Programm schließen");
         }
     } else if (server == QLatin1String("Verein vorhanden Onlineversion mit Daten")) {
@@ -124,7 +138,7 @@ QString TForm_Sys_Update_Anmeld::online_offline_pruefen(int I_Passwort_Vereinlad
         else if (lokal == QLatin1String("online"))
             ergebnis = QStringLiteral("Fehler");
     }
-    if (ergebnis == QLatin1String("Fehler"))
+    if (ergebnis == QLatin1String("Fehler") && !ServerAbweisungGesammelt())
         messages().showMessage(QStringLiteral(
             "Bei der Verarbeitung ist ein Fehler aufgetreten. Bitte versuchen Sie es erneut.\r\rSollte das Problem "
             "weiter auftreten, kontaktieren Sie bitte den Support der KVR Software. (Code 1954)"));
@@ -135,6 +149,10 @@ bool TForm_Sys_Update_Anmeld::PruefenObOnlineVersion(const QString& vereinsnumme
 {
     AktVereinsnummer = vereinsnummer;
     if (OnlineStatusVomServerHolen().left(30) != QLatin1String("Verein vorhanden Onlineversion")) {
+        // A server that turns requests away for a while has not taken the
+        // club offline: the caller that collects it tells the user.
+        if (ServerAbweisungGesammelt())
+            return false;
         messages().showMessage(
             QStringLiteral("Das Programm wird nun beendet. Bitte starten Sie das Programm danach erneut."));
         if (Form_DataCon)

@@ -1,4 +1,5 @@
 target_sources(kvr_core PRIVATE
+  online/Anmeldpasswort.cpp
   online/Unit_Sys_Update_Anmeld.cpp
   online/Unit_Sys_Update_Anmeld_Server.cpp
   online/Unit_Sys_Update_Anmeld_Daten.cpp

@@ -20,15 +20,6 @@ namespace master_sicherung_detail {
 
 constexpr int kSlots = 25;
 
-qint64 zeitstempel(const QString& datei)
-{
-    const QFileInfo info(datei);
-    if (!info.exists())
-        return -1;
-    const QDateTime t = info.lastModified();
-    return t.isValid() ? t.toSecsSinceEpoch() : -1;
-}
-
 // Copies the slot to the user's file; the file is replaced only once the
 // copy is whole.
 QString kopieren(const QString& quelle, const QString& ziel)
@@ -55,23 +46,11 @@ QString kopieren(const QString& quelle, const QString& ziel)
 
 QString BackupDateiname()
 {
-    using namespace master_sicherung_detail;
     if (AktVereinsstammID < 2)
         return QString();
     const QString nummer = QString::number(Form_DataCon->GetVereinsNummer(AktVereinsstammID));
-    auto slot = [&](int k) {
-        return Datenpfad + QStringLiteral("Backup") + PfadTrenner + nummer + u'_' + QString::number(k);
-    };
-    for (int k = 1; k <= kSlots; ++k)
-        if (!QFileInfo::exists(slot(k)))
-            return slot(k);
-    // All in use: the slot after the last one written (a later time stamp
-    // than its successor's marks it).
-    QString name = slot(1);
-    for (int k = 1; k < kSlots; ++k)
-        if (zeitstempel(slot(k)) > zeitstempel(slot(k + 1)))
-            name = slot(k + 1);
-    return name;
+    return Sicherungsplatz(Datenpfad + QStringLiteral("Backup") + PfadTrenner + nummer,
+                           master_sicherung_detail::kSlots);
 }
 
 void TForm_Master::Offline_Und_Backup_sicherung()

@@ -2,6 +2,8 @@
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "online/MyRestServer.h"
+#include "platform/ui/MessageService.h"
 #include "services/BusyWait.h"
 #include "services/FrameTitle.h"
 #include "shell/Unit_Sys_Nutzer_Server.h"
@@ -215,9 +217,10 @@ void TFrame_Sys_Nutzer::Edit_Nutzer_Pass_PassNeuExit(QObject*)
 
 void TFrame_Sys_Nutzer::CB_Zugriff_LeseClick(QObject*)
 {
+    ServerAbweisungenSammeln abweisungen;
     if (loginServer().AlleDatenAktuelleStaendeVomServerHolen(NutzerVereinsnummer))
         Frame_Sys_Start->openYearChooser(NutzerVereinsnummer);
-    else
+    else if (!serverAbweisungMelden())
         ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
 }
 
@@ -277,6 +280,16 @@ void endRunAtLoginLimit()
     LoginLimitReached = true;
     waitWithBusyIndication(3000);
     Form_DataCon->CallSubroutine(100);
+}
+
+bool serverAbweisungMelden()
+{
+    if (!ServerAbweisungGesammelt())
+        return false;
+    const ServerAbweisung abweisung = ServerAbweisungNehmen();
+    ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+    messages().showMessage(abweisung.text);
+    return true;
 }
 
 QString noServerConnectionText()

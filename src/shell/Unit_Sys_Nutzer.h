@@ -232,3 +232,7 @@ void endRunAtLoginLimit();
 extern bool LoginLimitReached;
 // What the login says when the server cannot be reached.
 QString noServerConnectionText();
+// A refusal for a while that a login step met while refusals were collected
+// (ServerAbweisungenSammeln): back to the start screen, and the server's own
+// text as the one message. False when there was none.
+bool serverAbweisungMelden();

@@ -7,6 +7,7 @@
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "online/Anmeldpasswort.h"
 #include "online/Unit_Server_Connection.h"
 #include "online/Unit_Sys_Update_Anmeld.h"
 #include "online/Unit_Verschl_XQ.h"
@@ -365,7 +366,7 @@ bool TFrame_Sys_Nutzer::nutzerSpeichern(QObject* Sender)
         if (m_neuesPasswort || m.text(QStringLiteral("passwort")).isEmpty()) {
             QString passwort = Edit_Online_Passwort->text();
             crypto::SecretWipe wipe(passwort);
-            m.setValue(QStringLiteral("passwort"), Form_Sys_Update_Anmeld->Anmeldpaverschl(passwort, m_onlineVerein));
+            m.setValue(QStringLiteral("passwort"), AnmeldpasswortSpeicherform(passwort));
         }
         if (!ComboBox_Online_Mitglieder->isHidden())
             m.setValue(QStringLiteral("lesen_schreiben_admin"), d::rechtDerAuswahl(ComboBox_Online_Mitglieder->currentIndex()));
@@ -552,7 +553,7 @@ void TFrame_Sys_Nutzer::CornerButton_Nutzer_Pass_OKClick(QObject*)
     try {
         m.first();
         m.edit();
-        m.setValue(QStringLiteral("passwort"), Form_Sys_Update_Anmeld->Anmeldpaverschl(neu, verein));
+        m.setValue(QStringLiteral("passwort"), AnmeldpasswortSpeicherform(neu));
         m.post();
         d::mitAnzeige(true);
         gesendet = d::nutzerSenden();
@@ -640,7 +641,7 @@ void TFrame_Sys_Nutzer::CB_Druckvor_zurueckClick(QObject*)
             db.exec(QStringLiteral("insert into nutzer (vereinsnummer, zaehler, id, nutzer, passwort) "
                                    "values (?, ?, ?, ?, ?)"),
                     {verein, zaehler, Form_DataCon->GetNutzerID(verein.toLongLong(), zaehler), NutzerAdminName,
-                     Form_Sys_Update_Anmeld->Anmeldpaverschl(NutzerAdminPasswort, nummer)});
+                     AnmeldpasswortSpeicherform(NutzerAdminPasswort)});
             t.commit();
         } catch (const AppError& e) {
             NutzerZugangsdatenLoeschen();

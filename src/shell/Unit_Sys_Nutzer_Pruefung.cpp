@@ -5,10 +5,10 @@
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
-#include "online/Unit_Sys_Update_Anmeld.h"
+#include "online/Anmeldpasswort.h"
+#include "online/MyRestServer.h"
 #include "platform/AppError.h"
 #include "platform/crypto/Crypto.h"
-#include "platform/crypto/PasswordHash.h"
 #include "platform/ui/MessageService.h"
 #include "services/BusyWait.h"
 #include "shell/Unit_Sys_Nutzer_Server.h"
@@ -41,49 +41,34 @@ void fehlversuch(QString& meldung)
     ++FehlversuchePasswort;
 }
 
-// An enciphered password: the form of the server's users and the one local
-// users had before.
-bool verschluesseltPasst(const QString& gespeichert, const QString& passwort, const QString& vereinsnummer)
-{
-    QString klartext = Form_Sys_Update_Anmeld->Anmeldpaentschl(gespeichert, vereinsnummer);
-    crypto::SecretWipe wipe(klartext);
-    return crypto::constantTimeEquals(klartext, passwort);
-}
-
-// A local user's stored password: empty for a user without one, a salted
-// hash, or the enciphered form that earlier versions stored.
-bool alteForm(const QString& gespeichert)
-{
-    return !gespeichert.isEmpty() && !crypto::isPasswordHash(gespeichert);
-}
-
-bool passwortPasst(const QString& gespeichert, const QString& passwort, const QString& vereinsnummer)
-{
-    if (gespeichert.isEmpty())
-        return passwort.isEmpty();
-    if (!alteForm(gespeichert))
-        return crypto::passwordMatchesHash(gespeichert, passwort);
-    return verschluesseltPasst(gespeichert, passwort, vereinsnummer);
-}
-
-// After a login with a password of the old form, the password is kept as a
-// hash from then on. Only for a club kept locally: the users of a club kept
-// on the server are a copy of the server's list in the server's form.
-void alsHashSpeichern(qint64 id, const QString& vereinsnummer, const QString& gespeichert, const QString& passwort)
+// After a login with a password of the old enciphered form, the row keeps a
+// hash from then on. For a club kept on the server the local row is a copy
+// of the server's, whose own row the server check rewrites.
+void alsHashSpeichern(const QString& vereinsnummer, const QString& name, const QString& gespeichert,
+                      const QString& hash)
 {
     try {
-        const QString modus = Form_DataCon->FDConnection
-                                  .scalar(QStringLiteral("select offline_online from vereine where vereinsnummer = ?"),
-                                          {clubNumberValue(vereinsnummer)})
-                                  .toString();
-        if (modus == QLatin1String("online"))
-            return;
         Form_DataCon->FDConnection.exec(
-            QStringLiteral("update nutzer set passwort = ? where id = ? and passwort = ?"),
-            {crypto::passwordHash(passwort), id, gespeichert});
+            QStringLiteral("update nutzer set passwort = ? where vereinsnummer = ? and nutzer = ? and passwort = ?"),
+            {hash, clubNumberValue(vereinsnummer), name, gespeichert});
     } catch (const AppError&) {
         // The login has passed; the next one tries again.
     }
+}
+
+// The server's row and the local copy of it; where a write fails the old
+// form stays, and the next login replaces it.
+void ueberallAlsHashSpeichern(const QString& vereinsnummer, const LoginServer::NutzerZeile& zeile,
+                              const QString& passwort)
+{
+    const QString hash = AnmeldpasswortSpeicherform(passwort);
+    const bool abgewiesen = LetzteServerAbweisung().status != 0;
+    if (loginServer().OnlineNutzerPasswortErsetzen)
+        loginServer().OnlineNutzerPasswortErsetzen(vereinsnummer, zeile.nutzer, zeile.passwort, hash);
+    // A refusal of this write is no failure of the login.
+    if (!abgewiesen)
+        ServerAbweisungNehmen();
+    alsHashSpeichern(vereinsnummer, zeile.nutzer, zeile.passwort, hash);
 }
 
 // The key check value of a club that is being taken over stands in for the
@@ -136,14 +121,15 @@ bool TFrame_Sys_Nutzer::lokalePruefung(const QString& vereinsnummer, const QStri
             Form_DataCon->TabOeffnen(q, QStringLiteral("select * from nutzer where vereinsnummer = ? and nutzer = ?"),
                                      {clubNumberValue(vereinsnummer), name});
             const bool gefunden = !q.eof();
-            const qint64 id = gefunden ? q.fieldByName(QStringLiteral("id")).toInt64() : 0;
             const QString gespeichert = gefunden ? q.fieldByName(QStringLiteral("passwort")).toString() : QString();
             q.close();
-            if (!gefunden || !d::passwortPasst(gespeichert, passwort, vereinsnummer)) {
+            const Anmeldpasswort vergleich =
+                gefunden ? AnmeldpasswortPruefen(gespeichert, passwort, vereinsnummer) : Anmeldpasswort::Falsch;
+            if (vergleich == Anmeldpasswort::Falsch) {
                 d::fehlversuch(meldung);
             } else {
-                if (d::alteForm(gespeichert))
-                    d::alsHashSpeichern(id, vereinsnummer, gespeichert, passwort);
+                if (vergleich == Anmeldpasswort::PasstAlteForm)
+                    d::alsHashSpeichern(vereinsnummer, name, gespeichert, AnmeldpasswortSpeicherform(passwort));
                 FehlversuchePasswort = 0;
                 AktNutzer = name;
                 ergebnis = true;
@@ -174,12 +160,18 @@ bool TFrame_Sys_Nutzer::PaPruef_Server(const QString& S_Ueber_Vernum, const QStr
     NurLesen = 0;
     bool ergebnis = false;
     QString meldung;
+    // A server that turns requests away for a while proves nothing about
+    // key, name or password: its own words are the one message, not counted.
+    ServerAbweisungenSammeln abweisungen;
     try {
         d::PruefwertSetzen pruefwert(S_SchluesselServerPruefwert_Wenn_Leer_aus_Datenbank);
         if (d::zuVieleFehlversuche(meldung)) {
         } else if (S_Ueber_nu.isEmpty()) {
             meldung = QString::fromUtf8(d::KeinNutzername);
-        } else if (const QString verein = loginServer().OnlineVereinLesen(S_Ueber_Vernum); verein == keineVerbindung) {
+        } else if (const QString verein = loginServer().OnlineVereinLesen(S_Ueber_Vernum);
+                   ServerAbweisungGesammelt()) {
+            meldung = ServerAbweisungNehmen().text;
+        } else if (verein == keineVerbindung) {
             // No answer is no proof of a wrong key: not counted.
             meldung = noServerConnectionText();
         } else if (verein != QLatin1String("Ok")) {
@@ -192,15 +184,21 @@ bool TFrame_Sys_Nutzer::PaPruef_Server(const QString& S_Ueber_Vernum, const QStr
             QList<LoginServer::NutzerZeile> zeilen;
             const QString gelesen =
                 loginServer().OnlineNutzerLesen(S_Ueber_Vernum, trimmedUserName(S_Ueber_nu), zeilen);
-            if (gelesen == keineVerbindung) {
+            if (ServerAbweisungGesammelt()) {
+                meldung = ServerAbweisungNehmen().text;
+            } else if (gelesen == keineVerbindung) {
                 meldung = noServerConnectionText();
             } else if (gelesen != QLatin1String("Ok")) {
                 // reported below with the check's own code
             } else if (zeilen.isEmpty()) {
                 d::fehlversuch(meldung);
-            } else if (!d::verschluesseltPasst(zeilen.first().passwort, S_Ueber_pa, S_Ueber_Vernum)) {
+            } else if (const Anmeldpasswort vergleich =
+                           AnmeldpasswortPruefen(zeilen.first().passwort, S_Ueber_pa, S_Ueber_Vernum);
+                       vergleich == Anmeldpasswort::Falsch) {
                 d::fehlversuch(meldung);
             } else {
+                if (vergleich == Anmeldpasswort::PasstAlteForm)
+                    d::ueberallAlsHashSpeichern(S_Ueber_Vernum, zeilen.first(), S_Ueber_pa);
                 NurLesen = zeilen.first().lesen_schreiben_admin;
                 FehlversuchePasswort = 0;
                 AktNutzer = S_Ueber_nu;

@@ -20,6 +20,10 @@ LoginServer LoginServer::real()
     s.OnlineNutzerLesen = [](const QString& nr, const QString& nutzer, QList<NutzerZeile>& zeilen) {
         return Form_Sys_Update_Anmeld->OnlineNutzerLesen(nr, nutzer, zeilen);
     };
+    s.OnlineNutzerPasswortErsetzen = [](const QString& nr, const QString& nutzer, const QString& bisher,
+                                        const QString& neu) {
+        return Form_Sys_Update_Anmeld->OnlineNutzerPasswortErsetzen(nr, nutzer, bisher, neu);
+    };
     s.NutzerVomServerLaden = [](const QString& nr) { return Form_Sys_Update_Anmeld->NutzerVomServerLaden(nr); };
     s.ServerBlockierungSetzen = [](const QString& nr, const QString& periode) {
         return Form_Sys_Update_Anmeld->ServerBlockierungSetzen(nr, periode);

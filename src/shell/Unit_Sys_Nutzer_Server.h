@@ -18,6 +18,11 @@ struct LoginServer {
     std::function<QString(const QString& vereinsnummer)> OnlineVereinLesen;
     std::function<QString(const QString& vereinsnummer, const QString& nutzer, QList<NutzerZeile>& zeilen)>
         OnlineNutzerLesen;
+    // Replaces a user's stored password on the server when it still holds
+    // the text read before; false when it was not replaced.
+    std::function<bool(const QString& vereinsnummer, const QString& nutzer, const QString& bisher,
+                       const QString& neu)>
+        OnlineNutzerPasswortErsetzen;
     std::function<bool(const QString& vereinsnummer)> NutzerVomServerLaden;
     std::function<QString(const QString& vereinsnummer, const QString& periodenId)> ServerBlockierungSetzen;
     std::function<QString(const QString& vereinsnummer)> ServerBlockierungFreigeben;

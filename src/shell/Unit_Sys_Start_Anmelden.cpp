@@ -6,6 +6,7 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "data/Unit_Jaehrlich_Allgemein.h"
+#include "online/MyRestServer.h"
 #include "platform/ui/MessageService.h"
 #include "services/Unit_Sys_Drucken_1.h"
 #include "services/Unit_Sys_Meldungen.h"
@@ -93,12 +94,17 @@ void TFrame_Sys_Start::CornerButton_Start_Verein_ladenClick(QObject*)
     }
     StartNameSpeichern();
 
+    // A server that turns requests away for a while (busy, its database
+    // restarting, logins slowed down) is told once, in its own words; the
+    // program stays at the start screen for the next attempt.
+    ServerAbweisungenSammeln abweisungen;
     Form_DataCon->CallSubroutine(10001);
     AktVereinsnummer = nummer;
     const QString status = loginServer().online_offline_pruefen(2);
     Form_DataCon->CallSubroutine(10000);
 
-    if (status == QLatin1String("Fehler")) {
+    if (serverAbweisungMelden()) {
+    } else if (status == QLatin1String("Fehler")) {
         messages().showMessage(QStringLiteral("Programm wird geschlossen (Code 545494)."));
         Form_DataCon->CallSubroutine(100);
     } else if (status == QStringLiteral("Programm schließen")) {
@@ -207,7 +213,8 @@ void TFrame_Sys_Start::Online_Anmelden(const QString& vereinsnummer)
         // The loader has reported; back to the start screen rather than
         // leaving the user in front of the status list.
         NurLesen = 1;
-        ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+        if (!serverAbweisungMelden())
+            ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
         return;
     }
     if (NurLesen != 2) {
@@ -216,7 +223,9 @@ void TFrame_Sys_Start::Online_Anmelden(const QString& vereinsnummer)
         return;
     }
     const QString sperre = loginServer().ServerBlockierungSetzen(vereinsnummer, QStringLiteral("0"));
-    if (sperre == QLatin1String("Fehler")) {
+    if (sperre == QLatin1String("Fehler") && serverAbweisungMelden()) {
+        NurLesen = 1;
+    } else if (sperre == QLatin1String("Fehler")) {
         messages().showMessage(QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten. Bitte wiederholen Sie "
                                               "die Funktion.\r\rSollte das Problem weiterhin auftreten, kontaktieren "
                                               "Sie bitte unsere Hotline (Code 56543)."));
@@ -233,10 +242,24 @@ void TFrame_Sys_Start::Online_Anmelden(const QString& vereinsnummer)
 
 void TFrame_Sys_Start::Serverdaten_Laden(const QString& vereinsnummer)
 {
-    if (loginServer().AlleDatenAktuelleStaendeVomServerHolen(vereinsnummer))
+    if (loginServer().AlleDatenAktuelleStaendeVomServerHolen(vereinsnummer)) {
         openYearChooser(vereinsnummer);
-    else
+        return;
+    }
+    if (!ServerAbweisungGesammelt()) {
         Form_DataCon->CallSubroutine(100);
+        return;
+    }
+    // Back to the start screen; the lock this login took is given back where
+    // the server lets it, so that it blocks no other writer meanwhile.
+    const ServerAbweisung abweisung = ServerAbweisungNehmen();
+    if (OnlineModus == 1 && NurLesen == 2)
+        loginServer().ServerBlockierungFreigeben(vereinsnummer);
+    ServerAbweisungNehmen();
+    NurLesen = 1;
+    OnlineModus = 2;
+    ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+    messages().showMessage(abweisung.text);
 }
 
 void TFrame_Sys_Start::Schreibrechte_Belegt(const QString& vereinsnummer, const QString& antwort)
@@ -259,14 +282,21 @@ void TFrame_Sys_Start::Nachuebertragen_Und_Beenden(const QString& vereinsnummer)
         "den Server übertragen werden.\r\rIhre letzten Änderungen werden jetzt auf den Server übertragen und danach "
         "wird das Programm automatisch beendet.\r\rAnschließend können Sie das Programm dann wieder neu starten und "
         "auf Ihre aktuellen Daten zugreifen."));
-    if (loginServer().upload_daten_wenn_lokal_vorhanden(vereinsnummer)) {
-        if (loginServer().ServerBlockierungFreigeben(vereinsnummer) != QLatin1String("in Ordnung"))
-            messages().showMessage(QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen "
-                                                  "Sie den Vorgang (Code 9315)."));
-    } else {
+    const bool hochgeladen = loginServer().upload_daten_wenn_lokal_vorhanden(vereinsnummer);
+    const bool freigegeben =
+        hochgeladen && loginServer().ServerBlockierungFreigeben(vereinsnummer) == QLatin1String("in Ordnung");
+    if (!freigegeben && serverAbweisungMelden()) {
+        // The lock stays this workstation's: the next login uploads what is
+        // left and gives it back.
+        NurLesen = 1;
+        return;
+    }
+    if (!hochgeladen)
         messages().showMessage(QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen Sie "
                                               "den Vorgang (Code 9314)."));
-    }
+    else if (!freigegeben)
+        messages().showMessage(QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen "
+                                              "Sie den Vorgang (Code 9315)."));
     Form_DataCon->CallSubroutine(100);
 }
 
@@ -285,12 +315,14 @@ void TFrame_Sys_Start::CornerButton_Start_PasswortClick(QObject* Sender)
                                               "verwalten möchten."));
         return;
     }
+    ServerAbweisungenSammeln abweisungen;
     Form_DataCon->CallSubroutine(10001);
     AktVereinsnummer = nummer;
     const QString status = loginServer().online_offline_pruefen(1);
     Form_DataCon->CallSubroutine(10000);
 
-    if (status == QLatin1String("keine Verbindung offline") || status == QLatin1String("Ok offline")
+    if (serverAbweisungMelden()) {
+    } else if (status == QLatin1String("keine Verbindung offline") || status == QLatin1String("Ok offline")
         || status == QLatin1String("Offline nach Online Serverdaten vorhanden")
         || status == QLatin1String("Offline nach Online Serverdaten nicht vorhanden")) {
         NutzerVereinsnummer = nummer;

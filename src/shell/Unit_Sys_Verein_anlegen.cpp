@@ -5,6 +5,7 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "data/Unit_Jaehrlich_Allgemein.h"
+#include "online/MyRestServer.h"
 #include "online/Unit_Server_Connection.h"
 #include "online/Unit_Sys_Update_Anmeld.h"
 #include "platform/AppError.h"
@@ -100,6 +101,29 @@ const QString Kontenplanhilfe = QStringLiteral(
     "Bildschirmhälfte klicken.");
 const QString Platzhalter = QStringLiteral(" - Bitte wählen Sie hier Ihren Kontenplan aus - ");
 const QString Vorjahresplan = QStringLiteral("Kontenplan und Schlussbestände aus Vorjahr übernehmen");
+
+// Before its state can be read the server must take the club's login: a
+// refusal means that it does not know the number (or that this program's
+// access text is not the server's). Said here, the sheet stays for another
+// number; a server that cannot be reached is left to the status read.
+bool VereinAufDemServerBekannt()
+{
+    ServerAbweisungenSammeln abweisungen;
+    const int status = ServerAnmeldungPruefen();
+    if (status == 401) {
+        showMessage(QStringLiteral("Der Server hat die Anmeldung für die Mandantennummer %1 abgelehnt: Die Nummer ist "
+                                   "auf dem Server nicht registriert, oder der Zugang dieses Programms passt nicht zum "
+                                   "Server.\r\rMandantennummern registriert der Betreiber des Servers. Bitte wenden Sie "
+                                   "sich an ihn und registrieren Sie den Mandanten danach erneut.")
+                        .arg(AktVereinsnummer));
+        return false;
+    }
+    if (ServerAbweisungGesammelt()) {
+        showMessage(ServerAbweisungNehmen().text);
+        return false;
+    }
+    return true;
+}
 
 } // namespace verein_anlegen_detail
 
@@ -425,6 +449,8 @@ void TFrame_Sys_Verein_anlegen::CB_OK_KundennummerClick(QObject*)
     if (!VereinsnummerUndNamePruefen(Edit_Kundennummer->text(), QStringLiteral("NameZumNummerTesten")))
         return;
     AktVereinsnummer = QString::number(*VereinsnummerAusText(Edit_Kundennummer->text()));
+    if (!VereinAufDemServerBekannt())
+        return;
     const QString status = VereinsstatusLesen();
     ReferenzdatenAktualisieren();
     if (status == StatusOffline || status == StatusOhneDaten) {

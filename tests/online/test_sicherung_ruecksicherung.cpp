@@ -532,6 +532,36 @@ TEST_F(RuecksicherungTest, OnlineTheRestoredRowsKeepTheVersionsTheyHadBefore)
     EXPECT_EQ(env->messages().texts.count(SicherungMeldung::erfolgreich()), 2);
 }
 
+TEST_F(RuecksicherungTest, OnlineTheQuestionSaysThatTheRestoreReplacesTheClubsDataOnTheServer)
+{
+    const QString online = QStringLiteral(
+        "\r\rIhr Mandant wird auf dem Server geführt: Die zurückgeladenen Daten werden beim nächsten Abgleich "
+        "(Wechsel der Buchungsperiode oder Programmende) auf den Server übertragen und ersetzen dort die Daten des "
+        "Mandanten für alle Arbeitsplätze.");
+    const struct {
+        int onlineModus;
+        int nurLesen;
+        QString frage;
+    } faelle[] = {{2, 2, kFrage}, {1, 2, kFrage + online}};
+    const QString alle = datei(QStringLiteral("alle.kvrb"));
+    ASSERT_TRUE(maske().SicherungSchreiben(alle, passwort(), 0, kVerein, 1));
+    ladenUeberMaske(alle);
+    periodeWaehlen(kP2);
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.onlineModus);
+        OnlineModus = f.onlineModus;
+        NurLesen = f.nurLesen;
+        for (TCornerButton* knopf : {maske().CB_Buchungsperiode_laden, maske().CB_Spender_laden}) {
+            env->messages().questions.clear();
+            env->messages().answers.push_back(QMessageBox::No);
+            maske().CB_Buchungsperiode_ladenClick(knopf);
+            ASSERT_EQ(env->messages().questions.size(), 1u);
+            EXPECT_EQ(env->messages().questions[0].text, f.frage);
+            EXPECT_EQ(env->messages().questions[0].defaultButton, QMessageBox::No);
+        }
+    }
+}
+
 TEST_F(RuecksicherungTest, SavingProposesTheClubNameAndWritesABackupThatLoadsAgain)
 {
     env->dialogs().answers.push_back(std::nullopt);

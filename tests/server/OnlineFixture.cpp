@@ -19,6 +19,8 @@
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTextStream>
+#include <csignal>
+#include <sys/types.h>
 
 namespace online_fixture_detail {
 
@@ -243,6 +245,40 @@ EigenerServer::EigenerServer(const TestServer& server, const QString& ordner, in
     }
     m_laeuft = ausgabe.contains("hört auf");
     m_ausgabe = QString::fromUtf8(ausgabe) + m_prozess.errorString();
+}
+
+void onlineVereinEinrichten(ProgramEnvironment& env, qint64 verein, const QString& datenschluessel,
+                            const QString& adminPasswort)
+{
+    const QString nummer = QString::number(verein);
+    env.db().exec(QStringLiteral("insert into vereine (vereinsnummer, offline_online, version_spender, schluessel) "
+                                 "values (?, 'online', 0, ?)"),
+                  {verein, Form_Verschl_XQ->GK_DATSCHL_VERSCHL(datenschluessel, nummer)});
+    AktVereinsnummer = nummer;
+    AktNutzer = QStringLiteral("Einrichtung");
+    auto& f = *Form_Sys_Update_Anmeld;
+    ASSERT_EQ(f.ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
+    ASSERT_TRUE(f.SchluesselAufServerSchreiben(datenschluessel, nummer));
+    ASSERT_TRUE(f.AdministratordatenAufServerSchreiben(nummer, adminPasswort));
+    ASSERT_EQ(f.ServerBlockierungFreigeben(nummer), QStringLiteral("in Ordnung"));
+}
+
+Angehalten::Angehalten(const TestServer& server, const QString& name)
+{
+    auto db = server.verbinden();
+    const PgErgebnis e =
+        db->abfrage(QStringLiteral("select pid from pg_stat_activity where application_name = $1"), {name});
+    for (int z = 0; z < e.zeilen(); ++z) {
+        const pid_t pid = static_cast<pid_t>(e.wert(z, 0).toLongLong());
+        if (::kill(pid, SIGSTOP) == 0)
+            m_pids << pid;
+    }
+}
+
+Angehalten::~Angehalten()
+{
+    for (const qint64 pid : m_pids)
+        ::kill(static_cast<pid_t>(pid), SIGCONT);
 }
 
 EigenerServer::~EigenerServer()

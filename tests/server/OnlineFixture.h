@@ -2,6 +2,7 @@
 
 #include "ProgramEnvironment.h"
 
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -105,6 +106,27 @@ private:
     quint16 m_port = 0;
     bool m_laeuft = false;
     QString m_ausgabe;
+};
+
+// A club of the server held online on this workstation: its row in vereine
+// with the data key, the key handed to the server and the administrator
+// written there (under a lock taken and given back for it). AktVereinsnummer
+// is the club's afterwards.
+void onlineVereinEinrichten(ProgramEnvironment& env, qint64 verein, const QString& datenschluessel,
+                            const QString& adminPasswort);
+
+// Stops the database's processes of a connection name (application_name)
+// and lets them go on again when it goes.
+class Angehalten {
+public:
+    Angehalten(const TestServer& server, const QString& name);
+    ~Angehalten();
+    Angehalten(const Angehalten&) = delete;
+    Angehalten& operator=(const Angehalten&) = delete;
+    qsizetype anzahl() const { return m_pids.size(); }
+
+private:
+    QList<qint64> m_pids;
 };
 
 // One workstation of a registered online club: a program environment with a

@@ -21,8 +21,6 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTemporaryDir>
-#include <csignal>
-#include <sys/types.h>
 
 namespace {
 
@@ -160,32 +158,6 @@ TEST_F(Belastung, FehlgeschlageneAnmeldungenWerdenGebremstAndereVereineNicht)
     EXPECT_TRUE(sperreLesen(m)) << meldungen().join('|').toStdString();
     EXPECT_TRUE(DServer->RestServer().Connected());
 }
-
-// Stops the database's processes of a connection name and lets them go on
-// again when it goes.
-class Angehalten {
-public:
-    Angehalten(const TestServer& server, const QString& name)
-    {
-        auto db = server.verbinden();
-        const PgErgebnis e =
-            db->abfrage(QStringLiteral("select pid from pg_stat_activity where application_name = $1"), {name});
-        for (int z = 0; z < e.zeilen(); ++z) {
-            const pid_t pid = static_cast<pid_t>(e.wert(z, 0).toLongLong());
-            if (::kill(pid, SIGSTOP) == 0)
-                m_pids << pid;
-        }
-    }
-    ~Angehalten()
-    {
-        for (const pid_t pid : m_pids)
-            ::kill(pid, SIGCONT);
-    }
-    qsizetype anzahl() const { return m_pids.size(); }
-
-private:
-    QList<pid_t> m_pids;
-};
 
 TEST_F(Belastung, EineStehendeDatenbankGibt503UndDerVerbindungstestGehtWeiter)
 {

@@ -13,6 +13,7 @@
 #include "online/Unit_Sys_Update_Anmeld.h"
 #include "online/Unit_XQ_ServerCon.h"
 #include "platform/Settings.h"
+#include "platform/crypto/PasswordHash.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sql/MemTable.h"
 #include "platform/sql/Database.h"
@@ -403,8 +404,8 @@ TEST_F(Daten, DieServernutzerErsetzenDieLokalen)
     const QStringList z = lokal(QStringLiteral("nutzer"), QStringLiteral("vereinsnummer = ") + nummer);
     ASSERT_EQ(z.size(), 1);
     EXPECT_EQ(env->db().scalar(QStringLiteral("select nutzer from nutzer")).toString(), QStringLiteral("Administrator"));
-    EXPECT_EQ(f().Anmeldpaentschl(env->db().scalar(QStringLiteral("select passwort from nutzer")).toString(), nummer),
-              QStringLiteral("Geh3im!pass"));
+    EXPECT_TRUE(crypto::passwordMatchesHash(env->db().scalar(QStringLiteral("select passwort from nutzer")).toString(),
+                                            QStringLiteral("Geh3im!pass")));
 
     // Without a server the local users stay, with a message; the
     // administrator write says it failed.

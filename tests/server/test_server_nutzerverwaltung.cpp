@@ -11,6 +11,7 @@
 #include "data/Unit_DataVar.h"
 #include "online/Unit_Sys_Update_Anmeld.h"
 #include "online/Unit_Verschl_XQ.h"
+#include "platform/crypto/PasswordHash.h"
 #include "platform/report/ReportExport.h"
 #include "platform/sql/Database.h"
 #include "services/Unit_Sys_Drucken_1.h"
@@ -44,16 +45,7 @@ protected:
         p.vereinsnummer = verein;
         p.name = QStringLiteral("TSV O'Neill 1920 e.V.");
         periodeOeffnen(p);
-        env->db().exec(QStringLiteral("insert into vereine (vereinsnummer, offline_online, version_spender, schluessel) "
-                                      "values (?, 'online', 0, ?)"),
-                       {verein, Form_Verschl_XQ->GK_DATSCHL_VERSCHL(kSchluessel, nummer)});
-        AktVereinsnummer = nummer;
-        AktNutzer = QStringLiteral("Einrichtung");
-        auto& f = *Form_Sys_Update_Anmeld;
-        ASSERT_EQ(f.ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
-        ASSERT_TRUE(f.SchluesselAufServerSchreiben(kSchluessel, nummer));
-        ASSERT_TRUE(f.AdministratordatenAufServerSchreiben(nummer, kAdmin));
-        ASSERT_EQ(f.ServerBlockierungFreigeben(nummer), QStringLiteral("in Ordnung"));
+        ASSERT_NO_FATAL_FAILURE(onlineVereinEinrichten(*env, verein, kSchluessel, kAdmin));
         NutzerVereinsnummer = nummer;
         NutzerVereinsname = p.name;
         env->messages().messagesShown.clear();
@@ -66,13 +58,20 @@ protected:
         f.write((kennung + u'\n').toUtf8());
     }
 
-    // name -> "right|deciphered password" of the club's server users.
-    QMap<QString, QString> servernutzer()
+    // name -> "right|password" of the club's server users: the one of the
+    // given passwords whose hash the row holds (no one gets it back from the
+    // row), else what the row holds.
+    QMap<QString, QString> servernutzer(const QStringList& passwoerter = {})
     {
         QMap<QString, QString> m;
         for (const QString& z : serverZeilen(QStringLiteral("nutzer, passwort, lesen_schreiben_admin"))) {
             const QStringList t = z.split(u'|');
-            m[t[0].mid(7)] = t[2].mid(22) + u'|' + Form_Sys_Update_Anmeld->Anmeldpaentschl(t[1].mid(9), nummer);
+            const QString gespeichert = t[1].mid(9);
+            QString passwort = crypto::isPasswordHash(gespeichert) ? QStringLiteral("(Hash)") : gespeichert;
+            for (const QString& p : passwoerter)
+                if (crypto::passwordMatchesHash(gespeichert, p))
+                    passwort = p;
+            m[t[0].mid(7)] = t[2].mid(22) + u'|' + passwort;
         }
         return m;
     }
@@ -206,7 +205,7 @@ TEST_F(Nutzerverwaltung, NurDerAdministratorFuehrtZumErstenNutzerMitZugangsblatt
                                              "Zeichen bestehen."));
     const QString passwort = nutzerAnlegen(QStringLiteral("Anna"), 1);
     EXPECT_EQ(letzteMeldung(), QStringLiteral("Es wird nun ein Blatt mit den Anmeldeinformationen des Nutzers ausgedruckt."));
-    EXPECT_EQ(servernutzer(), (QMap<QString, QString>{{QStringLiteral("Administrator"), QStringLiteral("3|") + kAdmin},
+    EXPECT_EQ(servernutzer({kAdmin, passwort}), (QMap<QString, QString>{{QStringLiteral("Administrator"), QStringLiteral("3|") + kAdmin},
                                                       {QStringLiteral("Anna"), QStringLiteral("1|") + passwort}}));
 
     // The sheet: the users' template with the club, the key and the password.
@@ -231,7 +230,7 @@ TEST_F(Nutzerverwaltung, NurDerAdministratorFuehrtZumErstenNutzerMitZugangsblatt
     nutzerAnlegen(QStringLiteral("Anna"), 0);
     EXPECT_EQ(letzteMeldung(), QStringLiteral("Dieser Nutzername ist bereits vergeben, bitte wählen Sie einen anderen "
                                              "Nutzername aus."));
-    EXPECT_EQ(servernutzer().value(QStringLiteral("Anna")), QStringLiteral("1|") + passwort);
+    EXPECT_EQ(servernutzer({passwort}).value(QStringLiteral("Anna")), QStringLiteral("1|") + passwort);
 }
 
 TEST_F(Nutzerverwaltung, BearbeitenZeigtKeinGespeichertesPasswortUndDasNeueWirdGedruckt)
@@ -259,7 +258,7 @@ TEST_F(Nutzerverwaltung, BearbeitenZeigtKeinGespeichertesPasswortUndDasNeueWirdG
     EXPECT_EQ(n().ComboBox_Online_Mitglieder->currentIndex(), 0);
     n().ComboBox_Online_Mitglieder->setCurrentIndex(1);
     n().CB_Nutzeranlegen_speichernClick(n().CB_Nutzeranlegen_speichern);
-    EXPECT_EQ(servernutzer().value(QStringLiteral("Bernd Kasse")), QStringLiteral("1|") + alt);
+    EXPECT_EQ(servernutzer({alt}).value(QStringLiteral("Bernd Kasse")), QStringLiteral("1|") + alt);
 
     markieren(QStringLiteral("Bernd Kasse"));
     n().CB_Nutzer_Online_Nutzer_bearbeitenClick(nullptr);
@@ -267,7 +266,7 @@ TEST_F(Nutzerverwaltung, BearbeitenZeigtKeinGespeichertesPasswortUndDasNeueWirdG
     ASSERT_EQ(overlayPanel(), n().Rect_Nutzer_Drucken);
     const QString neu = memo("Memo_info").section(u'\n', -1);
     EXPECT_NE(neu, alt);
-    EXPECT_EQ(servernutzer().value(QStringLiteral("Bernd Kasse")), QStringLiteral("1|") + neu);
+    EXPECT_EQ(servernutzer({alt, neu}).value(QStringLiteral("Bernd Kasse")), QStringLiteral("1|") + neu);
 
     // On a new user the button only explains.
     n().CB_Nutzer_Online_Neuer_NutzerClick(nullptr);
@@ -356,11 +355,12 @@ TEST_F(Nutzerverwaltung, DasEigenePasswortFolgtDenRegeln)
     EXPECT_EQ(letzteMeldung(), QStringLiteral("Bitte geben Sie das bisherige Anwendungspasswort ein."));
     aendern(QStringLiteral("Erika Mustermann"), QStringLiteral("geraten"), QStringLiteral("Neues-Passwort7"));
     EXPECT_EQ(letzteMeldung(), QStringLiteral("Der Nutzername oder das Passwort ist nicht korrekt."));
-    EXPECT_EQ(servernutzer().value(QStringLiteral("Erika Mustermann")), QStringLiteral("2|") + alt);
+    EXPECT_EQ(servernutzer({alt}).value(QStringLiteral("Erika Mustermann")), QStringLiteral("2|") + alt);
 
     aendern(QStringLiteral("Erika Mustermann"), alt, QStringLiteral("Neues-Passwort7"));
     EXPECT_EQ(letzteMeldung(), QStringLiteral("Das Passwort wurde erfolgreich geändert."));
-    EXPECT_EQ(servernutzer().value(QStringLiteral("Erika Mustermann")), QStringLiteral("2|Neues-Passwort7"));
+    EXPECT_EQ(servernutzer({alt, QStringLiteral("Neues-Passwort7")}).value(QStringLiteral("Erika Mustermann")),
+              QStringLiteral("2|Neues-Passwort7"));
     EXPECT_TRUE(n().Edit_Nutzer_Pass_PassNeu->text().isEmpty());
 }
 

@@ -66,10 +66,14 @@ TEST_P(OnlineOfflinePruefen, ErgebnisUndLokalerStand)
                          "Bei der Verarbeitung ist ein Fehler aufgetreten. Bitte versuchen Sie es erneut.\r\rSollte das "
                          "Problem weiter auftreten, kontaktieren Sie bitte den Support der KVR Software. (Code 1954)")});
     else if (erwartet == QStringLiteral("Programm schließen"))
+        // once, at the switch: the online rights end and every local login writes
         EXPECT_EQ(m, QStringList{QStringLiteral(
                          "Ihr Mandant wurde serverseitig von einer Onlineversion auf eine Offlineversion umgestellt."
-                         "\r\rDas Programm wird nun geschlossen. Bitte starten Sie das Programm danach erneut, um Ihren "
-                         "Verein zu laden.")});
+                         "\r\rDamit enden die Zugriffsrechte der Online-Nutzer: Jeder Nutzer, der sich an diesem "
+                         "Arbeitsplatz anmeldet, kann die Daten des Mandanten ab jetzt ändern, auch wer bisher nur "
+                         "Lesezugriff hatte. Prüfen Sie daher unter \"Nutzer und Passwörter\", welche Nutzer hier "
+                         "bleiben sollen.\r\rDas Programm wird nun geschlossen. Bitte starten Sie das Programm danach "
+                         "erneut, um Ihren Verein zu laden.")});
     else
         EXPECT_TRUE(m.isEmpty()) << m.join(u'|').toStdString();
 }

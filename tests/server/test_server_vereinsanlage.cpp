@@ -11,6 +11,7 @@
 #include "online/Unit_Sys_Datensicherung.h"
 #include "online/Unit_Sys_Update_Anmeld.h"
 #include "online/Unit_Verschl_XQ.h"
+#include "platform/crypto/PasswordHash.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportExport.h"
 #include "services/Unit_Sys_Drucken_1.h"
@@ -185,9 +186,8 @@ TEST_F(Vereinsanlage, EinNeuerOnlineVereinKommtMitAdministratorUndErstemNutzerAu
     EXPECT_EQ(zahl(QStringLiteral("select server_version from vereinsstamm where id = ?"), {periode}), 1);
     EXPECT_EQ(db().scalar(QStringLiteral("select group_concat(nutzer) from nutzer")).toString(),
               QStringLiteral("Administrator"));
-    EXPECT_EQ(Form_Sys_Update_Anmeld->Anmeldpaentschl(db().scalar(QStringLiteral("select passwort from nutzer")).toString(),
-                                                      nummer),
-              adminPasswort);
+    EXPECT_TRUE(crypto::passwordMatchesHash(db().scalar(QStringLiteral("select passwort from nutzer")).toString(),
+                                            adminPasswort));
 
     // On the server: period and donors as version 1, the administrator, no
     // lock and no busy mark.

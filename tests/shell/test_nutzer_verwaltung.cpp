@@ -3,6 +3,7 @@
 #include "test_start_fixture.h"
 
 #include "platform/AppError.h"
+#include "platform/crypto/PasswordHash.h"
 #include "platform/sql/Database.h"
 
 #include <QAbstractButton>
@@ -144,12 +145,16 @@ TEST_F(NutzerverwaltungTest, AnOldEncipheredPasswordLogsInOnceAndIsThenAHash)
     EXPECT_EQ(env->messages().texts.count(QStringLiteral("Der Nutzername oder das Passwort ist nicht korrekt.")), 8);
 }
 
-TEST_F(NutzerverwaltungTest, TheLocalCopyOfAServersUsersKeepsTheServersForm)
+TEST_F(NutzerverwaltungTest, TheLocalCopyOfAServersUsersIsAHashAfterALocalLoginToo)
 {
+    // The copy is read when the server cannot be reached; the server's own
+    // row follows at the next login there.
     vereinAnlegen(52000, QStringLiteral("Online-Verein"), QStringLiteral("online"));
     nutzerAnlegen(52000, QStringLiteral("Erika Kasse"), QStringLiteral("geheim-123"));
-    const QString kopie = gespeichertesPasswort(52000, QStringLiteral("Erika Kasse"));
     FehlversuchePasswort = 0;
+    EXPECT_TRUE(n->PaPruef_lokal(QStringLiteral("52000"), QStringLiteral("Erika Kasse"), QStringLiteral("geheim-123")));
+    const QString kopie = gespeichertesPasswort(52000, QStringLiteral("Erika Kasse"));
+    EXPECT_TRUE(crypto::isPasswordHash(kopie)) << kopie.toStdString();
     EXPECT_TRUE(n->PaPruef_lokal(QStringLiteral("52000"), QStringLiteral("Erika Kasse"), QStringLiteral("geheim-123")));
     EXPECT_EQ(gespeichertesPasswort(52000, QStringLiteral("Erika Kasse")), kopie);
 }

@@ -1,8 +1,14 @@
 #include "test_start_fixture.h"
 
+#include "platform/crypto/PasswordHash.h"
 #include "platform/sql/Database.h"
 
-void TestServer::nutzerAnlegen(const QString& vereinsnummer, const QString& name, const QString& passwort, int recht)
+void TestServer::nutzerAnlegen(const QString&, const QString& name, const QString& passwort, int recht)
+{
+    nutzer.append({name, crypto::passwordHash(passwort, 1000), recht});
+}
+
+void TestServer::nutzerAltAnlegen(const QString& vereinsnummer, const QString& name, const QString& passwort, int recht)
 {
     nutzer.append({name, Form_Sys_Update_Anmeld->Anmeldpaverschl(passwort, vereinsnummer), recht});
 }
@@ -26,6 +32,16 @@ LoginServer TestServer::alsLoginServer()
             if (z.nutzer == name)
                 zeilen << z;
         return nutzerLesen;
+    };
+    s.OnlineNutzerPasswortErsetzen = [this](const QString&, const QString& name, const QString& bisher,
+                                            const QString& neu) {
+        aufrufe << QStringLiteral("OnlineNutzerPasswortErsetzen");
+        for (auto& z : nutzer)
+            if (z.nutzer == name && z.passwort == bisher) {
+                z.passwort = neu;
+                return true;
+            }
+        return false;
     };
     s.NutzerVomServerLaden = [this](const QString&) {
         aufrufe << QStringLiteral("NutzerVomServerLaden");

@@ -38,8 +38,12 @@ struct TestServer {
     QStringList aufrufe;        // call names in order
     QStringList gefragteNamen;  // names the user read was asked for
 
-    // Adds a server user with the password enciphered for the club.
+    // Adds a server user with the password stored as a hash (few rounds: the
+    // tests stay fast, the check reads the rounds from the hash).
     void nutzerAnlegen(const QString& vereinsnummer, const QString& name, const QString& passwort, int recht);
+    // The same with the password enciphered for the club, as earlier
+    // versions stored it.
+    void nutzerAltAnlegen(const QString& vereinsnummer, const QString& name, const QString& passwort, int recht);
     LoginServer alsLoginServer();
 };
 

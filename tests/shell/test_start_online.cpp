@@ -4,6 +4,8 @@
 #include "test_start_fixture.h"
 
 #include "bookkeeping/Unit_Buch_Master.h"
+#include "platform/crypto/PasswordHash.h"
+#include "platform/sql/Database.h"
 #include "services/Unit_Sys_Meldungen.h"
 #include "shell/Unit_Sys_Verein_anlegen.h"
 #include "shell/Unit_Sys_Vereine_Verwalten.h"
@@ -374,5 +376,45 @@ TEST_F(OnlineAnmeldungTest, AfterFiveFailuresBothChecksEndTheProgram)
         EXPECT_EQ(codes.mid(0, 3), (QList<qint64>{10001, 10000, 100}));
         EXPECT_TRUE(server.aufrufe.isEmpty());
         EXPECT_TRUE(AktNutzer.isEmpty());
+    }
+}
+
+TEST_F(OnlineAnmeldungTest, AServerPasswordOfTheOldFormIsReplacedByAHashAtTheUsersNextLogin)
+{
+    const QString nr = QStringLiteral("47110");
+    server.nutzer.clear();
+    server.nutzerAltAnlegen(nr, QStringLiteral("Kassenwart"), QStringLiteral("Schreib-1"), 2);
+    const QString alt = server.nutzer.first().passwort;
+    // the local copy of the last online login holds the same old text
+    env->db().exec(QStringLiteral("insert into nutzer (id, zaehler, vereinsnummer, nutzer, passwort) values (?, 1, ?, "
+                                  "'Kassenwart', ?)"),
+                   {Form_DataCon->GetNutzerID(47110, 1), 47110, alt});
+
+    // a wrong password changes nothing
+    anmelden(QStringLiteral("Kassenwart"), QStringLiteral("Schreib-2"));
+    EXPECT_EQ(env->messages().texts, QStringList{Falsch});
+    EXPECT_EQ(server.nutzer.first().passwort, alt);
+    EXPECT_FALSE(server.aufrufe.contains(QStringLiteral("OnlineNutzerPasswortErsetzen")));
+
+    // the right one logs in and leaves a hash on the server and in the copy
+    server.aufrufe.clear();
+    anmelden(QStringLiteral("Kassenwart"), QStringLiteral("Schreib-1"));
+    EXPECT_EQ(NurLesen, 2);
+    EXPECT_EQ(AktNutzer, QStringLiteral("Kassenwart"));
+    const QString neu = server.nutzer.first().passwort;
+    EXPECT_TRUE(crypto::passwordMatchesHash(neu, QStringLiteral("Schreib-1"))) << neu.toStdString();
+    EXPECT_EQ(gespeichertesPasswort(47110, QStringLiteral("Kassenwart")), neu);
+    EXPECT_EQ(server.aufrufe.count(QStringLiteral("OnlineNutzerPasswortErsetzen")), 1);
+
+    // from then on the hash is checked, and only it
+    for (const auto& [passwort, ok] : {std::pair{"Schreib-1", true}, std::pair{"Schreib-2", false}}) {
+        SCOPED_TRACE(passwort);
+        server.aufrufe.clear();
+        env->messages().texts.clear();
+        FehlversuchePasswort = 0;
+        EXPECT_EQ(Frame_Sys_Nutzer->PaPruef_Server(nr, QStringLiteral("Kassenwart"), QString::fromUtf8(passwort), QString()),
+                  ok);
+        EXPECT_FALSE(server.aufrufe.contains(QStringLiteral("OnlineNutzerPasswortErsetzen")));
+        EXPECT_EQ(server.nutzer.first().passwort, neu);
     }
 }

@@ -1,0 +1,376 @@
+// The login of a club held on the server as its users meet it, each test
+// against a kvr_server of its own: a password of the old enciphered form
+// replaced by a hash, a server that turns requests away for a while (503,
+// 429), a club number the server does not know, and local data that the
+// server's state replaces.
+
+#include "../shell/ShellFixture.h"
+#include "OnlineFixture.h"
+#include "TestServers.h"
+
+#include "Datenbank.h"
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "online/ServerProtokoll.h"
+#include "online/Unit_Server_Connection.h"
+#include "online/Unit_Sys_Datensicherung.h"
+#include "online/Unit_Sys_Update_Anmeld.h"
+#include "online/Unit_Verschl_XQ.h"
+#include "online/Unit_XQ_ServerCon.h"
+#include "platform/AppError.h"
+#include "platform/crypto/PasswordHash.h"
+#include "platform/sql/Database.h"
+#include "shell/Unit_Master.h"
+#include "shell/Unit_Sys_Start.h"
+#include "shell/Unit_Sys_Verein_anlegen.h"
+#include "shell/Unit_Sys_Vereine_Verwalten.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kSchluessel = QStringLiteral("Abcde2345Fghij6789Kx");
+const QString kAdmin = QStringLiteral("Adm!n-Passwort42");
+const QString kPasswort = QStringLiteral("Kasse-2024!");
+const QString kFalsch = QStringLiteral("Der Nutzername oder das Passwort ist nicht korrekt.");
+
+class AnmeldungAmServer : public ShellTest {
+protected:
+    void vorDemStart() override
+    {
+        m_name = QStringLiteral("kvr_test_%1").arg(freeLoopbackPort());
+        // One database connection per kind of work, a short database time
+        // limit, and logins slowed down after two failures.
+        eigener = std::make_unique<EigenerServer>(
+            server, ordner.path(), 600, QString(), QString(),
+            QStringList{QStringLiteral("[Zugang]"), QStringLiteral("Fehlversuche_frei=2"),
+                        QStringLiteral("Sperre_Hoechst_Sekunden=60"), QStringLiteral("[Dienst]"),
+                        QStringLiteral("Arbeiter=1"), QStringLiteral("Anmelde_Arbeiter=1"),
+                        QStringLiteral("[Datenbank]"),
+                        QStringLiteral("Verbindung=%1 application_name=%2").arg(server.datenbank, m_name),
+                        QStringLiteral("Zeitlimit_Sekunden=1")});
+        serverUndZugangsblaetter(server, env->dataFolder());
+        server.einstellungenSchreiben(env->dataFolder(), {QStringLiteral("Port=%1").arg(eigener->port())});
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.vorhanden()) << "Der Testserver fehlt (CTest-Fixture kvr_server).";
+        ShellTest::SetUp();
+        ASSERT_TRUE(eigener && eigener->laeuft()) << (eigener ? eigener->ausgabe().toStdString() : std::string());
+        Form_DataCon->Rec_SubRoutinen.setResizeHandler([this] {
+            codes << Form_DataCon->Rec_SubRoutinen.tag();
+            Form_Master->MasterRoutinenResize(nullptr);
+        });
+    }
+
+    // A club held online on the server with its period and donors uploaded,
+    // the local copy in step with it, and the start screen shown.
+    void vereinOnline()
+    {
+        verein = server.neuerVerein();
+        ASSERT_NE(verein, 0);
+        nummer = QString::number(verein);
+        QFile kennung(env->dataFolder() + QStringLiteral("Reports/Rep_X2.fr3"));
+        ASSERT_TRUE(kennung.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        kennung.write("Arbeitsplatz A\n");
+        kennung.close();
+        Periode p;
+        p.vereinsnummer = verein;
+        p.name = QStringLiteral("TSV Abgleich 1920 e.V.");
+        periode = periodeOeffnen(p);
+        ASSERT_NO_FATAL_FAILURE(onlineVereinEinrichten(*env, verein, kSchluessel, kAdmin));
+        auto& f = *Form_Sys_Update_Anmeld;
+        ASSERT_EQ(f.ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
+        ASSERT_TRUE(f.BuchungsdatenAufServerSchreiben(QString::number(periode)));
+        ASSERT_TRUE(f.SpenderAufServerSchreiben(nummer));
+        ASSERT_EQ(f.ServerBlockierungFreigeben(nummer), QStringLiteral("in Ordnung"));
+        env->db().exec(QStringLiteral("update vereine set version_spender = 1 where vereinsnummer = ?"), {verein});
+        Form_Master->closePeriod();
+        ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+        env->messages().messagesShown.clear();
+        codes.clear();
+    }
+
+    // A server user with the password as the program stores it now, or as
+    // earlier versions did (enciphered under the club's key).
+    void servernutzer(const QString& name, const QString& gespeichert, int recht = 2)
+    {
+        server.verbinden()->abfrage(QStringLiteral("insert into online_nutzer_xq (vereinsnummer, nutzer, passwort, "
+                                                   "lesen_schreiben_admin) values ($1, $2, $3, $4)"),
+                                    {verein, name, gespeichert, recht});
+    }
+    QString serverpasswort(const QString& name)
+    {
+        const PgErgebnis e = server.verbinden()->abfrage(
+            QStringLiteral("select passwort from online_nutzer_xq where vereinsnummer = $1 and nutzer = $2"),
+            {verein, name});
+        return e.zeilen() == 1 ? e.wert(0, 0).toString() : QString();
+    }
+    QString lokalesPasswort(const QString& name)
+    {
+        return env->db()
+            .scalar(QStringLiteral("select passwort from nutzer where vereinsnummer = ? and nutzer = ?"), {verein, name})
+            .toString();
+    }
+
+    // Name and password typed on the start screen, "Markierten Mandant laden".
+    void anmelden(const QString& name, const QString& passwort)
+    {
+        Frame_Sys_Start->Gridbereiten();
+        TStringGrid* g = Frame_Sys_Start->StringGrid_Vereine;
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (g->cells(0, r) == nummer)
+                g->selectRow(r);
+        Frame_Sys_Start->Edit_Start_Benutzername->setText(name);
+        Frame_Sys_Start->Edit_Start_Anwednungspasswort->setText(passwort);
+        Frame_Sys_Start->CornerButton_Start_Verein_laden->click();
+    }
+    bool amStartbildschirm() const { return overlayPanel() == Frame_Sys_Start->Rectangle_Background; }
+    bool imJahresauswahl() const { return overlayPanel() == Frame_Sys_Vereine_Verwalten->Rect_Jahre_wechseln; }
+    QStringList& meldungen() { return env->messages().messagesShown; }
+
+    const TestServer& server = TestServer::get();
+    QTemporaryDir ordner;
+    std::unique_ptr<EigenerServer> eigener;
+    QString m_name;   // the application name of its database connections
+    qint64 verein = 0;
+    QString nummer;
+    qint64 periode = 0;
+    QList<qint64> codes;
+};
+
+TEST_F(AnmeldungAmServer, EinAltesVerschluesseltesPasswortWirdBeimAnmeldenZumHash)
+{
+    vereinOnline();
+    const QString alt = Form_Sys_Update_Anmeld->Anmeldpaverschl(kPasswort, nummer);
+    servernutzer(QStringLiteral("Erika Kasse"), alt);
+    env->db().exec(QStringLiteral("insert into nutzer (id, zaehler, vereinsnummer, nutzer, passwort) values (?, 1, ?, "
+                                  "'Erika Kasse', ?)"),
+                   {Form_DataCon->GetNutzerID(verein, 1), verein, alt});
+
+    anmelden(QStringLiteral("Erika Kasse"), kPasswort);
+    EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'|').toStdString();
+    EXPECT_TRUE(imJahresauswahl());
+    EXPECT_EQ(NurLesen, 2);
+    const QString hash = serverpasswort(QStringLiteral("Erika Kasse"));
+    EXPECT_TRUE(crypto::passwordMatchesHash(hash, kPasswort)) << hash.toStdString();
+    // the copy that the login took of the server's users holds the same
+    EXPECT_EQ(lokalesPasswort(QStringLiteral("Erika Kasse")), hash);
+    // and no one deciphers it
+    EXPECT_THROW(Form_Sys_Update_Anmeld->Anmeldpaentschl(hash, nummer), AppError);
+    EXPECT_THROW(Form_Sys_Update_Anmeld->Anmeldpaentschl(serverpasswort(QStringLiteral("Administrator")), nummer),
+                 AppError);
+
+    // From then on the hash is checked: a wrong password is refused, the
+    // right one opens; the row stays as it is.
+    const struct {
+        QString passwort;
+        bool geoeffnet;
+    } faelle[] = {{QStringLiteral("Kasse-2023!"), false}, {kPasswort, true}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.passwort.toStdString());
+        ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+        meldungen().clear();
+        anmelden(QStringLiteral("Erika Kasse"), f.passwort);
+        EXPECT_EQ(meldungen(), f.geoeffnet ? QStringList() : QStringList{kFalsch});
+        EXPECT_EQ(imJahresauswahl(), f.geoeffnet);
+        EXPECT_EQ(serverpasswort(QStringLiteral("Erika Kasse")), hash);
+    }
+    EXPECT_FALSE(codes.contains(100));
+}
+
+TEST_F(AnmeldungAmServer, EineStehendeDatenbankGibtDenTextDesServersUndDasProgrammBleibtAmStart)
+{
+    vereinOnline();
+    servernutzer(QStringLiteral("Erika Kasse"), crypto::passwordHash(kPasswort, 1000));
+    // The server holds its database connections from a first login.
+    ASSERT_EQ(ServerAnmeldungPruefen(), 200);
+    {
+        Angehalten halt(server, m_name);
+        ASSERT_GE(halt.anzahl(), 1);
+        anmelden(QStringLiteral("Erika Kasse"), kPasswort);
+    }
+    EXPECT_EQ(meldungen(), QStringList{QStringLiteral("Die Datenbank des Servers antwortet gerade nicht. Bitte versuchen "
+                                                      "Sie es in einigen Minuten erneut.")});
+    EXPECT_TRUE(amStartbildschirm());
+    EXPECT_FALSE(codes.contains(100));
+    EXPECT_EQ(FehlversuchePasswort, 0);
+    EXPECT_EQ(NurLesen, 1);
+
+    // Once the database answers again, the same login goes through.
+    meldungen().clear();
+    anmelden(QStringLiteral("Erika Kasse"), kPasswort);
+    EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'|').toStdString();
+    EXPECT_TRUE(imJahresauswahl());
+    EXPECT_EQ(NurLesen, 2);
+
+    // The save at the end meets the same: the server's words and what
+    // becomes of the changes, in one message.
+    AktVereinsstammID = periode;
+    meldungen().clear();
+    {
+        Angehalten halt(server, m_name);
+        EXPECT_FALSE(Form_Sys_Update_Anmeld->OnlineSIcherungSpeichern());
+    }
+    EXPECT_EQ(meldungen(), QStringList{QStringLiteral(
+                               "Die Datenbank des Servers antwortet gerade nicht. Bitte versuchen Sie es in einigen "
+                               "Minuten erneut.\r\rIhre Änderungen konnten daher nicht auf den Server übertragen "
+                               "werden. Die Daten bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer "
+                               "nächsten Anmeldung an diesem Arbeitsplatz auf den Server übertragen.")});
+    EXPECT_FALSE(codes.contains(100));
+}
+
+TEST_F(AnmeldungAmServer, GebremsteAnmeldungenGebenDenTextDesServersUndDasProgrammBleibtAmStart)
+{
+    vereinOnline();
+    servernutzer(QStringLiteral("Erika Kasse"), crypto::passwordHash(kPasswort, 1000));
+    // Logins of the club with a wrong access password, until the wait that
+    // they earn outlasts the server's delay of its answer (5 s).
+    Form_XQ_ServerCon->ServerZugangEinrichten(1);
+    TDSRestConnection& c = DServer->RestServer().getRestCon();
+    const QString richtig = c.Password;
+    c.Password = QStringLiteral("falsch");
+    QList<int> status;
+    for (int i = 0; i < 12 && status.count(401) < 6; ++i)
+        status << c.Execute("GET", server_protokoll::kPfadPlattform).status;
+    c.Password = richtig;
+    ASSERT_EQ(status.count(401), 6) << status.size();
+
+    anmelden(QStringLiteral("Erika Kasse"), kPasswort);
+    ASSERT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
+    EXPECT_TRUE(meldungen()[0].startsWith(QStringLiteral("Zu viele fehlgeschlagene Anmeldungen. Bitte versuchen Sie es "
+                                                         "in ")))
+        << meldungen()[0].toStdString();
+    EXPECT_TRUE(amStartbildschirm());
+    EXPECT_FALSE(codes.contains(100));
+    EXPECT_EQ(FehlversuchePasswort, 0);
+}
+
+TEST_F(AnmeldungAmServer, EineUnbekannteMandantennummerWirdBenanntUndDasProgrammBleibtOffen)
+{
+    // Numbers below 200000 are never registered by the tests.
+    const QString unbekannt = QString::number(110000 + QRandomGenerator::global()->bounded(89999));
+    Frame_Sys_Start->CornerButton_Start_Neuen_VereinClick(nullptr);
+    ASSERT_EQ(overlayPanel(), Frame_Sys_Verein_anlegen->Rect_Registrierung_Kundennummer);
+    meldungen().clear();
+    Frame_Sys_Verein_anlegen->Edit_Kundennummer->setText(unbekannt);
+    Frame_Sys_Verein_anlegen->CB_OK_KundennummerClick(nullptr);
+    EXPECT_EQ(meldungen(),
+              QStringList{QStringLiteral("Der Server hat die Anmeldung für die Mandantennummer %1 abgelehnt: Die Nummer "
+                                         "ist auf dem Server nicht registriert, oder der Zugang dieses Programms passt "
+                                         "nicht zum Server.\r\rMandantennummern registriert der Betreiber des Servers. "
+                                         "Bitte wenden Sie sich an ihn und registrieren Sie den Mandanten danach erneut.")
+                              .arg(unbekannt)});
+    // The sheet stays for another number.
+    EXPECT_EQ(overlayPanel(), Frame_Sys_Verein_anlegen->Rect_Registrierung_Kundennummer);
+    EXPECT_FALSE(codes.contains(100));
+}
+
+// ---- local data replaced by the server's
+
+struct ErsetzungsFall {
+    const char* wozu;
+    qint64 lokaleVersion;   // the server holds version 2
+    const char* zusatz;     // after the period's name in the message
+};
+
+class DatenErsetzt : public AnmeldungAmServer, public ::testing::WithParamInterface<ErsetzungsFall> {
+protected:
+    // An account name changed here only, and a newer version of the period
+    // on the server (the same blob under the next number).
+    void lokalGeaendertServerNeuer(qint64 lokaleVersion)
+    {
+        env->db().exec(QStringLiteral("update ktoplan set ktobezeichnung = 'Nur hier geändert' where vereinsstamm_id = ? "
+                                      "and ktonummer = 1790"),
+                       {periode});
+        env->db().exec(QStringLiteral("update vereinsstamm set server_version = ? where id = ?"),
+                       {lokaleVersion, periode});
+        auto db = server.verbinden();
+        db->abfrage(QStringLiteral("update online_datenbestand_xq set version = 2 where vereinsnummer = $1 and "
+                                   "art_buchungen_spender = 1"),
+                    {verein});
+        db->abfrage(QStringLiteral("update online_registrierung_xq set version_nummer = 2, version_datum = "
+                                   "'20990101-000000000' where vereinsnummer = $1"),
+                    {verein});
+        AktVereinsnummer = nummer;
+    }
+    QString kontoname()
+    {
+        return env->db()
+            .scalar(QStringLiteral("select ktobezeichnung from ktoplan where vereinsstamm_id = ? and ktonummer = 1790"),
+                    {periode})
+            .toString();
+    }
+};
+
+TEST_P(DatenErsetzt, EineSicherungLiegtVorUndDieMeldungNenntWasWarumUndWo)
+{
+    const ErsetzungsFall& f = GetParam();
+    vereinOnline();
+    lokalGeaendertServerNeuer(f.lokaleVersion);
+
+    EXPECT_TRUE(Form_Sys_Update_Anmeld->AlleDatenAktuelleStaendeVomServerHolen(nummer));
+    EXPECT_EQ(kontoname(), QStringLiteral("Kasse Testverein"));
+    ASSERT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
+    const QString m = meldungen()[0];
+    EXPECT_TRUE(m.startsWith(QStringLiteral("Folgende Daten dieses Arbeitsplatzes wurden durch den Stand auf dem Server "
+                                            "ersetzt:\r\r- Buchungsperiode 01.01.2024 - 31.12.2024")
+                             + QString::fromUtf8(f.zusatz) + QStringLiteral("\r\rDer Stand auf dem Server gilt für "
+                                                                           "alle Arbeitsplätze.")))
+        << m.toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral("der Administrator die Schreibrechte zurückgesetzt hat"))) << m.toStdString();
+
+    // The backup named lies in the Backup folder and holds the data replaced.
+    const QString kopf = QStringLiteral("gesichert in der Datei:\r");
+    const QString datei = QDir::fromNativeSeparators(m.mid(m.indexOf(kopf) + kopf.size()).section(u'\r', 0, 0));
+    EXPECT_EQ(QFileInfo(datei).absolutePath(), QFileInfo(env->dataFolder() + QStringLiteral("Backup")).absoluteFilePath());
+    ASSERT_TRUE(QFile::exists(datei)) << datei.toStdString();
+    AesStringCipher aes;
+    aes.setKey(Form_Verschl_XQ->GK_PASS_OFFLINE(nummer));
+    const auto zeilen = BackupLines::fromFile(datei, &aes);
+    bool enthalten = false;
+    zeilen->forEach([&](int, const QString& z) {
+        enthalten = enthalten || z.contains(QStringLiteral("Nur hier geändert"));
+        return true;
+    });
+    EXPECT_TRUE(enthalten);
+    EXPECT_EQ(zeilen->headLine(3), nummer);
+
+    // Nothing more to replace: no second message.
+    meldungen().clear();
+    EXPECT_TRUE(Form_Sys_Update_Anmeld->AlleDatenAktuelleStaendeVomServerHolen(nummer));
+    EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, DatenErsetzt,
+    ::testing::Values(ErsetzungsFall{"an older copy", 1, ""},
+                      // taken for writing (one ahead of the server's number then) and never sent
+                      ErsetzungsFall{"unsent changes", 3,
+                                     " (mit Änderungen dieses Arbeitsplatzes, die nicht auf dem Server waren)"}));
+
+TEST_F(DatenErsetzt, OhneSicherungWirdNichtsErsetzt)
+{
+    vereinOnline();
+    lokalGeaendertServerNeuer(1);
+    const QString backup = env->dataFolder() + QStringLiteral("Backup");
+    QDir(backup).removeRecursively();
+    QFile weg(backup);
+    ASSERT_TRUE(weg.open(QIODevice::WriteOnly));
+    weg.close();
+
+    EXPECT_FALSE(Form_Sys_Update_Anmeld->AlleDatenAktuelleStaendeVomServerHolen(nummer));
+    EXPECT_EQ(kontoname(), QStringLiteral("Nur hier geändert"));
+    EXPECT_EQ(env->db().scalar(QStringLiteral("select server_version from vereinsstamm where id = ?"), {periode}).toInt(), 1);
+    ASSERT_FALSE(meldungen().isEmpty());
+    EXPECT_EQ(meldungen().last(),
+              QStringLiteral("Die Daten dieses Arbeitsplatzes ließen sich vor dem Abgleich mit dem Server nicht sichern. "
+                             "Daher wurde nichts durch den Stand des Servers ersetzt; Ihre Daten sind unverändert."));
+}
+
+} // namespace
