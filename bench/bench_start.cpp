@@ -54,7 +54,6 @@ struct Installation {
         const QString h = home.path();
         s.homeFolder = [h] { return h; };
         s.executablePath = [h] { return h + QStringLiteral("/prefix/bin/KVRKasimo"); };
-        s.runningPrograms = [] { return QList<RunningProgram>{{QStringLiteral("KVRKasimo")}}; };
         setSeams(s);
         setMessageService(std::make_unique<StilleMeldungen>());
     }

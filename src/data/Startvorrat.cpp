@@ -26,10 +26,10 @@ Startverbindung& startverbindung()
 
 } // namespace
 
-void StartvorratAnlegen(const QList<RunningProgram>& laufend) noexcept
+void StartvorratAnlegen() noexcept
 {
     try {
-        if (ProgrammLaeuftBereits(laufend))
+        if (ProgrammLaeuftBereits())
             return;
         const QString datei = TForm_DataCon::StartDatenbank();
         if (datei.isEmpty())

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "platform/Seams.h"
-
-#include <QList>
 #include <QString>
 
 class Database;
@@ -13,11 +10,11 @@ class Database;
 // that reloads them at every start, the reference reload compare
 // (Datenstand's kept hashes). Nothing is written, and nothing
 // is prepared for a database that the data module would first set up from
-// the installation's template, nor while another instance of the edition
-// runs (in the programs given): the data module then ends the start without
-// touching the database. Failures leave nothing prepared; the data module
-// then opens and reads for itself.
-void StartvorratAnlegen(const QList<RunningProgram>& laufend) noexcept;
+// the installation's template, nor while another run holds the data folder
+// (the look at its lock is the run's, ProgrammLaeuftBereits): the data
+// module then ends the start without touching the database. Failures leave
+// nothing prepared; the data module then opens and reads for itself.
+void StartvorratAnlegen() noexcept;
 
 // The connection opened ahead to that file, while it is still the file at
 // that path: `ziel` takes it over. False when there is none (it is handed

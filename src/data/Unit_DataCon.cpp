@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <utility>
 
 TForm_DataCon* Form_DataCon = nullptr;
 
@@ -154,8 +153,7 @@ TForm_DataCon::~TForm_DataCon()
 
 void TForm_DataCon::FormCreate()
 {
-    m_laeuftBereits = ProgrammLaeuftBereits();
-    if (*m_laeuftBereits)
+    if (ProgrammLaeuftBereits())
         return;
     FDConnection.close();
     Programmversion = 30100;
@@ -195,12 +193,18 @@ void TForm_DataCon::FormCreate()
     DatenbankKonvertieren();
 }
 
+QString TForm_DataCon::Datenordner()
+{
+    const datacon_start_detail::Ausgabedateien* a = datacon_start_detail::ausgabe(executableName());
+    return a ? datacon_start_detail::homeFolder() + a->ordner : QString();
+}
+
 QString TForm_DataCon::StartDatenbank()
 {
     const datacon_start_detail::Ausgabedateien* a = datacon_start_detail::ausgabe(executableName());
     if (!a)
         return {};
-    const QString ordner = datacon_start_detail::homeFolder() + a->ordner;
+    const QString ordner = Datenordner();
     if (QFileInfo::exists(ordner + a->vorlage) || !QFileInfo(ordner + a->datenbank).isFile())
         return {};
     return ordner + a->datenbank;
@@ -210,12 +214,6 @@ bool TForm_DataCon::StartLaedtReferenzdaten()
 {
     const datacon_start_detail::Ausgabedateien* a = datacon_start_detail::ausgabe(executableName());
     return a && a->referenzdatenBeiJedemStart;
-}
-
-bool TForm_DataCon::ProgrammLaeuftBereitsBeimStart()
-{
-    const std::optional<bool> gefunden = std::exchange(m_laeuftBereits, std::nullopt);
-    return gefunden ? *gefunden : ProgrammLaeuftBereits();
 }
 
 bool TForm_DataCon::Pfade_lesen_DB_Einrichten()

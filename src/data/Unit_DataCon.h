@@ -30,15 +30,14 @@ public:
 
     // ---- start-up and database files (Unit_DataCon.cpp)
     void FormCreate();
-    // Whether another instance runs, as the creation found it: the main
-    // form's first show asks the same a moment later, and one look at the
-    // process list answers both. Later calls look again.
-    bool ProgrammLaeuftBereitsBeimStart();
     bool Pfade_lesen_DB_Einrichten();
     // The database file FormCreate opens, when it is there as it is (no
     // installation template waiting to be taken over); empty otherwise.
     // Changes nothing, from any thread.
     static QString StartDatenbank();
+    // The data folder of this executable's edition, with trailing "/";
+    // empty under a name of no edition. Changes nothing, from any thread.
+    static QString Datenordner();
     // Whether the start of this edition reloads the reference data when the
     // database is there as it is. From any thread.
     static bool StartLaedtReferenzdaten();
@@ -226,9 +225,6 @@ public:
     // ---- start-up flags
     bool VorlageUebernommen = false;
     bool KonvertierungFehlgeschlagen = false;
-
-private:
-    std::optional<bool> m_laeuftBereits;
 };
 
 extern TForm_DataCon* Form_DataCon;

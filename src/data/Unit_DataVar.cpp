@@ -2,12 +2,16 @@
 
 #include "data/Eroeffnungsabgleich.h"
 #include "data/FileFolders.h"
+#include "data/Unit_DataCon.h"
 #include "platform/AppError.h"
+#include "platform/FileLock.h"
 #include "platform/Seams.h"
 #include "platform/ui/MessageService.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
+#include <mutex>
 
 QBrush AkzentPinsel;
 quint32 GridKopfFarbe = 0;
@@ -86,7 +90,24 @@ std::optional<QDate> kandidat(const QString& text, int jahr)
     return parseDate(s, FormatDE);
 }
 
+// The lock of this run on its data folder, or the finding that another run
+// holds it. The start takes it on a helper thread.
+struct Instanzsperre {
+    std::mutex mutex;
+    QString ordner;
+    std::unique_ptr<FileLock> gehalten;
+    bool abgewiesen = false;
+};
+
+Instanzsperre& instanzsperre()
+{
+    static Instanzsperre s;
+    return s;
+}
+
 } // namespace datavar_detail
+
+const QString InstanzsperreDateiname = QStringLiteral("KVR_Datenordner.lock");
 
 QString executableName()
 {
@@ -101,33 +122,29 @@ void AkzentPinselSetzen()
 
 bool ProgrammLaeuftBereits()
 {
-    return ProgrammLaeuftBereits(seams().runningPrograms());
-}
-
-bool ProgrammLaeuftBereits(const QList<RunningProgram>& laufend)
-{
-    const QString name = executableName();
-    QString gesucht;
-    if (name == QLatin1String("KVRKasimo"))
-        gesucht = QStringLiteral("KVRKASIMO");
-    else if (name == QLatin1String("KVRLumeno"))
-        gesucht = QStringLiteral("KVRLUMENO");
-    if (laufend.isEmpty() || gesucht.isEmpty())
+    namespace d = datavar_detail;
+    const QString ordner = TForm_DataCon::Datenordner();
+    if (ordner.isEmpty())
         return false;
-    int anzahl = 0;
-    for (const RunningProgram& p : laufend) {
-        // Each user has a data folder of his own: another user's instance
-        // on a shared computer touches nothing of ours.
-        if (!p.sameUser)
-            continue;
-        QString upper = p.name;
-        for (QChar& c : upper)
-            if (c.unicode() >= 'a' && c.unicode() <= 'z')
-                c = QChar(c.unicode() - 32);
-        if (upper.left(21) == gesucht)
-            ++anzahl;
+    d::Instanzsperre& s = d::instanzsperre();
+    const std::lock_guard sperre(s.mutex);
+    if (s.ordner == ordner && (s.gehalten || s.abgewiesen))
+        return s.abgewiesen;
+    s.gehalten.reset();
+    s.abgewiesen = false;
+    s.ordner = ordner;
+    auto lock = std::make_unique<FileLock>(ordner + InstanzsperreDateiname);
+    switch (lock->state()) {
+    case FileLock::State::Held:
+        s.gehalten = std::move(lock);
+        return false;
+    case FileLock::State::HeldElsewhere:
+        s.abgewiesen = true;
+        return true;
+    case FileLock::State::Failed:
+        break;
     }
-    return anzahl > 1;
+    return false;
 }
 
 void FormatEinstellungenSetzen()
@@ -303,4 +320,9 @@ void resetProgramWideState()
     processFormat() = localeFormatDefaults();
     UebernommeneEroeffnungenVergessen();
     forgetFileFolders();
+    datavar_detail::Instanzsperre& sperre = datavar_detail::instanzsperre();
+    const std::lock_guard halten(sperre.mutex);
+    sperre.gehalten.reset();
+    sperre.abgewiesen = false;
+    sperre.ordner.clear();
 }

@@ -68,9 +68,16 @@ extern bool SKR42Angeboten;
 extern const QString CSVHinweis;
 
 void AkzentPinselSetzen();
+// True when another run holds this edition's data folder. The first call of
+// a run takes the folder's lock and holds it to the end of the run (the
+// operating system frees it when the process ends, however it ends), so
+// runs on other data folders, the other edition's included, never count.
+// The answer of the first call stands for the whole run. False under an
+// executable name of no edition, and when the lock cannot be taken (no data
+// folder: the start says so itself).
 bool ProgrammLaeuftBereits();
-// The same look in a list of running programs read before.
-bool ProgrammLaeuftBereits(const QList<RunningProgram>& laufend);
+// The lock file in the data folder.
+extern const QString InstanzsperreDateiname;
 void FormatEinstellungenSetzen();
 void ProtokollSchreiben(const QString& text);
 QString DatumKurzeingabe(const QString& text);
@@ -78,8 +85,9 @@ Money DezimalRunden(Money value, int places);
 QString BetragFormatieren(const QString& text);
 int MonateZwischen(const QDate& first, const QDate& second);
 
-// Every variable above back to its start value (zero, empty, false) and the
-// format settings back to the locale's; used when a test starts a new run.
+// Every variable above back to its start value (zero, empty, false), the
+// format settings back to the locale's and the data folder's lock given
+// up; used when a test starts a new run.
 void resetProgramWideState();
 
 // The file name of the running executable, without folder.

@@ -7,6 +7,8 @@
 #include "platform/Seams.h"
 #include "platform/ui/MessageService.h"
 
+#include <optional>
+
 TForm_Doku_Datacon* Form_Doku_Datacon = nullptr;
 
 namespace doku_datacon_detail {
@@ -36,7 +38,56 @@ bool hostSchluesselBestaetigen(const QString& host, int port, const QString& fin
     return antwort == QMessageBox::Yes;
 }
 
+// Why the store could not be used, from the layers' error texts (their
+// leading words are fixed, see the clients) and the WebDAV status.
+QString stoerungsGrund(const QString& fehler, int status)
+{
+    if (status == 401 || status == 403 || fehler.contains(QLatin1String("Authentication failed"))
+        || fehler.contains(QLatin1String("User name is not set")))
+        return QStringLiteral("Der Onlinespeicher hat die Anmeldung mit dem hinterlegten Benutzernamen und Passwort "
+                              "abgelehnt.");
+    if (fehler.startsWith(QLatin1String("Das Zertifikat")) || fehler.startsWith(QLatin1String("Hostschlüssel")))
+        return QStringLiteral("Der Onlinespeicher konnte nicht als vertrauenswürdig bestätigt werden.");
+    if (fehler.startsWith(QLatin1String("Unknown host")))
+        return QStringLiteral("Der Name des Servers ist unbekannt. Besteht keine Internetverbindung?");
+    // Without the colon: the entries were fine, the store did not answer.
+    if ((fehler.startsWith(QLatin1String("Cannot connect to server")) && !fehler.startsWith(QLatin1String("Cannot connect to server:")))
+        || fehler.startsWith(QLatin1String("Connection failed")))
+        return QStringLiteral("Der Server antwortet nicht. Besteht keine Internetverbindung, oder ist der Dienst "
+                              "gestört?");
+    if (status != 0)
+        return QStringLiteral("Der Server liefert das Verzeichnis der Belege nicht (Status %1).").arg(status);
+    return QStringLiteral("Die Angaben zum Onlinespeicher lassen sich so nicht verwenden.");
+}
+
+// An error text as it may be shown: the store password never appears.
+QString ohnePasswort(QString text)
+{
+    if (!DokuEinstellungen.Passwort.isEmpty())
+        text.replace(DokuEinstellungen.Passwort, QStringLiteral("***"));
+    return text;
+}
+
 } // namespace doku_datacon_detail
+
+DokuSpeicherNichtErreichbar::DokuSpeicherNichtErreichbar(const QString& speicher, const QString& grund,
+                                                         const QString& details)
+    : AppError(QStringLiteral("Der Onlinespeicher der Belege ist nicht erreichbar: %1.\n\n%2\n\nDetails: %3")
+                   .arg(speicher, grund, details)),
+      m_speicher(speicher),
+      m_grund(grund),
+      m_details(details)
+{
+}
+
+QString DokuSpeicherNichtErreichbar::meldung(const QString& folge) const
+{
+    return QStringLiteral("Der Onlinespeicher der Belege ist nicht erreichbar: %1.\n\n%2\n\n%3 Bitte prüfen Sie Ihre "
+                          "Internetverbindung und die Zugangsdaten des Onlinespeichers (Systemfunktionen / Passwort "
+                          "ändern). Besteht die Störung weiter, wenden Sie sich bitte an den Anbieter des Speichers."
+                          "\n\nDetails: %4")
+        .arg(m_speicher, m_grund, folge, m_details);
+}
 
 TForm_Doku_Datacon::TForm_Doku_Datacon()
 {
@@ -158,6 +209,22 @@ void TForm_Doku_Datacon::ScSFTPClientDirectoryList(const SftpEntry& eintrag)
     m_sFTPFiles << AsciiGross(eintrag.name);
 }
 
+void TForm_Doku_Datacon::klubordnerAuflisten()
+{
+    if (DokuEinstellungen.WebDAV) {
+        WebDAVVerbinden(QString(), QString(), QString());
+        WebDAVClient_ListDir(QString(), true, true);
+        return;
+    }
+    // A fresh listing of the club folder on the open session.
+    auto liste = ScSFTPClient.openDirectory(DokuEinstellungen.ServerVerzeichnis);
+    for (QList<SftpEntry> teil = ScSFTPClient.readDirectory(*liste); !teil.isEmpty();
+         teil = ScSFTPClient.readDirectory(*liste))
+        for (const SftpEntry& e : std::as_const(teil))
+            ScSFTPClientDirectoryList(e);
+    ScSFTPClient.closeDirectory(*liste);
+}
+
 bool TForm_Doku_Datacon::LeseServer(QStringList& aStringList, TDokuHandle aGlobHandle, bool bKeepConnection)
 {
     bool ergebnis = true;
@@ -166,18 +233,7 @@ bool TForm_Doku_Datacon::LeseServer(QStringList& aStringList, TDokuHandle aGlobH
     if (!DokuEinstellungen.WebDAV && !aGlobHandle)
         eigenes = FTPVerbinden(); // a failure here reaches the caller
     try {
-        if (DokuEinstellungen.WebDAV) {
-            WebDAVVerbinden(QString(), QString(), QString());
-            WebDAVClient_ListDir(QString(), true, true);
-        } else {
-            // A fresh listing of the club folder on the open session.
-            auto liste = ScSFTPClient.openDirectory(DokuEinstellungen.ServerVerzeichnis);
-            for (QList<SftpEntry> teil = ScSFTPClient.readDirectory(*liste); !teil.isEmpty();
-                 teil = ScSFTPClient.readDirectory(*liste))
-                for (const SftpEntry& e : std::as_const(teil))
-                    ScSFTPClientDirectoryList(e);
-            ScSFTPClient.closeDirectory(*liste);
-        }
+        klubordnerAuflisten();
     } catch (const std::exception&) {
         ergebnis = false;
         FehlermeldungAnzeigen(7774, doku_datacon_detail::PruefHinweis);
@@ -188,6 +244,37 @@ bool TForm_Doku_Datacon::LeseServer(QStringList& aStringList, TDokuHandle aGlobH
     aStringList << m_sFTPFiles;
     m_sFTPFiles.clear();
     return ergebnis;
+}
+
+QStringList TForm_Doku_Datacon::KlubordnerLesen(TDokuHandle aGlobHandle, bool bKeepConnection)
+{
+    namespace d = doku_datacon_detail;
+    m_sFTPFiles.clear();
+    if (KVR_WebDAVClient)
+        KVR_WebDAVClient->m_iStatus = 0;
+    TDokuHandle eigenes;
+    std::optional<DokuSpeicherNichtErreichbar> stoerung;
+    try {
+        if (!DokuEinstellungen.WebDAV && !aGlobHandle)
+            eigenes = FTPVerbinden();
+        klubordnerAuflisten();
+    } catch (const std::exception& e) {
+        m_sFTPFiles.clear();
+        const QString text = DokuFehlerText(e);
+        const int status = DokuEinstellungen.WebDAV && KVR_WebDAVClient ? KVR_WebDAVClient->m_iStatus : 0;
+        // The store answered that the club folder is not there: then no
+        // document of the period is either.
+        if (status != 404 && !text.startsWith(FehltMarke))
+            stoerung.emplace(DokuSpeicherBezeichnung(), d::stoerungsGrund(text, status), d::ohnePasswort(text));
+    }
+    HandleSchliessen(eigenes);
+    if (!bKeepConnection || stoerung)
+        WebDAVClient_Disconnect();
+    if (stoerung)
+        throw *stoerung;
+    QStringList liste = m_sFTPFiles;
+    m_sFTPFiles.clear();
+    return liste;
 }
 
 int TForm_Doku_Datacon::GetZaehlerDokumente()

@@ -5,12 +5,26 @@
 // and hands out the counter and id of a new document.
 
 #include "documents/Unit_Doku_Utils.h"
+#include "platform/AppError.h"
 #include "platform/crypto/Components.h"
 #include "platform/net/SftpClient.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+
+// The online store could not be used for the club folder: it was not
+// reached, refused the login, or answered with something else than the
+// folder's listing. Its text names the store (never user or password) and
+// why; `meldung` adds what follows for the action the user asked for.
+class DokuSpeicherNichtErreichbar : public AppError {
+public:
+    DokuSpeicherNichtErreichbar(const QString& speicher, const QString& grund, const QString& details);
+    QString meldung(const QString& folge) const;
+
+private:
+    QString m_speicher, m_grund, m_details;
+};
 
 class TForm_Doku_Datacon {
 public:
@@ -32,6 +46,12 @@ public:
     void GetDokumentAttr(const QString& aFTPFilename, qint64& Size, QDateTime& AccessTime, QDateTime& ModifyTime,
                          bool bKeepConnection, TDokuHandle aGlobHandle);
     bool LeseServer(QStringList& aStringList, TDokuHandle aGlobHandle, bool bKeepConnection);
+    // The same listing for a step that must tell a store it cannot use from
+    // a file that is not there: it shows nothing itself, raises
+    // DokuSpeicherNichtErreichbar for a store it cannot use (also when no
+    // SFTP session can be opened), and lists a club folder that the store
+    // does not have as empty.
+    QStringList KlubordnerLesen(TDokuHandle aGlobHandle, bool bKeepConnection);
     int GetZaehlerDokumente();
     qint64 GetDokumenteID(qint64 ueberZaehler);
     qint64 CheckKontonummerAuchGesperrte(qint64 ueberIntKtonummer);
@@ -49,6 +69,8 @@ public:
 
 private:
     void ScSFTPClientDirectoryList(const SftpEntry& eintrag);
+    // Lists the club folder into m_sFTPFiles; errors reach the caller.
+    void klubordnerAuflisten();
 };
 
 extern TForm_Doku_Datacon* Form_Doku_Datacon;

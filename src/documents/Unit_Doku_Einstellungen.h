@@ -132,6 +132,8 @@ extern TFrame_Doku_Einstellungen* Frame_Doku_Einstellungen;
 // The address of a predefined WebDAV provider (1 Strato, 2 1&1 / Ionos,
 // 3 Magenta Cloud, 4 GMX); a setting with a built-in default.
 QString DokuEndpunkt(int nummer);
+// The name of that provider as the settings screen lists it.
+QString DokuAnbieter(int nummer);
 // The SFTP warning of the settings screen.
 QString SftpWarnung();
 

@@ -96,6 +96,22 @@ QString DokuEndpunkt(int nummer)
     }
 }
 
+QString DokuAnbieter(int nummer)
+{
+    switch (nummer) {
+    case 1:
+        return QStringLiteral("Strato High Drive");
+    case 2:
+        return QStringLiteral("1&1 / Ionos High Drive");
+    case 3:
+        return QStringLiteral("Magenta Cloud (Telekom)");
+    case 4:
+        return QStringLiteral("GMX Cloud");
+    default:
+        return {};
+    }
+}
+
 TFrame_Doku_Einstellungen::TFrame_Doku_Einstellungen(QWidget* parent) : TFrame(parent)
 {
     namespace d = doku_einst_maske_detail;
@@ -123,10 +139,11 @@ TFrame_Doku_Einstellungen::TFrame_Doku_Einstellungen(QWidget* parent) : TFrame(p
         r->setGeometry(16, y, 300, 26);
         return r;
     };
-    RadioButtonStratoHighDrive = radio("RadioButtonStratoHighDrive", QStringLiteral("Strato High Drive"), 28);
-    RadioButton1Und1 = radio("RadioButton1Und1", QStringLiteral("1&&1 / Ionos High Drive"), 62);
-    RadioButtonMagentaCloud = radio("RadioButtonMagentaCloud", QStringLiteral("Magenta Cloud (Telekom)"), 96);
-    RadioButtonGMX = radio("RadioButtonGMX", QStringLiteral("GMX Cloud"), 130);
+    // "&" would mark a shortcut key in a caption.
+    RadioButtonStratoHighDrive = radio("RadioButtonStratoHighDrive", DokuAnbieter(1), 28);
+    RadioButton1Und1 = radio("RadioButton1Und1", DokuAnbieter(2).replace(u'&', QStringLiteral("&&")), 62);
+    RadioButtonMagentaCloud = radio("RadioButtonMagentaCloud", DokuAnbieter(3), 96);
+    RadioButtonGMX = radio("RadioButtonGMX", DokuAnbieter(4), 130);
     RadioButtonAndererWebDAV = radio("RadioButtonAndererWebDAV", QStringLiteral("anderer WebDAV"), 164);
     auto* serverLabel = makeControl<TText>(gruppe, "Label_Server", QStringLiteral("Server:"));
     serverLabel->setGeometry(40, 198, 70, 24);

@@ -125,11 +125,12 @@ void TFrame_Doku_Master::DokumentAnzeigen()
 
     TForm_Doku_Datacon& f = *Form_Doku_Datacon;
     QStringList liste;
+    // A store that cannot be reached says nothing about the document.
     try {
-        f.LeseServer(liste, {}, true);
-    } catch (const std::exception&) {
-        FehlermeldungAnzeigen(7774, QStringLiteral("Bitte prüfen Sie Ihre Zugangsdaten zum Onlinespeicher und stellen "
-                                                   "Sie sicher, dass der Rechner mit dem Internet verbunden ist."));
+        liste = f.KlubordnerLesen({}, true);
+    } catch (const DokuSpeicherNichtErreichbar& e) {
+        MeldungAnzeigen(e.meldung(QStringLiteral("Das Dokument kann daher zurzeit nicht angezeigt werden.")));
+        return;
     }
     if (!DateinameSicher(server) || !liste.contains(AsciiGross(server))) {
         MeldungAnzeigen(QStringLiteral("Das Dokument existiert nicht auf dem Server. Es kann daher nicht angezeigt "
@@ -219,6 +220,7 @@ void TFrame_Doku_Master::_DoLoeschen()
     namespace d = doku_belege_detail;
     TForm_Doku_Datacon& f = *Form_Doku_Datacon;
     bool fehler = false;
+    QString stoerung;
     QStringList nichtGefunden;
     TDokuHandle handle;
     WartenAnzeigen(false, this, RectangleDialog, true);
@@ -228,8 +230,8 @@ void TFrame_Doku_Master::_DoLoeschen()
         if (!DokuEinstellungen.WebDAV)
             handle = f.FTPVerbinden();
         WartenDetailWeiter();
-        m_sFilesAufServer.clear();
-        f.LeseServer(m_sFilesAufServer, handle, true);
+        // Only a listing the store gave tells that a file is not there.
+        m_sFilesAufServer = f.KlubordnerLesen(handle, true);
         const int r = StringGrid_Dokumente->selectedRow();
         if (r >= 0) {
             const qint64 id = StringGrid_Dokumente->cells(0, r).toLongLong();
@@ -253,6 +255,9 @@ void TFrame_Doku_Master::_DoLoeschen()
                 fehler = true;
             }
         }
+    } catch (const DokuSpeicherNichtErreichbar& e) {
+        fehler = true;
+        stoerung = e.meldung(QStringLiteral("Der Beleg wurde daher nicht gelöscht."));
     } catch (const std::exception& e) {
         fehler = true;
         FehlermeldungAnzeigen(7786, DokuFehlerText(e));
@@ -266,7 +271,9 @@ void TFrame_Doku_Master::_DoLoeschen()
         MeldungAnzeigen(nichtGefunden.isEmpty() ? QStringLiteral("Die vorhandene Datei wurde gelöscht.")
                                                 : d::nichtGefundenText(nichtGefunden));
     else
-        MeldungAnzeigen(QStringLiteral("Beim Löschen ist ein Fehler aufgetreten, bitte versuchen Sie es nochmal."));
+        MeldungAnzeigen(!stoerung.isEmpty() ? stoerung
+                                            : QStringLiteral("Beim Löschen ist ein Fehler aufgetreten, bitte versuchen "
+                                                             "Sie es nochmal."));
     EnableControls();
 }
 

@@ -45,6 +45,9 @@ inline const QString LoeschSchutz = QStringLiteral("DO_LoeschSchutz");
 inline const QString EinstMaxNr = QStringLiteral("DO_EinstMaxNr");
 } // namespace DokuSchluessel
 
+// The mark of a missing file or folder, as the SFTP layer words it.
+inline const QLatin1String FehltMarke("No such file");
+
 // Prefix of a club folder on the store.
 inline const QString KlubOrdnerPraefix = QStringLiteral("KFVFR_");
 
@@ -133,6 +136,9 @@ bool VerbindungTesten(const QString& host, int port, const QString& verzeichnis,
                       const QString& passwort, QString& meldung);
 // The user text of an error text of the SFTP or WebDAV layer.
 QString VerbindungsfehlerText(const QString& fehler);
+// The store of the settings record as the user knows it: the provider's
+// name or the kind of store, and its address (never user or password).
+QString DokuSpeicherBezeichnung();
 // Uploads one file into the club folder under its server name.
 bool DateiHochladen(const QString& lokal, const QString& servername, bool verbindungHalten, TDokuHandle handle);
 // Uploads the staged files listed in the progress overlay (column 2).

@@ -2,6 +2,7 @@
 // texts, the upload of one file and the re-upload of staged files.
 
 #include "documents/Unit_Doku_Datacon.h"
+#include "documents/Unit_Doku_Einstellungen.h"
 #include "documents/Unit_Doku_Utils.h"
 #include "documents/Unit_Doku_Warten.h"
 #include "documents/Unit_WebDAVClient.h"
@@ -16,9 +17,6 @@ namespace doku_speicher_detail {
 const QString VerbindungsHinweis = QStringLiteral(
     "Es besteht evtl. keine Verbindung zum Onlinespeicher, bitte prüfen Sie Ihre Internetverbindung und das Passwort "
     "des Onlinespeichers (Systemfunktionen / Passwort ändern)");
-
-// The mark of a missing file or folder, as the SFTP layer words it.
-const QLatin1String OrdnerFehlt("No such file");
 
 QString details(const QString& fehler)
 {
@@ -48,7 +46,7 @@ void webdavTesten(const QString& host, const QString& verzeichnis, const QString
         // 404: the folder is not there (MKCOL could not make it, its parent
         // is missing); a refused login answers 401.
         if (c.m_iStatus == 404)
-            throw AppError(QStringLiteral("%1: PROPFIND %2").arg(OrdnerFehlt, verzeichnis));
+            throw AppError(QStringLiteral("%1: PROPFIND %2").arg(FehltMarke, verzeichnis));
         throw;
     }
     // The folder must take files too, as the SFTP test checks.
@@ -124,7 +122,7 @@ QString VerbindungsfehlerText(const QString& fehler)
         return QStringLiteral("Bitte wählen Sie einen gültigen FTP-Server aus.");
     if (fehler.contains(QLatin1String("Permission denied")))
         return QStringLiteral("Bitte geben Sie ein gültiges Verzeichnis an.");
-    if (fehler.contains(d::OrdnerFehlt))
+    if (fehler.contains(FehltMarke))
         return QStringLiteral("Das Verzeichnis gibt es auf dem Onlinespeicher nicht, und es lässt sich dort auch nicht "
                               "anlegen. Bitte prüfen Sie die Angabe des Verzeichnisses: Die Verzeichnisse darüber müssen "
                               "auf dem Onlinespeicher schon vorhanden sein.")
@@ -135,6 +133,20 @@ QString VerbindungsfehlerText(const QString& fehler)
     if (fehler.startsWith(QStringLiteral("Hostschlüssel")))
         return fehler;
     return QStringLiteral("Der Benutzername und/oder das Passwort sind falsch. ") + hinweis + d::details(fehler);
+}
+
+QString DokuSpeicherBezeichnung()
+{
+    const TDokuEinstellungen& e = DokuEinstellungen;
+    if (!e.WebDAV)
+        return QStringLiteral("SFTP-Server %1 (Port %2)").arg(e.Host.trimmed()).arg(e.Port);
+    QUrl adresse(e.Host.trimmed(), QUrl::TolerantMode);
+    adresse.setUserInfo(QString());
+    const QString text = adresse.toString();
+    for (int n = 1; n <= 4; ++n)
+        if (const QString endpunkt = DokuEndpunkt(n); !endpunkt.isEmpty() && text.startsWith(endpunkt, Qt::CaseInsensitive))
+            return QStringLiteral("„%1“ (WebDAV, %2)").arg(DokuAnbieter(n), text);
+    return QStringLiteral("WebDAV-Speicher %1").arg(text);
 }
 
 bool VerbindungTesten(const QString& host, int port, const QString& verzeichnis, const QString& benutzer,

@@ -229,6 +229,8 @@ bool TKVR_WebDAVClient::Connected() const
 TKVR_WebDAVClient::Antwort TKVR_WebDAVClient::Anfrage(const QByteArray& methode, const QString& url, QIODevice* inhalt,
                                                       QIODevice* ziel)
 {
+    // A request that gets no answer leaves no status of an earlier one.
+    m_iStatus = 0;
     const QUrl u = QUrl::fromEncoded(url.toUtf8(), QUrl::StrictMode);
     if (!u.isValid() || u.host().isEmpty())
         throw AppError(QStringLiteral("Cannot connect to server: die Adresse „%1“ ist ungültig.").arg(url));

@@ -58,7 +58,7 @@ public:
     static QList<TWDResource> PropfindAuswerten(const QString& text);
 
     QString m_SReturn;         // body of the last PROPFIND, DELETE or MKCOL
-    int m_iStatus = 0;         // HTTP status of the last request
+    int m_iStatus = 0;         // HTTP status of the last request; 0 when it got no answer
 
 private:
     struct Antwort {

@@ -7,6 +7,7 @@
 // start. Its methods are spread over several source files by concern
 // (Unit_Buch_Berechnung_*.cpp).
 
+#include "data/Eroeffnungsabgleich.h"
 #include "evaluation/Bereichsaufteilung.h"
 #include "platform/sql/Database.h"
 #include "platform/sql/Dataset.h"
@@ -20,6 +21,15 @@
 #include <vector>
 
 class PreparedStatement;
+
+// What the plausibility check found: openings that no longer equal the
+// closing balances they were taken from (this year's and the next year's),
+// and whether anything else was found.
+struct Plausibilitaetsbefund {
+    QList<Saldenuebernahme> uebernahmen;
+    bool sonstige = false;
+    bool gefunden() const { return sonstige || !uebernahmen.isEmpty(); }
+};
 
 // Writes complete statistics rows, each with one insert: the amounts of the
 // fill, the split mark, the copies of account, class, VAT-key, key-figure
@@ -151,6 +161,8 @@ public:
     // True when a finding or a deviation was found; with Anzeigen the
     // report is shown in one message box.
     bool differenzen_pruefen(bool Anzeigen);
+    // The check without report, its findings told apart.
+    Plausibilitaetsbefund Plausibilitaet_pruefen();
     // The VAT-tick findings of the current period, whatever the date and
     // the check switch; always shows a message box.
     void USTHakenPruefungVorjahre();
@@ -162,6 +174,7 @@ public:
 
 private:
     void periodeAufbereiten(qint64 periode);
+    bool pruefen(bool Anzeigen, Plausibilitaetsbefund* befund);
 };
 
 extern TForm_Buch_Berechnung* Form_Buch_Berechnung;

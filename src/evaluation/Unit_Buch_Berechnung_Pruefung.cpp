@@ -225,6 +225,18 @@ bool uebernahmePruefen(const std::optional<Saldenuebernahme>& u, QStringList* ze
 
 bool TForm_Buch_Berechnung::differenzen_pruefen(bool Anzeigen)
 {
+    return pruefen(Anzeigen, nullptr);
+}
+
+Plausibilitaetsbefund TForm_Buch_Berechnung::Plausibilitaet_pruefen()
+{
+    Plausibilitaetsbefund befund;
+    pruefen(false, &befund);
+    return befund;
+}
+
+bool TForm_Buch_Berechnung::pruefen(bool Anzeigen, Plausibilitaetsbefund* befund)
+{
     namespace d = buch_pruefung_detail;
     TForm_DataCon& dc = *Form_DataCon;
     Database& db = dc.FDConnection;
@@ -413,8 +425,16 @@ bool TForm_Buch_Berechnung::differenzen_pruefen(bool Anzeigen)
     }
 
     // The openings of this year, and those the next year took from it.
-    ergebnis = d::uebernahmePruefen(SaldenuebernahmeAusVorperiode(db, AktVereinsstammID), berichtZeilen) || ergebnis;
-    ergebnis = d::uebernahmePruefen(SaldenuebernahmeInFolgeperiode(db, AktVereinsstammID), berichtZeilen) || ergebnis;
+    if (befund)
+        befund->sonstige = ergebnis;
+    for (const std::optional<Saldenuebernahme>& u :
+         {SaldenuebernahmeAusVorperiode(db, AktVereinsstammID), SaldenuebernahmeInFolgeperiode(db, AktVereinsstammID)}) {
+        if (!d::uebernahmePruefen(u, berichtZeilen))
+            continue;
+        ergebnis = true;
+        if (befund)
+            befund->uebernahmen << *u;
+    }
 
     if (Anzeigen)
         showMessage(bericht.join(u'\n'));

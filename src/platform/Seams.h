@@ -6,22 +6,14 @@
 #include <functional>
 
 // What the program takes from the world around it: the clock, waiting,
-// random numbers, the list of running programs, the home folder and its own
-// file path. The program runs on the real ones; tests replace them so that
-// they run fast and give the same result every time.
-
-// A launched program, by its command name, and whether it runs for the
-// same user as this program (a shared computer runs other users' programs).
-struct RunningProgram {
-    QString name;
-    bool sameUser = true;
-};
+// random numbers, the home folder and its own file path. The program runs
+// on the real ones; tests replace them so that they run fast and give the
+// same result every time.
 
 struct Seams {
     std::function<QDateTime()> now;                  // local date and time
     std::function<void(int milliseconds)> wait;      // blocks the caller
     std::function<quint32()> random;                 // uniformly distributed
-    std::function<QList<RunningProgram>()> runningPrograms;
     std::function<QString()> homeFolder;             // without trailing "/"
     std::function<QString()> executablePath;         // absolute path of the program
 

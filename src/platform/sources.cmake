@@ -1,4 +1,5 @@
 target_sources(kvr_core PRIVATE
+  platform/FileLock.cpp
   platform/Money.cpp
   platform/net/HttpClient.cpp
   platform/net/Netzmodul.cpp

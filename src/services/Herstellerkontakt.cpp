@@ -9,6 +9,20 @@ Kontaktdaten Herstellerkontakt()
             Settings::value(QStringLiteral("Hersteller_Telefon"), QString())};
 }
 
+QStringList Kontaktzeilen(const Kontaktdaten& k, const QList<QPair<Kontaktweg, QString>>& wege)
+{
+    QStringList zeilen;
+    for (const auto& [weg, beschriftung] : wege) {
+        const QString wert = (weg == Kontaktweg::Internet ? k.internet
+                              : weg == Kontaktweg::EMail  ? k.email
+                                                          : k.telefon)
+                                 .trimmed();
+        if (!wert.isEmpty())
+            zeilen << beschriftung + wert;
+    }
+    return zeilen;
+}
+
 Kontaktdaten LumenoKontakt()
 {
     const Kontaktdaten h = Herstellerkontakt();

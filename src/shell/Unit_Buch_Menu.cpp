@@ -3,6 +3,7 @@
 #include "assets/Unit_Anlage_Auswertungen.h"
 #include "bookkeeping/Unit_Buch_Master.h"
 #include "bookkeeping/Unit_Buch_Pruefungen.h"
+#include "data/Eroeffnungsabgleich.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "data/Unit_Jaehrlich_Allgemein.h"
@@ -16,12 +17,26 @@
 
 FrameZeiger<TFrame_Buch_Menu> Frame_Buch_Menu;
 
-QString Meldung145()
+QString Meldung145(const Plausibilitaetsbefund& befund)
 {
-    const Kontaktdaten k = Herstellerkontakt();
-    return QStringLiteral("Bei den Plausibilitätsprüfungen Ihrer Buchhaltung wurden Abweichungen festgestellt "
-                          "(Fehlercode: 145).\r\rBitte kontaktieren Sie die Hotline der KVR Software. \r(Telefon: ")
-        + k.telefon + QStringLiteral(" oder E-Mail: ") + k.email + QStringLiteral(")");
+    QString text = QStringLiteral("Bei den Plausibilitätsprüfungen Ihrer Buchhaltung wurden Abweichungen festgestellt "
+                                  "(Fehlercode: 145).");
+    for (const Saldenuebernahme& u : befund.uebernahmen)
+        text += QStringLiteral("\r\rDie Eröffnungsbestände des Buchungsjahres %1 stimmen nicht mehr mit den "
+                               "Schlussbeständen des Buchungsjahres %2 überein, aus denen sie übernommen wurden:\r%3"
+                               "\r\rBitte klicken Sie im Buchungsjahr %1 unter \"Buchungsjahre verwalten\" auf "
+                               "\"%4\".")
+                    .arg(u.folgejahr, u.vorjahr, u.zeilen().join(u'\r'), UebernahmeKnopfText);
+    if (!befund.sonstige)
+        return text;
+    const QStringList kontakt = Kontaktzeilen(Herstellerkontakt(), {{Kontaktweg::Telefon, QStringLiteral("Telefon: ")},
+                                                                    {Kontaktweg::EMail, QStringLiteral("E-Mail: ")}});
+    text += befund.uebernahmen.isEmpty()
+        ? QStringLiteral("\r\rBitte kontaktieren Sie die Hotline der KVR Software.")
+        : QStringLiteral("\r\rZu den weiteren Abweichungen kontaktieren Sie bitte die Hotline der KVR Software.");
+    if (!kontakt.isEmpty())
+        text += QStringLiteral(" \r(") + kontakt.join(QStringLiteral(" oder ")) + u')';
+    return text;
 }
 
 TFrame_Buch_Menu::TFrame_Buch_Menu(QWidget* parent) : TFrame(parent)
@@ -58,8 +73,8 @@ void TFrame_Buch_Menu::TabControlChange(QObject*)
         Form_DataCon->CallSubroutine(10001);
         Form_DataCon->CallSubroutine(21000);
         Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
-        if (Form_Buch_Berechnung->differenzen_pruefen(false))
-            showMessage(Meldung145());
+        if (const Plausibilitaetsbefund befund = Form_Buch_Berechnung->Plausibilitaet_pruefen(); befund.gefunden())
+            showMessage(Meldung145(befund));
         if (Form_Buch_Pruefungen->GetPruefungAn(1) && Form_Buch_Pruefungen->PruefObAfaZuteilungsProblemVorhanden())
             Form_Sys_Meldungen->ShowModal(Form_Sys_Meldungen->TabItem_195);
         Form_DataCon->CallSubroutine(1102);
@@ -67,8 +82,8 @@ void TFrame_Buch_Menu::TabControlChange(QObject*)
         Form_DataCon->CallSubroutine(10001);
         Form_DataCon->CallSubroutine(21000);
         Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
-        if (Form_Buch_Berechnung->differenzen_pruefen(false))
-            showMessage(Meldung145());
+        if (const Plausibilitaetsbefund befund = Form_Buch_Berechnung->Plausibilitaet_pruefen(); befund.gefunden())
+            showMessage(Meldung145(befund));
         Form_DataCon->CallSubroutine(1103);
     } else if (aktiv == TI_4) {
         Form_DataCon->CallSubroutine(10001);

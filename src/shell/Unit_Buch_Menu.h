@@ -23,5 +23,9 @@ public:
 
 extern FrameZeiger<TFrame_Buch_Menu> Frame_Buch_Menu;
 
-// Message 145: the plausibility checks found differences.
-QString Meldung145();
+struct Plausibilitaetsbefund;
+
+// Message 145: the plausibility checks found differences. Openings that
+// differ from the closing balances they were taken from are named with
+// their mend; anything else goes to the hotline.
+QString Meldung145(const Plausibilitaetsbefund& befund);

@@ -291,7 +291,7 @@ void TForm_Master::FormShow(QObject*)
         close();
         return;
     }
-    if (Form_DataCon->ProgrammLaeuftBereitsBeimStart()) {
+    if (ProgrammLaeuftBereits()) {
         Frame_Sys_Vereine_Verwalten->TabControl_Back->hide();
         showMessage(QStringLiteral("Das Programm wird bereits auf Ihrem Rechner ausgeführt."));
         close();
@@ -481,12 +481,14 @@ void TForm_Master::EditionEinrichten()
         m_vereinAnlegenTitel = QStringLiteral("Neuen Betrieb registrieren");
         m_menueLinksFarbe = 0xFFF3F6F9;
         const Kontaktdaten k = LumenoKontakt();
-        QString start = QStringLiteral("Für weitere Fragen,... ") + QStringLiteral("\r") + QStringLiteral("\r")
-            + QStringLiteral("Internet: ") + k.internet + QStringLiteral("\r") + QStringLiteral("Email: ") + k.email;
-        if (!k.telefon.isEmpty())
-            start += QStringLiteral("\r") + QStringLiteral("Telefon: ") + k.telefon;
-        Frame_Sys_Start->Text_start->setTextCR(start);
-        m_menueKontakt = {QStringLiteral("Internet: ") + k.internet, QStringLiteral("E-Mail: ") + k.email};
+        const QStringList start = Kontaktzeilen(k, {{Kontaktweg::Internet, QStringLiteral("Internet: ")},
+                                                    {Kontaktweg::EMail, QStringLiteral("Email: ")},
+                                                    {Kontaktweg::Telefon, QStringLiteral("Telefon: ")}});
+        Frame_Sys_Start->Text_start->setTextCR(QStringLiteral("Für weitere Fragen,... ") + QStringLiteral("\r")
+                                               + QStringLiteral("\r") + start.join(u'\r'));
+        const QStringList menue = Kontaktzeilen(k, {{Kontaktweg::Internet, QStringLiteral("Internet: ")},
+                                                    {Kontaktweg::EMail, QStringLiteral("E-Mail: ")}});
+        m_menueKontakt = {menue.value(0), menue.value(1)};
         // The online-mode form has no window here, so it has nothing to
         // recolour for this edition.
     }

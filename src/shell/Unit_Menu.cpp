@@ -107,8 +107,10 @@ TFrame_Menu::TFrame_Menu(QWidget* parent) : TFrame(parent)
     Text_menu_2->setGeometry(360, 448, 610, 24);
     Text_menu_3 = makeControl<TText>(Rec_Base_Menu, "Text_menu_3");
     Text_menu_3->setGeometry(360, 476, 610, 24);
-    Text_menu_2->setText(QStringLiteral("Internet: ") + Herstellerkontakt().internet);
-    Text_menu_3->setText(QStringLiteral("E-Mail: ") + Herstellerkontakt().email);
+    const QStringList kontakt = Kontaktzeilen(Herstellerkontakt(), {{Kontaktweg::Internet, QStringLiteral("Internet: ")},
+                                                                    {Kontaktweg::EMail, QStringLiteral("E-Mail: ")}});
+    Text_menu_2->setText(kontakt.value(0));
+    Text_menu_3->setText(kontakt.value(1));
     Rect_Message = makeControl<TRectangle>(Rec_Base_Menu, "Rect_Message");
     Rect_Message->setFillColor(Farbe::Schneeweiss);
     Rect_Message->setGeometry(360, 520, 610, 56);

@@ -54,13 +54,16 @@ TForm_Sys_Meldungen::TForm_Sys_Meldungen(QWidget* parent) : QDialog(parent)
                          QStringLiteral("Bitte prüfen Sie die steuerliche Verteilung der Abschreibung auf die "
                                         "Vereinsbereiche (Plausibilitätsprüfung Code 195)"),
                          20, 56);
+    // The offer of help only with an address to write to.
+    const QStringList support = Kontaktzeilen(
+        Herstellerkontakt(), {{Kontaktweg::EMail, QStringLiteral("\r\rGerne unterstützt Sie unser Support dabei, "
+                                                                 "schreiben Sie uns einfach eine E-Mail an ")}});
     absatz(TabItem_195, "Text2",
            QStringLiteral("Bei der Prüfung Ihrer Anlagen wurde ein möglicher Fehler in der Verteilung der Abschreibung "
                           "auf die Vereinsbereiche I-V-Z-W festgestellt. Bitte prüfen Sie in der Anlagenverwaltung die "
-                          "Verteilung der einzelnen Anlagen.\r\rGerne unterstützt Sie unser Support dabei, schreiben "
-                          "Sie uns einfach eine E-Mail an ")
-               + Herstellerkontakt().email
-               + QStringLiteral(".\r\rBitte schalten Sie diese Meldung erst ab, nachdem Sie die Informationen "
+                          "Verteilung der einzelnen Anlagen.")
+               + (support.isEmpty() ? QString() : support.first() + u'.')
+               + QStringLiteral("\r\rBitte schalten Sie diese Meldung erst ab, nachdem Sie die Informationen "
                                 "gelesen und die Verteilung geprüft haben."),
            84, 200);
     SB_195_deaktivieren = knopf(TabItem_195, "SB_195_deaktivieren",

@@ -36,7 +36,6 @@ ProgramEnvironment::ProgramEnvironment(Options options) : now(options.now), m_op
     HilfeButton = nullptr;
     BefehlsverteilerAktiv = false;
 
-    runningPrograms = {m_options.executable};
     m_savedSeams = seams();
     Seams s;
     s.now = [this] { return now; };
@@ -47,14 +46,6 @@ ProgramEnvironment::ProgramEnvironment(Options options) : now(options.now), m_op
         randomState ^= randomState >> 17;
         randomState ^= randomState << 5;
         return randomState;
-    };
-    s.runningPrograms = [this] {
-        QList<RunningProgram> laufend;
-        for (const QString& p : runningPrograms)
-            laufend.append({p, true});
-        for (const QString& p : otherUsersPrograms)
-            laufend.append({p, false});
-        return laufend;
     };
     const QString homePath = m_home.path();
     s.homeFolder = [homePath] { return homePath; };
@@ -149,6 +140,15 @@ void ProgramEnvironment::stop()
 Database& ProgramEnvironment::db()
 {
     return Form_DataCon->FDConnection;
+}
+
+std::unique_ptr<FileLock> anotherRunOn(const QString& dataFolder)
+{
+    QDir().mkpath(dataFolder);
+    auto lock = std::make_unique<FileLock>(dataFolder + InstanzsperreDateiname);
+    if (lock->state() != FileLock::State::Held)
+        throw std::runtime_error("the data folder's lock is not free");
+    return lock;
 }
 
 void DataModuleTest::SetUp()

@@ -3,6 +3,7 @@
 #include "TestPrinters.h"
 
 #include "RecordingServices.h"
+#include "platform/FileLock.h"
 #include "platform/Seams.h"
 
 #include <QDateTime>
@@ -51,8 +52,6 @@ public:
 
     // The clock and the other seams; a test may change them.
     QDateTime now;
-    QStringList runningPrograms;          // this user's; defaults to this executable once
-    QStringList otherUsersPrograms;       // other users' on the same computer
     QList<int> waits;                     // every wait asked for, in ms
     quint32 randomState = 12345;
 
@@ -66,6 +65,10 @@ private:
     RecordingDialogService* m_dialogs = nullptr;
     bool m_started = false;
 };
+
+// Another run of the program on that data folder (with trailing "/", made
+// when missing): it holds the folder's lock while the object lives.
+std::unique_ptr<FileLock> anotherRunOn(const QString& dataFolder);
 
 // The usual test: a club database installed and the data module started.
 class DataModuleTest : public ::testing::Test {

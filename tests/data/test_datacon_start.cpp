@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -145,7 +146,7 @@ TEST(DataConStart, SecondInstanceOfTheSameEditionDoesNothing)
 {
     ProgramEnvironment env;
     env.installDatabase(QStringLiteral("KVR_KS_INST.DB"));
-    env.runningPrograms = {QStringLiteral("KVRKasimo"), QStringLiteral("KVRKasimo")};
+    const auto andererLauf = anotherRunOn(env.dataFolder());
     env.start();
     EXPECT_FALSE(Form_DataCon->FDConnection.isOpen());
     EXPECT_EQ(Programmversion, 0);
@@ -154,23 +155,22 @@ TEST(DataConStart, SecondInstanceOfTheSameEditionDoesNothing)
     EXPECT_FALSE(QFileInfo::exists(env.dataFolder() + QStringLiteral("30100.AktVersion")));
 }
 
-TEST(DataConStart, RunningIncomeStatementEditionDoesNotBlockTheClubEdition)
+// A run on another data folder leaves this one free: the other edition's,
+// or the same edition's under another home folder.
+TEST(DataConStart, ARunOnAnotherDataFolderDoesNotBlockTheStart)
 {
-    ProgramEnvironment env;
-    env.installDatabase();
-    env.runningPrograms = {QStringLiteral("KVRKasimo"), QStringLiteral("KVRLumeno")};
-    env.start();
-    EXPECT_TRUE(Form_DataCon->FDConnection.isOpen());
-}
-
-TEST(DataConStart, AnotherUsersInstanceOnTheSameComputerDoesNotBlockTheStart)
-{
-    ProgramEnvironment env;
-    env.installDatabase();
-    env.otherUsersPrograms = {QStringLiteral("KVRKasimo")};
-    env.start();
-    EXPECT_TRUE(Form_DataCon->FDConnection.isOpen());
-    EXPECT_TRUE(env.messages().texts.isEmpty());
+    QTemporaryDir zweitesHeim;
+    ASSERT_TRUE(zweitesHeim.isValid());
+    struct Case { bool imZweitenHeim; const char* ordner; };
+    for (const Case& c : {Case{false, "/KVR_LM_Data/"}, Case{true, "/KVR_KS_Data/"}}) {
+        ProgramEnvironment env;
+        env.installDatabase();
+        const QString anderer = (c.imZweitenHeim ? zweitesHeim.path() : env.home()) + QLatin1String(c.ordner);
+        const auto andererLauf = anotherRunOn(anderer);
+        env.start();
+        EXPECT_TRUE(Form_DataCon->FDConnection.isOpen()) << anderer.toStdString();
+        EXPECT_TRUE(env.messages().texts.isEmpty());
+    }
 }
 
 TEST(DataConStart, MissingDataFolderOrDatabaseEndsWithAMessage)
@@ -207,7 +207,7 @@ TEST(DataConStart, TheConnectionOpenedAheadIsHandedOverOnlyForTheFileItWasOpened
     {
         ProgramEnvironment env;
         env.installDatabase(QStringLiteral("KVR_KS.DB"));
-        StartvorratAnlegen({});
+        StartvorratAnlegen();
         Database ziel;
         EXPECT_TRUE(StartverbindungUebernehmen(ziel, env.databaseFile()));
         EXPECT_TRUE(ziel.isOpen());
@@ -218,7 +218,7 @@ TEST(DataConStart, TheConnectionOpenedAheadIsHandedOverOnlyForTheFileItWasOpened
     {
         ProgramEnvironment env;
         env.installDatabase(QStringLiteral("KVR_KS.DB"));
-        StartvorratAnlegen({});
+        StartvorratAnlegen();
         // Another file in its place, with a row the first one lacks.
         const QString andere = env.dataFolder() + QStringLiteral("andere.db");
         ASSERT_TRUE(QFile::copy(env.databaseFile(), andere));
@@ -237,7 +237,7 @@ TEST(DataConStart, TheConnectionOpenedAheadIsHandedOverOnlyForTheFileItWasOpened
         ProgramEnvironment env;
         env.installDatabase(QStringLiteral("KVR_KS.DB"));
         env.installDatabase(QStringLiteral("KVR_KS_INST.DB"));
-        StartvorratAnlegen({});
+        StartvorratAnlegen();
         Database ziel;
         EXPECT_FALSE(StartverbindungUebernehmen(ziel, env.databaseFile()));
         EXPECT_TRUE(QFileInfo::exists(env.dataFolder() + QStringLiteral("KVR_KS_INST.DB")));
@@ -250,7 +250,7 @@ TEST(DataConStart, TheStartRunsOnTheConnectionAndHashesTakenAhead)
     env.installDatabase(QStringLiteral("KVR_KS.DB"));
     env.start();
     env.stop();
-    StartvorratAnlegen({});
+    StartvorratAnlegen();
     env.start();
     EXPECT_TRUE(Form_DataCon->FDConnection.isOpen());
     EXPECT_FALSE(Form_DataCon->KonvertierungFehlgeschlagen);
@@ -259,16 +259,20 @@ TEST(DataConStart, TheStartRunsOnTheConnectionAndHashesTakenAhead)
     EXPECT_FALSE(StartverbindungUebernehmen(nochmal, env.databaseFile())) << "the data module did not take it over";
 }
 
-// While another instance of the edition runs, the start leaves the database
-// alone: that instance may be writing, and this one ends at once.
-TEST(DataConStart, NothingIsOpenedAheadWhileAnotherInstanceRuns)
+// While another run holds the data folder, the start leaves the database
+// alone: that run may be writing, and this one ends at once.
+TEST(DataConStart, NothingIsOpenedAheadWhileAnotherRunHoldsTheDataFolder)
 {
     ProgramEnvironment env;
     env.installDatabase(QStringLiteral("KVR_KS.DB"));
-    StartvorratAnlegen({{QStringLiteral("KVRKasimo"), true}, {QStringLiteral("KVRKasimo"), true}});
     Database ziel;
-    EXPECT_FALSE(StartverbindungUebernehmen(ziel, env.databaseFile()));
-    // Another user's instance does not count.
-    StartvorratAnlegen({{QStringLiteral("KVRKasimo"), true}, {QStringLiteral("KVRKasimo"), false}});
+    {
+        const auto andererLauf = anotherRunOn(env.dataFolder());
+        StartvorratAnlegen();
+        EXPECT_FALSE(StartverbindungUebernehmen(ziel, env.databaseFile()));
+    }
+    // The next run, after the other one ended.
+    resetProgramWideState();
+    StartvorratAnlegen();
     EXPECT_TRUE(StartverbindungUebernehmen(ziel, env.databaseFile()));
 }

@@ -1,7 +1,6 @@
 #include "ProgramEnvironment.h"
 #include "data/Unit_DataVar.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -148,59 +147,61 @@ TEST_F(DataVarTest, ProtokollSchreibenAppendsOneTimedLinePerCall)
               QStringLiteral("09:05, DataCon OnCreate: DB Pfade gelesen\n14:42, zweite Zeile\n"));
 }
 
-TEST_F(DataVarTest, ProgrammLaeuftBereitsCountsOnlyTheSameEdition)
+// Another run counts only when it holds this edition's data folder: the
+// other edition's folder and another home's (another user, or the same user
+// with another data folder) do not.
+TEST(DataVarInstanz, OnlyARunOnTheSameDataFolderCounts)
 {
-    struct Case { QStringList running; bool expected; };
+    struct Case { const char* executable; const char* folderOfTheOtherRun; bool expected; };
     const Case cases[] = {
-        {{QStringLiteral("KVRKasimo")}, false},
-        {{QStringLiteral("KVRKasimo"), QStringLiteral("KVRLumeno")}, false},
-        {{QStringLiteral("KVRKasimo"), QStringLiteral("kvrkasimo")}, true},
-        {{QStringLiteral("KVRKasimo"), QStringLiteral("KVRKasimo")}, true},
-        {{QStringLiteral("KVRKasimo"), QStringLiteral("KVRKasimo2")}, false},
-        {{}, false},
+        {"KVRKasimo", "KVR_KS_Data", true},
+        {"KVRKasimo", "KVR_LM_Data", false},
+        {"KVRKasimo", "zweitesHeim/KVR_KS_Data", false},
+        {"KVRKasimo", nullptr, false},
+        {"KVRLumeno", "KVR_LM_Data", true},
+        {"KVRLumeno", "KVR_KS_Data", false},
+        // A name of no edition has no data folder and counts nothing.
+        {"KVRKasimo2", "KVR_KS_Data", false},
     };
     for (const Case& c : cases) {
-        env->runningPrograms = c.running;
-        EXPECT_EQ(ProgrammLaeuftBereits(), c.expected) << c.running.join(u',').toStdString();
-    }
-}
-
-TEST_F(DataVarTest, ProgrammLaeuftBereitsIgnoresOtherUsersOnTheSameComputer)
-{
-    struct Case { QStringList mine; QStringList others; bool expected; };
-    const QString k = QStringLiteral("KVRKasimo");
-    const Case cases[] = {
-        {{k}, {k}, false},
-        {{k}, {k, k}, false},
-        {{k, k}, {k}, true},
-        {{k}, {QStringLiteral("kvrkasimo")}, false},
-    };
-    for (const Case& c : cases) {
-        env->runningPrograms = c.mine;
-        env->otherUsersPrograms = c.others;
+        ProgramEnvironment::Options o;
+        o.executable = QString::fromLatin1(c.executable);
+        ProgramEnvironment env(o);
+        std::unique_ptr<FileLock> andererLauf;
+        if (c.folderOfTheOtherRun)
+            andererLauf = anotherRunOn(env.home() + u'/' + QString::fromLatin1(c.folderOfTheOtherRun) + u'/');
         EXPECT_EQ(ProgrammLaeuftBereits(), c.expected)
-            << c.mine.join(u',').toStdString() << " / " << c.others.join(u',').toStdString();
+            << c.executable << " / " << (c.folderOfTheOtherRun ? c.folderOfTheOtherRun : "-");
     }
 }
 
-TEST(DataVarSeams, TheRealProcessListHoldsThisProgramAsTheSameUsers)
+// The first look takes the folder's lock and keeps it for the run; the
+// answer stands for the run, also when the other run ends meanwhile. The
+// end of the run gives the lock up.
+TEST(DataVarInstanz, TheFirstLookDecidesForTheRunAndTheEndOfTheRunFreesTheFolder)
 {
-    const QString eigenerName = QFileInfo(QCoreApplication::applicationFilePath()).fileName().left(15);
-    bool gefunden = false;
-    for (const RunningProgram& p : Seams::real().runningPrograms())
-        gefunden = gefunden || (p.name == eigenerName && p.sameUser);
-    EXPECT_TRUE(gefunden) << eigenerName.toStdString();
+    ProgramEnvironment env;
+    const QString sperre = env.dataFolder() + InstanzsperreDateiname;
+    EXPECT_FALSE(ProgrammLaeuftBereits());
+    EXPECT_EQ(FileLock(sperre).state(), FileLock::State::HeldElsewhere);
+    EXPECT_FALSE(ProgrammLaeuftBereits());
+
+    resetProgramWideState();
+    EXPECT_EQ(FileLock(sperre).state(), FileLock::State::Held);
+    {
+        const auto andererLauf = anotherRunOn(env.dataFolder());
+        EXPECT_TRUE(ProgrammLaeuftBereits());
+    }
+    EXPECT_TRUE(ProgrammLaeuftBereits());
 }
 
-TEST(DataVarEdition, ProgrammLaeuftBereitsForTheIncomeStatementEdition)
+TEST(DataVarInstanz, WithoutDataFolderNoRunCountsAndNoFolderIsMade)
 {
     ProgramEnvironment::Options o;
-    o.executable = QStringLiteral("KVRLumeno");
+    o.createDataFolder = false;
     ProgramEnvironment env(o);
-    env.runningPrograms = {QStringLiteral("KVRLumeno"), QStringLiteral("KVRKasimo")};
     EXPECT_FALSE(ProgrammLaeuftBereits());
-    env.runningPrograms << QStringLiteral("KVRLUMENO");
-    EXPECT_TRUE(ProgrammLaeuftBereits());
+    EXPECT_FALSE(QFileInfo::exists(env.dataFolder()));
 }
 
 TEST_F(DataVarTest, FormatSetsForDatabaseAndDisplay)

@@ -44,8 +44,11 @@ protected:
     // store with the delete protection as given.
     void belegImArchiv(bool loeschSchutz)
     {
-        schluesselSchreiben(periode, QStringLiteral("https://127.0.0.1:9"), QStringLiteral("/b/"), QStringLiteral("k"),
-                            QStringLiteral("p"), 443, 1, loeschSchutz);
+        // A store that answers, without the document's file: a store that
+        // cannot be reached would keep the document.
+        speicherEinrichten(SpeicherArt::WebDAV);
+        schluesselSchreiben(periode, DokuEinstellungen.Host, verzeichnis, DokuServer::Benutzer, DokuServer::Passwort,
+                            443, 1, loeschSchutz);
         Frame_Doku_Master->EinstellungenEinlesen();
         ASSERT_EQ(DokuEinstellungen.LoeschSchutz, loeschSchutz);
         env->db().exec(QStringLiteral("delete from dokumente"));
@@ -261,7 +264,7 @@ TEST_F(DokuEinstellungenTest, UnderDeleteProtectionALocalAdministratorConfirmsTh
     e->Edit_Auswahl_Nutzerverw_Start_Passwort->setText(QStringLiteral("falsch"));
     e->CornerButtonPWDOkClick();
     EXPECT_EQ(flag(), QStringLiteral("I"));
-    // The right password deletes (the file was never on a store).
+    // The right password deletes (the file was never on the store).
     e->Edit_Auswahl_Nutzerverw_Start_Passwort->setText(QStringLiteral("Verwalter!"));
     e->CornerButtonPWDOkClick();
     EXPECT_FALSE(e->m_PasswortAbfrageFuerLoeschen);

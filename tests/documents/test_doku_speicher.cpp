@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -206,6 +207,91 @@ TEST_P(SpeicherTest, ViewingFetchesACopyAndOpensItAndAMissingFileIsSaid)
     EXPECT_EQ(lesen(kopie), QByteArray("Auszug 3/2024"));
 
     QFile::remove(klubOrdner() + QStringLiteral("Kontoauszug_%1_1_1.pdf").arg(periode));
+    Frame_Doku_Master->DokumentAnzeigen();
+    EXPECT_EQ(meldungen(), QStringList{QStringLiteral("Das Dokument existiert nicht auf dem Server. Es kann daher nicht "
+                                                      "angezeigt werden.")});
+}
+
+// The store stops after the document went there, or it refuses the login:
+// "Beleg anzeigen" names the store it cannot use (never the password),
+// opens nothing and does not call the document missing; deleting leaves
+// the document in the archive. A club folder the store lacks is what the
+// Part says: the document is not there.
+TEST_P(SpeicherTest, AStoreThatCannotBeUsedIsNamedAndNotTakenForAMissingDocument)
+{
+    const bool webdav = GetParam() == SpeicherArt::WebDAV;
+    DokuServer& s = dokuServer();
+    QTemporaryDir cache;
+    QStringList optionen = {QStringLiteral("--user"), DokuServer::Benutzer, QStringLiteral("--pass"),
+                            DokuServer::Passwort, QStringLiteral("--dir-cache-time"), QStringLiteral("0s")};
+    if (webdav) {
+        const auto zert = s.stelle->serverCertificate(QStringLiteral("gestoppt"));
+        optionen << QStringLiteral("--cert") << zert.cert << QStringLiteral("--key") << zert.key;
+    }
+    auto eigener = std::make_unique<RcloneServer>(webdav ? QStringLiteral("webdav") : QStringLiteral("sftp"), s.daten(),
+                                                  optionen, cache.path());
+    ASSERT_TRUE(eigener->running()) << eigener->error().toStdString();
+    const QString host = webdav ? QStringLiteral("https://") + eigener->hostAndPort() : QStringLiteral("127.0.0.1");
+    const int port = webdav ? 443 : eigener->port();
+    schluesselSchreiben(periode, host, verzeichnis, DokuServer::Benutzer, DokuServer::Passwort, port, 2);
+    ASSERT_TRUE(Frame_Doku_Master->EinstellungenEinlesen());
+    if (!webdav)
+        env->messages().answers.push_back(QMessageBox::Yes); // this server's key
+    buchungZeigen(buchung(1, QStringLiteral("2024-03-15"), 20, konto(2100, QStringLiteral("Beiträge"))));
+    erfassen({datei(QStringLiteral("Kontoauszug.pdf"), "Auszug 3/2024")});
+    ASSERT_TRUE(QFile::exists(klubOrdner() + QStringLiteral("Kontoauszug_%1_1_1.pdf").arg(periode)))
+        << meldungen().join(u'|').toStdString();
+
+    const struct {
+        const char* fall;
+        const char* grund;
+    } faelle[] = {
+        {"Server gestoppt", "Der Server antwortet nicht."},
+        {"Passwort abgelehnt", "Der Onlinespeicher hat die Anmeldung mit dem hinterlegten Benutzernamen und Passwort "
+                               "abgelehnt."},
+    };
+    for (const auto& f : faelle) {
+        if (QLatin1String(f.fall) == QLatin1String("Server gestoppt")) {
+            eigener.reset();
+        } else {
+            // The running server of the test program, with a password it refuses.
+            DokuEinstellungen.Host = webdav ? s.webdavHost() : QStringLiteral("127.0.0.1");
+            DokuEinstellungen.Port = webdav ? 443 : s.sftpPort();
+            DokuEinstellungen.Passwort = QStringLiteral("Kassenbuch-alt");
+        }
+        const QString erwartet = webdav ? QStringLiteral("WebDAV-Speicher %1").arg(DokuEinstellungen.Host)
+                                        : QStringLiteral("SFTP-Server 127.0.0.1 (Port %1)").arg(DokuEinstellungen.Port);
+        env->messages().texts.clear();
+        env->messages().opened.clear();
+        Frame_Doku_Master->StringGrid_Dokumente->selectRow(0);
+        Frame_Doku_Master->DokumentAnzeigen();
+        ASSERT_EQ(meldungen().size(), 1) << f.fall << ": " << meldungen().join(u'|').toStdString();
+        const QString m = meldungen().first();
+        EXPECT_TRUE(m.startsWith(QStringLiteral("Der Onlinespeicher der Belege ist nicht erreichbar: %1.\n\n%2")
+                                     .arg(erwartet, QString::fromUtf8(f.grund))))
+            << f.fall << ": " << m.toStdString();
+        EXPECT_TRUE(m.contains(QStringLiteral("Das Dokument kann daher zurzeit nicht angezeigt werden."))) << f.fall;
+        EXPECT_FALSE(m.contains(DokuEinstellungen.Passwort)) << f.fall;
+        EXPECT_TRUE(env->messages().opened.isEmpty()) << f.fall;
+
+        env->messages().texts.clear();
+        env->messages().answers.assign({QMessageBox::Yes});
+        Frame_Doku_Master->StringGrid_Dokumente->selectRow(0);
+        Frame_Doku_Master->ButtonMarkierteSpeichernLoeschenClick();
+        EXPECT_EQ(wert(QStringLiteral("select count(*) from dokumente where actionflag = 'D'")).toInt(), 0) << f.fall;
+        EXPECT_FALSE(meldungen().contains(QStringLiteral("Die vorhandene Datei wurde gelöscht.")));
+        EXPECT_FALSE(meldungen().last().startsWith(QStringLiteral("Folgende Dateien wurden nicht gefunden")))
+            << f.fall << ": " << meldungen().join(u'|').toStdString();
+        if (webdav) {
+            EXPECT_TRUE(meldungen().last().contains(QStringLiteral("Der Beleg wurde daher nicht gelöscht."))) << f.fall;
+        }
+    }
+
+    // The store answers, without the club folder.
+    DokuEinstellungen.Passwort = DokuServer::Passwort;
+    ASSERT_TRUE(QDir(klubOrdner()).removeRecursively());
+    env->messages().texts.clear();
+    Frame_Doku_Master->StringGrid_Dokumente->selectRow(0);
     Frame_Doku_Master->DokumentAnzeigen();
     EXPECT_EQ(meldungen(), QStringList{QStringLiteral("Das Dokument existiert nicht auf dem Server. Es kann daher nicht "
                                                       "angezeigt werden.")});

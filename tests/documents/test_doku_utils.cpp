@@ -145,6 +145,32 @@ TEST(DokuTexte, StoreKindAndConnectionTexts)
         EXPECT_EQ(VerbindungsfehlerText(QString::fromUtf8(t.fehler)), t.text) << t.fehler;
 }
 
+// The store as a message names it: the provider of a predefined address,
+// else the kind and the address, never user or password.
+TEST(DokuTexte, TheStoreIsNamedByProviderOrKindAndAddress)
+{
+    const struct {
+        bool webdav;
+        const char* host;
+        int port;
+        const char* name;
+    } faelle[] = {
+        {true, "https://webdav.hidrive.strato.com", 443, "„Strato High Drive“ (WebDAV, https://webdav.hidrive.strato.com)"},
+        {true, "https://magentacloud.de/remote.php/webdav", 443,
+         "„Magenta Cloud (Telekom)“ (WebDAV, https://magentacloud.de/remote.php/webdav)"},
+        {true, "https://kassenwart:geheim@cloud.example.org/dav", 443, "WebDAV-Speicher https://cloud.example.org/dav"},
+        {false, "sftp.example.org", 2222, "SFTP-Server sftp.example.org (Port 2222)"},
+    };
+    const TDokuEinstellungen vorher = DokuEinstellungen;
+    for (const auto& f : faelle) {
+        DokuEinstellungen.WebDAV = f.webdav;
+        DokuEinstellungen.Host = QString::fromUtf8(f.host);
+        DokuEinstellungen.Port = f.port;
+        EXPECT_EQ(DokuSpeicherBezeichnung(), QString::fromUtf8(f.name)) << f.host;
+    }
+    DokuEinstellungen = vorher;
+}
+
 TEST(DokuTexte, ThePropfindReplyGivesItsElementsOnly)
 {
     // A formatted reply with prefix "d:" and one with "D:" give the same.

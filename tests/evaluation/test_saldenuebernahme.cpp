@@ -9,6 +9,7 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "evaluation/Unit_Buch_Berechnung.h"
+#include "shell/Unit_Buch_Menu.h"
 #include "shell/Unit_Sys_Verein_anlegen.h"
 #include "shell/Unit_Sys_Vereine_Verwalten.h"
 
@@ -161,6 +162,37 @@ TEST_F(SaldenuebernahmeTest, ALateBookingIsToldOnceAndFoundByThePlausibilityChec
     loeschen(letzteBuchung());
     EXPECT_EQ(meldungen(), (QStringList{QStringLiteral("Möchten Sie die ausgewählte Buchung löschen?"),
                                         hinweis(QStringLiteral("2.649,50"), QStringLiteral("2.644,50"))}));
+}
+
+// Opening the journals of either year after a late booking: message 145
+// names the stale opening and the button that mends it, and sends nobody to
+// the hotline for it.
+TEST_F(SaldenuebernahmeTest, Message145NamesTheStaleOpeningAndItsMend)
+{
+    jahr2023();
+    jahr2024UebernehmendAnlegen();
+    kasseBuchen(Jahr2023);
+    nachbuchen(QStringLiteral("-10"));
+    const QString meldung =
+        QStringLiteral("Bei den Plausibilitätsprüfungen Ihrer Buchhaltung wurden Abweichungen festgestellt (Fehlercode: "
+                       "145).\r\rDie Eröffnungsbestände des Buchungsjahres 2024 stimmen nicht mehr mit den "
+                       "Schlussbeständen des Buchungsjahres 2023 überein, aus denen sie übernommen wurden:\r100 %1: "
+                       "Schlussbestand 2.649,50 €, Eröffnungsbestand 2.659,50 €\r\rBitte klicken Sie im Buchungsjahr "
+                       "2024 unter \"Buchungsjahre verwalten\" auf \"Datenübernahme aus Vorjahr nachträglich nochmals "
+                       "aktualisieren\".")
+            .arg(kasse());
+    for (const qint64 jahr : {Jahr2023, Jahr2024}) {
+        kasseBuchen(jahr);
+        Frame_Buch_Menu->TabControl->setActiveTab(Frame_Buch_Menu->TI_2);
+        EXPECT_EQ(meldungen().value(0), meldung) << jahr;
+        Frame_Buch_Menu->TabControl->setActiveTab(Frame_Buch_Menu->TI_1);
+    }
+
+    // Mended, the journals open without it.
+    env->messages().answers.assign({QMessageBox::Yes});
+    Frame_Sys_Vereine_Verwalten->CB_aktualisierenClick(nullptr);
+    kasseBuchen(Jahr2024);
+    EXPECT_FALSE(Form_Buch_Berechnung->Plausibilitaet_pruefen().gefunden());
 }
 
 TEST_F(SaldenuebernahmeTest, NothingIsToldWhenNoLaterYearTookTheBalancesOver)

@@ -4,11 +4,16 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "donations/Unit_Spenden_Drucken.h"
+#include "evaluation/Unit_Buch_Berechnung.h"
+#include "platform/Settings.h"
 #include "platform/report/ReportDesigner.h"
 #include "services/Unit_Sys_Drucken_1.h"
 #include "services/Unit_Sys_Meldungen.h"
+#include "shell/Unit_Buch_Menu.h"
 #include "shell/Unit_Master.h"
+#include "shell/Unit_Menu.h"
 #include "shell/Unit_Sys_Meldung_Form.h"
+#include "shell/Unit_Sys_Start.h"
 #include "shell/Unit_Sys_Verein_anlegen.h"
 
 #include <QApplication>
@@ -22,6 +27,21 @@
 namespace {
 
 class MeldungenTest : public ShellTest {};
+
+// Each case a run of its own, on a settings file of its own.
+class KontaktTest : public ShellTest {
+protected:
+    void SetUp() override {}
+    void vorDemStart() override
+    {
+        QFile f(env->dataFolder() + Settings::fileName());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(einstellungen);
+        f.close();
+        Settings::load(env->dataFolder());
+    }
+    QByteArray einstellungen;
+};
 
 TEST_F(MeldungenTest, TheProcessingStatusListStartsAfreshAfterTwentyNineLines)
 {
@@ -202,6 +222,60 @@ TEST_F(MeldungenTest, TheInformationButtonOfCheck195OpensItsDocument)
     dokument.close();
     Form_Sys_Meldungen->SB_195_Info->click();
     EXPECT_EQ(env->messages().opened, QStringList{env->dataFolder() + QStringLiteral("Hilfe/Info_Afa_Verteilung.pdf")});
+}
+
+} // namespace
+
+namespace {
+
+// A contact way whose setting is empty gets no line: not in message 145,
+// the side menu, the start screen or the notice of check 195.
+TEST_F(KontaktTest, ContactLinesWithoutAValueAreLeftOut)
+{
+    const QString hotline = QStringLiteral("Bei den Plausibilitätsprüfungen Ihrer Buchhaltung wurden Abweichungen "
+                                           "festgestellt (Fehlercode: 145).\r\rBitte kontaktieren Sie die Hotline der "
+                                           "KVR Software.");
+    const struct {
+        const char* programm;
+        const char* einstellungen;
+        const char* kontakt145;
+        const char* menue2;
+        const char* menue3;
+        const char* support195;  // the offer to write, or nothing
+        const char* startText;   // the income-statement edition's start screen
+    } faelle[] = {
+        {"KVRKasimo", "Hersteller_Telefon=0761 123456\n", " \r(Telefon: 0761 123456 oder E-Mail: support@kvr-software.de)",
+         "Internet: www.kvr-software.de", "E-Mail: support@kvr-software.de", "E-Mail an support@kvr-software.de.",
+         nullptr},
+        {"KVRKasimo", "", " \r(E-Mail: support@kvr-software.de)", "Internet: www.kvr-software.de",
+         "E-Mail: support@kvr-software.de", "E-Mail an support@kvr-software.de.", nullptr},
+        {"KVRKasimo", "Hersteller_Internet=\nHersteller_EMail=\n", "", "", "", nullptr, nullptr},
+        {"KVRKasimo", "Hersteller_Internet=\n", " \r(E-Mail: support@kvr-software.de)",
+         "E-Mail: support@kvr-software.de", "", "E-Mail an support@kvr-software.de.", nullptr},
+        {"KVRLumeno", "Lumeno_EMail=\nLumeno_Telefon=0761 98765\n", " \r(E-Mail: support@kvr-software.de)",
+         "Internet: www.kvr-software.de", "", "E-Mail an support@kvr-software.de.",
+         "Für weitere Fragen,... \n\nInternet: www.kvr-software.de\nTelefon: 0761 98765"},
+    };
+    for (const auto& f : faelle) {
+        einstellungen = f.einstellungen;
+        ProgramEnvironment::Options o;
+        o.executable = QString::fromLatin1(f.programm);
+        starten(o);
+        const std::string fall = std::string(f.programm) + " / " + f.einstellungen;
+        Plausibilitaetsbefund befund;
+        befund.sonstige = true;
+        EXPECT_EQ(Meldung145(befund), hotline + QString::fromUtf8(f.kontakt145)) << fall;
+        EXPECT_EQ(Frame_Menu->Text_menu_2->text(), QString::fromUtf8(f.menue2)) << fall;
+        EXPECT_EQ(Frame_Menu->Text_menu_3->text(), QString::fromUtf8(f.menue3)) << fall;
+        const QString text195 = Form_Sys_Meldungen->findChild<TText*>(QStringLiteral("Text2"))->text();
+        if (f.support195)
+            EXPECT_TRUE(text195.contains(QString::fromUtf8(f.support195))) << fall << ": " << text195.toStdString();
+        else
+            EXPECT_FALSE(text195.contains(QStringLiteral("E-Mail"))) << fall << ": " << text195.toStdString();
+        if (f.startText)
+            EXPECT_EQ(Frame_Sys_Start->Text_start->text(), QString::fromUtf8(f.startText)) << fall;
+        TearDown();
+    }
 }
 
 } // namespace

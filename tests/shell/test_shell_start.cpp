@@ -298,7 +298,7 @@ TEST_F(ShellStartTest, ASecondInstanceSaysSoAndCloses)
     ProgramEnvironment::Options o;
     env = std::make_unique<ProgramEnvironment>(o);
     env->installDatabase();
-    env->runningPrograms = {QStringLiteral("KVRKasimo"), QStringLiteral("KVRKasimo")};
+    const auto andererLauf = anotherRunOn(env->dataFolder());
     ASSERT_TRUE(forms.create());
     Form_Master->maximizeOnShow = false;
     EXPECT_FALSE(forms.show());
