@@ -2,8 +2,11 @@
 // fits.
 
 #include "LayoutCheck.h"
+#include "ProgramEnvironment.h"
 
 #include "platform/report/PreparedReport.h"
+#include "platform/report/Report.h"
+#include "platform/sql/Dataset.h"
 #include "platform/ui/Controls.h"
 #include "shell/Unit_Sys_ChangeFonts.h"
 
@@ -311,6 +314,50 @@ TEST(ReportLayoutCheck, FindsAHeadingWiderThanItsBoxAndLeavesOneThatFits)
     // Too low for the letters.
     r.pages[0].objects[0].rect = QRectF(20, 20, 50, 2);
     EXPECT_EQ(reportFaults(r).size(), 1);
+}
+
+// A list column's free text as a template prints it: cut where the column
+// neither wraps nor grows, whole where it wraps and its row grows with it; a
+// word longer than the column is cut all the same. Nothing may reach into the
+// margins.
+class ReportTemplateLayoutCheck : public DataModuleTest {};
+
+TEST_F(ReportTemplateLayoutCheck, FindsCutColumnTextsAndLeavesTextsThatWrapAndGrow)
+{
+    const char* const lang = "Hallenmiete Januar Sportamt Musterstadt";
+    const struct {
+        const char* name;
+        const char* spalte; // attributes of the column's text object
+        const char* text;
+        bool fits;
+    } faelle[] = {
+        {"cut at the column's side", "width='30' wrap='false'", lang, false},
+        {"wrapped, cut below the row", "width='30'", lang, false},
+        {"wrapped, its row grown", "width='30' grow='true'", lang, true},
+        {"a word wider than its column", "width='30' grow='true'", "Übungsleiterpauschalenabrechnung", false},
+        {"a short text on one line", "width='30' wrap='false'", "Miete", true},
+        {"a column past the right margin", "left='170' width='30' grow='true'", "Miete", false},
+    };
+    Dataset frei(env->db());
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        frei.close();
+        frei.setSql(QStringLiteral("select ? as t union all select 'zweite Zeile'"));
+        frei.setParams({QString::fromUtf8(f.text)});
+        frei.open();
+        Report r;
+        r.addDataset(QStringLiteral("frei"), &frei);
+        r.setTemplate(readReportTemplate(
+            QStringLiteral("<report name='Liste'><page marginleft='15' marginright='15'><masterdata dataset='frei' "
+                           "height='5'><text name='Text' height='5' size='8.5' %1>[frei.t]</text></masterdata>"
+                           "</page></report>")
+                .arg(QString::fromLatin1(f.spalte))
+                .toUtf8(),
+            QStringLiteral("Liste.fr3"), QString()));
+        r.prepareReport();
+        const QStringList fehler = reportFaults(*r.prepared());
+        EXPECT_EQ(fehler.isEmpty(), f.fits) << fehler.join(u'\n').toStdString();
+    }
 }
 
 } // namespace

@@ -170,19 +170,31 @@ void paintPreparedPage(QPainter& painter, const PreparedReport& report, int page
     painter.restore();
 }
 
-double preparedTextHeight(const ReportStyle& style, const QString& text, double widthMm)
+PreparedTextMeasure::PreparedTextMeasure() : m_device(1, 1, QImage::Format_RGB32)
+{
+    constexpr double dpi = 600; // the PDF export's resolution
+    m_device.setDotsPerMeterX(qRound(dpi / 0.0254));
+    m_device.setDotsPerMeterY(qRound(dpi / 0.0254));
+    m_pxPerMm = m_device.logicalDpiX() / 25.4;
+}
+
+double PreparedTextMeasure::height(const ReportStyle& style, const QString& text, double widthMm)
 {
     using namespace prepared_report_detail;
-    constexpr double dpi = 600; // the PDF export's resolution
-    QImage device(1, 1, QImage::Format_RGB32);
-    device.setDotsPerMeterX(qRound(dpi / 0.0254));
-    device.setDotsPerMeterY(qRound(dpi / 0.0254));
-    const double pxPerMm = device.logicalDpiX() / 25.4;
-    const QFont font = fontFor(style, pxPerMm, &device);
-    const QFontMetricsF fm(font, &device);
-    const double inner = std::max(0.0, widthMm - 2 * kGapX) * pxPerMm;
-    const QRectF r = fm.boundingRect(QRectF(0, 0, inner, 1e7), alignmentFlags(style) | Qt::TextWordWrap, text);
-    return r.height() / pxPerMm + 2 * kGapY;
+    const QString key = QStringLiteral("%1|%2|%3%4").arg(style.fontFamily).arg(style.fontSize).arg(style.bold).arg(style.italic);
+    auto it = m_metrics.find(key);
+    if (it == m_metrics.end())
+        it = m_metrics.insert(key, QFontMetricsF(fontFor(style, m_pxPerMm, &m_device), &m_device));
+    const double inner = std::max(0.0, widthMm - 2 * kGapX) * m_pxPerMm;
+    const QRectF r = it->boundingRect(QRectF(0, 0, inner, 1e7), alignmentFlags(style), text);
+    return r.height() / m_pxPerMm + 2 * kGapY;
+}
+
+double preparedTextHeight(const ReportStyle& style, const QString& text, double widthMm)
+{
+    ReportStyle wrapped = style;
+    wrapped.wordWrap = true;
+    return PreparedTextMeasure().height(wrapped, text, widthMm);
 }
 
 void paintPreparedPages(QPagedPaintDevice& device, const PreparedReport& report, int from, int to)
