@@ -96,7 +96,8 @@ void Rundgang::vereinAnlegen()
                           "bezeichnung1, bezeichnung2, anschaffungsdatum, datum_afa_begin, afa_jahre, "
                           "afa_man_auto_keine, nutzung_proz_i, nutzung_proz_v, nutzung_proz_z, nutzung_proz_w, "
                           "abgang_ja_nein, geloescht_satz, erstell_zeit, erstell_user) values (?, ?, 100000, 9910420, "
-                          "'Rasenmäher', 'Sportplatz', '2022-03-01', '2022-03-01', 5, 2, 100, 0, 0, 0, 2, 2, "
+                          "'Aufsitzrasenmäher mit Mulchkit', 'Sportplatz Nord (Hauptfeld)', '2022-03-01', "
+                          "'2022-03-01', 5, 2, 100, 0, 0, 0, 2, 2, "
                           "'2024-01-01 10:00:00', 'Kassenwart')"),
            {periode, anlage});
     d.exec(QStringLiteral("insert into anlagenbuchungen (vereinsstamm_id, anlagenstammsatz_id, buchungsdatum, "

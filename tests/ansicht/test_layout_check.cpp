@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -116,6 +117,30 @@ const Fall faelle[] = {
          g->setColumnWidth(0, 50);
      },
      false},
+    {"a search prompt wider than its field",
+     [](QWidget* w) {
+         auto* e = new QLineEdit(w);
+         e->setGeometry(10, 10, 150, 28);
+         e->setPlaceholderText(QStringLiteral("Konto, Betrag, Datum oder Bemerkung suchen"));
+     },
+     false},
+    {"a prompt standing as text in a field too narrow for it",
+     [](QWidget* w) {
+         // The window's first field takes the focus; the one checked is not being edited.
+         (new QLineEdit(w))->setGeometry(10, 50, 380, 28);
+         auto* e = new QLineEdit(QStringLiteral("Konto, Betrag, Datum oder Bemerkung suchen"), w);
+         e->setGeometry(10, 10, 150, 28);
+     },
+     false},
+    {"a field whose prompt and text fit",
+     [](QWidget* w) {
+         auto* e = new QLineEdit(QStringLiteral("Miete"), w);
+         e->setGeometry(10, 10, 380, 28);
+         auto* leer = new QLineEdit(w);
+         leer->setGeometry(10, 50, 380, 28);
+         leer->setPlaceholderText(QStringLiteral("Konto, Betrag, Datum oder Bemerkung suchen"));
+     },
+     true},
     {"a date cell narrower than its date",
      [](QWidget* w) {
          raster(w, QStringLiteral("Tag"), QStringLiteral("Text"), 0, 50)->setCells(0, 0, QStringLiteral("01.03.2024"));
@@ -330,7 +355,7 @@ TEST_F(ReportTemplateLayoutCheck, FindsCutColumnTextsAndLeavesTextsThatWrapAndGr
         const char* spalte; // attributes of the column's text object
         const char* text;
         bool fits;
-    } faelle[] = {
+    } spalten[] = {
         {"cut at the column's side", "width='30' wrap='false'", lang, false},
         {"wrapped, cut below the row", "width='30'", lang, false},
         {"wrapped, its row grown", "width='30' grow='true'", lang, true},
@@ -339,7 +364,7 @@ TEST_F(ReportTemplateLayoutCheck, FindsCutColumnTextsAndLeavesTextsThatWrapAndGr
         {"a column past the right margin", "left='170' width='30' grow='true'", "Miete", false},
     };
     Dataset frei(env->db());
-    for (const auto& f : faelle) {
+    for (const auto& f : spalten) {
         SCOPED_TRACE(f.name);
         frei.close();
         frei.setSql(QStringLiteral("select ? as t union all select 'zweite Zeile'"));

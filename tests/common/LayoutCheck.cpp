@@ -438,12 +438,19 @@ struct Pruefer {
         const QFontMetrics fm(w->font());
         if (fm.height() > w->height() - 2)
             melde(w, text, QStringLiteral("field lower than its text (%1 px of %2)").arg(w->height()).arg(fm.height()));
-        // A value the user cannot scroll through must be seen whole.
-        if (auto* e = qobject_cast<const QLineEdit*>(w); e && nurLesen && !text.isEmpty()) {
+        if (auto* e = qobject_cast<const QLineEdit*>(w)) {
             const QMargins m = e->textMargins();
             const int platz = e->width() - m.left() - m.right() - 2 * 2 - 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-            if (fm.horizontalAdvance(text) > platz)
+            // A value the user cannot scroll through must be seen whole; so
+            // must the text of a field that is not being edited (a prompt
+            // standing in it, a value shown from its start).
+            if (nurLesen && !text.isEmpty() && fm.horizontalAdvance(text) > platz)
                 melde(w, text, QStringLiteral("value wider than its read-only field"));
+            else if (!text.isEmpty() && !e->hasFocus() && fm.horizontalAdvance(text) > platz)
+                melde(w, text, QStringLiteral("text wider than its field"));
+            // The prompt of an empty field is read whole.
+            if (text.isEmpty() && !e->placeholderText().isEmpty() && fm.horizontalAdvance(e->placeholderText()) > platz)
+                melde(w, e->placeholderText(), QStringLiteral("prompt wider than its field"));
         }
         if (auto* s = qobject_cast<const QAbstractSpinBox*>(w)) {
             QStyleOptionSpinBox opt;
