@@ -410,7 +410,7 @@ bool TFrame_Doku_Master::TempModulIDLoeschen(bool PreviousWindow)
 void TFrame_Doku_Master::CornerButtonWiederZuordnenClick()
 {
     const auto antwort = messages().ask(
-        QStringLiteral("Möchten Sie den markierten Beleg zur ausgewählten Buchung zuordnen ?"),
+        QStringLiteral("Möchten Sie den markierten Beleg zur ausgewählten Buchung zuordnen?"),
         MessageService::Kind::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     if (antwort == QMessageBox::Yes)
         BelegZuordnen();
