@@ -182,12 +182,17 @@ double PreparedTextMeasure::height(const ReportStyle& style, const QString& text
 {
     using namespace prepared_report_detail;
     const QString key = QStringLiteral("%1|%2|%3%4").arg(style.fontFamily).arg(style.fontSize).arg(style.bold).arg(style.italic);
-    auto it = m_metrics.find(key);
-    if (it == m_metrics.end())
-        it = m_metrics.insert(key, QFontMetricsF(fontFor(style, m_pxPerMm, &m_device), &m_device));
+    auto it = m_fonts.find(key);
+    if (it == m_fonts.end()) {
+        const QFontMetricsF fm(fontFor(style, m_pxPerMm, &m_device), &m_device);
+        it = m_fonts.insert(key, {fm, fm.boundingRect(QRectF(0, 0, 1e7, 1e7), 0, QStringLiteral("Äg")).height()});
+    }
     const double inner = std::max(0.0, widthMm - 2 * kGapX) * m_pxPerMm;
-    const QRectF r = it->boundingRect(QRectF(0, 0, inner, 1e7), alignmentFlags(style), text);
-    return r.height() / m_pxPerMm + 2 * kGapY;
+    // Most texts of a list stand on one line: their width tells, the costly wrapping is left out.
+    const bool oneLine = !text.contains(u'\n') && it->metrics.horizontalAdvance(text) <= inner;
+    const double px = oneLine ? it->lineHeight
+                              : it->metrics.boundingRect(QRectF(0, 0, inner, 1e7), alignmentFlags(style), text).height();
+    return px / m_pxPerMm + 2 * kGapY;
 }
 
 double preparedTextHeight(const ReportStyle& style, const QString& text, double widthMm)

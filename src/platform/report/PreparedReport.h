@@ -65,9 +65,13 @@ public:
     double height(const ReportStyle& style, const QString& text, double widthMm);
 
 private:
+    struct Font {
+        QFontMetricsF metrics;
+        double lineHeight; // px of a text on one line
+    };
     QImage m_device;
     double m_pxPerMm = 0;
-    QHash<QString, QFontMetricsF> m_metrics;
+    QHash<QString, Font> m_fonts;
 };
 // Pages from..to (1-based, inclusive) on a printer or PDF writer, each in its
 // own paper size and orientation, the whole paper used.
