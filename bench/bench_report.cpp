@@ -1,5 +1,6 @@
 // The report engine on a long list: 20,000 accounts of the sample list
-// "Kontensalden" (about 400 pages) prepared, and prepared and written as PDF.
+// "Kontensalden" (about 400 pages) prepared, prepared with a growing column,
+// and prepared and written as PDF.
 // Counters: pages, bytes the prepared pages hold, peak resident memory.
 
 #include "ReportTestData.h"
@@ -81,6 +82,28 @@ void BM_PrepareList(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_PrepareList)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The same list with the account names wrapping in a growing column, as the
+// lists of the program print their free texts: every row is measured.
+void BM_PrepareGrowingList(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const ReportTemplate fest = f.report.reportTemplate();
+    ReportTemplate wachsend = fest;
+    ReportObject* name = wachsend.findObject(QStringLiteral("Memo_Bezeichnung"));
+    name->grow = true;
+    name->style.wordWrap = true;
+    f.report.setTemplate(wachsend);
+    for (auto _ : state) {
+        f.frei->close();
+        f.report.prepareReport();
+        benchmark::DoNotOptimize(f.report.prepared()->pageCount());
+    }
+    counters(state, *f.report.prepared());
+    state.SetItemsProcessed(state.iterations() * kRows);
+    f.report.setTemplate(fest);
+}
+BENCHMARK(BM_PrepareGrowingList)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_PrepareAndPdf(benchmark::State& state)
 {

@@ -25,6 +25,13 @@ VARIANTEN = {
 KOPF = dict(BEREICHE, V='Vermögens- verwaltung')
 BETRAG = '#,##0.00;-#,##0.00'
 FARBE = '#1f3b5a'
+# Column widths are given for this font size; a list too wide for its page
+# prints smaller, its columns narrower in step.
+SCHRIFT = 8.5
+# The free text of a list keeps at least this width (mm).
+TEXT_MIN = 40
+# Steps to make a list fit: font size and left/right margin (mm).
+STUFEN = [(8.5, 18), (8, 18), (8, 12), (7.5, 12), (7, 12)]
 
 
 def attr(**a):
@@ -32,9 +39,14 @@ def attr(**a):
 
 
 class Spalte:
-    def __init__(self, kopf, wert, breite, rechts=False, summe=None, fmt=None):
+    """A list column. A free text (the column of width 0 that takes the rest,
+    or one marked `frei`) wraps and its row grows with it; numbers, dates and
+    amounts stay on one line in a column wide enough for them."""
+
+    def __init__(self, kopf, wert, breite, rechts=False, summe=None, fmt=None, frei=None):
         self.kopf, self.wert, self.breite = kopf, wert, breite
         self.rechts, self.summe, self.fmt = rechts, summe, fmt
+        self.frei = breite == 0 if frei is None else frei
 
 
 def geld(kopf, feld, breite=24, summe=True, ds='buchungen'):
@@ -45,16 +57,28 @@ def geld(kopf, feld, breite=24, summe=True, ds='buchungen'):
 class Vorlage:
     def __init__(self, name, titel, quer=False):
         self.name, self.titel, self.quer = name, titel, quer
-        self.breite = 261 if quer else 174
+        self.stufe = 0
         self.n = 0
         self.teile = []
+
+    @property
+    def schrift(self):
+        return STUFEN[self.stufe][0]
+
+    @property
+    def rand(self):
+        return STUFEN[self.stufe][1]
+
+    @property
+    def breite(self):
+        return (297 if self.quer else 210) - 2 * self.rand
 
     def objname(self, art):
         self.n += 1
         return '%s%d' % (art, self.n)
 
     def text(self, inhalt, left, top, width, height, **a):
-        a.setdefault('size', 8.5)
+        a.setdefault('size', self.schrift)
         return '<text %s>%s</text>' % (attr(name=self.objname('Memo'), left=round(left, 2), top=top,
                                             width=round(width, 2), height=height, **a), escape(inhalt))
 
@@ -88,12 +112,20 @@ class Vorlage:
         ], name='Seitenfuss')
 
     def spalten_lage(self, spalten):
-        """Places the columns; the one of width 0 takes the rest."""
-        fest = sum(s.breite for s in spalten) + 1.5 * (len(spalten) - 1)
-        rest = max(20, self.breite - fest)
+        """Places the columns; the one of width 0 takes the rest. Where the
+        rest would be narrower than TEXT_MIN, the list prints smaller and
+        with narrower margins (never larger than an earlier call chose)."""
+        def fest():
+            return sum(s.breite for s in spalten) * self.schrift / SCHRIFT + 1.5 * (len(spalten) - 1)
+        while self.breite - fest() < TEXT_MIN and self.stufe + 1 < len(STUFEN):
+            self.stufe += 1
+        rest = self.breite - fest()
+        if rest < TEXT_MIN:
+            raise SystemExit('%s: %.1f mm für den Text sind zu wenig' % (self.name, rest))
         x, lage = 0.0, []
         for s in spalten:
-            w = s.breite or rest
+            w = s.breite if not s.breite or self.schrift == SCHRIFT else round(s.breite * self.schrift / SCHRIFT, 2)
+            w = w or rest
             lage.append((s, x, w))
             x += w + 1.5
         return lage
@@ -109,7 +141,8 @@ class Vorlage:
                 extra['align'] = 'right'
             if s.fmt and '[' in t:
                 extra['format'] = s.fmt
-            obj.append(self.text(t, x, 0, w, hoehe, wrap='false', **extra))
+            umbruch = {'wrap': 'true', 'grow': 'true'} if s.frei else {'wrap': 'false'}
+            obj.append(self.text(t, x, 0, w, hoehe, **umbruch, **extra))
         return obj
 
     def schreiben(self, inhalt):
@@ -117,8 +150,8 @@ class Vorlage:
                '<!-- Made by scripts/journal_vorlagen.py; change the script, not this file. -->\n'
                '<report %s>\n<page %s>\n%s\n</page>\n</report>\n') % (
             attr(version=1, name=self.name, title=self.titel),
-            attr(size='A4', orientation='landscape' if self.quer else 'portrait', marginleft=18, margintop=12,
-                 marginright=18 if self.quer else 18, marginbottom=12),
+            attr(size='A4', orientation='landscape' if self.quer else 'portrait', marginleft=self.rand, margintop=12,
+                 marginright=self.rand, marginbottom=12),
             inhalt)
         with open(os.path.join(ZIEL, self.name + '.fr3'), 'w', encoding='utf-8') as f:
             f.write(xml)
@@ -126,7 +159,7 @@ class Vorlage:
 
 def kopfzeile(v, lage):
     obj = v.zeile(lage, lambda s: s.kopf, hoehe=9, bold='true', valign='bottom')
-    obj = [o.replace('wrap="false"', 'wrap="true"') for o in obj]
+    obj = [o.replace('wrap="false"', 'wrap="true"').replace(' grow="true"', '') for o in obj]
     obj.append(v.linie(9.5))
     return v.band('pageheader', 10.5, obj, name='Spaltenkopf')
 
@@ -164,7 +197,7 @@ def journal(name, titel, bereiche, datev, konto_art, anlagen=False):
     lage = v.spalten_lage(spalten)
     gruppenkopf = v.band('groupheader', 8, [
         v.text('%s [buchungen.%s]  [buchungen.%s]' % (kontoart, nummer, bez), 0, 1.5, v.breite, 6, size=9,
-               bold='true', fill='#e8edf3', valign='center', wrap='false')], name='Kontokopf')
+               bold='true', fill='#e8edf3', valign='center', grow='true')], name='Kontokopf')
     daten = v.band('masterdata', 5, v.zeile(lage, lambda s: s.wert), dataset='buchungen', name='Buchungen')
     summe = v.zeile(lage, lambda s: s.summe if s.summe else (
         'Summe [buchungen.%s]' % nummer if s.breite == 0 else None), bold='true')

@@ -25,8 +25,8 @@ class PruefVorlage(Vorlage):
                '<!-- Made by scripts/pruefung_vorlagen.py; change the script, not this file. -->\n'
                '<report %s>\n<page %s>\n%s\n</page>\n</report>\n') % (
             jv.attr(version=1, name=self.name, title=self.titel),
-            jv.attr(size='A4', orientation='landscape' if self.quer else 'portrait', marginleft=18, margintop=12,
-                    marginright=18, marginbottom=12),
+            jv.attr(size='A4', orientation='landscape' if self.quer else 'portrait', marginleft=self.rand, margintop=12,
+                    marginright=self.rand, marginbottom=12),
             inhalt)
         with open(os.path.join(jv.ZIEL, self.name + '.fr3'), 'w', encoding='utf-8') as f:
             f.write(xml)
@@ -74,7 +74,7 @@ def hauptbuch(modus, ust):
     zeile += status_texte(v, 'buchungen', 'geloescht', x, w, {'1': 'gelöscht'})
     gruppenkopf = v.band('groupheader', 8, [
         v.text('Finanzkonto [buchungen.finkto_ktonummer]  [buchungen.finkto_ktobezeichnung]', 0, 1.5, v.breite, 6,
-               size=9, bold='true', fill='#e8edf3', valign='center', wrap='false')], name='Kontokopf')
+               size=9, bold='true', fill='#e8edf3', valign='center', grow='true')], name='Kontokopf')
     daten = v.band('masterdata', 5, zeile, dataset='buchungen', name='Buchungen')
     fuss = v.band('groupfooter', 3, [v.linie(1, lw=0.2)], name='Kontofuss')
     summary = v.band('summary', 14, [
@@ -138,7 +138,7 @@ def anlagenbuchungen():
     zeile += status_texte(v, ds, 'geloescht', x, w)
     kopf = v.band('groupheader', 8, [
         v.text('Anlage [frei.anlagennummer]  [frei.bezeichnung1]  [frei.bezeichnung2]', 0, 1.5, v.breite, 6,
-               size=9, bold='true', fill='#e8edf3', valign='center', wrap='false')], name='Anlagenkopf')
+               size=9, bold='true', fill='#e8edf3', valign='center', grow='true')], name='Anlagenkopf')
     daten = v.band('masterdata', 5, zeile, dataset=ds, name='Anlagebuchungen')
     fuss = v.band('groupfooter', 3, [v.linie(1, lw=0.2)], name='Anlagenfuss')
     summary = v.band('summary', 10, [

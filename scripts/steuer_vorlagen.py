@@ -427,7 +427,8 @@ def ust_voranmeldung(jahr):
     f.text('Voranmeldungszeitraum', 88, 30, 60, 4, size=8, bold='true')
     f.text('bei monatlicher Abgabe bitte ankreuzen', 88, 34, 60, 4, size=6.5)
     for i, m in enumerate(MONATE):
-        x = 88 + (i % 6) * 15.5
+        # the sixth box ends at the right margin
+        x = 88 + (i % 6) * 15.3
         y = 39 + (i // 6) * 6
         f.text('%02d %s' % (i + 1, m), x, y, 10, 4.5, size=6.5, valign='center')
         f.kasten('M_Mon_%d' % (i + 1), x + 9.5, y)
@@ -950,7 +951,7 @@ def listen():
     lage = v.spalten_lage(spalten)
     gkopf = v.band('groupheader', 8, [v.text('Kennzahl [%s.euerschluessel_num]  [%s.euerschluessel_bezeichnung_1]'
                                              % (ds, ds), 0, 1.5, v.breite, 6, size=9, bold='true', fill='#e8edf3',
-                                             valign='center', wrap='false')], name='Zeilenkopf')
+                                             valign='center', grow='true')], name='Zeilenkopf')
     daten = v.band('masterdata', 5, v.zeile(lage, lambda s: s.wert), dataset=ds, name='Buchungen')
     summe = v.zeile(lage, lambda s: s.summe if s.summe else (
         'Summe Kennzahl [%s.euerschluessel_num]' % ds if s.breite == 0 else None), bold='true')
@@ -998,7 +999,7 @@ def listen():
     lage = v.spalten_lage(spalten)
     gkopf = v.band('groupheader', 8, [v.text('Klasse [%s.klassennummer]  [%s.klasse_bezeichnung1]  –  AVEÜR: '
                                              '[%s.euer_bezeichnung_1]' % (ds, ds, ds), 0, 1.5, v.breite, 6, size=9,
-                                             bold='true', fill='#e8edf3', valign='center', wrap='false')],
+                                             bold='true', fill='#e8edf3', valign='center', grow='true')],
                    name='Klassenkopf')
     daten = v.band('masterdata', 5, v.zeile(lage, lambda s: s.wert), dataset=ds, name='Anlagen')
     summe = v.zeile(lage, lambda s: s.summe if s.summe else ('Summe der Klasse' if s.breite == 0 else None),
@@ -1043,7 +1044,7 @@ def ust_listen():
 
     def gruppe(v, ds, feld, kopftext, lage, summentext):
         kopf = v.band('groupheader', 8, [v.text(kopftext, 0, 1.5, v.breite, 6, size=9, bold='true', fill='#e8edf3',
-                                                valign='center', wrap='false')], name='Kopf_' + ds)
+                                                valign='center', grow='true')], name='Kopf_' + ds)
         daten = v.band('masterdata', 5, v.zeile(lage, lambda sp: sp.wert), dataset=ds, name='Zeilen_' + ds)
         summe = v.zeile(lage, lambda sp: sp.summe if sp.summe else (summentext if sp.breite == 0 else None),
                         bold='true')

@@ -113,7 +113,7 @@ void TFrame_Anlage_Buchungen::stammdatenLayout()
     QWidget* p = Rect_Alte_Anlage;
     const int lx = l::kLx;
     const int lb = l::kLb;
-    Edit_anl_num = m::feld(p, "Edit_anl_num", QStringLiteral("Anlagenummer (automatisch vergeben)"), lx, 60, lb, 110);
+    Edit_anl_num = m::feld(p, "Edit_anl_num", QStringLiteral("Anlagennummer (automatisch vergeben)"), lx, 60, lb, 110);
     Edit_anl_num->setReadOnly(true);
     Edit_anl_num->setEnabled(false);
     Edit_anl_bez1 = m::feld(p, "Edit_anl_bez1", QStringLiteral("Bezeichnung 1"), lx, 96, lb, 220, QString(), 25);
@@ -212,7 +212,7 @@ void TFrame_Anlage_Buchungen::aendernLayout()
     QWidget* p = Rect_Anlage_Aendern;
     const int lx = l::kLx;
     const int lb = l::kLb;
-    Edit_anl_num_2 = m::feld(p, "Edit_anl_num_2", QStringLiteral("Anlagenummer (automatisch vergeben)"), lx, 60, lb, 110);
+    Edit_anl_num_2 = m::feld(p, "Edit_anl_num_2", QStringLiteral("Anlagennummer (automatisch vergeben)"), lx, 60, lb, 110);
     Edit_anl_num_2->setReadOnly(true);
     Edit_anl_num_2->setEnabled(false);
     Edit_anl_bez1_2 = m::feld(p, "Edit_anl_bez1_2", QStringLiteral("Bezeichnung 1"), lx, 96, lb, 220, QString(), 25);
@@ -262,7 +262,7 @@ void TFrame_Anlage_Buchungen::buchungsdialogeLayout()
     GroupBox_Info_Anlage->setGeometry(24, 52, 450, 166);
     const int lb = 200;
     Edit_SonderAfa_Anlagennummer = m::feld(GroupBox_Info_Anlage, "Edit_SonderAfa_Anlagennummer",
-                                           QStringLiteral("Anlagenummer (automatisch vergeben)"), 10, 28, lb, 110);
+                                           QStringLiteral("Anlagennummer (automatisch vergeben)"), 10, 28, lb, 110);
     Edit_SonderAfa_Bez1 =
         m::feld(GroupBox_Info_Anlage, "Edit_SonderAfa_Bez1", QStringLiteral("Bezeichnung 1"), 10, 62, lb, 220);
     Edit_SonderAfa_Bez2 =

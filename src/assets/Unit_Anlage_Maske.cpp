@@ -146,7 +146,7 @@ TStringGrid* grid(QWidget* parent, const char* name, int spalten, const QRect& l
     return g;
 }
 
-void spaltenPassend(QTableWidget* g)
+void spaltenPassend(QTableWidget* g, std::initializer_list<int> umbrechend)
 {
     // The heading is drawn bold while a row is selected.
     QFont fett = g->horizontalHeader()->font();
@@ -159,10 +159,15 @@ void spaltenPassend(QTableWidget* g)
         int breite = g->columnWidth(c);
         if (const QTableWidgetItem* k = g->horizontalHeaderItem(c))
             breite = std::max(breite, kopf.horizontalAdvance(k->text()) + 16);
-        for (int r = 0; r < g->rowCount(); ++r)
-            if (const QTableWidgetItem* i = g->item(r, c))
-                breite = std::max(breite, zelle.horizontalAdvance(i->text()) + 12);
+        if (std::find(umbrechend.begin(), umbrechend.end(), c) == umbrechend.end())
+            for (int r = 0; r < g->rowCount(); ++r)
+                if (const QTableWidgetItem* i = g->item(r, c))
+                    breite = std::max(breite, zelle.horizontalAdvance(i->text()) + 12);
         g->setColumnWidth(c, breite);
+    }
+    if (umbrechend.size() > 0) {
+        g->setWordWrap(true);
+        g->resizeRowsToContents();
     }
 }
 

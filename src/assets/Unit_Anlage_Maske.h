@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <initializer_list>
 #include <optional>
 
 namespace anlage_maske {
@@ -36,8 +37,10 @@ TSpeedButton* lupe(TEdit* feld, const char* name);
 TStringGrid* grid(QWidget* parent, const char* name, int spalten, const QRect& lage);
 
 // Widens the shown columns of a grid to their heading and their cells, so
-// that no text is cut off (the grid scrolls instead).
-void spaltenPassend(QTableWidget* g);
+// that no text is cut off (the grid scrolls instead). The columns listed in
+// `umbrechend` (long free texts) keep their width and wrap their cells, the
+// rows growing with them, so that the columns after them stay in view.
+void spaltenPassend(QTableWidget* g, std::initializer_list<int> umbrechend = {});
 // Shows or hides a field made by feld() or datumsfeld() with its label.
 void mitBeschriftung(QWidget* feld, bool sichtbar);
 // Moves such a field to the place given, its label with it.

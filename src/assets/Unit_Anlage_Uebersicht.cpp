@@ -218,7 +218,8 @@ bool TFrame_Anlage_Uebersicht::BildschirmBereitenUebersicht()
         g->setItem(zeile, d::ID, d::zelle(f("anlagenstammsatz_id").toString(), false));
     }
     g->setColumnHidden(d::ID, true);
-    m::spaltenPassend(g);
+    // Long names wrap, so that values and dates stand in view beside them.
+    m::spaltenPassend(g, {d::Bez1, d::Bez2});
     if (g->rowCount() > 0) {
         g->setCurrentCell(g->rowCount() - 1, 0);
         g->scrollToItem(g->item(g->rowCount() - 1, 0));

@@ -16,8 +16,8 @@
 
 namespace anlage_umbuchung_detail {
 
-const QString kAbgangFeld = QStringLiteral("Anlagenummer der zu entlastenden Anlage (Abgang)");
-const QString kZugangFeld = QStringLiteral("Anlagenummer der zu belastenden Anlage (Zugang)");
+const QString kAbgangFeld = QStringLiteral("Anlagennummer der zu entlastenden Anlage (Abgang)");
+const QString kZugangFeld = QStringLiteral("Anlagennummer der zu belastenden Anlage (Zugang)");
 
 bool abgelehnt(QWidget* fokus, const QString& meldung)
 {

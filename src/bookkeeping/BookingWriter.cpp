@@ -222,7 +222,7 @@ qint64 BookingWriter::zeileSchreiben(BookingInput& e, int erfassungsart, const M
                                         "and gueltig_bis >= ? and schluessel = ?"),
                          {Vereinsart, e.datum, e.datum, nummer},
                          QStringLiteral("Der eingegebene Umsatzsteuerschlüssel ist ungültig. Bitte wiederholen Sie "
-                                        "Ihre Eingabe oder wählen Sie einen Umsatzsteuerschlüssel Über die Lupe "
+                                        "Ihre Eingabe oder wählen Sie einen Umsatzsteuerschlüssel über die Lupe "
                                         "hinter dem Eingabefeld aus."));
         });
     }

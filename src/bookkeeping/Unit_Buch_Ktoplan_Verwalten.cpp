@@ -255,9 +255,9 @@ void TFrame_Buch_Ktoplan::CornerButtonKontoAendernClick(QObject*)
                                    "dem Kennzeichen \"Eigener Kontenplan\" versehen, andere Angaben können Sie jedoch "
                                    "nicht ändern.\r\r");
     frage += eigen ? QStringLiteral("Soll das Kennzeichen \"Eigener Kontenplan\" beim ausgewählten Konto entfernt "
-                                    "werden ?")
+                                    "werden?")
                    : QStringLiteral("Möchten Sie das Kennzeichen \"Eigener Kontenplan\" beim ausgewählten Konto jetzt "
-                                    "setzen ?");
+                                    "setzen?");
     EigenerKontenplanUmschalten(buch_ktoplan_intern::fragen(frage));
 }
 

@@ -482,11 +482,13 @@ TFrame_Buch_Master::TFrame_Buch_Master(QWidget* parent) : TFrame(parent)
     Layout_Suche->resize(880, 34);
     setAlign(Layout_Suche, TAlignLayout::Top);
     Edit_Such_Kto = makeControl<TEdit>(Layout_Suche, "Edit_Such_Kto");
-    // The prompt stands in grey until the field is entered.
+    // The prompt stands in grey until the field is entered; the field is
+    // wide enough to show it whole.
     Edit_Such_Kto->setText(QStringLiteral("Konto, Betrag, Datum oder Bemerkung suchen"));
+    Edit_Such_Kto->setFont(schrift(Edit_Such_Kto, 10));
     Edit_Such_Kto->setStyleSheet(QStringLiteral("color: grey;"));
     Edit_Such_Kto->setCursorPosition(0);
-    Edit_Such_Kto->resize(280, 28);
+    Edit_Such_Kto->resize(320, 28);
     setMargins(Edit_Such_Kto, QMargins(0, 3, 0, 3));
     setAlign(Edit_Such_Kto, TAlignLayout::Left);
     SearchEditButton_Such_kto = feldknopf(Edit_Such_Kto, "SearchEditButton_Such_kto", QStringLiteral("⌕"));

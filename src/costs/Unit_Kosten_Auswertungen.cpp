@@ -509,7 +509,7 @@ void TFrame_Kosten_Auswertungen::SB_KST_EXPORTClick(QObject*)
         c->setText(text);
     SB_KST_BUDGETClick(SB_KST_BUDGET);
     showMessage(QStringLiteral("Die Daten der Kostenstellenrechnung (Istwerte und Budgetwerte) des aktuellen "
-                               "Buchungsjahres wurde erfolgreich in die Zwischenablage kopiert.\r\rBitte wechseln Sie "
+                               "Buchungsjahres wurden erfolgreich in die Zwischenablage kopiert.\r\rBitte wechseln Sie "
                                "in Ihr Tabellenkalkulationsprogramm und wählen Sie dort den Befehl \"Einfügen\", um "
                                "die Daten zu übernehmen."));
 }

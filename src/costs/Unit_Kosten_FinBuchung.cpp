@@ -57,11 +57,15 @@ TFrame_Kosten_FinBuchung::TFrame_Kosten_FinBuchung(QWidget* parent) : TFrame(par
     TextUeberschr->setGeometry(0, 164, 520, 28);
     Edit_Such_Kto = makeControl<TEdit>(this, "Edit_Such_Kto");
     Edit_Such_Kto->setPlaceholderText(QStringLiteral("Konto, Betrag, Datum oder Bemerkung suchen"));
-    Edit_Such_Kto->setGeometry(900, 162, 280, 30);
+    // Wide enough, at this size, for the prompt beside the magnifier.
+    QFont suchSchrift = Edit_Such_Kto->font();
+    suchSchrift.setPointSizeF(10);
+    Edit_Such_Kto->setFont(suchSchrift);
+    Edit_Such_Kto->setGeometry(900, 162, 320, 30);
     Edit_Such_Kto->setTextMargins(0, 0, 34, 0);
     SearchEditButton_Such_kto = makeControl<TSpeedButton>(Edit_Such_Kto, "SearchEditButton_Such_kto", QStringLiteral("⌕"));
     SearchEditButton_Such_kto->setToolTip(QStringLiteral("Suchen"));
-    SearchEditButton_Such_kto->setGeometry(280 - 32, 1, 30, 28);
+    SearchEditButton_Such_kto->setGeometry(Edit_Such_Kto->width() - 32, 1, 30, 28);
     Layout_Grid = makeControl<TLayout>(this, "Layout_Grid");
     setMargins(Layout_Grid, QMargins(0, 148, 0, 8));
     setAlign(Layout_Grid, TAlignLayout::Client);

@@ -147,7 +147,7 @@ qint64 TForm_DataCon::CheckUstSchluessel(qint64 ueberIUntSchluessel, const QDate
                        "gueltig_bis >= ? and schluessel = ?"),
         {Vereinsart, tag, tag, ueberIUntSchluessel},
         BoMeldung ? QStringLiteral("Der eingegebene Umsatzsteuerschlüssel ist ungültig. Bitte wiederholen Sie Ihre "
-                                   "Eingabe oder wählen Sie einen Umsatzsteuerschlüssel Über die Lupe hinter dem "
+                                   "Eingabe oder wählen Sie einen Umsatzsteuerschlüssel über die Lupe hinter dem "
                                    "Eingabefeld aus.")
                   : QString());
 }

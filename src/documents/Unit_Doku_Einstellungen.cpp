@@ -337,13 +337,13 @@ void TFrame_Doku_Einstellungen::CornerButton_FTPClick()
 
 void TFrame_Doku_Einstellungen::CornerButtonSelbstKonfigClick()
 {
-    MeldungAnzeigen(QStringLiteral("Achtung wichtig: Sie sollten keinen Webserver für die Dokumentenablage verwenden !"));
+    MeldungAnzeigen(QStringLiteral("Achtung wichtig: Sie sollten keinen Webserver für die Dokumentenablage verwenden!"));
     if (messages().ask(SftpWarnung(), MessageService::Kind::Question, QMessageBox::Yes | QMessageBox::No,
                        QMessageBox::No)
         != QMessageBox::Yes)
         return;
     Text_Warnung->setTextCR(QStringLiteral(
-        "Achtung wichtig: Sie sollten keinen Webserver für die Dokumentenablage verwenden !\r\rWenn Sie den Zugriff "
+        "Achtung wichtig: Sie sollten keinen Webserver für die Dokumentenablage verwenden!\r\rWenn Sie den Zugriff "
         "auf ein Onlinelaufwerk per SFTP einrichten, müssen Sie unbedingt darauf achten, dass das entsprechende "
         "Verzeichnis mit einem Leseschutz versehen ist. \rAnsonsten ist es eventuell für Dritte möglich die "
         "Dokumente über das Internet einzusehen.\rSofern Sie keine detaillierten Erfahrungen mit der Rechtevergabe auf "

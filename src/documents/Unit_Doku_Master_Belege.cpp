@@ -425,7 +425,7 @@ void TFrame_Doku_Master::CornerButtonWiederZuordnenClick()
     if (!SchreibrechtePruefen())
         return;
     const auto antwort = messages().ask(
-        QStringLiteral("Möchten Sie den markierten Beleg zur ausgewählten Buchung zuordnen ?"),
+        QStringLiteral("Möchten Sie den markierten Beleg zur ausgewählten Buchung zuordnen?"),
         MessageService::Kind::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     if (antwort == QMessageBox::Yes)
         BelegZuordnen();

@@ -487,7 +487,7 @@ void Export_ZeilenSchreiben(ExportTextDatei& datei, int detail, int kontenmodus,
 
 QString ClipboardExportMeldung()
 {
-    return QStringLiteral("Die Daten des aktuellen Buchungsjahres wurde erfolgreich in die Zwischenablage kopiert.\r\r"
+    return QStringLiteral("Die Daten des aktuellen Buchungsjahres wurden erfolgreich in die Zwischenablage kopiert.\r\r"
                           "Bitte wechseln Sie in Ihr Tabellenkalkulationsprogramm und wählen Sie dort den Befehl "
                           "\"Einfügen\", um die Daten zu übernehmen.");
 }

@@ -290,7 +290,7 @@ void TFrame_Buch_Journale::Text4DblClick(QObject*)
     const bool an = Form_Buch_Pruefungen->GetPruefungAn(0);
     const MessageService::TextEntry eingabe = messages().askTextEntry(
         an ? QStringLiteral("Deaktivieren der Umsatzsteuerhakenprüfung?")
-           : QStringLiteral("Aktivierung Umsatzsteuerhakenprüfung ?"),
+           : QStringLiteral("Aktivierung Umsatzsteuerhakenprüfung?"),
         QStringLiteral("Passwort:"), QString(), true);
     // Whichever button closed the prompt: only the typed text counts.
     if (eingabe.text != PruefschalterZugangscode())

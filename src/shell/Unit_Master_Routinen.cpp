@@ -416,7 +416,7 @@ void TForm_Master::FormResize(QObject*)
         TFrame_Kosten_Manuell* f = Frame_Kosten_Manuell;
         TStringGrid* g = f->StringGrid_Kostenbuchungen;
         gridBreite(g, f->width(), 1180);
-        f->Edit_Such_Kto->move(g->x() + g->width() - 280, f->Edit_Such_Kto->y());
+        f->Edit_Such_Kto->move(g->x() + g->width() - f->Edit_Such_Kto->width(), f->Edit_Such_Kto->y());
         f->TextUeberschr->move(g->x(), f->TextUeberschr->y());
     }
     if (gezeigt(Frame_Kosten_FinBuchung)) {
@@ -424,7 +424,7 @@ void TForm_Master::FormResize(QObject*)
         TStringGrid* g = f->StringGrid_KostenbuchungenFibu;
         const int w = f->width();
         gridBreite(g, w, 1466);
-        f->Edit_Such_Kto->move(g->x() + g->width() - 280, f->Edit_Such_Kto->y());
+        f->Edit_Such_Kto->move(g->x() + g->width() - f->Edit_Such_Kto->width(), f->Edit_Such_Kto->y());
         f->TextUeberschr->move(g->x(), f->TextUeberschr->y());
         f->GroupBoxAnsicht->move(w > 1466 ? g->x() : 7, f->GroupBoxAnsicht->y());
     }

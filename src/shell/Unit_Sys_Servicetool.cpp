@@ -64,7 +64,7 @@ TForm_Sys_Servicetool::TForm_Sys_Servicetool(QWidget* parent)
                                            "KVR Software bestimmt."),
                             12, 8, 800);
     Text_Datensicherung = text(TI_Datenbank, "Text_Datensicherung",
-                               QStringLiteral("Vor Gebrauch bitte unbedingt eine Datensicherung anfertigen !"), 12, 32, 800);
+                               QStringLiteral("Vor Gebrauch bitte unbedingt eine Datensicherung anfertigen!"), 12, 32, 800);
     Text_Datensicherung->setFontColor(Farbe::Dunkelrot);
     Edit1 = makeControl<TEdit>(TI_Datenbank, "Edit1");
     Edit1->setGeometry(12, 62, 860, 30);

@@ -270,9 +270,10 @@ TFrame_Buch_Elster_Stammdaten::TFrame_Buch_Elster_Stammdaten(QWidget* parent) : 
     auto* euer = makeControl<TGroupBox>(felder, "GB_EUER", QStringLiteral("Zusatzangaben bei Abgabe der Anlage EÜR"));
     euer->setGeometry(216, 360, 532, 116);
     Edit_Art_Betrieb = d::feld(euer, "Edit_Art_Betrieb", "Art des Betriebes", 8, 20, 250, 20);
-    Edit_Art_Betrieb->setPlaceholderText(
+    // The field shows the start of the hint, read whole; the tooltip gives all of it.
+    Edit_Art_Betrieb->setPlaceholderText(QStringLiteral("z.B. Handelsbetrieb, Dienstleister"));
+    Edit_Art_Betrieb->setToolTip(
         QStringLiteral("z.B. Handelsbetrieb, Solaranlagenbetreiber, Dienstleister, Produktionsunternehmen,..."));
-    Edit_Art_Betrieb->setToolTip(Edit_Art_Betrieb->placeholderText());
     CB_Rechtsform = d::liste(euer, "CB_Rechtsform", "Rechtsform des Betriebs", 270, 20, 254);
     CB_Einkunftsart = d::liste(euer, "CB_Einkunftsart", "Einkunftsart", 8, 66, 250);
     CB_Betriebsinhaber = d::liste(euer, "CB_Betriebsinhaber", "Betriebsinhaber", 270, 66, 254);

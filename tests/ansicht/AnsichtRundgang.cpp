@@ -3,7 +3,6 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/report/PreparedReport.h"
-#include "platform/report/ReportTemplate.h"
 #include "platform/ui/Controls.h"
 #include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
@@ -272,22 +271,9 @@ void Rundgang::bericht(const QString& name)
     // A report without rows (a receipt with no donation chosen) has nothing to check.
     if (!p || p->pageCount() == 0)
         return;
-    // The template's own texts (headings, captions) must be read whole; a
-    // value of the data that contains words may be cut at its column.
-    QSet<QString> eigeneTexte;
-    for (const QString& ort : {QStringLiteral("Reports/"), QStringLiteral("Reports_Anp/4711/")}) {
-        QFile f(env->dataFolder() + ort + p->name + QStringLiteral(".fr3"));
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        ReportTemplate t = readReportTemplate(f.readAll(), f.fileName(), QFileInfo(f).absolutePath());
-        for (ReportObject* o : t.objects())
-            if (!o->text.contains(u'['))
-                eigeneTexte.insert(o->text);
-        break;
-    }
-    static const QRegularExpression woerter(QStringLiteral("[A-Za-zÄÖÜäöüß]{3}"));
-    const auto freierText = [&](const QString& text) { return !eigeneTexte.contains(text) && text.contains(woerter); };
-    for (const QString& f : reportFaults(*p, freierText))
+    // Every text is read whole, the data's free texts too: a list column
+    // wraps and grows with its text, or is wide enough.
+    for (const QString& f : reportFaults(*p))
         fehler << datei + QStringLiteral(": ") + f;
     if (ordner.isEmpty())
         return;

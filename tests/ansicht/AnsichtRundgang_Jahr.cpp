@@ -41,7 +41,9 @@ const Jahreszeile jahresbuchungen[] = {
     {"06-24", 595, 100, 500, 53, 95, 3, "Getränkeverkauf Sommerfest"},
     {"06-25", -238, 100, 600, 58, -38, 3, "Einkauf Getränke Sommerfest"},
     {"09-01", 2500, 110, 210, -1, 0, 0, "Spende Bäckerei Schmidt GmbH"},
-    {"10-05", -120, 110, 650, -1, 0, 0, "Schiedsrichterkosten Herbstrunde"},
+    // A remark as long as treasurers write them: printed lists wrap it.
+    {"10-05", -120, 110, 650, -1, 0, 0,
+     "Schiedsrichterkosten Herbstrunde Kreisliga, Spieltage 1 bis 9 (Abrechnung des Kreisschiedsrichterobmanns)"},
     {"11-30", 48.37, 110, 800, -1, 0, 1, "Zinsen Tagesgeld"},
     {"12-15", -45.1, 100, 609, -1, 0, 0, "Weihnachtsfeier Dekoration"},
 };
@@ -94,7 +96,8 @@ void Rundgang::vereinAnlegen()
                           "bezeichnung1, bezeichnung2, anschaffungsdatum, datum_afa_begin, afa_jahre, "
                           "afa_man_auto_keine, nutzung_proz_i, nutzung_proz_v, nutzung_proz_z, nutzung_proz_w, "
                           "abgang_ja_nein, geloescht_satz, erstell_zeit, erstell_user) values (?, ?, 100000, 9910420, "
-                          "'Rasenmäher', 'Sportplatz', '2022-03-01', '2022-03-01', 5, 2, 100, 0, 0, 0, 2, 2, "
+                          "'Aufsitzrasenmäher mit Mulchkit', 'Sportplatz Nord (Hauptfeld)', '2022-03-01', "
+                          "'2022-03-01', 5, 2, 100, 0, 0, 0, 2, 2, "
                           "'2024-01-01 10:00:00', 'Kassenwart')"),
            {periode, anlage});
     d.exec(QStringLiteral("insert into anlagenbuchungen (vereinsstamm_id, anlagenstammsatz_id, buchungsdatum, "

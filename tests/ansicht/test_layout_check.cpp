@@ -2,14 +2,18 @@
 // fits.
 
 #include "LayoutCheck.h"
+#include "ProgramEnvironment.h"
 
 #include "platform/report/PreparedReport.h"
+#include "platform/report/Report.h"
+#include "platform/sql/Dataset.h"
 #include "platform/ui/Controls.h"
 #include "shell/Unit_Sys_ChangeFonts.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -113,6 +117,30 @@ const Fall faelle[] = {
          g->setColumnWidth(0, 50);
      },
      false},
+    {"a search prompt wider than its field",
+     [](QWidget* w) {
+         auto* e = new QLineEdit(w);
+         e->setGeometry(10, 10, 150, 28);
+         e->setPlaceholderText(QStringLiteral("Konto, Betrag, Datum oder Bemerkung suchen"));
+     },
+     false},
+    {"a prompt standing as text in a field too narrow for it",
+     [](QWidget* w) {
+         // The window's first field takes the focus; the one checked is not being edited.
+         (new QLineEdit(w))->setGeometry(10, 50, 380, 28);
+         auto* e = new QLineEdit(QStringLiteral("Konto, Betrag, Datum oder Bemerkung suchen"), w);
+         e->setGeometry(10, 10, 150, 28);
+     },
+     false},
+    {"a field whose prompt and text fit",
+     [](QWidget* w) {
+         auto* e = new QLineEdit(QStringLiteral("Miete"), w);
+         e->setGeometry(10, 10, 380, 28);
+         auto* leer = new QLineEdit(w);
+         leer->setGeometry(10, 50, 380, 28);
+         leer->setPlaceholderText(QStringLiteral("Konto, Betrag, Datum oder Bemerkung suchen"));
+     },
+     true},
     {"a date cell narrower than its date",
      [](QWidget* w) {
          raster(w, QStringLiteral("Tag"), QStringLiteral("Text"), 0, 50)->setCells(0, 0, QStringLiteral("01.03.2024"));
@@ -311,6 +339,50 @@ TEST(ReportLayoutCheck, FindsAHeadingWiderThanItsBoxAndLeavesOneThatFits)
     // Too low for the letters.
     r.pages[0].objects[0].rect = QRectF(20, 20, 50, 2);
     EXPECT_EQ(reportFaults(r).size(), 1);
+}
+
+// A list column's free text as a template prints it: cut where the column
+// neither wraps nor grows, whole where it wraps and its row grows with it; a
+// word longer than the column is cut all the same. Nothing may reach into the
+// margins.
+class ReportTemplateLayoutCheck : public DataModuleTest {};
+
+TEST_F(ReportTemplateLayoutCheck, FindsCutColumnTextsAndLeavesTextsThatWrapAndGrow)
+{
+    const char* const lang = "Hallenmiete Januar Sportamt Musterstadt";
+    const struct {
+        const char* name;
+        const char* spalte; // attributes of the column's text object
+        const char* text;
+        bool fits;
+    } spalten[] = {
+        {"cut at the column's side", "width='30' wrap='false'", lang, false},
+        {"wrapped, cut below the row", "width='30'", lang, false},
+        {"wrapped, its row grown", "width='30' grow='true'", lang, true},
+        {"a word wider than its column", "width='30' grow='true'", "Übungsleiterpauschalenabrechnung", false},
+        {"a short text on one line", "width='30' wrap='false'", "Miete", true},
+        {"a column past the right margin", "left='170' width='30' grow='true'", "Miete", false},
+    };
+    Dataset frei(env->db());
+    for (const auto& f : spalten) {
+        SCOPED_TRACE(f.name);
+        frei.close();
+        frei.setSql(QStringLiteral("select ? as t union all select 'zweite Zeile'"));
+        frei.setParams({QString::fromUtf8(f.text)});
+        frei.open();
+        Report r;
+        r.addDataset(QStringLiteral("frei"), &frei);
+        r.setTemplate(readReportTemplate(
+            QStringLiteral("<report name='Liste'><page marginleft='15' marginright='15'><masterdata dataset='frei' "
+                           "height='5'><text name='Text' height='5' size='8.5' %1>[frei.t]</text></masterdata>"
+                           "</page></report>")
+                .arg(QString::fromLatin1(f.spalte))
+                .toUtf8(),
+            QStringLiteral("Liste.fr3"), QString()));
+        r.prepareReport();
+        const QStringList fehler = reportFaults(*r.prepared());
+        EXPECT_EQ(fehler.isEmpty(), f.fits) << fehler.join(u'\n').toStdString();
+    }
 }
 
 } // namespace

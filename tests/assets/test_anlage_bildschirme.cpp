@@ -283,7 +283,7 @@ TEST_F(BildschirmTest, ATransferWritesBothSidesAndIsDeletedOnBoth)
     u->Edit_Umbuch_Wert->setText(QStringLiteral("+100,00"));
     meldungenLeeren();
     EXPECT_FALSE(u->UmbuchungPruefen());
-    EXPECT_EQ(meldungen(), QStringList{QStringLiteral("Bitte legen Sie eine Anlage im Feld \"Anlagenummer der zu "
+    EXPECT_EQ(meldungen(), QStringList{QStringLiteral("Bitte legen Sie eine Anlage im Feld \"Anlagennummer der zu "
                                                       "entlastenden Anlage (Abgang)\" fest.")});
 
     u->Edit_Umbuch_Anl_Abgang->setText(QStringLiteral("100000"));

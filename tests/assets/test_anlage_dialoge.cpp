@@ -198,6 +198,27 @@ TEST_F(AnlagenDialogTest, TheAssetGridsShowWholeHeadingsAndCells)
     }
 }
 
+// Long names wrap in their columns: the value and the date of acquisition
+// stay in view beside them, each row as high as its lines.
+TEST_F(AnlagenDialogTest, ThePickerKeepsValueAndDateInViewBesideLongNames)
+{
+    fenster(QSize(1020, 620));
+    AnlageNeuBerechnen(anlage(), 0, 1);
+    env->db().exec(QStringLiteral("update anlagenstammsatz set bezeichnung1 = 'Aufsitzrasenmäher mit Mulchkit und "
+                                  "Grasfangkorb', bezeichnung2 = 'Sportplatz Nord (Hauptfeld)', "
+                                  "anschaffungsdatum = '2024-01-01'"));
+    UebersichtModus = QStringLiteral("Auswahl");
+    Frame_Anlage_Uebersicht->BildschirmBereitenUebersicht();
+    TStringGrid* g = Frame_Anlage_Uebersicht->StringGridAnlagen;
+    ASSERT_EQ(g->rowCount(), 1);
+    for (int spalte : {3, 4}) {
+        SCOPED_TRACE(g->horizontalHeaderItem(spalte)->text().toStdString());
+        EXPECT_LE(g->columnViewportPosition(spalte) + g->columnWidth(spalte), g->width() - 2 * g->frameWidth());
+    }
+    EXPECT_EQ(g->cells(4, 0), QStringLiteral("01.01.2024"));
+    EXPECT_GE(g->rowHeight(0), 2 * g->fontMetrics().lineSpacing()) << "the long name takes two lines";
+}
+
 TEST_F(AnlagenDialogTest, TheReportListKeepsItsButtonsInsideTheSmallestWindow)
 {
     const QString ziel = env->dataFolder() + QStringLiteral("Reports/");

@@ -263,7 +263,7 @@ TEST_F(PruefungTest, VatDetailsAndKeyEightEighty)
          F::Keins},
         {"unbekannter Schlüssel", [](EntrySnapshot& e) { e[F::UStSchluessel] = QStringLiteral("999"); },
          {QStringLiteral("Der eingegebene Umsatzsteuerschlüssel ist ungültig. Bitte wiederholen Sie Ihre Eingabe oder "
-                         "wählen Sie einen Umsatzsteuerschlüssel Über die Lupe hinter dem Eingabefeld aus.")},
+                         "wählen Sie einen Umsatzsteuerschlüssel über die Lupe hinter dem Eingabefeld aus.")},
          F::Keins},
         {"negativer Satz",
          [](EntrySnapshot& e) {

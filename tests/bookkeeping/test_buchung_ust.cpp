@@ -13,7 +13,7 @@ namespace {
 
 const QString kSchluesselUngueltig = QStringLiteral(
     "Der eingegebene Umsatzsteuerschlüssel ist ungültig. Bitte wiederholen Sie Ihre Eingabe oder wählen Sie einen "
-    "Umsatzsteuerschlüssel Über die Lupe hinter dem Eingabefeld aus.");
+    "Umsatzsteuerschlüssel über die Lupe hinter dem Eingabefeld aus.");
 const QString kGesperrt = QStringLiteral(
     "Sie können den ausgewählten Schlüssel nicht mit diesem Prozentsatz bebuchen. Für den eingegebenen Prozentsatz "
     "steht ein separater Schlüssel zur Verfügung.\r\rDer Schlüssel wird jetzt automatisch korrigiert.");

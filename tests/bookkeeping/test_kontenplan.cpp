@@ -27,7 +27,7 @@ const QString kSummeZwei = QStringLiteral("Die Summe aus den 2 Feldern \"Vorschl
                                           "Vereinsbereichsaufteilung\" muss entweder 0 oder 100 ergeben. Bitte "
                                           "korrigieren Sie Ihre Eingabe.");
 const QString kUStUngueltig = QStringLiteral("Der eingegebene Umsatzsteuerschlüssel ist ungültig. Bitte wiederholen "
-                                             "Sie Ihre Eingabe oder wählen Sie einen Umsatzsteuerschlüssel Über die "
+                                             "Sie Ihre Eingabe oder wählen Sie einen Umsatzsteuerschlüssel über die "
                                              "Lupe hinter dem Eingabefeld aus.");
 const QString kEuerUngueltig = QStringLiteral("Der eingegebene EÜR Schlüssel ist ungültig. Bitte wiederholen Sie Ihre "
                                               "Eingabe oder wählen Sie einen EÜR Schlüssel über die Lupe hinter dem "
@@ -182,10 +182,10 @@ TEST_F(KontenplanTest, AnAccountWithABuiltInFunctionOnlyTogglesItsOwnPlanMark)
         int nachher;
         const char* frage;
     } faelle[] = {
-        {1, QMessageBox::Yes, 2, "Soll das Kennzeichen \"Eigener Kontenplan\" beim ausgewählten Konto entfernt werden ?"},
-        {0, QMessageBox::Yes, 1, "Möchten Sie das Kennzeichen \"Eigener Kontenplan\" beim ausgewählten Konto jetzt setzen ?"},
-        {2, QMessageBox::Yes, 1, "Möchten Sie das Kennzeichen \"Eigener Kontenplan\" beim ausgewählten Konto jetzt setzen ?"},
-        {2, QMessageBox::No, 2, "Möchten Sie das Kennzeichen \"Eigener Kontenplan\" beim ausgewählten Konto jetzt setzen ?"},
+        {1, QMessageBox::Yes, 2, "Soll das Kennzeichen \"Eigener Kontenplan\" beim ausgewählten Konto entfernt werden?"},
+        {0, QMessageBox::Yes, 1, "Möchten Sie das Kennzeichen \"Eigener Kontenplan\" beim ausgewählten Konto jetzt setzen?"},
+        {2, QMessageBox::Yes, 1, "Möchten Sie das Kennzeichen \"Eigener Kontenplan\" beim ausgewählten Konto jetzt setzen?"},
+        {2, QMessageBox::No, 2, "Möchten Sie das Kennzeichen \"Eigener Kontenplan\" beim ausgewählten Konto jetzt setzen?"},
     };
     for (const auto& f : faelle) {
         env->db().exec(QStringLiteral("update ktoplan set eigener_plan = ? where id = ?"),

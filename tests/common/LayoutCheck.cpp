@@ -438,12 +438,19 @@ struct Pruefer {
         const QFontMetrics fm(w->font());
         if (fm.height() > w->height() - 2)
             melde(w, text, QStringLiteral("field lower than its text (%1 px of %2)").arg(w->height()).arg(fm.height()));
-        // A value the user cannot scroll through must be seen whole.
-        if (auto* e = qobject_cast<const QLineEdit*>(w); e && nurLesen && !text.isEmpty()) {
+        if (auto* e = qobject_cast<const QLineEdit*>(w)) {
             const QMargins m = e->textMargins();
             const int platz = e->width() - m.left() - m.right() - 2 * 2 - 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-            if (fm.horizontalAdvance(text) > platz)
+            // A value the user cannot scroll through must be seen whole; so
+            // must the text of a field that is not being edited (a prompt
+            // standing in it, a value shown from its start).
+            if (nurLesen && !text.isEmpty() && fm.horizontalAdvance(text) > platz)
                 melde(w, text, QStringLiteral("value wider than its read-only field"));
+            else if (!text.isEmpty() && !e->hasFocus() && fm.horizontalAdvance(text) > platz)
+                melde(w, text, QStringLiteral("text wider than its field"));
+            // The prompt of an empty field is read whole.
+            if (text.isEmpty() && !e->placeholderText().isEmpty() && fm.horizontalAdvance(e->placeholderText()) > platz)
+                melde(w, e->placeholderText(), QStringLiteral("prompt wider than its field"));
         }
         if (auto* s = qobject_cast<const QAbstractSpinBox*>(w)) {
             QStyleOptionSpinBox opt;
@@ -568,21 +575,41 @@ QStringList LayoutCheck::faults(const QWidget* window, QStringList* known) const
     return p.fehler;
 }
 
-QStringList reportFaults(const PreparedReport& report, const std::function<bool(const QString&)>& mayBeCut)
+QStringList reportFaults(const PreparedReport& report)
 {
     // The pages measure texts as the PDF export draws them: 600 dpi, no
     // hinting, with the text objects' inner gap of 0.5 mm beside and
     // 0.25 mm above and below the text.
     constexpr double dpi = 600;
     constexpr double gapX = 0.5, gapY = 0.25;
+    // A tenth of a millimetre is rounding, not a cut.
+    constexpr double toleranzMm = 0.1;
     QImage geraet(1, 1, QImage::Format_RGB32);
     geraet.setDotsPerMeterX(qRound(dpi / 0.0254));
     geraet.setDotsPerMeterY(qRound(dpi / 0.0254));
     const double pxProMm = geraet.logicalDpiX() / 25.4;
     QStringList fehler;
     for (int s = 0; s < report.pageCount(); ++s) {
-        for (const DrawnObject& o : report.pages[size_t(s)].objects) {
-            if (o.kind != DrawnObject::Kind::Text || o.text.trimmed().isEmpty() || (mayBeCut && mayBeCut(o.text)))
+        const PreparedPage& seite = report.pages[size_t(s)];
+        const QRectF bedruckbar = QRectF(seite.marginLeft, seite.marginTop, seite.width - seite.marginLeft - seite.marginRight,
+                                         seite.height - seite.marginTop - seite.marginBottom)
+                                      .adjusted(-toleranzMm, -toleranzMm, toleranzMm, toleranzMm);
+        for (const DrawnObject& o : seite.objects) {
+            const bool text = o.kind == DrawnObject::Kind::Text;
+            const QRectF r = o.rect.normalized();
+            // Compared side by side: a line has no height, and QRectF::contains refuses empty rectangles.
+            if (r.left() < bedruckbar.left() || r.top() < bedruckbar.top() || r.right() > bedruckbar.right()
+                || r.bottom() > bedruckbar.bottom())
+                fehler << QStringLiteral("%1 page %2 \"%3\": lies outside the margins (%4,%5 to %6,%7 mm)")
+                              .arg(report.name)
+                              .arg(s + 1)
+                              .arg(text ? kurz(o.text) : QStringLiteral("line or picture"))
+                              .arg(r.left(), 0, 'f', 1)
+                              .arg(r.top(), 0, 'f', 1)
+                              .arg(r.right(), 0, 'f', 1)
+                              .arg(r.bottom(), 0, 'f', 1);
+            // An empty text is on the page for its frame or background only.
+            if (!text || o.text.trimmed().isEmpty())
                 continue;
             const ReportStyle& st = report.styles[o.style];
             QFont f(st.fontFamily);
@@ -595,8 +622,7 @@ QStringList reportFaults(const PreparedReport& report, const std::function<bool(
             const QRectF innen(0, 0, std::max(0.0, o.rect.width() - 2 * gapX) * pxProMm,
                                std::max(0.0, o.rect.height() - 2 * gapY) * pxProMm);
             const QRectF b = fm.boundingRect(innen, st.wordWrap ? Qt::TextWordWrap : 0, o.text);
-            // A tenth of a millimetre is rounding, not a cut.
-            const double toleranz = 0.1 * pxProMm;
+            const double toleranz = toleranzMm * pxProMm;
             if (b.width() > innen.width() + toleranz || b.height() > innen.height() + toleranz)
                 fehler << QStringLiteral("%1 page %2 \"%3\": text needs %4x%5 mm, box has %6x%7 mm")
                               .arg(report.name)

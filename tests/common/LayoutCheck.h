@@ -5,11 +5,10 @@
 // lies partly outside the window or outside the panel it sits on, texts
 // that lie over each other, and a choice list wider than the window. The
 // same for the pages of a printed report: a text wider or higher than its
-// box.
+// box, an object outside the margins.
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 class QWidget;
 struct PreparedReport;
@@ -36,7 +35,7 @@ private:
     bool excepted(const QString& name) const;
 };
 
-// Faults of the report's pages: text objects whose text does not fit,
-// unless mayBeCut says the text may be cut at its box (a long free text in a
-// list column).
-QStringList reportFaults(const PreparedReport& report, const std::function<bool(const QString&)>& mayBeCut = {});
+// Faults of the report's pages: a text object whose text does not fit its
+// box (wider, or more lines than the box holds: a list column either wraps
+// and grows or is wide enough), and an object that reaches into the margins.
+QStringList reportFaults(const PreparedReport& report);

@@ -97,7 +97,7 @@ TEST_F(PruefungenTest, EveryMemberTellsAMissingRowItsOwnWay)
 
         {"CheckUstSchluessel", [&] { return QVariant(dc()->CheckUstSchluessel(19, tag, true)); }, Art::Meldung,
          QStringLiteral("Der eingegebene Umsatzsteuerschlüssel ist ungültig. Bitte wiederholen Sie Ihre Eingabe oder "
-                        "wählen Sie einen Umsatzsteuerschlüssel Über die Lupe hinter dem Eingabefeld aus."),
+                        "wählen Sie einen Umsatzsteuerschlüssel über die Lupe hinter dem Eingabefeld aus."),
          -1},
         {"CheckEURSchluessel", [&] { return QVariant(dc()->CheckEURSchluessel(2300, false)); }, Art::Meldung,
          QStringLiteral("Der eingegebene EÜR Schlüssel ist ungültig. Bitte wiederholen Sie Ihre Eingabe oder wählen "

@@ -217,7 +217,7 @@ TEST_F(ReferenzdatenTest, RowsAreStoredExactlyColumnByColumn)
          "10, 555, 'Erlöse aus Verkauf von Anlagevermögen', 2, 1, 2, 0, 0, 0, 100, 1010053, 1010053, 2010210, "
          "2518310, NULL, NULL, NULL, 'ANL_VERKAUF', '1980-01-01', '2199-12-31'"},
         {"ktoplan_vorlage", "vereinsart_id = 20 and ktonummer = 721",
-         "20, 721, 'AfA häusliches Arbeitsz. (auotm.) / (abziehbar)', 2, 2, 2, 0, 0, 0, 0, NULL, NULL, 2517210, "
+         "20, 721, 'AfA häusliches Arbeitsz. (autom.) / (abziehbar)', 2, 2, 2, 0, 0, 0, 0, NULL, NULL, 2517210, "
          "2517210, NULL, NULL, NULL, 'ANL_AFA_N_ARBEITSZ', '1980-01-01', '2199-12-31'"},
         {"ktoplan_vorlage", "vereinsart_id = 20 and ktonummer = 811",
          "20, 811, 'Steuern, Versicherung, Maut für KFZ', 2, 1, 1, 0, 0, 0, 0, 1010000, 1010058, 2009910, 2514510, "

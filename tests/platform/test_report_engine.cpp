@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -684,3 +685,64 @@ TEST_F(ReportEngineTest, ObjectsPrintUnderTheirConditionAndAFormCanPrintItsCurre
 }
 
 } // namespace
+
+// A growing text makes its row as tall as its lines: the texts beside it
+// that grow grow alike, the others keep their height, what lies below it
+// moves down, the next row starts below, and a row moves to the next sheet
+// at its grown height. The page footer keeps its height.
+TEST_F(ReportEngineTest, AGrowingTextMakesItsRowAsTallAsItsLines)
+{
+    const QString lang = QStringLiteral("Zuschuss des Landessportbunds für die Übungsleiter der Jugendabteilung im "
+                                        "zweiten Halbjahr");
+    const QString xml = QStringLiteral(
+        "<report><page margintop='10' marginbottom='10'>"
+        "<pagefooter height='10'><text name='Fuss' width='20' height='5' grow='true'>%1</text></pagefooter>"
+        "<masterdata dataset='frei' height='9'>"
+        "<text name='Nr' width='10' height='5'>[frei.nr]</text>"
+        "<text name='Text' left='12' width='40' height='5' grow='true'>[frei.t]</text>"
+        "<text name='Rahmen' left='54' width='20' height='5' grow='true' frame='all'>[frei.nr]</text>"
+        "<text name='Unter' left='12' top='5' width='40' height='4'>unter [frei.nr]</text>"
+        "</masterdata></page></report>").arg(lang);
+    const ReportTemplate t = parse(xml);
+    EXPECT_TRUE(readReportTemplate(writeReportTemplate(t), QStringLiteral("x.fr3"), QString())
+                    .findObject(QStringLiteral("Text"))->grow)
+        << "a saved template keeps its growing texts";
+    report.setTemplate(t);
+    // Row 1 short, row 2 long, then short rows until the sheet is full.
+    frei->setSql(QStringLiteral("with recursive n(nr) as (select 1 union all select nr + 1 from n where nr < 60) "
+                                "select nr, case when nr = 2 then ? else 'kurz' end as t from n"));
+    frei->setParams({lang});
+    frei->open();
+    report.prepareReport();
+    const auto& pages = report.prepared()->pages;
+    ASSERT_GE(pages.size(), 2u);
+    const auto& objekte = pages[0].objects;
+    const auto stelle = [&](const QString& text, int nummer = 0) {
+        for (const DrawnObject& o : objekte)
+            if (o.text == text && nummer-- == 0)
+                return o.rect;
+        return QRectF();
+    };
+    // Row 2 starts at 19 mm: its number, its long text and its framed number side by side.
+    const QRectF text = stelle(lang);
+    ASSERT_EQ(text.top(), 19);
+    const double mehr = text.height() - 5;
+    EXPECT_NEAR(text.height(), preparedTextHeight(ReportStyle(), lang, 40), 0.01);
+    EXPECT_GT(text.height(), 10) << "three lines or more in 40 mm";
+    EXPECT_EQ(stelle(QStringLiteral("2")), QRectF(15, 19, 10, 5));
+    EXPECT_EQ(stelle(QStringLiteral("2"), 1), QRectF(69, 19, 20, text.height()));
+    EXPECT_EQ(stelle(QStringLiteral("unter 2")), QRectF(27, 24 + mehr, 40, 4));
+    EXPECT_EQ(stelle(QStringLiteral("3")).top(), 28 + mehr);
+    EXPECT_EQ(stelle(QStringLiteral("unter 3")).top(), 33 + mehr) << "a short row keeps its layout";
+    // The grown row takes the room of short rows; every row ends above the
+    // footer, which keeps its place and height.
+    const auto zeilen = std::count_if(objekte.begin(), objekte.end(), [](const DrawnObject& o) {
+        return o.text.startsWith(QLatin1String("unter"));
+    });
+    EXPECT_EQ(zeilen, static_cast<long>((297 - 10 - 10 - 10 - mehr) / 9));
+    for (size_t i = 0; i + 1 < objekte.size(); ++i)
+        EXPECT_LE(objekte[i].rect.bottom(), 277 + 1e-6) << objekte[i].text.toStdString();
+    const DrawnObject& fuss = objekte.back();
+    EXPECT_EQ(fuss.text, lang);
+    EXPECT_EQ(fuss.rect, QRectF(15, 277, 20, 5));
+}

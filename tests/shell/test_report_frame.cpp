@@ -367,10 +367,13 @@ TEST_F(ReportFrameTest, PdfButtonExportsAPdfUnderTheReportsTitle)
     EXPECT_TRUE(pdf.readAll().contains(utf16be));
     EXPECT_EQ(env->messages().opened, QStringList{target});
 
-    // Without a title the template's name stands, and without both "Bericht".
+    // Without a title the template's name stands, and without both "Bericht";
+    // umlauts of a title stay as they are.
     for (const auto& [xmlName, proposed] :
          {std::pair{QStringLiteral("name=\"Vereinsliste\""), QStringLiteral("/Vereinsliste.pdf")},
-          std::pair{QStringLiteral(""), QStringLiteral("/Bericht.pdf")}}) {
+          std::pair{QStringLiteral(""), QStringLiteral("/Bericht.pdf")},
+          std::pair{QStringLiteral("title=\"Einnahmen-Überschuss-Rechnung\""),
+                    QStringLiteral("/Einnahmen-Überschuss-Rechnung.pdf")}}) {
         frame->frxReport_Main.loadFromFile(writeTemplate(
             QStringLiteral("Liste.fr3"), QString::fromUtf8(kListe).replace(QStringLiteral("name=\"Vereinsliste\""), xmlName)));
         frame->frxReport_Main.prepareReport();

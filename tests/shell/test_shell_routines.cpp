@@ -410,7 +410,7 @@ TEST_F(RoutinenTest, TheListScreensFollowTheirDesignWidths)
         EXPECT_EQ(c.grid->width(), c.gridBreite);
         EXPECT_EQ(c.grid->x(), c.rand);
     }
-    EXPECT_EQ(Frame_Kosten_Manuell->Edit_Such_Kto->x(), 110 + 1180 - 280);
+    EXPECT_EQ(Frame_Kosten_Manuell->Edit_Such_Kto->x(), 110 + 1180 - Frame_Kosten_Manuell->Edit_Such_Kto->width());
     // The search field ends over the grid's right edge, not beyond it.
     EXPECT_LE(Frame_Kosten_Manuell->Edit_Such_Kto->geometry().right(), 110 + 1180);
     EXPECT_EQ(Frame_Kosten_Manuell->TextUeberschr->x(), 110);

@@ -136,7 +136,7 @@ VALUES
 (40,62020,'AfA immaterielle Wirtschaftsgüter (autom.)',2,2,2,0,0,0,0,Null,Null,2513110,2513110,Null,Null,Null,'ANL_AFA_N_IMMATERIELL','2020-01-01','2199-12-31'),
 (40,62230,'AfA unbew. Wirtschaftsgüter (autom.)',2,2,2,0,0,0,0,Null,Null,2513610,2513610,Null,Null,Null,'ANL_AFA_N_UNBEW','2020-01-01','2199-12-31'),
 (40,62250,'AfA bewegliche Wirtschaftsgüter (autom.)',2,2,2,0,0,0,0,Null,Null,2513010,2513010,Null,Null,Null,'ANL_AFA_N_BEWEGLICH','2020-01-01','2199-12-31'),
-(40,62270,'AfA häusliches Arbeitsz. (auotm.)',2,2,2,0,0,0,0,Null,Null,2517210,2517210,Null,Null,Null,'ANL_AFA_N_ARBEITSZ','2020-01-01','2199-12-31'),
+(40,62270,'AfA häusliches Arbeitsz. (autom.)',2,2,2,0,0,0,0,Null,Null,2517210,2517210,Null,Null,Null,'ANL_AFA_N_ARBEITSZ','2020-01-01','2199-12-31'),
 (40,62460,'Sonderabschreibung (autom.)',2,2,2,0,0,0,0,Null,Null,2513410,2513410,Null,Null,Null,'ANL_AFA_SONDER','2020-01-01','2199-12-31'),
 (40,62600,'Sofortabschreibung GwG (autom.)',2,2,2,0,0,0,0,Null,Null,2513210,2513210,Null,Null,Null,'ANL_AFA_GWG','2020-01-01','2199-12-31'),
 (40,62640,'Abschreibung Sammelposten (autom.)',2,2,2,0,0,0,0,Null,Null,2513710,2513710,Null,Null,Null,'ANL_AFA_SAMMEL','2020-01-01','2199-12-31'),

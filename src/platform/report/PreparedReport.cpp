@@ -170,19 +170,36 @@ void paintPreparedPage(QPainter& painter, const PreparedReport& report, int page
     painter.restore();
 }
 
-double preparedTextHeight(const ReportStyle& style, const QString& text, double widthMm)
+PreparedTextMeasure::PreparedTextMeasure() : m_device(1, 1, QImage::Format_RGB32)
+{
+    constexpr double dpi = 600; // the PDF export's resolution
+    m_device.setDotsPerMeterX(qRound(dpi / 0.0254));
+    m_device.setDotsPerMeterY(qRound(dpi / 0.0254));
+    m_pxPerMm = m_device.logicalDpiX() / 25.4;
+}
+
+double PreparedTextMeasure::height(const ReportStyle& style, const QString& text, double widthMm)
 {
     using namespace prepared_report_detail;
-    constexpr double dpi = 600; // the PDF export's resolution
-    QImage device(1, 1, QImage::Format_RGB32);
-    device.setDotsPerMeterX(qRound(dpi / 0.0254));
-    device.setDotsPerMeterY(qRound(dpi / 0.0254));
-    const double pxPerMm = device.logicalDpiX() / 25.4;
-    const QFont font = fontFor(style, pxPerMm, &device);
-    const QFontMetricsF fm(font, &device);
-    const double inner = std::max(0.0, widthMm - 2 * kGapX) * pxPerMm;
-    const QRectF r = fm.boundingRect(QRectF(0, 0, inner, 1e7), alignmentFlags(style) | Qt::TextWordWrap, text);
-    return r.height() / pxPerMm + 2 * kGapY;
+    const QString key = QStringLiteral("%1|%2|%3%4").arg(style.fontFamily).arg(style.fontSize).arg(style.bold).arg(style.italic);
+    auto it = m_fonts.find(key);
+    if (it == m_fonts.end()) {
+        const QFontMetricsF fm(fontFor(style, m_pxPerMm, &m_device), &m_device);
+        it = m_fonts.insert(key, {fm, fm.boundingRect(QRectF(0, 0, 1e7, 1e7), 0, QStringLiteral("Äg")).height()});
+    }
+    const double inner = std::max(0.0, widthMm - 2 * kGapX) * m_pxPerMm;
+    // Most texts of a list stand on one line: their width tells, the costly wrapping is left out.
+    const bool oneLine = !text.contains(u'\n') && it->metrics.horizontalAdvance(text) <= inner;
+    const double px = oneLine ? it->lineHeight
+                              : it->metrics.boundingRect(QRectF(0, 0, inner, 1e7), alignmentFlags(style), text).height();
+    return px / m_pxPerMm + 2 * kGapY;
+}
+
+double preparedTextHeight(const ReportStyle& style, const QString& text, double widthMm)
+{
+    ReportStyle wrapped = style;
+    wrapped.wordWrap = true;
+    return PreparedTextMeasure().height(wrapped, text, widthMm);
 }
 
 void paintPreparedPages(QPagedPaintDevice& device, const PreparedReport& report, int from, int to)

@@ -7,6 +7,8 @@
 
 #include "platform/report/ReportTemplate.h"
 
+#include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QRectF>
 #include <QString>
@@ -54,6 +56,23 @@ void paintPreparedPage(QPainter& painter, const PreparedReport& report, int page
 // in a text object `widthMm` wide, wrapped, with the object's inner gaps;
 // measured at the resolution of the PDF export.
 double preparedTextHeight(const ReportStyle& style, const QString& text, double widthMm);
+
+// Measures as preparedTextHeight does, but wraps only where the style wraps,
+// and makes the font of each look once (for many rows of a list).
+class PreparedTextMeasure {
+public:
+    PreparedTextMeasure();
+    double height(const ReportStyle& style, const QString& text, double widthMm);
+
+private:
+    struct Font {
+        QFontMetricsF metrics;
+        double lineHeight; // px of a text on one line
+    };
+    QImage m_device;
+    double m_pxPerMm = 0;
+    QHash<QString, Font> m_fonts;
+};
 // Pages from..to (1-based, inclusive) on a printer or PDF writer, each in its
 // own paper size and orientation, the whole paper used.
 void paintPreparedPages(QPagedPaintDevice& device, const PreparedReport& report, int from, int to);

@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace report_prepare_detail {
 
 constexpr QChar kTotalPagesMark(0xE000); // replaced by the page count at the end
@@ -52,13 +54,22 @@ struct CompiledObject {
     ReportCondition condition;
     int conditionSlot = -1;
     int conditionColumn = -1;
+    bool grow = false;
 };
 
 struct CompiledBand {
     bool present = false;
     double height = 0;
+    bool grows = false;           // holds a text that may grow
     std::vector<CompiledObject> objects;
     std::vector<int> accs;
+    // For the current row, valid while `measured` until the band is printed:
+    // how much taller than `height` the band prints, and per object how far
+    // it grows and how far it moves down below texts that grew.
+    double extra = 0;
+    std::vector<double> grown;
+    std::vector<double> moved;
+    bool measured = false;
 };
 
 struct CompiledGroup {
@@ -110,6 +121,8 @@ private:
         if (m_y + height > m_limit + 1e-6 && m_pageHasContent)
             newPage();
     }
+    // The height the band takes for the current row, its texts grown.
+    double heightOf(CompiledBand& band);
     void printBand(CompiledBand& band);
     QString evaluate(const CompiledObject& o) const;
     bool conditionHolds(const CompiledObject& o) const
@@ -132,6 +145,7 @@ private:
     std::vector<Slot> m_slots;
     std::vector<Accumulator> m_accs;
     std::vector<std::pair<size_t, size_t>> m_totalFixups;
+    PreparedTextMeasure m_measure;
 
     const ReportPage* m_page = nullptr;
     CompiledBand m_title, m_header, m_footer, m_summary;
@@ -197,6 +211,8 @@ CompiledBand Preparer::compileBand(const ReportBand& band, bool aggregatesAllowe
                                     "Datenbestand nicht enthält.")
                          .arg(o.name, co.condition.dataset, co.condition.field));
         }
+        co.grow = o.grow && o.kind == ReportObject::Kind::Text;
+        cb.grows = cb.grows || co.grow;
         co.style = static_cast<quint32>(m_out.styles.size());
         m_out.styles.push_back(o.style);
         if (o.kind == ReportObject::Kind::Image) {
@@ -302,10 +318,61 @@ QString Preparer::evaluate(const CompiledObject& o) const
     return out;
 }
 
+double Preparer::heightOf(CompiledBand& band)
+{
+    if (!band.present)
+        return 0;
+    if (!band.grows)
+        return band.height;
+    if (band.measured)
+        return band.height + band.extra;
+    const size_t n = band.objects.size();
+    band.grown.assign(n, 0);
+    band.moved.assign(n, 0);
+    band.extra = 0;
+    band.measured = true;
+    for (size_t i = 0; i < n; ++i) {
+        const CompiledObject& co = band.objects[i];
+        if (!co.grow || (co.conditional && !conditionHolds(co)))
+            continue;
+        const QString text = evaluate(co);
+        if (!text.isEmpty())
+            band.grown[i] = std::max(0.0, m_measure.height(co.object->style, text, co.object->width) - co.object->height);
+    }
+    if (std::all_of(band.grown.begin(), band.grown.end(), [](double g) { return g <= 0; }))
+        return band.height;
+    constexpr double eps = 1e-6;
+    const auto top = [&](size_t i) { return band.objects[i].object->top; };
+    const auto bottom = [&](size_t i) { return top(i) + band.objects[i].object->height; };
+    // Growing texts side by side grow alike, so that the cells of a row stay equal.
+    std::vector<double> need = band.grown;
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < n; ++j)
+            if (band.objects[i].grow && band.objects[j].grow && top(j) < bottom(i) - eps && top(i) < bottom(j) - eps)
+                band.grown[i] = std::max(band.grown[i], need[j]);
+    // An object below a growing text moves down as far as that text's bottom does.
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return top(a) < top(b); });
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = order[k];
+        for (size_t l = 0; l < k; ++l) {
+            const size_t g = order[l];
+            if (band.objects[g].grow && bottom(g) <= top(i) + eps)
+                band.moved[i] = std::max(band.moved[i], band.moved[g] + band.grown[g]);
+        }
+        band.extra = std::max(band.extra, band.moved[i] + band.grown[i]);
+    }
+    return band.height + band.extra;
+}
+
 void Preparer::printBand(CompiledBand& band)
 {
     if (!band.present)
         return;
+    const double height = heightOf(band);
+    band.measured = false;
     PreparedPage& page = m_out.pages.back();
     for (const CompiledObject& co : band.objects) {
         const ReportObject& o = *co.object;
@@ -313,7 +380,11 @@ void Preparer::printBand(CompiledBand& band)
             continue;
         DrawnObject d;
         d.style = co.style;
-        d.rect = QRectF(m_page->marginLeft + o.left, m_y + o.top, o.width, o.height);
+        // Growing texts of a band grow alike, so that the cells of a row stay equal.
+        const size_t index = static_cast<size_t>(&co - band.objects.data());
+        const bool shifted = band.extra > 0;
+        d.rect = QRectF(m_page->marginLeft + o.left, m_y + o.top + (shifted ? band.moved[index] : 0), o.width,
+                        o.height + (shifted ? band.grown[index] : 0));
         switch (o.kind) {
         case ReportObject::Kind::Text:
             d.kind = DrawnObject::Kind::Text;
@@ -335,7 +406,7 @@ void Preparer::printBand(CompiledBand& band)
         }
         page.objects.push_back(std::move(d));
     }
-    m_y += band.height;
+    m_y += height;
 }
 
 void Preparer::startPage(bool first)
@@ -392,7 +463,7 @@ void Preparer::runSection(CompiledSection& s)
             // Footers show the last row of their group.
             ds->prior();
             for (size_t l = levels; l-- > changed;) {
-                ensureRoom(s.groups[l].footer.height);
+                ensureRoom(heightOf(s.groups[l].footer));
                 printBand(s.groups[l].footer);
             }
             ds->next();
@@ -400,9 +471,9 @@ void Preparer::runSection(CompiledSection& s)
         if (changed < levels) {
             if (!firstRow && s.groups[changed].newPage && m_pageHasContent)
                 newPage();
-            double needed = s.data.height;
+            double needed = heightOf(s.data);
             for (size_t l = changed; l < levels; ++l)
-                needed += s.groups[l].header.height;
+                needed += heightOf(s.groups[l].header);
             ensureRoom(needed);
             for (size_t l = changed; l < levels; ++l) {
                 resetAccs(s.groups[l].footer.accs);
@@ -411,7 +482,7 @@ void Preparer::runSection(CompiledSection& s)
                     m_pageHasContent = true;
             }
         }
-        ensureRoom(s.data.height);
+        ensureRoom(heightOf(s.data));
         printBand(s.data);
         m_pageHasContent = true;
         for (int a : s.rowAccs) {
@@ -427,7 +498,7 @@ void Preparer::runSection(CompiledSection& s)
     }
     if (!firstRow) {
         for (size_t l = levels; l-- > 0;) {
-            ensureRoom(s.groups[l].footer.height);
+            ensureRoom(heightOf(s.groups[l].footer));
             printBand(s.groups[l].footer);
         }
     }
@@ -439,6 +510,10 @@ void Preparer::runPage(const ReportPage& page)
     m_title = compileBand(page.reportTitle, false);
     m_header = compileBand(page.pageHeader, false);
     m_footer = compileBand(page.pageFooter, true);
+    // The page footer's place is kept free at its height: it never grows.
+    m_footer.grows = false;
+    for (CompiledObject& co : m_footer.objects)
+        co.grow = false;
     m_summary = compileBand(page.summary, true);
     std::vector<CompiledSection> sections;
     for (const ReportDataSection& ts : page.sections) {
@@ -475,7 +550,7 @@ void Preparer::runPage(const ReportPage& page)
     for (CompiledSection& s : sections)
         runSection(s);
     if (m_summary.present) {
-        ensureRoom(m_summary.height);
+        ensureRoom(heightOf(m_summary));
         printBand(m_summary);
     }
     finishPage();

@@ -456,7 +456,7 @@ void Reader::readGeometry(ReportObject& o)
 ReportObject Reader::readText()
 {
     checkAttributes({"name", "tag", "visibleif", "left", "top", "width", "height", "font", "size", "bold", "italic", "underline",
-                     "color", "fill", "align", "valign", "wrap", "frame", "framewidth", "framecolor", "format"});
+                     "color", "fill", "align", "valign", "wrap", "grow", "frame", "framewidth", "framecolor", "format"});
     ReportObject o;
     o.kind = ReportObject::Kind::Text;
     readGeometry(o);
@@ -472,6 +472,7 @@ ReportObject Reader::readText()
     s.color = color("color", s.color);
     s.fill = color("fill", QColor());
     s.wordWrap = flag("wrap", true);
+    o.grow = flag("grow", false);
     s.frameWidth = number("framewidth", s.frameWidth);
     s.frameColor = color("framecolor", s.frameColor);
     o.format = attr("format");
@@ -674,6 +675,8 @@ void writeObject(TemplateWriter& tw, const ReportObject& o)
         w.writeAttribute(QStringLiteral("valign"), QLatin1String(valigns[static_cast<int>(s.valign)]));
     if (!s.wordWrap)
         w.writeAttribute(QStringLiteral("wrap"), QStringLiteral("false"));
+    if (o.grow)
+        w.writeAttribute(QStringLiteral("grow"), QStringLiteral("true"));
     if (s.hasFrame()) {
         QStringList sides;
         if (s.frameLeft && s.frameTop && s.frameRight && s.frameBottom) {

@@ -47,6 +47,7 @@ struct ReportObject {
     double left = 0, top = 0, width = 0, height = 0; // mm, relative to the band
     QString text;           // text objects: literal text and [expressions]
     QString format;         // text objects: mask for the values in the text
+    bool grow = false;      // text objects: taller, with their band, where the text needs it
     ReportStyle style;
     QString imageFile;      // images: a file beside the template
     QByteArray imageData;   // images: the encoded picture embedded in the template
