@@ -12,6 +12,7 @@
 #include "online/Unit_Sys_Update_Anmeld.h"
 #include "online/Unit_Verschl_XQ.h"
 #include "platform/crypto/PasswordHash.h"
+#include "platform/net/HttpClient.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportExport.h"
 #include "services/Unit_Sys_Drucken_1.h"
@@ -353,6 +354,77 @@ TEST_F(Vereinsanlage, DieUmstellungOhneServerdatenLaedtDenLokalenVereinHoch)
         return p;
     };
     EXPECT_EQ(unterschied(perioden(vorher), perioden(dump())), "");
+}
+
+// Passes every request on; the answer to the first hand-over of the data
+// key (the post of kind 4) is lost on its way back, after the server took it.
+class UebergabeOhneAntwort : public HttpFetcher {
+public:
+    HttpReply get(const QUrl& url, const Headers& kopf, int ms) override { return echt->get(url, kopf, ms); }
+    HttpReply send(const Request& r) override
+    {
+        HttpReply antwort = echt->send(r);
+        if (verlieren && r.method == "POST" && r.body.contains("\"VERSCHL_ART\":\"KVR_KS4\"")) {
+            verlieren = false;
+            antwort = HttpReply();
+            antwort.failure = HttpFailure::Closed;
+            antwort.error = QStringLiteral("Die Verbindung wurde unterbrochen.");
+        }
+        return antwort;
+    }
+    void resetConnections() override { echt->resetConnections(); }
+
+    std::unique_ptr<HttpFetcher> echt;
+    bool verlieren = true;
+};
+
+// The switch stopped after the server took the key but before its answer
+// came: repeated, it hands the same key over again and goes through.
+TEST_F(Vereinsanlage, EineWiederholteUmstellungNachVerlorenerAntwortGelingt)
+{
+    verein = server.neuerVerein(false);
+    ASSERT_NE(verein, 0);
+    nummer = QString::number(verein);
+    neuerVereinAnlegen(nummer, QStringLiteral("Schützenverein Tell"), QStringLiteral("2023"), 1);
+    ASSERT_EQ(server.befehl({QStringLiteral("verein-online"), nummer}), 0);
+    const auto umstellen = [this] {
+        f()->EditVereinsnummer->setText(nummer);
+        f()->EditVereinsname->setText(QStringLiteral("Schützenverein Tell"));
+        f()->CB_OK_OFF_ON_MitDatenClick(nullptr);
+        ASSERT_EQ(overlayPanel(), Frame_Sys_Nutzer->Rect_Nutzer_Admin_Drucken) << letzteMeldung().toStdString();
+        blattLesen();
+        Frame_Sys_Nutzer->CB_Druckvor_zurueckClick(nullptr);
+    };
+
+    auto* einschub = new UebergabeOhneAntwort;
+    einschub->echt = setHttpFetcher(std::unique_ptr<HttpFetcher>(einschub));
+    umstellen();
+    setHttpFetcher(std::move(einschub->echt));
+    const QString ersterSchluessel = schluessel;
+    EXPECT_TRUE(env->messages().messagesShown.join(u'|').contains(QStringLiteral("(Code: 45668)")))
+        << env->messages().messagesShown.join(u'|').toStdString();
+    EXPECT_TRUE(codes.contains(100));
+    EXPECT_EQ(db().scalar(QStringLiteral("select offline_online from vereine")).toString(), QStringLiteral("offline"));
+    // The server took the key's digest all the same.
+    ASSERT_EQ(server.verbinden()
+                  ->abfrage(QStringLiteral("select count(*) from kvr_vereine where vereinsnummer = $1 and digest is "
+                                           "not null"),
+                            {verein})
+                  .wert(0, 0)
+                  .toLongLong(),
+              1);
+
+    codes.clear();
+    env->messages().messagesShown.clear();
+    umstellen();
+    EXPECT_EQ(schluessel, ersterSchluessel);
+    EXPECT_EQ(overlayPanel(), Frame_Sys_Nutzer->Rect_Nutzer_bearbeiten_online) << letzteMeldung().toStdString();
+    EXPECT_TRUE(letzteMeldung().startsWith(QStringLiteral("Die Umstellung von Offline auf Online wurde erfolgreich "
+                                                          "durchgeführt.")))
+        << env->messages().messagesShown.join(u'|').toStdString();
+    EXPECT_FALSE(codes.contains(100));
+    EXPECT_EQ(db().scalar(QStringLiteral("select offline_online from vereine")).toString(), QStringLiteral("online"));
+    EXPECT_EQ(serverZeilen(QStringLiteral("online_datenbestand_xq"), QStringLiteral("art_buchungen_spender")).size(), 2);
 }
 
 TEST_F(Vereinsanlage, DieUmstellungMitServerdatenLoeschtNurNachGelungenerSicherung)
