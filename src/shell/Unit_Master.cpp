@@ -293,7 +293,7 @@ void TForm_Master::FormShow(QObject*)
     }
     if (ProgrammLaeuftBereits()) {
         Frame_Sys_Vereine_Verwalten->TabControl_Back->hide();
-        showMessage(QStringLiteral("Das Programm wird bereits auf Ihrem Rechner ausgeführt."));
+        showMessage(InstanzsperreMeldung());
         close();
     } else {
         EditionEinrichten();
