@@ -161,8 +161,8 @@ public:
                 e.erledigt = true;
     }
 
-    // False, after a message, when the backup could not be written; then
-    // nothing may be replaced.
+    // False, after one message with its cause, when the backup could not
+    // be written; then nothing may be replaced.
     bool sichern(qint64 verein)
     {
         if (m_eintraege.isEmpty())
@@ -174,10 +174,13 @@ public:
         TForm_Verschl_XQ eigene;
         QString passwort = (Form_Verschl_XQ ? *Form_Verschl_XQ : eigene).GK_PASS_OFFLINE(nummer);
         crypto::SecretWipe wipe(passwort);
-        if (!online_daten::sicherungSchreiben(datei, passwort, 0, verein, 1)) {
-            messages().showMessage(QStringLiteral(
-                "Die Daten dieses Arbeitsplatzes ließen sich vor dem Abgleich mit dem Server nicht sichern. Daher wurde "
-                "nichts durch den Stand des Servers ersetzt; Ihre Daten sind unverändert."));
+        QString fehler;
+        if (!online_daten::sicherungSchreiben(datei, passwort, 0, verein, 1, &fehler)) {
+            messages().showMessage(QStringLiteral("Die Daten dieses Arbeitsplatzes ließen sich vor dem Abgleich mit "
+                                                  "dem Server nicht sichern:\r\r")
+                                   + fehler
+                                   + QStringLiteral("\r\rDaher wurde nichts durch den Stand des Servers ersetzt; Ihre "
+                                                    "Daten sind unverändert."));
             m_eintraege.clear();
             return false;
         }
