@@ -571,7 +571,7 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
             messages().showMessage(QStringLiteral(
                 "Beim Serverabgleich ist ein Fehler aufgetreten. \r\rBitte stellen Sie sicher, dass der PC mit dem "
                 "Internet verbunden ist und starten Sie das Programm erneut, um die Daten mit dem Server zu "
-                "syncronisieren (Code 1287)."));
+                "synchronisieren (Code 1287)."));
         return false;
     }
     if (ServerBlockierungFreigeben(nummer) != QLatin1String("in Ordnung")) {
