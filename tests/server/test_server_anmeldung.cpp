@@ -225,6 +225,66 @@ TEST_F(AnmeldungAmServer, EineStehendeDatenbankGibtDenTextDesServersUndDasProgra
     EXPECT_FALSE(codes.contains(100));
 }
 
+// The database stops once the login has taken the write lock, while the
+// data are being loaded: the program goes back to the start screen with the
+// server's words, and gives the lock back. When the database answers again,
+// the lock is free; when it does not answer the release either (the club's
+// row held by another transaction past the server's time limit), the same
+// message says that the write right stays with this workstation and how it
+// ends.
+TEST_F(AnmeldungAmServer, EineAbweisungBeimLadenSagtObDieSchreibrechteFreiWurden)
+{
+    const QString steht = QStringLiteral("Die Datenbank des Servers antwortet gerade nicht. Bitte versuchen Sie es in "
+                                         "einigen Minuten erneut.");
+    const QString bleibt = QStringLiteral("\r\rDie Schreibrechte für diesen Mandanten konnten dabei nicht freigegeben "
+                                          "werden: Sie bleiben bei diesem Arbeitsplatz, bis Sie sich hier das nächste "
+                                          "Mal anmelden. Andernfalls kann der Administrator sie unter \"Nutzer und "
+                                          "Passwörter\" zurücksetzen.");
+    vereinOnline();
+    servernutzer(QStringLiteral("Erika Kasse"), crypto::passwordHash(kPasswort, 1000));
+    const struct {
+        const char* fall;
+        bool freigabeAbgewiesen;
+        QString meldung;
+        QString halter;
+    } faelle[] = {
+        {"the database answers again", false, steht, QStringLiteral("NULL")},
+        {"the database does not answer the release either", true, steht + bleibt, QStringLiteral("Erika Kasse")},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        meldungen().clear();
+        std::unique_ptr<Angehalten> halt;
+        std::unique_ptr<PgVerbindung> vereinGesperrt;
+        auto* einschub = new Einschub;
+        einschub->echt = setHttpFetcher(std::unique_ptr<HttpFetcher>(einschub));
+        einschub->schritte << qMakePair(Einschub::liest(QStringLiteral("online_registrierung_xq")),
+                                        [&] { halt = std::make_unique<Angehalten>(server, m_name); });
+        einschub->schritte << qMakePair(Einschub::naechste(), [&] {
+            halt.reset();
+            if (f.freigabeAbgewiesen) {
+                vereinGesperrt = server.verbinden();
+                vereinGesperrt->ausfuehren(QStringLiteral("begin"));
+                vereinGesperrt->abfrage(QStringLiteral("select 1 from kvr_vereine where vereinsnummer = $1 for update"),
+                                        {verein});
+            }
+        });
+        anmelden(QStringLiteral("Erika Kasse"), kPasswort);
+        if (vereinGesperrt)
+            vereinGesperrt->ausfuehren(QStringLiteral("rollback"));
+        setHttpFetcher(std::move(einschub->echt));
+        EXPECT_EQ(meldungen(), QStringList{f.meldung});
+        EXPECT_TRUE(amStartbildschirm());
+        EXPECT_FALSE(codes.contains(100));
+        EXPECT_EQ(NurLesen, 1);
+        const PgErgebnis sperre = server.verbinden()->abfrage(
+            QStringLiteral("select coalesce(write_nutzer, 'NULL') from online_vereine_xq where vereinsnummer = $1"),
+            {verein});
+        ASSERT_EQ(sperre.zeilen(), 1);
+        EXPECT_EQ(sperre.wert(0, 0).toString(), f.halter);
+    }
+}
+
 TEST_F(AnmeldungAmServer, GebremsteAnmeldungenGebenDenTextDesServersUndDasProgrammBleibtAmStart)
 {
     vereinOnline();
