@@ -225,8 +225,13 @@ bool TForm_Sys_Update_Anmeld::BuchungsdatenAufServerSchreiben(const QString& per
             return false;
         reg.close();
 
-        db.exec(QStringLiteral("update vereinsstamm set server_version = ?, version_datum = ? where id = ?"),
-                {version, stempel, periode});
+        {
+            Transaction t(db);
+            db.exec(QStringLiteral("update vereinsstamm set server_version = ?, version_datum = ? where id = ?"),
+                    {version, stempel, periode});
+            db.exec(QStringLiteral("delete from ungesendete_perioden where vereinsstamm_id = ?"), {periode});
+            t.commit();
+        }
         HistorieProtokollieren(QString::number(periode), QString::number(Form_DataCon->GetVereinsNummer(periode)),
                                QString::number(version), QStringLiteral("schreiben Buchhaltung"));
 
