@@ -265,6 +265,15 @@ void onlineVereinEinrichten(ProgramEnvironment& env, qint64 verein, const QStrin
     ASSERT_EQ(f.ServerBlockierungFreigeben(nummer), QStringLiteral("in Ordnung"));
 }
 
+void arbeitsplatzSein(ProgramEnvironment& env, const QString& kennung, const QString& nutzer)
+{
+    QFile f(env.dataFolder() + QStringLiteral("Reports/Rep_X2.fr3"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write((kennung + u'\n').toUtf8());
+    f.close();
+    AktNutzer = nutzer;
+}
+
 Angehalten::Angehalten(const TestServer& server, const QString& name)
 {
     auto db = server.verbinden();

@@ -118,6 +118,10 @@ private:
 void onlineVereinEinrichten(ProgramEnvironment& env, qint64 verein, const QString& datenschluessel,
                             const QString& adminPasswort);
 
+// This program as a workstation of the club: the id file in the data
+// folder that names it, and the user it works as.
+void arbeitsplatzSein(ProgramEnvironment& env, const QString& kennung, const QString& nutzer);
+
 // Stops the database's processes of a connection name (application_name)
 // and lets them go on again when it goes.
 class Angehalten {

@@ -341,22 +341,13 @@ struct ErsetzungsFall {
 
 class DatenErsetzt : public AnmeldungAmServer, public ::testing::WithParamInterface<ErsetzungsFall> {
 protected:
-    // This program as the workstation (its id file) and user that the lock names.
-    void arbeitsplatz(const QString& kennung, const QString& nutzer)
-    {
-        QFile f(env->dataFolder() + QStringLiteral("Reports/Rep_X2.fr3"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write((kennung + u'\n').toUtf8());
-        f.close();
-        AktNutzer = nutzer;
-    }
     // The period taken for writing here (as loading it does), an account
     // renamed, and then no save: the program ended without one, and the
     // administrator reset the write lock at another workstation.
     void genommenUndNichtGesendet()
     {
         auto& f = *Form_Sys_Update_Anmeld;
-        ASSERT_NO_FATAL_FAILURE(arbeitsplatz(QStringLiteral("Arbeitsplatz A"), QStringLiteral("Anna")));
+        ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Anna")));
         ASSERT_EQ(f.ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
         ASSERT_TRUE(f.VersionstandVonServerHolenUndLokalEintragen(QString::number(periode)));
         env->db().exec(QStringLiteral("update ktoplan set ktobezeichnung = 'Nur hier geändert' where vereinsstamm_id = ? "
@@ -369,10 +360,10 @@ protected:
     void andererArbeitsplatzZurueckgesetzt()
     {
         auto& f = *Form_Sys_Update_Anmeld;
-        ASSERT_NO_FATAL_FAILURE(arbeitsplatz(QStringLiteral("Arbeitsplatz B"), QStringLiteral("Bernd")));
+        ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz B"), QStringLiteral("Bernd")));
         ASSERT_EQ(f.ServerBlockierungSetzen(nummer, QString::number(periode)), QStringLiteral("in Ordnung"));
         ASSERT_TRUE(f.ServerBlockierungZuruecksetzen(nummer));
-        ASSERT_NO_FATAL_FAILURE(arbeitsplatz(QStringLiteral("Arbeitsplatz A"), QStringLiteral("Anna")));
+        ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Anna")));
         AktVereinsnummer = nummer;
         meldungen().clear();
     }
@@ -453,7 +444,7 @@ TEST_F(DatenErsetzt, NachDemSpeichernGiltDiePeriodeAlsGesendet)
 {
     vereinOnline();
     auto& f = *Form_Sys_Update_Anmeld;
-    ASSERT_NO_FATAL_FAILURE(arbeitsplatz(QStringLiteral("Arbeitsplatz A"), QStringLiteral("Anna")));
+    ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Anna")));
     ASSERT_EQ(f.ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
     ASSERT_TRUE(f.VersionstandVonServerHolenUndLokalEintragen(QString::number(periode)));
     AktVereinsstammID = periode;

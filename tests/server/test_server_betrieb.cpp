@@ -187,12 +187,7 @@ TEST_F(Betrieb, JedeAbgelehnteAnfrageGibtEineZeileImProtokollOhneGeheimnis)
     const QString schluessel = SchluesselFuerArt(QStringLiteral("KVR_KS3"), QString());
     const QByteArray daten = TMyCryptAES::Verschluesseln(QStringLiteral("{\"mtonline_vereine_xq\":{}}"), schluessel)
                                  .toLatin1();
-    const QByteArray post = "{\"DATEN\":\"" + daten
-        + "\",\"MEMTABLENAME\":\"mtonline_vereine_xq\",\"VERSCHL_ART\":\"KVR_KS3\"}";
-    r.senden(anfrage("POST", kPost,
-                     zugang(nummer) + "Pragma: dssession=" + sitzung + "\r\nContent-Length: "
-                         + QByteArray::number(post.size()) + "\r\n",
-                     post));
+    r.senden(sperrPost(nummer, sitzung, daten));
     EXPECT_EQ(r.lesen().status, 403);
 
     // The log's lines, without what else (Qt) may write to standard error.

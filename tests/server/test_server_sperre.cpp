@@ -34,14 +34,9 @@ const QString kFehler = QStringLiteral("Fehler");
 
 class Sperre : public OnlineTest {
 protected:
-    // This program as another workstation: its id file and its user.
     void arbeitsplatz(const QString& kennung, const QString& nutzer)
     {
-        QFile f(env->dataFolder() + QStringLiteral("Reports/Rep_X2.fr3"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write((kennung + u'\n').toUtf8());
-        f.close();
-        AktNutzer = nutzer;
+        ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, kennung, nutzer));
     }
     QString sperrzeile()
     {
@@ -208,15 +203,7 @@ TEST_F(Sperre, OhneNachweisDesDatenschluesselsBleibtDieSperreUnveraendert)
     const QByteArray sitzung = sitzungAus(r.lesen());
     ASSERT_FALSE(sitzung.isEmpty());
     const auto senden = [&](const QByteArray& inhalt, const QByteArray& nachweis) {
-        QByteArray post = "{\"DATEN\":\"" + inhalt
-            + "\",\"MEMTABLENAME\":\"mtonline_vereine_xq\",\"VERSCHL_ART\":\"KVR_KS3\"";
-        if (!nachweis.isEmpty())
-            post += ",\"PRUEFWERT\":\"" + nachweis + '"';
-        post += '}';
-        r.senden(anfrage("POST", kPost,
-                         zugang(nummer) + "Pragma: dssession=" + sitzung + "\r\nContent-Length: "
-                             + QByteArray::number(post.size()) + "\r\n",
-                         post));
+        r.senden(sperrPost(nummer, sitzung, inhalt, nachweis));
         return r.lesen();
     };
     const QString digest = Form_Verschl_XQ->GK_DATSCHL_ENTSCHL_4(datenschluessel);
@@ -284,12 +271,7 @@ TEST_F(Sperre, EineSperraenderungNebenDerUebergabeDesSchluesselsBrauchtDessenNac
     uebergabe->ausfuehren(QStringLiteral("begin"));
     uebergabe->abfrage(QStringLiteral("update kvr_vereine set digest = $1 where vereinsnummer = $2"),
                        {Form_Verschl_XQ->GK_DATSCHL_ENTSCHL_4(QStringLiteral("Abcdefghij1234567890")), verein});
-    const QByteArray post = "{\"DATEN\":\"" + daten
-        + "\",\"MEMTABLENAME\":\"mtonline_vereine_xq\",\"VERSCHL_ART\":\"KVR_KS3\"}";
-    r.senden(anfrage("POST", kPost,
-                     zugang(nummer) + "Pragma: dssession=" + sitzung + "\r\nContent-Length: "
-                         + QByteArray::number(post.size()) + "\r\n",
-                     post));
+    r.senden(sperrPost(nummer, sitzung, daten));
     auto beobachter = server.verbinden();
     bool wartet = false;
     for (QDeadlineTimer frist(10000); !wartet && !frist.hasExpired(); QThread::msleep(20))

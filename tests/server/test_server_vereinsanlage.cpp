@@ -112,6 +112,29 @@ protected:
         f()->CB_UST_OK->click();
     }
 
+    // A local club whose number the server has just been told to hold
+    // online, without data yet.
+    void lokalerVereinServerOnline()
+    {
+        verein = server.neuerVerein(false);
+        ASSERT_NE(verein, 0);
+        nummer = QString::number(verein);
+        neuerVereinAnlegen(nummer, QStringLiteral("Schützenverein Tell"), QStringLiteral("2023"), 1);
+        ASSERT_EQ(server.befehl({QStringLiteral("verein-online"), nummer}), 0);
+    }
+
+    // The switch of that club through its sheet, the administrator's access
+    // sheet read and closed.
+    void umstellen()
+    {
+        f()->EditVereinsnummer->setText(nummer);
+        f()->EditVereinsname->setText(QStringLiteral("Schützenverein Tell"));
+        f()->CB_OK_OFF_ON_MitDatenClick(nullptr);
+        ASSERT_EQ(overlayPanel(), Frame_Sys_Nutzer->Rect_Nutzer_Admin_Drucken) << letzteMeldung().toStdString();
+        ASSERT_NO_FATAL_FAILURE(blattLesen());
+        Frame_Sys_Nutzer->CB_Druckvor_zurueckClick(nullptr);
+    }
+
     // Key and password from the administrator's sheet in the preview.
     void blattLesen()
     {
@@ -316,11 +339,7 @@ TEST_F(Vereinsanlage, DerZugangsdatenbogenUebernimmtDenVereinVomServer)
 
 TEST_F(Vereinsanlage, DieUmstellungOhneServerdatenLaedtDenLokalenVereinHoch)
 {
-    verein = server.neuerVerein(false);
-    ASSERT_NE(verein, 0);
-    nummer = QString::number(verein);
-    neuerVereinAnlegen(nummer, QStringLiteral("Schützenverein Tell"), QStringLiteral("2023"), 1);
-    ASSERT_EQ(server.befehl({QStringLiteral("verein-online"), nummer}), 0);
+    ASSERT_NO_FATAL_FAILURE(lokalerVereinServerOnline());
     const QStringList vorher = dump();
     RechteckSignalSenden(f()->Rect_Umst_Offline_Online_ohne_Serverdaten, 1.0);
     bild("verein_umstellung_ohne_serverdaten");
@@ -333,12 +352,7 @@ TEST_F(Vereinsanlage, DieUmstellungOhneServerdatenLaedtDenLokalenVereinHoch)
     EXPECT_TRUE(codes.contains(100));
     codes.clear();
 
-    f()->EditVereinsnummer->setText(nummer);
-    f()->EditVereinsname->setText(QStringLiteral("Schützenverein Tell"));
-    f()->CB_OK_OFF_ON_MitDatenClick(nullptr);
-    ASSERT_EQ(overlayPanel(), Frame_Sys_Nutzer->Rect_Nutzer_Admin_Drucken) << letzteMeldung().toStdString();
-    blattLesen();
-    Frame_Sys_Nutzer->CB_Druckvor_zurueckClick(nullptr);
+    ASSERT_NO_FATAL_FAILURE(umstellen());
     ASSERT_EQ(overlayPanel(), Frame_Sys_Nutzer->Rect_Nutzer_bearbeiten_online) << letzteMeldung().toStdString();
     EXPECT_TRUE(NutzerAdminPasswort.isEmpty());
     EXPECT_EQ(db().scalar(QStringLiteral("select offline_online from vereine")).toString(), QStringLiteral("online"));
@@ -382,19 +396,7 @@ public:
 // came: repeated, it hands the same key over again and goes through.
 TEST_F(Vereinsanlage, EineWiederholteUmstellungNachVerlorenerAntwortGelingt)
 {
-    verein = server.neuerVerein(false);
-    ASSERT_NE(verein, 0);
-    nummer = QString::number(verein);
-    neuerVereinAnlegen(nummer, QStringLiteral("Schützenverein Tell"), QStringLiteral("2023"), 1);
-    ASSERT_EQ(server.befehl({QStringLiteral("verein-online"), nummer}), 0);
-    const auto umstellen = [this] {
-        f()->EditVereinsnummer->setText(nummer);
-        f()->EditVereinsname->setText(QStringLiteral("Schützenverein Tell"));
-        f()->CB_OK_OFF_ON_MitDatenClick(nullptr);
-        ASSERT_EQ(overlayPanel(), Frame_Sys_Nutzer->Rect_Nutzer_Admin_Drucken) << letzteMeldung().toStdString();
-        blattLesen();
-        Frame_Sys_Nutzer->CB_Druckvor_zurueckClick(nullptr);
-    };
+    ASSERT_NO_FATAL_FAILURE(lokalerVereinServerOnline());
 
     auto* einschub = new UebergabeOhneAntwort;
     einschub->echt = setHttpFetcher(std::unique_ptr<HttpFetcher>(einschub));
@@ -416,7 +418,7 @@ TEST_F(Vereinsanlage, EineWiederholteUmstellungNachVerlorenerAntwortGelingt)
 
     codes.clear();
     env->messages().messagesShown.clear();
-    umstellen();
+    ASSERT_NO_FATAL_FAILURE(umstellen());
     EXPECT_EQ(schluessel, ersterSchluessel);
     EXPECT_EQ(overlayPanel(), Frame_Sys_Nutzer->Rect_Nutzer_bearbeiten_online) << letzteMeldung().toStdString();
     EXPECT_TRUE(letzteMeldung().startsWith(QStringLiteral("Die Umstellung von Offline auf Online wurde erfolgreich "
