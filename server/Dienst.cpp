@@ -177,9 +177,14 @@ qint64 zugangLesen(const QByteArray& autorisierung, QString& passwort)
 }
 
 // The club's key digest on the server; empty while it has none.
-QString hinterlegterDigest(PgVerbindung& db, qint64 verein)
+QString hinterlegterDigest(PgVerbindung& db, qint64 verein, bool sperren = false)
 {
-    const PgErgebnis e = db.abfrage(QStringLiteral("select digest from kvr_vereine where vereinsnummer = $1"), {verein});
+    // Locked, the club's row keeps its digest until the transaction ends: a
+    // hand-over running beside it waits, and a post waiting here reads the
+    // digest that the other one stored.
+    const PgErgebnis e = db.abfrage(QStringLiteral("select digest from kvr_vereine where vereinsnummer = $1")
+                                        + (sperren ? QStringLiteral(" for no key update") : QString()),
+                                    {verein});
     return e.zeilen() == 1 && !e.wert(0, 0).isNull() ? e.wert(0, 0).toString() : QString();
 }
 
@@ -294,9 +299,11 @@ const QString& anderesDigest()
     return t;
 }
 
-// The body is changed only after the first statement has been carried
-// out: a post whose first statement meets a broken connection can run
-// once more.
+// The body is changed only after the first statement ("begin") has been
+// carried out: a post whose first statement meets a broken connection can
+// run once more. The club's key digest is read and locked in the post's own
+// transaction, so that the proof of a lock write is checked against the
+// digest that holds when the change is stored.
 HttpAntwort schreiben(PgVerbindung& db, const Dienst::Auftraggeber& a, QByteArray& inhalt)
 {
     qsizetype datenVon = 0;
@@ -339,8 +346,9 @@ HttpAntwort schreiben(PgVerbindung& db, const Dienst::Auftraggeber& a, QByteArra
         return postAntwort(400, nichtZulaessig());
     if (!tabelle->darfSchreiben(*art))
         return postAntwort(403, nichtZulaessig());
+    PgTransaktion tr(db);
     QString fehler;
-    QString hinterlegt = hinterlegterDigest(db, a.verein);
+    QString hinterlegt = hinterlegterDigest(db, a.verein, true);
     QString schluessel = transportSchluessel(hinterlegt, a, *art, fehler);
     QString digest;
     crypto::SecretWipe wipe(schluessel, hinterlegt, digest);
@@ -387,7 +395,6 @@ HttpAntwort schreiben(PgVerbindung& db, const Dienst::Auftraggeber& a, QByteArra
             return postAntwort(400, QStringLiteral("Ein Text enthält ein Nullzeichen und lässt sich so nicht "
                                                    "speichern. Es wurde nichts gespeichert."));
 
-    PgTransaktion tr(db);
     if (const Ablehnung f = aenderungenAnwenden(db, *tabelle, a.verein, *art, log, a.schreiber)) {
         HttpAntwort abgelehnt = postAntwort(f.status, f.text);
         abgelehnt.protokoll = f.protokoll;

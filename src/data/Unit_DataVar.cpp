@@ -8,6 +8,7 @@
 #include "platform/Seams.h"
 #include "platform/ui/MessageService.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <memory>
@@ -97,6 +98,9 @@ struct Instanzsperre {
     QString ordner;
     std::unique_ptr<FileLock> gehalten;
     bool abgewiesen = false;
+    // Refused because the lock could not be taken at all: its file and why.
+    QString datei;
+    QString fehler;
 };
 
 Instanzsperre& instanzsperre()
@@ -132,7 +136,12 @@ bool ProgrammLaeuftBereits()
         return s.abgewiesen;
     s.gehalten.reset();
     s.abgewiesen = false;
+    s.datei.clear();
+    s.fehler.clear();
     s.ordner = ordner;
+    // Without its data folder the start says so itself.
+    if (!QFileInfo(ordner).isDir())
+        return false;
     auto lock = std::make_unique<FileLock>(ordner + InstanzsperreDateiname);
     switch (lock->state()) {
     case FileLock::State::Held:
@@ -142,9 +151,29 @@ bool ProgrammLaeuftBereits()
         s.abgewiesen = true;
         return true;
     case FileLock::State::Failed:
-        break;
+        // Two runs on one database lose each other's changes: a start that
+        // cannot rule another run out does not go on.
+        s.abgewiesen = true;
+        s.datei = lock->path();
+        s.fehler = lock->error();
+        return true;
     }
     return false;
+}
+
+QString InstanzsperreMeldung()
+{
+    namespace d = datavar_detail;
+    d::Instanzsperre& s = d::instanzsperre();
+    const std::lock_guard sperre(s.mutex);
+    if (s.datei.isEmpty())
+        return QStringLiteral("Das Programm wird bereits auf Ihrem Rechner ausgeführt.");
+    return QStringLiteral("Das Programm kann nicht gestartet werden: Die Sperrdatei „%1“ lässt sich nicht öffnen oder "
+                          "sperren (%2).\r\rMit dieser Datei stellt das Programm sicher, dass nicht zwei Programme "
+                          "zugleich dieselben Daten bearbeiten; dabei gingen Daten verloren.\r\rBitte prüfen Sie, ob "
+                          "Sie die Datei und ihren Ordner lesen und beschreiben dürfen, oder wenden Sie sich an den "
+                          "Betreuer dieses Rechners.")
+        .arg(QDir::toNativeSeparators(s.datei), s.fehler);
 }
 
 void FormatEinstellungenSetzen()
@@ -325,4 +354,6 @@ void resetProgramWideState()
     sperre.gehalten.reset();
     sperre.abgewiesen = false;
     sperre.ordner.clear();
+    sperre.datei.clear();
+    sperre.fehler.clear();
 }

@@ -73,9 +73,13 @@ void AkzentPinselSetzen();
 // operating system frees it when the process ends, however it ends), so
 // runs on other data folders, the other edition's included, never count.
 // The answer of the first call stands for the whole run. False under an
-// executable name of no edition, and when the lock cannot be taken (no data
-// folder: the start says so itself).
+// executable name of no edition and without the data folder (the start says
+// so itself); true also when the lock cannot be taken at all, for then
+// another run cannot be ruled out.
 bool ProgrammLaeuftBereits();
+// What the start says when ProgrammLaeuftBereits refused it: that the
+// program runs already, or which lock file could not be taken and why.
+QString InstanzsperreMeldung();
 // The lock file in the data folder.
 extern const QString InstanzsperreDateiname;
 void FormatEinstellungenSetzen();

@@ -7,6 +7,7 @@
 #include "platform/Seams.h"
 #include "platform/ui/MessageService.h"
 
+#include <QRegularExpression>
 #include <optional>
 
 TForm_Doku_Datacon* Form_Doku_Datacon = nullptr;
@@ -60,11 +61,19 @@ QString stoerungsGrund(const QString& fehler, int status)
     return QStringLiteral("Die Angaben zum Onlinespeicher lassen sich so nicht verwenden.");
 }
 
-// An error text as it may be shown: the store password never appears.
-QString ohnePasswort(QString text)
+// An error text as it may be shown: neither the store's password nor its
+// user name appears. The name is masked where it stands as a word of its
+// own, so that a short one leaves the other words of the text readable.
+QString ohneZugangsdaten(QString text)
 {
+    const QString maske = QStringLiteral("***");
     if (!DokuEinstellungen.Passwort.isEmpty())
-        text.replace(DokuEinstellungen.Passwort, QStringLiteral("***"));
+        text.replace(DokuEinstellungen.Passwort, maske);
+    if (!DokuEinstellungen.Benutzer.isEmpty())
+        text.replace(QRegularExpression(QStringLiteral("(?<![\\p{L}\\p{N}])")
+                                        + QRegularExpression::escape(DokuEinstellungen.Benutzer)
+                                        + QStringLiteral("(?![\\p{L}\\p{N}])")),
+                     maske);
     return text;
 }
 
@@ -73,10 +82,10 @@ QString ohnePasswort(QString text)
 DokuSpeicherNichtErreichbar::DokuSpeicherNichtErreichbar(const QString& speicher, const QString& grund,
                                                          const QString& details)
     : AppError(QStringLiteral("Der Onlinespeicher der Belege ist nicht erreichbar: %1.\n\n%2\n\nDetails: %3")
-                   .arg(speicher, grund, details)),
+                   .arg(speicher, grund, doku_datacon_detail::ohneZugangsdaten(details))),
       m_speicher(speicher),
       m_grund(grund),
-      m_details(details)
+      m_details(doku_datacon_detail::ohneZugangsdaten(details))
 {
 }
 
@@ -265,7 +274,7 @@ QStringList TForm_Doku_Datacon::KlubordnerLesen(TDokuHandle aGlobHandle, bool bK
         // The store answered that the club folder is not there: then no
         // document of the period is either.
         if (status != 404 && !text.startsWith(FehltMarke))
-            stoerung.emplace(DokuSpeicherBezeichnung(), d::stoerungsGrund(text, status), d::ohnePasswort(text));
+            stoerung.emplace(DokuSpeicherBezeichnung(), d::stoerungsGrund(text, status), text);
     }
     HandleSchliessen(eigenes);
     if (!bKeepConnection || stoerung)

@@ -15,8 +15,9 @@
 
 // The online store could not be used for the club folder: it was not
 // reached, refused the login, or answered with something else than the
-// folder's listing. Its text names the store (never user or password) and
-// why; `meldung` adds what follows for the action the user asked for.
+// folder's listing. Its text names the store and why, with the store's
+// details, from which it masks the user name and password of the store's
+// settings; `meldung` adds what follows for the action the user asked for.
 class DokuSpeicherNichtErreichbar : public AppError {
 public:
     DokuSpeicherNichtErreichbar(const QString& speicher, const QString& grund, const QString& details);

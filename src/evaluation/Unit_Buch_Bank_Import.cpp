@@ -46,16 +46,29 @@ bool englischeForm(const QString& betrag)
     return form.match(betrag).hasMatch();
 }
 
+// A whole amount whose commas group thousands (1,234 or 12,345,678).
+bool kommaGruppen(const QString& betrag)
+{
+    static const QRegularExpression form(QStringLiteral("^[+-]?[0-9]{1,3}(,[0-9]{3})+$"));
+    return form.match(betrag).hasMatch();
+}
+
 // The points and commas of an amount, read into the German form the check
 // takes. With a comma: the last separator decides; after a point it is the
 // German decimal comma (1.234,56), a point after commas is the English
 // decimal mark (1,234.56). Without a comma a point before one or two final
 // digits is the decimal mark (12.50) and points between groups of three
 // digits group thousands (1.250); in a paste written in English form
-// (englisch) a single point is always the decimal mark. Any other point is
-// left in place, so that the check refuses the amount rather than guess.
+// (englisch) a single point is always the decimal mark, and commas between
+// groups of three digits of a whole amount group thousands (1,234). Any
+// other point is left in place, so that the check refuses the amount rather
+// than guess.
 QString punkteDeuten(QString betrag, bool englisch)
 {
+    if (englisch && kommaGruppen(betrag)) {
+        betrag.remove(u',');
+        return betrag;
+    }
     if (betrag.contains(u',')) {
         if (betrag.lastIndexOf(u'.') < betrag.lastIndexOf(u',')) {
             betrag.remove(u'.');

@@ -170,7 +170,7 @@ void TFrame_Buch_Journale::SB_Datev_1Click(QObject*)
 
 void TFrame_Buch_Journale::Edit_BeraterExit(QObject*)
 {
-    // With read rights the numbers serve this export only; the club's stay.
+    // With read rights the fields are read-only; the club's numbers stay.
     if (NurLesen == 1)
         return;
     namespace d = buch_journale_export_detail;

@@ -90,10 +90,11 @@ public:
 
     // Writes a backup file: mode 1 every period and the donors of the club,
     // 2 the one period given, 3 the donors. An empty password writes every
-    // line plain. The file appears whole or not at all; a failure is shown
-    // and gives false.
+    // line plain. The file appears whole or not at all; a failure gives
+    // false and is shown, or, when fehler is given, its cause goes there for
+    // the caller to tell.
     bool SicherungSchreiben(const QString& dateiname, const QString& passwort, qint64 vereinsstammId,
-                            qint64 vereinsnummer, int modus);
+                            qint64 vereinsnummer, int modus, QString* fehler = nullptr);
     // One table block of the file being written (block id: period id, or the
     // club number for "spender").
     void TabellenblockSchreiben(qint64 blockId, const QString& tabelle);

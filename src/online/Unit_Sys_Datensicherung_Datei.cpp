@@ -187,7 +187,8 @@ QString proposedBackupName(const QString& vereinsname, const QDateTime& jetzt)
 }
 
 bool TFrame_Sys_Datensicherung::SicherungSchreiben(const QString& dateiname, const QString& passwort,
-                                                   qint64 vereinsstammId, qint64 vereinsnummer, int modus)
+                                                   qint64 vereinsstammId, qint64 vereinsnummer, int modus,
+                                                   QString* fehler)
 {
     using namespace datensicherung_datei_detail;
     SicherungsZeilen.reset();
@@ -245,7 +246,10 @@ bool TFrame_Sys_Datensicherung::SicherungSchreiben(const QString& dateiname, con
         t.commit();
         return true;
     } catch (const AppError& e) {
-        messages().showMessage(QStringLiteral("Die Datensicherung konnte nicht erstellt werden.\r\r") + e.text());
+        if (fehler)
+            *fehler = e.text();
+        else
+            messages().showMessage(QStringLiteral("Die Datensicherung konnte nicht erstellt werden.\r\r") + e.text());
         return false;
     }
 }

@@ -43,7 +43,8 @@ bool abfragen(MemTable& m, const QString& sql)
 const char* const kPeriodenTabellen[] = {"dokumente",       "anlagenbuchungen", "anlagenstammsatz",
                                          "anlagenstammsatz_historie", "bankdaten", "kstbuchungen",
                                          "spenden",         "buchungen",        "kstplan",
-                                         "ktoplan",         "sonstige_angaben", "ktoplan_historie"};
+                                         "ktoplan",         "sonstige_angaben", "ktoplan_historie",
+                                         "ungesendete_perioden"};
 
 void periodeEntfernen(Database& db, qint64 periode)
 {
@@ -140,13 +141,13 @@ public:
         }
     }
 
-    // ungesendet: this workstation took the period for writing and did not
-    // send it (its number is ahead of the server's).
+    // ungesendet: this workstation took the period for writing and has not
+    // sent it since.
     void periode(qint64 id, bool ungesendet)
     {
         m_eintraege << Eintrag{id, periodenText(id)
-                                       + (ungesendet ? QStringLiteral(" (mit Änderungen dieses Arbeitsplatzes, die "
-                                                                      "nicht auf dem Server waren)")
+                                       + (ungesendet ? QStringLiteral(" (hier zum Schreiben geöffnet und seitdem nicht "
+                                                                      "auf den Server übertragen)")
                                                      : QString())};
     }
     void geloescht(qint64 id)
@@ -161,8 +162,8 @@ public:
                 e.erledigt = true;
     }
 
-    // False, after a message, when the backup could not be written; then
-    // nothing may be replaced.
+    // False, after one message with its cause, when the backup could not
+    // be written; then nothing may be replaced.
     bool sichern(qint64 verein)
     {
         if (m_eintraege.isEmpty())
@@ -174,10 +175,13 @@ public:
         TForm_Verschl_XQ eigene;
         QString passwort = (Form_Verschl_XQ ? *Form_Verschl_XQ : eigene).GK_PASS_OFFLINE(nummer);
         crypto::SecretWipe wipe(passwort);
-        if (!online_daten::sicherungSchreiben(datei, passwort, 0, verein, 1)) {
-            messages().showMessage(QStringLiteral(
-                "Die Daten dieses Arbeitsplatzes ließen sich vor dem Abgleich mit dem Server nicht sichern. Daher wurde "
-                "nichts durch den Stand des Servers ersetzt; Ihre Daten sind unverändert."));
+        QString fehler;
+        if (!online_daten::sicherungSchreiben(datei, passwort, 0, verein, 1, &fehler)) {
+            messages().showMessage(QStringLiteral("Die Daten dieses Arbeitsplatzes ließen sich vor dem Abgleich mit "
+                                                  "dem Server nicht sichern:\r\r")
+                                   + fehler
+                                   + QStringLiteral("\r\rDaher wurde nichts durch den Stand des Servers ersetzt; Ihre "
+                                                    "Daten sind unverändert."));
             m_eintraege.clear();
             return false;
         }
@@ -246,9 +250,13 @@ bool TForm_Sys_Update_Anmeld::PeriodeVomServerHolen(const QString& periodenId, q
             const bool geladen = d::blobLaden(m);
             m.close();
             if (geladen && d::zuruecksichern(QString::number(periode), 1)) {
-                Form_DataCon->FDConnection.exec(
-                    QStringLiteral("update vereinsstamm set server_version = ?, version_datum = ? where id = ?"),
-                    {version, stempel, periode});
+                Database& db = Form_DataCon->FDConnection;
+                Transaction t(db);
+                db.exec(QStringLiteral("update vereinsstamm set server_version = ?, version_datum = ? where id = ?"),
+                        {version, stempel, periode});
+                // The server's state replaced whatever this workstation held.
+                db.exec(QStringLiteral("delete from ungesendete_perioden where vereinsstamm_id = ?"), {periode});
+                t.commit();
                 ok = true;
             }
         }
@@ -350,7 +358,11 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
                 continue;
             faellig << p;
             if (!lokal.isEmpty())
-                ersetzt.periode(p.id, !lokal.value(0).isNull() && lokal.value(0).toLongLong() > p.version);
+                ersetzt.periode(p.id, db.scalar(QStringLiteral("select count(*) from ungesendete_perioden where "
+                                                               "vereinsstamm_id = ?"),
+                                                {p.id})
+                                              .toLongLong()
+                                          > 0);
         }
         // Periods the server no longer holds were deleted there.
         QList<qint64> weg;
@@ -498,9 +510,18 @@ bool TForm_Sys_Update_Anmeld::VersionstandVonServerHolenUndLokalEintragen(const 
                               + QString::number(periode)))
         return false;
     // Taken for writing: one ahead of the server, so the save uploads it (a
-    // period the server does not hold yet counts as version 0).
+    // period the server does not hold yet counts as version 0). Until it is
+    // sent, this workstation knows that it holds changes the server may not
+    // have; a copy taken before and never sent keeps its first mark.
     const qint64 serverVersion = reg.isEmpty() ? 0 : (reg.first(), reg.integer(QStringLiteral("version_nummer")));
-    db.exec(QStringLiteral("update vereinsstamm set server_version = ? where id = ?"), {serverVersion + 1, periode});
+    {
+        Transaction t(db);
+        db.exec(QStringLiteral("update vereinsstamm set server_version = ? where id = ?"), {serverVersion + 1, periode});
+        db.exec(QStringLiteral("insert or ignore into ungesendete_perioden (vereinsstamm_id, genommen_version) values "
+                               "(?, ?)"),
+                {periode, serverVersion});
+        t.commit();
+    }
     reg.close();
 
     MemTable& rec = mtonline_vereine_xq;
@@ -568,7 +589,7 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
             messages().showMessage(QStringLiteral(
                 "Beim Serverabgleich ist ein Fehler aufgetreten. \r\rBitte stellen Sie sicher, dass der PC mit dem "
                 "Internet verbunden ist und starten Sie das Programm erneut, um die Daten mit dem Server zu "
-                "syncronisieren (Code 1287)."));
+                "synchronisieren (Code 1287)."));
         return false;
     }
     if (ServerBlockierungFreigeben(nummer) != QLatin1String("in Ordnung")) {

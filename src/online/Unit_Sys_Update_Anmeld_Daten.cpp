@@ -97,12 +97,13 @@ QString blobSchluessel(const QString& vereinsnummer)
     return Form_Verschl_XQ->GK_DATSCHL_ENTSCHL_1(schluessel.toString(), vereinsnummer);
 }
 
-bool sicherungSchreiben(const QString& datei, const QString& schluessel, qint64 periode, qint64 verein, int modus)
+bool sicherungSchreiben(const QString& datei, const QString& schluessel, qint64 periode, qint64 verein, int modus,
+                        QString* fehler)
 {
     if (Frame_Sys_Datensicherung)
-        return Frame_Sys_Datensicherung->SicherungSchreiben(datei, schluessel, periode, verein, modus);
+        return Frame_Sys_Datensicherung->SicherungSchreiben(datei, schluessel, periode, verein, modus, fehler);
     TFrame_Sys_Datensicherung eigene;
-    return eigene.SicherungSchreiben(datei, schluessel, periode, verein, modus);
+    return eigene.SicherungSchreiben(datei, schluessel, periode, verein, modus, fehler);
 }
 
 } // namespace online_daten
@@ -224,8 +225,13 @@ bool TForm_Sys_Update_Anmeld::BuchungsdatenAufServerSchreiben(const QString& per
             return false;
         reg.close();
 
-        db.exec(QStringLiteral("update vereinsstamm set server_version = ?, version_datum = ? where id = ?"),
-                {version, stempel, periode});
+        {
+            Transaction t(db);
+            db.exec(QStringLiteral("update vereinsstamm set server_version = ?, version_datum = ? where id = ?"),
+                    {version, stempel, periode});
+            db.exec(QStringLiteral("delete from ungesendete_perioden where vereinsstamm_id = ?"), {periode});
+            t.commit();
+        }
         HistorieProtokollieren(QString::number(periode), QString::number(Form_DataCon->GetVereinsNummer(periode)),
                                QString::number(version), QStringLiteral("schreiben Buchhaltung"));
 

@@ -24,8 +24,10 @@ QString versionsstempel();
 // The 32-character key of the club's blobs, from its enciphered data key;
 // AppError when the club has none.
 QString blobSchluessel(const QString& vereinsnummer);
-// The backup writer of the backup screen (or one of its own).
-bool sicherungSchreiben(const QString& datei, const QString& schluessel, qint64 periode, qint64 verein, int modus);
+// The backup writer of the backup screen (or one of its own); with fehler
+// a failure is not shown, its cause goes there.
+bool sicherungSchreiben(const QString& datei, const QString& schluessel, qint64 periode, qint64 verein, int modus,
+                        QString* fehler = nullptr);
 
 // A temporary file of the online mode in the data folder's Tmp; it goes
 // when the guard goes, so no blob lies around in the folder.

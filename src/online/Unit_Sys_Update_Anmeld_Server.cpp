@@ -70,7 +70,11 @@ bool TForm_Sys_Update_Anmeld::Umstellung_Off_nach_On_mit_Datenuebergabe(const QS
                               + d::sicherungsZeit(currentDateTime()),
                           Form_Verschl_XQ->GK_PASS_OFFLINE(nummer), 0, verein, 1);
     d::statuszeile(QStringLiteral("Daten zum Übertragen vorbereiten...."));
-    const QString verschluesselt = Form_Verschl_XQ->GK_DATSCHL_VERSCHL(datenschluessel, nummer);
+    // The key is kept here before anything goes to the server: every lock
+    // write of the switch then proves it, also a repeated switch whose
+    // earlier hand-over reached the server without its answer reaching us.
+    db.exec(QStringLiteral("update vereine set schluessel = ? where vereinsnummer = ?"),
+            {Form_Verschl_XQ->GK_DATSCHL_VERSCHL(datenschluessel, nummer), verein});
 
     const QString sperre = ServerBlockierungSetzen(nummer, QString::number(AktVereinsstammID));
     const char* code = nullptr;
@@ -87,7 +91,6 @@ bool TForm_Sys_Update_Anmeld::Umstellung_Off_nach_On_mit_Datenuebergabe(const QS
     }
 
     if (!frueh) {
-        db.exec(QStringLiteral("update vereine set schluessel = ? where vereinsnummer = ?"), {verschluesselt, verein});
         MemTable& blob = mtonline_datenbestand_xq;
         MemTable& reg = mtonline_registrierung_xq;
         ok = d::serverLesen(blob, QStringLiteral("select * from online_datenbestand_xq where vereinsnummer = ") + nummer)

@@ -9,15 +9,37 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+namespace file_lock_detail {
+
+int dateiOeffnen(const QByteArray& name, int art)
+{
+    int fd = -1;
+    do {
+        fd = ::open(name.constData(), art | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+} // namespace file_lock_detail
+
 FileLock::FileLock(const QString& path) : m_path(path)
 {
     const QByteArray name = QFile::encodeName(path);
-    do {
-        m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    } while (m_fd < 0 && errno == EINTR);
+    // Open to every user as far as the umask allows, so that a run of
+    // another user on the same folder can take the lock as well.
+    namespace d = file_lock_detail;
+    m_fd = d::dateiOeffnen(name, O_RDWR | O_CREAT);
+    const bool schreibbar = m_fd >= 0;
     if (m_fd < 0) {
-        m_error = QString::fromLocal8Bit(std::strerror(errno));
-        return;
+        const int e = errno;
+        // A file this user may not write (another user made it) still takes
+        // the lock: flock needs no write access.
+        if (e == EACCES || e == EPERM || e == EROFS)
+            m_fd = d::dateiOeffnen(name, O_RDONLY);
+        if (m_fd < 0) {
+            m_error = QString::fromLocal8Bit(std::strerror(e));
+            return;
+        }
     }
     // flock, not fcntl: its lock belongs to this open file, so no other
     // open of the same file in this process can drop it by closing.
@@ -38,7 +60,7 @@ FileLock::FileLock(const QString& path) : m_path(path)
     m_state = State::Held;
     // For a person who looks: which process holds it.
     const QByteArray pid = QByteArray::number(static_cast<qint64>(::getpid())) + '\n';
-    if (::ftruncate(m_fd, 0) == 0) {
+    if (schreibbar && ::ftruncate(m_fd, 0) == 0) {
         [[maybe_unused]] const ssize_t n = ::pwrite(m_fd, pid.constData(), static_cast<size_t>(pid.size()), 0);
     }
 }

@@ -17,7 +17,9 @@ public:
         Failed,         // the file cannot be opened or locked (error() says why)
     };
 
-    // Creates the file when it is missing. While held, the file names the
+    // Creates the file when it is missing, readable and writable by every
+    // user as far as the umask allows; a file this user may only read is
+    // locked through a read-only open. While held, a writable file names the
     // holder's process id; nothing relies on that text.
     explicit FileLock(const QString& path);
     ~FileLock();

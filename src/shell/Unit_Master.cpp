@@ -13,6 +13,7 @@
 #include "donations/Unit_Spenden_Drucken.h"
 #include "donations/Unit_Spenden_Master.h"
 #include "donations/Unit_Spenden_Stammdaten.h"
+#include "evaluation/Unit_Buch_Journale.h"
 #include "online/Unit_Sys_Datensicherung.h"
 #include "online/Unit_Sys_Update_Anmeld.h"
 #include "platform/AppError.h"
@@ -34,6 +35,7 @@
 #include "shell/Unit_Sys_Starten_anzeigen.h"
 #include "shell/Unit_Sys_Verein_anlegen.h"
 #include "shell/Unit_Sys_Vereine_Verwalten.h"
+#include "tax/Unit_Buch_EUER.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -293,7 +295,7 @@ void TForm_Master::FormShow(QObject*)
     }
     if (ProgrammLaeuftBereits()) {
         Frame_Sys_Vereine_Verwalten->TabControl_Back->hide();
-        showMessage(QStringLiteral("Das Programm wird bereits auf Ihrem Rechner ausgeführt."));
+        showMessage(InstanzsperreMeldung());
         close();
     } else {
         EditionEinrichten();
@@ -420,9 +422,18 @@ void TForm_Master::SchreibknoepfeSetzen(QWidget* nurFrame)
         knoepfe << f->CB_Neues_Jahr << f->CB_aktualisieren << f->CB_loeschen;
     if (TFrame_Sys_Datensicherung* f = Frame_Sys_Datensicherung.vorhanden())
         knoepfe << f->CornerButtonHerstellen;
+    // The answers of the EÜR form are the club's: a reader sees them only.
+    if (TFrame_Buch_EUER* f = Frame_Buch_EUER.vorhanden())
+        knoepfe << f->RadioButton_UST_REGEL << f->RadioButton_UST_KLEIN << f->CB_Verkauf_Betrieb
+                << f->CB_Verkauf_Grundstueck;
     for (QWidget* k : knoepfe)
         if (!nurFrame || nurFrame->isAncestorOf(k))
             k->setEnabled(schreiben);
+    // The club's DATEV numbers: a reader exports with them as stored.
+    if (TFrame_Buch_Journale* f = Frame_Buch_Journale.vorhanden())
+        for (TEdit* e : {f->Edit_Berater, f->Edit_Mandant})
+            if (!nurFrame || nurFrame->isAncestorOf(e))
+                e->setReadOnly(!schreiben);
 }
 
 void TForm_Master::vereinAnlegenNachEdition(TFrame_Sys_Verein_anlegen* f) const

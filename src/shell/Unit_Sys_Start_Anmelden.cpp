@@ -251,15 +251,20 @@ void TFrame_Sys_Start::Serverdaten_Laden(const QString& vereinsnummer)
         return;
     }
     // Back to the start screen; the lock this login took is given back where
-    // the server lets it, so that it blocks no other writer meanwhile.
+    // the server lets it, so that it blocks no other writer meanwhile. Where
+    // it does not, the same message says who still holds it and how it ends.
     const ServerAbweisung abweisung = ServerAbweisungNehmen();
-    if (OnlineModus == 1 && NurLesen == 2)
-        loginServer().ServerBlockierungFreigeben(vereinsnummer);
+    QString text = abweisung.text;
+    if (OnlineModus == 1 && NurLesen == 2
+        && loginServer().ServerBlockierungFreigeben(vereinsnummer) != QLatin1String("in Ordnung"))
+        text += QStringLiteral("\r\rDie Schreibrechte für diesen Mandanten konnten dabei nicht freigegeben werden: Sie "
+                               "bleiben bei diesem Arbeitsplatz, bis Sie sich hier das nächste Mal anmelden. Andernfalls "
+                               "kann der Administrator sie unter \"Nutzer und Passwörter\" zurücksetzen.");
     ServerAbweisungNehmen();
     NurLesen = 1;
     OnlineModus = 2;
     ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
-    messages().showMessage(abweisung.text);
+    messages().showMessage(text);
 }
 
 void TFrame_Sys_Start::Schreibrechte_Belegt(const QString& vereinsnummer, const QString& antwort)

@@ -89,6 +89,26 @@ void status(const QString& text, bool leeren)
         Frame_Sys_Meldungen->Verarbeitungsstatus_schreiben(text, leeren);
 }
 
+// The data key that an earlier switch of the club to online stored here
+// before it handed the key to the server; empty when there is none.
+QString gespeicherterDatenschluessel(const QString& nummer)
+{
+    const std::optional<qint64> verein = VereinsnummerAusText(nummer);
+    if (!verein)
+        return QString();
+    const QString gespeichert =
+        Form_DataCon->FDConnection
+            .scalar(QStringLiteral("select schluessel from vereine where vereinsnummer = ?"), {*verein})
+            .toString();
+    if (gespeichert.isEmpty())
+        return QString();
+    try {
+        return Form_Verschl_XQ->GK_DATSCHL_ENTSCHL_3(gespeichert, nummer);
+    } catch (const AppError&) {
+        return QString();
+    }
+}
+
 } // namespace verein_anlegen_online_detail
 
 QString UmstellungSicherungsname(const QString& vereinsname, const QDateTime& jetzt)
@@ -305,7 +325,13 @@ void TFrame_Sys_Verein_anlegen::AdminZugangsdatenDrucken()
                                "\r\rOhne diese Daten können Sie das Programm nicht verwalten und somit auch nicht auf die "
                                "Serverdaten Ihres Vereins zugreifen!"));
     NutzerZugangsdatenLoeschen();
-    NutzerDatenschluessel = Form_Sys_Update_Anmeld->MasterCreate();
+    // A switch to online that stopped after its key went to the server
+    // (whose answer may have been lost) is repeated with the same key: the
+    // server keeps the first key's digest and refuses any other.
+    if (NutzerModus == QLatin1String("Offline_nach_online"))
+        NutzerDatenschluessel = verein_anlegen_online_detail::gespeicherterDatenschluessel(NutzerVereinsnummer);
+    if (NutzerDatenschluessel.isEmpty())
+        NutzerDatenschluessel = Form_Sys_Update_Anmeld->MasterCreate();
     NutzerAdminPasswort = Form_Verschl_XQ->PassCreate();
     NutzerAdminName = QStringLiteral("Administrator");
 

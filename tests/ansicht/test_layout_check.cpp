@@ -291,7 +291,7 @@ TEST(TextOverhang, FollowsEveryChangeOfWhatWasMeasured)
         l->setFont(f);
         return l;
     };
-    const Aenderung faelle[] = {
+    const Aenderung aenderungen[] = {
         {"Text", "aaaa", [](TText* t) { t->setText(QStringLiteral("ǺǺǺǺ")); }},
         {"Schrift", "ǺǺǺǺ",
          [](TText* t) {
@@ -304,7 +304,7 @@ TEST(TextOverhang, FollowsEveryChangeOfWhatWasMeasured)
     };
     QWidget w;
     w.resize(400, 300);
-    for (const Aenderung& a : faelle) {
+    for (const Aenderung& a : aenderungen) {
         SCOPED_TRACE(a.name);
         TText* gemessen = bauen(&w, QString::fromUtf8(a.text));
         const int vorher = gemessen->topOverhang();

@@ -93,10 +93,12 @@ protected:
             }
             for (const QRect& h : hilfen)
                 EXPECT_FALSE(h.intersects(r)) << name << " lies under the help column";
-            if (beschriftung && !text->wordWrap())
+            if (beschriftung && !text->wordWrap()) {
                 EXPECT_LE(text->fontMetrics().horizontalAdvance(text->text()), text->width()) << name;
-            if (qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w))
+            }
+            if (qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w)) {
                 EXPECT_LE(w->sizeHint().width(), w->width()) << name;
+            }
             ++geprueft;
         }
         EXPECT_GT(geprueft, 3);
@@ -190,10 +192,12 @@ TEST_F(AnlagenDialogTest, TheAssetGridsShowWholeHeadingsAndCells)
                 continue;
             EXPECT_LT(QFontMetrics(fett).horizontalAdvance(g->horizontalHeaderItem(c)->text()), g->columnWidth(c))
                 << g->horizontalHeaderItem(c)->text().toStdString();
-            for (int r = 0; r < g->rowCount(); ++r)
-                if (const QTableWidgetItem* i = g->item(r, c))
+            for (int r = 0; r < g->rowCount(); ++r) {
+                if (const QTableWidgetItem* i = g->item(r, c)) {
                     EXPECT_LT(g->fontMetrics().horizontalAdvance(i->text()), g->columnWidth(c))
                         << i->text().toStdString();
+                }
+            }
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "ProgramEnvironment.h"
 #include "data/Unit_DataVar.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -202,6 +203,49 @@ TEST(DataVarInstanz, WithoutDataFolderNoRunCountsAndNoFolderIsMade)
     ProgramEnvironment env(o);
     EXPECT_FALSE(ProgrammLaeuftBereits());
     EXPECT_FALSE(QFileInfo::exists(env.dataFolder()));
+}
+
+// A lock file this user may only read (another user's run made it) is
+// locked all the same, and it excludes a second run as before. Run as
+// root, the file opens for writing anyway and the outcome is the same.
+TEST(DataVarInstanz, ALockFileThatIsOnlyReadableStillTakesTheLock)
+{
+    ProgramEnvironment env;
+    const QString sperre = env.dataFolder() + InstanzsperreDateiname;
+    {
+        QFile f(sperre);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::setPermissions(sperre, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    EXPECT_FALSE(ProgrammLaeuftBereits());
+    EXPECT_EQ(FileLock(sperre).state(), FileLock::State::HeldElsewhere);
+    resetProgramWideState();
+    {
+        const FileLock andererLauf(sperre);
+        ASSERT_EQ(andererLauf.state(), FileLock::State::Held);
+        EXPECT_TRUE(ProgrammLaeuftBereits());
+        EXPECT_EQ(InstanzsperreMeldung(), QStringLiteral("Das Programm wird bereits auf Ihrem Rechner ausgeführt."));
+    }
+}
+
+// A lock that cannot be taken at all does not let the start go on as if
+// it were alone: the start is refused, naming the file and the cause. (A
+// lock file that is a link to itself cannot be opened, by root neither.)
+TEST(DataVarInstanz, ALockThatCannotBeTakenRefusesTheStartAndNamesTheFile)
+{
+    ProgramEnvironment env;
+    const QString sperre = env.dataFolder() + InstanzsperreDateiname;
+    ASSERT_TRUE(QFile::link(sperre, sperre));
+    EXPECT_EQ(FileLock(sperre).state(), FileLock::State::Failed);
+    EXPECT_TRUE(ProgrammLaeuftBereits());
+    const QString meldung = InstanzsperreMeldung();
+    EXPECT_TRUE(meldung.startsWith(QStringLiteral("Das Programm kann nicht gestartet werden: Die Sperrdatei „%1“ lässt "
+                                                  "sich nicht öffnen oder sperren (")
+                                       .arg(QDir::toNativeSeparators(sperre))))
+        << meldung.toStdString();
+    EXPECT_TRUE(meldung.contains(QStringLiteral("dabei gingen Daten verloren"))) << meldung.toStdString();
+    // The answer stands for the run.
+    EXPECT_TRUE(ProgrammLaeuftBereits());
 }
 
 TEST_F(DataVarTest, FormatSetsForDatabaseAndDisplay)

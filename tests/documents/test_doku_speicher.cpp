@@ -213,10 +213,10 @@ TEST_P(SpeicherTest, ViewingFetchesACopyAndOpensItAndAMissingFileIsSaid)
 }
 
 // The store stops after the document went there, or it refuses the login:
-// "Beleg anzeigen" names the store it cannot use (never the password),
-// opens nothing and does not call the document missing; deleting leaves
-// the document in the archive. A club folder the store lacks is what the
-// Part says: the document is not there.
+// "Beleg anzeigen" names the store it cannot use (never its user name or
+// password), opens nothing and does not call the document missing; deleting
+// leaves the document in the archive. A store that answers without the
+// club folder has no document of the club: that one is called missing.
 TEST_P(SpeicherTest, AStoreThatCannotBeUsedIsNamedAndNotTakenForAMissingDocument)
 {
     const bool webdav = GetParam() == SpeicherArt::WebDAV;
@@ -272,6 +272,7 @@ TEST_P(SpeicherTest, AStoreThatCannotBeUsedIsNamedAndNotTakenForAMissingDocument
             << f.fall << ": " << m.toStdString();
         EXPECT_TRUE(m.contains(QStringLiteral("Das Dokument kann daher zurzeit nicht angezeigt werden."))) << f.fall;
         EXPECT_FALSE(m.contains(DokuEinstellungen.Passwort)) << f.fall;
+        EXPECT_FALSE(m.contains(DokuEinstellungen.Benutzer)) << f.fall << ": " << m.toStdString();
         EXPECT_TRUE(env->messages().opened.isEmpty()) << f.fall;
 
         env->messages().texts.clear();

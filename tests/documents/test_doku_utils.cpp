@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QFile>
 #include <sys/file.h>
@@ -167,6 +168,37 @@ TEST(DokuTexte, TheStoreIsNamedByProviderOrKindAndAddress)
         DokuEinstellungen.Host = QString::fromUtf8(f.host);
         DokuEinstellungen.Port = f.port;
         EXPECT_EQ(DokuSpeicherBezeichnung(), QString::fromUtf8(f.name)) << f.host;
+    }
+    DokuEinstellungen = vorher;
+}
+
+// The details of a store that cannot be used keep what the layers said,
+// without the user name and password of the store's settings; the name only
+// where it stands as a word of its own.
+TEST(DokuTexte, AStoreThatCannotBeUsedShowsNeitherUserNorPassword)
+{
+    const TDokuEinstellungen vorher = DokuEinstellungen;
+    DokuEinstellungen.Benutzer = QStringLiteral("anna");
+    DokuEinstellungen.Passwort = QStringLiteral("Beleg-Ablage 2024!");
+    const struct {
+        const char* details;
+        const char* gezeigt;
+    } faelle[] = {
+        {"Authentication failed for user anna", "Authentication failed for user ***"},
+        {"https://anna:Beleg-Ablage 2024!@dav.example.org/belege", "https://***:***@dav.example.org/belege"},
+        {"Permission denied: opendir /home/anna/belege/", "Permission denied: opendir /home/***/belege/"},
+        {"Cannot connect to server johanna.example.org (Connection refused)",
+         "Cannot connect to server johanna.example.org (Connection refused)"},
+    };
+    for (const auto& f : faelle) {
+        const DokuSpeicherNichtErreichbar e(QStringLiteral("WebDAV-Speicher https://dav.example.org"),
+                                           QStringLiteral("Der Server antwortet nicht."), QString::fromUtf8(f.details));
+        const QString m = e.meldung(QStringLiteral("Das Dokument kann daher zurzeit nicht angezeigt werden."));
+        for (const QString& t : {e.text(), m}) {
+            EXPECT_TRUE(t.endsWith(QStringLiteral("Details: ") + QString::fromUtf8(f.gezeigt))) << t.toStdString();
+            EXPECT_FALSE(t.contains(DokuEinstellungen.Passwort)) << t.toStdString();
+            EXPECT_FALSE(t.contains(QRegularExpression(QStringLiteral("\\banna\\b")))) << t.toStdString();
+        }
     }
     DokuEinstellungen = vorher;
 }

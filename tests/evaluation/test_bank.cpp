@@ -183,12 +183,17 @@ TEST_F(BankTest, AmountsInEnglishFormAreReadAndNoneIsStoredWithMoreThanTwoDecima
     } faelle[] = {
         {"English", {"1,234.56", "-1,234.56", "1,234,567.8", "12,345.00 EUR"},
          {"01|1234.5600", "02|-1234.5600", "03|1234567.8000", "04|12345.0000"}, {}},
+        // there a whole amount's commas group thousands
+        {"English with whole amounts", {"1,234.56", "1,234", "12,345,678", "-1,234 EUR"},
+         {"01|1234.5600", "02|1234.0000", "03|12345678.0000", "04|-1234.0000"}, {}},
         {"German", {"1.234,56", "-1.234,56", "12,50", "12.50", "1.234", "1250"},
          {"01|1234.5600", "02|-1234.5600", "03|12.5000", "04|12.5000", "05|1234.0000", "06|1250.0000"}, {}},
         {"four decimals", {"1,00", "1,2345"}, {},
          "Der Betrag \"1,2345\" in Zeile 2 (Bankbewegung vom 02.02.2024)" + zuViele + berichtigen},
         {"three decimals read as German", {"1,234"}, {},
          "Der Betrag \"1,234\" in Zeile 1 (Bankbewegung vom 01.02.2024)" + zuViele + berichtigen},
+        {"three decimals in a German paste", {"1.234,56", "1,234"}, {},
+         "Der Betrag \"1,234\" in Zeile 2 (Bankbewegung vom 02.02.2024)" + zuViele + berichtigen},
         {"English with three decimals", {"1,234.567 EUR"}, {},
          "Der Betrag \"1,234.567 EUR\" in Zeile 1 (Bankbewegung vom 01.02.2024)" + zuViele + berichtigen},
         {"a lone point in an English paste", {"1,234.56", "12.50", "12.345"}, {},

@@ -3,6 +3,8 @@
 #include "Datenbank.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "online/MyCrypt.h"
+#include "online/ServerProtokoll.h"
 #include "online/Unit_Server_Connection.h"
 #include "online/Unit_Sys_Update_Anmeld.h"
 #include "online/Unit_Verschl_XQ.h"
@@ -263,6 +265,15 @@ void onlineVereinEinrichten(ProgramEnvironment& env, qint64 verein, const QStrin
     ASSERT_EQ(f.ServerBlockierungFreigeben(nummer), QStringLiteral("in Ordnung"));
 }
 
+void arbeitsplatzSein(ProgramEnvironment& env, const QString& kennung, const QString& nutzer)
+{
+    QFile f(env.dataFolder() + QStringLiteral("Reports/Rep_X2.fr3"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write((kennung + u'\n').toUtf8());
+    f.close();
+    AktNutzer = nutzer;
+}
+
 Angehalten::Angehalten(const TestServer& server, const QString& name)
 {
     auto db = server.verbinden();
@@ -336,4 +347,38 @@ int EigenerCluster::skript(const QString& befehl)
                                                        &ausgabe);
     m_ausgabe += ausgabe;
     return code;
+}
+
+HttpReply Einschub::send(const Request& r)
+{
+    if (!m_drin && !schritte.isEmpty() && schritte.first().first(r)) {
+        const auto schritt = schritte.takeFirst();
+        m_drin = true;
+        schritt.second();
+        m_drin = false;
+    }
+    return echt->send(r);
+}
+
+Einschub::Wann Einschub::liest(const QString& tabelle)
+{
+    return [tabelle](const Request& r) {
+        const QByteArray pfad = r.url.path(QUrl::FullyEncoded).toLatin1();
+        if (r.method != "GET" || !pfad.startsWith(server_protokoll::kPfadGet))
+            return false;
+        const QString asql =
+            QString::fromUtf8(QByteArray::fromPercentEncoding(pfad.mid(qstrlen(server_protokoll::kPfadGet))));
+        return TMyCryptAES::Entschluesseln(asql.mid(7), SchluesselFuerArt(asql.left(7), Sitzungsschluessel))
+            .contains(tabelle);
+    };
+}
+
+Einschub::Wann Einschub::post(int n)
+{
+    return [n, gezaehlt = 0](const Request& r) mutable { return r.method == "POST" && ++gezaehlt == n; };
+}
+
+Einschub::Wann Einschub::naechste()
+{
+    return [](const Request&) { return true; };
 }

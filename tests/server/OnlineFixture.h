@@ -1,12 +1,15 @@
 #pragma once
 
 #include "ProgramEnvironment.h"
+#include "platform/net/HttpClient.h"
 
 #include <QList>
+#include <QPair>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -115,6 +118,10 @@ private:
 void onlineVereinEinrichten(ProgramEnvironment& env, qint64 verein, const QString& datenschluessel,
                             const QString& adminPasswort);
 
+// This program as a workstation of the club: the id file in the data
+// folder that names it, and the user it works as.
+void arbeitsplatzSein(ProgramEnvironment& env, const QString& kennung, const QString& nutzer);
+
 // Stops the database's processes of a connection name (application_name)
 // and lets them go on again when it goes.
 class Angehalten {
@@ -151,4 +158,28 @@ protected:
     std::unique_ptr<OnlineFormen> formen;
     qint64 verein = 0;
     QString nummer;   // the club number as text
+};
+
+// Runs a step (of another workstation, say) right before the request of
+// this program that the step's condition names, then passes the request on
+// to the fetcher it replaced.
+class Einschub : public HttpFetcher {
+public:
+    using Wann = std::function<bool(const Request&)>;
+    HttpReply get(const QUrl& url, const Headers& kopf, int ms) override { return echt->get(url, kopf, ms); }
+    HttpReply send(const Request& r) override;
+    void resetConnections() override { echt->resetConnections(); }
+
+    // The program reads from the table (its statement, deciphered, names it).
+    static Wann liest(const QString& tabelle);
+    // The program's n-th post from now on.
+    static Wann post(int n);
+    // The program's next request, whatever it is.
+    static Wann naechste();
+
+    std::unique_ptr<HttpFetcher> echt;
+    QList<QPair<Wann, std::function<void()>>> schritte;
+
+private:
+    bool m_drin = false;
 };

@@ -88,3 +88,16 @@ QByteArray sitzungAus(const Roh::Antwort& a)
     }
     return QByteArray();
 }
+
+QByteArray sperrPost(const QString& nummer, const QByteArray& sitzung, const QByteArray& daten,
+                     const QByteArray& nachweis)
+{
+    QByteArray post = "{\"DATEN\":\"" + daten + "\",\"MEMTABLENAME\":\"mtonline_vereine_xq\",\"VERSCHL_ART\":\"KVR_KS3\"";
+    if (!nachweis.isEmpty())
+        post += ",\"PRUEFWERT\":\"" + nachweis + '"';
+    post += '}';
+    return anfrage("POST", kPost,
+                   zugang(nummer) + "Pragma: dssession=" + sitzung + "\r\nContent-Length: "
+                       + QByteArray::number(post.size()) + "\r\n",
+                   post);
+}

@@ -42,3 +42,7 @@ inline const QByteArray kTest = "/datasnap/rest/DSAdmin/GetPlatformName";
 QByteArray zugang(const QString& nummer, const QString& passwort = QString());
 // The session id an answer names ("Pragma: dssession=<id>,...").
 QByteArray sitzungAus(const Roh::Antwort& a);
+// A post of changes to the club's write lock (kind 3) in the session of the
+// club's login, with the proof of the key digest where one is given.
+QByteArray sperrPost(const QString& nummer, const QByteArray& sitzung, const QByteArray& daten,
+                     const QByteArray& nachweis = {});

@@ -225,6 +225,66 @@ TEST_F(AnmeldungAmServer, EineStehendeDatenbankGibtDenTextDesServersUndDasProgra
     EXPECT_FALSE(codes.contains(100));
 }
 
+// The database stops once the login has taken the write lock, while the
+// data are being loaded: the program goes back to the start screen with the
+// server's words, and gives the lock back. When the database answers again,
+// the lock is free; when it does not answer the release either (the club's
+// row held by another transaction past the server's time limit), the same
+// message says that the write right stays with this workstation and how it
+// ends.
+TEST_F(AnmeldungAmServer, EineAbweisungBeimLadenSagtObDieSchreibrechteFreiWurden)
+{
+    const QString steht = QStringLiteral("Die Datenbank des Servers antwortet gerade nicht. Bitte versuchen Sie es in "
+                                         "einigen Minuten erneut.");
+    const QString bleibt = QStringLiteral("\r\rDie Schreibrechte für diesen Mandanten konnten dabei nicht freigegeben "
+                                          "werden: Sie bleiben bei diesem Arbeitsplatz, bis Sie sich hier das nächste "
+                                          "Mal anmelden. Andernfalls kann der Administrator sie unter \"Nutzer und "
+                                          "Passwörter\" zurücksetzen.");
+    vereinOnline();
+    servernutzer(QStringLiteral("Erika Kasse"), crypto::passwordHash(kPasswort, 1000));
+    const struct {
+        const char* fall;
+        bool freigabeAbgewiesen;
+        QString meldung;
+        QString halter;
+    } faelle[] = {
+        {"the database answers again", false, steht, QStringLiteral("NULL")},
+        {"the database does not answer the release either", true, steht + bleibt, QStringLiteral("Erika Kasse")},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        meldungen().clear();
+        std::unique_ptr<Angehalten> halt;
+        std::unique_ptr<PgVerbindung> vereinGesperrt;
+        auto* einschub = new Einschub;
+        einschub->echt = setHttpFetcher(std::unique_ptr<HttpFetcher>(einschub));
+        einschub->schritte << qMakePair(Einschub::liest(QStringLiteral("online_registrierung_xq")),
+                                        [&] { halt = std::make_unique<Angehalten>(server, m_name); });
+        einschub->schritte << qMakePair(Einschub::naechste(), [&] {
+            halt.reset();
+            if (f.freigabeAbgewiesen) {
+                vereinGesperrt = server.verbinden();
+                vereinGesperrt->ausfuehren(QStringLiteral("begin"));
+                vereinGesperrt->abfrage(QStringLiteral("select 1 from kvr_vereine where vereinsnummer = $1 for update"),
+                                        {verein});
+            }
+        });
+        anmelden(QStringLiteral("Erika Kasse"), kPasswort);
+        if (vereinGesperrt)
+            vereinGesperrt->ausfuehren(QStringLiteral("rollback"));
+        setHttpFetcher(std::move(einschub->echt));
+        EXPECT_EQ(meldungen(), QStringList{f.meldung});
+        EXPECT_TRUE(amStartbildschirm());
+        EXPECT_FALSE(codes.contains(100));
+        EXPECT_EQ(NurLesen, 1);
+        const PgErgebnis sperre = server.verbinden()->abfrage(
+            QStringLiteral("select coalesce(write_nutzer, 'NULL') from online_vereine_xq where vereinsnummer = $1"),
+            {verein});
+        ASSERT_EQ(sperre.zeilen(), 1);
+        EXPECT_EQ(sperre.wert(0, 0).toString(), f.halter);
+    }
+}
+
 TEST_F(AnmeldungAmServer, GebremsteAnmeldungenGebenDenTextDesServersUndDasProgrammBleibtAmStart)
 {
     vereinOnline();
@@ -275,29 +335,37 @@ TEST_F(AnmeldungAmServer, EineUnbekannteMandantennummerWirdBenanntUndDasProgramm
 
 struct ErsetzungsFall {
     const char* wozu;
-    qint64 lokaleVersion;   // the server holds version 2
-    const char* zusatz;     // after the period's name in the message
+    bool genommen;        // this workstation took the period for writing and never sent it
+    const char* zusatz;   // after the period's name in the message
 };
 
 class DatenErsetzt : public AnmeldungAmServer, public ::testing::WithParamInterface<ErsetzungsFall> {
 protected:
-    // An account name changed here only, and a newer version of the period
-    // on the server (the same blob under the next number).
-    void lokalGeaendertServerNeuer(qint64 lokaleVersion)
+    // The period taken for writing here (as loading it does), an account
+    // renamed, and then no save: the program ended without one, and the
+    // administrator reset the write lock at another workstation.
+    void genommenUndNichtGesendet()
     {
+        auto& f = *Form_Sys_Update_Anmeld;
+        ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Anna")));
+        ASSERT_EQ(f.ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
+        ASSERT_TRUE(f.VersionstandVonServerHolenUndLokalEintragen(QString::number(periode)));
         env->db().exec(QStringLiteral("update ktoplan set ktobezeichnung = 'Nur hier geändert' where vereinsstamm_id = ? "
                                       "and ktonummer = 1790"),
                        {periode});
-        env->db().exec(QStringLiteral("update vereinsstamm set server_version = ? where id = ?"),
-                       {lokaleVersion, periode});
-        auto db = server.verbinden();
-        db->abfrage(QStringLiteral("update online_datenbestand_xq set version = 2 where vereinsnummer = $1 and "
-                                   "art_buchungen_spender = 1"),
-                    {verein});
-        db->abfrage(QStringLiteral("update online_registrierung_xq set version_nummer = 2, version_datum = "
-                                   "'20990101-000000000' where vereinsnummer = $1"),
-                    {verein});
+        ASSERT_TRUE(f.ServerBlockierungZuruecksetzen(nummer));
+    }
+    // Another workstation takes the period for writing and is reset in its
+    // turn: the server publishes the period anew under the next number.
+    void andererArbeitsplatzZurueckgesetzt()
+    {
+        auto& f = *Form_Sys_Update_Anmeld;
+        ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz B"), QStringLiteral("Bernd")));
+        ASSERT_EQ(f.ServerBlockierungSetzen(nummer, QString::number(periode)), QStringLiteral("in Ordnung"));
+        ASSERT_TRUE(f.ServerBlockierungZuruecksetzen(nummer));
+        ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Anna")));
         AktVereinsnummer = nummer;
+        meldungen().clear();
     }
     QString kontoname()
     {
@@ -306,13 +374,28 @@ protected:
                     {periode})
             .toString();
     }
+    qint64 lokaleVersion()
+    {
+        return env->db()
+            .scalar(QStringLiteral("select server_version from vereinsstamm where id = ?"), {periode})
+            .toLongLong();
+    }
 };
 
 TEST_P(DatenErsetzt, EineSicherungLiegtVorUndDieMeldungNenntWasWarumUndWo)
 {
     const ErsetzungsFall& f = GetParam();
     vereinOnline();
-    lokalGeaendertServerNeuer(f.lokaleVersion);
+    if (f.genommen) {
+        ASSERT_NO_FATAL_FAILURE(genommenUndNichtGesendet());
+        // The reset publishes the period under the number this workstation
+        // took it at: nothing is replaced yet, and the change stays here.
+        meldungen().clear();
+        EXPECT_TRUE(Form_Sys_Update_Anmeld->AlleDatenAktuelleStaendeVomServerHolen(nummer));
+        EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'|').toStdString();
+        EXPECT_EQ(kontoname(), QStringLiteral("Nur hier geändert"));
+    }
+    ASSERT_NO_FATAL_FAILURE(andererArbeitsplatzZurueckgesetzt());
 
     EXPECT_TRUE(Form_Sys_Update_Anmeld->AlleDatenAktuelleStaendeVomServerHolen(nummer));
     EXPECT_EQ(kontoname(), QStringLiteral("Kasse Testverein"));
@@ -320,8 +403,8 @@ TEST_P(DatenErsetzt, EineSicherungLiegtVorUndDieMeldungNenntWasWarumUndWo)
     const QString m = meldungen()[0];
     EXPECT_TRUE(m.startsWith(QStringLiteral("Folgende Daten dieses Arbeitsplatzes wurden durch den Stand auf dem Server "
                                             "ersetzt:\r\r- Buchungsperiode 01.01.2024 - 31.12.2024")
-                             + QString::fromUtf8(f.zusatz) + QStringLiteral("\r\rDer Stand auf dem Server gilt für "
-                                                                           "alle Arbeitsplätze.")))
+                             + QString::fromUtf8(f.zusatz)
+                             + QStringLiteral("\r- Spender\r\rDer Stand auf dem Server gilt für alle Arbeitsplätze.")))
         << m.toStdString();
     EXPECT_TRUE(m.contains(QStringLiteral("der Administrator die Schreibrechte zurückgesetzt hat"))) << m.toStdString();
 
@@ -338,26 +421,51 @@ TEST_P(DatenErsetzt, EineSicherungLiegtVorUndDieMeldungNenntWasWarumUndWo)
         enthalten = enthalten || z.contains(QStringLiteral("Nur hier geändert"));
         return true;
     });
-    EXPECT_TRUE(enthalten);
+    EXPECT_EQ(enthalten, f.genommen);
     EXPECT_EQ(zeilen->headLine(3), nummer);
 
-    // Nothing more to replace: no second message.
+    // Nothing more to replace: no second message, and nothing counts as
+    // unsent any more.
     meldungen().clear();
     EXPECT_TRUE(Form_Sys_Update_Anmeld->AlleDatenAktuelleStaendeVomServerHolen(nummer));
     EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'|').toStdString();
+    EXPECT_EQ(env->db().scalar(QStringLiteral("select count(*) from ungesendete_perioden")).toInt(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faelle, DatenErsetzt,
-    ::testing::Values(ErsetzungsFall{"an older copy", 1, ""},
-                      // taken for writing (one ahead of the server's number then) and never sent
-                      ErsetzungsFall{"unsent changes", 3,
-                                     " (mit Änderungen dieses Arbeitsplatzes, die nicht auf dem Server waren)"}));
+    ::testing::Values(ErsetzungsFall{"an older copy", false, ""},
+                      ErsetzungsFall{"taken for writing and never sent", true,
+                                     " (hier zum Schreiben geöffnet und seitdem nicht auf den Server übertragen)"}));
+
+// Sent at the save, the period no longer counts as unsent: the next
+// replacement names it without the mark.
+TEST_F(DatenErsetzt, NachDemSpeichernGiltDiePeriodeAlsGesendet)
+{
+    vereinOnline();
+    auto& f = *Form_Sys_Update_Anmeld;
+    ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Anna")));
+    ASSERT_EQ(f.ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
+    ASSERT_TRUE(f.VersionstandVonServerHolenUndLokalEintragen(QString::number(periode)));
+    AktVereinsstammID = periode;
+    OnlineModus = 1;
+    NurLesen = 2;
+    ASSERT_TRUE(f.OnlineSIcherungSpeichern()) << meldungen().join(u'|').toStdString();
+    EXPECT_EQ(env->db().scalar(QStringLiteral("select count(*) from ungesendete_perioden")).toInt(), 0);
+    ASSERT_NO_FATAL_FAILURE(andererArbeitsplatzZurueckgesetzt());
+
+    EXPECT_TRUE(f.AlleDatenAktuelleStaendeVomServerHolen(nummer));
+    ASSERT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
+    EXPECT_TRUE(meldungen()[0].contains(QStringLiteral("- Buchungsperiode 01.01.2024 - 31.12.2024\r")))
+        << meldungen()[0].toStdString();
+}
 
 TEST_F(DatenErsetzt, OhneSicherungWirdNichtsErsetzt)
 {
     vereinOnline();
-    lokalGeaendertServerNeuer(1);
+    ASSERT_NO_FATAL_FAILURE(genommenUndNichtGesendet());
+    ASSERT_NO_FATAL_FAILURE(andererArbeitsplatzZurueckgesetzt());
+    const qint64 vorher = lokaleVersion();
     const QString backup = env->dataFolder() + QStringLiteral("Backup");
     QDir(backup).removeRecursively();
     QFile weg(backup);
@@ -366,11 +474,17 @@ TEST_F(DatenErsetzt, OhneSicherungWirdNichtsErsetzt)
 
     EXPECT_FALSE(Form_Sys_Update_Anmeld->AlleDatenAktuelleStaendeVomServerHolen(nummer));
     EXPECT_EQ(kontoname(), QStringLiteral("Nur hier geändert"));
-    EXPECT_EQ(env->db().scalar(QStringLiteral("select server_version from vereinsstamm where id = ?"), {periode}).toInt(), 1);
-    ASSERT_FALSE(meldungen().isEmpty());
-    EXPECT_EQ(meldungen().last(),
-              QStringLiteral("Die Daten dieses Arbeitsplatzes ließen sich vor dem Abgleich mit dem Server nicht sichern. "
-                             "Daher wurde nichts durch den Stand des Servers ersetzt; Ihre Daten sind unverändert."));
+    EXPECT_EQ(lokaleVersion(), vorher);
+    // Said once, with its cause.
+    ASSERT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
+    const QString m = meldungen()[0];
+    EXPECT_TRUE(m.startsWith(QStringLiteral("Die Daten dieses Arbeitsplatzes ließen sich vor dem Abgleich mit dem "
+                                            "Server nicht sichern:\r\r")))
+        << m.toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral("Backup"))) << m.toStdString();
+    EXPECT_TRUE(m.endsWith(QStringLiteral("\r\rDaher wurde nichts durch den Stand des Servers ersetzt; Ihre Daten "
+                                          "sind unverändert.")))
+        << m.toStdString();
 }
 
 } // namespace

@@ -76,7 +76,22 @@ TEST_F(Betrieb, NachEinemNeustartDerDatenbankWirdJedeAnfrageBedient)
             << meldungen().join('|').toStdString();
     }
     EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join('|').toStdString();
-    EXPECT_FALSE(eigener.weitereAusgabe().contains(QStringLiteral(" 503 ")));
+
+    // No request was refused meanwhile. A login with a wrong password
+    // leaves a line that must come; once it is there, every line of the
+    // requests before it is there too.
+    {
+        Roh r(eigener.port(), server.ca);
+        ASSERT_TRUE(r.verbunden());
+        r.senden(anfrage("GET", kTest, zugang(nummer, QStringLiteral("Falsches-Passwort-4711"))));
+        EXPECT_EQ(r.lesen().status, 401);
+    }
+    const QString marke = QStringLiteral("GET Verbindungstest 401 Verein ") + nummer;
+    QString log;
+    for (QDeadlineTimer frist(10000); !log.contains(marke) && !frist.hasExpired();)
+        log += eigener.weitereAusgabe(200);
+    ASSERT_TRUE(log.contains(marke)) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral(" 503 "))) << log.toStdString();
 }
 
 // A work on one connection, run by einmalWiederholt: how often it ran and
@@ -172,12 +187,7 @@ TEST_F(Betrieb, JedeAbgelehnteAnfrageGibtEineZeileImProtokollOhneGeheimnis)
     const QString schluessel = SchluesselFuerArt(QStringLiteral("KVR_KS3"), QString());
     const QByteArray daten = TMyCryptAES::Verschluesseln(QStringLiteral("{\"mtonline_vereine_xq\":{}}"), schluessel)
                                  .toLatin1();
-    const QByteArray post = "{\"DATEN\":\"" + daten
-        + "\",\"MEMTABLENAME\":\"mtonline_vereine_xq\",\"VERSCHL_ART\":\"KVR_KS3\"}";
-    r.senden(anfrage("POST", kPost,
-                     zugang(nummer) + "Pragma: dssession=" + sitzung + "\r\nContent-Length: "
-                         + QByteArray::number(post.size()) + "\r\n",
-                     post));
+    r.senden(sperrPost(nummer, sitzung, daten));
     EXPECT_EQ(r.lesen().status, 403);
 
     // The log's lines, without what else (Qt) may write to standard error.

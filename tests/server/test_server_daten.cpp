@@ -523,50 +523,6 @@ private:
     QString m_nummer;
 };
 
-// Runs a step of the other workstation right before the request of this
-// program that the step's condition names.
-class Einschub : public HttpFetcher {
-public:
-    using Wann = std::function<bool(const Request&)>;
-    HttpReply get(const QUrl& url, const Headers& kopf, int ms) override { return echt->get(url, kopf, ms); }
-    HttpReply send(const Request& r) override
-    {
-        if (!m_drin && !schritte.isEmpty() && schritte.first().first(r)) {
-            const auto schritt = schritte.takeFirst();
-            m_drin = true;
-            schritt.second();
-            m_drin = false;
-        }
-        return echt->send(r);
-    }
-    void resetConnections() override { echt->resetConnections(); }
-
-    // The program reads from the table (its statement, deciphered, names it).
-    static Wann liest(const QString& tabelle)
-    {
-        return [tabelle](const Request& r) {
-            const QByteArray pfad = r.url.path(QUrl::FullyEncoded).toLatin1();
-            if (r.method != "GET" || !pfad.startsWith(server_protokoll::kPfadGet))
-                return false;
-            const QString asql =
-                QString::fromUtf8(QByteArray::fromPercentEncoding(pfad.mid(qstrlen(server_protokoll::kPfadGet))));
-            return TMyCryptAES::Entschluesseln(asql.mid(7), SchluesselFuerArt(asql.left(7), Sitzungsschluessel))
-                .contains(tabelle);
-        };
-    }
-    // The program's n-th post from now on.
-    static Wann post(int n)
-    {
-        return [n, gezaehlt = 0](const Request& r) mutable { return r.method == "POST" && ++gezaehlt == n; };
-    }
-
-    std::unique_ptr<HttpFetcher> echt;
-    QList<QPair<Wann, std::function<void()>>> schritte;
-
-private:
-    bool m_drin = false;
-};
-
 class Zugleich : public Daten {
 protected:
     void SetUp() override

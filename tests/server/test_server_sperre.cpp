@@ -3,6 +3,7 @@
 
 #include "OnlineFixture.h"
 #include "RohHttp.h"
+#include "TestServers.h"
 
 #include "Datenbank.h"
 #include "data/MyTools.h"
@@ -19,8 +20,11 @@
 #include "services/Unit_Sys_Meldungen.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 
 namespace {
 
@@ -30,14 +34,9 @@ const QString kFehler = QStringLiteral("Fehler");
 
 class Sperre : public OnlineTest {
 protected:
-    // This program as another workstation: its id file and its user.
     void arbeitsplatz(const QString& kennung, const QString& nutzer)
     {
-        QFile f(env->dataFolder() + QStringLiteral("Reports/Rep_X2.fr3"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write((kennung + u'\n').toUtf8());
-        f.close();
-        AktNutzer = nutzer;
+        ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, kennung, nutzer));
     }
     QString sperrzeile()
     {
@@ -204,15 +203,7 @@ TEST_F(Sperre, OhneNachweisDesDatenschluesselsBleibtDieSperreUnveraendert)
     const QByteArray sitzung = sitzungAus(r.lesen());
     ASSERT_FALSE(sitzung.isEmpty());
     const auto senden = [&](const QByteArray& inhalt, const QByteArray& nachweis) {
-        QByteArray post = "{\"DATEN\":\"" + inhalt
-            + "\",\"MEMTABLENAME\":\"mtonline_vereine_xq\",\"VERSCHL_ART\":\"KVR_KS3\"";
-        if (!nachweis.isEmpty())
-            post += ",\"PRUEFWERT\":\"" + nachweis + '"';
-        post += '}';
-        r.senden(anfrage("POST", kPost,
-                         zugang(nummer) + "Pragma: dssession=" + sitzung + "\r\nContent-Length: "
-                             + QByteArray::number(post.size()) + "\r\n",
-                         post));
+        r.senden(sperrPost(nummer, sitzung, inhalt, nachweis));
         return r.lesen();
     };
     const QString digest = Form_Verschl_XQ->GK_DATSCHL_ENTSCHL_4(datenschluessel);
@@ -242,6 +233,60 @@ TEST_F(Sperre, OhneNachweisDesDatenschluesselsBleibtDieSperreUnveraendert)
     // With the proof the same post is taken.
     EXPECT_EQ(senden(daten, nachweis(digest, sitzung, daten)).status, 200);
     EXPECT_TRUE(sperrzeile().contains(QStringLiteral("write_nutzer=Mallory|"))) << sperrzeile().toStdString();
+}
+
+// A lock write that comes while the club's key digest is being handed over
+// is checked against the digest that the hand-over stores, not against the
+// none that was there when the write came.
+TEST_F(Sperre, EineSperraenderungNebenDerUebergabeDesSchluesselsBrauchtDessenNachweis)
+{
+    arbeitsplatz(QStringLiteral("Arbeitsplatz A"), QStringLiteral("Anna"));
+    // The club holds no digest yet: its lock is written without proof.
+    EXPECT_EQ(f().ServerBlockierungSetzen(nummer, QStringLiteral("0")), kInOrdnung);
+    const QString vorher = sperrzeile();
+    MemTable m(QStringLiteral("mtonline_vereine_xq"));
+    m.setSql(QStringLiteral("select * from online_vereine_xq where vereinsnummer = ") + nummer);
+    ASSERT_TRUE(DServer->apiGetDataMT(m, QStringLiteral("KVR_KS3"), true));
+    m.edit();
+    m.setValue(QStringLiteral("write_nutzer"), QStringLiteral("Mallory"));
+    m.post();
+    const QByteArray daten = TMyCryptAES::VerschluesselnBytes(dataset_json::writeChangeLog(m.changeLog()),
+                                                              SchluesselFuerArt(QStringLiteral("KVR_KS3"), QString()));
+
+    // A server of its own, whose database connections can be told apart.
+    const QString name = QStringLiteral("kvr_test_%1").arg(freeLoopbackPort());
+    QTemporaryDir ordner;
+    EigenerServer eigener(server, ordner.path(), 600, QString(), QString(),
+                          {QStringLiteral("[Datenbank]"),
+                           QStringLiteral("Verbindung=%1 application_name=%2").arg(server.datenbank, name)});
+    ASSERT_TRUE(eigener.laeuft()) << eigener.ausgabe().toStdString();
+    Roh r(eigener.port(), server.ca);
+    ASSERT_TRUE(r.verbunden());
+    r.senden(anfrage("GET", kTest, zugang(nummer)));
+    const QByteArray sitzung = sitzungAus(r.lesen());
+    ASSERT_FALSE(sitzung.isEmpty());
+
+    // The hand-over is under way (not yet committed) when the write comes.
+    auto uebergabe = server.verbinden();
+    uebergabe->ausfuehren(QStringLiteral("begin"));
+    uebergabe->abfrage(QStringLiteral("update kvr_vereine set digest = $1 where vereinsnummer = $2"),
+                       {Form_Verschl_XQ->GK_DATSCHL_ENTSCHL_4(QStringLiteral("Abcdefghij1234567890")), verein});
+    r.senden(sperrPost(nummer, sitzung, daten));
+    auto beobachter = server.verbinden();
+    bool wartet = false;
+    for (QDeadlineTimer frist(10000); !wartet && !frist.hasExpired(); QThread::msleep(20))
+        wartet = beobachter
+                     ->abfrage(QStringLiteral("select count(*) from pg_stat_activity where application_name = $1 and "
+                                              "wait_event_type = 'Lock'"),
+                               {name})
+                     .wert(0, 0)
+                     .toLongLong()
+            > 0;
+    uebergabe->ausfuehren(QStringLiteral("commit"));
+    EXPECT_TRUE(wartet) << "the write did not wait for the hand-over";
+    const Roh::Antwort a = r.lesen();
+    EXPECT_EQ(a.status, 403) << a.daten.toStdString();
+    EXPECT_EQ(sperrzeile(), vorher);
 }
 
 TEST_F(Sperre, EinArbeitsplatzOhneDenSchluesselDesVereinsSchreibtKeineSperre)

@@ -12,6 +12,7 @@
 #include "online/Unit_Sys_Update_Anmeld.h"
 #include "online/Unit_Verschl_XQ.h"
 #include "platform/crypto/PasswordHash.h"
+#include "platform/net/HttpClient.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportExport.h"
 #include "services/Unit_Sys_Drucken_1.h"
@@ -109,6 +110,29 @@ protected:
         f()->CB_OK_2->click();
         f()->CheckBox_USt->setChecked(false);
         f()->CB_UST_OK->click();
+    }
+
+    // A local club whose number the server has just been told to hold
+    // online, without data yet.
+    void lokalerVereinServerOnline()
+    {
+        verein = server.neuerVerein(false);
+        ASSERT_NE(verein, 0);
+        nummer = QString::number(verein);
+        neuerVereinAnlegen(nummer, QStringLiteral("Schützenverein Tell"), QStringLiteral("2023"), 1);
+        ASSERT_EQ(server.befehl({QStringLiteral("verein-online"), nummer}), 0);
+    }
+
+    // The switch of that club through its sheet, the administrator's access
+    // sheet read and closed.
+    void umstellen()
+    {
+        f()->EditVereinsnummer->setText(nummer);
+        f()->EditVereinsname->setText(QStringLiteral("Schützenverein Tell"));
+        f()->CB_OK_OFF_ON_MitDatenClick(nullptr);
+        ASSERT_EQ(overlayPanel(), Frame_Sys_Nutzer->Rect_Nutzer_Admin_Drucken) << letzteMeldung().toStdString();
+        ASSERT_NO_FATAL_FAILURE(blattLesen());
+        Frame_Sys_Nutzer->CB_Druckvor_zurueckClick(nullptr);
     }
 
     // Key and password from the administrator's sheet in the preview.
@@ -315,11 +339,7 @@ TEST_F(Vereinsanlage, DerZugangsdatenbogenUebernimmtDenVereinVomServer)
 
 TEST_F(Vereinsanlage, DieUmstellungOhneServerdatenLaedtDenLokalenVereinHoch)
 {
-    verein = server.neuerVerein(false);
-    ASSERT_NE(verein, 0);
-    nummer = QString::number(verein);
-    neuerVereinAnlegen(nummer, QStringLiteral("Schützenverein Tell"), QStringLiteral("2023"), 1);
-    ASSERT_EQ(server.befehl({QStringLiteral("verein-online"), nummer}), 0);
+    ASSERT_NO_FATAL_FAILURE(lokalerVereinServerOnline());
     const QStringList vorher = dump();
     RechteckSignalSenden(f()->Rect_Umst_Offline_Online_ohne_Serverdaten, 1.0);
     bild("verein_umstellung_ohne_serverdaten");
@@ -332,12 +352,7 @@ TEST_F(Vereinsanlage, DieUmstellungOhneServerdatenLaedtDenLokalenVereinHoch)
     EXPECT_TRUE(codes.contains(100));
     codes.clear();
 
-    f()->EditVereinsnummer->setText(nummer);
-    f()->EditVereinsname->setText(QStringLiteral("Schützenverein Tell"));
-    f()->CB_OK_OFF_ON_MitDatenClick(nullptr);
-    ASSERT_EQ(overlayPanel(), Frame_Sys_Nutzer->Rect_Nutzer_Admin_Drucken) << letzteMeldung().toStdString();
-    blattLesen();
-    Frame_Sys_Nutzer->CB_Druckvor_zurueckClick(nullptr);
+    ASSERT_NO_FATAL_FAILURE(umstellen());
     ASSERT_EQ(overlayPanel(), Frame_Sys_Nutzer->Rect_Nutzer_bearbeiten_online) << letzteMeldung().toStdString();
     EXPECT_TRUE(NutzerAdminPasswort.isEmpty());
     EXPECT_EQ(db().scalar(QStringLiteral("select offline_online from vereine")).toString(), QStringLiteral("online"));
@@ -353,6 +368,65 @@ TEST_F(Vereinsanlage, DieUmstellungOhneServerdatenLaedtDenLokalenVereinHoch)
         return p;
     };
     EXPECT_EQ(unterschied(perioden(vorher), perioden(dump())), "");
+}
+
+// Passes every request on; the answer to the first hand-over of the data
+// key (the post of kind 4) is lost on its way back, after the server took it.
+class UebergabeOhneAntwort : public HttpFetcher {
+public:
+    HttpReply get(const QUrl& url, const Headers& kopf, int ms) override { return echt->get(url, kopf, ms); }
+    HttpReply send(const Request& r) override
+    {
+        HttpReply antwort = echt->send(r);
+        if (verlieren && r.method == "POST" && r.body.contains("\"VERSCHL_ART\":\"KVR_KS4\"")) {
+            verlieren = false;
+            antwort = HttpReply();
+            antwort.failure = HttpFailure::Closed;
+            antwort.error = QStringLiteral("Die Verbindung wurde unterbrochen.");
+        }
+        return antwort;
+    }
+    void resetConnections() override { echt->resetConnections(); }
+
+    std::unique_ptr<HttpFetcher> echt;
+    bool verlieren = true;
+};
+
+// The switch stopped after the server took the key but before its answer
+// came: repeated, it hands the same key over again and goes through.
+TEST_F(Vereinsanlage, EineWiederholteUmstellungNachVerlorenerAntwortGelingt)
+{
+    ASSERT_NO_FATAL_FAILURE(lokalerVereinServerOnline());
+
+    auto* einschub = new UebergabeOhneAntwort;
+    einschub->echt = setHttpFetcher(std::unique_ptr<HttpFetcher>(einschub));
+    umstellen();
+    setHttpFetcher(std::move(einschub->echt));
+    const QString ersterSchluessel = schluessel;
+    EXPECT_TRUE(env->messages().messagesShown.join(u'|').contains(QStringLiteral("(Code: 45668)")))
+        << env->messages().messagesShown.join(u'|').toStdString();
+    EXPECT_TRUE(codes.contains(100));
+    EXPECT_EQ(db().scalar(QStringLiteral("select offline_online from vereine")).toString(), QStringLiteral("offline"));
+    // The server took the key's digest all the same.
+    ASSERT_EQ(server.verbinden()
+                  ->abfrage(QStringLiteral("select count(*) from kvr_vereine where vereinsnummer = $1 and digest is "
+                                           "not null"),
+                            {verein})
+                  .wert(0, 0)
+                  .toLongLong(),
+              1);
+
+    codes.clear();
+    env->messages().messagesShown.clear();
+    ASSERT_NO_FATAL_FAILURE(umstellen());
+    EXPECT_EQ(schluessel, ersterSchluessel);
+    EXPECT_EQ(overlayPanel(), Frame_Sys_Nutzer->Rect_Nutzer_bearbeiten_online) << letzteMeldung().toStdString();
+    EXPECT_TRUE(letzteMeldung().startsWith(QStringLiteral("Die Umstellung von Offline auf Online wurde erfolgreich "
+                                                          "durchgeführt.")))
+        << env->messages().messagesShown.join(u'|').toStdString();
+    EXPECT_FALSE(codes.contains(100));
+    EXPECT_EQ(db().scalar(QStringLiteral("select offline_online from vereine")).toString(), QStringLiteral("online"));
+    EXPECT_EQ(serverZeilen(QStringLiteral("online_datenbestand_xq"), QStringLiteral("art_buchungen_spender")).size(), 2);
 }
 
 TEST_F(Vereinsanlage, DieUmstellungMitServerdatenLoeschtNurNachGelungenerSicherung)

@@ -303,6 +303,25 @@ TEST_F(LesezugriffTest, EveryWritingFunctionRefusesAReader)
         alsLeser(f);
 }
 
+// The read-only switch leaves a reader the answers of the EÜR form and the
+// club's DATEV numbers to look at, not to change; a writer gets them back.
+TEST_F(LesezugriffTest, TheReadOnlySwitchLocksTheTaxFormsAnswersAndTheDatevNumbers)
+{
+    TFrame_Buch_EUER* euer = Frame_Buch_EUER;
+    TFrame_Buch_Journale* journale = Frame_Buch_Journale;
+    const QList<QWidget*> antworten = {euer->RadioButton_UST_REGEL, euer->RadioButton_UST_KLEIN,
+                                       euer->CB_Verkauf_Betrieb, euer->CB_Verkauf_Grundstueck};
+    for (const int recht : {1, 2, 1}) {
+        SCOPED_TRACE(recht);
+        NurLesen = recht;
+        Form_DataCon->CallSubroutine(10700);
+        for (QWidget* w : antworten)
+            EXPECT_EQ(w->isEnabled(), recht == 2) << w->objectName().toStdString();
+        for (TEdit* e : {journale->Edit_Berater, journale->Edit_Mandant})
+            EXPECT_EQ(e->isReadOnly(), recht == 1) << e->objectName().toStdString();
+    }
+}
+
 TEST_F(LesezugriffTest, AWriterStillWrites)
 {
     const struct {

@@ -268,12 +268,14 @@ TEST_F(KontaktTest, ContactLinesWithoutAValueAreLeftOut)
         EXPECT_EQ(Frame_Menu->Text_menu_2->text(), QString::fromUtf8(f.menue2)) << fall;
         EXPECT_EQ(Frame_Menu->Text_menu_3->text(), QString::fromUtf8(f.menue3)) << fall;
         const QString text195 = Form_Sys_Meldungen->findChild<TText*>(QStringLiteral("Text2"))->text();
-        if (f.support195)
+        if (f.support195) {
             EXPECT_TRUE(text195.contains(QString::fromUtf8(f.support195))) << fall << ": " << text195.toStdString();
-        else
+        } else {
             EXPECT_FALSE(text195.contains(QStringLiteral("E-Mail"))) << fall << ": " << text195.toStdString();
-        if (f.startText)
+        }
+        if (f.startText) {
             EXPECT_EQ(Frame_Sys_Start->Text_start->text(), QString::fromUtf8(f.startText)) << fall;
+        }
         TearDown();
     }
 }

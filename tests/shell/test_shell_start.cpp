@@ -56,6 +56,8 @@
 #include "tax/Unit_Buch_USt.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 
 namespace {
@@ -305,6 +307,25 @@ TEST_F(ShellStartTest, ASecondInstanceSaysSoAndCloses)
     EXPECT_EQ(env->messages().texts,
               QStringList{QStringLiteral("Das Programm wird bereits auf Ihrem Rechner ausgeführt.")});
     EXPECT_TRUE(Frame_Sys_Vereine_Verwalten->TabControl_Back->isHidden());
+    EXPECT_FALSE(Form_DataCon->FDConnection.isOpen());
+    EXPECT_TRUE(Edition.isEmpty());
+}
+
+// A lock on the data folder that cannot be taken at all: the start says
+// which file and closes, without touching the database.
+TEST_F(ShellStartTest, ALockThatCannotBeTakenSaysSoAndCloses)
+{
+    env = std::make_unique<ProgramEnvironment>();
+    env->installDatabase();
+    const QString sperre = env->dataFolder() + InstanzsperreDateiname;
+    ASSERT_TRUE(QFile::link(sperre, sperre));
+    ASSERT_TRUE(forms.create());
+    Form_Master->maximizeOnShow = false;
+    EXPECT_FALSE(forms.show());
+    ASSERT_EQ(env->messages().texts.size(), 1);
+    EXPECT_TRUE(env->messages().texts[0].startsWith(
+        QStringLiteral("Das Programm kann nicht gestartet werden: Die Sperrdatei „%1“").arg(QDir::toNativeSeparators(sperre))))
+        << env->messages().texts[0].toStdString();
     EXPECT_FALSE(Form_DataCon->FDConnection.isOpen());
     EXPECT_TRUE(Edition.isEmpty());
 }

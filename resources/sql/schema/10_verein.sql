@@ -52,6 +52,16 @@ CREATE TABLE vereine (
   CONSTRAINT pk_vereine PRIMARY KEY (vereinsnummer)
 );
 
+-- The periods of an online club that this workstation took for writing and
+-- has not sent to the server since, with the server's version number they
+-- were taken at. Beside vereinsstamm rather than in it, so that neither a
+-- backup nor a blob on the server carries one workstation's mark to another.
+CREATE TABLE ungesendete_perioden (
+  vereinsstamm_id integer NOT NULL,
+  genommen_version integer,
+  CONSTRAINT pk_ungesendete_perioden PRIMARY KEY (vereinsstamm_id)
+);
+
 -- Local users of a club. No key to vereine: the users of a new club are
 -- written before its club row.
 CREATE TABLE nutzer (
