@@ -3,8 +3,15 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/MessageService.h"
 
+#include <QPixmap>
 #include <QStringList>
 #include <deque>
+
+class QWidget;
+
+// The window with a dialog shown over it, where the dialog stands on the
+// screen (pictures of messages as a user meets them).
+QPixmap fensterMitDialog(QWidget* fenster, QWidget* dialog);
 
 // Keeps every text the program shows or asks, exactly as given, and answers
 // questions from a script. Without a scripted answer a question takes its
