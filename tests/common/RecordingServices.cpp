@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
-#include <gtest/gtest.h>
 
 namespace recording_detail {
 
@@ -24,8 +23,8 @@ QWidget* fensterDerMeldung()
 // With KVR_MELDUNGSBILDER naming a folder, each message and question is also
 // shown as the program shows it, over its window, and kept there as a
 // picture named after the test: to read the texts as a user meets them.
-void meldungsbild(const QString& text, MessageService::Kind kind, MessageService::Buttons buttons,
-                  MessageService::Button defaultButton, bool question)
+void meldungsbild(const QString& bildname, const QString& text, MessageService::Kind kind,
+                  MessageService::Buttons buttons, MessageService::Button defaultButton, bool question)
 {
     static const QString ordner = qEnvironmentVariable("KVR_MELDUNGSBILDER");
     static int nummer = 0;
@@ -39,9 +38,11 @@ void meldungsbild(const QString& text, MessageService::Kind kind, MessageService
     QApplication::processEvents();
     const QPixmap bild = fenster ? fensterMitDialog(fenster, box.get()) : box->grab();
     box->hide();
-    QString test = QStringLiteral("%1_%2").arg(QCoreApplication::applicationName()).arg(QCoreApplication::applicationPid());
-    if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
-        test = QStringLiteral("%1.%2").arg(QLatin1String(info->test_suite_name()), QLatin1String(info->name()));
+    // Without a name (a program of its own): the program and its process.
+    QString test = bildname.isEmpty() ? QStringLiteral("%1_%2")
+                                            .arg(QCoreApplication::applicationName())
+                                            .arg(QCoreApplication::applicationPid())
+                                      : bildname;
     test.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
     QDir().mkpath(ordner);
     bild.save(QStringLiteral("%1/%2_%3.png").arg(ordner, test).arg(++nummer, 3, 10, QChar(u'0')));
@@ -76,7 +77,7 @@ void RecordingMessageService::showMessage(const QString& text)
 {
     texts << text;
     messagesShown << text;
-    recording_detail::meldungsbild(text, Kind::Information, QMessageBox::Ok, QMessageBox::Ok, false);
+    recording_detail::meldungsbild(bildname, text, Kind::Information, QMessageBox::Ok, QMessageBox::Ok, false);
     if (onMessage)
         onMessage(text);
 }
@@ -86,7 +87,7 @@ MessageService::Button RecordingMessageService::ask(const QString& text, Kind ki
 {
     texts << text;
     questions.push_back({text, kind, buttons, defaultButton});
-    recording_detail::meldungsbild(text, kind, buttons, defaultButton, true);
+    recording_detail::meldungsbild(bildname, text, kind, buttons, defaultButton, true);
     if (answers.empty())
         return defaultButton;
     const Button b = answers.front();

@@ -46,6 +46,9 @@ public:
     bool openSucceeds = true;
     // Runs on every shown message, e.g. to fail a test on an unexpected one.
     std::function<void(const QString&)> onMessage;
+    // With KVR_MELDUNGSBILDER set: the name of the pictures of the messages
+    // (the test's), numbered.
+    QString bildname;
 };
 
 class RecordingDialogService : public DialogService {
