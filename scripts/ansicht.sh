@@ -7,12 +7,15 @@
 # pictures are numbered in the order of the walk. The run ends with every
 # text that is cut or lies over another and every control outside the
 # window (the test Fenster/Rundgang.* checks the same on Qt's offscreen
-# platform).
+# platform). The ways that end in a hint, a message or a dialog (booking by
+# the keyboard, a bank paste, a reader at a writing button, printing the
+# income statement, the Anlage EÜR of chart 60) follow in Vorgaenge/, their
+# messages pictured as the program shows them.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 ziel="$(realpath -m "${1:-$root/build/ansicht}")"
 cmake --build "$root/build" --target test_ansicht --parallel "${KVR_JOBS:-3}"
 mkdir -p "$ziel"
 KVR_ANSICHT_ORDNER="$ziel" xvfb-run -a -s "-screen 0 1280x800x24" env QT_QPA_PLATFORM=xcb \
-  "$root/build/bin/test_ansicht" --gtest_filter='Fenster/Rundgang.*'
+  "$root/build/bin/test_ansicht" --gtest_filter='Fenster/Rundgang.*:Wege/Vorgaenge.*'
 echo "Bilder: $ziel"

@@ -127,11 +127,11 @@ TCornerButton* knopf(QWidget* parent, const char* name, const char* text, int x,
     return k;
 }
 
-TText* kontoInfo(QWidget* parent, const char* name, int x, int y, int w)
+TText* kontoInfo(QWidget* parent, const char* name, int x, int y, int w, int h = 54)
 {
     auto* t = makeControl<TText>(parent, name);
     t->setWordWrap(true);
-    t->setGeometry(x, y, w, 54);
+    t->setGeometry(x, y, w, h);
     return t;
 }
 
@@ -161,7 +161,8 @@ TFrame_Buch_Bank::TFrame_Buch_Bank(QWidget* parent) : TFrame(parent)
          "Zeilen der Bankbewegungen über „Daten aus einer geöffneten CSV Datei kopieren“ in das Programm."});
     auto* titel1 = makeHeading(Rect_Bank_Import_start, "Text_Titel_Import", QStringLiteral("Bankdaten importieren"), 16);
     titel1->setGeometry(24, 16, 600, 36);
-    Text_Kto_Info = d::kontoInfo(Rect_Bank_Import_start, "Text_Kto_Info", 24, 56, 640);
+    // Account, a blank line and how far the account was read: three lines.
+    Text_Kto_Info = d::kontoInfo(Rect_Bank_Import_start, "Text_Kto_Info", 24, 56, 640, 60);
     CB_XML_Datei_B = d::knopf(Rect_Bank_Import_start, "CB_XML_Datei_B", "CAMT.052 und 053 (XML) (Buchungsdatum)", 24, 120);
     CB_XML_Datei_W =
         d::knopf(Rect_Bank_Import_start, "CB_XML_Datei_W", "CAMT.052 und 053 (XML) (Wertstellungsdatum)", 24, 160);

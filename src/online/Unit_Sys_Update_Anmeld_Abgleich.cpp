@@ -224,8 +224,8 @@ private:
                              "nicht auf den Server übertragen hatte, sind hier nicht mehr enthalten.\r\rDer bisherige "
                              "Stand dieses Arbeitsplatzes ist gesichert in der Datei:\r")
             + QDir::toNativeSeparators(m_datei)
-            + QStringLiteral("\r\rSie können ihn unter \"Datensicherung\" mit \"Daten der aktuellen "
-                             "Buchungsperiode wiederherstellen\" zurückladen."));
+            + QStringLiteral("\r\rSie können ihn im Menü unter \"Daten sichern / wiederherstellen\" mit \"Daten der "
+                             "aktuellen Buchungsperiode wiederherstellen\" zurückladen."));
     }
 
     QList<Eintrag> m_eintraege;

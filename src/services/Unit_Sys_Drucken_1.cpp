@@ -131,6 +131,9 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 };
 
+// The gap between the tool bar's groups.
+constexpr int kGruppenAbstand = 4;
+
 bool qtPrintDialog(QPrinter& printer, int pageCount, QWidget* parent)
 {
     QPrintDialog dlg(&printer, parent);
@@ -317,7 +320,7 @@ void TFrame_Sys_Drucken_1::buildToolBar()
     auto* bar = new QHBoxLayout;
     // Narrow gaps: the three groups fit the report area beside a side panel
     // at the window's initial width.
-    bar->setSpacing(4);
+    bar->setSpacing(unit_sys_drucken_detail::kGruppenAbstand);
     bar->addWidget(group(QStringLiteral("Bericht ausgeben"), {SB_Drucken, SB_PDF, SB_Exportieren}));
     bar->addWidget(group(QStringLiteral("Blättern im Bericht"),
                          {SB_Erste_Seite, SB_Naechste_Seite, SB_Vorherige_Seite, SB_Letzte_Seite}));
@@ -338,22 +341,22 @@ void TFrame_Sys_Drucken_1::resizeEvent(QResizeEvent* event)
 
 void TFrame_Sys_Drucken_1::captionsToWidth()
 {
-    // The bar's width with captions, from the captions' own widths (the
-    // layouts of a hidden frame may not have measured them yet): each button
-    // as wide as its caption with its margins, each group with its frame
-    // and gaps.
+    // The bar's width with captions, from the groups' own size hints while
+    // the captions count (a hidden caption takes no room in them).
+    for (QLabel* c : std::as_const(m_captions))
+        c->setVisible(true);
     int breite = 0;
+    int gruppen = 0;
     for (QGroupBox* gruppe : findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
-        const QList<QToolButton*> knoepfe = gruppe->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly);
-        breite += 8 + 12 + 2 * std::max(0, int(knoepfe.size()) - 1) + 8;
-        for (QToolButton* k : knoepfe) {
-            int b = 44;
-            for (QLabel* c : std::as_const(m_captions))
-                if (c->parentWidget() == k)
-                    b = std::max(b, c->sizeHint().width() + 8);
-            breite += b;
-        }
+        for (QToolButton* k : gruppe->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+            if (k->layout())
+                k->layout()->invalidate();
+        if (gruppe->layout())
+            gruppe->layout()->invalidate();
+        breite += gruppe->sizeHint().width();
+        ++gruppen;
     }
+    breite += unit_sys_drucken_detail::kGruppenAbstand * std::max(0, gruppen - 1);
     const bool mitText = breite <= width();
     for (QLabel* c : std::as_const(m_captions))
         c->setVisible(mitText);

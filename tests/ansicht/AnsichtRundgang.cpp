@@ -71,6 +71,11 @@ void Rundgang::SetUp()
     for (const char* spalte : {" Kontenbezeichnung", "Bemerkung", "Name", "Gegenkontenbezeichnung"})
         pruefung.exceptions << LayoutCheck::Exception{QString::fromUtf8(spalte),
                                                       QStringLiteral("a free text in a list column")};
+    // The captions beside the bank lines are written upwards; the check
+    // measures them lying.
+    for (const char* senkrecht : {"Text_Bankkonto", "Text_Buchhaltung"})
+        pruefung.exceptions << LayoutCheck::Exception{QString::fromLatin1(senkrecht),
+                                                      QStringLiteral("written upwards, measured lying")};
     Form_Master->resize(groesse);
     Form_Master->show();
     modalWaechter = new QTimer(Form_Master);

@@ -213,6 +213,15 @@ void Rundgang::jahr2024()
             reiterDurchgehen(SignalPanel, QStringLiteral("buchungen_") + QLatin1String(knopf));
         RechteckSignalSenden(nullptr, SignalDeckkraft);
     }
+    // Booking from the bank account, and the start of its import, which
+    // tells the account and how far it was read.
+    Form_DataCon->CallSubroutine(1101);
+    klicken("SB_Buch_Bank");
+    halt(QStringLiteral("buchungen_bank"));
+    klicken("SB_Bank_Umsatz");
+    halt(QStringLiteral("buchungen_bank_import"));
+    RechteckSignalSenden(nullptr, SignalDeckkraft);
+    klicken("SB_Erfass_Beenden");
     Form_DataCon->CallSubroutine(1101);
     meldungenLeeren();
 }

@@ -54,6 +54,8 @@ ProgramEnvironment::ProgramEnvironment(Options options) : now(options.now), m_op
     setSeams(s);
 
     auto msg = std::make_unique<RecordingMessageService>();
+    if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
+        msg->bildname = QStringLiteral("%1.%2").arg(QLatin1String(info->test_suite_name()), QLatin1String(info->name()));
     m_messages = msg.get();
     m_savedMessages = setMessageService(std::move(msg));
     auto dlg = std::make_unique<RecordingDialogService>();

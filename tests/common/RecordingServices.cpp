@@ -1,6 +1,52 @@
 #include "RecordingServices.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QPixmap>
+#include <QRegularExpression>
+
 namespace recording_detail {
+
+// The window a message belongs to: the active one, else the largest shown.
+QWidget* fensterDerMeldung()
+{
+    if (QWidget* aktiv = QApplication::activeWindow())
+        return aktiv;
+    QWidget* groesstes = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (!groesstes || w->width() * w->height() > groesstes->width() * groesstes->height()))
+            groesstes = w;
+    return groesstes;
+}
+
+// With KVR_MELDUNGSBILDER naming a folder, each message and question is also
+// shown as the program shows it, over its window, and kept there as a
+// picture named after the test: to read the texts as a user meets them.
+void meldungsbild(const QString& bildname, const QString& text, MessageService::Kind kind,
+                  MessageService::Buttons buttons, MessageService::Button defaultButton, bool question)
+{
+    static const QString ordner = qEnvironmentVariable("KVR_MELDUNGSBILDER");
+    static int nummer = 0;
+    if (ordner.isEmpty() || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    QWidget* fenster = fensterDerMeldung();
+    const auto box = messageBox(text, kind, buttons, defaultButton, question);
+    if (fenster && box->parentWidget() != fenster)
+        box->setParent(fenster, box->windowFlags());
+    box->show();
+    QApplication::processEvents();
+    const QPixmap bild = fenster ? fensterMitDialog(fenster, box.get()) : box->grab();
+    box->hide();
+    // Without a name (a program of its own): the program and its process.
+    QString test = bildname.isEmpty() ? QStringLiteral("%1_%2")
+                                            .arg(QCoreApplication::applicationName())
+                                            .arg(QCoreApplication::applicationPid())
+                                      : bildname;
+    test.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+    QDir().mkpath(ordner);
+    bild.save(QStringLiteral("%1/%2_%3.png").arg(ordner, test).arg(++nummer, 3, 10, QChar(u'0')));
+}
 
 std::optional<QString> take(std::deque<std::optional<QString>>& answers)
 {
@@ -16,10 +62,22 @@ std::optional<QString> take(std::deque<std::optional<QString>>& answers)
 
 } // namespace recording_detail
 
+QPixmap fensterMitDialog(QWidget* fenster, QWidget* dialog)
+{
+    const QRect flaeche = fenster->geometry().united(dialog->geometry());
+    QPixmap bild(flaeche.size());
+    bild.fill(Qt::darkGray);
+    QPainter maler(&bild);
+    maler.drawPixmap(fenster->geometry().topLeft() - flaeche.topLeft(), fenster->grab());
+    maler.drawPixmap(dialog->geometry().topLeft() - flaeche.topLeft(), dialog->grab());
+    return bild;
+}
+
 void RecordingMessageService::showMessage(const QString& text)
 {
     texts << text;
     messagesShown << text;
+    recording_detail::meldungsbild(bildname, text, Kind::Information, QMessageBox::Ok, QMessageBox::Ok, false);
     if (onMessage)
         onMessage(text);
 }
@@ -29,6 +87,7 @@ MessageService::Button RecordingMessageService::ask(const QString& text, Kind ki
 {
     texts << text;
     questions.push_back({text, kind, buttons, defaultButton});
+    recording_detail::meldungsbild(bildname, text, kind, buttons, defaultButton, true);
     if (answers.empty())
         return defaultButton;
     const Button b = answers.front();

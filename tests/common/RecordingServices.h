@@ -3,8 +3,15 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/MessageService.h"
 
+#include <QPixmap>
 #include <QStringList>
 #include <deque>
+
+class QWidget;
+
+// The window with a dialog shown over it, where the dialog stands on the
+// screen (pictures of messages as a user meets them).
+QPixmap fensterMitDialog(QWidget* fenster, QWidget* dialog);
 
 // Keeps every text the program shows or asks, exactly as given, and answers
 // questions from a script. Without a scripted answer a question takes its
@@ -39,6 +46,9 @@ public:
     bool openSucceeds = true;
     // Runs on every shown message, e.g. to fail a test on an unexpected one.
     std::function<void(const QString&)> onMessage;
+    // With KVR_MELDUNGSBILDER set: the name of the pictures of the messages
+    // (the test's), numbered.
+    QString bildname;
 };
 
 class RecordingDialogService : public DialogService {

@@ -221,6 +221,22 @@ TEST_F(FelderTest, ATypedCharacterTheFieldRefusesIsNamedUnderTheField)
             EXPECT_FALSE(hinweis->isVisible());
         }
     }
+    // A field closed while its hint stands (the entry cancelled) takes it away.
+    for (const bool gesperrt : {false, true}) {
+        betrag->setReadOnly(false);
+        betrag->setEnabled(true);
+        betrag->setFocus();
+        QTest::keyClicks(betrag, QStringLiteral("a"));
+        auto* h = fenster.findChild<QLabel*>(QStringLiteral("kvrEingabeHinweis"));
+        ASSERT_TRUE(h && h->isVisible());
+        if (gesperrt)
+            betrag->setEnabled(false);
+        else
+            betrag->setReadOnly(true);
+        EXPECT_FALSE(h->isVisible()) << (gesperrt ? "disabled" : "read-only");
+    }
+    betrag->setReadOnly(false);
+    betrag->setEnabled(true);
     // A read-only field looks read-only: it refuses without a hint.
     schluessel->setReadOnly(true);
     schluessel->setFocus();

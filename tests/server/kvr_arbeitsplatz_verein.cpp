@@ -21,6 +21,10 @@
 //   sperre <nr>                       who holds the lock
 //   loeschen <period>                 the period deleted on the server
 //   zuruecksetzen <nr> <admin pw>     the administrator's reset of the lock
+// With KVR_ARBEITSPLATZ_BILDER naming a folder, the window is kept there as a
+// picture after each command, named by its first word (and the reset's panel
+// before its OK), in the program's font, at the size KVR_ARBEITSPLATZ_GROESSE
+// gives ("1280x800").
 
 #include "OnlineFixture.h"
 
@@ -33,6 +37,7 @@
 #include "platform/sql/Database.h"
 #include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
+#include "shell/Unit_Sys_ChangeFonts.h"
 #include "shell/Unit_Sys_Nutzer.h"
 #include "shell/Unit_Sys_Start.h"
 #include "shell/Unit_Sys_Start_Programm.h"
@@ -41,7 +46,9 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <iostream>
 #include <string>
 
@@ -69,6 +76,23 @@ QString panelName()
 {
     QWidget* p = overlay();
     return p ? p->objectName() : QStringLiteral("-");
+}
+
+// The window as a picture named after the workstation and the step.
+void bild(const QString& schritt)
+{
+    static const QString ordner = qEnvironmentVariable("KVR_ARBEITSPLATZ_BILDER");
+    static int nummer = 0;
+    if (ordner.isEmpty())
+        return;
+    QString name = QStringLiteral("%1_%2_%3")
+                       .arg(QCoreApplication::arguments().value(2))
+                       .arg(++nummer, 2, 10, QChar(u'0'))
+                       .arg(schritt);
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
+    QApplication::processEvents();
+    QDir().mkpath(ordner);
+    Form_Master->grab().save(ordner + u'/' + name + QStringLiteral(".png"));
 }
 
 class Arbeitsplatz {
@@ -246,6 +270,7 @@ private:
             return QStringLiteral("FEHLER ") + panelName();
         const QString halter = n->Text_Auswahl_Nutzerzurueck_Nutzer->text();
         n->Edit_admin_zurueck->setText(adminPasswort);
+        bild(QStringLiteral("zuruecksetzen_vor_OK"));
         n->CB_OK_Schreibrechte_ZurueckClick(nullptr);
         return QStringLiteral("OK ") + halter;
     }
@@ -313,11 +338,17 @@ int main(int argc, char* argv[])
     kennung.write((a[2] + u'\n').toUtf8());
     kennung.close();
 
+    const bool bilder = !qEnvironmentVariableIsEmpty("KVR_ARBEITSPLATZ_BILDER");
+    if (bilder)
+        SystemFontServiceRegistrieren();
     ProgramForms forms;
     if (!forms.create())
         return 4;
     Form_Master->maximizeOnShow = false;
     forms.show();
+    const QStringList groesse = qEnvironmentVariable("KVR_ARBEITSPLATZ_GROESSE").split(u'x');
+    if (groesse.size() == 2)
+        Form_Master->resize(groesse[0].toInt(), groesse[1].toInt());
     // Routine codes are only noted: the end of the program (100) is the
     // test's to judge, the workstation goes on answering.
     static QList<qint64> codes;
@@ -342,6 +373,8 @@ int main(int argc, char* argv[])
         } catch (const std::exception& e) {
             antwort = QStringLiteral("FEHLER Ausnahme ") + QString::fromUtf8(e.what());
         }
+        if (bilder)
+            bild(teile[0]);
         QString meldungen = env.messages().messagesShown.join(QStringLiteral(" ¦ "));
         if (codes.contains(100))
             meldungen.prepend(QStringLiteral("[Programmende] "));

@@ -21,6 +21,7 @@
 #include "platform/crypto/PasswordHash.h"
 #include "platform/sql/Database.h"
 #include "shell/Unit_Master.h"
+#include "shell/Unit_Menu.h"
 #include "shell/Unit_Sys_Start.h"
 #include "shell/Unit_Sys_Verein_anlegen.h"
 #include "shell/Unit_Sys_Vereine_Verwalten.h"
@@ -407,6 +408,11 @@ TEST_P(DatenErsetzt, EineSicherungLiegtVorUndDieMeldungNenntWasWarumUndWo)
                              + QStringLiteral("\r- Spender\r\rDer Stand auf dem Server gilt für alle Arbeitsplätze.")))
         << m.toStdString();
     EXPECT_TRUE(m.contains(QStringLiteral("der Administrator die Schreibrechte zurückgesetzt hat"))) << m.toStdString();
+    // It names the way back as the menu and the backup screen label it.
+    EXPECT_TRUE(m.contains(QStringLiteral("im Menü unter \"%1\" mit \"%2\" zurückladen")
+                               .arg(Frame_Menu->SB_Datensicherung->text(),
+                                    Frame_Sys_Datensicherung->CornerButtonHerstellen->text())))
+        << m.toStdString();
 
     // The backup named lies in the Backup folder and holds the data replaced.
     const QString kopf = QStringLiteral("gesichert in der Datei:\r");

@@ -1,6 +1,7 @@
 // The report frame and the export picker, driven as the printing screens
 // and the user drive them.
 
+#include "LayoutCheck.h"
 #include "ProgramEnvironment.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -489,6 +491,51 @@ TEST_F(ReportFrameTest, PrintingGoesThroughThePrintDialogBetweenBusyOnAndOff)
     frame->SB_DruckenClick();
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_EQ(routines, (QList<qint64>{10001, 10000}));
+}
+
+// The buttons keep their captions wherever the bar has room for them (the
+// report area beside a side panel at the window's first size), and drop
+// them only where it has not; captions shown are never cut.
+TEST_F(ReportFrameTest, TheButtonsKeepTheirCaptionsWhereTheBarHasRoom)
+{
+    // Placed in a window as a screen places it: at the width it is given.
+    QWidget fenster;
+    frame->setParent(&fenster);
+    fenster.resize(2100, 500);
+    fenster.show();
+    const auto mitText = [this](int breite) {
+        frame->setGeometry(0, 0, breite, 500);
+        QApplication::processEvents();
+        return frame->T_PDF->isVisible();
+    };
+    // The room the bar takes with its captions, as laid out.
+    ASSERT_TRUE(mitText(2000));
+    int bedarf = 0;
+    for (QGroupBox* g : frame->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
+        bedarf = std::max(bedarf, g->geometry().right() + 1);
+    EXPECT_TRUE(mitText(bedarf));
+    const QStringList fehler = LayoutCheck().faults(&fenster);
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join(u'\n').toStdString();
+    EXPECT_FALSE(mitText(bedarf - 40));
+    frame->setParent(nullptr);
+}
+
+// The print dialog names the file it would print to after the document
+// (Qt's "print to file" proposes it): the report's title, umlauts kept.
+TEST_F(ReportFrameTest, ThePrintDialogGetsTheTitleWithItsUmlauts)
+{
+    frame->frxReport_Main.loadFromFile(writeTemplate(
+        QStringLiteral("Liste.fr3"), QString::fromUtf8(kListe).replace(QStringLiteral("name=\"Vereinsliste\""),
+                                                                       QStringLiteral("title=\"Einnahmen-Überschuss-Rechnung\""))));
+    frame->frxReport_Main.prepareReport();
+    frame->frxReport_Main.showPreparedReport();
+    QString dokument;
+    frame->printDialog = [&](QPrinter& printer, int) {
+        dokument = printer.docName();
+        return false;
+    };
+    frame->SB_DruckenClick();
+    EXPECT_EQ(dokument, QStringLiteral("Einnahmen-Überschuss-Rechnung"));
 }
 
 TEST_F(ReportFrameTest, TheDesignerPromptWantsRightClickWithCtrlAndAltAndTheAccessCode)

@@ -272,8 +272,13 @@ void TEdit::applyLook()
 void TEdit::changeEvent(QEvent* e)
 {
     QLineEdit::changeEvent(e);
-    if (e->type() == QEvent::ReadOnlyChange || e->type() == QEvent::EnabledChange)
+    if (e->type() == QEvent::ReadOnlyChange || e->type() == QEvent::EnabledChange) {
         applyLook();
+        // A field closed for typing (an entry cancelled with Escape) has
+        // nothing more to say about what was typed.
+        if (isReadOnly() || !isEnabled())
+            controls_felder_detail::hinweisSchliessen(this);
+    }
 }
 
 void TEdit::focusInEvent(QFocusEvent* e)

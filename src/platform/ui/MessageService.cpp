@@ -66,25 +66,31 @@ std::unique_ptr<MessageService> setMessageService(std::unique_ptr<MessageService
     return old;
 }
 
+std::unique_ptr<QMessageBox> messageBox(const QString& text, MessageService::Kind kind, MessageService::Buttons buttons,
+                                        MessageService::Button defaultButton, bool question)
+{
+    auto box = std::make_unique<QMessageBox>(question ? message_service_detail::iconFor(kind) : QMessageBox::NoIcon,
+                                             QApplication::applicationDisplayName(),
+                                             message_service_detail::display(text),
+                                             question ? buttons : MessageService::Buttons(QMessageBox::Ok),
+                                             QApplication::activeWindow());
+    // Texts may come from files and peers: never read as markup.
+    box->setTextFormat(Qt::PlainText);
+    if (question)
+        box->setDefaultButton(defaultButton);
+    message_service_detail::translateButtons(*box);
+    return box;
+}
+
 void QtMessageService::showMessage(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
-                    message_service_detail::display(text), QMessageBox::Ok, QApplication::activeWindow());
-    // Texts may come from files and peers: never read as markup.
-    box.setTextFormat(Qt::PlainText);
-    message_service_detail::translateButtons(box);
-    box.exec();
+    messageBox(text, Kind::Information, QMessageBox::Ok, QMessageBox::Ok, false)->exec();
 }
 
 MessageService::Button QtMessageService::ask(const QString& text, Kind kind, Buttons buttons,
                                              Button defaultButton)
 {
-    QMessageBox box(message_service_detail::iconFor(kind), QApplication::applicationDisplayName(),
-                    message_service_detail::display(text), buttons, QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(defaultButton);
-    message_service_detail::translateButtons(box);
-    const int r = box.exec();
+    const int r = messageBox(text, kind, buttons, defaultButton, true)->exec();
     const auto pressed = static_cast<Button>(r);
     return buttons.testFlag(pressed) ? pressed : defaultButton;
 }

@@ -44,6 +44,11 @@ MessageService& messages();
 // Installs a service and returns the one it replaces.
 std::unique_ptr<MessageService> setMessageService(std::unique_ptr<MessageService> service);
 
+// The dialog of a message (without icon and with OK only) or of a question,
+// parented to the active window; QtMessageService runs it.
+std::unique_ptr<QMessageBox> messageBox(const QString& text, MessageService::Kind kind, MessageService::Buttons buttons,
+                                        MessageService::Button defaultButton, bool question);
+
 // Modal dialogs over the active window.
 class QtMessageService : public MessageService {
 public:
