@@ -382,7 +382,10 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
         const QVariant lokalSpender =
             db.scalar(QStringLiteral("select version_spender from vereine where vereinsnummer = ?"), {verein});
         const bool spenderFaellig = lokalSpender.isNull() || serverSpender > lokalSpender.toLongLong();
-        if (spenderFaellig && !lokalSpender.isNull())
+        // Donors count as replaced only where this workstation holds some.
+        if (spenderFaellig && !lokalSpender.isNull()
+            && db.scalar(QStringLiteral("select count(*) from spender where vereinsnummer = ?"), {verein}).toLongLong()
+                > 0)
             ersetzt.spender();
         // Nothing here is replaced before it is in a backup.
         if (!ersetzt.sichern(verein))

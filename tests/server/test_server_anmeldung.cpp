@@ -84,6 +84,10 @@ protected:
         p.vereinsnummer = verein;
         p.name = QStringLiteral("TSV Abgleich 1920 e.V.");
         periode = periodeOeffnen(p);
+        // A donor, so that the club's donors are data of its own here.
+        env->db().exec(QStringLiteral("insert into spender (id, zaehler_verein, vereinsnummer, nachname) values (?, 1, "
+                                      "?, 'Spenderin')"),
+                       {verein * 1000000 + 1, verein});
         ASSERT_NO_FATAL_FAILURE(onlineVereinEinrichten(*env, verein, kSchluessel, kAdmin));
         auto& f = *Form_Sys_Update_Anmeld;
         ASSERT_EQ(f.ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
@@ -464,6 +468,23 @@ TEST_F(DatenErsetzt, NachDemSpeichernGiltDiePeriodeAlsGesendet)
     ASSERT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
     EXPECT_TRUE(meldungen()[0].contains(QStringLiteral("- Buchungsperiode 01.01.2024 - 31.12.2024\r")))
         << meldungen()[0].toStdString();
+}
+
+// Donors a workstation never held are not named as replaced.
+TEST_F(DatenErsetzt, OhneEigeneSpenderWerdenKeineErsetzt)
+{
+    vereinOnline();
+    env->db().exec(QStringLiteral("delete from spender where vereinsnummer = ?"), {verein});
+    ASSERT_NO_FATAL_FAILURE(andererArbeitsplatzZurueckgesetzt());
+
+    EXPECT_TRUE(Form_Sys_Update_Anmeld->AlleDatenAktuelleStaendeVomServerHolen(nummer));
+    ASSERT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
+    EXPECT_TRUE(meldungen()[0].contains(QStringLiteral("- Buchungsperiode 01.01.2024 - 31.12.2024\r\r")))
+        << meldungen()[0].toStdString();
+    EXPECT_FALSE(meldungen()[0].contains(QStringLiteral("- Spender"))) << meldungen()[0].toStdString();
+    // The server's donors are here now all the same.
+    EXPECT_EQ(env->db().scalar(QStringLiteral("select count(*) from spender where vereinsnummer = ?"), {verein}).toInt(),
+              1);
 }
 
 TEST_F(DatenErsetzt, OhneSicherungWirdNichtsErsetzt)
