@@ -8,6 +8,8 @@
 #                          tests and the benchmarks (the test command)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=paketsperre.sh
+. "$root/scripts/paketsperre.sh"
 mit_tests=0
 mit_server=0
 case "${1:-}" in
@@ -35,8 +37,8 @@ if ((${#missing[@]})); then
   echo "Installiere fehlende Pakete: ${missing[*]}"
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+  apt_get_wartend update
+  apt_get_wartend install -y --no-install-recommends "${missing[@]}"
 fi
 
 # ccache hits across checkouts in other folders.
