@@ -342,7 +342,9 @@ HttpAntwort schreiben(PgVerbindung& db, const Dienst::Auftraggeber& a, QByteArra
     const KatalogTabelle* tabelle = tabellenName.startsWith(QLatin1String("mtonline_"))
         ? katalogTabelle(tabellenName.mid(2))
         : nullptr;
-    if (!art || !tabelle)
+    // A post without its change log is no post: malformed, whatever a
+    // proof it may carry.
+    if (!art || !tabelle || datenLaenge == 0)
         return postAntwort(400, nichtZulaessig());
     if (!tabelle->darfSchreiben(*art))
         return postAntwort(403, nichtZulaessig());
