@@ -7,6 +7,7 @@
 #include "Http.h"
 #include "Speicher.h"
 #include "Konfiguration.h"
+#include "Protokoll.h"
 #include "Schema.h"
 #include "Verwaltung.h"
 
@@ -21,6 +22,9 @@
 #include <malloc.h>
 
 namespace kvr_server_detail {
+
+// The signal that ends the server, for its last lines in the log.
+volatile std::sig_atomic_t endeSignal = 0;
 
 int dienen(const Konfiguration& k)
 {
@@ -40,9 +44,11 @@ int dienen(const Konfiguration& k)
         fehler << "Zertifikat oder Schlüssel des Servers sind kein PEM.\n";
         return 1;
     }
+    QString datenbank;
     {
         PgVerbindung db(k.datenbank, k.datenbankZeitlimitSekunden * 1000, k.datenbankVerbindungSekunden * 1000);
         schemaEinrichten(db);
+        datenbank = db.beschreibung();
     }
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setLocalCertificateChain(kette);
@@ -53,18 +59,27 @@ int dienen(const Konfiguration& k)
     Dienst dienst(k, budget);
     HttpEmpfang empfang(Dienst::httpEinstellungen(k), tls, budget, dienst, k.netzThreads);
     if (!empfang.listen(QHostAddress(k.adresse), k.port)) {
-        fehler << "Der Server kann nicht auf " << k.adresse << ":" << k.port << " hören.\n";
+        fehler << hoerFehler(k.adresse, k.port, empfang.serverError(), empfang.errorString(),
+                             QCoreApplication::applicationFilePath())
+               << "\n";
         return 1;
     }
-    QTextStream(stdout) << "kvr_server hört auf https://" << k.adresse << ":" << k.port << "\n" << Qt::flush;
+    const QString url = QStringLiteral("https://") + adresseMitPort(k.adresse, k.port);
+    QTextStream(stdout) << "kvr_server hört auf " << url << "\n" << Qt::flush;
+    protokollEreignis(QStringLiteral("Server"), QStringLiteral("kvr_server hört auf %1 (%2).").arg(url, datenbank));
     const int ergebnis = QCoreApplication::exec();
+    protokollEreignis(QStringLiteral("Server"),
+                      QStringLiteral("%1 erhalten: der Server beantwortet die Anfragen, die er bearbeitet, und endet.")
+                          .arg(endeSignal == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM")));
     // The workers finish before the connections they answer go.
     dienst.anhalten();
+    protokollEreignis(QStringLiteral("Server"), QStringLiteral("kvr_server ist beendet."));
     return ergebnis;
 }
 
-void beenden(int)
+void beenden(int s)
 {
+    endeSignal = s;
     QCoreApplication::quit();
 }
 
