@@ -55,24 +55,28 @@ int dienen(const Konfiguration& k)
     tls.setPrivateKey(key);
     tls.setPeerVerifyMode(QSslSocket::VerifyNone);   // clients prove themselves by HTTP Basic
     tls.setProtocol(QSsl::TlsV1_2OrLater);
-    Speicherbudget budget(k.speicherBytes);
-    Dienst dienst(k, budget);
-    HttpEmpfang empfang(Dienst::httpEinstellungen(k), tls, budget, dienst, k.netzThreads);
-    if (!empfang.listen(QHostAddress(k.adresse), k.port)) {
-        fehler << hoerFehler(k.adresse, k.port, empfang.serverError(), empfang.errorString(),
-                             QCoreApplication::applicationFilePath())
-               << "\n";
-        return 1;
+    int ergebnis = 0;
+    {
+        Speicherbudget budget(k.speicherBytes);
+        Dienst dienst(k, budget);
+        HttpEmpfang empfang(Dienst::httpEinstellungen(k), tls, budget, dienst, k.netzThreads);
+        if (!empfang.listen(QHostAddress(k.adresse), k.port)) {
+            fehler << hoerFehler(k.adresse, k.port, empfang.serverError(), empfang.errorString(),
+                                 QCoreApplication::applicationFilePath())
+                   << "\n";
+            return 1;
+        }
+        const QString url = QStringLiteral("https://") + adresseMitPort(k.adresse, k.port);
+        QTextStream(stdout) << "kvr_server hört auf " << url << "\n" << Qt::flush;
+        protokollEreignis(QStringLiteral("Server"), QStringLiteral("kvr_server hört auf %1 (%2).").arg(url, datenbank));
+        ergebnis = QCoreApplication::exec();
+        protokollEreignis(QStringLiteral("Server"),
+                          QStringLiteral("%1 erhalten: der Server beantwortet die Anfragen, die er bearbeitet, und endet.")
+                              .arg(endeSignal == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM")));
+        // The workers finish before the connections they answer go.
+        dienst.anhalten();
     }
-    const QString url = QStringLiteral("https://") + adresseMitPort(k.adresse, k.port);
-    QTextStream(stdout) << "kvr_server hört auf " << url << "\n" << Qt::flush;
-    protokollEreignis(QStringLiteral("Server"), QStringLiteral("kvr_server hört auf %1 (%2).").arg(url, datenbank));
-    const int ergebnis = QCoreApplication::exec();
-    protokollEreignis(QStringLiteral("Server"),
-                      QStringLiteral("%1 erhalten: der Server beantwortet die Anfragen, die er bearbeitet, und endet.")
-                          .arg(endeSignal == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM")));
-    // The workers finish before the connections they answer go.
-    dienst.anhalten();
+    // Its connections and threads are gone only now.
     protokollEreignis(QStringLiteral("Server"), QStringLiteral("kvr_server ist beendet."));
     return ergebnis;
 }

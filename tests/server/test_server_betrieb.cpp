@@ -94,11 +94,12 @@ protected:
             QStringList{QStringLiteral("[Dienst]"), QStringLiteral("Arbeiter=1"), QStringLiteral("Anmelde_Arbeiter=1"),
                         QStringLiteral("[Datenbank]"), QStringLiteral("Verbindung=") + cluster.verbindung()});
         QString ausgabe;
-        if (eigener->laeuft())
+        if (eigener->laeuft()) {
             EXPECT_EQ(eigener->befehl({QStringLiteral("verein-registrieren"), nummer, QStringLiteral("--online")},
                                       &ausgabe),
                       0)
                 << ausgabe.toStdString();
+        }
         return eigener;
     }
 
@@ -264,9 +265,10 @@ TEST_F(Betrieb, EinPortUnter1024OhneBerechtigungWirdAlsGrundGenannt)
     f.close();
     for (const QString& datei : {ini, key})
         ASSERT_TRUE(QFile::setPermissions(datei, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    if (root)
+    if (root) {
         for (const QString& pfad : {eigen.path(), pem, key, ini})
             ASSERT_EQ(::chown(pfad.toLocal8Bit().constData(), nobody->pw_uid, nobody->pw_gid), 0) << pfad.toStdString();
+    }
 
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
