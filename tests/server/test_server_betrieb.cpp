@@ -86,19 +86,25 @@ protected:
     }
     // A server of its own on a cluster of its own, with one worker and one
     // password check: each holds one connection, and the next request
-    // meets what became of it.
-    std::unique_ptr<EigenerServer> serverAuf(const EigenerCluster& cluster)
+    // meets what became of it. The program works with it and has read the
+    // lock through it (m); nullptr when it does not run.
+    std::unique_ptr<EigenerServer> serverAuf(const EigenerCluster& cluster, MemTable& m)
     {
         auto eigener = std::make_unique<EigenerServer>(
             server, ordner.path(), 600, QString(), QString(),
             QStringList{QStringLiteral("[Dienst]"), QStringLiteral("Arbeiter=1"), QStringLiteral("Anmelde_Arbeiter=1"),
                         QStringLiteral("[Datenbank]"), QStringLiteral("Verbindung=") + cluster.verbindung()});
         QString ausgabe;
-        if (eigener->laeuft()) {
-            EXPECT_EQ(eigener->befehl({QStringLiteral("verein-registrieren"), nummer, QStringLiteral("--online")},
-                                      &ausgabe),
-                      0)
-                << ausgabe.toStdString();
+        if (!eigener->laeuft()
+            || eigener->befehl({QStringLiteral("verein-registrieren"), nummer, QStringLiteral("--online")}, &ausgabe)
+                != 0) {
+            ADD_FAILURE() << eigener->ausgabe().toStdString() << ausgabe.toStdString();
+            return nullptr;
+        }
+        serverWechseln(eigener->port());
+        if (!sperreLesen(m)) {
+            ADD_FAILURE() << meldungen().join('|').toStdString();
+            return nullptr;
         }
         return eigener;
     }
@@ -112,11 +118,9 @@ TEST_F(Betrieb, NachEinemNeustartDerDatenbankWirdJedeAnfrageBedient)
 {
     EigenerCluster cluster(server);
     ASSERT_TRUE(cluster.laeuft()) << cluster.ausgabe().toStdString();
-    const auto eigener = serverAuf(cluster);
-    ASSERT_TRUE(eigener->laeuft()) << eigener->ausgabe().toStdString();
-    serverWechseln(eigener->port());
     MemTable m(QStringLiteral("mtonline_vereine_xq"));
-    ASSERT_TRUE(sperreLesen(m)) << meldungen().join('|').toStdString();
+    const auto eigener = serverAuf(cluster, m);
+    ASSERT_TRUE(eigener);
 
     for (int neustart = 0; neustart < 2; ++neustart) {
         ASSERT_TRUE(cluster.neuStarten()) << cluster.ausgabe().toStdString();
@@ -147,11 +151,9 @@ TEST_F(Betrieb, EineAbwesendeDatenbankStehtEinmalImProtokollUndIhreRueckkehrAuch
 {
     EigenerCluster cluster(server);
     ASSERT_TRUE(cluster.laeuft()) << cluster.ausgabe().toStdString();
-    const auto eigener = serverAuf(cluster);
-    ASSERT_TRUE(eigener->laeuft()) << eigener->ausgabe().toStdString();
-    serverWechseln(eigener->port());
     MemTable m(QStringLiteral("mtonline_vereine_xq"));
-    ASSERT_TRUE(sperreLesen(m)) << meldungen().join('|').toStdString();
+    const auto eigener = serverAuf(cluster, m);
+    ASSERT_TRUE(eigener);
 
     ASSERT_TRUE(cluster.anhalten()) << cluster.ausgabe().toStdString();
     // Each request is refused while the database is away; the log says
