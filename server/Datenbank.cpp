@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QtEndian>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <libpq-fe.h>
 #include <poll.h>
@@ -144,8 +145,12 @@ qint64 PgErgebnis::betroffen() const
     return QByteArray(PQcmdTuples(m_r)).toLongLong();
 }
 
-PgVerbindung::PgVerbindung(const QString& verbindung, int zeitlimitMs, int verbindungsZeitlimitMs)
-    : m_verbindung(verbindung), m_zeitlimitMs(zeitlimitMs), m_verbindungsZeitlimitMs(verbindungsZeitlimitMs)
+PgVerbindung::PgVerbindung(const QString& verbindung, int zeitlimitMs, int verbindungsZeitlimitMs,
+                           PgBeobachter beobachter)
+    : m_verbindung(verbindung),
+      m_zeitlimitMs(zeitlimitMs),
+      m_verbindungsZeitlimitMs(verbindungsZeitlimitMs),
+      m_beobachter(std::move(beobachter))
 {
     verbinden();
 }
@@ -175,8 +180,11 @@ void PgVerbindung::verbinden()
         const QString grund = QString::fromUtf8(PQerrorMessage(m_c)).trimmed();
         PQfinish(m_c);
         m_c = nullptr;
+        melden(PgEreignis::Fehlgeschlagen, grund);
         throw PgFehler(QStringLiteral("Keine Verbindung zur Datenbank: %1").arg(grund), QString(), QString());
     }
+    m_seit = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                 .count();
     PQsetClientEncoding(m_c, "UTF8");
     // "already exists, skipping" and the like are no news for the log.
     PQsetNoticeProcessor(m_c, [](void*, const char*) {}, nullptr);
@@ -184,6 +192,13 @@ void PgVerbindung::verbinden()
     PQsetnonblocking(m_c, 1);
     if (m_zeitlimitMs > 0)
         ausfuehren(QStringLiteral("set statement_timeout = %1").arg(m_zeitlimitMs));
+    melden(PgEreignis::Verbunden);
+}
+
+void PgVerbindung::melden(PgEreignis ereignis, const QString& grund) const
+{
+    if (m_beobachter)
+        m_beobachter(ereignis, m_seit, grund);
 }
 
 void PgVerbindung::pruefen()
@@ -195,6 +210,9 @@ void PgVerbindung::pruefen()
         pollfd p{PQsocket(m_c), POLLIN, 0};
         if (::poll(&p, 1, 0) == 0)
             return;
+        melden(PgEreignis::Geschlossen);
+    } else if (m_c && PQstatus(m_c) != CONNECTION_OK && !m_abgerissen) {
+        melden(PgEreignis::Geschlossen);   // unless a statement found it so and said it already
     }
     verbinden();
 }
@@ -207,6 +225,16 @@ bool PgVerbindung::abgerissen() const
 int PgVerbindung::backendPid() const
 {
     return m_c ? PQbackendPID(m_c) : 0;
+}
+
+QString PgVerbindung::beschreibung() const
+{
+    if (!m_c)
+        return QString();
+    const QString host = QString::fromUtf8(PQhost(m_c));
+    return QStringLiteral("Datenbank %1 als %2 auf %3, Port %4")
+        .arg(QString::fromUtf8(PQdb(m_c)), QString::fromUtf8(PQuser(m_c)),
+             host.isEmpty() ? QStringLiteral("dem lokalen Socket") : host, QString::fromUtf8(PQport(m_c)));
 }
 
 void PgVerbindung::entlasten()
@@ -225,6 +253,8 @@ void PgVerbindung::aufgeben(const QString& grund, bool abgerissen)
     // The connection's state is unknown now; the database rolls back what
     // it held open when the connection goes.
     m_abgerissen = abgerissen;
+    if (abgerissen && m_c)
+        melden(PgEreignis::Geschlossen);
     PQfinish(m_c);
     m_c = nullptr;
     m_vorbereitet.clear();
@@ -303,6 +333,8 @@ void PgVerbindung::abgelehnt(const PGresult* r)
     const QString zustand = datenbank_detail::feld(r, PG_DIAG_SQLSTATE);
     m_abgerissen = PQstatus(m_c) != CONNECTION_OK || zustand.startsWith(QLatin1String("57P0"))
         || zustand.startsWith(QLatin1String("08"));
+    if (m_abgerissen)
+        melden(PgEreignis::Geschlossen);
     datenbank_detail::werfen(m_c, r);
 }
 

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
 struct pg_conn;
 struct pg_result;
@@ -60,6 +61,16 @@ private:
     pg_result* m_r;
 };
 
+// What becomes of a connection, for the server's log.
+enum class PgEreignis {
+    Geschlossen,      // the database closed it (a restart, a termination)
+    Verbunden,        // connected, the first time or anew
+    Fehlgeschlagen,   // connecting failed
+};
+// seit: when the connection was made (steady clock, ns); grund: why
+// connecting failed, in the database's words (never a password).
+using PgBeobachter = std::function<void(PgEreignis ereignis, qint64 seit, const QString& grund)>;
+
 // One connection to the server's database. Every statement with values is
 // prepared once per connection and run with bound parameters; a value
 // never becomes part of a statement's text.
@@ -71,7 +82,8 @@ private:
 // next pruefen(). Either raises a PgFehler that is unerreichbar().
 class PgVerbindung {
 public:
-    explicit PgVerbindung(const QString& verbindung, int zeitlimitMs = 0, int verbindungsZeitlimitMs = 0);
+    explicit PgVerbindung(const QString& verbindung, int zeitlimitMs = 0, int verbindungsZeitlimitMs = 0,
+                          PgBeobachter beobachter = {});
     ~PgVerbindung();
     PgVerbindung(const PgVerbindung&) = delete;
     PgVerbindung& operator=(const PgVerbindung&) = delete;
@@ -95,6 +107,9 @@ public:
     qint64 erledigt() const { return m_erledigt; }
     // The process id of the database's server process of this connection.
     int backendPid() const;
+    // Which database it uses, for the log: name, user, host and port,
+    // never the password.
+    QString beschreibung() const;
     // libpq keeps its buffers as large as the largest value that went
     // through them: after large blobs the connection goes (it connects anew
     // when next needed), so that their memory goes with it.
@@ -107,6 +122,7 @@ private:
     pg_result* warten(Senden senden);
     [[noreturn]] void aufgeben(const QString& grund, bool abgerissen = true);
     [[noreturn]] void abgelehnt(const pg_result* r);
+    void melden(PgEreignis ereignis, const QString& grund = QString()) const;
 
     QString m_verbindung;
     int m_zeitlimitMs = 0;
@@ -116,6 +132,8 @@ private:
     qint64 m_verkehr = 0;   // the largest statement or result since connecting, in bytes
     qint64 m_erledigt = 0;
     bool m_abgerissen = false;
+    PgBeobachter m_beobachter;
+    qint64 m_seit = 0;
 };
 
 // Runs arbeit(db). When it fails because the connection broke before any

@@ -4,6 +4,7 @@
 #include "Anweisungen.h"
 #include "Datenbank.h"
 #include "Katalog.h"
+#include "Protokoll.h"
 #include "online/DatasetJson.h"
 #include "online/MyCrypt.h"
 #include "online/ServerProtokoll.h"
@@ -342,7 +343,9 @@ HttpAntwort schreiben(PgVerbindung& db, const Dienst::Auftraggeber& a, QByteArra
     const KatalogTabelle* tabelle = tabellenName.startsWith(QLatin1String("mtonline_"))
         ? katalogTabelle(tabellenName.mid(2))
         : nullptr;
-    if (!art || !tabelle)
+    // A post without its change log is no post: malformed, whatever a
+    // proof it may carry.
+    if (!art || !tabelle || datenLaenge == 0)
         return postAntwort(400, nichtZulaessig());
     if (!tabelle->darfSchreiben(*art))
         return postAntwort(403, nichtZulaessig());
@@ -466,11 +469,61 @@ PgVerbindung& Dienst::verbindung()
     // One connection per worker thread, made when the thread first needs it.
     thread_local std::unique_ptr<PgVerbindung> db;
     if (!db)
-        db = std::make_unique<PgVerbindung>(m_konfiguration.datenbank, m_konfiguration.datenbankZeitlimitSekunden * 1000,
-                                            m_konfiguration.datenbankVerbindungSekunden * 1000);
+        db = std::make_unique<PgVerbindung>(
+            m_konfiguration.datenbank, m_konfiguration.datenbankZeitlimitSekunden * 1000,
+            m_konfiguration.datenbankVerbindungSekunden * 1000,
+            [this](PgEreignis e, qint64 seit, const QString& grund) { datenbankEreignis(e, seit, grund); });
     else
         db->pruefen();
     return *db;
+}
+
+void Dienst::datenbankEreignis(PgEreignis ereignis, qint64 seit, const QString& grund)
+{
+    const qint64 jetzt =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    QMutexLocker l(&m_datenbankMutex);
+    switch (ereignis) {
+    case PgEreignis::Geschlossen:
+        // A connection made before the closing last logged was closed by
+        // the same restart.
+        if (seit < m_geschlossenGemeldet)
+            return;
+        m_geschlossenGemeldet = jetzt;
+        m_datenbankWeg = true;
+        m_fehlschlagGemeldet = false;
+        protokollEreignis(QStringLiteral("Datenbank"),
+                          QStringLiteral("Die Datenbank hat die Verbindung des Servers beendet (ein Neustart der "
+                                         "Datenbank?). Der Server verbindet sich neu."));
+        return;
+    case PgEreignis::Fehlgeschlagen:
+        m_datenbankWeg = true;
+        if (m_fehlschlagGemeldet)
+            return;
+        m_fehlschlagGemeldet = true;
+        protokollEreignis(QStringLiteral("Datenbank"),
+                          QStringLiteral("Der Server kann sich nicht mit der Datenbank verbinden (%1). Er versucht es "
+                                         "bei jeder Anfrage erneut und antwortet bis dahin mit 503.")
+                              .arg(grund.simplified()));
+        return;
+    case PgEreignis::Verbunden:
+        if (!m_datenbankWeg)
+            return;
+        m_datenbankWeg = false;
+        m_fehlschlagGemeldet = false;
+        protokollEreignis(QStringLiteral("Datenbank"), QStringLiteral("Die Verbindung zur Datenbank steht wieder."));
+        return;
+    }
+}
+
+QString Dienst::gebremstText(int sekunden)
+{
+    return (sekunden == 1 ? QStringLiteral("Zu viele fehlgeschlagene Anmeldungen. Bitte versuchen Sie es in 1 Sekunde "
+                                           "erneut.")
+                          : QStringLiteral("Zu viele fehlgeschlagene Anmeldungen. Bitte versuchen Sie es in %1 Sekunden "
+                                           "erneut.")
+                                .arg(sekunden));
 }
 
 void Dienst::arbeiten(bool post, std::function<std::optional<HttpAntwort>(PgVerbindung&)> arbeit,
@@ -604,10 +657,9 @@ void Dienst::anmeldungPruefen(Ruf ruf, HttpAnfrage anfrage, QByteArray sitzungsI
     const qint64 jetzt = m_uhr.elapsed();
     if (const int warten = m_drossel.wartezeit(anfrage.adresse, verein, jetzt); warten > 0) {
         l.unlock();
-        HttpAntwort a = d::fehlerAntwort(
-            429, QStringLiteral("Zu viele fehlgeschlagene Anmeldungen. Bitte versuchen Sie es in %1 Sekunden erneut.")
-                     .arg(warten));
+        HttpAntwort a = d::fehlerAntwort(429, gebremstText(warten));
         a.kopf << qMakePair(QByteArray("Retry-After"), QByteArray::number(warten));
+        a.verein = verein;
         return verzoegert(qint64(warten) * 1000, std::move(a), antworten);
     }
     const auto sitzung = m_sitzungen.constFind(sitzungsId);
@@ -616,7 +668,9 @@ void Dienst::anmeldungPruefen(Ruf ruf, HttpAnfrage anfrage, QByteArray sitzungsI
         if (!anfrage.autorisierung.isEmpty())
             m_drossel.fehlschlag(anfrage.adresse, verein, jetzt, false);
         l.unlock();
-        return antworten(d::nichtAngemeldet(QStringLiteral("Die Anmeldung am Server wurde abgelehnt.")));
+        HttpAntwort a = d::nichtAngemeldet(QStringLiteral("Die Anmeldung am Server wurde abgelehnt."));
+        a.verein = verein;
+        return antworten(std::move(a));
     }
     m_drossel.begonnen(anfrage.adresse, verein);
     l.unlock();

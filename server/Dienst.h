@@ -14,6 +14,7 @@
 #include <optional>
 
 class PgVerbindung;
+enum class PgEreignis;
 
 // The online-mode server's calls (PROTOCOL.md): the connection test and the
 // four calls of the server class TFunctions. Sessions, logins and the
@@ -39,6 +40,8 @@ public:
     QByteArray aufruf(const QByteArray& methode, const QByteArray& pfad) const override;
     // Waits for the requests that the workers still serve.
     void anhalten();
+    // The answer's text to a login that must wait so many seconds.
+    static QString gebremstText(int sekunden);
 
     // What a worker knows of the request's session.
     struct Auftraggeber {
@@ -71,6 +74,10 @@ private:
     void arbeiten(bool post, std::function<std::optional<HttpAntwort>(PgVerbindung&)> arbeit,
                   HttpAntworter antworten);
     PgVerbindung& verbindung();
+    // One line in the log when the database closes the workers'
+    // connections (each notices it only at its next request: one line for
+    // them all), one when connecting fails, one when it stands again.
+    void datenbankEreignis(PgEreignis ereignis, qint64 seit, const QString& grund);
     void abgelaufeneEntfernen();
 
     Konfiguration m_konfiguration;
@@ -82,4 +89,8 @@ private:
     Drossel m_drossel;
     QElapsedTimer m_uhr;
     QTimer m_aufraeumen;
+    QMutex m_datenbankMutex;
+    qint64 m_geschlossenGemeldet = 0;   // when (steady clock, ns) the last closing was logged
+    bool m_datenbankWeg = false;
+    bool m_fehlschlagGemeldet = false;
 };

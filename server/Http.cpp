@@ -74,6 +74,53 @@ bool nurZiffern(const QByteArray& t)
 
 } // namespace http_detail
 
+QString adresseMitPort(const QString& adresse, quint16 port)
+{
+    const bool v6 = QHostAddress(adresse).protocol() == QAbstractSocket::IPv6Protocol;
+    return (v6 ? u'[' + adresse + u']' : adresse) + u':' + QString::number(port);
+}
+
+QString hoerFehler(const QString& adresse, quint16 port, QAbstractSocket::SocketError fehler,
+                  const QString& systemText, const QString& programm)
+{
+    const QString wo = QStringLiteral("Der Server kann nicht auf %1 hören: ").arg(adresseMitPort(adresse, port));
+    if (QHostAddress(adresse).isNull())
+        return wo
+            + QStringLiteral("„%1“ ist keine IP-Adresse. Tragen Sie in [Dienst] Adresse eine Adresse dieses Rechners "
+                             "ein (0.0.0.0 für alle).")
+                  .arg(adresse);
+    switch (fehler) {
+    case QAbstractSocket::SocketAccessError:
+        // Linux keeps the ports below 1024 for processes with this capability.
+        if (port < 1024)
+            return wo
+                + QStringLiteral("Einen Port unter 1024 darf nur ein Prozess mit der Berechtigung "
+                                 "CAP_NET_BIND_SERVICE öffnen, und der Server hat sie nicht. Als Dienst gibt sie ihm "
+                                 "die systemd-Unit (AmbientCapabilities=CAP_NET_BIND_SERVICE), von Hand gestartet das "
+                                 "Programm selbst (setcap cap_net_bind_service=+ep %1); siehe server/README.md.")
+                      .arg(programm);
+        return wo + QStringLiteral("Das Betriebssystem verweigert dem Server diese Adresse.");
+    case QAbstractSocket::AddressInUseError:
+        return wo
+            + QStringLiteral("Die Adresse ist schon belegt: ein anderes Programm (oder ein zweiter kvr_server) hört "
+                             "dort bereits. Welches, zeigt „ss -ltnp 'sport = :%1'“.")
+                  .arg(port);
+    case QAbstractSocket::SocketAddressNotAvailableError:
+        return wo
+            + QStringLiteral("Die Adresse %1 gehört keiner Netzwerkschnittstelle dieses Rechners. Tragen Sie in "
+                             "[Dienst] Adresse eine Adresse dieses Rechners ein (0.0.0.0 für alle).")
+                  .arg(adresse);
+    case QAbstractSocket::UnsupportedSocketOperationError:
+        return wo + QStringLiteral("Diese Art von Adresse (IPv4 oder IPv6) unterstützt dieser Rechner nicht.");
+    case QAbstractSocket::SocketResourceError:
+        return wo
+            + QStringLiteral("Dem Betriebssystem fehlen die Mittel für eine weitere Verbindung (zu viele offene "
+                             "Dateien?).");
+    default:
+        return wo + QStringLiteral("Das Betriebssystem meldet „%1“.").arg(systemText);
+    }
+}
+
 QByteArray httpStatusText(int status)
 {
     switch (status) {

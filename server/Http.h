@@ -113,3 +113,13 @@ private:
 
 // The reason phrase of a status.
 QByteArray httpStatusText(int status);
+
+// "address:port" as in a URL ("[::1]:443" for an IPv6 address).
+QString adresseMitPort(const QString& adresse, quint16 port);
+
+// Why the server cannot listen on adresse:port, as one sentence for its
+// operator: the socket's error (with the system's own words where no
+// sentence of ours fits) and, for a port below 1024, how the program gets
+// the right to it (programm: its path, for setcap).
+QString hoerFehler(const QString& adresse, quint16 port, QAbstractSocket::SocketError fehler,
+                   const QString& systemText, const QString& programm);

@@ -38,3 +38,8 @@ void protokollZeile(const QHostAddress& adresse, const QByteArray& aufruf, int s
         zeile += QStringLiteral(" Verein ") + QString::number(verein);
     protokoll_detail::schreiben(zeile + QStringLiteral(": ") + text);
 }
+
+void protokollEreignis(const QString& quelle, const QString& text)
+{
+    protokoll_detail::schreiben(quelle + QStringLiteral(": ") + text);
+}

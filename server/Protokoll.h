@@ -13,3 +13,8 @@
 // its parameters) and texts of the server's own.
 void protokollZeile(const QHostAddress& adresse, const QByteArray& aufruf, int status, qint64 verein,
                     const QString& text);
+
+// A line of the server's own, not of a request: its start and stop, and
+// what becomes of its database connections. quelle names who speaks
+// ("Server", "Datenbank"); the same rules hold for the text.
+void protokollEreignis(const QString& quelle, const QString& text);

@@ -7,6 +7,7 @@
 #include "Http.h"
 #include "Speicher.h"
 #include "Konfiguration.h"
+#include "Protokoll.h"
 #include "Schema.h"
 #include "Verwaltung.h"
 
@@ -21,6 +22,9 @@
 #include <malloc.h>
 
 namespace kvr_server_detail {
+
+// The signal that ends the server, for its last lines in the log.
+volatile std::sig_atomic_t endeSignal = 0;
 
 int dienen(const Konfiguration& k)
 {
@@ -40,31 +44,46 @@ int dienen(const Konfiguration& k)
         fehler << "Zertifikat oder Schlüssel des Servers sind kein PEM.\n";
         return 1;
     }
+    QString datenbank;
     {
         PgVerbindung db(k.datenbank, k.datenbankZeitlimitSekunden * 1000, k.datenbankVerbindungSekunden * 1000);
         schemaEinrichten(db);
+        datenbank = db.beschreibung();
     }
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setLocalCertificateChain(kette);
     tls.setPrivateKey(key);
     tls.setPeerVerifyMode(QSslSocket::VerifyNone);   // clients prove themselves by HTTP Basic
     tls.setProtocol(QSsl::TlsV1_2OrLater);
-    Speicherbudget budget(k.speicherBytes);
-    Dienst dienst(k, budget);
-    HttpEmpfang empfang(Dienst::httpEinstellungen(k), tls, budget, dienst, k.netzThreads);
-    if (!empfang.listen(QHostAddress(k.adresse), k.port)) {
-        fehler << "Der Server kann nicht auf " << k.adresse << ":" << k.port << " hören.\n";
-        return 1;
+    int ergebnis = 0;
+    {
+        Speicherbudget budget(k.speicherBytes);
+        Dienst dienst(k, budget);
+        HttpEmpfang empfang(Dienst::httpEinstellungen(k), tls, budget, dienst, k.netzThreads);
+        if (!empfang.listen(QHostAddress(k.adresse), k.port)) {
+            fehler << hoerFehler(k.adresse, k.port, empfang.serverError(), empfang.errorString(),
+                                 QCoreApplication::applicationFilePath())
+                   << "\n";
+            return 1;
+        }
+        const QString url = QStringLiteral("https://") + adresseMitPort(k.adresse, k.port);
+        QTextStream(stdout) << "kvr_server hört auf " << url << "\n" << Qt::flush;
+        protokollEreignis(QStringLiteral("Server"), QStringLiteral("kvr_server hört auf %1 (%2).").arg(url, datenbank));
+        ergebnis = QCoreApplication::exec();
+        protokollEreignis(QStringLiteral("Server"),
+                          QStringLiteral("%1 erhalten: der Server beantwortet die Anfragen, die er bearbeitet, und endet.")
+                              .arg(endeSignal == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM")));
+        // The workers finish before the connections they answer go.
+        dienst.anhalten();
     }
-    QTextStream(stdout) << "kvr_server hört auf https://" << k.adresse << ":" << k.port << "\n" << Qt::flush;
-    const int ergebnis = QCoreApplication::exec();
-    // The workers finish before the connections they answer go.
-    dienst.anhalten();
+    // Its connections and threads are gone only now.
+    protokollEreignis(QStringLiteral("Server"), QStringLiteral("kvr_server ist beendet."));
     return ergebnis;
 }
 
-void beenden(int)
+void beenden(int s)
 {
+    endeSignal = s;
     QCoreApplication::quit();
 }
 

@@ -239,13 +239,16 @@ EigenerServer::EigenerServer(const TestServer& server, const QString& ordner, in
     m_prozess.setProcessChannelMode(QProcess::MergedChannels);
     m_prozess.start(server.programm, {QStringLiteral("--konfig"), ziel.fileName()});
     m_prozess.waitForStarted(10000);
+    // Its start line in the log comes after the address on standard output.
+    const QByteArray gestartet = "Server: kvr_server hört auf";
     QByteArray ausgabe;
     QDeadlineTimer frist(15000);
-    while (!frist.hasExpired() && m_prozess.state() == QProcess::Running && !ausgabe.contains("hört auf")) {
+    while (!frist.hasExpired() && m_prozess.state() == QProcess::Running && !ausgabe.contains(gestartet)) {
         m_prozess.waitForReadyRead(100);
         ausgabe += m_prozess.readAll();
     }
-    m_laeuft = ausgabe.contains("hört auf");
+    ausgabe += m_prozess.readAll();
+    m_laeuft = ausgabe.contains(gestartet);
     m_ausgabe = QString::fromUtf8(ausgabe) + m_prozess.errorString();
 }
 
@@ -306,6 +309,19 @@ void EigenerServer::beenden()
     m_laeuft = false;
 }
 
+int EigenerServer::anhalten()
+{
+    if (m_prozess.state() != QProcess::NotRunning) {
+        m_prozess.terminate();
+        m_prozess.waitForFinished(30000);
+    }
+    m_ausgabe += QString::fromUtf8(m_prozess.readAll());
+    m_laeuft = false;
+    if (m_prozess.state() != QProcess::NotRunning || m_prozess.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return m_prozess.exitCode();
+}
+
 QString EigenerServer::weitereAusgabe(int wartenMs)
 {
     if (m_prozess.bytesAvailable() == 0 && wartenMs > 0)
@@ -338,6 +354,16 @@ EigenerCluster::~EigenerCluster()
 bool EigenerCluster::neuStarten()
 {
     return skript(QStringLiteral("cluster-neustart")) == 0;
+}
+
+bool EigenerCluster::anhalten()
+{
+    return skript(QStringLiteral("cluster-halt")) == 0;
+}
+
+bool EigenerCluster::starten()
+{
+    return skript(QStringLiteral("cluster-start")) == 0;
 }
 
 int EigenerCluster::skript(const QString& befehl)

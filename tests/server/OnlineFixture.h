@@ -56,6 +56,9 @@ public:
     const QString& ausgabe() const { return m_ausgabe; }
     // pg_ctl restart (fast): every open connection is ended.
     bool neuStarten();
+    // pg_ctl stop (fast) and start: the database is away in between.
+    bool anhalten();
+    bool starten();
 
 private:
     int skript(const QString& befehl);
@@ -101,6 +104,10 @@ public:
     quint16 port() const { return m_port; }
     qint64 pid() const { return m_prozess.processId(); }
     void beenden();
+    // Ends it the way systemd stops it (SIGTERM), or waits for its end when
+    // it ended by itself; keeps its last output and answers its exit code
+    // (-1 when it did not end in time or crashed).
+    int anhalten();
 
 private:
     QProcess m_prozess;

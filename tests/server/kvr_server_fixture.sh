@@ -9,6 +9,8 @@
 # the shared one stays up for the tests running beside it:
 #   kvr_server_fixture.sh cluster <folder>           writes <folder>/verbindung
 #   kvr_server_fixture.sh cluster-neustart <folder>  restarts it (fast)
+#   kvr_server_fixture.sh cluster-halt <folder>      stops it (fast), keeping it
+#   kvr_server_fixture.sh cluster-start <folder>     starts it again
 #   kvr_server_fixture.sh stop <folder>              stops it
 set -euo pipefail
 cmd="$1"
@@ -66,9 +68,9 @@ cluster() {
   pgport=""
   for _ in 1 2 3 4 5; do
     pgport="$(free_port)"
-    if as_db "$pgbin/pg_ctl" -D "$pg/data" -w -l "$pg/log" -o \
-        "-c listen_addresses=127.0.0.1 -p $pgport -k $pg -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
-        start >/dev/null 2>&1; then
+    optionen="-c listen_addresses=127.0.0.1 -p $pgport -k $pg -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+    if as_db "$pgbin/pg_ctl" -D "$pg/data" -w -l "$pg/log" -o "$optionen" start >/dev/null 2>&1; then
+      echo "$optionen" > "$pg/optionen"
       break
     fi
     pgport=""
@@ -90,6 +92,14 @@ case "$cmd" in
   cluster-neustart)
     pg="$(cat "$dir/pgdir")"
     as_db "$pgbin/pg_ctl" -D "$pg/data" -m fast -w -l "$pg/log" restart >/dev/null
+    exit 0 ;;
+  cluster-halt)
+    pg="$(cat "$dir/pgdir")"
+    as_db "$pgbin/pg_ctl" -D "$pg/data" -m fast -w stop >/dev/null
+    exit 0 ;;
+  cluster-start)
+    pg="$(cat "$dir/pgdir")"
+    as_db "$pgbin/pg_ctl" -D "$pg/data" -w -l "$pg/log" -o "$(cat "$pg/optionen")" start >/dev/null
     exit 0 ;;
 esac
 

@@ -8,6 +8,7 @@
 #include "TestServers.h"
 
 #include "Datenbank.h"
+#include "Dienst.h"
 #include "data/Unit_DataVar.h"
 #include "online/Unit_Server_Connection.h"
 #include "online/Unit_Sys_Update_Anmeld.h"
@@ -157,6 +158,21 @@ TEST_F(Belastung, FehlgeschlageneAnmeldungenWerdenGebremstAndereVereineNicht)
     // The other club's session is served all the while.
     EXPECT_TRUE(sperreLesen(m)) << meldungen().join('|').toStdString();
     EXPECT_TRUE(DServer->RestServer().Connected());
+}
+
+TEST(GebremsteAnmeldung, DieWartezeitStehtInEinzahlOderMehrzahl)
+{
+    const struct {
+        int sekunden;
+        const char* text;
+    } faelle[] = {
+        {1, "Zu viele fehlgeschlagene Anmeldungen. Bitte versuchen Sie es in 1 Sekunde erneut."},
+        {2, "Zu viele fehlgeschlagene Anmeldungen. Bitte versuchen Sie es in 2 Sekunden erneut."},
+        {60, "Zu viele fehlgeschlagene Anmeldungen. Bitte versuchen Sie es in 60 Sekunden erneut."},
+        {300, "Zu viele fehlgeschlagene Anmeldungen. Bitte versuchen Sie es in 300 Sekunden erneut."},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(Dienst::gebremstText(f.sekunden), QString::fromUtf8(f.text));
 }
 
 TEST_F(Belastung, EineStehendeDatenbankGibt503UndDerVerbindungstestGehtWeiter)

@@ -1,11 +1,13 @@
 // The server in operation: a restart of its database, which it must get
-// over without refusing requests, and its log, which names every refused
-// request and fault and no secret.
+// over without refusing requests, its log, which names every refused
+// request and fault, its start, stop and database, and no secret, and a
+// start that cannot listen, which names why.
 
 #include "OnlineFixture.h"
 #include "RohHttp.h"
 
 #include "Datenbank.h"
+#include "Http.h"
 #include "data/Unit_DataVar.h"
 #include "online/MyCrypt.h"
 #include "online/Unit_Server_Connection.h"
@@ -14,12 +16,41 @@
 #include "platform/sql/MemTable.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
 const QString kInOrdnung = QStringLiteral("in Ordnung");
+
+// The server's own lines of a log (its start and stop, its database): what
+// they say after "<quelle>: ".
+QStringList ereignisse(const QString& log, const QString& quelle)
+{
+    const QRegularExpression zeile(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d ") + quelle
+                                   + QStringLiteral(": (.*)$"),
+                                   QRegularExpression::MultilineOption);
+    QStringList texte;
+    for (auto it = zeile.globalMatch(log); it.hasNext();)
+        texte << it.next().captured(1);
+    return texte;
+}
+
+const QString kGeschlossen = QStringLiteral(
+    "Die Datenbank hat die Verbindung des Servers beendet (ein Neustart der Datenbank?). Der Server verbindet sich neu.");
+const QString kWieder = QStringLiteral("Die Verbindung zur Datenbank steht wieder.");
+
+// The password of a libpq connection string.
+QString passwortAus(const QString& verbindung)
+{
+    return QRegularExpression(QStringLiteral("password=(\\S+)")).match(verbindung).captured(1);
+}
 
 class Betrieb : public OnlineTest {
 protected:
@@ -38,6 +69,45 @@ protected:
         Form_XQ_ServerCon->ServerZugangEinrichten(1);
     }
     const QStringList& meldungen() { return env->messages().messagesShown; }
+    // A login with a wrong password gets a line in the log that must come;
+    // once it is there, the lines of every request before it are there too.
+    QString protokollBisHier(EigenerServer& eigener)
+    {
+        Roh r(eigener.port(), server.ca);
+        EXPECT_TRUE(r.verbunden());
+        r.senden(anfrage("GET", kTest, zugang(nummer, QStringLiteral("Falsches-Passwort-4711"))));
+        EXPECT_EQ(r.lesen().status, 401);
+        const QString marke = QStringLiteral("GET Verbindungstest 401 Verein ") + nummer;
+        QString log;
+        for (QDeadlineTimer frist(10000); !log.contains(marke) && !frist.hasExpired();)
+            log += eigener.weitereAusgabe(200);
+        EXPECT_TRUE(log.contains(marke)) << log.toStdString();
+        return log;
+    }
+    // A server of its own on a cluster of its own, with one worker and one
+    // password check: each holds one connection, and the next request
+    // meets what became of it. The program works with it and has read the
+    // lock through it (m); nullptr when it does not run.
+    std::unique_ptr<EigenerServer> serverAuf(const EigenerCluster& cluster, MemTable& m)
+    {
+        auto eigener = std::make_unique<EigenerServer>(
+            server, ordner.path(), 600, QString(), QString(),
+            QStringList{QStringLiteral("[Dienst]"), QStringLiteral("Arbeiter=1"), QStringLiteral("Anmelde_Arbeiter=1"),
+                        QStringLiteral("[Datenbank]"), QStringLiteral("Verbindung=") + cluster.verbindung()});
+        QString ausgabe;
+        if (!eigener->laeuft()
+            || eigener->befehl({QStringLiteral("verein-registrieren"), nummer, QStringLiteral("--online")}, &ausgabe)
+                != 0) {
+            ADD_FAILURE() << eigener->ausgabe().toStdString() << ausgabe.toStdString();
+            return nullptr;
+        }
+        serverWechseln(eigener->port());
+        if (!sperreLesen(m)) {
+            ADD_FAILURE() << meldungen().join('|').toStdString();
+            return nullptr;
+        }
+        return eigener;
+    }
 
     QTemporaryDir ordner;
 };
@@ -48,20 +118,9 @@ TEST_F(Betrieb, NachEinemNeustartDerDatenbankWirdJedeAnfrageBedient)
 {
     EigenerCluster cluster(server);
     ASSERT_TRUE(cluster.laeuft()) << cluster.ausgabe().toStdString();
-    // One worker and one password check: each holds one connection from
-    // before the restart, and the first request after it meets it.
-    EigenerServer eigener(server, ordner.path(), 600, QString(), QString(),
-                          {QStringLiteral("[Dienst]"), QStringLiteral("Arbeiter=1"),
-                           QStringLiteral("Anmelde_Arbeiter=1"), QStringLiteral("[Datenbank]"),
-                           QStringLiteral("Verbindung=") + cluster.verbindung()});
-    ASSERT_TRUE(eigener.laeuft()) << eigener.ausgabe().toStdString();
-    QString ausgabe;
-    ASSERT_EQ(eigener.befehl({QStringLiteral("verein-registrieren"), nummer, QStringLiteral("--online")}, &ausgabe),
-              0)
-        << ausgabe.toStdString();
-    serverWechseln(eigener.port());
     MemTable m(QStringLiteral("mtonline_vereine_xq"));
-    ASSERT_TRUE(sperreLesen(m)) << meldungen().join('|').toStdString();
+    const auto eigener = serverAuf(cluster, m);
+    ASSERT_TRUE(eigener);
 
     for (int neustart = 0; neustart < 2; ++neustart) {
         ASSERT_TRUE(cluster.neuStarten()) << cluster.ausgabe().toStdString();
@@ -77,21 +136,199 @@ TEST_F(Betrieb, NachEinemNeustartDerDatenbankWirdJedeAnfrageBedient)
     }
     EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join('|').toStdString();
 
-    // No request was refused meanwhile. A login with a wrong password
-    // leaves a line that must come; once it is there, every line of the
-    // requests before it is there too.
-    {
-        Roh r(eigener.port(), server.ca);
-        ASSERT_TRUE(r.verbunden());
-        r.senden(anfrage("GET", kTest, zugang(nummer, QStringLiteral("Falsches-Passwort-4711"))));
-        EXPECT_EQ(r.lesen().status, 401);
-    }
-    const QString marke = QStringLiteral("GET Verbindungstest 401 Verein ") + nummer;
-    QString log;
-    for (QDeadlineTimer frist(10000); !log.contains(marke) && !frist.hasExpired();)
-        log += eigener.weitereAusgabe(200);
-    ASSERT_TRUE(log.contains(marke)) << log.toStdString();
+    // No request was refused meanwhile; each restart left one line when
+    // the server found its connections closed and one when they stood
+    // again, however many connections it had.
+    const QString log = protokollBisHier(*eigener);
     EXPECT_FALSE(log.contains(QStringLiteral(" 503 "))) << log.toStdString();
+    QStringList erwartet;
+    for (int i = 0; i < 4; ++i)
+        erwartet << kGeschlossen << kWieder;
+    EXPECT_EQ(ereignisse(log, QStringLiteral("Datenbank")), erwartet) << log.toStdString();
+}
+
+TEST_F(Betrieb, EineAbwesendeDatenbankStehtEinmalImProtokollUndIhreRueckkehrAuch)
+{
+    EigenerCluster cluster(server);
+    ASSERT_TRUE(cluster.laeuft()) << cluster.ausgabe().toStdString();
+    MemTable m(QStringLiteral("mtonline_vereine_xq"));
+    const auto eigener = serverAuf(cluster, m);
+    ASSERT_TRUE(eigener);
+
+    ASSERT_TRUE(cluster.anhalten()) << cluster.ausgabe().toStdString();
+    // Each request is refused while the database is away; the log says
+    // once that it is away, not at every request.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(sperreLesen(m));
+    ASSERT_TRUE(cluster.starten()) << cluster.ausgabe().toStdString();
+    EXPECT_TRUE(sperreLesen(m)) << meldungen().join('|').toStdString();
+
+    const QString log = protokollBisHier(*eigener);
+    const QStringList datenbank = ereignisse(log, QStringLiteral("Datenbank"));
+    ASSERT_EQ(datenbank.size(), 3) << log.toStdString();
+    EXPECT_EQ(datenbank[0], kGeschlossen);
+    EXPECT_TRUE(datenbank[1].startsWith(QStringLiteral("Der Server kann sich nicht mit der Datenbank verbinden (")))
+        << datenbank[1].toStdString();
+    EXPECT_EQ(datenbank[2], kWieder);
+    EXPECT_EQ(log.count(QStringLiteral("GET apiGet 503 Verein ") + nummer), 3) << log.toStdString();
+    EXPECT_FALSE(log.contains(passwortAus(cluster.verbindung()))) << log.toStdString();
+}
+
+TEST_F(Betrieb, StartUndEndeStehenImProtokollUndEineGebremsteAnmeldungNenntDenVerein)
+{
+    EigenerServer eigener(server, ordner.path(), 600, QString(), QString(),
+                          {QStringLiteral("[Zugang]"), QStringLiteral("Fehlversuche_frei=0"),
+                           QStringLiteral("Sperre_Hoechst_Sekunden=60")});
+    ASSERT_TRUE(eigener.laeuft()) << eigener.ausgabe().toStdString();
+    // The start names the address and the database, not its password.
+    const QString datenbank = server.verbinden()->beschreibung();
+    EXPECT_TRUE(datenbank.startsWith(QStringLiteral("Datenbank postgres als kvr auf 127.0.0.1, Port ")))
+        << datenbank.toStdString();
+    const QStringList start = ereignisse(eigener.ausgabe(), QStringLiteral("Server"));
+    ASSERT_EQ(start.size(), 1) << eigener.ausgabe().toStdString();
+    EXPECT_EQ(start[0],
+              QStringLiteral("kvr_server hört auf https://127.0.0.1:%1 (%2).").arg(eigener.port()).arg(datenbank));
+
+    // Wrong passwords until logins must wait.
+    Roh r(eigener.port(), server.ca);
+    ASSERT_TRUE(r.verbunden());
+    int status = 0;
+    for (int i = 0; i < 8 && status != 429; ++i) {
+        r.senden(anfrage("GET", kTest, zugang(nummer, QStringLiteral("falsch"))));
+        status = r.lesen().status;
+    }
+    ASSERT_EQ(status, 429);
+
+    // SIGTERM, as systemd stops it: it ends well and says so last.
+    EXPECT_EQ(eigener.anhalten(), 0);
+    const QString& log = eigener.ausgabe();
+    EXPECT_TRUE(log.contains(QStringLiteral("GET Verbindungstest 429 Verein ") + nummer
+                             + QStringLiteral(": Zu viele fehlgeschlagene Anmeldungen. Bitte versuchen Sie es in ")))
+        << log.toStdString();
+    const QStringList eigene = ereignisse(log, QStringLiteral("Server"));
+    ASSERT_EQ(eigene.size(), 3) << log.toStdString();
+    EXPECT_EQ(eigene[1], QStringLiteral("SIGTERM erhalten: der Server beantwortet die Anfragen, die er bearbeitet, "
+                                        "und endet."));
+    EXPECT_EQ(eigene[2], QStringLiteral("kvr_server ist beendet."));
+    EXPECT_TRUE(log.trimmed().endsWith(eigene[2])) << log.toStdString();
+    EXPECT_FALSE(log.contains(passwortAus(server.datenbank))) << log.toStdString();
+}
+
+// ---- a start that cannot listen
+
+TEST_F(Betrieb, EineBelegteAdresseWirdAlsGrundGenannt)
+{
+    QTcpServer belegt;
+    ASSERT_TRUE(belegt.listen(QHostAddress::LocalHost, 0));
+    EigenerServer eigener(server, ordner.path(), 600, QString(), QString(),
+                          {QStringLiteral("[Dienst]"), QStringLiteral("Port=%1").arg(belegt.serverPort())});
+    EXPECT_FALSE(eigener.laeuft());
+    EXPECT_EQ(eigener.anhalten(), 1);
+    EXPECT_TRUE(eigener.ausgabe().contains(QStringLiteral("Der Server kann nicht auf 127.0.0.1:%1 hören: Die Adresse "
+                                                          "ist schon belegt")
+                                               .arg(belegt.serverPort())))
+        << eigener.ausgabe().toStdString();
+}
+
+// Linux keeps the ports below ip_unprivileged_port_start for processes with
+// CAP_NET_BIND_SERVICE. The server runs here as a user without it: nobody
+// when the tests run as root.
+TEST_F(Betrieb, EinPortUnter1024OhneBerechtigungWirdAlsGrundGenannt)
+{
+    QFile grenze(QStringLiteral("/proc/sys/net/ipv4/ip_unprivileged_port_start"));
+    const int frei = grenze.open(QIODevice::ReadOnly) ? grenze.readAll().trimmed().toInt() : 1024;
+    if (frei <= 443)
+        GTEST_SKIP() << "Auf diesem Rechner darf jeder Prozess Port 443 öffnen.";
+    const bool root = ::geteuid() == 0;
+    const QString runuser = QStandardPaths::findExecutable(QStringLiteral("runuser"));
+    const passwd* nobody = ::getpwnam("nobody");
+    if (root && (runuser.isEmpty() || !nobody))
+        GTEST_SKIP() << "Ohne runuser und den Nutzer nobody läuft der Server hier nur mit allen Rechten.";
+    if (!root) {
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, 443))
+            GTEST_SKIP() << "Dieser Prozess hat die Berechtigung für Port 443.";
+    }
+
+    // Its files where that user reads them, and its configuration on port 443.
+    QTemporaryDir eigen;
+    ASSERT_TRUE(eigen.isValid());
+    const QString pem = eigen.filePath(QStringLiteral("server.pem"));
+    const QString key = eigen.filePath(QStringLiteral("server-key.pem"));
+    const QString ini = eigen.filePath(QStringLiteral("server.ini"));
+    ASSERT_TRUE(QFile::copy(server.ordner + QStringLiteral("/server.pem"), pem));
+    ASSERT_TRUE(QFile::copy(server.ordner + QStringLiteral("/server-key.pem"), key));
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Text));
+    f.write(QStringLiteral("[Dienst]\nAdresse=127.0.0.1\nPort=443\nZertifikat=%1\nSchluessel=%2\n"
+                           "[Datenbank]\nVerbindung=%3\n[Zugang]\nIterationen=1000\n")
+                .arg(pem, key, server.datenbank)
+                .toUtf8());
+    f.close();
+    for (const QString& datei : {ini, key})
+        ASSERT_TRUE(QFile::setPermissions(datei, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    if (root) {
+        for (const QString& pfad : {eigen.path(), pem, key, ini})
+            ASSERT_EQ(::chown(pfad.toLocal8Bit().constData(), nobody->pw_uid, nobody->pw_gid), 0) << pfad.toStdString();
+    }
+
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    const QStringList aufruf{server.programm, QStringLiteral("--konfig"), ini};
+    if (root)
+        p.start(runuser, QStringList{QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--")} + aufruf);
+    else
+        p.start(aufruf[0], aufruf.mid(1));
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString ausgabe = QString::fromUtf8(p.readAll());
+    EXPECT_EQ(p.exitCode(), 1) << ausgabe.toStdString();
+    EXPECT_TRUE(ausgabe.contains(QStringLiteral("Der Server kann nicht auf 127.0.0.1:443 hören: Einen Port unter 1024 "
+                                                "darf nur ein Prozess mit der Berechtigung CAP_NET_BIND_SERVICE "
+                                                "öffnen")))
+        << ausgabe.toStdString();
+    EXPECT_TRUE(ausgabe.contains(QStringLiteral("setcap cap_net_bind_service=+ep ")
+                                 + QFileInfo(server.programm).canonicalFilePath()))
+        << ausgabe.toStdString();
+}
+
+TEST(HoerFehler, JedeUrsacheWirdInEinemSatzGenannt)
+{
+    using S = QAbstractSocket;
+    const QString programm = QStringLiteral("/usr/local/bin/kvr_server");
+    const struct {
+        const char* adresse;
+        quint16 port;
+        S::SocketError fehler;
+        const char* wo;
+        const char* grund;
+    } faelle[] = {
+        {"0.0.0.0", 443, S::SocketAccessError, "0.0.0.0:443",
+         "Einen Port unter 1024 darf nur ein Prozess mit der Berechtigung CAP_NET_BIND_SERVICE öffnen, und der Server "
+         "hat sie nicht. Als Dienst gibt sie ihm die systemd-Unit (AmbientCapabilities=CAP_NET_BIND_SERVICE), von Hand "
+         "gestartet das Programm selbst (setcap cap_net_bind_service=+ep /usr/local/bin/kvr_server); siehe "
+         "server/README.md."},
+        {"127.0.0.1", 8443, S::SocketAccessError, "127.0.0.1:8443",
+         "Das Betriebssystem verweigert dem Server diese Adresse."},
+        {"0.0.0.0", 443, S::AddressInUseError, "0.0.0.0:443",
+         "Die Adresse ist schon belegt: ein anderes Programm (oder ein zweiter kvr_server) hört dort bereits. "
+         "Welches, zeigt „ss -ltnp 'sport = :443'“."},
+        {"::1", 8443, S::AddressInUseError, "[::1]:8443", "Die Adresse ist schon belegt"},
+        {"192.0.2.10", 443, S::SocketAddressNotAvailableError, "192.0.2.10:443",
+         "Die Adresse 192.0.2.10 gehört keiner Netzwerkschnittstelle dieses Rechners. Tragen Sie in [Dienst] Adresse "
+         "eine Adresse dieses Rechners ein (0.0.0.0 für alle)."},
+        {"kvr.example.org", 443, S::HostNotFoundError, "kvr.example.org:443",
+         "„kvr.example.org“ ist keine IP-Adresse. Tragen Sie in [Dienst] Adresse eine Adresse dieses Rechners ein "
+         "(0.0.0.0 für alle)."},
+        {"::", 443, S::UnsupportedSocketOperationError, "[::]:443",
+         "Diese Art von Adresse (IPv4 oder IPv6) unterstützt dieser Rechner nicht."},
+        {"127.0.0.1", 8443, S::UnknownSocketError, "127.0.0.1:8443", "Das Betriebssystem meldet „Unknown error“."},
+    };
+    for (const auto& f : faelle) {
+        const QString text = hoerFehler(QString::fromLatin1(f.adresse), f.port, f.fehler,
+                                        QStringLiteral("Unknown error"), programm);
+        const QString anfang = QStringLiteral("Der Server kann nicht auf %1 hören: ").arg(QString::fromLatin1(f.wo));
+        EXPECT_TRUE(text.startsWith(anfang + QString::fromUtf8(f.grund))) << text.toStdString();
+    }
 }
 
 // A work on one connection, run by einmalWiederholt: how often it ran and

@@ -235,6 +235,50 @@ TEST_F(Sperre, OhneNachweisDesDatenschluesselsBleibtDieSperreUnveraendert)
     EXPECT_TRUE(sperrzeile().contains(QStringLiteral("write_nutzer=Mallory|"))) << sperrzeile().toStdString();
 }
 
+// A post without its change log is malformed, not an unproved lock write:
+// it is refused as such, with or without a proof.
+TEST_F(Sperre, EinePostOhneDatenIstFehlerhaft)
+{
+    arbeitsplatz(QStringLiteral("Arbeitsplatz A"), QStringLiteral("Anna"));
+    const QString datenschluessel = QStringLiteral("Abcdefghij1234567890");
+    datenschluesselHinterlegen(datenschluessel);
+    EXPECT_EQ(f().ServerBlockierungSetzen(nummer, QStringLiteral("3")), kInOrdnung);
+    const QString vorher = sperrzeile();
+    Roh r(server.port, server.ca);
+    ASSERT_TRUE(r.verbunden());
+    r.senden(anfrage("GET", kTest, zugang(nummer)));
+    const QByteArray sitzung = sitzungAus(r.lesen());
+    ASSERT_FALSE(sitzung.isEmpty());
+    const QByteArray nachweis = server_protokoll::sperrnachweis(
+        Form_Verschl_XQ->GK_DATSCHL_ENTSCHL_4(datenschluessel), sitzung, QStringLiteral("KVR_KS3"),
+        QStringLiteral("mtonline_vereine_xq"), {}, {});
+    const QByteArray tabelle = R"("MEMTABLENAME":"mtonline_vereine_xq")";
+    const struct {
+        const char* fall;
+        QByteArray post;
+    } faelle[] = {
+        {"ohne DATEN", "{" + tabelle + R"(,"VERSCHL_ART":"KVR_KS3"})"},
+        {"mit leeren DATEN", R"({"DATEN":"",)" + tabelle + R"(,"VERSCHL_ART":"KVR_KS3"})"},
+        {"ohne DATEN mit Nachweis", "{" + tabelle + R"(,"VERSCHL_ART":"KVR_KS3","PRUEFWERT":")" + nachweis + R"("})"},
+        {"ohne DATEN, Art 4", "{" + tabelle + R"(,"VERSCHL_ART":"KVR_KS4"})"},
+        {"ohne DATEN, Art 1", "{" + tabelle + R"(,"VERSCHL_ART":"KVR_KS1"})"},
+    };
+    for (const auto& fall : faelle) {
+        r.senden(anfrage("POST", kPost,
+                         zugang(nummer) + "Pragma: dssession=" + sitzung + "\r\nContent-Length: "
+                             + QByteArray::number(fall.post.size()) + "\r\n",
+                         fall.post));
+        const Roh::Antwort a = r.lesen();
+        EXPECT_EQ(a.status, 400) << fall.fall << ": " << a.daten.toStdString();
+        QString text;
+        QString fehlertext;
+        EXPECT_EQ(server_protokoll::textLesen(a.daten, text, fehlertext), server_protokoll::Antwort::Ergebnis)
+            << fall.fall;
+        EXPECT_EQ(text, QStringLiteral("Die Anfrage ist nicht zulässig.")) << fall.fall;
+        EXPECT_EQ(sperrzeile(), vorher) << fall.fall;
+    }
+}
+
 // A lock write that comes while the club's key digest is being handed over
 // is checked against the digest that the hand-over stores, not against the
 // none that was there when the write came.
