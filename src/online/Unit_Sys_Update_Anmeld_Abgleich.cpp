@@ -629,6 +629,8 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
         meldung = fehler ? fehler->text() : QString::fromLocal8Bit(e.what());
     }
     if (!gespeichert && ServerAbweisungGesammelt()) {
+        // A lock check the server did not answer has not taken the lock away.
+        sperreBleibt = true;
         const ServerAbweisung abweisung = ServerAbweisungNehmen();
         if (abweisung.unerreichbar)
             meldung = hochgeladen
