@@ -504,13 +504,11 @@ void TFrame_Sys_Verein_anlegen::CB_Off_On_loesch_UmstellungClick(QObject*)
     if (ungesendet.isEmpty())
         zurueck += QStringLiteral("Waren sie neuer als die Daten auf dem Server, laden Sie sie so zurück: ");
     else
-        zurueck += QStringLiteral("Diese Sicherung enthält Änderungen, die dieser Arbeitsplatz nie auf den Server "
-                                  "übertragen hat:\r- ")
-            + ungesendet.join(QStringLiteral("\r- ")) + QStringLiteral("\r\rSo laden Sie sie zurück: ");
+        zurueck += QStringLiteral("Sie enthält Änderungen, die dieser Arbeitsplatz nie auf den Server übertragen hat: ")
+            + ungesendet.join(QStringLiteral(", ")) + QStringLiteral(".\r\rSo laden Sie sie zurück: ");
     zurueck += QStringLiteral("Öffnen Sie nach der Registrierung die Buchungsperiode und wählen Sie im Menü unter "
                               "\"Daten sichern / wiederherstellen\" mit \"Daten der aktuellen Buchungsperiode "
-                              "wiederherstellen\" diese Datei. Beim Beenden überträgt das Programm die Daten auf den "
-                              "Server.");
+                              "wiederherstellen\" diese Datei; beim Beenden gehen die Daten auf den Server.");
     showMessage(QStringLiteral("Der Verein wurde gelöscht.\r\rDas Programm wird nun geschlossen.\r\rBitte starten Sie "
                                "das Programm anschließend neu und rufen Sie die Funktion \"Neuen Mandanten registrieren\" "
                                "auf, um den Verein auf dem Server zu registrieren.\r\r")

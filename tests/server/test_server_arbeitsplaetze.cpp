@@ -213,10 +213,11 @@ TEST(Arbeitsplaetze, DerBetreiberStelltDenVereinOfflineUndWiederOnlineOhneDassEi
         QRegularExpression(QStringLiteral("Datei: (\\S+_Off_On_\\S+) ")).match(a.meldungen);
     ASSERT_TRUE(datei.hasMatch()) << a.meldungen.toStdString();
     EXPECT_TRUE(a.meldungen.contains(
-        QStringLiteral("Diese Sicherung enthält Änderungen, die dieser Arbeitsplatz nie auf den Server übertragen "
-                       "hat: - Buchungsperiode 01.01.2024 - 31.12.2024  So laden Sie sie zurück: Öffnen Sie nach der "
+        QStringLiteral("Sie enthält Änderungen, die dieser Arbeitsplatz nie auf den Server übertragen hat: "
+                       "Buchungsperiode 01.01.2024 - 31.12.2024.  So laden Sie sie zurück: Öffnen Sie nach der "
                        "Registrierung die Buchungsperiode und wählen Sie im Menü unter \"Daten sichern / "
-                       "wiederherstellen\" mit \"Daten der aktuellen Buchungsperiode wiederherstellen\" diese Datei.")))
+                       "wiederherstellen\" mit \"Daten der aktuellen Buchungsperiode wiederherstellen\" diese Datei; "
+                       "beim Beenden gehen die Daten auf den Server.")))
         << a.meldungen.toStdString();
     {
         TForm_Verschl_XQ verschl;
