@@ -72,31 +72,48 @@ QString wert(const QString& antwort)
     return antwort.startsWith(QLatin1String("OK ")) ? antwort.mid(3) : antwort;
 }
 
-TEST(Arbeitsplaetze, ZweiArbeitsplaetzeTeilenEinenVereinUeberDenServer)
+// A club registered online, created at A with two users who may write, Anna
+// and Bernd, and taken over at B through the access-data sheet.
+struct Zweiplatzverein {
+    qint64 verein = 0;
+    QString n;   // the club number as text
+    QString schluessel;
+    QString admin;
+    QString anna;
+    QString bernd;
+    QString p1;   // its period
+};
+
+void zweiplatzvereinEinrichten(Arbeitsplatz& a, Arbeitsplatz& b, Zweiplatzverein& v)
 {
     const TestServer& server = TestServer::get();
     ASSERT_TRUE(server.vorhanden()) << "Der Testserver fehlt (CTest-Fixture kvr_server).";
-    const qint64 verein = server.neuerVerein(true);
-    ASSERT_NE(verein, 0);
-    const QString n = QString::number(verein);
+    v.verein = server.neuerVerein(true);
+    ASSERT_NE(v.verein, 0);
+    v.n = QString::number(v.verein);
+    const QString anlage = a(QStringLiteral("anlegen ") + v.n);
+    ASSERT_TRUE(anlage.startsWith(QLatin1String("OK "))) << anlage.toStdString() << a.meldungen.toStdString();
+    v.schluessel = wert(anlage).section(u' ', 0, 0);
+    v.admin = wert(anlage).section(u' ', 1, 1);
+    v.anna = wert(a(QStringLiteral("nutzer Anna 0")));
+    v.bernd = wert(a(QStringLiteral("nutzer Bernd 0")));
+    ASSERT_EQ(v.anna.size(), 11) << v.anna.toStdString();
+    ASSERT_EQ(v.bernd.size(), 11) << v.bernd.toStdString();
+    ASSERT_EQ(b(QStringLiteral("uebernehmen %1 %2 Bernd %3").arg(v.n, v.schluessel, v.bernd)), QStringLiteral("OK"))
+        << b.meldungen.toStdString();
+    v.p1 = wert(a(QStringLiteral("perioden"))).section(u':', 0, 0);
+}
+
+TEST(Arbeitsplaetze, ZweiArbeitsplaetzeTeilenEinenVereinUeberDenServer)
+{
     Arbeitsplatz a(QStringLiteral("Arbeitsplatz A"));
     Arbeitsplatz b(QStringLiteral("Arbeitsplatz B"));
-
-    // A creates the club online with two users who may write.
-    const QString anlage = a(QStringLiteral("anlegen ") + n);
-    ASSERT_TRUE(anlage.startsWith(QLatin1String("OK "))) << anlage.toStdString() << a.meldungen.toStdString();
-    const QString schluessel = wert(anlage).section(u' ', 0, 0);
-    const QString admin = wert(anlage).section(u' ', 1, 1);
-    const QString anna = wert(a(QStringLiteral("nutzer Anna 0")));
-    const QString bernd = wert(a(QStringLiteral("nutzer Bernd 0")));
-    ASSERT_EQ(anna.size(), 11) << anna.toStdString();
-    ASSERT_EQ(bernd.size(), 11) << bernd.toStdString();
-
-    // B takes it over through the access-data sheet and holds the same rows.
-    ASSERT_EQ(b(QStringLiteral("uebernehmen %1 %2 Bernd %3").arg(n, schluessel, bernd)), QStringLiteral("OK"))
-        << b.meldungen.toStdString();
+    // A creates the club online with two users who may write, B takes it
+    // over through the access-data sheet and holds the same rows.
+    Zweiplatzverein v;
+    ASSERT_NO_FATAL_FAILURE(zweiplatzvereinEinrichten(a, b, v));
+    const QString &n = v.n, &admin = v.admin, &anna = v.anna, &bernd = v.bernd, &p1 = v.p1;
     EXPECT_EQ(b(QStringLiteral("abbild")), a(QStringLiteral("abbild")));
-    const QString p1 = wert(a(QStringLiteral("perioden"))).section(u':', 0, 0);
     EXPECT_EQ(b(QStringLiteral("perioden")), QStringLiteral("OK %1:1").arg(p1));
 
     // A logs in and takes the write lock; B is offered read access only.
@@ -154,19 +171,11 @@ QString einzeilig(QString text)
 TEST(Arbeitsplaetze, DerBetreiberStelltDenVereinOfflineUndWiederOnlineOhneDassEineUngesendeteBuchungVerlorenGeht)
 {
     const TestServer& server = TestServer::get();
-    ASSERT_TRUE(server.vorhanden()) << "Der Testserver fehlt (CTest-Fixture kvr_server).";
-    const qint64 verein = server.neuerVerein(true);
-    ASSERT_NE(verein, 0);
-    const QString n = QString::number(verein);
     Arbeitsplatz a(QStringLiteral("Arbeitsplatz A"));
     Arbeitsplatz b(QStringLiteral("Arbeitsplatz B"));
-    const QString anlage = a(QStringLiteral("anlegen ") + n);
-    ASSERT_TRUE(anlage.startsWith(QLatin1String("OK "))) << anlage.toStdString() << a.meldungen.toStdString();
-    const QString schluessel = wert(anlage).section(u' ', 0, 0);
-    const QString anna = wert(a(QStringLiteral("nutzer Anna 0")));
-    const QString bernd = wert(a(QStringLiteral("nutzer Bernd 0")));
-    ASSERT_EQ(b(QStringLiteral("uebernehmen %1 %2 Bernd %3").arg(n, schluessel, bernd)), QStringLiteral("OK"));
-    const QString p1 = wert(a(QStringLiteral("perioden"))).section(u':', 0, 0);
+    Zweiplatzverein v;
+    ASSERT_NO_FATAL_FAILURE(zweiplatzvereinEinrichten(a, b, v));
+    const QString &n = v.n, &schluessel = v.schluessel, &anna = v.anna, &bernd = v.bernd, &p1 = v.p1;
 
     // A holds the lock with a change it has not sent when the operator takes
     // the club offline; the operator's switch frees the lock.
@@ -249,18 +258,12 @@ TEST(Arbeitsplaetze, DerBetreiberStelltDenVereinOfflineUndWiederOnlineOhneDassEi
 TEST(Arbeitsplaetze, ZweiArbeitsplaetzeSpeichernZugleichUndNurDerSperrhalterLaedtHoch)
 {
     const TestServer& server = TestServer::get();
-    ASSERT_TRUE(server.vorhanden()) << "Der Testserver fehlt (CTest-Fixture kvr_server).";
-    const qint64 verein = server.neuerVerein(true);
-    ASSERT_NE(verein, 0);
-    const QString n = QString::number(verein);
     Arbeitsplatz a(QStringLiteral("Arbeitsplatz A"));
     Arbeitsplatz b(QStringLiteral("Arbeitsplatz B"));
-    const QString anlage = a(QStringLiteral("anlegen ") + n);
-    ASSERT_TRUE(anlage.startsWith(QLatin1String("OK "))) << anlage.toStdString();
-    const QString schluessel = wert(anlage).section(u' ', 0, 0);
-    const QString anna = wert(a(QStringLiteral("nutzer Anna 0")));
-    const QString bernd = wert(a(QStringLiteral("nutzer Bernd 0")));
-    ASSERT_EQ(b(QStringLiteral("uebernehmen %1 %2 Bernd %3").arg(n, schluessel, bernd)), QStringLiteral("OK"));
+    Zweiplatzverein v;
+    ASSERT_NO_FATAL_FAILURE(zweiplatzvereinEinrichten(a, b, v));
+    const qint64 verein = v.verein;
+    const QString &n = v.n, &anna = v.anna, &bernd = v.bernd;
 
     // Both log in at once: one of them holds the lock.
     a.senden(QStringLiteral("anmelden %1 Anna %2").arg(n, anna));
