@@ -37,6 +37,19 @@ int& sammler()
     return tiefe;
 }
 
+int& unerreichbarSammler()
+{
+    static int tiefe = 0;
+    return tiefe;
+}
+
+// No answer from the server at all, as opposed to an answer that refuses.
+bool keineAntwort(HttpFailure f)
+{
+    return f == HttpFailure::Refused || f == HttpFailure::Closed || f == HttpFailure::HostNotFound
+        || f == HttpFailure::Timeout;
+}
+
 // The server's own text of a refusal; its status where it sent none.
 QString abweisungsText(const HttpReply& r)
 {
@@ -66,20 +79,25 @@ ServerAbweisung ServerAbweisungNehmen()
     return a;
 }
 
-ServerAbweisungenSammeln::ServerAbweisungenSammeln()
+ServerAbweisungenSammeln::ServerAbweisungenSammeln(bool unerreichbar) : m_unerreichbar(unerreichbar)
 {
     if (myrestserver_detail::sammler()++ == 0)
         myrestserver_detail::abweisung() = ServerAbweisung();
+    if (m_unerreichbar)
+        ++myrestserver_detail::unerreichbarSammler();
 }
 
 ServerAbweisungenSammeln::~ServerAbweisungenSammeln()
 {
     --myrestserver_detail::sammler();
+    if (m_unerreichbar)
+        --myrestserver_detail::unerreichbarSammler();
 }
 
 bool ServerAbweisungGesammelt()
 {
-    return myrestserver_detail::sammler() > 0 && myrestserver_detail::abweisung().status != 0;
+    const ServerAbweisung& a = myrestserver_detail::abweisung();
+    return myrestserver_detail::sammler() > 0 && (a.status != 0 || a.unerreichbar);
 }
 
 // ---- TDSRestConnection
@@ -111,8 +129,12 @@ HttpReply TDSRestConnection::Execute(const QByteArray& method, const QByteArray&
     if (!Connection.isEmpty())
         anfrage.headers << qMakePair(QByteArray("Connection"), Connection);
     r = httpFetcher().send(anfrage);
+    ServerAbweisung& abweisung = myrestserver_detail::abweisung();
     if (r.failure == HttpFailure::Status && (r.status == 429 || r.status == 503))
-        myrestserver_detail::abweisung() = ServerAbweisung{r.status, myrestserver_detail::abweisungsText(r)};
+        abweisung = ServerAbweisung{r.status, myrestserver_detail::abweisungsText(r)};
+    else if (myrestserver_detail::unerreichbarSammler() > 0 && myrestserver_detail::keineAntwort(r.failure)
+             && abweisung.status == 0 && !abweisung.unerreichbar)
+        abweisung = ServerAbweisung{0, QStringLiteral("Der Server ist nicht erreichbar."), true};
     const QByteArray sitzung = myrestserver_detail::sitzungAusAntwort(r);
     if (!sitzung.isEmpty())
         SessionID = sitzung;

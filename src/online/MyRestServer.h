@@ -57,6 +57,9 @@ public:
 struct ServerAbweisung {
     int status = 0;   // 0: none
     QString text;
+    // No answer at all (the server or the network went away); kept only
+    // for a collector that asks for it.
+    bool unerreichbar = false;
 };
 const ServerAbweisung& LetzteServerAbweisung();
 // The one kept, which is then forgotten.
@@ -65,13 +68,18 @@ ServerAbweisung ServerAbweisungNehmen();
 // While one lives, a refusal for a while is the caller's to tell, once and in
 // the server's words: the transport shows no message of its own then, and
 // the steps of the caller skip theirs (ServerAbweisungGesammelt). One that
-// came before it is forgotten.
+// came before it is forgotten. With unerreichbar, a server that does not
+// answer at all is collected the same way (the first failure of a request),
+// for a caller that tells that once for all its steps.
 class ServerAbweisungenSammeln {
 public:
-    ServerAbweisungenSammeln();
+    explicit ServerAbweisungenSammeln(bool unerreichbar = false);
     ~ServerAbweisungenSammeln();
     ServerAbweisungenSammeln(const ServerAbweisungenSammeln&) = delete;
     ServerAbweisungenSammeln& operator=(const ServerAbweisungenSammeln&) = delete;
+
+private:
+    bool m_unerreichbar;
 };
 // True while refusals are collected and one has come.
 bool ServerAbweisungGesammelt();

@@ -210,5 +210,11 @@ bool ServerEingerichtet();
 // The message at the server's switch of an online club back to local:
 // from now on every local login of the club writes.
 QString OfflineUmstellungMeldung();
+// When this workstation last ended a writing run of the club whose changes
+// did not all reach the server while its write lock stayed here
+// ("yyyy-MM-dd HH:mm"); empty when its last run ended otherwise. The next
+// login here uploads them.
+QString UngesendeterAbschluss(qint64 verein);
+void UngesendetenAbschlussMerken(qint64 verein, bool offen);
 // Set once the user chose to install the update the dialog offered.
 extern bool UpdateGewaehlt;

@@ -8,6 +8,7 @@
 #include "online/Unit_Sys_Datensicherung.h"
 #include "online/Unit_Verschl_XQ.h"
 #include "platform/AppError.h"
+#include "platform/Seams.h"
 #include "platform/crypto/Components.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/sql/Database.h"
@@ -515,7 +516,8 @@ bool TForm_Sys_Update_Anmeld::VersionstandVonServerHolenUndLokalEintragen(const 
     // Taken for writing: one ahead of the server, so the save uploads it (a
     // period the server does not hold yet counts as version 0). Until it is
     // sent, this workstation knows that it holds changes the server may not
-    // have; a copy taken before and never sent keeps its first mark.
+    // have; a copy taken before and never sent keeps its first mark. A new
+    // writing run begins: how the last one ended is no longer news.
     const qint64 serverVersion = reg.isEmpty() ? 0 : (reg.first(), reg.integer(QStringLiteral("version_nummer")));
     {
         Transaction t(db);
@@ -523,6 +525,7 @@ bool TForm_Sys_Update_Anmeld::VersionstandVonServerHolenUndLokalEintragen(const 
         db.exec(QStringLiteral("insert or ignore into ungesendete_perioden (vereinsstamm_id, genommen_version) values "
                                "(?, ?)"),
                 {periode, serverVersion});
+        UngesendetenAbschlussMerken(nummer.toLongLong(), false);
         t.commit();
     }
     reg.close();
@@ -542,67 +545,109 @@ bool TForm_Sys_Update_Anmeld::VersionstandVonServerHolenUndLokalEintragen(const 
     return gesendet;
 }
 
+QString UngesendeterAbschluss(qint64 verein)
+{
+    if (!Form_DataCon || !Form_DataCon->FDConnection.isOpen())
+        return QString();
+    return Form_DataCon->FDConnection
+        .scalar(QStringLiteral("select abschluss_ungesendet from vereine where vereinsnummer = ?"), {verein})
+        .toString();
+}
+
+void UngesendetenAbschlussMerken(qint64 verein, bool offen)
+{
+    if (!Form_DataCon || !Form_DataCon->FDConnection.isOpen())
+        return;
+    Form_DataCon->FDConnection.exec(
+        QStringLiteral("update vereine set abschluss_ungesendet = ? where vereinsnummer = ?"),
+        {offen ? QVariant(currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))) : QVariant(), verein});
+}
+
 bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
 {
     if (AktVereinsstammID <= 1)
         return false;
     if (OnlineModus != 1 || NurLesen != 2)
         return true;
-    const QString nummer = QString::number(Form_DataCon->GetVereinsNummer(AktVereinsstammID));
-    // A server that turns requests away for a while is told in its own
-    // words, with what becomes of the changes; the steps below then say
-    // nothing of their own.
-    ServerAbweisungenSammeln abweisungen;
+    const qint64 verein = Form_DataCon->GetVereinsNummer(AktVereinsstammID);
+    const QString nummer = QString::number(verein);
+    // A server that turns requests away for a while, or that cannot be
+    // reached (before the save or from any of its steps on), is one fact,
+    // said once with what becomes of the changes: the transport and the
+    // steps below then say nothing of their own (no connection notice, no
+    // end of the program, no lost write right).
+    ServerAbweisungenSammeln abweisungen(true);
     const QString bleiben = QStringLiteral(
         "Die Daten bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem "
         "Arbeitsplatz auf den Server übertragen.");
-    const auto abgewiesen = [&] {
-        if (!ServerAbweisungGesammelt())
-            return false;
-        messages().showMessage(ServerAbweisungNehmen().text
-                               + QStringLiteral("\r\rIhre Änderungen konnten daher nicht auf den Server übertragen "
-                                                "werden. ")
-                               + bleiben);
-        return true;
-    };
-    // A server that is gone is one fact, said once: the lock checks below
-    // would add the transport's notice, an end of the program and a lost
-    // write right. The lock stays this workstation's, so the next login here
-    // uploads what is left.
-    if (!ServerVerbindungPruefen()) {
-        if (!abgewiesen())
-            messages().showMessage(QStringLiteral("Der Server ist nicht erreichbar, daher konnten Ihre Änderungen nicht "
-                                                  "auf den Server übertragen werden.\r\r")
-                                   + bleiben);
-        return false;
-    }
-    // Only the holder saves: a lock reset meanwhile is free now, and taking
-    // it here would leave an entry that blocks every other writer.
-    if (ServerBlockierungPruefen(nummer) != QLatin1String("Eigener Nutzer eingetragen")) {
-        if (!abgewiesen())
-            messages().showMessage(QStringLiteral(
+    const QString unerreichbar =
+        QStringLiteral("Der Server ist nicht erreichbar, daher konnten Ihre Änderungen nicht auf den Server übertragen "
+                       "werden.\r\r")
+        + bleiben;
+    QString meldung;
+    bool hochgeladen = false;
+    bool gespeichert = false;
+    // False where the lock is no longer this workstation's.
+    bool sperreBleibt = true;
+    try {
+        if (!ServerVerbindungPruefen()) {
+            meldung = unerreichbar;
+        } else if (OnlineStatusVomServerHolen() == QLatin1String("Verein vorhanden Offlineversion")) {
+            // Taken offline by the server's operator: no lock to check, no
+            // administrator involved.
+            sperreBleibt = false;
+            meldung = QStringLiteral(
+                "Ihr Mandant wurde auf dem Server offline gestellt, daher konnten Ihre Änderungen nicht auf den Server "
+                "übertragen werden (Code 1787).\r\rIhre Änderungen bleiben auf diesem Arbeitsplatz gespeichert. Beim "
+                "nächsten Laden des Mandanten arbeitet dieser Arbeitsplatz mit ihnen als Offlineversion weiter. Wird "
+                "der Mandant später wieder online gestellt, sichert das Programm Ihre lokalen Daten, bevor es sie durch "
+                "den Stand des Servers ersetzt, und nennt Ihnen die Sicherungsdatei, aus der Sie Ihre Änderungen "
+                "zurückladen können.");
+        } else if (ServerBlockierungPruefen(nummer) != QLatin1String("Eigener Nutzer eingetragen")) {
+            // Only the holder saves: a lock reset meanwhile is free now, and
+            // taking it here would leave an entry that blocks every other writer.
+            sperreBleibt = false;
+            meldung = QStringLiteral(
                 "Beim Serverabgleich ist ein Fehler aufgetreten. \r\rVermutlich wurden Ihrem Nutzer durch den "
                 "Administrator die Schreibrechte entzogen (Code 1787).\r\rIhre Änderungen wurden daher nicht auf den "
                 "Server übertragen. Sie bleiben auf diesem Arbeitsplatz gespeichert; ersetzt der Server sie später "
-                "durch einen anderen Stand, wird vorher eine Sicherung angelegt und Ihnen genannt."));
-        return false;
-    }
-    if (!upload_daten_wenn_lokal_vorhanden(nummer)) {
-        if (!abgewiesen())
-            messages().showMessage(QStringLiteral(
+                "durch einen anderen Stand, wird vorher eine Sicherung angelegt und Ihnen genannt.");
+        } else if (!upload_daten_wenn_lokal_vorhanden(nummer)) {
+            meldung = QStringLiteral(
                 "Beim Serverabgleich ist ein Fehler aufgetreten. \r\rBitte stellen Sie sicher, dass der PC mit dem "
                 "Internet verbunden ist und starten Sie das Programm erneut, um die Daten mit dem Server zu "
-                "synchronisieren (Code 1287)."));
-        return false;
+                "synchronisieren (Code 1287).");
+        } else {
+            hochgeladen = true;
+            gespeichert = ServerBlockierungFreigeben(nummer) == QLatin1String("in Ordnung");
+            if (!gespeichert)
+                meldung = QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen Sie den "
+                                         "Vorgang (Code 9385).");
+        }
+    } catch (const std::exception& e) {
+        const auto* fehler = dynamic_cast<const AppError*>(&e);
+        meldung = fehler ? fehler->text() : QString::fromLocal8Bit(e.what());
     }
-    if (ServerBlockierungFreigeben(nummer) != QLatin1String("in Ordnung")) {
-        // The data are up; the lock, still this workstation's, goes at the next login.
-        messages().showMessage(
-            ServerAbweisungGesammelt()
-                ? ServerAbweisungNehmen().text
-                : QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen Sie den Vorgang "
-                                 "(Code 9385)."));
-        return false;
+    if (!gespeichert && ServerAbweisungGesammelt()) {
+        // A lock check the server did not answer has not taken the lock away.
+        sperreBleibt = true;
+        const ServerAbweisung abweisung = ServerAbweisungNehmen();
+        if (abweisung.unerreichbar)
+            meldung = hochgeladen
+                ? QStringLiteral("Ihre Änderungen wurden auf den Server übertragen. Danach war der Server nicht mehr "
+                                 "erreichbar, daher konnten die Schreibrechte nicht freigegeben werden; das geschieht "
+                                 "bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz.")
+                : unerreichbar;
+        else
+            meldung = hochgeladen ? abweisung.text
+                                  : abweisung.text
+                    + QStringLiteral("\r\rIhre Änderungen konnten daher nicht auf den Server übertragen werden. ")
+                    + bleiben;
     }
-    return true;
+    // Where the lock stays here, the next login here uploads what is left;
+    // the mark tells it that this run ended properly.
+    UngesendetenAbschlussMerken(verein, sperreBleibt && !gespeichert);
+    if (!meldung.isEmpty())
+        messages().showMessage(meldung);
+    return gespeichert;
 }

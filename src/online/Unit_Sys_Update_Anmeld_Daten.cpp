@@ -122,6 +122,10 @@ bool TForm_Sys_Update_Anmeld::eigeneSperreOderEnde(const QString& vereinsnummer)
 {
     if (ServerBlockierungPruefen(vereinsnummer) == QLatin1String("Eigener Nutzer eingetragen"))
         return true;
+    // A server that turned the check away or could not be reached has not
+    // taken the lock: the caller that collects it tells the user.
+    if (ServerAbweisungGesammelt())
+        return false;
     messages().showMessage(update_anmeld_daten_detail::kSperreVerloren);
     Form_DataCon->CallSubroutine(100);
     return false;

@@ -16,6 +16,7 @@
 #include "shell/Unit_Sys_Verein_anlegen.h"
 #include "shell/Unit_Sys_Vereine_Verwalten.h"
 
+#include <QDateTime>
 #include <QLineEdit>
 
 namespace sys_start_anmelden_detail {
@@ -282,14 +283,27 @@ void TFrame_Sys_Start::Schreibrechte_Belegt(const QString& vereinsnummer, const 
 
 void TFrame_Sys_Start::Nachuebertragen_Und_Beenden(const QString& vereinsnummer)
 {
-    messages().showMessage(QStringLiteral(
-        "Das Programm wurde bei der letzten Benutzung nicht ordnungsgemäß beendet. Insofern konnten die Daten nicht auf "
-        "den Server übertragen werden.\r\rIhre letzten Änderungen werden jetzt auf den Server übertragen und danach "
-        "wird das Programm automatisch beendet.\r\rAnschließend können Sie das Programm dann wieder neu starten und "
-        "auf Ihre aktuellen Daten zugreifen."));
+    // The last run here either ended without reaching the server (it said
+    // so then and left its mark) or did not end properly at all.
+    const qint64 verein = clubNumberValue(vereinsnummer).toLongLong();
+    const QDateTime abschluss =
+        QDateTime::fromString(UngesendeterAbschluss(verein), QStringLiteral("yyyy-MM-dd HH:mm"));
+    const QString grund = abschluss.isValid()
+        ? QStringLiteral("Beim Beenden des Programms am %1 um %2 Uhr konnten Ihre Änderungen nicht auf den Server "
+                         "übertragen werden.")
+              .arg(abschluss.toString(QStringLiteral("dd.MM.yyyy")), abschluss.toString(QStringLiteral("HH:mm")))
+        : QStringLiteral("Das Programm wurde bei der letzten Benutzung nicht ordnungsgemäß beendet. Insofern konnten "
+                         "die Daten nicht auf den Server übertragen werden.");
+    messages().showMessage(grund
+                           + QStringLiteral("\r\rIhre letzten Änderungen werden jetzt auf den Server übertragen und "
+                                            "danach wird das Programm automatisch beendet.\r\rAnschließend können Sie "
+                                            "das Programm dann wieder neu starten und auf Ihre aktuellen Daten "
+                                            "zugreifen."));
     const bool hochgeladen = loginServer().upload_daten_wenn_lokal_vorhanden(vereinsnummer);
     const bool freigegeben =
         hochgeladen && loginServer().ServerBlockierungFreigeben(vereinsnummer) == QLatin1String("in Ordnung");
+    if (freigegeben)
+        UngesendetenAbschlussMerken(verein, false);
     if (!freigegeben && serverAbweisungMelden()) {
         // The lock stays this workstation's: the next login uploads what is
         // left and gives it back.

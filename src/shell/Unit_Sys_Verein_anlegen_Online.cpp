@@ -16,6 +16,7 @@
 #include "platform/Seams.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/sql/Database.h"
+#include "platform/sql/Dataset.h"
 #include "platform/ui/MessageService.h"
 #include "services/Unit_Sys_Drucken_1.h"
 #include "services/Unit_Sys_Meldungen.h"
@@ -24,6 +25,7 @@
 #include "shell/Unit_Sys_Vereine_Verwalten.h"
 
 #include <QAbstractButton>
+#include <QDate>
 #include <QDir>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -107,6 +109,27 @@ QString gespeicherterDatenschluessel(const QString& nummer)
     } catch (const AppError&) {
         return QString();
     }
+}
+
+// "Buchungsperiode 01.01.2024 - 31.12.2024" for each period of the club that
+// this workstation took for writing while the club was online here and has
+// not sent to the server since.
+QStringList ungesendetePerioden(qint64 verein)
+{
+    Dataset q(Form_DataCon->FDConnection);
+    q.setSql(QStringLiteral("select v.begin_wj, v.ende_wj from vereinsstamm v join ungesendete_perioden u on "
+                            "u.vereinsstamm_id = v.id where v.vereinsnummer = ? order by v.begin_wj"));
+    q.setParams({verein});
+    q.open();
+    const auto datum = [](const QVariant& v) {
+        const QDate d = QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+        return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : v.toString();
+    };
+    QStringList perioden;
+    for (; !q.eof(); q.next())
+        perioden << QStringLiteral("Buchungsperiode ") + datum(q.field(0).value()) + QStringLiteral(" - ")
+                        + datum(q.field(1).value());
+    return perioden;
 }
 
 } // namespace verein_anlegen_online_detail
@@ -464,6 +487,9 @@ void TFrame_Sys_Verein_anlegen::CB_Off_On_loesch_UmstellungClick(QObject*)
         d::programmBeenden();
         return;
     }
+    // Known before the club goes: the periods this workstation took for
+    // writing while the club was online here and never sent.
+    const QStringList ungesendet = d::ungesendetePerioden(nummer.toLongLong());
     d::status(QStringLiteral("Verein wird gelöscht,...."), false);
     try {
         LoeschVereinsnummer = nummer.toLongLong();
@@ -473,9 +499,20 @@ void TFrame_Sys_Verein_anlegen::CB_Off_On_loesch_UmstellungClick(QObject*)
         d::programmBeenden();
         return;
     }
+    QString zurueck = QStringLiteral("Ihre bisherigen lokalen Daten sind gesichert in der Datei:\r")
+        + QDir::toNativeSeparators(datei) + QStringLiteral("\r\r");
+    if (ungesendet.isEmpty())
+        zurueck += QStringLiteral("Waren sie neuer als die Daten auf dem Server, laden Sie sie so zurück: ");
+    else
+        zurueck += QStringLiteral("Sie enthält Änderungen, die dieser Arbeitsplatz nie auf den Server übertragen hat: ")
+            + ungesendet.join(QStringLiteral(", ")) + QStringLiteral(".\r\rSo laden Sie sie zurück: ");
+    zurueck += QStringLiteral("Öffnen Sie nach der Registrierung die Buchungsperiode und wählen Sie im Menü unter "
+                              "\"Daten sichern / wiederherstellen\" mit \"Daten der aktuellen Buchungsperiode "
+                              "wiederherstellen\" diese Datei; beim Beenden gehen die Daten auf den Server.");
     showMessage(QStringLiteral("Der Verein wurde gelöscht.\r\rDas Programm wird nun geschlossen.\r\rBitte starten Sie "
                                "das Programm anschließend neu und rufen Sie die Funktion \"Neuen Mandanten registrieren\" "
-                               "auf, um den Verein auf dem Server zu registrieren."));
+                               "auf, um den Verein auf dem Server zu registrieren.\r\r")
+                + zurueck);
     d::programmBeenden();
 }
 

@@ -21,6 +21,9 @@
 //   sperre <nr>                       who holds the lock
 //   loeschen <period>                 the period deleted on the server
 //   zuruecksetzen <nr> <admin pw>     the administrator's reset of the lock
+//   schliessen                        the main window's close (backup and save)
+//   umstellen                         step 2 of the switch sheet with server data
+//   zuruecksichern <file>             the open period restored from a backup file
 // With KVR_ARBEITSPLATZ_BILDER naming a folder, the window is kept there as a
 // picture after each command, named by its first word (and the reset's panel
 // before its OK), in the program's font, at the size KVR_ARBEITSPLATZ_GROESSE
@@ -48,6 +51,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <iostream>
 #include <string>
@@ -57,7 +61,9 @@ namespace {
 QWidget* overlay()
 {
     // The panel shown over the window: the visible one of the known panels.
-    for (QWidget* p : {static_cast<QWidget*>(Frame_Sys_Nutzer->Rect_Nutzer_Admin_Drucken),
+    for (QWidget* p : {static_cast<QWidget*>(Frame_Sys_Verein_anlegen->Rect_Umst_Offline_Online_mit_Serverdaten),
+                       static_cast<QWidget*>(Frame_Sys_Verein_anlegen->Rect_Umst_Offline_Online_ohne_Serverdaten),
+                       static_cast<QWidget*>(Frame_Sys_Nutzer->Rect_Nutzer_Admin_Drucken),
                        static_cast<QWidget*>(Frame_Sys_Nutzer->Rect_Nutzer_bearbeiten_online),
                        static_cast<QWidget*>(Frame_Sys_Nutzer->Rect_Nutzer_Drucken),
                        static_cast<QWidget*>(Frame_Sys_Nutzer->Rect_Nutz_Uebersicht_online),
@@ -143,6 +149,16 @@ public:
             return QStringLiteral("OK ") + abbild();
         if (b == QLatin1String("zuruecksetzen"))
             return zuruecksetzen(a.value(1), a.value(2));
+        if (b == QLatin1String("schliessen")) {
+            Form_Master->FormClose(nullptr);
+            return QStringLiteral("OK");
+        }
+        if (b == QLatin1String("umstellen")) {
+            Frame_Sys_Verein_anlegen->CB_Off_On_loesch_UmstellungClick(nullptr);
+            return QStringLiteral("OK");
+        }
+        if (b == QLatin1String("zuruecksichern"))
+            return zuruecksichern(a.value(1));
         return QStringLiteral("FEHLER unbekannter Befehl");
     }
 
@@ -273,6 +289,19 @@ private:
         bild(QStringLiteral("zuruecksetzen_vor_OK"));
         n->CB_OK_Schreibrechte_ZurueckClick(nullptr);
         return QStringLiteral("OK ") + halter;
+    }
+
+    QString zuruecksichern(const QString& datei)
+    {
+        TFrame_Sys_Datensicherung* s = Frame_Sys_Datensicherung;
+        m_env.dialogs().answers = {datei};
+        m_env.messages().answers = {QMessageBox::Yes};
+        s->Bildschirmbereiten();
+        s->CornerButtonHerstellenClick(nullptr);
+        s->CB_Buchungsperiode_ladenClick(s->CB_Buchungsperiode_laden);
+        return m_env.messages().messagesShown.join(u'|').contains(QStringLiteral("erfolgreich zurückgespeichert"))
+            ? QStringLiteral("OK")
+            : QStringLiteral("FEHLER");
     }
 
     QString erstesKonto()

@@ -7,9 +7,12 @@
 #include "OnlineFixture.h"
 
 #include "Datenbank.h"
+#include "online/Unit_Sys_Datensicherung.h"
+#include "online/Unit_Verschl_XQ.h"
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace {
 
@@ -69,31 +72,48 @@ QString wert(const QString& antwort)
     return antwort.startsWith(QLatin1String("OK ")) ? antwort.mid(3) : antwort;
 }
 
-TEST(Arbeitsplaetze, ZweiArbeitsplaetzeTeilenEinenVereinUeberDenServer)
+// A club registered online, created at A with two users who may write, Anna
+// and Bernd, and taken over at B through the access-data sheet.
+struct Zweiplatzverein {
+    qint64 verein = 0;
+    QString n;   // the club number as text
+    QString schluessel;
+    QString admin;
+    QString anna;
+    QString bernd;
+    QString p1;   // its period
+};
+
+void zweiplatzvereinEinrichten(Arbeitsplatz& a, Arbeitsplatz& b, Zweiplatzverein& v)
 {
     const TestServer& server = TestServer::get();
     ASSERT_TRUE(server.vorhanden()) << "Der Testserver fehlt (CTest-Fixture kvr_server).";
-    const qint64 verein = server.neuerVerein(true);
-    ASSERT_NE(verein, 0);
-    const QString n = QString::number(verein);
+    v.verein = server.neuerVerein(true);
+    ASSERT_NE(v.verein, 0);
+    v.n = QString::number(v.verein);
+    const QString anlage = a(QStringLiteral("anlegen ") + v.n);
+    ASSERT_TRUE(anlage.startsWith(QLatin1String("OK "))) << anlage.toStdString() << a.meldungen.toStdString();
+    v.schluessel = wert(anlage).section(u' ', 0, 0);
+    v.admin = wert(anlage).section(u' ', 1, 1);
+    v.anna = wert(a(QStringLiteral("nutzer Anna 0")));
+    v.bernd = wert(a(QStringLiteral("nutzer Bernd 0")));
+    ASSERT_EQ(v.anna.size(), 11) << v.anna.toStdString();
+    ASSERT_EQ(v.bernd.size(), 11) << v.bernd.toStdString();
+    ASSERT_EQ(b(QStringLiteral("uebernehmen %1 %2 Bernd %3").arg(v.n, v.schluessel, v.bernd)), QStringLiteral("OK"))
+        << b.meldungen.toStdString();
+    v.p1 = wert(a(QStringLiteral("perioden"))).section(u':', 0, 0);
+}
+
+TEST(Arbeitsplaetze, ZweiArbeitsplaetzeTeilenEinenVereinUeberDenServer)
+{
     Arbeitsplatz a(QStringLiteral("Arbeitsplatz A"));
     Arbeitsplatz b(QStringLiteral("Arbeitsplatz B"));
-
-    // A creates the club online with two users who may write.
-    const QString anlage = a(QStringLiteral("anlegen ") + n);
-    ASSERT_TRUE(anlage.startsWith(QLatin1String("OK "))) << anlage.toStdString() << a.meldungen.toStdString();
-    const QString schluessel = wert(anlage).section(u' ', 0, 0);
-    const QString admin = wert(anlage).section(u' ', 1, 1);
-    const QString anna = wert(a(QStringLiteral("nutzer Anna 0")));
-    const QString bernd = wert(a(QStringLiteral("nutzer Bernd 0")));
-    ASSERT_EQ(anna.size(), 11) << anna.toStdString();
-    ASSERT_EQ(bernd.size(), 11) << bernd.toStdString();
-
-    // B takes it over through the access-data sheet and holds the same rows.
-    ASSERT_EQ(b(QStringLiteral("uebernehmen %1 %2 Bernd %3").arg(n, schluessel, bernd)), QStringLiteral("OK"))
-        << b.meldungen.toStdString();
+    // A creates the club online with two users who may write, B takes it
+    // over through the access-data sheet and holds the same rows.
+    Zweiplatzverein v;
+    ASSERT_NO_FATAL_FAILURE(zweiplatzvereinEinrichten(a, b, v));
+    const QString &n = v.n, &admin = v.admin, &anna = v.anna, &bernd = v.bernd, &p1 = v.p1;
     EXPECT_EQ(b(QStringLiteral("abbild")), a(QStringLiteral("abbild")));
-    const QString p1 = wert(a(QStringLiteral("perioden"))).section(u':', 0, 0);
     EXPECT_EQ(b(QStringLiteral("perioden")), QStringLiteral("OK %1:1").arg(p1));
 
     // A logs in and takes the write lock; B is offered read access only.
@@ -141,21 +161,109 @@ TEST(Arbeitsplaetze, ZweiArbeitsplaetzeTeilenEinenVereinUeberDenServer)
     EXPECT_EQ(b(QStringLiteral("perioden")), QStringLiteral("OK %1:4").arg(p1));
 }
 
+// The messages of a workstation as the harness passes them on (line breaks
+// as blanks).
+QString einzeilig(QString text)
+{
+    return text.replace(u'\r', u' ').replace(u'\n', u' ');
+}
+
+TEST(Arbeitsplaetze, DerBetreiberStelltDenVereinOfflineUndWiederOnlineOhneDassEineUngesendeteBuchungVerlorenGeht)
+{
+    const TestServer& server = TestServer::get();
+    Arbeitsplatz a(QStringLiteral("Arbeitsplatz A"));
+    Arbeitsplatz b(QStringLiteral("Arbeitsplatz B"));
+    Zweiplatzverein v;
+    ASSERT_NO_FATAL_FAILURE(zweiplatzvereinEinrichten(a, b, v));
+    const QString &n = v.n, &schluessel = v.schluessel, &anna = v.anna, &bernd = v.bernd, &p1 = v.p1;
+
+    // A holds the lock with a change it has not sent when the operator takes
+    // the club offline; the operator's switch frees the lock.
+    ASSERT_EQ(a(QStringLiteral("anmelden %1 Anna %2").arg(n, anna)), QStringLiteral("OK jahr %1 2").arg(p1));
+    ASSERT_EQ(a(QStringLiteral("aendern Ungesendet")), QStringLiteral("OK"));
+    QString ausgabe;
+    ASSERT_EQ(server.befehl({QStringLiteral("verein-offline"), n}, &ausgabe), 0) << ausgabe.toStdString();
+    EXPECT_TRUE(ausgabe.contains(QStringLiteral("Die Schreibsperre von Anna (Arbeitsplatz A, seit ")))
+        << ausgabe.toStdString();
+
+    // A's close says why nothing went up and where the change is.
+    EXPECT_EQ(a(QStringLiteral("schliessen")), QStringLiteral("OK"));
+    EXPECT_EQ(a.meldungen,
+              einzeilig(QStringLiteral(
+                  "Ihr Mandant wurde auf dem Server offline gestellt, daher konnten Ihre Änderungen nicht auf den "
+                  "Server übertragen werden (Code 1787).\r\rIhre Änderungen bleiben auf diesem Arbeitsplatz "
+                  "gespeichert. Beim nächsten Laden des Mandanten arbeitet dieser Arbeitsplatz mit ihnen als "
+                  "Offlineversion weiter. Wird der Mandant später wieder online gestellt, sichert das Programm Ihre "
+                  "lokalen Daten, bevor es sie durch den Stand des Servers ersetzt, und nennt Ihnen die "
+                  "Sicherungsdatei, aus der Sie Ihre Änderungen zurückladen können.")));
+    // Its next load keeps the club here as a local one.
+    a(QStringLiteral("anmelden %1 Anna %2").arg(n, anna));
+    EXPECT_TRUE(a.meldungen.startsWith(QStringLiteral("[Programmende] Ihr Mandant wurde serverseitig von einer "
+                                                      "Onlineversion auf eine Offlineversion umgestellt.")))
+        << a.meldungen.toStdString();
+    EXPECT_EQ(wert(a(QStringLiteral("lesen"))), QStringLiteral("Ungesendet"));
+
+    // Online again: no lock from before blocks B.
+    ASSERT_EQ(server.befehl({QStringLiteral("verein-online"), n}, &ausgabe), 0) << ausgabe.toStdString();
+    EXPECT_EQ(wert(b(QStringLiteral("sperre ") + n)), QStringLiteral("Kein Nutzer eingetragen"));
+    ASSERT_EQ(b(QStringLiteral("anmelden %1 Bernd %2").arg(n, bernd)), QStringLiteral("OK jahr %1 2").arg(p1))
+        << b.meldungen.toStdString();
+    EXPECT_NE(wert(b(QStringLiteral("lesen"))), QStringLiteral("Ungesendet"));
+    EXPECT_EQ(b(QStringLiteral("schliessen")), QStringLiteral("OK"));
+    EXPECT_EQ(b.meldungen, QString());
+
+    // A's switch to the server's data names its safety backup and the
+    // change in it that never reached the server.
+    ASSERT_EQ(a(QStringLiteral("anmelden %1 Anna %2").arg(n, anna)),
+              QStringLiteral("OK Rect_Umst_Offline_Online_mit_Serverdaten"))
+        << a.meldungen.toStdString();
+    EXPECT_EQ(a(QStringLiteral("umstellen")), QStringLiteral("OK"));
+    const QRegularExpressionMatch datei =
+        QRegularExpression(QStringLiteral("Datei: (\\S+_Off_On_\\S+) ")).match(a.meldungen);
+    ASSERT_TRUE(datei.hasMatch()) << a.meldungen.toStdString();
+    EXPECT_TRUE(a.meldungen.contains(
+        QStringLiteral("Sie enthält Änderungen, die dieser Arbeitsplatz nie auf den Server übertragen hat: "
+                       "Buchungsperiode 01.01.2024 - 31.12.2024.  So laden Sie sie zurück: Öffnen Sie nach der "
+                       "Registrierung die Buchungsperiode und wählen Sie im Menü unter \"Daten sichern / "
+                       "wiederherstellen\" mit \"Daten der aktuellen Buchungsperiode wiederherstellen\" diese Datei; "
+                       "beim Beenden gehen die Daten auf den Server.")))
+        << a.meldungen.toStdString();
+    {
+        TForm_Verschl_XQ verschl;
+        AesStringCipher c;
+        c.setKey(verschl.GK_PASS_OFFLINE(n));
+        const auto zeilen = BackupLines::fromFile(datei.captured(1), &c);
+        bool enthalten = false;
+        zeilen->forEach([&](int, const QString& z) {
+            enthalten = enthalten || z.contains(QLatin1String("'Ungesendet'"));
+            return !enthalten;
+        });
+        EXPECT_TRUE(enthalten);
+    }
+
+    // Loaded back as the message says, the change reaches the server and B.
+    ASSERT_EQ(a(QStringLiteral("uebernehmen %1 %2 Anna %3").arg(n, schluessel, anna)), QStringLiteral("OK"))
+        << a.meldungen.toStdString();
+    ASSERT_EQ(a(QStringLiteral("anmelden %1 Anna %2").arg(n, anna)), QStringLiteral("OK jahr %1 2").arg(p1))
+        << a.meldungen.toStdString();
+    EXPECT_NE(wert(a(QStringLiteral("lesen"))), QStringLiteral("Ungesendet"));
+    ASSERT_EQ(a(QStringLiteral("zuruecksichern ") + datei.captured(1)), QStringLiteral("OK")) << a.meldungen.toStdString();
+    EXPECT_EQ(wert(a(QStringLiteral("lesen"))), QStringLiteral("Ungesendet"));
+    EXPECT_EQ(a(QStringLiteral("schliessen")), QStringLiteral("OK"));
+    EXPECT_EQ(a.meldungen, QString());
+    ASSERT_EQ(b(QStringLiteral("herunterladen ") + n), QStringLiteral("OK"));
+    EXPECT_EQ(wert(b(QStringLiteral("lesen"))), QStringLiteral("Ungesendet"));
+}
+
 TEST(Arbeitsplaetze, ZweiArbeitsplaetzeSpeichernZugleichUndNurDerSperrhalterLaedtHoch)
 {
     const TestServer& server = TestServer::get();
-    ASSERT_TRUE(server.vorhanden()) << "Der Testserver fehlt (CTest-Fixture kvr_server).";
-    const qint64 verein = server.neuerVerein(true);
-    ASSERT_NE(verein, 0);
-    const QString n = QString::number(verein);
     Arbeitsplatz a(QStringLiteral("Arbeitsplatz A"));
     Arbeitsplatz b(QStringLiteral("Arbeitsplatz B"));
-    const QString anlage = a(QStringLiteral("anlegen ") + n);
-    ASSERT_TRUE(anlage.startsWith(QLatin1String("OK "))) << anlage.toStdString();
-    const QString schluessel = wert(anlage).section(u' ', 0, 0);
-    const QString anna = wert(a(QStringLiteral("nutzer Anna 0")));
-    const QString bernd = wert(a(QStringLiteral("nutzer Bernd 0")));
-    ASSERT_EQ(b(QStringLiteral("uebernehmen %1 %2 Bernd %3").arg(n, schluessel, bernd)), QStringLiteral("OK"));
+    Zweiplatzverein v;
+    ASSERT_NO_FATAL_FAILURE(zweiplatzvereinEinrichten(a, b, v));
+    const qint64 verein = v.verein;
+    const QString &n = v.n, &anna = v.anna, &bernd = v.bernd;
 
     // Both log in at once: one of them holds the lock.
     a.senden(QStringLiteral("anmelden %1 Anna %2").arg(n, anna));

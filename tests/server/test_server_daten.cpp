@@ -21,8 +21,10 @@
 
 #include <QFile>
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTcpServer>
+#include <limits>
 
 namespace {
 
@@ -367,6 +369,147 @@ TEST_F(Daten, EinServerDerBeimSchliessenFehltGibtEineMeldungUndDieNaechsteAnmeld
     ASSERT_TRUE(f().AlleDatenAktuelleStaendeVomServerHolen(nummer));
     EXPECT_EQ(env->db().scalar(QStringLiteral("select bemerkung from buchungen where id = ?"), {p1 * 100 + 1}),
               QStringLiteral("am Abend"));
+}
+
+// From a given request of the program on, nobody answers at the server's
+// address any more, as when the server is stopped; before it, the requests
+// go to the server. Each request is noted by what it does ("apiGet
+// online_status_xq", "apiPost mtonline_vereine_xq", ...).
+class ServerWeg : public HttpFetcher {
+public:
+    HttpReply get(const QUrl& url, const Headers& kopf, int ms) override
+    {
+        anfragen << QStringLiteral("GET ") + url.path();
+        return weg() ? abgewiesen() : echt->get(url, kopf, ms);
+    }
+    HttpReply send(const Request& r) override
+    {
+        anfragen << was(r);
+        return weg() ? abgewiesen() : echt->send(r);
+    }
+    void resetConnections() override { echt->resetConnections(); }
+
+    std::unique_ptr<HttpFetcher> echt;
+    qsizetype durch = std::numeric_limits<qsizetype>::max();   // requests that still reach the server
+    QStringList anfragen;
+
+private:
+    bool weg() const { return anfragen.size() > durch; }
+    static HttpReply abgewiesen()
+    {
+        HttpReply r;
+        r.failure = HttpFailure::Refused;
+        r.error = QStringLiteral("Verbindung verweigert");
+        return r;
+    }
+    static QString was(const Request& r)
+    {
+        namespace sp = server_protokoll;
+        const QByteArray pfad = r.url.path(QUrl::FullyEncoded).toLatin1();
+        if (r.method == "POST") {
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("\"MEMTABLENAME\":\"(\\w+)\"")).match(QString::fromLatin1(r.body));
+            return QStringLiteral("apiPost ") + m.captured(1);
+        }
+        if (!pfad.startsWith(sp::kPfadGet))
+            return QString::fromLatin1(pfad.mid(pfad.lastIndexOf('/') + 1));
+        const QString asql = QString::fromUtf8(QByteArray::fromPercentEncoding(pfad.mid(qstrlen(sp::kPfadGet))));
+        const QString sql =
+            TMyCryptAES::Entschluesseln(asql.mid(7), SchluesselFuerArt(asql.left(7), Sitzungsschluessel));
+        return QStringLiteral("apiGet ")
+            + QRegularExpression(QStringLiteral("from (\\w+)"), QRegularExpression::CaseInsensitiveOption)
+                  .match(sql)
+                  .captured(1);
+    }
+};
+
+TEST_F(Daten, EinServerDerWaehrendDesSchliessensWegfaelltGibtGenauEineMeldung)
+{
+    const QString nichtErreichbar = QStringLiteral(
+        "Der Server ist nicht erreichbar, daher konnten Ihre Änderungen nicht auf den Server übertragen werden.\r\rDie "
+        "Daten bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem "
+        "Arbeitsplatz auf den Server übertragen.");
+    const QString nichtFreigegeben = QStringLiteral(
+        "Ihre Änderungen wurden auf den Server übertragen. Danach war der Server nicht mehr erreichbar, daher konnten "
+        "die Schreibrechte nicht freigegeben werden; das geschieht bei Ihrer nächsten Anmeldung an diesem "
+        "Arbeitsplatz.");
+    QList<qint64> codes;
+    Form_DataCon->Rec_SubRoutinen.setResizeHandler([&] { codes << Form_DataCon->Rec_SubRoutinen.tag(); });
+    AktVereinsstammID = p1;
+    const auto schliessen = [&](qsizetype durch) {
+        auto* weg = new ServerWeg;
+        weg->durch = durch;
+        weg->echt = setHttpFetcher(std::unique_ptr<HttpFetcher>(weg));
+        env->messages().texts.clear();
+        codes.clear();
+        const bool gespeichert = f().OnlineSIcherungSpeichern();
+        const QStringList anfragen = weg->anfragen;
+        setHttpFetcher(std::move(weg->echt));
+        return std::pair{gespeichert, anfragen};
+    };
+    const auto periodeNehmen = [&] {
+        env->now = env->now.addSecs(60);
+        ASSERT_EQ(f().ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
+        ASSERT_TRUE(f().VersionstandVonServerHolenUndLokalEintragen(QString::number(p1)));
+    };
+    const auto abschluss = [&] {
+        return env->db().scalar(QStringLiteral("select abschluss_ungesendet from vereine")).toString();
+    };
+
+    // The moments at which the server can go: before each first request of
+    // its kind in a whole save, and before its last request.
+    ASSERT_NO_FATAL_FAILURE(periodeNehmen());
+    const auto [ganz, anfragen] = schliessen(std::numeric_limits<qsizetype>::max());
+    ASSERT_TRUE(ganz);
+    QList<qsizetype> momente;
+    for (qsizetype i = 0; i < anfragen.size(); ++i)
+        if (anfragen.indexOf(anfragen[i]) == i || i == anfragen.size() - 1)
+            momente << i;
+    ASSERT_GT(momente.size(), 8) << anfragen.join(u',').toStdString();
+
+    QString zuletzt;
+    for (const qsizetype durch : momente) {
+        SCOPED_TRACE(QStringLiteral("der Server fehlt ab Anfrage %1 von %2 (%3)")
+                         .arg(durch + 1)
+                         .arg(anfragen.size())
+                         .arg(anfragen[durch])
+                         .toStdString());
+        ASSERT_NO_FATAL_FAILURE(periodeNehmen());
+        zuletzt = QStringLiteral("Abend %1").arg(durch);
+        env->db().exec(QStringLiteral("update buchungen set bemerkung = ? where id = ?"), {zuletzt, p1 * 100 + 1});
+        const auto [gespeichert, gefragt] = schliessen(durch);
+        (void)gefragt;
+        EXPECT_FALSE(codes.contains(100));
+        if (gespeichert) {
+            // Gone only once the lock was given back: nothing to tell.
+            EXPECT_EQ(env->messages().texts, QStringList());
+            EXPECT_EQ(sperrnutzer().section(u'|', 0, 0), QStringLiteral("write_nutzer=NULL"));
+            EXPECT_EQ(abschluss(), QString());
+            continue;
+        }
+        ASSERT_EQ(env->messages().texts.size(), 1) << env->messages().texts.join(u'|').toStdString();
+        const QString meldung = env->messages().texts.value(0);
+        EXPECT_TRUE(meldung == nichtErreichbar || meldung == nichtFreigegeben) << meldung.toStdString();
+        // The lock stays here, and the end is marked as a proper one.
+        EXPECT_EQ(sperrnutzer().section(u'|', 0, 0), QStringLiteral("write_nutzer=Kassenwart"));
+        EXPECT_EQ(abschluss(), env->now.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        // The next login here sends what is left and gives the lock back;
+        // what the message said was up is not sent again.
+        const QStringList stand =
+            serverZeilen(QStringLiteral("online_registrierung_xq"), QStringLiteral("version_nummer"));
+        ASSERT_EQ(f().ServerBlockierungSetzen(nummer, QStringLiteral("0")), kEigener);
+        ASSERT_TRUE(f().upload_daten_wenn_lokal_vorhanden(nummer));
+        if (meldung == nichtFreigegeben) {
+            EXPECT_EQ(serverZeilen(QStringLiteral("online_registrierung_xq"), QStringLiteral("version_nummer")), stand);
+        }
+        ASSERT_EQ(f().ServerBlockierungFreigeben(nummer), QStringLiteral("in Ordnung"));
+    }
+    // Whatever went when, the last change is the server's.
+    env->db().exec(QStringLiteral("update buchungen set bemerkung = 'überschrieben'"));
+    env->db().exec(QStringLiteral("update vereinsstamm set server_version = 0"));
+    ASSERT_TRUE(f().AlleDatenAktuelleStaendeVomServerHolen(nummer));
+    EXPECT_EQ(env->db().scalar(QStringLiteral("select bemerkung from buchungen where id = ?"), {p1 * 100 + 1}),
+              zuletzt);
 }
 
 TEST_F(Daten, ZuruecksetzenOhneGeladenePeriodeVeroeffentlichtNurDieSpender)

@@ -172,6 +172,46 @@ TEST_F(Sperre, EinVereinDenDerServerNichtOnlineHaeltBekommtKeineSperre)
     EXPECT_TRUE(serverZeilen(QStringLiteral("online_vereine_xq"), QStringLiteral("write_nutzer")).isEmpty());
 }
 
+TEST_F(Sperre, DasUmstellenDurchDenBetreiberGibtDieSchreibsperreFrei)
+{
+    const QString frei = QStringLiteral("status=NULL|write_nutzer=NULL|write_pc_kennung=NULL|write_date=NULL|"
+                                        "write_time=NULL|write_vereinsstammid=NULL|version_spender=0");
+    const struct {
+        const char* befehl;
+        const char* status;   // the lock's wait status before, "" for none
+        bool gehalten;
+        const char* ausgabe;
+    } faelle[] = {
+        {"verein-offline", "", true, "Die Schreibsperre von Anna (Arbeitsplatz A, seit 15.06.2024 09:05:07) ist aufgehoben."},
+        {"verein-online", "warten", true, "Die Schreibsperre von Anna (Arbeitsplatz A, seit 15.06.2024 09:05:07) ist aufgehoben."},
+        {"verein-online", "warten", false, "Der Wartestatus einer Übertragung ist aufgehoben."},
+        {"verein-offline", "", false, nullptr},
+    };
+    arbeitsplatz(QStringLiteral("Arbeitsplatz A"), QStringLiteral("Anna"));
+    env->now = QDateTime(QDate(2024, 6, 15), QTime(9, 5, 7));
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(std::string(fall.befehl) + " " + fall.status + (fall.gehalten ? " gehalten" : " frei"));
+        ASSERT_EQ(server.befehl({QStringLiteral("verein-online"), nummer}), 0);
+        ASSERT_EQ(f().ServerBlockierungSetzen(nummer, QStringLiteral("7")), kInOrdnung);
+        if (!fall.gehalten) {
+            ASSERT_EQ(f().ServerBlockierungFreigeben(nummer), kInOrdnung);
+        }
+        if (*fall.status)
+            serverSchreiben(QStringLiteral("status = '%1'").arg(QLatin1String(fall.status)));
+        QString ausgabe;
+        ASSERT_EQ(server.befehl({QString::fromLatin1(fall.befehl), nummer}, &ausgabe), 0) << ausgabe.toStdString();
+        EXPECT_EQ(sperrzeile(), frei);
+        const QStringList zeilen = ausgabe.trimmed().split(u'\n');
+        EXPECT_EQ(zeilen.value(0), QStringLiteral("Der Verein %1 ist jetzt %2.")
+                                       .arg(nummer, QString::fromLatin1(fall.befehl).mid(7)));
+        EXPECT_EQ(zeilen.value(1), fall.ausgabe ? QString::fromUtf8(fall.ausgabe) : QString());
+    }
+    // Online again, every workstation may take the lock.
+    ASSERT_EQ(server.befehl({QStringLiteral("verein-online"), nummer}), 0);
+    arbeitsplatz(QStringLiteral("Arbeitsplatz B"), QStringLiteral("Bert"));
+    EXPECT_EQ(f().ServerBlockierungSetzen(nummer, QStringLiteral("0")), kInOrdnung);
+}
+
 // ---- the proof of the club's key digest
 
 TEST_F(Sperre, OhneNachweisDesDatenschluesselsBleibtDieSperreUnveraendert)

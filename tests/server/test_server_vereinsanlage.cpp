@@ -473,6 +473,13 @@ TEST_F(Vereinsanlage, DieUmstellungMitServerdatenLoeschtNurNachGelungenerSicheru
     f()->CB_Off_On_loesch_UmstellungClick(nullptr);
     EXPECT_TRUE(letzteMeldung().startsWith(QStringLiteral("Der Verein wurde gelöscht.")));
     EXPECT_TRUE(QFile::exists(Datenpfad + QStringLiteral("Backup/") + nummer + QStringLiteral("_Off_On_05_03_24_14_7")));
+    // The message names the backup and, with nothing unsent here, when to load it back.
+    EXPECT_TRUE(letzteMeldung().contains(QStringLiteral("Ihre bisherigen lokalen Daten sind gesichert in der Datei:\r")
+                                         + QDir::toNativeSeparators(Datenpfad + QStringLiteral("Backup/") + nummer
+                                                                    + QStringLiteral("_Off_On_05_03_24_14_7"))
+                                         + QStringLiteral("\r\rWaren sie neuer als die Daten auf dem Server, laden Sie "
+                                                          "sie so zurück: Öffnen Sie nach der Registrierung")))
+        << letzteMeldung().toStdString();
     EXPECT_EQ(zahl(QStringLiteral("select count(*) from vereinsstamm where vereinsnummer = ?"), {verein}), 0);
     EXPECT_TRUE(codes.contains(100));
 }

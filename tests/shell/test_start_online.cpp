@@ -247,30 +247,42 @@ TEST_F(OnlineAnmeldungTest, AnotherWriterLeavesTheChoiceOfReadAccess)
 
 TEST_F(OnlineAnmeldungTest, AStaleLockOfThisUserIsUploadedAndReleasedAndTheProgramEnds)
 {
-    const QString hinweis = QStringLiteral(
+    const QString danach = QStringLiteral(
+        "\r\rIhre letzten Änderungen werden jetzt auf den Server übertragen und danach wird das Programm automatisch "
+        "beendet.\r\rAnschließend können Sie das Programm dann wieder neu starten und auf Ihre aktuellen Daten "
+        "zugreifen.");
+    // The last run here did not end properly at all ...
+    const QString abgebrochen = QStringLiteral(
         "Das Programm wurde bei der letzten Benutzung nicht ordnungsgemäß beendet. Insofern konnten die Daten nicht "
-        "auf den Server übertragen werden.\r\rIhre letzten Änderungen werden jetzt auf den Server übertragen und "
-        "danach wird das Programm automatisch beendet.\r\rAnschließend können Sie das Programm dann wieder neu starten "
-        "und auf Ihre aktuellen Daten zugreifen.");
+        "auf den Server übertragen werden.") + danach;
+    // ... or it ended, but its changes did not reach the server.
+    const QString beendet = QStringLiteral(
+        "Beim Beenden des Programms am 14.06.2024 um 18:02 Uhr konnten Ihre Änderungen nicht auf den Server "
+        "übertragen werden.") + danach;
     struct Fall {
+        const char* abschluss;   // the mark of that end, or none
         bool hochladen;
         const char* freigabe;
         QStringList meldungen;
         bool freigegeben;
+        const char* abschlussDanach;
     };
+    const QString f9315 =
+        QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen Sie den Vorgang (Code 9315).");
+    const QString f9314 =
+        QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen Sie den Vorgang (Code 9314).");
     const Fall faelle[] = {
-        {true, "in Ordnung", {hinweis}, true},
-        {true, "Fehler",
-         {hinweis, QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen Sie den Vorgang "
-                                  "(Code 9315).")},
-         true},
-        {false, "in Ordnung",
-         {hinweis, QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen Sie den Vorgang "
-                                  "(Code 9314).")},
-         false},
+        {nullptr, true, "in Ordnung", {abgebrochen}, true, nullptr},
+        {nullptr, true, "Fehler", {abgebrochen, f9315}, true, nullptr},
+        {nullptr, false, "in Ordnung", {abgebrochen, f9314}, false, nullptr},
+        {"2024-06-14 18:02", true, "in Ordnung", {beendet}, true, nullptr},
+        {"2024-06-14 18:02", true, "Fehler", {beendet, f9315}, true, "2024-06-14 18:02"},
+        {"2024-06-14 18:02", false, "in Ordnung", {beendet, f9314}, false, "2024-06-14 18:02"},
     };
     for (const Fall& f : faelle) {
-        SCOPED_TRACE(f.freigabe);
+        SCOPED_TRACE(std::string(f.abschluss ? f.abschluss : "-") + " " + f.freigabe);
+        env->db().exec(QStringLiteral("update vereine set abschluss_ungesendet = ? where vereinsnummer = 47110"),
+                       {f.abschluss ? QVariant(QString::fromLatin1(f.abschluss)) : QVariant()});
         server.aufrufe.clear();
         env->messages().texts.clear();
         codes.clear();
@@ -283,6 +295,11 @@ TEST_F(OnlineAnmeldungTest, AStaleLockOfThisUserIsUploadedAndReleasedAndTheProgr
         EXPECT_EQ(server.aufrufe.contains(QStringLiteral("ServerBlockierungFreigeben")), f.freigegeben);
         EXPECT_FALSE(server.aufrufe.contains(QStringLiteral("AlleDatenAktuelleStaendeVomServerHolen")));
         EXPECT_TRUE(programmBeendet());
+        // The mark goes with the lock it explained.
+        EXPECT_EQ(env->db()
+                      .scalar(QStringLiteral("select abschluss_ungesendet from vereine where vereinsnummer = 47110"))
+                      .toString(),
+                  QString::fromLatin1(f.abschlussDanach));
     }
 }
 

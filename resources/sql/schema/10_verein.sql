@@ -44,11 +44,15 @@ CREATE TABLE vereinsstamm (
 CREATE INDEX ix_vereinsstamm_vereinsnummer ON vereinsstamm (vereinsnummer, periode);
 
 -- One row per club: where its data are kept and the version of its donors.
+-- abschluss_ungesendet: when this workstation last ended a writing run of the
+-- online club that could not bring all its changes to the server (its write
+-- lock stayed here), "yyyy-MM-dd HH:mm"; null otherwise.
 CREATE TABLE vereine (
   vereinsnummer integer NOT NULL,
   offline_online text,
   schluessel text,
   version_spender integer,
+  abschluss_ungesendet text,
   CONSTRAINT pk_vereine PRIMARY KEY (vereinsnummer)
 );
 
