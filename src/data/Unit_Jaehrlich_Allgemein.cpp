@@ -192,6 +192,7 @@ void ReferenzdatenAktualisieren()
             if (!schluessel.aktuell())
                 MwstBezeichnungen2020Setzen();
             EuerSchluesselJahreskorrektur();
+            VorlagenNamenBerichtigen();
             if (!jahresschluessel.aktuell())
                 AnlagenklasseGebaeudeAVSetzen();
             KontoBebuchbarKorrektur();

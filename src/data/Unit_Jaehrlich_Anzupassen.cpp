@@ -74,6 +74,23 @@ constexpr VorlagenKorrektur Vorlagenkorrekturen[] = {
     {60, 1, {6400, "Versicherungen (ohne Gebäude und KFZ)", 2522210, 2522310}},
 };
 
+// Account names misspelt in former templates: an account of the template's
+// number that still carries the former name gets the corrected one, in
+// every year. A name the user gave stays.
+struct NamensKorrektur {
+    int vereinsart;
+    qint64 ktonummer;
+    const char* alt;
+    const char* neu;
+};
+
+constexpr NamensKorrektur Namenskorrekturen[] = {
+    {60, 7670, "Vereinnahme Umsatzsteuer (autom.)", "Vereinnahmte Umsatzsteuer (autom.)"},
+    {60, 7671, "Vereinnahme Umsatzsteuer nicht abzieb. Aufw. (autom.)",
+     "Vereinnahmte Umsatzsteuer nicht abziehb. Aufw. (autom.)"},
+    {60, 7673, "Gezahlte Vorsteuer nicht abbzieb. Auuf. (autom.)", "Gezahlte Vorsteuer nicht abziehb. Aufw. (autom.)"},
+};
+
 template <std::size_t N>
 void ZahlungenKorrigieren(const KontoKorrektur (&liste)[N])
 {
@@ -154,6 +171,16 @@ void EuerSchluesselJahreskorrektur()
         if (v.vereinsart == Vereinsart)
             EuerSchluesselKontoErsetzen(v.spalte, v.konto.ktonummer, QString::fromUtf8(v.konto.ktobezeichnung),
                                         v.konto.alt, v.konto.neu);
+}
+
+void VorlagenNamenBerichtigen()
+{
+    for (const auto& n : jaehrlich_anzupassen_detail::Namenskorrekturen)
+        if (n.vereinsart == Vereinsart)
+            jaehrlich_detail::Ausfuehren(QStringLiteral("update ktoplan set ktobezeichnung = ? where vereinsstamm_id = ? "
+                                                        "and ktonummer = ? and ktobezeichnung = ?"),
+                                         {QString::fromUtf8(n.neu), AktVereinsstammID, n.ktonummer,
+                                          QString::fromUtf8(n.alt)});
 }
 
 void EuerSchluesselErsetzen(int spalte, qint64 alt, qint64 neu)

@@ -18,6 +18,9 @@ void MwstBezeichnungen2020Setzen();
 // lines valid in the period's year, and template accounts that still carry
 // a key the templates corrected to the corrected key.
 void EuerSchluesselJahreskorrektur();
+// Template accounts of the current period that still carry a name the
+// templates corrected get the corrected name; names the user gave stay.
+void VorlagenNamenBerichtigen();
 // spalte 1: payment key (ausg_euerschluessel_id), 2: receipt key
 // (einn_euerschluessel_id); replaces alt by neu on all accounts of the
 // current period. Any other column does nothing.

@@ -7,7 +7,6 @@
 #include "platform/Seams.h"
 #include "platform/ui/MessageService.h"
 
-#include <QRegularExpression>
 #include <optional>
 
 TForm_Doku_Datacon* Form_Doku_Datacon = nullptr;
@@ -61,31 +60,15 @@ QString stoerungsGrund(const QString& fehler, int status)
     return QStringLiteral("Die Angaben zum Onlinespeicher lassen sich so nicht verwenden.");
 }
 
-// An error text as it may be shown: neither the store's password nor its
-// user name appears. The name is masked where it stands as a word of its
-// own, so that a short one leaves the other words of the text readable.
-QString ohneZugangsdaten(QString text)
-{
-    const QString maske = QStringLiteral("***");
-    if (!DokuEinstellungen.Passwort.isEmpty())
-        text.replace(DokuEinstellungen.Passwort, maske);
-    if (!DokuEinstellungen.Benutzer.isEmpty())
-        text.replace(QRegularExpression(QStringLiteral("(?<![\\p{L}\\p{N}])")
-                                        + QRegularExpression::escape(DokuEinstellungen.Benutzer)
-                                        + QStringLiteral("(?![\\p{L}\\p{N}])")),
-                     maske);
-    return text;
-}
-
 } // namespace doku_datacon_detail
 
 DokuSpeicherNichtErreichbar::DokuSpeicherNichtErreichbar(const QString& speicher, const QString& grund,
                                                          const QString& details)
     : AppError(QStringLiteral("Der Onlinespeicher der Belege ist nicht erreichbar: %1.\n\n%2\n\nDetails: %3")
-                   .arg(speicher, grund, doku_datacon_detail::ohneZugangsdaten(details))),
+                   .arg(speicher, grund, DokuFehlerAnzeige(details))),
       m_speicher(speicher),
       m_grund(grund),
-      m_details(doku_datacon_detail::ohneZugangsdaten(details))
+      m_details(DokuFehlerAnzeige(details))
 {
 }
 
@@ -269,7 +252,7 @@ QStringList TForm_Doku_Datacon::KlubordnerLesen(TDokuHandle aGlobHandle, bool bK
         klubordnerAuflisten();
     } catch (const std::exception& e) {
         m_sFTPFiles.clear();
-        const QString text = DokuFehlerText(e);
+        const QString text = DokuFehlerRoh(e);
         const int status = DokuEinstellungen.WebDAV && KVR_WebDAVClient ? KVR_WebDAVClient->m_iStatus : 0;
         // The store answered that the club folder is not there: then no
         // document of the period is either.

@@ -116,6 +116,7 @@ bool TFrame_Doku_Einstellungen::Init(TModusEinstellungen aMod, TStartTab aTab)
                                                       "LIMIT 5"),
                                        {Form_DataCon->GetVereinsNummer(AktVereinsstammID)})
                                .isValid();
+    m_bAdministratorBestaetigt = false;
     // Offline a club that keeps a local administrator guards its store and
     // its delete protection with that password, as the deletion does.
     if (OnlineModus == 1 || AdministratorVorhanden())
@@ -258,6 +259,7 @@ void TFrame_Doku_Einstellungen::CornerButtonPWDOkClick()
     crypto::wipe(eingabe);
     if (ergebnis == 0) {
         Edit_Auswahl_Nutzerverw_Start_Passwort->clear();
+        m_bAdministratorBestaetigt = true;
         if (m_PasswortAbfrageFuerLoeschen) {
             m_PasswortAbfrageFuerLoeschen = false;
             if (Frame_Doku_Master)
@@ -403,9 +405,40 @@ void TFrame_Doku_Einstellungen::ButtonOk1Click()
     MeldungAnzeigen(QStringLiteral("Bitte wählen Sie einen Anbieter aus."));
 }
 
+bool TFrame_Doku_Einstellungen::loeschSchutzAenderungErlaubt()
+{
+    const bool an = cbFTPLoeschSchutz->isChecked();
+    if (an == m_cbFTPLoeschSchutz || m_bAdministratorBestaetigt)
+        return true;
+    const QString anlegen = QStringLiteral("Für diesen Verein ist noch kein Nutzer \"Administrator\" angelegt. Bitte "
+                                           "legen Sie ihn auf dem Startbildschirm unter \"Nutzer und Passwörter\" an.");
+    if (an && (OnlineModus == 1 || AdministratorVorhanden()))
+        return true;
+    if (an) {
+        MeldungAnzeigen(QStringLiteral("Der Löschschutz kann erst aktiviert werden, wenn es einen Nutzer "
+                                       "\"Administrator\" gibt: Nur mit dessen Passwort lassen sich geschützte Belege "
+                                       "löschen und der Löschschutz wieder ausschalten.\n\n")
+                        + anlegen + QStringLiteral(" Der Löschschutz bleibt ausgeschaltet."));
+    } else if (OnlineModus != 1 && !AdministratorVorhanden()) {
+        MeldungAnzeigen(QStringLiteral("Der Löschschutz kann nur mit dem Passwort des Nutzers \"Administrator\" "
+                                       "ausgeschaltet werden.\n\n")
+                        + anlegen + QStringLiteral(" Der Löschschutz bleibt aktiviert."));
+    } else {
+        // The administrator came after the screen opened: his password
+        // first, then OK again.
+        m_StartTab = TStartTab::tLoeschSchutz;
+        PasswortabfrageZeigen(this);
+        return false;
+    }
+    cbFTPLoeschSchutz->setChecked(m_cbFTPLoeschSchutz);
+    return false;
+}
+
 void TFrame_Doku_Einstellungen::ButtonOKClick()
 {
     if (!SchreibrechtePruefen())
+        return;
+    if (!loeschSchutzAenderungErlaubt())
         return;
     namespace d = doku_einst_detail;
     if (!angekreuzterAnbieter() && d::enthaeltHttp(EditFTPHost->text())) {

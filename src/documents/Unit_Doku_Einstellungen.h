@@ -124,6 +124,11 @@ private:
     TRadioButton* angekreuzterAnbieter() const;
     void anbieterAbwaehlen();
     void zurArchivansicht();
+    // Whether the delete protection may change as ticked: switching it on
+    // needs a user "Administrator", switching it off his password, as a
+    // protected deletion does. Refused, it says why and stays as it was.
+    bool loeschSchutzAenderungErlaubt();
+    bool m_bAdministratorBestaetigt = false;  // his password was given since the screen opened
     bool m_bGespeichertesPasswort = false;  // a stored password stands behind the empty fields
 };
 

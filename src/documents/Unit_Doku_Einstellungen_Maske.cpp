@@ -224,7 +224,8 @@ TFrame_Doku_Einstellungen::TFrame_Doku_Einstellungen(QWidget* parent) : TFrame(p
             28, 110, 880, 52);
     d::text(ls, "Text_Loeschschutz2",
             QStringLiteral("Ein Dokument lässt sich dann nur noch löschen, nachdem das Passwort des Administrators "
-                           "eingegeben wurde."),
+                           "eingegeben wurde; ebenso lässt sich der Löschschutz nur mit diesem Passwort wieder "
+                           "ausschalten."),
             28, 168, 880, 52);
     CornerButton1 = d::knopf(ls, "CornerButton1", QStringLiteral("OK"), 28, 240, 180);
     CornerButton2 = d::knopf(ls, "CornerButton2", QStringLiteral("Abbrechen"), 220, 240, 180);

@@ -15,9 +15,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 TDokuEinstellungen DokuEinstellungen;
 
@@ -181,11 +183,107 @@ QString AsciiGross(const QString& text)
     return s;
 }
 
-QString DokuFehlerText(const std::exception& e)
+QString DokuFehlerRoh(const std::exception& e)
 {
     if (const auto* a = dynamic_cast<const AppError*>(&e))
         return a->text();
     return QString::fromUtf8(e.what());
+}
+
+QString DokuFehlerText(const std::exception& e)
+{
+    return DokuFehlerAnzeige(DokuFehlerRoh(e));
+}
+
+namespace doku_fehler_detail {
+
+// The English words of the store's clients and of the network layers under
+// them, in German. Each pattern is English, so a text already in German
+// stays as it is.
+struct Uebersetzung {
+    const char* englisch;
+    const char* deutsch;
+};
+
+constexpr Uebersetzung Uebersetzungen[] = {
+    // the leading words of the store's clients
+    {"Cannot connect to server:", "Keine Verbindung zum Server:"},
+    {"Cannot connect to server ", "Keine Verbindung zum Server "},
+    {"Unknown host ", "Unbekannter Server "},
+    {"Connection failed:", "Verbindung gescheitert:"},
+    {"Authentication failed \\(publickey,password\\):", "Anmeldung abgelehnt:"},
+    {"User name is not set", "Es ist kein Benutzername angegeben"},
+    {"Permission denied:", "Keine Berechtigung:"},
+    {"No such file:", "Nicht vorhanden:"},
+    // what an SFTP step was doing
+    {"(Berechtigung|vorhanden|gescheitert|SFTP-Fehler -?\\d+): mkdir ", "\\1: Verzeichnis anlegen "},
+    {"(Berechtigung|vorhanden|gescheitert|SFTP-Fehler -?\\d+): rmdir ", "\\1: Verzeichnis entfernen "},
+    {"(Berechtigung|vorhanden|gescheitert|SFTP-Fehler -?\\d+): opendir ", "\\1: Verzeichnis öffnen "},
+    {"(Berechtigung|vorhanden|gescheitert|SFTP-Fehler -?\\d+): readdir ", "\\1: Verzeichnis lesen "},
+    {"(Berechtigung|vorhanden|gescheitert|SFTP-Fehler -?\\d+): stat ", "\\1: Angaben lesen zu "},
+    {"(Berechtigung|vorhanden|gescheitert|SFTP-Fehler -?\\d+): open ", "\\1: Datei öffnen "},
+    {"(Berechtigung|vorhanden|gescheitert|SFTP-Fehler -?\\d+): read ", "\\1: Datei lesen "},
+    {"(Berechtigung|vorhanden|gescheitert|SFTP-Fehler -?\\d+): write ", "\\1: Datei schreiben "},
+    {"(Berechtigung|vorhanden|gescheitert|SFTP-Fehler -?\\d+): close ", "\\1: Datei schließen "},
+    {"(Berechtigung|vorhanden|gescheitert|SFTP-Fehler -?\\d+): remove ", "\\1: Datei löschen "},
+    // the network layers' own texts
+    {"Connection refused", "Verbindung abgelehnt"},
+    {"Remote host closed( the)?( connection)?", "Der Server hat die Verbindung geschlossen"},
+    {"Connection closed", "Verbindung geschlossen"},
+    {"Connection reset by peer", "Verbindung vom Server zurückgesetzt"},
+    {"Host (\\S+) not found", "Server \\1 nicht gefunden"},
+    {"Host not found", "Server nicht gefunden"},
+    {"Failed to resolve hostname (\\S+)", "Der Servername \\1 lässt sich nicht auflösen"},
+    {"Name or service not known", "Name oder Dienst unbekannt"},
+    {"Temporary failure in name resolution", "Namensauflösung vorübergehend gestört"},
+    {"(Socket operation|Connection|Operation) timed out", "Zeitüberschreitung"},
+    {"Timeout connecting to (\\S+)", "Zeitüberschreitung beim Verbinden mit \\1"},
+    {"Operation canceled", "Vorgang abgebrochen"},
+    {"Network (is )?unreachable", "Netzwerk nicht erreichbar"},
+    {"No route to host", "Kein Weg zum Server"},
+    {"Temporary network failure\\.", "Vorübergehende Netzwerkstörung."},
+    {"Network access is disabled\\.", "Der Netzwerkzugriff ist abgeschaltet."},
+    {"SSL handshake failed", "TLS-Verbindungsaufbau gescheitert"},
+    {"Error transferring (\\S+) - server replied: ", "Fehler bei der Übertragung von \\1, Antwort des Servers: "},
+    {"Access denied for '([^']*)'\\. Authentication that can continue: ",
+     "Zugang abgelehnt (\\1). Weitere Anmeldeverfahren: "},
+    {"Socket error: disconnected", "Verbindung getrennt"},
+    {"Socket error: ", "Verbindungsfehler: "},
+    {"Unknown error", "Unbekannter Fehler"},
+};
+
+// Neither the store's password nor its user name appears. The name is
+// masked where it stands as a word of its own, so that a short one leaves
+// the other words of the text readable.
+QString ohneZugangsdaten(QString text)
+{
+    const QString maske = QStringLiteral("***");
+    if (!DokuEinstellungen.Passwort.isEmpty())
+        text.replace(DokuEinstellungen.Passwort, maske);
+    if (!DokuEinstellungen.Benutzer.isEmpty())
+        text.replace(QRegularExpression(QStringLiteral("(?<![\\p{L}\\p{N}])")
+                                        + QRegularExpression::escape(DokuEinstellungen.Benutzer)
+                                        + QStringLiteral("(?![\\p{L}\\p{N}])")),
+                     maske);
+    return text;
+}
+
+} // namespace doku_fehler_detail
+
+QString DokuFehlerAnzeige(const QString& text)
+{
+    namespace d = doku_fehler_detail;
+    static const std::vector<std::pair<QRegularExpression, QString>> muster = [] {
+        std::vector<std::pair<QRegularExpression, QString>> m;
+        for (const d::Uebersetzung& u : d::Uebersetzungen)
+            m.emplace_back(QRegularExpression(QString::fromUtf8(u.englisch)), QString::fromUtf8(u.deutsch));
+        return m;
+    }();
+    // Masked first: the words of the user name are the stored ones.
+    QString t = d::ohneZugangsdaten(text);
+    for (const auto& [englisch, deutsch] : muster)
+        t.replace(englisch, deutsch);
+    return t;
 }
 
 QString DateiEndung(const QString& pfad)

@@ -76,8 +76,14 @@ QString ServerDateiname(const QString& periode, const QString& name, const QStri
                         const QString& version);
 // The text with its ASCII letters in upper case, as store listings give names.
 QString AsciiGross(const QString& text);
-// The text of an error for a message.
+// The text of an error as the layers gave it, for telling errors apart.
+QString DokuFehlerRoh(const std::exception& e);
+// The text of an error for a message: in German, without the store's user
+// name and password (DokuFehlerAnzeige of DokuFehlerRoh).
 QString DokuFehlerText(const std::exception& e);
+// A text of the store's clients and the network as a message shows it: their
+// English words in German, the store's user name and password masked.
+QString DokuFehlerAnzeige(const QString& text);
 // The extension of the name part (from its last "." on), empty without.
 QString DateiEndung(const QString& pfad);
 // True when a name read from the database may stand in a local or remote

@@ -20,7 +20,7 @@ const QString VerbindungsHinweis = QStringLiteral(
 
 QString details(const QString& fehler)
 {
-    return QStringLiteral("\n\nDetails: \n") + fehler;
+    return QStringLiteral("\n\nDetails: \n") + DokuFehlerAnzeige(fehler);
 }
 
 // Credentials travel only over https.
@@ -112,7 +112,7 @@ QString VerbindungsfehlerText(const QString& fehler)
     const QString unvollstaendig = QStringLiteral("Cannot connect to server:");
     if (const qsizetype p = fehler.indexOf(unvollstaendig); p >= 0)
         return QStringLiteral("Bitte prüfen Sie die Angaben zum Onlinespeicher: ")
-            + fehler.mid(p + unvollstaendig.size()).trimmed();
+            + DokuFehlerAnzeige(fehler.mid(p + unvollstaendig.size()).trimmed());
     if (fehler.contains(QLatin1String("Cannot connect to server")))
         return QStringLiteral("Der Onlinespeicher ist nicht erreichbar. Bitte prüfen Sie Ihre Internetverbindung und "
                               "die Adresse und den Port des Onlinespeichers; ist beides richtig, ist der Dienst "
@@ -131,7 +131,7 @@ QString VerbindungsfehlerText(const QString& fehler)
         return QStringLiteral("Bitte geben Sie einen gültigen Benutzernamen und ein gültiges Passwort an.  ") + hinweis;
     // A server key that is not trusted is said as it is.
     if (fehler.startsWith(QStringLiteral("Hostschlüssel")))
-        return fehler;
+        return DokuFehlerAnzeige(fehler);
     return QStringLiteral("Der Benutzername und/oder das Passwort sind falsch. ") + hinweis + d::details(fehler);
 }
 
@@ -164,7 +164,7 @@ bool VerbindungTesten(const QString& host, int port, const QString& verzeichnis,
             d::webdavTesten(host, verzeichnis, benutzer, passwort);
         } catch (const std::exception& e) {
             ergebnis = false;
-            meldung = VerbindungsfehlerText(DokuFehlerText(e));
+            meldung = VerbindungsfehlerText(DokuFehlerRoh(e));
         }
         Form_Doku_Datacon->WebDAVClient_Disconnect();
     } else {
@@ -172,7 +172,7 @@ bool VerbindungTesten(const QString& host, int port, const QString& verzeichnis,
             d::sftpTesten(host, port, verzeichnis, benutzer, passwort);
         } catch (const std::exception& e) {
             ergebnis = false;
-            meldung = VerbindungsfehlerText(DokuFehlerText(e));
+            meldung = VerbindungsfehlerText(DokuFehlerRoh(e));
         }
     }
     return ergebnis;

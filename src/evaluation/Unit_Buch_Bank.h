@@ -81,8 +81,10 @@ public:
     void Bankdaten_tmp_PeriodeFiltern();
     void Bankdaten_tmp_DoppelteFiltern();
     void Bankdaten_Einfuegen();
-    // Fills the grid from clipboard-like text, laid out by the visible
-    // columns; the grid is emptied first.
+    // Fills the grid from clipboard-like text, one line per row, its cells
+    // laid out by the visible columns (missing ones stay empty); the grid is
+    // emptied first. A line with more cells than columns refuses the whole
+    // text, and the grid stays as it was.
     void TextEinfuegen(const QString& text);
 
     // ---- column profiles (Unit_Buch_Bank_Spalten.cpp)

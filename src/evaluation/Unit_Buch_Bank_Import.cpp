@@ -38,6 +38,17 @@ QString pastezelle(const QString& roh)
     return cutText(z, 40);
 }
 
+// The refusal of a pasted line with more columns than the grid shows.
+QString zuVieleSpalten(int zeile, int spalten, int sichtbar)
+{
+    return QStringLiteral("Zeile %1 der Zwischenablage hat %2 Spalten, der Eingabebereich zeigt aber nur %3 Spalten. "
+                          "Es wurde nichts eingelesen.\r\rBitte kopieren Sie nur die Spalten der Bankbewegungen oder "
+                          "passen Sie die Spalten des Eingabebereichs an (\"Spalten anpassen\").")
+        .arg(zeile)
+        .arg(spalten)
+        .arg(sichtbar);
+}
+
 // An amount in English form: commas between groups of three digits and a
 // point as the decimal mark (1,234.56).
 bool englischeForm(const QString& betrag)
@@ -201,34 +212,45 @@ void TFrame_Buch_Bank::CB_CSV_EinfuegenClick(QObject*)
 void TFrame_Buch_Bank::TextEinfuegen(const QString& eingabe)
 {
     namespace d = buch_bank_import_detail;
-    // Rows of an earlier paste must not be imported with the new ones.
-    BankModell->leeren();
-    // Spreadsheets end rows with CR LF, CR or LF alike.
-    QString text = eingabe;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
-    text.replace(u'\n', u'\r');
     const QList<int> spalten = SichtbareSpalten();
     const int n = static_cast<int>(spalten.size());
     if (n == 0)
         return;
-    qsizetype pos = 0;
-    for (int zeile = 0; zeile < kZeilen - 1; ++zeile) {
-        const qsizetype anfang = pos;
-        for (int c = 0; c < n; ++c) {
-            const QChar trenner = c < n - 1 ? u'\t' : u'\r';
-            const qsizetype ende = text.indexOf(trenner, pos);
-            if (ende < 0) {
-                BankModell->setzen(spalten[c], zeile, QString());
-                continue;
-            }
-            BankModell->setzen(spalten[c], zeile, d::pastezelle(text.mid(pos, ende - pos)));
-            pos = ende + 1;
-        }
-        // A rest that is no whole row any more is not read; neither is a
-        // row that consumed nothing (a last line without line break).
-        if (text.size() - pos < 5 || pos == anfang)
-            break;
+    // Each line of the clipboard is one row of the grid; spreadsheets end
+    // lines with CR LF, CR or LF alike, and the last line break is no row.
+    QString text = eingabe;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    const QStringList zeilen = text.isEmpty() ? QStringList() : text.split(u'\n');
+    if (zeilen.size() > kZeilen - 1) {
+        showMessage(QStringLiteral("Die Zwischenablage enthält %1 Zeilen, der Eingabebereich fasst höchstens %2 Zeilen. "
+                                   "Es wurde nichts eingelesen.\r\rBitte kopieren und übernehmen Sie die "
+                                   "Bankbewegungen in mehreren Teilen.")
+                        .arg(zeilen.size())
+                        .arg(kZeilen - 1));
+        return;
     }
+    QList<QStringList> zellen;
+    zellen.reserve(zeilen.size());
+    for (qsizetype z = 0; z < zeilen.size(); ++z) {
+        // A blank line stays an empty row, which the check passes over.
+        QStringList teile = zeilen[z].trimmed().isEmpty() ? QStringList() : zeilen[z].split(u'\t');
+        // Empty cells a selection wider than the data leaves at the end hold nothing to lose.
+        while (teile.size() > n && teile.last().trimmed().isEmpty())
+            teile.removeLast();
+        if (teile.size() > n) {
+            showMessage(d::zuVieleSpalten(static_cast<int>(z + 1), static_cast<int>(teile.size()), n));
+            return;
+        }
+        zellen << teile;
+    }
+    // Rows of an earlier paste must not be imported with the new ones.
+    BankModell->leeren();
+    for (qsizetype z = 0; z < zellen.size(); ++z)
+        for (qsizetype c = 0; c < zellen[z].size(); ++c)
+            BankModell->setzen(spalten[c], static_cast<int>(z), d::pastezelle(zellen[z][c]));
     BankModell->alleGeaendert();
 }
 

@@ -19,7 +19,9 @@ private:
 };
 
 // A statement the database engine refused. The German text names the
-// failure; the engine's own message and the statement are kept for the log.
+// failure (in German where the engine's code names a cause such as a
+// read-only file); the engine's own message and the statement are kept for
+// the log.
 class SqlError : public AppError {
 public:
     SqlError(const QString& engineMessage, const QString& statement, int code);

@@ -36,6 +36,7 @@
 #include "shell/Unit_Sys_Verein_anlegen.h"
 #include "shell/Unit_Sys_Vereine_Verwalten.h"
 #include "tax/Unit_Buch_EUER.h"
+#include "tax/Unit_Buch_Elster_Stammdaten.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -419,13 +420,25 @@ void TForm_Master::SchreibknoepfeSetzen(QWidget* nurFrame)
     if (TFrame_Spenden_Drucken* f = Frame_Spenden_Drucken.vorhanden())
         knoepfe << f->SB_Layout_bearbeiten << f->SB_Standard_Layout;
     if (TFrame_Sys_Vereine_Verwalten* f = Frame_Sys_Vereine_Verwalten.vorhanden())
-        knoepfe << f->CB_Neues_Jahr << f->CB_aktualisieren << f->CB_loeschen;
+        knoepfe << f->CB_Neues_Jahr << f->CB_aktualisieren << f->CB_loeschen << f->CB_Verein_loeschen
+                << f->CB_USt_Einstell;
     if (TFrame_Sys_Datensicherung* f = Frame_Sys_Datensicherung.vorhanden())
         knoepfe << f->CornerButtonHerstellen;
     // The answers of the EÜR form are the club's: a reader sees them only.
     if (TFrame_Buch_EUER* f = Frame_Buch_EUER.vorhanden())
         knoepfe << f->RadioButton_UST_REGEL << f->RadioButton_UST_KLEIN << f->CB_Verkauf_Betrieb
                 << f->CB_Verkauf_Grundstueck;
+    // The ELSTER master data: a reader sees them and may check them, not
+    // change them. The sheet may live in the overlay by now.
+    QList<TEdit*> nurLesbar;
+    if (TFrame_Buch_Elster_Stammdaten* f = Frame_Buch_Elster_Stammdaten.vorhanden(); f && (!nurFrame || nurFrame == f)) {
+        for (QWidget* k : std::initializer_list<QWidget*>{
+                 f->CB_Aenderung_speichern, f->BT_Steuernummer_Erstellen, f->BT_Zertladen, f->CB_EL_STAMM_BuLand,
+                 f->CB_EL_STAMM_Finanzamt, f->RB_EL_Ubermittel_U, f->RB_EL_Ubermittel_B, f->CB_Rechtsform,
+                 f->CB_Einkunftsart, f->CB_Betriebsinhaber})
+            k->setEnabled(schreiben);
+        nurLesbar << f->Rect_Elster_Stamm_Back->findChildren<TEdit*>();
+    }
     for (QWidget* k : knoepfe)
         if (!nurFrame || nurFrame->isAncestorOf(k))
             k->setEnabled(schreiben);
@@ -433,7 +446,9 @@ void TForm_Master::SchreibknoepfeSetzen(QWidget* nurFrame)
     if (TFrame_Buch_Journale* f = Frame_Buch_Journale.vorhanden())
         for (TEdit* e : {f->Edit_Berater, f->Edit_Mandant})
             if (!nurFrame || nurFrame->isAncestorOf(e))
-                e->setReadOnly(!schreiben);
+                nurLesbar << e;
+    for (TEdit* e : nurLesbar)
+        e->setReadOnly(!schreiben);
 }
 
 void TForm_Master::vereinAnlegenNachEdition(TFrame_Sys_Verein_anlegen* f) const

@@ -232,8 +232,8 @@ void TFrame_Sys_Nutzer::onlinePanelsBauen()
                                          "des Vereins.\n\nMit dem Administratorpasswort legen Sie die Nutzer Ihres "
                                          "Vereins an und vergeben deren Rechte. Der Datenschlüssel wird für jede "
                                          "Anmeldung an einem weiteren Computer benötigt.\n\nDas Programm speichert "
-                                         "diese Daten nicht im Klartext: Ohne dieses Blatt können sie nicht "
-                                         "wiederhergestellt werden."),
+                                         "diese Daten nicht im Klartext: Ohne dieses Blatt lassen sich Passwort und "
+                                         "Datenschlüssel nicht wiederherstellen."),
                           0, 0, 292);
     hinweis->setFontColor(Farbe::Dunkelrot);
     CB_Druckvor_zurueck = knopf(Rect_Nutzer_Admin_Drucken, "CB_Druckvor_zurueck",

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <sqlite3.h>
 
 FrameZeiger<TForm_Sys_Servicetool> Form_Sys_Servicetool;
 
@@ -207,7 +208,12 @@ void TForm_Sys_Servicetool::Button1Click(QObject*)
         FDQuery1.open();
     } catch (const std::exception& e) {
         db.exec(QStringLiteral("pragma query_only = off"));
-        reportError(e);
+        const auto* sql = dynamic_cast<const SqlError*>(&e);
+        if (sql && (sql->code() & 0xff) == SQLITE_READONLY)
+            showMessage(QStringLiteral("Die Anweisung würde die Datenbank ändern; \"Select ausführen\" liest nur, es "
+                                       "wurde nichts geändert.\r\rÄnderungen führen Sie mit \"SQL ausführen\" aus."));
+        else
+            reportError(e);
         return;
     }
     db.exec(QStringLiteral("pragma query_only = off"));

@@ -213,8 +213,8 @@ TFrame_Buch_Elster_Stammdaten::TFrame_Buch_Elster_Stammdaten(QWidget* parent) : 
     // Title, the notice on a missing ELSTER library and the fields one below
     // the other: the fields follow the lines the notice takes.
     auto* titel = makeHeading(p, "Text_Elster_Titel", QStringLiteral("Elster Stammdaten"), 16);
-    titel->resize(500, 32);
-    setMargins(titel, QMargins(20, 8, 0, 0));
+    titel->resize(500, 28);
+    setMargins(titel, QMargins(20, 6, 0, 0));
     setAlign(titel, TAlignLayout::Top);
     Text_Bibliothek_Hinweis = makeControl<TText>(p, "Text_Bibliothek_Hinweis");
     Text_Bibliothek_Hinweis->setFontColor(Farbe::Dunkelrot);
@@ -224,8 +224,8 @@ TFrame_Buch_Elster_Stammdaten::TFrame_Buch_Elster_Stammdaten(QWidget* parent) : 
     setAlign(Text_Bibliothek_Hinweis, TAlignLayout::Top);
     Text_Bibliothek_Hinweis->hide();
     auto* felder = makeControl<TLayout>(p, "Layout_Elster_Felder");
-    felder->resize(750, 490);
-    setMargins(felder, QMargins(0, 8, 0, 0));
+    felder->resize(750, 476);
+    setMargins(felder, QMargins(0, 4, 0, 0));
     setAlign(felder, TAlignLayout::Top);
 
     // tax office, tax numbers and certificate
@@ -302,10 +302,12 @@ TFrame_Buch_Elster_Stammdaten::TFrame_Buch_Elster_Stammdaten(QWidget* parent) : 
     uebermittler->addButton(RB_EL_Ubermittel_U);
     uebermittler->addButton(RB_EL_Ubermittel_B);
 
-    CB_STamm_Check = d::knopf(felder, "CB_STamm_Check", "Daten prüfen (USt- Voranm.)", 8, 312, 200);
-    CB_EUER_Pruefen = d::knopf(felder, "CB_EUER_Pruefen", "Daten prüfen (Anlage EÜR)", 8, 352, 200);
-    CB_Aenderung_speichern = d::knopf(felder, "CB_Aenderung_speichern", "Änderung speichern", 8, 416, 200);
-    CB_Aenderung_Abbrechen = d::knopf(felder, "CB_Aenderung_Abbrechen", "Abbrechen", 8, 456, 200);
+    // The buttons end with the EÜR group, so that the sheet keeps room below
+    // for the lines of the notice and for a window's title bar on a small screen.
+    CB_STamm_Check = d::knopf(felder, "CB_STamm_Check", "Daten prüfen (USt- Voranm.)", 8, 304, 200);
+    CB_EUER_Pruefen = d::knopf(felder, "CB_EUER_Pruefen", "Daten prüfen (Anlage EÜR)", 8, 342, 200);
+    CB_Aenderung_speichern = d::knopf(felder, "CB_Aenderung_speichern", "Änderung speichern", 8, 394, 200);
+    CB_Aenderung_Abbrechen = d::knopf(felder, "CB_Aenderung_Abbrechen", "Abbrechen", 8, 436, 200);
 
     // Cleaned on leaving: the names and address texts, not numbers, PIN or path.
     for (TEdit* e : {ED_EL_U_Bezeichnung, ED_EL_U_Nachname, ED_EL_U_Vorname, ED_EL_U_Strasse, ED_EL_U_Hausnr_Zusatz,
@@ -368,8 +370,8 @@ bool TFrame_Buch_Elster_Stammdaten::BibliothekPruefen()
     if (!m_bibliothekDa)
         Text_Bibliothek_Hinweis->setText(
             QStringLiteral("Hinweis: ") + m_grund
-            + QStringLiteral(" Bundesland und Finanzamt tragen Sie deshalb mit ihrer Nummer selbst ein; die Elster "
-                             "Steuernummer, die Steuernummer und das Zertifikat können hier nicht geprüft werden."));
+            + QStringLiteral(" Bundesland und Finanzamt tragen Sie mit ihrer Nummer selbst ein; Steuernummern und "
+                             "Zertifikat werden hier nicht geprüft."));
     Text_Bibliothek_Hinweis->setVisible(!m_bibliothekDa);
     // The notice takes the lines of its text, the fields below follow it.
     realign(Rect_Elster_Stamm_Back);

@@ -237,6 +237,46 @@ TEST_F(ReferenzdatenTest, CorrectedTemplateKeysReachNewAndExistingPeriods)
     }
 }
 
+// Template names spelt wrongly in former templates: a new period gets the
+// corrected name, an existing period's account of that number and former
+// name gets it at the reload; a name the user gave, or the former name under
+// another number, stays.
+TEST_F(ReferenzdatenTest, CorrectedTemplateNamesReachNewAndExistingPeriods)
+{
+    const auto name = [&](qint64 periode, qint64 nummer) {
+        return db().scalar(QStringLiteral("select ktobezeichnung from ktoplan where vereinsstamm_id = ? and ktonummer = ?"),
+                           {periode, nummer})
+            .toString();
+    };
+    const struct {
+        qint64 nummer;
+        const char* alt;
+        const char* neu;
+    } faelle[] = {
+        {7670, "Vereinnahme Umsatzsteuer (autom.)", "Vereinnahmte Umsatzsteuer (autom.)"},
+        {7671, "Vereinnahme Umsatzsteuer nicht abzieb. Aufw. (autom.)",
+         "Vereinnahmte Umsatzsteuer nicht abziehb. Aufw. (autom.)"},
+        {7673, "Gezahlte Vorsteuer nicht abbzieb. Auuf. (autom.)", "Gezahlte Vorsteuer nicht abziehb. Aufw. (autom.)"},
+    };
+    const QDate beginn(2024, 1, 1);
+    const qint64 neu = periodeAnlegen(60, beginn, 470);
+    kontenplanAusVorlage(neu, 60, beginn);
+    const qint64 alt = periodeAnlegen(60, beginn, 471);
+    for (const auto& f : faelle) {
+        kontoAnlegen(alt, f.nummer, QString::fromUtf8(f.alt));
+        kontoAnlegen(alt, f.nummer + 100, QString::fromUtf8(f.alt));
+    }
+    kontoAnlegen(alt, 7672, QStringLiteral("Vereinnahme Umsatzsteuer (eigene)"));
+    ReferenzdatenAktualisieren();
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.nummer);
+        EXPECT_EQ(name(neu, f.nummer), QString::fromUtf8(f.neu)) << "new period";
+        EXPECT_EQ(name(alt, f.nummer), QString::fromUtf8(f.neu)) << "existing period after the reload";
+        EXPECT_EQ(name(alt, f.nummer + 100), QString::fromUtf8(f.alt)) << "the user's own account of that name";
+    }
+    EXPECT_EQ(name(alt, 7672), QStringLiteral("Vereinnahme Umsatzsteuer (eigene)"));
+}
+
 TEST_F(ReferenzdatenTest, TheCorrectionsTouchOnlyTheCurrentPeriod)
 {
     const qint64 alt = periodeAnlegen(10, QDate(2019, 1, 1), 500);

@@ -331,8 +331,11 @@ TEST_F(ServerEinstellungenTest, TheDeleteProtectionOfAnSftpStoreIsSavedFromItsPa
 {
     // An SFTP store has no provider to tick; its OK tests and saves all the same.
     speicherEinrichten(SpeicherArt::SFTP);
+    administrator(crypto::passwordHash(QStringLiteral("Verwalter!")));
     for (const bool an : {true, false}) {
         EXPECT_TRUE(e->Init(TModusEinstellungen::mNormal, TStartTab::tLoeschSchutz));
+        e->Edit_Auswahl_Nutzerverw_Start_Passwort->setText(QStringLiteral("Verwalter!"));
+        e->CornerButtonPWDOkClick();
         ASSERT_EQ(e->TabControl1->activeTab(), e->TabItemLoeschSchutz);
         e->cbFTPLoeschSchutz->setChecked(an);
         e->ButtonOk1Click();
@@ -344,6 +347,69 @@ TEST_F(ServerEinstellungenTest, TheDeleteProtectionOfAnSftpStoreIsSavedFromItsPa
     EXPECT_EQ(DokuEinstellungen.Passwort, DokuServer::Passwort);
     EXPECT_EQ(schluessel(DokuSchluessel::EinstMaxNr), QStringLiteral("3"));
     EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'|').toStdString();
+}
+
+// The delete protection goes on only where a user "Administrator" exists
+// and off only with his password, as a protected deletion does; a refusal
+// says why and leaves the protection as it was, stored and shown.
+TEST_F(ServerEinstellungenTest, TheDeleteProtectionChangesOnlyWithTheAdministrator)
+{
+    speicherEinrichten(SpeicherArt::SFTP);
+    const QString anlegen = QStringLiteral("Für diesen Verein ist noch kein Nutzer \"Administrator\" angelegt.");
+    const struct {
+        const char* fall;
+        bool administrator;
+        bool vorher, angekreuzt;
+        const char* passwort;  // nullptr: the prompt is left with "Abbrechen"
+        bool nachher;
+        QString meldung;  // the part of the one message; empty: none
+    } faelle[] = {
+        {"on without administrator", false, false, true, "", false,
+         anlegen + QStringLiteral(" Bitte legen Sie ihn auf dem Startbildschirm unter \"Nutzer und Passwörter\" an. Der "
+                                  "Löschschutz bleibt ausgeschaltet.")},
+        {"off without administrator", false, true, false, "", true,
+         anlegen + QStringLiteral(" Bitte legen Sie ihn auf dem Startbildschirm unter \"Nutzer und Passwörter\" an. Der "
+                                  "Löschschutz bleibt aktiviert.")},
+        {"off, wrong password", true, true, false, "verwalter!", true,
+         QStringLiteral("Das eingegebene Administratorpasswort ist nicht korrekt.")},
+        {"off, prompt cancelled", true, true, false, nullptr, true, {}},
+        {"off with his password", true, true, false, "Verwalter!", false, {}},
+        {"on with his password", true, false, true, "Verwalter!", true, {}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        env->db().exec(QStringLiteral("delete from nutzer"));
+        if (f.administrator)
+            administrator(crypto::passwordHash(QStringLiteral("Verwalter!")));
+        env->db().exec(QStringLiteral("update sonstige_angaben set inhalt = ? where referenz = ?"),
+                       {f.vorher ? QStringLiteral("1") : QStringLiteral("0"), DokuSchluessel::LoeschSchutz});
+        env->messages().texts.clear();
+        ASSERT_TRUE(e->Init(TModusEinstellungen::mNormal, TStartTab::tLoeschSchutz));
+        if (f.administrator) {
+            ASSERT_EQ(e->TabControl1->activeTab(), e->TabItemPasswortabfrage);
+            if (!f.passwort) {
+                e->ButtonPWDAbbrechenClick();
+            } else {
+                e->Edit_Auswahl_Nutzerverw_Start_Passwort->setText(QString::fromUtf8(f.passwort));
+                e->CornerButtonPWDOkClick();
+            }
+        }
+        // Whoever reached the page changes the tick and presses OK.
+        if (e->TabControl1->activeTab() == e->TabItemLoeschSchutz) {
+            e->cbFTPLoeschSchutz->setChecked(f.angekreuzt);
+            e->ButtonOk1Click();
+        }
+        EXPECT_EQ(schluessel(DokuSchluessel::LoeschSchutz), f.nachher ? QStringLiteral("1") : QStringLiteral("0"));
+        if (f.meldung.isEmpty()) {
+            EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'|').toStdString();
+            continue;
+        }
+        ASSERT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
+        EXPECT_TRUE(meldungen()[0].contains(f.meldung)) << meldungen()[0].toStdString();
+        if (!f.administrator) {
+            EXPECT_EQ(e->cbFTPLoeschSchutz->isChecked(), f.vorher);
+        }
+    }
 }
 
 } // namespace

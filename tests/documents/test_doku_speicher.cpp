@@ -25,7 +25,7 @@ const QString FalschesPasswort = QStringLiteral("Der Benutzername und/oder das P
 const QString OrdnerFehlt = QStringLiteral(
     "Das Verzeichnis gibt es auf dem Onlinespeicher nicht, und es lässt sich dort auch nicht anlegen. Bitte prüfen Sie "
     "die Angabe des Verzeichnisses: Die Verzeichnisse darüber müssen auf dem Onlinespeicher schon vorhanden "
-    "sein.\n\nDetails: \nNo such file: ");
+    "sein.\n\nDetails: \nNicht vorhanden: ");
 
 class SpeicherTest : public DokuTest, public ::testing::WithParamInterface<SpeicherArt> {
 protected:
@@ -67,7 +67,7 @@ TEST_P(SpeicherTest, TheConnectionTestNamesTheCauseOfAFailure)
     meldung.clear();
     const QString fehlt = QStringLiteral("/fehlt/unter/KFVFR_%1/").arg(periode);
     EXPECT_FALSE(testen(DokuServer::Passwort, fehlt, meldung));
-    EXPECT_EQ(meldung, OrdnerFehlt + (webdav ? QStringLiteral("PROPFIND ") : QStringLiteral("opendir ")) + fehlt);
+    EXPECT_EQ(meldung, OrdnerFehlt + (webdav ? QStringLiteral("PROPFIND ") : QStringLiteral("Verzeichnis öffnen ")) + fehlt);
 
     meldung.clear();
     EXPECT_FALSE(testen(DokuServer::Passwort, DokuEinstellungen.ServerVerzeichnis, meldung, true));
@@ -90,7 +90,7 @@ TEST_P(SpeicherTest, AStoreThatDoesNotAnswerIsCalledUnreachable)
                                                   "Internetverbindung und die Adresse und den Port des "
                                                   "Onlinespeichers")))
         << meldung.toStdString();
-    EXPECT_TRUE(meldung.contains(QStringLiteral("Details: \nCannot connect to server"))) << meldung.toStdString();
+    EXPECT_TRUE(meldung.contains(QStringLiteral("Details: \nKeine Verbindung zum Server"))) << meldung.toStdString();
     EXPECT_FALSE(meldung.contains(QStringLiteral("Anbieter")));
 }
 

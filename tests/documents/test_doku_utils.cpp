@@ -121,8 +121,8 @@ TEST(DokuTexte, StoreKindAndConnectionTexts)
         {"Cannot connect to server 127.0.0.1:1 (Connection refused)",
          QStringLiteral("Der Onlinespeicher ist nicht erreichbar. Bitte prüfen Sie Ihre Internetverbindung und die "
                         "Adresse und den Port des Onlinespeichers; ist beides richtig, ist der Dienst vielleicht "
-                        "vorübergehend gestört.\n\nDetails: \nCannot connect to server 127.0.0.1:1 (Connection "
-                        "refused)")},
+                        "vorübergehend gestört.\n\nDetails: \nKeine Verbindung zum Server 127.0.0.1:1 (Verbindung "
+                        "abgelehnt)")},
         {"Cannot connect to server: es ist kein Server angegeben.",
          QStringLiteral("Bitte prüfen Sie die Angaben zum Onlinespeicher: es ist kein Server angegeben.")},
         {"Cannot connect to server: der Port 0 ist ungültig.",
@@ -131,7 +131,8 @@ TEST(DokuTexte, StoreKindAndConnectionTexts)
         {"No such file: opendir /fehlt/KFVFR_1/",
          QStringLiteral("Das Verzeichnis gibt es auf dem Onlinespeicher nicht, und es lässt sich dort auch nicht "
                         "anlegen. Bitte prüfen Sie die Angabe des Verzeichnisses: Die Verzeichnisse darüber müssen auf "
-                        "dem Onlinespeicher schon vorhanden sein.\n\nDetails: \nNo such file: opendir /fehlt/KFVFR_1/")},
+                        "dem Onlinespeicher schon vorhanden sein.\n\nDetails: \nNicht vorhanden: Verzeichnis öffnen "
+                        "/fehlt/KFVFR_1/")},
         {"Unknown host nirgends.invalid", QStringLiteral("Bitte wählen Sie einen gültigen FTP-Server aus.")},
         {"Permission denied: mkdir /x", QStringLiteral("Bitte geben Sie ein gültiges Verzeichnis an.")},
         {"Connection failed: weg",
@@ -144,6 +145,44 @@ TEST(DokuTexte, StoreKindAndConnectionTexts)
     };
     for (const auto& t : texte)
         EXPECT_EQ(VerbindungsfehlerText(QString::fromUtf8(t.fehler)), t.text) << t.fehler;
+}
+
+// What the store's clients and the network layers under them say reaches
+// the user in German; a text already German stays as it is.
+TEST(DokuTexte, TheNetworksWordsAreToldInGerman)
+{
+    const struct {
+        const char* roh;
+        const char* gezeigt;
+    } faelle[] = {
+        {"Cannot connect to server dav.example.org (Socket operation timed out)",
+         "Keine Verbindung zum Server dav.example.org (Zeitüberschreitung)"},
+        {"Cannot connect to server 10.0.0.5:22 (Timeout connecting to 10.0.0.5)",
+         "Keine Verbindung zum Server 10.0.0.5:22 (Zeitüberschreitung beim Verbinden mit 10.0.0.5)"},
+        {"Unknown host dav.example.org (Host dav.example.org not found)",
+         "Unbekannter Server dav.example.org (Server dav.example.org nicht gefunden)"},
+        {"Unknown host sftp.example.org (Failed to resolve hostname sftp.example.org (Name or service not known))",
+         "Unbekannter Server sftp.example.org (Der Servername sftp.example.org lässt sich nicht auflösen (Name oder "
+         "Dienst unbekannt))"},
+        {"Cannot connect to server dav.example.org (Remote host closed connection)",
+         "Keine Verbindung zum Server dav.example.org (Der Server hat die Verbindung geschlossen)"},
+        {"Cannot connect to server dav.example.org (Network unreachable)",
+         "Keine Verbindung zum Server dav.example.org (Netzwerk nicht erreichbar)"},
+        {"Connection failed: remove /belege/a.pdf (Socket error: disconnected)",
+         "Verbindung gescheitert: Datei löschen /belege/a.pdf (Verbindung getrennt)"},
+        {"No such file: stat /belege/a.pdf", "Nicht vorhanden: Angaben lesen zu /belege/a.pdf"},
+        {"Cannot connect to server: der Port 0 ist ungültig.", "Keine Verbindung zum Server: der Port 0 ist ungültig."},
+        {"Das Zertifikat des Onlinespeichers dav.example.org ist nicht vertrauenswürdig (SSL handshake failed)",
+         "Das Zertifikat des Onlinespeichers dav.example.org ist nicht vertrauenswürdig (TLS-Verbindungsaufbau "
+         "gescheitert)"},
+        {"Die Datei „a.pdf“ kann nicht gelesen werden: Keine Berechtigung",
+         "Die Datei „a.pdf“ kann nicht gelesen werden: Keine Berechtigung"},
+    };
+    for (const auto& f : faelle) {
+        const QString gezeigt = DokuFehlerAnzeige(QString::fromUtf8(f.roh));
+        EXPECT_EQ(gezeigt, QString::fromUtf8(f.gezeigt));
+        EXPECT_EQ(DokuFehlerAnzeige(gezeigt), gezeigt) << "told twice, the same";
+    }
 }
 
 // The store as a message names it: the provider of a predefined address,
@@ -184,11 +223,12 @@ TEST(DokuTexte, AStoreThatCannotBeUsedShowsNeitherUserNorPassword)
         const char* details;
         const char* gezeigt;
     } faelle[] = {
-        {"Authentication failed for user anna", "Authentication failed for user ***"},
+        {"Access denied for 'anna'. Authentication that can continue: password",
+         "Zugang abgelehnt (***). Weitere Anmeldeverfahren: password"},
         {"https://anna:Beleg-Ablage 2024!@dav.example.org/belege", "https://***:***@dav.example.org/belege"},
-        {"Permission denied: opendir /home/anna/belege/", "Permission denied: opendir /home/***/belege/"},
+        {"Permission denied: opendir /home/anna/belege/", "Keine Berechtigung: Verzeichnis öffnen /home/***/belege/"},
         {"Cannot connect to server johanna.example.org (Connection refused)",
-         "Cannot connect to server johanna.example.org (Connection refused)"},
+         "Keine Verbindung zum Server johanna.example.org (Verbindung abgelehnt)"},
     };
     for (const auto& f : faelle) {
         const DokuSpeicherNichtErreichbar e(QStringLiteral("WebDAV-Speicher https://dav.example.org"),

@@ -78,9 +78,9 @@ TEST_F(BankTest, ThePasteFillsTheVisibleColumnsInProfileOrder)
         {"CR alone", QStringLiteral("01.02.2024\tStadtwerke\tStrom Mai\t-45,10\r02.02.2024\tA\tB\t1,00\r"),
          {{"01.02.2024", "Stadtwerke", "Strom Mai", "-45,10"}, {"02.02.2024", "A", "B", "1,00"}}},
         {"last line without line break", QStringLiteral("01.02.2024\tA\tB\t1,00\r\n02.02.2024\tC\tD\t2,00"),
-         {{"01.02.2024", "A", "B", "1,00"}, {"02.02.2024", "C", "D", ""}}},
-        {"a short rest is not read", QStringLiteral("01.02.2024\tA\tB\t1,00\r\nx\ty\r\n"),
-         {{"01.02.2024", "A", "B", "1,00"}, {"", "", "", ""}}},
+         {{"01.02.2024", "A", "B", "1,00"}, {"02.02.2024", "C", "D", "2,00"}}},
+        {"a short line is a row of its own", QStringLiteral("01.02.2024\tA\tB\t1,00\r\nx\ty\r\n"),
+         {{"01.02.2024", "A", "B", "1,00"}, {"x", "y", "", ""}}},
         {"cut at 40", QStringLiteral("01.02.2024\t") + QString(45, u'N') + QStringLiteral("\tB\t1,00\r\n"),
          {{"01.02.2024", QString(40, u'N'), "B", "1,00"}}},
     };
@@ -95,6 +95,63 @@ TEST_F(BankTest, ThePasteFillsTheVisibleColumnsInProfileOrder)
             EXPECT_EQ(zeile(z, spalten), f.zeilen[z]) << "row " << z;
         EXPECT_EQ(zeile(4, spalten), (QStringList{"", "", "", ""}));
     }
+}
+
+// Every line of the clipboard is one row: a line with fewer cells than the
+// grid has columns leaves the rest of its row empty instead of running on
+// into the next line; a line with more cells refuses the whole paste,
+// naming the line, and the grid keeps what it held.
+TEST_F(BankTest, EachClipboardLineIsOneRowAndALongerLineRefusesThePaste)
+{
+    profil(QStringLiteral("01040203"));
+    const QString alt = QStringLiteral("09.09.2024\tAlt\tAlt\t9,00\r\n");
+    const struct {
+        const char* fall;
+        QString text;
+        QList<QStringList> zeilen;  // the rows as they stand afterwards
+        QString meldung;
+    } faelle[] = {
+        {"exact lines", QStringLiteral("01.02.2024\t1,00\tA\tB\r\n02.02.2024\t2,00\tC\tD\r\n"),
+         {{"01.02.2024", "1,00", "A", "B"}, {"02.02.2024", "2,00", "C", "D"}, {"", "", "", ""}}, {}},
+        {"short lines stay apart", QStringLiteral("01.02.2024\t1,00\tA\n02.02.2024\t2,00\n03.02.2024\n"),
+         {{"01.02.2024", "1,00", "A", ""}, {"02.02.2024", "2,00", "", ""}, {"03.02.2024", "", "", ""}}, {}},
+        {"blank lines stay empty rows", QStringLiteral("01.02.2024\t1,00\tA\tB\r\n\r\n\t\t\r\n04.02.2024\t4,00\tG\tH"),
+         {{"01.02.2024", "1,00", "A", "B"}, {"", "", "", ""}, {"", "", "", ""}, {"04.02.2024", "4,00", "G", "H"}}, {}},
+        {"empty cells beyond the grid hold nothing", QStringLiteral("01.02.2024\t1,00\tA\tB\t\t \r\n"),
+         {{"01.02.2024", "1,00", "A", "B"}, {"", "", "", ""}}, {}},
+        {"a long line at line 3", QStringLiteral("01.02.2024\t1,00\tA\tB\r\n02.02.2024\t2,00\r\n"
+                                                  "03.02.2024\t3,00\tE\tF\tG\r\n04.02.2024\t4,00\tG\tH\r\n"),
+         {{"09.09.2024", "Alt", "Alt", "9,00"}, {"09.09.2024", "Alt", "Alt", "9,00"}},
+         QStringLiteral("Zeile 3 der Zwischenablage hat 5 Spalten, der Eingabebereich zeigt aber nur 4 Spalten. Es "
+                        "wurde nichts eingelesen.\r\rBitte kopieren Sie nur die Spalten der Bankbewegungen oder passen "
+                        "Sie die Spalten des Eingabebereichs an (\"Spalten anpassen\").")},
+    };
+    const QList<int> spalten{C::C_Datum, C::C_Betrag, C::C_Empfaenger, C::C_Verwend};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        bank().TextEinfuegen(alt.repeated(2));
+        env->messages().texts.clear();
+        bank().TextEinfuegen(f.text);
+        for (int z = 0; z < f.zeilen.size(); ++z)
+            EXPECT_EQ(zeile(z, spalten), f.zeilen[z]) << "row " << z;
+        EXPECT_EQ(meldungen(), f.meldung.isEmpty() ? QStringList() : QStringList{f.meldung});
+    }
+}
+
+// Lines with fewer cells than the grid's columns (nine of eleven) all come
+// in, each with its own amount.
+TEST_F(BankTest, ShortLinesOfAWideGridAllComeIn)
+{
+    profil(QStringLiteral("0104020306070809101112"));
+    QStringList zeilen;
+    for (int i = 1; i <= 4; ++i)
+        zeilen << QStringLiteral("0%1.02.2024\t%2,00\tName %1\tZweck %1\tx\tx\tx\tx\tx").arg(i).arg(i * 10);
+    bank().TextEinfuegen(zeilen.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    bank().CB_CSV_UebernehmenClick(nullptr);
+    EXPECT_EQ(meldungen(), QStringList());
+    EXPECT_EQ(abbildVon(QStringLiteral("select datum, betrag, empfaenger, verwendungszweck from bankdaten")),
+              (QStringList{"2024-02-01|10|Name 1|Zweck 1", "2024-02-02|20|Name 2|Zweck 2",
+                           "2024-02-03|30|Name 3|Zweck 3", "2024-02-04|40|Name 4|Zweck 4"}));
 }
 
 TEST_F(BankTest, TheGridCheckNamesTheFirstFaultyRow)

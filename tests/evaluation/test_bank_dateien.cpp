@@ -482,10 +482,23 @@ TEST_F(BankRealTest, PayPalActivityOverviewComesInByThePasteRoute)
 {
     start(jahr(2019));
     // Datum, Uhrzeit, Zeitzone, Name, Typ, Status, Währung, Brutto, seven more,
-    // Artikelbezeichnung as purpose; the last column takes the rest of the row
+    // Artikelbezeichnung as purpose, Artikelnummer
     bank().SpaltenProfilSpeichern(QStringLiteral("0106070208091004111213141516170318"));
     bank().SpaltenAusProfilAufbauen();
-    bank().TextEinfuegen(alsTabelle(realDataBytes(QStringLiteral("paypal_de_activity_41col.csv")), u','));
+    // All 41 columns are more than the grid shows: nothing comes in.
+    const QString tabelle = alsTabelle(realDataBytes(QStringLiteral("paypal_de_activity_41col.csv")), u',');
+    bank().TextEinfuegen(tabelle);
+    ASSERT_EQ(meldungen().size(), 1);
+    EXPECT_TRUE(meldungen()[0].startsWith(QStringLiteral("Zeile 1 der Zwischenablage hat 41 Spalten, der "
+                                                         "Eingabebereich zeigt aber nur 17 Spalten.")))
+        << meldungen()[0].toStdString();
+    EXPECT_TRUE(bank().Zelle(TFrame_Buch_Bank::C_Datum, 0).isEmpty());
+    env->messages().texts.clear();
+    // The columns the grid shows, as a user selects them in the spreadsheet.
+    QStringList links;
+    for (const QString& zeile : tabelle.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        links << QStringList(zeile.split(u'\t').mid(0, 17)).join(u'\t');
+    bank().TextEinfuegen(links.join(QStringLiteral("\r\n")));
     bank().CB_CSV_UebernehmenClick(nullptr);
     EXPECT_EQ(abbildVon(QStringLiteral("select datum, printf('%.2f', betrag), empfaenger from bankdaten")),
               (QStringList{"2019-10-15|-41.00|Empfaengername1.", "2019-11-17|63.89|Empfaengername2",

@@ -4,7 +4,9 @@
 #include "platform/sql/Dataset.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -73,6 +75,41 @@ TEST_F(DatasetTest, FailingStatementInTransactionLeavesDatabaseUnchanged)
     EXPECT_EQ(count("t"), 1);
     EXPECT_EQ(db.scalar(QStringLiteral("select name from t where id = 1")).toString(), QStringLiteral("alt"));
     EXPECT_EQ(db.transactionDepth(), 0);
+}
+
+// A refused statement is told in German: the cause where the engine's code
+// names one (a read-only database file above all), else the engine's text
+// that names the table or column.
+TEST_F(DatasetTest, ARefusedStatementIsToldInGerman)
+{
+    db.close();
+    Database nurLesen;
+    nurLesen.open(dir.filePath(QStringLiteral("t.db")), Database::OpenMode::ReadOnly);
+    const struct {
+        const char* fall;
+        std::function<void()> anweisung;
+        QString text;
+    } faelle[] = {
+        {"read-only file", [&] { nurLesen.exec(QStringLiteral("insert into t (id, name) values (5, 'x')")); },
+         QStringLiteral("Fehler in der Datenbank: Die Datenbankdatei ist schreibgeschützt, es wurde nichts gespeichert. "
+                        "Bitte prüfen Sie, ob die Datei und ihr Ordner beschrieben werden dürfen (Schreibrechte, kein "
+                        "schreibgeschütztes Laufwerk). (Fehlercode 8)")},
+        {"unknown table", [&] { nurLesen.exec(QStringLiteral("select * from gibtsnicht")); },
+         QStringLiteral("Fehler in der Datenbank: no such table: gibtsnicht")},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        try {
+            f.anweisung();
+            ADD_FAILURE() << "no error";
+        } catch (const SqlError& e) {
+            EXPECT_EQ(e.text(), f.text);
+        }
+    }
+    EXPECT_TRUE(SqlError(QStringLiteral("database is locked"), QString(), SQLITE_BUSY)
+                    .text()
+                    .startsWith(QStringLiteral("Fehler in der Datenbank: Die Datenbank ist gerade durch einen anderen "
+                                               "Vorgang gesperrt.")));
 }
 
 TEST_F(DatasetTest, SavepointsNest)

@@ -25,6 +25,7 @@
 #include "online/Unit_Sys_Datensicherung.h"
 #include "services/Unit_Sys_Meldungen.h"
 #include "shell/Unit_Sys_Meldung_Form.h"
+#include "shell/Unit_Sys_Vereine_Verwalten.h"
 #include "tax/Unit_Buch_EUER.h"
 #include "tax/Unit_Buch_Elster_Stammdaten.h"
 #include "tax/Unit_Buch_USt.h"
@@ -303,22 +304,40 @@ TEST_F(LesezugriffTest, EveryWritingFunctionRefusesAReader)
         alsLeser(f);
 }
 
-// The read-only switch leaves a reader the answers of the EÜR form and the
-// club's DATEV numbers to look at, not to change; a writer gets them back.
+// The read-only switch leaves a reader the answers of the EÜR form, the
+// ELSTER master data and the club's DATEV numbers to look at, not to
+// change, and greys the year panel's writing buttons; a writer gets them
+// back.
 TEST_F(LesezugriffTest, TheReadOnlySwitchLocksTheTaxFormsAnswersAndTheDatevNumbers)
 {
     TFrame_Buch_EUER* euer = Frame_Buch_EUER;
     TFrame_Buch_Journale* journale = Frame_Buch_Journale;
+    TFrame_Buch_Elster_Stammdaten* elster = Frame_Buch_Elster_Stammdaten;
+    TFrame_Sys_Vereine_Verwalten* jahre = Frame_Sys_Vereine_Verwalten;
     const QList<QWidget*> antworten = {euer->RadioButton_UST_REGEL, euer->RadioButton_UST_KLEIN,
-                                       euer->CB_Verkauf_Betrieb, euer->CB_Verkauf_Grundstueck};
+                                       euer->CB_Verkauf_Betrieb, euer->CB_Verkauf_Grundstueck,
+                                       elster->CB_Aenderung_speichern, elster->BT_Steuernummer_Erstellen,
+                                       elster->BT_Zertladen, elster->CB_EL_STAMM_BuLand, elster->CB_EL_STAMM_Finanzamt,
+                                       elster->RB_EL_Ubermittel_U, elster->RB_EL_Ubermittel_B, elster->CB_Rechtsform,
+                                       elster->CB_Einkunftsart, elster->CB_Betriebsinhaber, jahre->CB_Verein_loeschen,
+                                       jahre->CB_USt_Einstell, jahre->CB_loeschen};
+    QList<TEdit*> felder = {journale->Edit_Berater, journale->Edit_Mandant, elster->ED_EL_NoSteuNum,
+                            elster->ED_EL_U_Strasse, elster->ED_EL_B_Email, elster->Edit_Art_Betrieb};
+    // The checks only read: a reader may run them.
+    const QList<QWidget*> pruefungen = {elster->CB_STamm_Check, elster->CB_EUER_Pruefen, elster->CB_Aenderung_Abbrechen};
     for (const int recht : {1, 2, 1}) {
         SCOPED_TRACE(recht);
         NurLesen = recht;
         Form_DataCon->CallSubroutine(10700);
+        // Opened as the VAT screen opens it: the sheet keeps what the switch set.
+        elster->Bildschirmbereiten_ElsterStamm();
         for (QWidget* w : antworten)
             EXPECT_EQ(w->isEnabled(), recht == 2) << w->objectName().toStdString();
-        for (TEdit* e : {journale->Edit_Berater, journale->Edit_Mandant})
+        for (TEdit* e : felder)
             EXPECT_EQ(e->isReadOnly(), recht == 1) << e->objectName().toStdString();
+        for (QWidget* w : pruefungen)
+            EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+        RechteckSignalSenden(nullptr, SignalDeckkraft);
     }
 }
 

@@ -207,7 +207,10 @@ TEST_F(ServicetoolTest, ASelectCannotChangeTheDatabase)
     tool->Edit1->setText(QStringLiteral("delete from probe"));
     tool->Button1->click();
     EXPECT_EQ(probe().size(), 3);
-    ASSERT_EQ(env->messages().texts.size(), 1);
+    EXPECT_EQ(env->messages().texts,
+              QStringList{QStringLiteral("Die Anweisung würde die Datenbank ändern; \"Select ausführen\" liest nur, es "
+                                         "wurde nichts geändert.\r\rÄnderungen führen Sie mit \"SQL ausführen\" "
+                                         "aus.")});
     // afterwards the database takes changes again
     env->messages().answers = {QMessageBox::Yes};
     tool->Button6->click();

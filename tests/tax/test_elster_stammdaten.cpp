@@ -6,10 +6,16 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "online/MyCrypt.h"
+#include "shell/Unit_Master.h"
+#include "shell/Unit_Sys_ChangeFonts.h"
 #include "tax/Unit_Buch_Elster_Stammdaten.h"
 #include "tax/Unit_Elster_Eric.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 namespace {
@@ -162,6 +168,36 @@ TEST_F(ElsterStammTest, WithoutTheLibraryTheScreenOpensWithTheStoredDataToType)
     s().CB_Aenderung_speichernClick();
     EXPECT_EQ(wertVon("EL_ZERT_PIN"), pin) << "an untouched PIN field keeps the stored PIN";
     EXPECT_EQ(wertVon("EL_STAMM_Finanzamt"), QStringLiteral("2801 Offenburg"));
+}
+
+// The sheet as the program shows it, in the program's own font.
+class ElsterStammAnsicht : public ElsterStammTest {
+protected:
+    void vorDemStart() override { SystemFontServiceRegistrieren(); }
+};
+
+// At the window's smallest size, with the notice of the missing library,
+// every control of the sheet lies inside the window with room to spare below:
+// on a screen of that size a title bar takes the window's lowest lines.
+TEST_F(ElsterStammAnsicht, AtTheSmallestWindowEveryControlStaysClearOfItsFoot)
+{
+    constexpr int titelleiste = 30;
+    Form_Master->resize(Form_Master->minimumSize());
+    Form_Master->show();
+    s().Bildschirmbereiten_ElsterStamm();
+    QApplication::processEvents();
+    ASSERT_FALSE(s().Text_Bibliothek_Hinweis->isHidden());
+    const QRect frei(0, 0, Form_Master->width(), Form_Master->height() - titelleiste);
+    for (QWidget* w : s().Rect_Elster_Stamm_Back->findChildren<QWidget*>()) {
+        const bool bedienbar =
+            qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w);
+        if (!bedienbar || !w->isVisibleTo(s().Rect_Elster_Stamm_Back))
+            continue;
+        const QRect r(w->mapTo(Form_Master, QPoint()), w->size());
+        EXPECT_TRUE(frei.contains(r)) << w->objectName().toStdString() << " at " << r.y() << "+" << r.height();
+    }
+    RechteckSignalSenden(nullptr, 0.5);
+    Form_Master->hide();
 }
 
 TEST_F(ElsterStammTest, NothingStoredGivesTheClubEditionsDefaults)
