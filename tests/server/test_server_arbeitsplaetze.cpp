@@ -2,7 +2,8 @@
 // folder and database (kvr_arbeitsplatz_verein), against the test server:
 // creation, take-over through the access-data sheet, the write lock between
 // them, uploads at the change of period and downloads of the newer version,
-// a period deleted on the server, and the administrator's reset.
+// a period deleted on the server, the administrator's reset, and the login
+// that waits out a workstation killed during its save.
 
 #include "OnlineFixture.h"
 
@@ -27,6 +28,8 @@ public:
     }
     ~Arbeitsplatz()
     {
+        if (m_p.state() != QProcess::Running)
+            return;
         m_p.write("ende\n");
         if (!m_p.waitForFinished(20000)) {
             m_p.kill();
@@ -41,6 +44,12 @@ public:
     {
         senden(befehl);
         return antwort();
+    }
+    // The workstation is gone at once, as when its computer is switched off.
+    void abschiessen()
+    {
+        m_p.kill();
+        m_p.waitForFinished(5000);
     }
     // A command whose answer is read later, so two workstations work at once.
     void senden(const QString& befehl) { m_p.write((befehl + u'\n').toUtf8()); }
@@ -209,6 +218,68 @@ TEST(Arbeitsplaetze, ZweiArbeitsplaetzeSpeichernZugleichUndNurDerSperrhalterLaed
     EXPECT_EQ(versionen.value(0), 1);
     EXPECT_EQ(reg.wert(0, 0).toLongLong(), 1 + runden);
     EXPECT_EQ(blobs.wert(0, 3).toLongLong(), 1 + runden);
+}
+
+// A workstation killed during its save leaves its period on the server and
+// the wait status set. The next login elsewhere waits that out and then
+// offers read access: the offer, and whatever its buttons lead to, answer a
+// person's clicks and keys.
+TEST(Arbeitsplaetze, NachDemAbwartenEinesAbgebrochenenSpeicherns)
+{
+    const TestServer& server = TestServer::get();
+    ASSERT_TRUE(server.vorhanden()) << "Der Testserver fehlt (CTest-Fixture kvr_server).";
+    const qint64 verein = server.neuerVerein(true);
+    ASSERT_NE(verein, 0);
+    const QString n = QString::number(verein);
+    Arbeitsplatz a(QStringLiteral("Arbeitsplatz A"));
+    Arbeitsplatz b(QStringLiteral("Arbeitsplatz B"));
+    const QString anlage = a(QStringLiteral("anlegen ") + n);
+    ASSERT_TRUE(anlage.startsWith(QLatin1String("OK "))) << anlage.toStdString();
+    const QString schluessel = wert(anlage).section(u' ', 0, 0);
+    const QString anna = wert(a(QStringLiteral("nutzer Anna 0")));
+    const QString bernd = wert(a(QStringLiteral("nutzer Bernd 0")));
+    ASSERT_EQ(b(QStringLiteral("uebernehmen %1 %2 Bernd %3").arg(n, schluessel, bernd)), QStringLiteral("OK"));
+    const QString p1 = wert(a(QStringLiteral("perioden"))).section(u':', 0, 0);
+    ASSERT_EQ(a(QStringLiteral("anmelden %1 Anna %2").arg(n, anna)), QStringLiteral("OK jahr %1 2").arg(p1));
+    ASSERT_EQ(a(QStringLiteral("aendern Absturzstand")), QStringLiteral("OK"));
+    ASSERT_EQ(a(QStringLiteral("abgebrochen")), QStringLiteral("OK")) << a.meldungen.toStdString();
+    a.abschiessen();
+
+    auto db = server.verbinden();
+    const auto status = [&] {
+        return db->abfrage(QStringLiteral("select coalesce(status, '-') from online_vereine_xq where vereinsnummer = $1"),
+                           {verein})
+            .wert(0, 0)
+            .toString();
+    };
+    struct Fall {
+        const char* aktion;    // on the offer of read access
+        const char* panel;     // shown then
+        const char* folge;     // the next click there
+        const char* danach;    // its answer
+        bool programmende;
+    };
+    const Fall faelle[] = {
+        {"klicken CB_Zugriff_Abbrechen", "Rectangle_Background", "klicken CB_Beenden", "OK Rectangle_Background", true},
+        {"taste Escape", "Rectangle_Background", "klicken CB_Beenden", "OK Rectangle_Background", true},
+        {"klicken CB_Zugriff_Lese", "Rect_Jahre_wechseln", "klicken CB_BuchungsjahrWechseln_OK", "OK -", false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.aktion);
+        db->abfrage(QStringLiteral("update online_vereine_xq set status = 'warten' where vereinsnummer = $1"), {verein});
+        EXPECT_EQ(b(QStringLiteral("anmelden %1 Bernd %2").arg(n, bernd)),
+                  QStringLiteral("OK Rect_Nutzer_Schreibrechte_Vergeben"))
+            << b.meldungen.toStdString();
+        // Waited out and cleared; the lock is still A's.
+        EXPECT_EQ(status(), QStringLiteral("-"));
+        EXPECT_TRUE(wert(b(QStringLiteral("sperre ") + n)).startsWith(QLatin1String("Anderer Nutzer: /Anna/")));
+        EXPECT_EQ(b(QString::fromUtf8(f.aktion)), QStringLiteral("OK ") + QString::fromUtf8(f.panel))
+            << b.meldungen.toStdString();
+        EXPECT_EQ(b(QString::fromUtf8(f.folge)), QString::fromUtf8(f.danach)) << b.meldungen.toStdString();
+        EXPECT_EQ(b.meldungen.startsWith(QLatin1String("[Programmende]")), f.programmende) << b.meldungen.toStdString();
+    }
+    // Read access shows the period as A's cut-off save left it on the server.
+    EXPECT_EQ(wert(b(QStringLiteral("lesen"))), QStringLiteral("Absturzstand"));
 }
 
 } // namespace
