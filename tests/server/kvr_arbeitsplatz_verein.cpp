@@ -22,6 +22,9 @@
 //   klicken <name>                    a click where a person sees the button of that name:
 //                                     whatever lies over it there gets the click; OK <panel>
 //   taste <Escape|Return>             the key pressed in the window; OK <panel>
+//   sichern <name>                    a backup of the club, as the data folder's backups are
+//   zurueckladen <name>               that backup's current period restored on the backup screen
+//   sicherungen                       the files of the Backup folder, by name
 //   perioden                          local period ids and their server versions
 //   abbild                            rows and digest of each period table and the donors
 //   sperre <nr>                       who holds the lock
@@ -39,6 +42,7 @@
 #include "data/Unit_Jaehrlich_Allgemein.h"
 #include "online/Unit_Sys_Datensicherung.h"
 #include "online/Unit_Sys_Update_Anmeld.h"
+#include "online/Unit_Verschl_XQ.h"
 #include "platform/report/Report.h"
 #include "platform/sql/Database.h"
 #include "services/Unit_Sys_Drucken_1.h"
@@ -143,6 +147,13 @@ public:
             return ergebnis(Form_Sys_Update_Anmeld->OnlineSIcherungSpeichern());
         if (b == QLatin1String("abgebrochen"))
             return abgebrochen();
+        if (b == QLatin1String("sichern"))
+            return sichern(a.value(1));
+        if (b == QLatin1String("zurueckladen"))
+            return zurueckladen(a.value(1));
+        if (b == QLatin1String("sicherungen"))
+            return QStringLiteral("OK ")
+                + QDir(m_env.dataFolder() + QStringLiteral("Backup")).entryList(QDir::Files, QDir::Name).join(u',');
         if (b == QLatin1String("klicken"))
             return klicken(a.value(1));
         if (b == QLatin1String("taste")) {
@@ -266,6 +277,33 @@ private:
                         && f.BuchungsdatenAufServerSchreiben(QString::number(AktVereinsstammID)));
     }
 
+    QString sicherungsdatei(const QString& name) const
+    {
+        return m_env.dataFolder() + QStringLiteral("Sicherung_") + name;
+    }
+
+    QString sichern(const QString& name)
+    {
+        const qint64 verein = Form_DataCon->GetVereinsNummer(AktVereinsstammID);
+        return ergebnis(Frame_Sys_Datensicherung->SicherungSchreiben(
+            sicherungsdatei(name), Form_Verschl_XQ->GK_PASS_OFFLINE(QString::number(verein)), 0, verein, 1));
+    }
+
+    QString zurueckladen(const QString& name)
+    {
+        TFrame_Sys_Datensicherung& m = *Frame_Sys_Datensicherung;
+        m_env.dialogs().answers.push_back(sicherungsdatei(name));
+        m.CornerButtonHerstellenClick(m.CornerButtonHerstellen);
+        for (int z = 0; z < m.StringGridJahre->rowCount(); ++z)
+            if (m.StringGridJahre->cells(1, z) == QString::number(AktVereinsstammID))
+                m.StringGridJahre->selectRow(z);
+        m_env.messages().answers.push_back(QMessageBox::Yes);
+        m.CB_Buchungsperiode_ladenClick(m.CB_Buchungsperiode_laden);
+        return m_env.messages().messagesShown.join(u'|').contains(SicherungMeldung::erfolgreich())
+            ? QStringLiteral("OK")
+            : QStringLiteral("FEHLER");
+    }
+
     QString klicken(const QString& name)
     {
         QAbstractButton* knopf = nullptr;
@@ -365,7 +403,9 @@ private:
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless a display is asked for (to watch it under Xvfb).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList a = app.arguments();
     if (a.size() != 3)

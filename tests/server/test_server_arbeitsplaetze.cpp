@@ -12,6 +12,9 @@
 #include <QCoreApplication>
 #include <QProcess>
 
+#include <map>
+#include <vector>
+
 namespace {
 
 class Arbeitsplatz {
@@ -280,6 +283,96 @@ TEST(Arbeitsplaetze, NachDemAbwartenEinesAbgebrochenenSpeicherns)
     }
     // Read access shows the period as A's cut-off save left it on the server.
     EXPECT_EQ(wert(b(QStringLiteral("lesen"))), QStringLiteral("Absturzstand"));
+}
+
+// What a download replaces here: quietly where the server's state merely
+// follows this workstation's copy; in a backup, named in a message, where
+// something of this workstation is lost or the server's data stepped back.
+TEST(Arbeitsplaetze, WasEinHerunterladenErsetztWirdNurGemeldetWoEtwasVerlorenGehtOderZurueckgeht)
+{
+    const TestServer& server = TestServer::get();
+    ASSERT_TRUE(server.vorhanden()) << "Der Testserver fehlt (CTest-Fixture kvr_server).";
+    const qint64 verein = server.neuerVerein(true);
+    ASSERT_NE(verein, 0);
+    const QString n = QString::number(verein);
+    Arbeitsplatz a(QStringLiteral("Arbeitsplatz A"));
+    Arbeitsplatz b(QStringLiteral("Arbeitsplatz B"));
+    const QString anlage = a(QStringLiteral("anlegen ") + n);
+    ASSERT_TRUE(anlage.startsWith(QLatin1String("OK "))) << anlage.toStdString();
+    const QString schluessel = wert(anlage).section(u' ', 0, 0);
+    const QString admin = wert(anlage).section(u' ', 1, 1);
+    const QString anna = wert(a(QStringLiteral("nutzer Anna 0")));
+    const QString bernd = wert(a(QStringLiteral("nutzer Bernd 0")));
+    ASSERT_EQ(b(QStringLiteral("uebernehmen %1 %2 Bernd %3").arg(n, schluessel, bernd)), QStringLiteral("OK"));
+    std::map<QString, Arbeitsplatz*> platz{{QStringLiteral("A"), &a}, {QStringLiteral("B"), &b}};
+    const auto ausfuehren = [&](const char* schritt) {
+        const QString s = QString::fromUtf8(schritt)
+                              .replace(QStringLiteral("<anna>"), anna)
+                              .replace(QStringLiteral("<bernd>"), bernd)
+                              .replace(QStringLiteral("<admin>"), admin)
+                              .replace(QStringLiteral("<nr>"), n);
+        Arbeitsplatz& w = *platz.at(s.section(u':', 0, 0));
+        const QString antwort = w(s.section(u':', 1).trimmed());
+        EXPECT_TRUE(antwort.startsWith(QLatin1String("OK"))) << schritt << ": " << antwort.toStdString() << " "
+                                                             << w.meldungen.toStdString();
+    };
+
+    // A holds the write lock; B reads, with the period open.
+    ausfuehren("A: anmelden <nr> Anna <anna>");
+    ASSERT_EQ(b(QStringLiteral("anmelden %1 Bernd %2").arg(n, bernd)),
+              QStringLiteral("OK Rect_Nutzer_Schreibrechte_Vergeben"));
+    ASSERT_TRUE(b(QStringLiteral("lesezugriff")).startsWith(QLatin1String("OK jahr "))) << b.meldungen.toStdString();
+    ausfuehren("A: speichern");
+
+    struct Fall {
+        const char* wozu;
+        std::vector<const char*> schritte;   // "A: command" or "B: command"
+        const char* konto;                    // B's first account after its download
+        const char* genannt;                  // after the period in the message, or nullptr for no message
+    };
+    const Fall faelle[] = {
+        {"newer versions saved at the other workstation",
+         {"A: anmelden <nr> Anna <anna>", "A: aendern Gewoehnlich", "A: speichern"},
+         "Gewoehnlich", nullptr},
+        {"changes taken for writing here and never sent",
+         {"B: anmelden <nr> Bernd <bernd>", "B: aendern NurBeiB", "A: zuruecksetzen <nr> <admin>",
+          "A: anmelden <nr> Anna <anna>", "A: aendern NachDemZuruecksetzen", "A: speichern"},
+         "NachDemZuruecksetzen",
+         " (hier zum Schreiben geöffnet und seitdem nicht auf den Server übertragen)\r\rDer Stand"},
+        {"a restore at the other workstation",
+         {"A: anmelden <nr> Anna <anna>", "A: sichern Stand", "A: aendern Zwischenstand", "A: speichern",
+          "B: herunterladen <nr>", "A: anmelden <nr> Anna <anna>", "A: zurueckladen Stand", "A: speichern"},
+         "NachDemZuruecksetzen", "\r\rDer Stand"},
+        {"a reset of the write lock at the other workstation",
+         {"A: anmelden <nr> Anna <anna>", "B: zuruecksetzen <nr> <admin>"}, "NachDemZuruecksetzen",
+         "\r\rDer Stand"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.wozu);
+        for (const char* schritt : f.schritte)
+            ausfuehren(schritt);
+        const QString vorher = wert(b(QStringLiteral("sicherungen")));
+        ASSERT_EQ(b(QStringLiteral("herunterladen ") + n), QStringLiteral("OK")) << b.meldungen.toStdString();
+        const QString meldung = b.meldungen;
+        const QString nachher = wert(b(QStringLiteral("sicherungen")));
+        EXPECT_EQ(wert(b(QStringLiteral("lesen"))), QString::fromUtf8(f.konto));
+        if (!f.genannt) {
+            EXPECT_EQ(meldung, QString()) << meldung.toStdString();
+            EXPECT_EQ(nachher, vorher);
+            continue;
+        }
+        // B's copy, one backup more, and the message that names it.
+        const QString kopf = QStringLiteral("Folgende Daten dieses Arbeitsplatzes wurden durch den Stand auf dem Server "
+                                            "ersetzt:  - Buchungsperiode 01.01.2024 - 31.12.2024");
+        EXPECT_TRUE(meldung.startsWith(kopf + QString::fromUtf8(f.genannt).replace(u'\r', u' ')))
+            << meldung.toStdString();
+        const QStringList neu = nachher.split(u',');
+        ASSERT_EQ(neu.size(), vorher.split(u',', Qt::SkipEmptyParts).size() + 1) << nachher.toStdString();
+        bool genannt = false;
+        for (const QString& datei : neu)
+            genannt = genannt || (!vorher.split(u',').contains(datei) && meldung.contains(datei));
+        EXPECT_TRUE(genannt) << meldung.toStdString();
+    }
 }
 
 } // namespace
