@@ -81,6 +81,33 @@ QString wert(const QString& antwort)
     return antwort.startsWith(QLatin1String("OK ")) ? antwort.mid(3) : antwort;
 }
 
+// A club created online at A with two users who may write, Anna and Bernd,
+// and taken over at B through the access-data sheet.
+struct Verein {
+    qint64 nummer = 0;
+    QString n;
+    QString admin;   // the administrator's password
+    QString anna;
+    QString bernd;
+};
+
+void vereinAnlegen(Arbeitsplatz& a, Arbeitsplatz& b, Verein& v)
+{
+    const TestServer& server = TestServer::get();
+    ASSERT_TRUE(server.vorhanden()) << "Der Testserver fehlt (CTest-Fixture kvr_server).";
+    v.nummer = server.neuerVerein(true);
+    ASSERT_NE(v.nummer, 0);
+    v.n = QString::number(v.nummer);
+    const QString anlage = a(QStringLiteral("anlegen ") + v.n);
+    ASSERT_TRUE(anlage.startsWith(QLatin1String("OK "))) << anlage.toStdString();
+    const QString schluessel = wert(anlage).section(u' ', 0, 0);
+    v.admin = wert(anlage).section(u' ', 1, 1);
+    v.anna = wert(a(QStringLiteral("nutzer Anna 0")));
+    v.bernd = wert(a(QStringLiteral("nutzer Bernd 0")));
+    ASSERT_EQ(b(QStringLiteral("uebernehmen %1 %2 Bernd %3").arg(v.n, schluessel, v.bernd)), QStringLiteral("OK"))
+        << b.meldungen.toStdString();
+}
+
 TEST(Arbeitsplaetze, ZweiArbeitsplaetzeTeilenEinenVereinUeberDenServer)
 {
     const TestServer& server = TestServer::get();
@@ -156,22 +183,14 @@ TEST(Arbeitsplaetze, ZweiArbeitsplaetzeTeilenEinenVereinUeberDenServer)
 TEST(Arbeitsplaetze, ZweiArbeitsplaetzeSpeichernZugleichUndNurDerSperrhalterLaedtHoch)
 {
     const TestServer& server = TestServer::get();
-    ASSERT_TRUE(server.vorhanden()) << "Der Testserver fehlt (CTest-Fixture kvr_server).";
-    const qint64 verein = server.neuerVerein(true);
-    ASSERT_NE(verein, 0);
-    const QString n = QString::number(verein);
     Arbeitsplatz a(QStringLiteral("Arbeitsplatz A"));
     Arbeitsplatz b(QStringLiteral("Arbeitsplatz B"));
-    const QString anlage = a(QStringLiteral("anlegen ") + n);
-    ASSERT_TRUE(anlage.startsWith(QLatin1String("OK "))) << anlage.toStdString();
-    const QString schluessel = wert(anlage).section(u' ', 0, 0);
-    const QString anna = wert(a(QStringLiteral("nutzer Anna 0")));
-    const QString bernd = wert(a(QStringLiteral("nutzer Bernd 0")));
-    ASSERT_EQ(b(QStringLiteral("uebernehmen %1 %2 Bernd %3").arg(n, schluessel, bernd)), QStringLiteral("OK"));
+    Verein v;
+    ASSERT_NO_FATAL_FAILURE(vereinAnlegen(a, b, v));
 
     // Both log in at once: one of them holds the lock.
-    a.senden(QStringLiteral("anmelden %1 Anna %2").arg(n, anna));
-    b.senden(QStringLiteral("anmelden %1 Bernd %2").arg(n, bernd));
+    a.senden(QStringLiteral("anmelden %1 Anna %2").arg(v.n, v.anna));
+    b.senden(QStringLiteral("anmelden %1 Bernd %2").arg(v.n, v.bernd));
     const QString ra = a.antwort();
     const QString rb = b.antwort();
     EXPECT_NE(ra.endsWith(QLatin1String(" 2")), rb.endsWith(QLatin1String(" 2"))) << ra.toStdString() << " / "
@@ -188,8 +207,8 @@ TEST(Arbeitsplaetze, ZweiArbeitsplaetzeSpeichernZugleichUndNurDerSperrhalterLaed
         b.senden(QStringLiteral("speichern"));
         a.antwort();
         b.antwort();
-        a.senden(QStringLiteral("anmelden %1 Anna %2").arg(n, anna));
-        b.senden(QStringLiteral("anmelden %1 Bernd %2").arg(n, bernd));
+        a.senden(QStringLiteral("anmelden %1 Anna %2").arg(v.n, v.anna));
+        b.senden(QStringLiteral("anmelden %1 Bernd %2").arg(v.n, v.bernd));
         const QString na = a.antwort();
         const QString nb = b.antwort();
         EXPECT_NE(na.endsWith(QLatin1String(" 2")), nb.endsWith(QLatin1String(" 2")))
@@ -200,18 +219,18 @@ TEST(Arbeitsplaetze, ZweiArbeitsplaetzeSpeichernZugleichUndNurDerSperrhalterLaed
     const PgErgebnis blobs = db->abfrage(QStringLiteral("select vereinsstamm, art_buchungen_spender, count(*), max(version) "
                                                         "from online_datenbestand_xq where vereinsnummer = $1 group by 1, 2 "
                                                         "order by 2"),
-                                         {verein});
+                                         {v.nummer});
     ASSERT_EQ(blobs.zeilen(), 2);
     for (int z = 0; z < 2; ++z)
         EXPECT_EQ(blobs.wert(z, 2).toLongLong(), 1);
     const PgErgebnis reg = db->abfrage(
-        QStringLiteral("select version_nummer from online_registrierung_xq where vereinsnummer = $1"), {verein});
+        QStringLiteral("select version_nummer from online_registrierung_xq where vereinsnummer = $1"), {v.nummer});
     ASSERT_EQ(reg.zeilen(), 1);
     // Exactly one save landed per round (the creation wrote version 1), each
     // numbered one above the one before: no gap, no repeat.
     const PgErgebnis hist = db->abfrage(QStringLiteral("select version from online_historie_xq where vereinsnummer = $1 "
                                                        "and datenart = 'schreiben Buchhaltung' order by cachedupdateid"),
-                                        {verein});
+                                        {v.nummer});
     QList<qint64> versionen;
     for (int z = 0; z < hist.zeilen(); ++z)
         versionen << hist.wert(z, 0).toLongLong();
@@ -230,20 +249,12 @@ TEST(Arbeitsplaetze, ZweiArbeitsplaetzeSpeichernZugleichUndNurDerSperrhalterLaed
 TEST(Arbeitsplaetze, NachDemAbwartenEinesAbgebrochenenSpeicherns)
 {
     const TestServer& server = TestServer::get();
-    ASSERT_TRUE(server.vorhanden()) << "Der Testserver fehlt (CTest-Fixture kvr_server).";
-    const qint64 verein = server.neuerVerein(true);
-    ASSERT_NE(verein, 0);
-    const QString n = QString::number(verein);
     Arbeitsplatz a(QStringLiteral("Arbeitsplatz A"));
     Arbeitsplatz b(QStringLiteral("Arbeitsplatz B"));
-    const QString anlage = a(QStringLiteral("anlegen ") + n);
-    ASSERT_TRUE(anlage.startsWith(QLatin1String("OK "))) << anlage.toStdString();
-    const QString schluessel = wert(anlage).section(u' ', 0, 0);
-    const QString anna = wert(a(QStringLiteral("nutzer Anna 0")));
-    const QString bernd = wert(a(QStringLiteral("nutzer Bernd 0")));
-    ASSERT_EQ(b(QStringLiteral("uebernehmen %1 %2 Bernd %3").arg(n, schluessel, bernd)), QStringLiteral("OK"));
+    Verein v;
+    ASSERT_NO_FATAL_FAILURE(vereinAnlegen(a, b, v));
     const QString p1 = wert(a(QStringLiteral("perioden"))).section(u':', 0, 0);
-    ASSERT_EQ(a(QStringLiteral("anmelden %1 Anna %2").arg(n, anna)), QStringLiteral("OK jahr %1 2").arg(p1));
+    ASSERT_EQ(a(QStringLiteral("anmelden %1 Anna %2").arg(v.n, v.anna)), QStringLiteral("OK jahr %1 2").arg(p1));
     ASSERT_EQ(a(QStringLiteral("aendern Absturzstand")), QStringLiteral("OK"));
     ASSERT_EQ(a(QStringLiteral("abgebrochen")), QStringLiteral("OK")) << a.meldungen.toStdString();
     a.abschiessen();
@@ -251,7 +262,7 @@ TEST(Arbeitsplaetze, NachDemAbwartenEinesAbgebrochenenSpeicherns)
     auto db = server.verbinden();
     const auto status = [&] {
         return db->abfrage(QStringLiteral("select coalesce(status, '-') from online_vereine_xq where vereinsnummer = $1"),
-                           {verein})
+                           {v.nummer})
             .wert(0, 0)
             .toString();
     };
@@ -269,13 +280,14 @@ TEST(Arbeitsplaetze, NachDemAbwartenEinesAbgebrochenenSpeicherns)
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.aktion);
-        db->abfrage(QStringLiteral("update online_vereine_xq set status = 'warten' where vereinsnummer = $1"), {verein});
-        EXPECT_EQ(b(QStringLiteral("anmelden %1 Bernd %2").arg(n, bernd)),
+        db->abfrage(QStringLiteral("update online_vereine_xq set status = 'warten' where vereinsnummer = $1"),
+                    {v.nummer});
+        EXPECT_EQ(b(QStringLiteral("anmelden %1 Bernd %2").arg(v.n, v.bernd)),
                   QStringLiteral("OK Rect_Nutzer_Schreibrechte_Vergeben"))
             << b.meldungen.toStdString();
         // Waited out and cleared; the lock is still A's.
         EXPECT_EQ(status(), QStringLiteral("-"));
-        EXPECT_TRUE(wert(b(QStringLiteral("sperre ") + n)).startsWith(QLatin1String("Anderer Nutzer: /Anna/")));
+        EXPECT_TRUE(wert(b(QStringLiteral("sperre ") + v.n)).startsWith(QLatin1String("Anderer Nutzer: /Anna/")));
         EXPECT_EQ(b(QString::fromUtf8(f.aktion)), QStringLiteral("OK ") + QString::fromUtf8(f.panel))
             << b.meldungen.toStdString();
         EXPECT_EQ(b(QString::fromUtf8(f.folge)), QString::fromUtf8(f.danach)) << b.meldungen.toStdString();
@@ -290,27 +302,17 @@ TEST(Arbeitsplaetze, NachDemAbwartenEinesAbgebrochenenSpeicherns)
 // something of this workstation is lost or the server's data stepped back.
 TEST(Arbeitsplaetze, WasEinHerunterladenErsetztWirdNurGemeldetWoEtwasVerlorenGehtOderZurueckgeht)
 {
-    const TestServer& server = TestServer::get();
-    ASSERT_TRUE(server.vorhanden()) << "Der Testserver fehlt (CTest-Fixture kvr_server).";
-    const qint64 verein = server.neuerVerein(true);
-    ASSERT_NE(verein, 0);
-    const QString n = QString::number(verein);
     Arbeitsplatz a(QStringLiteral("Arbeitsplatz A"));
     Arbeitsplatz b(QStringLiteral("Arbeitsplatz B"));
-    const QString anlage = a(QStringLiteral("anlegen ") + n);
-    ASSERT_TRUE(anlage.startsWith(QLatin1String("OK "))) << anlage.toStdString();
-    const QString schluessel = wert(anlage).section(u' ', 0, 0);
-    const QString admin = wert(anlage).section(u' ', 1, 1);
-    const QString anna = wert(a(QStringLiteral("nutzer Anna 0")));
-    const QString bernd = wert(a(QStringLiteral("nutzer Bernd 0")));
-    ASSERT_EQ(b(QStringLiteral("uebernehmen %1 %2 Bernd %3").arg(n, schluessel, bernd)), QStringLiteral("OK"));
+    Verein v;
+    ASSERT_NO_FATAL_FAILURE(vereinAnlegen(a, b, v));
     std::map<QString, Arbeitsplatz*> platz{{QStringLiteral("A"), &a}, {QStringLiteral("B"), &b}};
     const auto ausfuehren = [&](const char* schritt) {
         const QString s = QString::fromUtf8(schritt)
-                              .replace(QStringLiteral("<anna>"), anna)
-                              .replace(QStringLiteral("<bernd>"), bernd)
-                              .replace(QStringLiteral("<admin>"), admin)
-                              .replace(QStringLiteral("<nr>"), n);
+                              .replace(QStringLiteral("<anna>"), v.anna)
+                              .replace(QStringLiteral("<bernd>"), v.bernd)
+                              .replace(QStringLiteral("<admin>"), v.admin)
+                              .replace(QStringLiteral("<nr>"), v.n);
         Arbeitsplatz& w = *platz.at(s.section(u':', 0, 0));
         const QString antwort = w(s.section(u':', 1).trimmed());
         EXPECT_TRUE(antwort.startsWith(QLatin1String("OK"))) << schritt << ": " << antwort.toStdString() << " "
@@ -319,7 +321,7 @@ TEST(Arbeitsplaetze, WasEinHerunterladenErsetztWirdNurGemeldetWoEtwasVerlorenGeh
 
     // A holds the write lock; B reads, with the period open.
     ausfuehren("A: anmelden <nr> Anna <anna>");
-    ASSERT_EQ(b(QStringLiteral("anmelden %1 Bernd %2").arg(n, bernd)),
+    ASSERT_EQ(b(QStringLiteral("anmelden %1 Bernd %2").arg(v.n, v.bernd)),
               QStringLiteral("OK Rect_Nutzer_Schreibrechte_Vergeben"));
     ASSERT_TRUE(b(QStringLiteral("lesezugriff")).startsWith(QLatin1String("OK jahr "))) << b.meldungen.toStdString();
     ausfuehren("A: speichern");
@@ -352,7 +354,7 @@ TEST(Arbeitsplaetze, WasEinHerunterladenErsetztWirdNurGemeldetWoEtwasVerlorenGeh
         for (const char* schritt : f.schritte)
             ausfuehren(schritt);
         const QString vorher = wert(b(QStringLiteral("sicherungen")));
-        ASSERT_EQ(b(QStringLiteral("herunterladen ") + n), QStringLiteral("OK")) << b.meldungen.toStdString();
+        ASSERT_EQ(b(QStringLiteral("herunterladen ") + v.n), QStringLiteral("OK")) << b.meldungen.toStdString();
         const QString meldung = b.meldungen;
         const QString nachher = wert(b(QStringLiteral("sicherungen")));
         EXPECT_EQ(wert(b(QStringLiteral("lesen"))), QString::fromUtf8(f.konto));
