@@ -22,14 +22,16 @@
 //   klicken <name>                    a click where a person sees the button of that name:
 //                                     whatever lies over it there gets the click; OK <panel>
 //   taste <Escape|Return>             the key pressed in the window; OK <panel>
-//   sichern <name>                    a backup of the club, as the data folder's backups are
-//   zurueckladen <name>               that backup's current period restored on the backup screen
+//   sichern <name>                    a backup of the club, as the data folder's backups are: OK <file>
 //   sicherungen                       the files of the Backup folder, by name
 //   perioden                          local period ids and their server versions
 //   abbild                            rows and digest of each period table and the donors
 //   sperre <nr>                       who holds the lock
 //   loeschen <period>                 the period deleted on the server
 //   zuruecksetzen <nr> <admin pw>     the administrator's reset of the lock
+//   schliessen                        the main window's close (backup and save)
+//   umstellen                         step 2 of the switch sheet with server data
+//   zuruecksichern <file>             the open period restored from a backup file
 // With KVR_ARBEITSPLATZ_BILDER naming a folder, the window is kept there as a
 // picture after each command, named by its first word (and the reset's panel
 // before its OK), in the program's font, at the size KVR_ARBEITSPLATZ_GROESSE
@@ -59,6 +61,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTest>
 #include <iostream>
@@ -69,7 +72,9 @@ namespace {
 QWidget* overlay()
 {
     // The panel shown over the window: the visible one of the known panels.
-    for (QWidget* p : {static_cast<QWidget*>(Frame_Sys_Nutzer->Rect_Nutzer_Admin_Drucken),
+    for (QWidget* p : {static_cast<QWidget*>(Frame_Sys_Verein_anlegen->Rect_Umst_Offline_Online_mit_Serverdaten),
+                       static_cast<QWidget*>(Frame_Sys_Verein_anlegen->Rect_Umst_Offline_Online_ohne_Serverdaten),
+                       static_cast<QWidget*>(Frame_Sys_Nutzer->Rect_Nutzer_Admin_Drucken),
                        static_cast<QWidget*>(Frame_Sys_Nutzer->Rect_Nutzer_bearbeiten_online),
                        static_cast<QWidget*>(Frame_Sys_Nutzer->Rect_Nutzer_Drucken),
                        static_cast<QWidget*>(Frame_Sys_Nutzer->Rect_Nutz_Uebersicht_online),
@@ -149,8 +154,6 @@ public:
             return abgebrochen();
         if (b == QLatin1String("sichern"))
             return sichern(a.value(1));
-        if (b == QLatin1String("zurueckladen"))
-            return zurueckladen(a.value(1));
         if (b == QLatin1String("sicherungen"))
             return QStringLiteral("OK ")
                 + QDir(m_env.dataFolder() + QStringLiteral("Backup")).entryList(QDir::Files, QDir::Name).join(u',');
@@ -172,6 +175,16 @@ public:
             return QStringLiteral("OK ") + abbild();
         if (b == QLatin1String("zuruecksetzen"))
             return zuruecksetzen(a.value(1), a.value(2));
+        if (b == QLatin1String("schliessen")) {
+            Form_Master->FormClose(nullptr);
+            return QStringLiteral("OK");
+        }
+        if (b == QLatin1String("umstellen")) {
+            Frame_Sys_Verein_anlegen->CB_Off_On_loesch_UmstellungClick(nullptr);
+            return QStringLiteral("OK");
+        }
+        if (b == QLatin1String("zuruecksichern"))
+            return zuruecksichern(a.value(1));
         return QStringLiteral("FEHLER unbekannter Befehl");
     }
 
@@ -277,31 +290,14 @@ private:
                         && f.BuchungsdatenAufServerSchreiben(QString::number(AktVereinsstammID)));
     }
 
-    QString sicherungsdatei(const QString& name) const
-    {
-        return m_env.dataFolder() + QStringLiteral("Sicherung_") + name;
-    }
-
     QString sichern(const QString& name)
     {
         const qint64 verein = Form_DataCon->GetVereinsNummer(AktVereinsstammID);
-        return ergebnis(Frame_Sys_Datensicherung->SicherungSchreiben(
-            sicherungsdatei(name), Form_Verschl_XQ->GK_PASS_OFFLINE(QString::number(verein)), 0, verein, 1));
-    }
-
-    QString zurueckladen(const QString& name)
-    {
-        TFrame_Sys_Datensicherung& m = *Frame_Sys_Datensicherung;
-        m_env.dialogs().answers.push_back(sicherungsdatei(name));
-        m.CornerButtonHerstellenClick(m.CornerButtonHerstellen);
-        for (int z = 0; z < m.StringGridJahre->rowCount(); ++z)
-            if (m.StringGridJahre->cells(1, z) == QString::number(AktVereinsstammID))
-                m.StringGridJahre->selectRow(z);
-        m_env.messages().answers.push_back(QMessageBox::Yes);
-        m.CB_Buchungsperiode_ladenClick(m.CB_Buchungsperiode_laden);
-        return m_env.messages().messagesShown.join(u'|').contains(SicherungMeldung::erfolgreich())
-            ? QStringLiteral("OK")
-            : QStringLiteral("FEHLER");
+        const QString datei = m_env.dataFolder() + QStringLiteral("Sicherung_") + name;
+        if (!Frame_Sys_Datensicherung->SicherungSchreiben(
+                datei, Form_Verschl_XQ->GK_PASS_OFFLINE(QString::number(verein)), 0, verein, 1))
+            return QStringLiteral("FEHLER");
+        return QStringLiteral("OK ") + datei;
     }
 
     QString klicken(const QString& name)
@@ -354,6 +350,19 @@ private:
         bild(QStringLiteral("zuruecksetzen_vor_OK"));
         n->CB_OK_Schreibrechte_ZurueckClick(nullptr);
         return QStringLiteral("OK ") + halter;
+    }
+
+    QString zuruecksichern(const QString& datei)
+    {
+        TFrame_Sys_Datensicherung* s = Frame_Sys_Datensicherung;
+        m_env.dialogs().answers = {datei};
+        m_env.messages().answers = {QMessageBox::Yes};
+        s->Bildschirmbereiten();
+        s->CornerButtonHerstellenClick(nullptr);
+        s->CB_Buchungsperiode_ladenClick(s->CB_Buchungsperiode_laden);
+        return m_env.messages().messagesShown.join(u'|').contains(QStringLiteral("erfolgreich zurückgespeichert"))
+            ? QStringLiteral("OK")
+            : QStringLiteral("FEHLER");
     }
 
     QString erstesKonto()

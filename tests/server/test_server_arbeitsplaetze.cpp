@@ -12,9 +12,6 @@
 #include <QCoreApplication>
 #include <QProcess>
 
-#include <map>
-#include <vector>
-
 namespace {
 
 class Arbeitsplatz {
@@ -81,58 +78,48 @@ QString wert(const QString& antwort)
     return antwort.startsWith(QLatin1String("OK ")) ? antwort.mid(3) : antwort;
 }
 
-// A club created online at A with two users who may write, Anna and Bernd,
-// and taken over at B through the access-data sheet.
-struct Verein {
-    qint64 nummer = 0;
-    QString n;
-    QString admin;   // the administrator's password
+// A club registered online, created at A with two users who may write, Anna
+// and Bernd, and taken over at B through the access-data sheet.
+struct Zweiplatzverein {
+    qint64 verein = 0;
+    QString n;   // the club number as text
+    QString schluessel;
+    QString admin;
     QString anna;
     QString bernd;
+    QString p1;   // its period
 };
 
-void vereinAnlegen(Arbeitsplatz& a, Arbeitsplatz& b, Verein& v)
+void zweiplatzvereinEinrichten(Arbeitsplatz& a, Arbeitsplatz& b, Zweiplatzverein& v)
 {
     const TestServer& server = TestServer::get();
     ASSERT_TRUE(server.vorhanden()) << "Der Testserver fehlt (CTest-Fixture kvr_server).";
-    v.nummer = server.neuerVerein(true);
-    ASSERT_NE(v.nummer, 0);
-    v.n = QString::number(v.nummer);
+    v.verein = server.neuerVerein(true);
+    ASSERT_NE(v.verein, 0);
+    v.n = QString::number(v.verein);
     const QString anlage = a(QStringLiteral("anlegen ") + v.n);
-    ASSERT_TRUE(anlage.startsWith(QLatin1String("OK "))) << anlage.toStdString();
-    const QString schluessel = wert(anlage).section(u' ', 0, 0);
+    ASSERT_TRUE(anlage.startsWith(QLatin1String("OK "))) << anlage.toStdString() << a.meldungen.toStdString();
+    v.schluessel = wert(anlage).section(u' ', 0, 0);
     v.admin = wert(anlage).section(u' ', 1, 1);
     v.anna = wert(a(QStringLiteral("nutzer Anna 0")));
     v.bernd = wert(a(QStringLiteral("nutzer Bernd 0")));
-    ASSERT_EQ(b(QStringLiteral("uebernehmen %1 %2 Bernd %3").arg(v.n, schluessel, v.bernd)), QStringLiteral("OK"))
+    ASSERT_EQ(v.anna.size(), 11) << v.anna.toStdString();
+    ASSERT_EQ(v.bernd.size(), 11) << v.bernd.toStdString();
+    ASSERT_EQ(b(QStringLiteral("uebernehmen %1 %2 Bernd %3").arg(v.n, v.schluessel, v.bernd)), QStringLiteral("OK"))
         << b.meldungen.toStdString();
+    v.p1 = wert(a(QStringLiteral("perioden"))).section(u':', 0, 0);
 }
 
 TEST(Arbeitsplaetze, ZweiArbeitsplaetzeTeilenEinenVereinUeberDenServer)
 {
-    const TestServer& server = TestServer::get();
-    ASSERT_TRUE(server.vorhanden()) << "Der Testserver fehlt (CTest-Fixture kvr_server).";
-    const qint64 verein = server.neuerVerein(true);
-    ASSERT_NE(verein, 0);
-    const QString n = QString::number(verein);
     Arbeitsplatz a(QStringLiteral("Arbeitsplatz A"));
     Arbeitsplatz b(QStringLiteral("Arbeitsplatz B"));
-
-    // A creates the club online with two users who may write.
-    const QString anlage = a(QStringLiteral("anlegen ") + n);
-    ASSERT_TRUE(anlage.startsWith(QLatin1String("OK "))) << anlage.toStdString() << a.meldungen.toStdString();
-    const QString schluessel = wert(anlage).section(u' ', 0, 0);
-    const QString admin = wert(anlage).section(u' ', 1, 1);
-    const QString anna = wert(a(QStringLiteral("nutzer Anna 0")));
-    const QString bernd = wert(a(QStringLiteral("nutzer Bernd 0")));
-    ASSERT_EQ(anna.size(), 11) << anna.toStdString();
-    ASSERT_EQ(bernd.size(), 11) << bernd.toStdString();
-
-    // B takes it over through the access-data sheet and holds the same rows.
-    ASSERT_EQ(b(QStringLiteral("uebernehmen %1 %2 Bernd %3").arg(n, schluessel, bernd)), QStringLiteral("OK"))
-        << b.meldungen.toStdString();
+    // A creates the club online with two users who may write, B takes it
+    // over through the access-data sheet and holds the same rows.
+    Zweiplatzverein v;
+    ASSERT_NO_FATAL_FAILURE(zweiplatzvereinEinrichten(a, b, v));
+    const QString &n = v.n, &admin = v.admin, &anna = v.anna, &bernd = v.bernd, &p1 = v.p1;
     EXPECT_EQ(b(QStringLiteral("abbild")), a(QStringLiteral("abbild")));
-    const QString p1 = wert(a(QStringLiteral("perioden"))).section(u':', 0, 0);
     EXPECT_EQ(b(QStringLiteral("perioden")), QStringLiteral("OK %1:1").arg(p1));
 
     // A logs in and takes the write lock; B is offered read access only.
@@ -185,12 +172,14 @@ TEST(Arbeitsplaetze, ZweiArbeitsplaetzeSpeichernZugleichUndNurDerSperrhalterLaed
     const TestServer& server = TestServer::get();
     Arbeitsplatz a(QStringLiteral("Arbeitsplatz A"));
     Arbeitsplatz b(QStringLiteral("Arbeitsplatz B"));
-    Verein v;
-    ASSERT_NO_FATAL_FAILURE(vereinAnlegen(a, b, v));
+    Zweiplatzverein v;
+    ASSERT_NO_FATAL_FAILURE(zweiplatzvereinEinrichten(a, b, v));
+    const qint64 verein = v.verein;
+    const QString &n = v.n, &anna = v.anna, &bernd = v.bernd;
 
     // Both log in at once: one of them holds the lock.
-    a.senden(QStringLiteral("anmelden %1 Anna %2").arg(v.n, v.anna));
-    b.senden(QStringLiteral("anmelden %1 Bernd %2").arg(v.n, v.bernd));
+    a.senden(QStringLiteral("anmelden %1 Anna %2").arg(n, anna));
+    b.senden(QStringLiteral("anmelden %1 Bernd %2").arg(n, bernd));
     const QString ra = a.antwort();
     const QString rb = b.antwort();
     EXPECT_NE(ra.endsWith(QLatin1String(" 2")), rb.endsWith(QLatin1String(" 2"))) << ra.toStdString() << " / "
@@ -207,8 +196,8 @@ TEST(Arbeitsplaetze, ZweiArbeitsplaetzeSpeichernZugleichUndNurDerSperrhalterLaed
         b.senden(QStringLiteral("speichern"));
         a.antwort();
         b.antwort();
-        a.senden(QStringLiteral("anmelden %1 Anna %2").arg(v.n, v.anna));
-        b.senden(QStringLiteral("anmelden %1 Bernd %2").arg(v.n, v.bernd));
+        a.senden(QStringLiteral("anmelden %1 Anna %2").arg(n, anna));
+        b.senden(QStringLiteral("anmelden %1 Bernd %2").arg(n, bernd));
         const QString na = a.antwort();
         const QString nb = b.antwort();
         EXPECT_NE(na.endsWith(QLatin1String(" 2")), nb.endsWith(QLatin1String(" 2")))
@@ -219,18 +208,18 @@ TEST(Arbeitsplaetze, ZweiArbeitsplaetzeSpeichernZugleichUndNurDerSperrhalterLaed
     const PgErgebnis blobs = db->abfrage(QStringLiteral("select vereinsstamm, art_buchungen_spender, count(*), max(version) "
                                                         "from online_datenbestand_xq where vereinsnummer = $1 group by 1, 2 "
                                                         "order by 2"),
-                                         {v.nummer});
+                                         {verein});
     ASSERT_EQ(blobs.zeilen(), 2);
     for (int z = 0; z < 2; ++z)
         EXPECT_EQ(blobs.wert(z, 2).toLongLong(), 1);
     const PgErgebnis reg = db->abfrage(
-        QStringLiteral("select version_nummer from online_registrierung_xq where vereinsnummer = $1"), {v.nummer});
+        QStringLiteral("select version_nummer from online_registrierung_xq where vereinsnummer = $1"), {verein});
     ASSERT_EQ(reg.zeilen(), 1);
     // Exactly one save landed per round (the creation wrote version 1), each
     // numbered one above the one before: no gap, no repeat.
     const PgErgebnis hist = db->abfrage(QStringLiteral("select version from online_historie_xq where vereinsnummer = $1 "
                                                        "and datenart = 'schreiben Buchhaltung' order by cachedupdateid"),
-                                        {v.nummer});
+                                        {verein});
     QList<qint64> versionen;
     for (int z = 0; z < hist.zeilen(); ++z)
         versionen << hist.wert(z, 0).toLongLong();
@@ -251,10 +240,9 @@ TEST(Arbeitsplaetze, NachDemAbwartenEinesAbgebrochenenSpeicherns)
     const TestServer& server = TestServer::get();
     Arbeitsplatz a(QStringLiteral("Arbeitsplatz A"));
     Arbeitsplatz b(QStringLiteral("Arbeitsplatz B"));
-    Verein v;
-    ASSERT_NO_FATAL_FAILURE(vereinAnlegen(a, b, v));
-    const QString p1 = wert(a(QStringLiteral("perioden"))).section(u':', 0, 0);
-    ASSERT_EQ(a(QStringLiteral("anmelden %1 Anna %2").arg(v.n, v.anna)), QStringLiteral("OK jahr %1 2").arg(p1));
+    Zweiplatzverein v;
+    ASSERT_NO_FATAL_FAILURE(zweiplatzvereinEinrichten(a, b, v));
+    ASSERT_EQ(a(QStringLiteral("anmelden %1 Anna %2").arg(v.n, v.anna)), QStringLiteral("OK jahr %1 2").arg(v.p1));
     ASSERT_EQ(a(QStringLiteral("aendern Absturzstand")), QStringLiteral("OK"));
     ASSERT_EQ(a(QStringLiteral("abgebrochen")), QStringLiteral("OK")) << a.meldungen.toStdString();
     a.abschiessen();
@@ -262,7 +250,7 @@ TEST(Arbeitsplaetze, NachDemAbwartenEinesAbgebrochenenSpeicherns)
     auto db = server.verbinden();
     const auto status = [&] {
         return db->abfrage(QStringLiteral("select coalesce(status, '-') from online_vereine_xq where vereinsnummer = $1"),
-                           {v.nummer})
+                           {v.verein})
             .wert(0, 0)
             .toString();
     };
@@ -281,7 +269,7 @@ TEST(Arbeitsplaetze, NachDemAbwartenEinesAbgebrochenenSpeicherns)
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.aktion);
         db->abfrage(QStringLiteral("update online_vereine_xq set status = 'warten' where vereinsnummer = $1"),
-                    {v.nummer});
+                    {v.verein});
         EXPECT_EQ(b(QStringLiteral("anmelden %1 Bernd %2").arg(v.n, v.bernd)),
                   QStringLiteral("OK Rect_Nutzer_Schreibrechte_Vergeben"))
             << b.meldungen.toStdString();
@@ -304,19 +292,22 @@ TEST(Arbeitsplaetze, WasEinHerunterladenErsetztWirdNurGemeldetWoEtwasVerlorenGeh
 {
     Arbeitsplatz a(QStringLiteral("Arbeitsplatz A"));
     Arbeitsplatz b(QStringLiteral("Arbeitsplatz B"));
-    Verein v;
-    ASSERT_NO_FATAL_FAILURE(vereinAnlegen(a, b, v));
-    std::map<QString, Arbeitsplatz*> platz{{QStringLiteral("A"), &a}, {QStringLiteral("B"), &b}};
+    Zweiplatzverein v;
+    ASSERT_NO_FATAL_FAILURE(zweiplatzvereinEinrichten(a, b, v));
+    QString sicherung;   // the backup file the last "sichern" wrote
     const auto ausfuehren = [&](const char* schritt) {
         const QString s = QString::fromUtf8(schritt)
                               .replace(QStringLiteral("<anna>"), v.anna)
                               .replace(QStringLiteral("<bernd>"), v.bernd)
                               .replace(QStringLiteral("<admin>"), v.admin)
-                              .replace(QStringLiteral("<nr>"), v.n);
-        Arbeitsplatz& w = *platz.at(s.section(u':', 0, 0));
+                              .replace(QStringLiteral("<nr>"), v.n)
+                              .replace(QStringLiteral("<sicherung>"), sicherung);
+        Arbeitsplatz& w = s.startsWith(u'A') ? a : b;
         const QString antwort = w(s.section(u':', 1).trimmed());
         EXPECT_TRUE(antwort.startsWith(QLatin1String("OK"))) << schritt << ": " << antwort.toStdString() << " "
                                                              << w.meldungen.toStdString();
+        if (s.contains(QLatin1String(": sichern ")))
+            sicherung = wert(antwort);
     };
 
     // A holds the write lock; B reads, with the period open.
@@ -328,7 +319,7 @@ TEST(Arbeitsplaetze, WasEinHerunterladenErsetztWirdNurGemeldetWoEtwasVerlorenGeh
 
     struct Fall {
         const char* wozu;
-        std::vector<const char*> schritte;   // "A: command" or "B: command"
+        QList<const char*> schritte;   // "A: command" or "B: command"
         const char* konto;                    // B's first account after its download
         const char* genannt;                  // after the period in the message, or nullptr for no message
     };
@@ -343,7 +334,7 @@ TEST(Arbeitsplaetze, WasEinHerunterladenErsetztWirdNurGemeldetWoEtwasVerlorenGeh
          " (hier zum Schreiben geöffnet und seitdem nicht auf den Server übertragen)\r\rDer Stand"},
         {"a restore at the other workstation",
          {"A: anmelden <nr> Anna <anna>", "A: sichern Stand", "A: aendern Zwischenstand", "A: speichern",
-          "B: herunterladen <nr>", "A: anmelden <nr> Anna <anna>", "A: zurueckladen Stand", "A: speichern"},
+          "B: herunterladen <nr>", "A: anmelden <nr> Anna <anna>", "A: zuruecksichern <sicherung>", "A: speichern"},
          "NachDemZuruecksetzen", "\r\rDer Stand"},
         {"a reset of the write lock at the other workstation",
          {"A: anmelden <nr> Anna <anna>", "B: zuruecksetzen <nr> <admin>"}, "NachDemZuruecksetzen",
