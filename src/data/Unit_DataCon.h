@@ -49,6 +49,9 @@ public:
     void TabOeffnen(Dataset& query, const QString& sql, const QVariantList& params = {});
     void Tabschreiben(Dataset& query, bool schliessen);
     void CallSubroutine(int code);
+    // Whether the busy indication (routine code 10001) is on, as the last of
+    // the codes 10001 and 10000 left it.
+    bool GeduldAngezeigt() const { return m_geduldAngezeigt; }
 
     // ---- schema upgrade (Unit_DataCon_Konvertieren.cpp)
     // Brings an older database to the current tables; sets
@@ -225,6 +228,9 @@ public:
     // ---- start-up flags
     bool VorlageUebernommen = false;
     bool KonvertierungFehlgeschlagen = false;
+
+private:
+    bool m_geduldAngezeigt = false;
 };
 
 extern TForm_DataCon* Form_DataCon;

@@ -32,6 +32,8 @@ void TForm_DataCon::Tabschreiben(Dataset& query, bool schliessen)
 
 void TForm_DataCon::CallSubroutine(int code)
 {
+    if (code == 10001 || code == 10000)
+        m_geduldAngezeigt = code == 10001;
     Rec_SubRoutinen.setTag(code);
     Rec_SubRoutinen.nudgeWidth();
 }

@@ -6,6 +6,8 @@
 #include "data/FileFolders.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "online/Unit_Sys_Update_Anmeld.h"
+#include "online/Unit_Sys_Update_Anmeld_Hilfen.h"
 #include "online/Unit_Verschl_XQ.h"
 #include "platform/Seams.h"
 #include "platform/crypto/Crypto.h"
@@ -323,8 +325,10 @@ void TFrame_Sys_Datensicherung::AntwortVerarbeiten(const QString& vereinsnummer,
         m_anfrage.versionSpender = ganzzahl(
             db.scalar(QStringLiteral("select version_spender from vereine where vereinsnummer = ?"), {verein}));
     }
+    bool zurueckgeladen = false;
     if (m_anfrage.knopf == CB_Buchungsperiode_laden) {
-        if (DatenZuruecksichern(vereinsnummer, periodeId, 1, 1)) {
+        zurueckgeladen = DatenZuruecksichern(vereinsnummer, periodeId, 1, 1);
+        if (zurueckgeladen) {
             const int ustNachher = static_cast<int>(
                 ganzzahl(db.scalar(QStringLiteral("select ust_an_aus from vereinsstamm where id = ?"), {periode})));
             if (ustNachher == m_anfrage.ustAnAus) {
@@ -340,6 +344,7 @@ void TFrame_Sys_Datensicherung::AntwortVerarbeiten(const QString& vereinsnummer,
             }
         }
     } else if (DatenZuruecksichern(vereinsnummer, periodeId, 2, 1)) {
+        zurueckgeladen = true;
         messages().showMessage(SicherungMeldung::erfolgreich());
         Form_DataCon->CallSubroutine(1901);
     }
@@ -351,6 +356,16 @@ void TFrame_Sys_Datensicherung::AntwortVerarbeiten(const QString& vereinsnummer,
                     {m_anfrage.serverVersion, periode});
         db.exec(QStringLiteral("update vereine set version_spender = ? where vereinsnummer = ?"),
                 {m_anfrage.versionSpender, verein});
+        // The next upload carries the restored data under the number taken
+        // for writing; the server's history tells the other workstations that
+        // it steps back, so they keep their copy in a backup when it comes.
+        if (zurueckgeladen && Form_Sys_Update_Anmeld) {
+            const bool buchungsdaten = m_anfrage.knopf == CB_Buchungsperiode_laden;
+            Form_Sys_Update_Anmeld->HistorieProtokollieren(
+                buchungsdaten ? periodeId : QStringLiteral("0"), vereinsnummer,
+                QString::number(buchungsdaten ? m_anfrage.serverVersion : m_anfrage.versionSpender),
+                online_daten::HistorieZurueckgeladen);
+        }
     }
     if (m_anfrage.neustart)
         Form_DataCon->CallSubroutine(100);

@@ -18,6 +18,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSet>
 
 // The local working copy of an online club and the server's versions: the
@@ -124,6 +125,40 @@ bool zuruecksichern(const QString& periode, int art)
     SicherungsZeilen.reset();
     return ok;
 }
+
+// What the server's history says of each version: per period (0 for the
+// donors) and version number, the kinds of entry written for it.
+class Historie {
+public:
+    // An empty history when it cannot be read: then nothing counts as
+    // followed quietly.
+    Historie(MemTable& m, const QString& nummer)
+    {
+        if (abfragen(m, QStringLiteral("Select * from online_historie_xq where vereinsnummer = ") + nummer))
+            for (m.first(); !m.eof(); m.next())
+                m_arten[{m.text(QStringLiteral("vereinsstamm")).toLongLong(), m.text(QStringLiteral("version")).toLongLong()}]
+                    << m.text(QStringLiteral("datenart"));
+        m.close();
+    }
+
+    // Whether every version after the local one up to the server's is one
+    // ordinary upload (`upload`) and nothing else: then the server's state
+    // only follows this workstation's copy.
+    bool nurUploadsSeit(qint64 periode, const QVariant& lokal, qint64 server, const QString& upload) const
+    {
+        if (lokal.isNull() || lokal.toLongLong() >= server)
+            return false;
+        for (qint64 v = lokal.toLongLong() + 1; v <= server; ++v) {
+            const QStringList arten = m_arten.value({periode, v});
+            if (arten.isEmpty() || arten.count(upload) != arten.size())
+                return false;
+        }
+        return true;
+    }
+
+private:
+    QHash<std::pair<qint64, qint64>, QStringList> m_arten;
+};
 
 // The local data that a download replaces with the server's: all of the
 // club goes into a backup before the first of them is replaced, and one
@@ -348,22 +383,35 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
         rec.close();
 
         // What the server's state replaces here, known before anything is.
+        // A download that merely follows this workstation's copy replaces it
+        // quietly: nothing here is unsent, and the server's history names
+        // every version since the local one as an ordinary upload. Anything
+        // else (changes taken for writing here and never sent, a reset or a
+        // restore elsewhere, a version the history no longer reaches, a
+        // period deleted there) goes into a backup and is named.
+        const d::Historie historie(mtonline_historie_xq, nummer);
+        const auto ungesendet = [&db](qint64 periode) {
+            return db.scalar(QStringLiteral("select count(*) from ungesendete_perioden where vereinsstamm_id = ?"),
+                             {periode})
+                       .toLongLong()
+                > 0;
+        };
         QSet<qint64> aufDemServer;
         QList<Serverperiode> faellig;
+        bool hierUngesendet = false;   // of any period of the club
         for (const Serverperiode& p : perioden) {
             aufDemServer.insert(p.id);
             const QVariantList lokal =
                 db.firstRow(QStringLiteral("select server_version, version_datum from vereinsstamm where id = ?"), {p.id});
+            const bool offen = !lokal.isEmpty() && ungesendet(p.id);
+            hierUngesendet = hierUngesendet || offen;
             if (!lokal.isEmpty() && !lokal.value(0).isNull() && lokal.value(0).toLongLong() == p.version
                 && lokal.value(1).toString() == p.stempel)
                 continue;
             faellig << p;
-            if (!lokal.isEmpty())
-                ersetzt.periode(p.id, db.scalar(QStringLiteral("select count(*) from ungesendete_perioden where "
-                                                               "vereinsstamm_id = ?"),
-                                                {p.id})
-                                              .toLongLong()
-                                          > 0);
+            if (!lokal.isEmpty()
+                && (offen || !historie.nurUploadsSeit(p.id, lokal.value(0), p.version, online_daten::HistorieBuchhaltung)))
+                ersetzt.periode(p.id, offen);
         }
         // Periods the server no longer holds were deleted there.
         QList<qint64> weg;
@@ -383,8 +431,12 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
         const QVariant lokalSpender =
             db.scalar(QStringLiteral("select version_spender from vereine where vereinsnummer = ?"), {verein});
         const bool spenderFaellig = lokalSpender.isNull() || serverSpender > lokalSpender.toLongLong();
-        // Donors count as replaced only where this workstation holds some.
+        // Donors count as replaced only where this workstation holds some. They
+        // are taken for writing and sent together with a period, so they are
+        // unsent here while a period of the club is.
         if (spenderFaellig && !lokalSpender.isNull()
+            && (hierUngesendet
+                || !historie.nurUploadsSeit(0, lokalSpender, serverSpender, online_daten::HistorieSpender))
             && db.scalar(QStringLiteral("select count(*) from spender where vereinsnummer = ?"), {verein}).toLongLong()
                 > 0)
             ersetzt.spender();

@@ -237,7 +237,7 @@ bool TForm_Sys_Update_Anmeld::BuchungsdatenAufServerSchreiben(const QString& per
             t.commit();
         }
         HistorieProtokollieren(QString::number(periode), QString::number(Form_DataCon->GetVereinsNummer(periode)),
-                               QString::number(version), QStringLiteral("schreiben Buchhaltung"));
+                               QString::number(version), d::HistorieBuchhaltung);
 
         d::statuszeile(QStringLiteral("Altdaten (Buchungsdaten) werden bereinigt...."));
         if (!d::serverLesen(blob, blobSql + QStringLiteral(" and version <> ") + QString::number(version)
@@ -303,7 +303,7 @@ bool TForm_Sys_Update_Anmeld::SpenderAufServerSchreiben(const QString& vereinsnu
         if (!aktualisiert)
             return false;
 
-        HistorieProtokollieren(QStringLiteral("0"), nummer, QString::number(version), QStringLiteral("schreiben Spender"));
+        HistorieProtokollieren(QStringLiteral("0"), nummer, QString::number(version), d::HistorieSpender);
 
         if (!d::serverLesen(blob, blobSql + QStringLiteral(" and version <> ") + QString::number(version)
                                       + QStringLiteral(" and art_buchungen_spender = 2")))

@@ -11,6 +11,12 @@ class MemTable;
 
 namespace online_daten {
 
+// What the server's history says of an ordinary upload of a period and of
+// the donors, and of a restore from a backup that the next upload carries.
+inline const QString HistorieBuchhaltung = QStringLiteral("schreiben Buchhaltung");
+inline const QString HistorieSpender = QStringLiteral("schreiben Spender");
+inline const QString HistorieZurueckgeladen = QStringLiteral("Datensicherung zurückgeladen");
+
 QString ks1();
 // A line of the processing-status list (never clearing it).
 void statuszeile(const QString& text, bool leeren = false);

@@ -93,6 +93,10 @@ bool TForm_Sys_Update_Anmeld::transferAbwarten(const QString& vereinsnummer, con
     (void)vereinsnummer;
     if (mtonline_vereine_xq.text(QStringLiteral("status")).size() <= 1)
         return true;
+    // The countdown is to be read, so the busy indication goes for it; it
+    // comes back only where it was on before: left on, it would cover the
+    // caller's next panel (the lock holder's, a message) for good.
+    const bool geduldVorher = Form_DataCon && Form_DataCon->GeduldAngezeigt();
     if (anzeigeUmschalten) {
         d::routine(10000);
         if (Frame_Sys_Meldungen)
@@ -105,7 +109,7 @@ bool TForm_Sys_Update_Anmeld::transferAbwarten(const QString& vereinsnummer, con
                            false);
         seams().wait(9000);
     }
-    if (anzeigeUmschalten)
+    if (anzeigeUmschalten && geduldVorher)
         d::routine(10001);
     mtonline_vereine_xq.edit();
     mtonline_vereine_xq.clear(QStringLiteral("status"));

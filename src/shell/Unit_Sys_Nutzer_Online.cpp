@@ -618,7 +618,8 @@ void TFrame_Sys_Nutzer::CB_OK_Schreibrechte_ZurueckClick(QObject*)
     if (Form_Sys_Update_Anmeld->ServerBlockierungPruefen(NutzerVereinsnummer) != SchreibsperreStatus)
         showMessage(QString::fromUtf8(d::ResetFehler));
     else if (Form_Sys_Update_Anmeld->ServerBlockierungZuruecksetzen(NutzerVereinsnummer))
-        showMessage(QStringLiteral("Die Schreibrechte wurden erfolgreich zurückgesetzt."));
+        showMessage(QStringLiteral("Die Schreibrechte wurden erfolgreich zurückgesetzt.\r\rDas Programm wird nun "
+                                   "beendet. Bitte starten Sie es danach erneut."));
     else
         showMessage(QString::fromUtf8(d::ResetFehler));
     Form_DataCon->CallSubroutine(100);

@@ -213,9 +213,13 @@ void TFrame_Sys_Nutzer::onlinePanelsBauen()
                                         340, 460, 48);
     CB_Schreib_zurueck_Abbrechen = knopf(z, "CB_Schreib_zurueck_Abbrechen", QStringLiteral("Abbrechen"), 32, 400, 460);
     TText* warnung = text(z, "Text_Schreib_zurueck_Warnung",
-                          QStringLiteral("Achtung: Wenn Sie die Schreibrechte auf dem Server zurücksetzen, werden die "
-                                         "Änderungen, welche der links angeführte Nutzer seit dem letzten Programmstart "
-                                         "vorgenommen hat, nicht auf den Server übertragen und gehen daher verloren."),
+                          QStringLiteral("Achtung: Änderungen, die der links angeführte Nutzer noch nicht auf den "
+                                         "Server übertragen hat, fehlen danach auf dem Server. Sie bleiben an seinem "
+                                         "Arbeitsplatz gespeichert und gehen auf den Server, wenn er sich dort erneut "
+                                         "anmeldet und die Daten wieder mit Schreibrechten speichert, sofern bis dahin "
+                                         "niemand sonst dieselben Daten übertragen hat. Andernfalls ersetzt der Stand "
+                                         "des Servers sie dort; zuvor legt das Programm eine Sicherung an und nennt ihm "
+                                         "die Datei.\r\rNach dem Zurücksetzen wird das Programm beendet."),
                           524, 124, 364);
     warnung->setFontColor(Farbe::Dunkelrot);
 

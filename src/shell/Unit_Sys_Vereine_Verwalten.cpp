@@ -275,6 +275,12 @@ void TFrame_Sys_Vereine_Verwalten::CB_BuchungsjahrWechseln_AbbrechenClick(QObjec
         Form_DataCon->CallSubroutine(1901);
         return;
     }
+    // A reader holds no write lock: one on the server is another user's and
+    // stays where it is. The reader goes back to the start screen.
+    if (NurLesen != 2) {
+        ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+        return;
+    }
     if (OnlineModus == 1) {
         const int zeile = StringGridPerioden->selectedRow();
         bool ok = false;

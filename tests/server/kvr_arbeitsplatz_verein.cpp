@@ -4,7 +4,8 @@
 //   kvr_arbeitsplatz_verein <umgebung.ini> <workstation name>
 // Each command answers one line: "OK <values>" or "FEHLER <why>", then a
 // tab and the messages the program showed meanwhile ("[Programmende]"
-// first when it posted the end of the program).
+// first when it posted the end of the program). The busy indication is
+// shown and hidden as the program does; other routine codes are only noted.
 //   anlegen <nr>                      new online club through its sheets: OK <key> <admin password>
 //   nutzer <name> <0 write|1 read>    the next user on the edit panel: OK <password>
 //   uebernehmen <nr> <key> <name> <pw> the access-data sheet
@@ -16,6 +17,13 @@
 //   wechseln                          change of period to the newest one
 //   herunterladen <nr>                the download of a login
 //   speichern                         the save at a change of period and at the end
+//   abgebrochen                       a save cut off after the period's upload, as by a kill:
+//                                     the wait status stays set, the lock stays held
+//   klicken <name>                    a click where a person sees the button of that name:
+//                                     whatever lies over it there gets the click; OK <panel>
+//   taste <Escape|Return>             the key pressed in the window; OK <panel>
+//   sichern <name>                    a backup of the club, as the data folder's backups are: OK <file>
+//   sicherungen                       the files of the Backup folder, by name
 //   perioden                          local period ids and their server versions
 //   abbild                            rows and digest of each period table and the donors
 //   sperre <nr>                       who holds the lock
@@ -36,6 +44,7 @@
 #include "data/Unit_Jaehrlich_Allgemein.h"
 #include "online/Unit_Sys_Datensicherung.h"
 #include "online/Unit_Sys_Update_Anmeld.h"
+#include "online/Unit_Verschl_XQ.h"
 #include "platform/report/Report.h"
 #include "platform/sql/Database.h"
 #include "services/Unit_Sys_Drucken_1.h"
@@ -47,12 +56,14 @@
 #include "shell/Unit_Sys_Verein_anlegen.h"
 #include "shell/Unit_Sys_Vereine_Verwalten.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QTest>
 #include <iostream>
 #include <string>
 
@@ -72,7 +83,8 @@ QWidget* overlay()
                        static_cast<QWidget*>(Frame_Sys_Verein_anlegen->Rect_Registrierung),
                        static_cast<QWidget*>(Frame_Sys_Verein_anlegen->Rect_UST_Base),
                        static_cast<QWidget*>(Frame_Sys_Verein_anlegen->Rect_Registrierung_Online_key),
-                       static_cast<QWidget*>(Frame_Sys_Vereine_Verwalten->Rect_Jahre_wechseln)})
+                       static_cast<QWidget*>(Frame_Sys_Vereine_Verwalten->Rect_Jahre_wechseln),
+                       static_cast<QWidget*>(Frame_Sys_Start->Rectangle_Background)})
         if (p->isVisible())
             return p;
     return nullptr;
@@ -138,6 +150,20 @@ public:
             return ergebnis(Form_Sys_Update_Anmeld->AlleDatenAktuelleStaendeVomServerHolen(a.value(1)));
         if (b == QLatin1String("speichern"))
             return ergebnis(Form_Sys_Update_Anmeld->OnlineSIcherungSpeichern());
+        if (b == QLatin1String("abgebrochen"))
+            return abgebrochen();
+        if (b == QLatin1String("sichern"))
+            return sichern(a.value(1));
+        if (b == QLatin1String("sicherungen"))
+            return QStringLiteral("OK ")
+                + QDir(m_env.dataFolder() + QStringLiteral("Backup")).entryList(QDir::Files, QDir::Name).join(u',');
+        if (b == QLatin1String("klicken"))
+            return klicken(a.value(1));
+        if (b == QLatin1String("taste")) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : Form_Master,
+                            a.value(1) == QLatin1String("Escape") ? Qt::Key_Escape : Qt::Key_Return);
+            return QStringLiteral("OK ") + panelName();
+        }
         if (b == QLatin1String("perioden"))
             return QStringLiteral("OK ") + perioden();
         if (b == QLatin1String("sperre")) {
@@ -256,6 +282,41 @@ private:
         return QStringLiteral("OK jahr %1 %2").arg(AktVereinsstammID).arg(NurLesen);
     }
 
+    QString abgebrochen()
+    {
+        const QString nummer = QString::number(Form_DataCon->GetVereinsNummer(AktVereinsstammID));
+        TForm_Sys_Update_Anmeld& f = *Form_Sys_Update_Anmeld;
+        return ergebnis(f.ServerStatusWartenSetzen(nummer)
+                        && f.BuchungsdatenAufServerSchreiben(QString::number(AktVereinsstammID)));
+    }
+
+    QString sichern(const QString& name)
+    {
+        const qint64 verein = Form_DataCon->GetVereinsNummer(AktVereinsstammID);
+        const QString datei = m_env.dataFolder() + QStringLiteral("Sicherung_") + name;
+        if (!Frame_Sys_Datensicherung->SicherungSchreiben(
+                datei, Form_Verschl_XQ->GK_PASS_OFFLINE(QString::number(verein)), 0, verein, 1))
+            return QStringLiteral("FEHLER");
+        return QStringLiteral("OK ") + datei;
+    }
+
+    QString klicken(const QString& name)
+    {
+        QAbstractButton* knopf = nullptr;
+        for (QAbstractButton* k : Form_Master->findChildren<QAbstractButton*>(name))
+            if (k->isVisible())
+                knopf = k;
+        if (!knopf)
+            return QStringLiteral("FEHLER kein Knopf ") + name;
+        const QPoint mitte = knopf->mapTo(Form_Master, knopf->rect().center());
+        QWidget* ziel = Form_Master->childAt(mitte);
+        if (!ziel)
+            ziel = Form_Master;
+        QTest::mouseClick(ziel, Qt::LeftButton, Qt::NoModifier, ziel->mapFrom(Form_Master, mitte));
+        QApplication::processEvents();
+        return QStringLiteral("OK ") + panelName();
+    }
+
     QString wechseln()
     {
         Frame_Sys_Vereine_Verwalten->CB_wechselnClick(nullptr);
@@ -351,7 +412,9 @@ private:
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless a display is asked for (to watch it under Xvfb).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList a = app.arguments();
     if (a.size() != 3)
@@ -381,7 +444,12 @@ int main(int argc, char* argv[])
     // Routine codes are only noted: the end of the program (100) is the
     // test's to judge, the workstation goes on answering.
     static QList<qint64> codes;
-    Form_DataCon->Rec_SubRoutinen.setResizeHandler([] { codes << Form_DataCon->Rec_SubRoutinen.tag(); });
+    Form_DataCon->Rec_SubRoutinen.setResizeHandler([] {
+        const qint64 code = Form_DataCon->Rec_SubRoutinen.tag();
+        codes << code;
+        if (code == 10000 || code == 10001)
+            Form_Master->MasterRoutinenResize(nullptr);
+    });
     Form_DataCon->VorlageUebernommen = true;
     ReferenzdatenAktualisieren();
     AktVereinsstammID = 0;

@@ -2,7 +2,8 @@
 // folder and database (kvr_arbeitsplatz_verein), against the test server:
 // creation, take-over through the access-data sheet, the write lock between
 // them, uploads at the change of period and downloads of the newer version,
-// a period deleted on the server, and the administrator's reset.
+// a period deleted on the server, the administrator's reset, and the login
+// that waits out a workstation killed during its save.
 
 #include "OnlineFixture.h"
 
@@ -30,6 +31,8 @@ public:
     }
     ~Arbeitsplatz()
     {
+        if (m_p.state() != QProcess::Running)
+            return;
         m_p.write("ende\n");
         if (!m_p.waitForFinished(20000)) {
             m_p.kill();
@@ -44,6 +47,12 @@ public:
     {
         senden(befehl);
         return antwort();
+    }
+    // The workstation is gone at once, as when its computer is switched off.
+    void abschiessen()
+    {
+        m_p.kill();
+        m_p.waitForFinished(5000);
     }
     // A command whose answer is read later, so two workstations work at once.
     void senden(const QString& befehl) { m_p.write((befehl + u'\n').toUtf8()); }
@@ -317,6 +326,143 @@ TEST(Arbeitsplaetze, ZweiArbeitsplaetzeSpeichernZugleichUndNurDerSperrhalterLaed
     EXPECT_EQ(versionen.value(0), 1);
     EXPECT_EQ(reg.wert(0, 0).toLongLong(), 1 + runden);
     EXPECT_EQ(blobs.wert(0, 3).toLongLong(), 1 + runden);
+}
+
+// A workstation killed during its save leaves its period on the server and
+// the wait status set. The next login elsewhere waits that out and then
+// offers read access: the offer, and whatever its buttons lead to, answer a
+// person's clicks and keys.
+TEST(Arbeitsplaetze, NachDemAbwartenEinesAbgebrochenenSpeicherns)
+{
+    const TestServer& server = TestServer::get();
+    Arbeitsplatz a(QStringLiteral("Arbeitsplatz A"));
+    Arbeitsplatz b(QStringLiteral("Arbeitsplatz B"));
+    Zweiplatzverein v;
+    ASSERT_NO_FATAL_FAILURE(zweiplatzvereinEinrichten(a, b, v));
+    ASSERT_EQ(a(QStringLiteral("anmelden %1 Anna %2").arg(v.n, v.anna)), QStringLiteral("OK jahr %1 2").arg(v.p1));
+    ASSERT_EQ(a(QStringLiteral("aendern Absturzstand")), QStringLiteral("OK"));
+    ASSERT_EQ(a(QStringLiteral("abgebrochen")), QStringLiteral("OK")) << a.meldungen.toStdString();
+    a.abschiessen();
+
+    auto db = server.verbinden();
+    const auto status = [&] {
+        return db->abfrage(QStringLiteral("select coalesce(status, '-') from online_vereine_xq where vereinsnummer = $1"),
+                           {v.verein})
+            .wert(0, 0)
+            .toString();
+    };
+    struct Fall {
+        const char* aktion;    // on the offer of read access
+        const char* panel;     // shown then
+        const char* folge;     // the next click there
+        const char* danach;    // its answer
+        bool programmende;
+    };
+    const Fall faelle[] = {
+        {"klicken CB_Zugriff_Abbrechen", "Rectangle_Background", "klicken CB_Beenden", "OK Rectangle_Background", true},
+        {"taste Escape", "Rectangle_Background", "klicken CB_Beenden", "OK Rectangle_Background", true},
+        {"klicken CB_Zugriff_Lese", "Rect_Jahre_wechseln", "klicken CB_BuchungsjahrWechseln_OK", "OK -", false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.aktion);
+        db->abfrage(QStringLiteral("update online_vereine_xq set status = 'warten' where vereinsnummer = $1"),
+                    {v.verein});
+        EXPECT_EQ(b(QStringLiteral("anmelden %1 Bernd %2").arg(v.n, v.bernd)),
+                  QStringLiteral("OK Rect_Nutzer_Schreibrechte_Vergeben"))
+            << b.meldungen.toStdString();
+        // Waited out and cleared; the lock is still A's.
+        EXPECT_EQ(status(), QStringLiteral("-"));
+        EXPECT_TRUE(wert(b(QStringLiteral("sperre ") + v.n)).startsWith(QLatin1String("Anderer Nutzer: /Anna/")));
+        EXPECT_EQ(b(QString::fromUtf8(f.aktion)), QStringLiteral("OK ") + QString::fromUtf8(f.panel))
+            << b.meldungen.toStdString();
+        EXPECT_EQ(b(QString::fromUtf8(f.folge)), QString::fromUtf8(f.danach)) << b.meldungen.toStdString();
+        EXPECT_EQ(b.meldungen.startsWith(QLatin1String("[Programmende]")), f.programmende) << b.meldungen.toStdString();
+    }
+    // Read access shows the period as A's cut-off save left it on the server.
+    EXPECT_EQ(wert(b(QStringLiteral("lesen"))), QStringLiteral("Absturzstand"));
+}
+
+// What a download replaces here: quietly where the server's state merely
+// follows this workstation's copy; in a backup, named in a message, where
+// something of this workstation is lost or the server's data stepped back.
+TEST(Arbeitsplaetze, WasEinHerunterladenErsetztWirdNurGemeldetWoEtwasVerlorenGehtOderZurueckgeht)
+{
+    Arbeitsplatz a(QStringLiteral("Arbeitsplatz A"));
+    Arbeitsplatz b(QStringLiteral("Arbeitsplatz B"));
+    Zweiplatzverein v;
+    ASSERT_NO_FATAL_FAILURE(zweiplatzvereinEinrichten(a, b, v));
+    QString sicherung;   // the backup file the last "sichern" wrote
+    const auto ausfuehren = [&](const char* schritt) {
+        const QString s = QString::fromUtf8(schritt)
+                              .replace(QStringLiteral("<anna>"), v.anna)
+                              .replace(QStringLiteral("<bernd>"), v.bernd)
+                              .replace(QStringLiteral("<admin>"), v.admin)
+                              .replace(QStringLiteral("<nr>"), v.n)
+                              .replace(QStringLiteral("<sicherung>"), sicherung);
+        Arbeitsplatz& w = s.startsWith(u'A') ? a : b;
+        const QString antwort = w(s.section(u':', 1).trimmed());
+        EXPECT_TRUE(antwort.startsWith(QLatin1String("OK"))) << schritt << ": " << antwort.toStdString() << " "
+                                                             << w.meldungen.toStdString();
+        if (s.contains(QLatin1String(": sichern ")))
+            sicherung = wert(antwort);
+    };
+
+    // A holds the write lock; B reads, with the period open.
+    ausfuehren("A: anmelden <nr> Anna <anna>");
+    ASSERT_EQ(b(QStringLiteral("anmelden %1 Bernd %2").arg(v.n, v.bernd)),
+              QStringLiteral("OK Rect_Nutzer_Schreibrechte_Vergeben"));
+    ASSERT_TRUE(b(QStringLiteral("lesezugriff")).startsWith(QLatin1String("OK jahr "))) << b.meldungen.toStdString();
+    ausfuehren("A: speichern");
+
+    struct Fall {
+        const char* wozu;
+        QList<const char*> schritte;   // "A: command" or "B: command"
+        const char* konto;                    // B's first account after its download
+        const char* genannt;                  // after the period in the message, or nullptr for no message
+    };
+    const Fall faelle[] = {
+        {"newer versions saved at the other workstation",
+         {"A: anmelden <nr> Anna <anna>", "A: aendern Gewoehnlich", "A: speichern"},
+         "Gewoehnlich", nullptr},
+        {"changes taken for writing here and never sent",
+         {"B: anmelden <nr> Bernd <bernd>", "B: aendern NurBeiB", "A: zuruecksetzen <nr> <admin>",
+          "A: anmelden <nr> Anna <anna>", "A: aendern NachDemZuruecksetzen", "A: speichern"},
+         "NachDemZuruecksetzen",
+         " (hier zum Schreiben geöffnet und seitdem nicht auf den Server übertragen)\r\rDer Stand"},
+        {"a restore at the other workstation",
+         {"A: anmelden <nr> Anna <anna>", "A: sichern Stand", "A: aendern Zwischenstand", "A: speichern",
+          "B: herunterladen <nr>", "A: anmelden <nr> Anna <anna>", "A: zuruecksichern <sicherung>", "A: speichern"},
+         "NachDemZuruecksetzen", "\r\rDer Stand"},
+        {"a reset of the write lock at the other workstation",
+         {"A: anmelden <nr> Anna <anna>", "B: zuruecksetzen <nr> <admin>"}, "NachDemZuruecksetzen",
+         "\r\rDer Stand"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.wozu);
+        for (const char* schritt : f.schritte)
+            ausfuehren(schritt);
+        const QString vorher = wert(b(QStringLiteral("sicherungen")));
+        ASSERT_EQ(b(QStringLiteral("herunterladen ") + v.n), QStringLiteral("OK")) << b.meldungen.toStdString();
+        const QString meldung = b.meldungen;
+        const QString nachher = wert(b(QStringLiteral("sicherungen")));
+        EXPECT_EQ(wert(b(QStringLiteral("lesen"))), QString::fromUtf8(f.konto));
+        if (!f.genannt) {
+            EXPECT_EQ(meldung, QString()) << meldung.toStdString();
+            EXPECT_EQ(nachher, vorher);
+            continue;
+        }
+        // B's copy, one backup more, and the message that names it.
+        const QString kopf = QStringLiteral("Folgende Daten dieses Arbeitsplatzes wurden durch den Stand auf dem Server "
+                                            "ersetzt:  - Buchungsperiode 01.01.2024 - 31.12.2024");
+        EXPECT_TRUE(meldung.startsWith(kopf + QString::fromUtf8(f.genannt).replace(u'\r', u' ')))
+            << meldung.toStdString();
+        const QStringList neu = nachher.split(u',');
+        ASSERT_EQ(neu.size(), vorher.split(u',', Qt::SkipEmptyParts).size() + 1) << nachher.toStdString();
+        bool genannt = false;
+        for (const QString& datei : neu)
+            genannt = genannt || (!vorher.split(u',').contains(datei) && meldung.contains(datei));
+        EXPECT_TRUE(genannt) << meldung.toStdString();
+    }
 }
 
 } // namespace

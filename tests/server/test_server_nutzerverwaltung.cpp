@@ -410,7 +410,8 @@ TEST_F(Nutzerverwaltung, DasZuruecksetzenDerSchreibrechte)
     n().CB_Nutzer_Online_Nutzer_Schreib_zurueckClick(nullptr);
     n().Edit_admin_zurueck->setText(kAdmin);
     n().CB_OK_Schreibrechte_ZurueckClick(nullptr);
-    EXPECT_EQ(letzteMeldung(), QStringLiteral("Die Schreibrechte wurden erfolgreich zurückgesetzt."));
+    EXPECT_EQ(letzteMeldung(), QStringLiteral("Die Schreibrechte wurden erfolgreich zurückgesetzt.\r\rDas Programm "
+                                             "wird nun beendet. Bitte starten Sie es danach erneut."));
     EXPECT_TRUE(codes.contains(100));
     AktNutzer = QStringLiteral("Jemand");
     EXPECT_EQ(f.ServerBlockierungPruefen(nummer), QStringLiteral("Kein Nutzer eingetragen"));

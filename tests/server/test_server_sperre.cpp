@@ -135,7 +135,15 @@ TEST_F(Sperre, EinLiegengebliebenerWartestatusWirdAbgewartetUndGeloescht)
                       .arg(s);
     EXPECT_EQ(Frame_Sys_Meldungen->Memo_Verarbeitungsstatus->lines(), zeilen);
     EXPECT_TRUE(sperrzeile().startsWith(QStringLiteral("status=NULL|write_nutzer=Bert|")));
-    EXPECT_EQ(Form_DataCon->Rec_SubRoutinen.tag(), 10001);
+    // The busy indication, off for the countdown, is left as the wait found
+    // it: on, it would cover the holder's panel that follows.
+    for (const bool vorher : {false, true}) {
+        serverSchreiben(QStringLiteral("status = 'warten'"));
+        Form_DataCon->CallSubroutine(vorher ? 10001 : 10000);
+        EXPECT_EQ(f().ServerBlockierungSetzen(nummer, QStringLiteral("0")).left(16), QStringLiteral("Anderer Nutzer: "));
+        EXPECT_EQ(Form_DataCon->GeduldAngezeigt(), vorher);
+    }
+    Form_DataCon->CallSubroutine(10000);
 
     // Releasing waits the same way (with its own line), then answers who holds it.
     serverSchreiben(QStringLiteral("status = 'warten'"));

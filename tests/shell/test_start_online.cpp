@@ -245,6 +245,40 @@ TEST_F(OnlineAnmeldungTest, AnotherWriterLeavesTheChoiceOfReadAccess)
     EXPECT_FALSE(programmBeendet());
 }
 
+// A reader who cancels the year chooser after the login goes back to the
+// start screen without a word: the lock on the server is not his to give
+// back.
+TEST_F(OnlineAnmeldungTest, AReaderWhoCancelsTheYearChooserReturnsQuietlyToTheStartScreen)
+{
+    struct Fall {
+        const char* name;
+        const char* passwort;
+        const char* sperre;   // of the writer's login
+    };
+    const Fall faelle[] = {
+        {"Revisor", "Lese-1", "in Ordnung"},
+        {"Kassenwart", "Schreib-1", "Anderer Nutzer: \tMax Muster\tBuero-PC\t14.06.2024\t18:30:12"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        server.sperre = QString::fromUtf8(f.sperre);
+        RechteckSignalSenden(nullptr, 1.0);
+        anmelden(QString::fromUtf8(f.name), QString::fromUtf8(f.passwort));
+        if (overlayPanel() == Frame_Sys_Nutzer->Rect_Nutzer_Schreibrechte_Vergeben)
+            Frame_Sys_Nutzer->CB_Zugriff_Lese->click();
+        ASSERT_EQ(overlayPanel(), Frame_Sys_Vereine_Verwalten->Rect_Jahre_wechseln);
+        ASSERT_EQ(NurLesen, 1);
+        server.aufrufe.clear();
+        env->messages().texts.clear();
+        codes.clear();
+        Frame_Sys_Vereine_Verwalten->CB_BuchungsjahrWechseln_Abbrechen->click();
+        EXPECT_EQ(overlayPanel(), startBildschirm());
+        EXPECT_TRUE(env->messages().texts.isEmpty()) << env->messages().texts.join(u'|').toStdString();
+        EXPECT_FALSE(programmBeendet());
+        EXPECT_TRUE(server.aufrufe.isEmpty()) << server.aufrufe.join(u'|').toStdString();
+    }
+}
+
 TEST_F(OnlineAnmeldungTest, AStaleLockOfThisUserIsUploadedAndReleasedAndTheProgramEnds)
 {
     const QString danach = QStringLiteral(
