@@ -156,6 +156,9 @@ TFrame_Sys_Start::TFrame_Sys_Start(QWidget* parent) : TFrame(parent)
             [this] { CornerButton_Start_Verein_laden->click(); });
     Edit_Start_Anwednungspasswort->installEventFilter(this);
     Edit_Start_Benutzername->onExit = [this] { Edit_Start_BenutzernameExit(Edit_Start_Benutzername); };
+    // The name remembered from the last start is typed anew more often
+    // than corrected.
+    Edit_Start_Benutzername->setSelectedOnClick(true);
 }
 
 bool TFrame_Sys_Start::eventFilter(QObject* o, QEvent* e)
