@@ -660,7 +660,7 @@ void TFrame_Buch_Master::keyPressEvent(QKeyEvent* e)
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && !Rec_Buch_beenden->isHidden()
         && !SB_Erfass_Beenden->isHidden() && SB_Erfass_Beenden->isEnabled()) {
         e->accept();
-        SB_Erfass_BeendenClick(SB_Erfass_Beenden);
+        ErfassungMitEscapeBeenden();
         return;
     }
     TFrame::keyPressEvent(e);
