@@ -183,6 +183,8 @@ void TFrame_Sys_Start::Gridbereiten()
             name.chop(1);
         name.remove(QChar(u'\0'));
         Edit_Start_Benutzername->setText(name);
+        // Typing replaces it also where the field holds the focus already.
+        Edit_Start_Benutzername->selectAll();
     }
 
     // One row per club with a booking period; the name of its latest period.

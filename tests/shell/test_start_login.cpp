@@ -466,4 +466,10 @@ TEST_F(LokaleAnmeldungTest, TheNameFromTheLastStartIsReplacedWhenTypedAgain)
         QTest::keyClicks(name, QStringLiteral("Erika Kasse"));
         EXPECT_EQ(name->text(), QStringLiteral("Erika Kasse"));
     }
+    // Filled in while the field holds the focus (back at the start screen).
+    name->setFocus();
+    name->end(false);
+    listeZeigen(47110);
+    QTest::keyClicks(name, QStringLiteral("Erika Kasse"));
+    EXPECT_EQ(name->text(), QStringLiteral("Erika Kasse"));
 }
