@@ -41,6 +41,19 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster));
     }
 
+    // A further field below the others.
+    TEdit* neuesFeld(const QString& zeichen, int laenge, QLineEdit::EchoMode echo = QLineEdit::Normal)
+    {
+        auto* e = new TEdit(&fenster);
+        e->setFilterChar(zeichen);
+        if (laenge > 0)
+            e->setMaxLength(laenge);
+        e->setEchoMode(echo);
+        fenster.layout()->addWidget(e);
+        e->show();
+        return e;
+    }
+
     // The user tabs into the field and types.
     void tabUndTippen(QWidget* feld, const QString& text)
     {
@@ -220,12 +233,8 @@ TEST_F(FelderTest, ADateTypedWholeIsTakenWhereverTheCursorStands)
     }
 
     // A date typed as text ("ddmm" for short) takes a whole date the same way.
-    auto* text = new TEdit(&fenster);
-    text->setFilterChar(QStringLiteral("0123456789."));
-    text->setMaxLength(20);
+    TEdit* text = neuesFeld(QStringLiteral("0123456789."), 20);
     text->setDateEntry(true);
-    fenster.layout()->addWidget(text);
-    text->show();
     const auto klickIn = [text](int x) {
         QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(x, text->height() / 2));
     };
@@ -275,18 +284,9 @@ TEST_F(FelderTest, EnterAsTabPassesCheckBoxesSoABlankTogglesNone)
 
 TEST_F(FelderTest, ATypedCharacterTheFieldRefusesIsNamedUnderTheField)
 {
-    auto* schluessel = new TEdit(&fenster);
-    schluessel->setFilterChar(QStringLiteral("0123456789"));
-    auto* bereich = new TEdit(&fenster);
-    bereich->setFilterChar(QStringLiteral("012349"));
-    bereich->setMaxLength(1);
-    auto* kennwort = new TEdit(&fenster);
-    kennwort->setEchoMode(QLineEdit::Password);
-    kennwort->setMaxLength(4);
-    for (TEdit* e : {schluessel, bereich, kennwort}) {
-        fenster.layout()->addWidget(e);
-        e->show();
-    }
+    TEdit* schluessel = neuesFeld(QStringLiteral("0123456789"), 0);
+    TEdit* bereich = neuesFeld(QStringLiteral("012349"), 1);
+    TEdit* kennwort = neuesFeld(QString(), 4, QLineEdit::Password);
     fenster.resize(640, 480);
     const struct {
         const char* name;
@@ -353,18 +353,9 @@ TEST_F(FelderTest, ATypedCharacterTheFieldRefusesIsNamedUnderTheField)
 
 TEST_F(FelderTest, TextPastedOrDroppedThatTheFieldCutsIsNamedUnderTheField)
 {
-    auto* organisation = new TEdit(&fenster);
-    organisation->setMaxLength(35);
-    auto* plz = new TEdit(&fenster);
-    plz->setFilterChar(QStringLiteral("0123456789"));
-    plz->setMaxLength(5);
-    auto* kennwort = new TEdit(&fenster);
-    kennwort->setEchoMode(QLineEdit::Password);
-    kennwort->setMaxLength(4);
-    for (TEdit* e : {organisation, plz, kennwort}) {
-        fenster.layout()->addWidget(e);
-        e->show();
-    }
+    TEdit* organisation = neuesFeld(QString(), 35);
+    TEdit* plz = neuesFeld(QStringLiteral("0123456789"), 5);
+    TEdit* kennwort = neuesFeld(QString(), 4, QLineEdit::Password);
     fenster.resize(900, 480);
     const QString firma = QStringLiteral("Müller Maschinenbau Verwaltungs GmbH & Co. KG");
     const struct {
