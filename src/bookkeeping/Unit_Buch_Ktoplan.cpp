@@ -6,6 +6,7 @@
 #include "bookkeeping/Unit_Buch_Ktoplan_Intern.h"
 #include "data/Unit_DataCon.h"
 #include "platform/Seams.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageService.h"
 
 #include <QHeaderView>
@@ -573,6 +574,11 @@ void TFrame_Buch_Ktoplan::verbinden()
     klick(CB_Finkto_Abbrechen, &K::CB_Finkto_AbbrechenClick);
     klick(CB_Eroeffnen_durchfuehren, &K::CB_Eroeffnen_durchfuehrenClick);
     klick(CB_Eroffnen_abbrechen, &K::CB_Eroffnen_abbrechenClick);
+    for (TEdit* datum : {EditDatum, Edit_korr_eroeff_Datum})
+        datum->setDateEntry(true);
+    // Enter in the opening (and its correction) is its OK.
+    keyboard::setDefaultButton(CB_Eroeffnen_durchfuehren);
+    keyboard::setDefaultButton(CB_Eroeffkorreg);
     EditDatum->onEnter = [this] { EditDatumEnter(); };
     EditDatum->onExit = [this] { EditDatumExit(); };
     Edit_EroeffBetrag->onExit = [this] { Edit_EroeffBetragExit(); };

@@ -520,6 +520,7 @@ TFrame_Buch_Master::TFrame_Buch_Master(QWidget* parent) : TFrame(parent)
     for (TSpeedButton* b : {EB_I100, EB_V100, EB_W100, EB_Z100})
         klick(b, [this, b] { EB_I100Click(b); });
 
+    EditDatum->setDateEntry(true);
     EditDatum->onEnter = [this] { EditDatumEnter(); };
     EditDatum->onKeyDown = [this](int key) { EditDatumKeyDown(key); };
     EditDatum->onExit = [this] { EditDatumExit(); };
@@ -659,7 +660,7 @@ void TFrame_Buch_Master::keyPressEvent(QKeyEvent* e)
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && !Rec_Buch_beenden->isHidden()
         && !SB_Erfass_Beenden->isHidden() && SB_Erfass_Beenden->isEnabled()) {
         e->accept();
-        SB_Erfass_BeendenClick(SB_Erfass_Beenden);
+        ErfassungMitEscapeBeenden();
         return;
     }
     TFrame::keyPressEvent(e);

@@ -51,6 +51,12 @@ public:
     void AenderungStartenAusfuehren(int antwort);
     void KopieStartenAusfuehren(int antwort);
     void SplittAbbrechenAusfuehren(int antwort);
+    // Escape: ends the entry, after asking when typed data would be lost.
+    void ErfassungMitEscapeBeenden();
+    // Remembers the fields as the program has just filled them.
+    void EingabeMerken();
+    // True when the entry holds data typed (or receipts attached) since.
+    bool EingabeGetippt() const;
     void SpeichernNachRueckfrage(int antwort);
     // Enter in the last field of the walk (remark, last share, cost centre)
     // asks whether to save; that Enter moves the focus no further.
@@ -397,6 +403,8 @@ private:
     QMetaObject::Connection m_speichernKlick;
     // The entry's fields in Tab order, then the save button.
     QList<QWidget*> m_eingabefolge;
+    // The fields as the program last filled them for the booking under way.
+    EntrySnapshot m_eingabeBeimStart;
     // What the top panel has grown by for the direct key-figure block.
     int m_direktZuschlag = 0;
 };

@@ -119,6 +119,7 @@ void TFrame_Buch_Master::BankGridfuellen()
         EingabefelderLeeren();
         UStBlockUmschalten(false);
         EingabefelderSperren(true);
+        EingabeMerken();
         return;
     }
     g->setEnabled(true);
@@ -144,6 +145,7 @@ void TFrame_Buch_Master::StringGrid_BankSelChanged(QObject*)
         SB_Betrag_Splitten->setEnabled(false);
         Layout_Bemerkung->setEnabled(false);
         Text6->show();
+        EingabeMerken();
         return;
     }
     Text6->hide();
@@ -200,6 +202,7 @@ void TFrame_Buch_Master::StringGrid_BankSelChanged(QObject*)
     UStBlockUmschalten(false);
     EingabefelderSperren(false);
     TextBeenden->setText(QStringLiteral("Erfassung abbrechen"));
+    EingabeMerken();
 }
 
 qint64 TFrame_Buch_Master::BankVorschlagSuchen(const QString& empfaenger, const QString& zweck, const QString& betrag)
@@ -292,6 +295,7 @@ void TFrame_Buch_Master::Bankimport_BankZeileAktualisieren_NeueBuchung()
     if (!SplittRestbetrag.isZero()) {
         // The next part of the split is booked from the same line.
         EingabefelderLeeren();
+        EingabeMerken();
         return;
     }
     if (g->rowCount() == 0)

@@ -322,6 +322,7 @@ bool TFrame_Buch_Master::BuchungVerbuchenGGfInklAnlagenReferenz()
     // The next booking starts at its date; during a split the date is
     // closed and the amount keeps the focus.
     EditDatum->setFocus();
+    EingabeMerken();
     UebernommeneEroeffnungenPruefen(AktVereinsstammID);
     return true;
 }

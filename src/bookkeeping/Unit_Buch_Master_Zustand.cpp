@@ -34,6 +34,13 @@ QString tagText(const QDate& d)
     return formatDate(d, FormatDE);
 }
 
+// The date field shows "ddmm" while it has the focus and the whole date
+// otherwise: the same entry either way.
+QString datumKurz(const QString& t)
+{
+    return t.size() == 10 && t[2] == u'.' && t[5] == u'.' ? t.mid(0, 2) + t.mid(3, 2) : t;
+}
+
 } // namespace buch_master_zustand_detail
 
 // ---------------------------------------------------------------- set-up
@@ -255,6 +262,7 @@ void TFrame_Buch_Master::SB_Buch_ManClick(QObject*)
     EditDatum->selectAll();
     ListeOhneAuswahl();
     SpeichernBinden();
+    EingabeMerken();
 }
 
 void TFrame_Buch_Master::SB_Buch_BankClick(QObject*)
@@ -292,6 +300,42 @@ void TFrame_Buch_Master::SB_Erfass_BeendenClick(QObject*)
     const int letzte = StringGrid_Buchungen2->rowCount() - 1;
     ListenzeileWaehlen(letzte);
     StringGrid_Buchungen2->setEnabled(true);
+}
+
+void TFrame_Buch_Master::EingabeMerken()
+{
+    m_eingabeBeimStart = EingabeLesen();
+}
+
+bool TFrame_Buch_Master::EingabeGetippt() const
+{
+    namespace d = buch_master_zustand_detail;
+    const EntrySnapshot jetzt = EingabeLesen();
+    for (int i = 0; i < kEntryFieldCount; ++i) {
+        const bool datum = static_cast<EntryField>(i) == EntryField::Datum;
+        const QString& vorher = m_eingabeBeimStart.texte[i];
+        if (datum ? d::datumKurz(jetzt.texte[i]) != d::datumKurz(vorher) : jetzt.texte[i] != vorher)
+            return true;
+    }
+    return Frame_Doku_Master && Frame_Doku_Master->TempDokumenteVorhanden();
+}
+
+void TFrame_Buch_Master::ErfassungMitEscapeBeenden()
+{
+    // Escape is soon pressed by mistake; the button says what it does. An
+    // open split asks its own question.
+    if (SplittRestbetrag.isZero() && EingabeGetippt()) {
+        const bool aenderung = Bearbeitungsmodus == 2;
+        const auto antwort = messages().ask(
+            aenderung ? QStringLiteral("Die Änderungen an dieser Buchung wurden noch nicht gespeichert.\r\r"
+                                       "Möchten Sie die Änderung abbrechen? Ihre Eingaben gehen dann verloren.")
+                      : QStringLiteral("Diese Buchung wurde noch nicht gespeichert.\r\r"
+                                       "Möchten Sie die Erfassung abbrechen? Ihre Eingaben gehen dann verloren."),
+            MessageService::Kind::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (antwort != QMessageBox::Yes)
+            return;
+    }
+    SB_Erfass_BeendenClick(SB_Erfass_Beenden);
 }
 
 void TFrame_Buch_Master::SplittAbbrechenAusfuehren(int antwort)
@@ -399,6 +443,7 @@ void TFrame_Buch_Master::AenderungStartenAusfuehren(int antwort)
     StringGrid_Buchungen2->setEnabled(false);
     BuchungZurBearbeitungVorbereiten();
     ersteEingabeFokussieren();
+    EingabeMerken();
 }
 
 void TFrame_Buch_Master::ersteEingabeFokussieren()
@@ -418,6 +463,7 @@ void TFrame_Buch_Master::KopieStartenAusfuehren(int antwort)
     if (antwort == buch_master_zustand_detail::kJa)
         EditBeleg->setText(QString::number(NaechsteBelegnummer()));
     ersteEingabeFokussieren();
+    EingabeMerken();
 }
 
 void TFrame_Buch_Master::SpeichernNachRueckfrage(int antwort)

@@ -107,6 +107,7 @@ void kostenAuswahlManuellBauen(TFrame_Kosten_Auswahl* f)
     f->CB_Manuell_Abbrechen = makeControl<TCornerButton>(p, "CB_Manuell_Abbrechen", QStringLiteral("Abbrechen"));
     f->CB_Manuell_Abbrechen->setGeometry(716, 500, 160, 36);
 
+    f->Edit_Kst_Man_Datum->setDateEntry(true);
     f->Edit_Kst_Man_Datum->onEnter = [f] { f->Edit_Kst_Man_DatumEnter(); };
     f->Edit_Kst_Man_Datum->onExit = [f] { f->Edit_Kst_Man_DatumExit(); };
     f->Edit_Kst_Man_Betrag->onExit = [f] { f->Edit_Kst_Man_BetragExit(); };

@@ -46,6 +46,8 @@ public:
     // ---- documents of bookings (true on success; an error is shown)
     bool TempModulIDErsetzen(const QString& NeueModulID);
     bool TempModulIDLoeschen(bool PreviousWindow);
+    // True when documents are attached to the booking being entered.
+    bool TempDokumenteVorhanden() const;
     bool AlteModulIDErsetzen(const QString& AlteModulID, const QString& NeueModulID);
     void BelegZuordnen();
 

@@ -332,6 +332,15 @@ bool TFrame_Doku_Master::AlteModulIDErsetzen(const QString& AlteModulID, const Q
     return true;
 }
 
+bool TFrame_Doku_Master::TempDokumenteVorhanden() const
+{
+    return Form_DataCon->FDConnection
+               .scalar(QStringLiteral("select count(*) from dokumente where actionflag = 'T' and vereinsstamm_id = ?"),
+                       {AktVereinsstammID})
+               .toLongLong()
+        > 0;
+}
+
 bool TFrame_Doku_Master::TempModulIDLoeschen(bool PreviousWindow)
 {
     namespace d = doku_belege_detail;

@@ -252,13 +252,22 @@ bool TForm_Master::eventFilter(QObject* o, QEvent* e)
 bool TForm_Master::FormKeyDown(QObject*, int& key, QChar, Qt::KeyboardModifiers)
 {
     using master_detail::bedienbar;
-    // Enter on a button presses it; Escape is the cancel of the panel shown
-    // over the window. Fields keep their own Enter rule below.
+    // Enter on a button presses it, in a panel with an OK that OK; Escape is
+    // the cancel of the panel shown over the window. Fields keep their own
+    // Enter rule below.
     QWidget* fokus = QApplication::focusWidget();
     if (key == 13 && keyboard::isPressableButton(fokus)) {
         EnterUnterdruecken = false;
         static_cast<QAbstractButton*>(fokus)->click();
         return true;
+    }
+    // A panel with an OK takes Enter in its fields and lists as that OK.
+    if (key == 13) {
+        if (QAbstractButton* ok = keyboard::defaultButtonFor(fokus)) {
+            EnterUnterdruecken = false;
+            keyboard::pressDefaultButton(ok);
+            return true;
+        }
     }
     if (key == Qt::Key_Escape && !Rect_Meldung_Anzeigen->isHidden() && SignalPanel && SignalPanel->isVisible()) {
         if (QAbstractButton* abbrechen = keyboard::cancelButton(SignalPanel)) {

@@ -156,6 +156,9 @@ TFrame_Sys_Start::TFrame_Sys_Start(QWidget* parent) : TFrame(parent)
             [this] { CornerButton_Start_Verein_laden->click(); });
     Edit_Start_Anwednungspasswort->installEventFilter(this);
     Edit_Start_Benutzername->onExit = [this] { Edit_Start_BenutzernameExit(Edit_Start_Benutzername); };
+    // The name remembered from the last start is typed anew more often
+    // than corrected.
+    Edit_Start_Benutzername->setSelectedOnClick(true);
 }
 
 bool TFrame_Sys_Start::eventFilter(QObject* o, QEvent* e)
@@ -180,6 +183,8 @@ void TFrame_Sys_Start::Gridbereiten()
             name.chop(1);
         name.remove(QChar(u'\0'));
         Edit_Start_Benutzername->setText(name);
+        // Typing replaces it also where the field holds the focus already.
+        Edit_Start_Benutzername->selectAll();
     }
 
     // One row per club with a booking period; the name of its latest period.

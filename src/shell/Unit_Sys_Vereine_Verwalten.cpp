@@ -9,6 +9,7 @@
 #include "platform/AppError.h"
 #include "platform/sql/Database.h"
 #include "platform/text/Formats.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageService.h"
 
 #include <QHeaderView>
@@ -196,9 +197,10 @@ TFrame_Sys_Vereine_Verwalten::TFrame_Sys_Vereine_Verwalten(QWidget* parent) : TF
         connect(b, &QAbstractButton::clicked, this, [this, b, handler] { (this->*handler)(b); });
     }
     Text8->onClick = [this] { Text8Click(Text8); };
-    // A double click on a year calls it, as OK does.
+    // A double click on a year calls it, as OK does; so does Enter.
     connect(StringGridPerioden, &QTableWidget::cellDoubleClicked, this,
             [this] { CB_BuchungsjahrWechseln_OK->click(); });
+    keyboard::setDefaultButton(CB_BuchungsjahrWechseln_OK);
 }
 
 // ---- year chooser and switch ---------------------------------------------------------------------------------

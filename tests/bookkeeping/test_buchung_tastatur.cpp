@@ -1,8 +1,9 @@
 // The booking entry at the keyboard: after an asset purchase the next
 // booking's remark is open, reached and saved; every field opens as the entry
-// now made has it; Tab reaches the save button, Escape cancels the entry, and
-// the focus stands where the next typing belongs after a save and after the
-// start of a change or a copy.
+// now made has it; Tab reaches the save button, Escape cancels the entry
+// (asking first when typed data would be lost), and the focus stands where
+// the next typing belongs after a save and after the start of a change or a
+// copy.
 
 #include "BuchungsFixture.h"
 
@@ -226,33 +227,123 @@ TEST_F(TastaturTest, TabReachesTheSaveButtonAndGoesRoundTheEntry)
     EXPECT_EQ(QApplication::focusWidget(), b->StringGrid_Bank);
 }
 
-TEST_F(TastaturTest, EscapeCancelsTheEntry)
+TEST_F(TastaturTest, EscapeAsksBeforeTypedDataIsLost)
 {
-    // A new booking: nothing is saved and the screen shows the last booking.
+    const QString kNeu = QStringLiteral("Diese Buchung wurde noch nicht gespeichert.");
+    const QString kAenderung = QStringLiteral("Die Änderungen an dieser Buchung wurden noch nicht gespeichert.");
+    const auto neu = [this] { b->SB_Buch_ManClick(nullptr); };
+    const auto aendern = [this] {
+        buchungAuswaehlen();
+        env->messages().answers.push_back(QMessageBox::Yes);
+        b->SB_Buch_aenderClick(nullptr);
+    };
+    const auto kopieren = [this] {
+        buchungAuswaehlen();
+        env->messages().answers.push_back(QMessageBox::Yes);
+        b->SB_Buch_kopierenClick(nullptr);
+    };
+    const auto bank = [this] {
+        env->db().exec(QStringLiteral("insert into bankdaten (id, zaehler_verein_per, vereinsstamm_id, fin_kto_id, "
+                                      "datum, betrag, empfaenger, verwendungszweck) values (1, 1, ?, ?, "
+                                      "'2024-04-02', -30, 'Stadtwerke', 'Strom')"),
+                       {AktVereinsstammID, AktFinanzkontoID});
+        b->SB_Buch_BankClick(nullptr);
+    };
+    // The next booking after one was saved.
+    const auto danach = [this] {
+        b->SB_Buch_ManClick(nullptr);
+        tippen(b->EditBetrag, QStringLiteral("20"));
+        tippen(b->EditGegenkonto, QStringLiteral("205"));
+        b->SB_Buch_SpeichernClick(nullptr);
+        ASSERT_EQ(neueZeilen(), 1);
+    };
+    const auto nichts = [] {};
+    // Enter through the fields: each runs its exit handler, nothing typed.
+    const auto durchDieFelder = [this] {
+        b->EditBeleg->setFocus();
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    const auto betragGetippt = [this] {
+        b->EditBetrag->setFocus();
+        QTest::keyClicks(b->EditBetrag, QStringLiteral("7"));
+    };
+    const auto bemerkungGetippt = [this] {
+        b->EditBemerkung->setFocus();
+        QTest::keyClicks(b->EditBemerkung, QStringLiteral("Porto"));
+        b->EditBetrag->setFocus();
+    };
+    const auto belegAngehaengt = [this] {
+        // A stored document assigned to the entry (given back, not removed,
+        // when the entry is dropped).
+        env->db().exec(QStringLiteral("insert into dokumente (id, actionflag, vereinsstamm_id, zaehler, dateiname, "
+                                      "dateiname_server, modul_id, zahlungsdatum) values (9, 'T', ?, 1, 'a.pdf', "
+                                      "'a.pdf', 'TEMP', '2024-04-02')"),
+                       {AktVereinsstammID});
+        b->EditBetrag->setFocus();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> start;
+        std::function<void()> tun;
+        QString frage; // empty: Escape cancels at once
+    } faelle[] = {
+        {"neu, nichts getippt", neu, nichts, QString()},
+        {"neu, durch die Felder", neu, durchDieFelder, QString()},
+        {"neu, Betrag", neu, betragGetippt, kNeu},
+        {"neu, Bemerkung", neu, bemerkungGetippt, kNeu},
+        {"neu, Beleg angehängt", neu, belegAngehaengt, kNeu},
+        {"nach dem Speichern, nichts getippt", danach, nichts, QString()},
+        {"nach dem Speichern, Betrag", danach, betragGetippt, kNeu},
+        {"Änderung, nichts getippt", aendern, nichts, QString()},
+        {"Änderung, durch die Felder", aendern, durchDieFelder, QString()},
+        {"Änderung, Betrag", aendern, betragGetippt, kAenderung},
+        {"Kopie, nichts getippt", kopieren, nichts, QString()},
+        {"Kopie, Bemerkung", kopieren, bemerkungGetippt, kNeu},
+        {"Bankzeile, nichts getippt", bank, nichts, QString()},
+        {"Bankzeile, Betrag", bank, betragGetippt, kNeu},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        f.start();
+        ASSERT_FALSE(b->Rec_Buch_beenden->isHidden());
+        f.tun();
+        const int zeilen = neueZeilen();
+        const QString betrag = b->EditBetrag->text();
+        if (!f.frage.isEmpty()) {
+            // No keeps the entry as it is.
+            meldungenLeeren();
+            env->messages().answers.push_back(QMessageBox::No);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            ASSERT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
+            EXPECT_TRUE(meldungen()[0].startsWith(f.frage)) << meldungen()[0].toStdString();
+            EXPECT_FALSE(b->Rec_Buch_beenden->isHidden());
+            EXPECT_EQ(b->EditBetrag->text(), betrag);
+            env->messages().answers.push_back(QMessageBox::Yes);
+        }
+        meldungenLeeren();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(meldungen().size(), f.frage.isEmpty() ? 0 : 1) << meldungen().join(u'|').toStdString();
+        EXPECT_TRUE(b->Rec_Buch_beenden->isHidden());
+        EXPECT_TRUE(b->EditBetrag->isReadOnly());
+        // Nothing was written by the cancel; a change leaves its booking.
+        EXPECT_EQ(neueZeilen(), zeilen);
+        EXPECT_EQ(wert(QStringLiteral("select count(*) from buchungen where geloescht = 1")).toInt(), 0);
+        env->db().exec(QStringLiteral("delete from buchungen where zaehler_verein_per > 1"));
+        env->db().exec(QStringLiteral("delete from dokumente"));
+        env->db().exec(QStringLiteral("delete from bankdaten"));
+    }
+
+    // The cancel button cancels as it says, typed data or not.
     b->SB_Buch_ManClick(nullptr);
-    b->EditBetrag->setFocus();
-    eingeben(QStringLiteral("50"), Qt::Key_Return);
-    eingeben(QStringLiteral("205"), Qt::Key_Escape);
-    EXPECT_EQ(neueZeilen(), 0);
-    EXPECT_FALSE(b->Rec_Buch_Erfass->isHidden());
+    betragGetippt();
+    meldungenLeeren();
+    b->SB_Erfass_Beenden->click();
+    EXPECT_EQ(meldungen(), QStringList());
     EXPECT_TRUE(b->Rec_Buch_beenden->isHidden());
-    EXPECT_TRUE(b->EditBetrag->isReadOnly());
-    EXPECT_EQ(b->EditBeleg->text(), QStringLiteral("1000001"));
 
-    // A change: the booking stays as it was.
-    buchungAuswaehlen();
-    env->messages().answers.push_back(QMessageBox::Yes);
-    b->SB_Buch_aenderClick(nullptr);
-    ASSERT_FALSE(b->Rec_Buch_beenden->isHidden());
-    b->EditBetrag->setFocus();
-    eingeben(QStringLiteral("70"), Qt::Key_Escape);
-    EXPECT_TRUE(b->Rec_Buch_beenden->isHidden());
-    EXPECT_EQ(wert(QStringLiteral("select group_concat(betrag_eingabe || '/' || geloescht) from buchungen where "
-                                  "zaehler_verein_per > 1"))
-                  .toString(),
-              QStringLiteral("50.0/2"));
-
-    // With a split under way the cancel asks first, as its button does.
+    // With a split under way Escape asks the split's question, as its button
+    // does, and no other.
     b->SB_Buch_ManClick(nullptr);
     tippen(b->EditGegenkonto, QStringLiteral("600"));
     tippen(b->EditBetrag, QStringLiteral("-100"));

@@ -12,7 +12,10 @@
 #include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QTest>
+#include <functional>
 
 namespace {
 
@@ -305,6 +308,69 @@ TEST_F(FinanzkontenTest, TheDateAndAmountFieldsTakeShortFormsAndTheProgramsAmoun
     k()->Edit_korr_eroeff_SaldoExit();
     EXPECT_EQ(k()->Edit_korr_eroeff_Saldo->text(), QStringLiteral("-3,46"));
     EXPECT_EQ(meldungen(), QStringList());
+}
+
+TEST_F(FinanzkontenTest, EnterInTheOpeningPanelIsItsOk)
+{
+    periodeMitPlan();
+    QApplication::setActiveWindow(Form_Master);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form_Master));
+    // Typed as the panel opens: the amount has the focus, its "0" selected.
+    const auto betrag = [this](const QString& text) {
+        return [this, text] {
+            ASSERT_EQ(QApplication::focusWidget(), k()->Edit_EroeffBetrag);
+            EXPECT_EQ(k()->Edit_EroeffBetrag->selectedText(), QStringLiteral("0"));
+            QTest::keyClicks(k()->Edit_EroeffBetrag, text);
+        };
+    };
+    // The date typed short: its exit handler makes it whole before the OK
+    // reads it.
+    const auto kurzesDatum = [this] {
+        k()->EditDatum->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(k()->EditDatum, QStringLiteral("0203"));
+    };
+    const struct {
+        const char* name;
+        qint64 konto;
+        bool enterAlsTab;
+        std::function<void()> tippen;
+        const char* datum;
+        double betrag;
+    } faelle[] = {
+        {"Betrag", 101, false, betrag(QStringLiteral("250")), "2024-01-01", 250},
+        {"Betrag, Enter als Tab", 102, true, betrag(QStringLiteral("-87,5")), "2024-01-01", -87.5},
+        {"kurzes Datum", 103, false, kurzesDatum, "2024-03-02", 0},
+        {"kurzes Datum, Enter als Tab", 110, true, kurzesDatum, "2024-03-02", 0},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        eroeffnen(f.konto);
+        EnterAlsTab = f.enterAlsTab;
+        f.tippen();
+        meldungenLeeren();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(meldungen(), QStringList());
+        ASSERT_EQ(eroeffnungen(f.konto), 1);
+        EXPECT_EQ(wert(QStringLiteral("select datum from buchungen where finkto_ktoplan_id = ?"),
+                       {Form_DataCon->GetKtoPlanID(f.konto)})
+                      .toString(),
+                  QString::fromLatin1(f.datum));
+        EXPECT_DOUBLE_EQ(wert(QStringLiteral("select betrag_eingabe from buchungen where finkto_ktoplan_id = ?"),
+                              {Form_DataCon->GetKtoPlanID(f.konto)})
+                             .toDouble(),
+                         f.betrag);
+        EXPECT_EQ(overlayPanel(), k()->Rect_FinktoAUswahl);
+    }
+    // A check that fails keeps the panel open with its message.
+    eroeffnen(111);
+    k()->Edit_EroeffBetrag->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(k()->Edit_EroeffBetrag, QStringLiteral("-"));
+    meldungenLeeren();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_FALSE(meldungen().isEmpty());
+    EXPECT_EQ(meldungen().last(), QStringLiteral("Bitte geben Sie einen gültigen Eröffnungsbetrag ein."));
+    EXPECT_EQ(eroeffnungen(111), 0);
+    EXPECT_EQ(overlayPanel(), k()->Rect_FinKtoEroeff);
 }
 
 // ---- correction --------------------------------------------------------------------

@@ -9,9 +9,14 @@
 #include "platform/ui/Keyboard.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,6 +39,19 @@ protected:
         fenster.show();
         QApplication::setActiveWindow(&fenster);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster));
+    }
+
+    // A further field below the others.
+    TEdit* neuesFeld(const QString& zeichen, int laenge, QLineEdit::EchoMode echo = QLineEdit::Normal)
+    {
+        auto* e = new TEdit(&fenster);
+        e->setFilterChar(zeichen);
+        if (laenge > 0)
+            e->setMaxLength(laenge);
+        e->setEchoMode(echo);
+        fenster.layout()->addWidget(e);
+        e->show();
+        return e;
     }
 
     // The user tabs into the field and types.
@@ -99,6 +117,19 @@ TEST_F(FelderTest, AFieldReachedByTheKeyboardOrTheProgramHasItsTextSelected)
     QTest::mouseClick(bemerkung, Qt::LeftButton, {}, QPoint(bemerkung->width() - 4, bemerkung->height() / 2));
     QTest::keyClicks(bemerkung, QStringLiteral("neu"));
     EXPECT_EQ(bemerkung->text(), QStringLiteral("altneu"));
+
+    // A field whose text is typed anew has it selected by the click that
+    // enters it; a further click places the cursor.
+    bemerkung->setSelectedOnClick(true);
+    bemerkung->setText(QStringLiteral("Kassenwart"));
+    vorher->setFocus();
+    const QPoint ende(bemerkung->width() - 4, bemerkung->height() / 2);
+    QTest::mouseClick(bemerkung, Qt::LeftButton, {}, ende);
+    QTest::keyClicks(bemerkung, QStringLiteral("Kassenwart"));
+    EXPECT_EQ(bemerkung->text(), QStringLiteral("Kassenwart"));
+    QTest::mouseClick(bemerkung, Qt::LeftButton, {}, ende);
+    QTest::keyClicks(bemerkung, QStringLiteral("in"));
+    EXPECT_EQ(bemerkung->text(), QStringLiteral("Kassenwartin"));
 }
 
 TEST_F(FelderTest, ARemarkIsCutBetweenCharacters)
@@ -154,6 +185,90 @@ TEST_F(FelderTest, ADateIsTakenAsTyped)
     EXPECT_EQ(datum->date(), QDate(2023, 5, 6));
 }
 
+TEST_F(FelderTest, ADateTypedWholeIsTakenWhereverTheCursorStands)
+{
+    auto* zeile = datum->findChild<QLineEdit*>();
+    // The x of a place inside the shown date "06.05.2024".
+    const auto bei = [zeile](const char* davor) {
+        return zeile->fontMetrics().horizontalAdvance(QString::fromLatin1(davor)) + zeile->textMargins().left() + 2;
+    };
+    const auto klick = [zeile](int x) { QTest::mouseClick(zeile, Qt::LeftButton, {}, QPoint(x, zeile->height() / 2)); };
+    const struct {
+        const char* wie;
+        std::function<void()> hinstellen;
+    } stellen[] = {
+        {"Tab", [this] { tabUndTippen(datum, QString()); }},
+        {"Klick in den Tag", [&] { klick(bei("0")); }},
+        {"Klick in den Monat", [&] { klick(bei("06.0")); }},
+        {"Klick ins Jahr", [&] { klick(bei("06.05.20")); }},
+        {"Klick ans Ende", [&] { klick(zeile->width() - 30); }},
+        {"Klick, Pos1", [&] { klick(bei("06.0")); QTest::keyClick(datum, Qt::Key_Home); }},
+        {"Klick, Ende", [&] { klick(bei("06.0")); QTest::keyClick(datum, Qt::Key_End); }},
+        {"Tab, Pos1", [&] { tabUndTippen(datum, QString()); QTest::keyClick(datum, Qt::Key_Home); }},
+        {"Tab, Ende", [&] { tabUndTippen(datum, QString()); QTest::keyClick(datum, Qt::Key_End); }},
+        {"Monat gewählt", [&] { klick(bei("0")); datum->setSelectedSection(QDateTimeEdit::MonthSection); }},
+        {"Jahr gewählt", [&] { klick(bei("0")); datum->setSelectedSection(QDateTimeEdit::YearSection); }},
+        {"alles gewählt", [&] { klick(bei("0")); zeile->selectAll(); }},
+        {"Pfeil rechts", [&] { klick(bei("0")); QTest::keyClick(datum, Qt::Key_Right); }},
+    };
+    const struct {
+        const char* getippt;
+        QDate datum;
+    } texte[] = {
+        {"12.05.2022", QDate(2022, 5, 12)},
+        {"12052022", QDate(2022, 5, 12)},
+        {"1.5.2022", QDate(2022, 5, 1)},
+        {"31,12,2023", QDate(2023, 12, 31)},
+    };
+    for (const auto& s : stellen) {
+        for (const auto& t : texte) {
+            SCOPED_TRACE(std::string(s.wie) + " / " + t.getippt);
+            datum->setDate(QDate(2024, 5, 6));
+            vorher->setFocus();
+            s.hinstellen();
+            ASSERT_TRUE(datum->hasFocus());
+            QTest::keyClicks(datum, QString::fromLatin1(t.getippt));
+            EXPECT_EQ(datum->date(), t.datum) << datum->text().toStdString();
+        }
+    }
+
+    // A date typed as text ("ddmm" for short) takes a whole date the same way.
+    TEdit* text = neuesFeld(QStringLiteral("0123456789."), 20);
+    text->setDateEntry(true);
+    const auto klickIn = [text](int x) {
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(x, text->height() / 2));
+    };
+    const struct {
+        const char* wie;
+        std::function<void()> hinstellen;
+    } textstellen[] = {
+        {"Tab", [&] { tabUndTippen(text, QString()); }},
+        {"Klick ans Ende", [&] { klickIn(text->width() - 4); }},
+        {"Klick in die Mitte", [&] { klickIn(text->fontMetrics().horizontalAdvance(QStringLiteral("01")) + 4); }},
+        {"Tab, Pos1", [&] { tabUndTippen(text, QString()); QTest::keyClick(text, Qt::Key_Home); }},
+    };
+    const struct {
+        const char* getippt;
+        const char* text;
+    } texteingaben[] = {
+        {"12.05.2022", "12.05.2022"}, {"12052022", "12.05.2022"}, {"1.5.2022", "01.05.2022"}};
+    for (const auto& s : textstellen) {
+        for (const auto& t : texteingaben) {
+            SCOPED_TRACE(std::string("Textfeld ") + s.wie + " / " + t.getippt);
+            text->setText(QStringLiteral("0101"));
+            vorher->setFocus();
+            s.hinstellen();
+            ASSERT_TRUE(text->hasFocus());
+            QTest::keyClicks(text, QString::fromLatin1(t.getippt));
+            EXPECT_EQ(text->text().toStdString(), t.text);
+        }
+    }
+    // A short date stays as typed, for the field's own rule.
+    text->setText(QStringLiteral("0101"));
+    tabUndTippen(text, QStringLiteral("1505"));
+    EXPECT_EQ(text->text().toStdString(), "1505");
+}
+
 TEST_F(FelderTest, EnterAsTabPassesCheckBoxesSoABlankTogglesNone)
 {
     betrag->setFocus();
@@ -169,18 +284,9 @@ TEST_F(FelderTest, EnterAsTabPassesCheckBoxesSoABlankTogglesNone)
 
 TEST_F(FelderTest, ATypedCharacterTheFieldRefusesIsNamedUnderTheField)
 {
-    auto* schluessel = new TEdit(&fenster);
-    schluessel->setFilterChar(QStringLiteral("0123456789"));
-    auto* bereich = new TEdit(&fenster);
-    bereich->setFilterChar(QStringLiteral("012349"));
-    bereich->setMaxLength(1);
-    auto* kennwort = new TEdit(&fenster);
-    kennwort->setEchoMode(QLineEdit::Password);
-    kennwort->setMaxLength(4);
-    for (TEdit* e : {schluessel, bereich, kennwort}) {
-        fenster.layout()->addWidget(e);
-        e->show();
-    }
+    TEdit* schluessel = neuesFeld(QStringLiteral("0123456789"), 0);
+    TEdit* bereich = neuesFeld(QStringLiteral("012349"), 1);
+    TEdit* kennwort = neuesFeld(QString(), 4, QLineEdit::Password);
     fenster.resize(640, 480);
     const struct {
         const char* name;
@@ -243,6 +349,118 @@ TEST_F(FelderTest, ATypedCharacterTheFieldRefusesIsNamedUnderTheField)
     QTest::keyClicks(schluessel, QStringLiteral("x"));
     auto* hinweis = fenster.findChild<QLabel*>(QStringLiteral("kvrEingabeHinweis"));
     EXPECT_TRUE(!hinweis || !hinweis->isVisible());
+}
+
+TEST_F(FelderTest, TextPastedOrDroppedThatTheFieldCutsIsNamedUnderTheField)
+{
+    TEdit* organisation = neuesFeld(QString(), 35);
+    TEdit* plz = neuesFeld(QStringLiteral("0123456789"), 5);
+    TEdit* kennwort = neuesFeld(QString(), 4, QLineEdit::Password);
+    fenster.resize(900, 480);
+    const QString firma = QStringLiteral("Müller Maschinenbau Verwaltungs GmbH & Co. KG");
+    const struct {
+        const char* name;
+        TEdit* feld;
+        QString vorher;
+        QString eingefuegt;
+        QString text;
+        QString hinweis; // empty: none shown
+    } faelle[] = {
+        {"Firma", organisation, QString(), firma, firma.left(35),
+         QStringLiteral("Hier sind höchstens 35 Zeichen möglich; das Ende \"H & Co. KG\" wurde nicht übernommen.")},
+        {"Firma hinter Text", organisation, QStringLiteral("Fa. "), firma, QStringLiteral("Fa. ") + firma.left(31),
+         QStringLiteral("Hier sind höchstens 35 Zeichen möglich; das Ende \" GmbH & Co. KG\" wurde nicht übernommen.")},
+        {"Firma passt", organisation, QString(), QStringLiteral("Müller GmbH"), QStringLiteral("Müller GmbH"), QString()},
+        {"langes Ende", organisation, QString(), QString(35, u'x') + QString(50, u'y'), QString(35, u'x'),
+         QStringLiteral("Hier sind höchstens 35 Zeichen möglich; das Ende \"") + QString(40, u'y')
+             + QStringLiteral("…\" wurde nicht übernommen.")},
+        {"PLZ mit Ort", plz, QString(), QStringLiteral("D-12345 Berlin"), QStringLiteral("12345"),
+         QStringLiteral("Hier sind nur Ziffern möglich; \"D\", \"-\", Leerzeichen, \"B\", \"e\", \"r\", \"l\", "
+                        "\"i\" und weitere Zeichen wurden nicht übernommen.")},
+        {"PLZ zu lang", plz, QString(), QStringLiteral("1234567"), QStringLiteral("12345"),
+         QStringLiteral("Hier sind höchstens 5 Zeichen möglich; das Ende \"67\" wurde nicht übernommen.")},
+        {"PLZ beides", plz, QString(), QStringLiteral("12 3456"), QStringLiteral("12345"),
+         QStringLiteral("Hier sind nur Ziffern möglich, höchstens 5 Zeichen; Leerzeichen und das Ende \"6\" wurden "
+                        "nicht übernommen.")},
+        {"PLZ nichts davon", plz, QStringLiteral("12"), QStringLiteral("Berlin"), QStringLiteral("12"),
+         QStringLiteral("Hier sind nur Ziffern möglich; \"B\", \"e\", \"r\", \"l\", \"i\" und \"n\" wurden nicht "
+                        "übernommen.")},
+        {"Betrag mit Währung", betrag, QString(), QStringLiteral("19.99 €"), QStringLiteral("19,99"),
+         QStringLiteral("Hier sind nur Ziffern, \",\", \"+\" und \"-\" möglich; Leerzeichen und \"€\" wurden nicht "
+                        "übernommen.")},
+        {"Betrag mit Tausenderpunkt", betrag, QString(), QStringLiteral("1.234,56"), QStringLiteral("1234,56"), QString()},
+        {"Betrag ohne Zahl", betrag, QStringLiteral("12"), QStringLiteral("EUR"), QStringLiteral("12"),
+         QStringLiteral("Hier sind nur Ziffern, \",\", \"+\" und \"-\" möglich; \"E\", \"U\" und \"R\" wurden nicht "
+                        "übernommen.")},
+        {"Kennwort", kennwort, QString(), QStringLiteral("geheim"), QStringLiteral("gehe"),
+         QStringLiteral("Hier sind höchstens 4 Zeichen möglich; ein Teil des eingefügten Textes wurde nicht übernommen.")},
+    };
+    const auto hinweisText = [this]() -> QString {
+        auto* h = fenster.findChild<QLabel*>(QStringLiteral("kvrEingabeHinweis"));
+        return h && h->isVisible() ? h->text() : QString();
+    };
+    const struct {
+        const char* weg;
+        std::function<void(TEdit*, const QString&)> bringen;
+    } wege[] = {
+        {"Strg+V",
+         [](TEdit* f, const QString& t) {
+             QGuiApplication::clipboard()->setText(t);
+             QTest::keyClick(f, Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"Kontextmenü",
+         [](TEdit* f, const QString& t) {
+             QGuiApplication::clipboard()->setText(t);
+             QContextMenuEvent menue(QContextMenuEvent::Keyboard, QPoint(4, 4), f->mapToGlobal(QPoint(4, 4)));
+             QApplication::sendEvent(f, &menue);
+             auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+             ASSERT_NE(m, nullptr);
+             // The menu's paste names its shortcut.
+             const QString kurz = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+             const auto aktionen = m->actions();
+             const auto einfuegen = std::find_if(aktionen.begin(), aktionen.end(),
+                                                 [&](QAction* a) { return a->text().endsWith(kurz); });
+             ASSERT_NE(einfuegen, aktionen.end());
+             (*einfuegen)->trigger();
+             m->close();
+         }},
+        {"Ablegen",
+         [](TEdit* f, const QString& t) {
+             QMimeData daten;
+             daten.setText(t);
+             const QPoint ende(f->width() - 4, f->height() / 2);
+             QDragEnterEvent betreten(ende, Qt::CopyAction, &daten, Qt::LeftButton, {});
+             QApplication::sendEvent(f, &betreten);
+             QDropEvent ablegen(ende, Qt::CopyAction, &daten, Qt::LeftButton, {});
+             QApplication::sendEvent(f, &ablegen);
+         }},
+    };
+    for (const auto& w : wege) {
+        for (const auto& f : faelle) {
+            SCOPED_TRACE(std::string(w.weg) + " / " + f.name);
+            vorher->setFocus();
+            f.feld->setText(f.vorher);
+            f.feld->setFocus();
+            f.feld->end(false);
+            w.bringen(f.feld, f.eingefuegt);
+            EXPECT_EQ(f.feld->text().toStdString(), f.text.toStdString());
+            EXPECT_EQ(hinweisText().toStdString(), f.hinweis.toStdString());
+        }
+    }
+    // Pasted over a selection, the selection gives its room.
+    organisation->setText(QString(30, u'a'));
+    organisation->setFocus();
+    organisation->setSelection(0, 10);
+    QGuiApplication::clipboard()->setText(QString(20, u'b'));
+    QTest::keyClick(organisation, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(organisation->text(), QString(15, u'b') + QString(20, u'a'));
+    EXPECT_EQ(hinweisText(), QStringLiteral("Hier sind höchstens 35 Zeichen möglich; das Ende \"bbbbb\" wurde nicht "
+                                            "übernommen."));
+    // Text the program sets is cut without a hint.
+    vorher->setFocus();
+    organisation->setText(firma);
+    EXPECT_EQ(organisation->text(), firma.left(35));
+    EXPECT_EQ(hinweisText(), QString());
 }
 
 TEST_F(FelderTest, EnterGoesOnWhereTheFieldsStandOnceTheFieldIsLeft)

@@ -13,6 +13,7 @@
 #include "shell/Unit_Sys_Vereine_Verwalten.h"
 
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <functional>
 
@@ -157,10 +158,6 @@ TEST_F(PanelTastenTest, EnterPressesTheFocusedButtonAndEscapeIsThePanelsCancel)
 {
     v->Bildschirmbereiten_Buchungsjahre_wechslen(QStringLiteral("4711"), false);
     ASSERT_EQ(overlayPanel(), v->Rect_Jahre_wechseln);
-    // Enter on a field presses nothing
-    EnterAlsTab = false;
-    taste(Qt::Key_Return);
-    EXPECT_EQ(overlayPanel(), v->Rect_Jahre_wechseln);
     // Escape cancels: back to the side menu
     taste(Qt::Key_Escape);
     EXPECT_EQ(overlayPanel(), Frame_Menu->Rec_Base_Menu);
@@ -176,13 +173,45 @@ TEST_F(PanelTastenTest, EnterPressesTheFocusedButtonAndEscapeIsThePanelsCancel)
     taste(Qt::Key_Return);
     EXPECT_EQ(overlayPanel(), Frame_Menu->Rec_Base_Menu);
 
-    // a disabled button is not pressed: Enter moves on as Tab
+    // a disabled button is not pressed: Enter goes where the focus went,
+    // in this panel to its OK
     v->Bildschirmbereiten_Buchungsjahre_wechslen(QStringLiteral("4711"), false);
     v->CB_BuchungsjahrWechseln_Abbrechen->setFocus();
     v->CB_BuchungsjahrWechseln_Abbrechen->setEnabled(false);
+    QSignalSpy abbrechen(v->CB_BuchungsjahrWechseln_Abbrechen, &QAbstractButton::clicked);
+    QSignalSpy ok(v->CB_BuchungsjahrWechseln_OK, &QAbstractButton::clicked);
     taste(Qt::Key_Return);
-    EXPECT_EQ(overlayPanel(), v->Rect_Jahre_wechseln);
+    EXPECT_EQ(abbrechen.count(), 0);
+    EXPECT_EQ(ok.count(), 1);
     v->CB_BuchungsjahrWechseln_Abbrechen->setEnabled(true);
+}
+
+TEST_F(PanelTastenTest, EnterInTheYearChooserCallsTheYearAsOkDoes)
+{
+    for (const bool alsTab : {false, true}) {
+        for (const bool programmstart : {false, true}) {
+            SCOPED_TRACE(std::string(alsTab ? "Enter als Tab" : "Enter") + (programmstart ? ", Programmstart" : ""));
+            // At the start no year is open yet.
+            if (programmstart)
+                AktVereinsstammID = 0;
+            EnterAlsTab = alsTab;
+            v->Bildschirmbereiten_Buchungsjahre_wechslen(QStringLiteral("4711"), programmstart);
+            ASSERT_EQ(overlayPanel(), v->Rect_Jahre_wechseln);
+            ASSERT_EQ(QApplication::focusWidget(), v->StringGridPerioden);
+            QSignalSpy ok(v->CB_BuchungsjahrWechseln_OK, &QAbstractButton::clicked);
+            taste(Qt::Key_Return);
+            EXPECT_EQ(ok.count(), 1);
+            EXPECT_EQ(AktVereinsstammID, Q_INT64_C(2401000004711));
+            EXPECT_EQ(overlayPanel(), Frame_Menu->Rec_Base_Menu);
+        }
+    }
+    // Enter on the focused cancel is still the cancel.
+    v->Bildschirmbereiten_Buchungsjahre_wechslen(QStringLiteral("4711"), false);
+    v->CB_BuchungsjahrWechseln_Abbrechen->setFocus();
+    QSignalSpy ok(v->CB_BuchungsjahrWechseln_OK, &QAbstractButton::clicked);
+    taste(Qt::Key_Return);
+    EXPECT_EQ(ok.count(), 0);
+    EXPECT_EQ(overlayPanel(), Frame_Menu->Rec_Base_Menu);
 }
 
 TEST_F(PanelTastenTest, ADoubleClickOnAYearOrAClubDoesWhatOkDoes)

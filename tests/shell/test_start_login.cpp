@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -438,4 +439,37 @@ TEST_F(AnmeldungTest, WithoutClubsTheScreenOffersOnlyToCreateOne)
     EXPECT_FALSE(Frame_Sys_Start->StringGrid_Vereine->isHidden());
     EXPECT_TRUE(Frame_Sys_Start->Text_StartMac->isHidden());
     EXPECT_FALSE(QFile::exists(startNameFile()));
+}
+
+TEST_F(LokaleAnmeldungTest, TheNameFromTheLastStartIsReplacedWhenTypedAgain)
+{
+    anmelden(QStringLiteral("Erika Kasse"), QStringLiteral("falsch"));
+    TEdit* name = Frame_Sys_Start->Edit_Start_Benutzername;
+    QApplication::setActiveWindow(name->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(name->window()));
+    const struct {
+        const char* wie;
+        std::function<void()> betreten;
+    } wege[] = {
+        {"Klick ans Ende", [name] { QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(name->width() - 4, 10)); }},
+        {"Klick in die Mitte", [name] { QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(name->width() / 8, 10)); }},
+        {"Umschalt+Tab",
+         [] { QTest::keyClick(Frame_Sys_Start->Edit_Start_Anwednungspasswort, Qt::Key_Tab, Qt::ShiftModifier); }},
+    };
+    for (const auto& w : wege) {
+        SCOPED_TRACE(w.wie);
+        listeZeigen(47110);
+        ASSERT_EQ(name->text(), QStringLiteral("Erika Kasse"));
+        Frame_Sys_Start->Edit_Start_Anwednungspasswort->setFocus();
+        w.betreten();
+        ASSERT_TRUE(name->hasFocus());
+        QTest::keyClicks(name, QStringLiteral("Erika Kasse"));
+        EXPECT_EQ(name->text(), QStringLiteral("Erika Kasse"));
+    }
+    // Filled in while the field holds the focus (back at the start screen).
+    name->setFocus();
+    name->end(false);
+    listeZeigen(47110);
+    QTest::keyClicks(name, QStringLiteral("Erika Kasse"));
+    EXPECT_EQ(name->text(), QStringLiteral("Erika Kasse"));
 }

@@ -250,7 +250,9 @@ QColor readOnlyFieldText();
 // dropped from every text that reaches the field, typed, pasted or set by the
 // program, and the maximum length (QLineEdit's) cuts it afterwards, always
 // between two characters (cutText). A typed character that the set or the
-// full field refuses is named in a short hint under the field.
+// full field refuses is named in a short hint under the field; so is what
+// the set or the length leaves out of text pasted or dropped into it (text
+// the program sets is taken silently).
 //
 // A set that holds the decimal comma makes a number field (amounts, rates,
 // shares); the signs it lists can be typed. A number field never
@@ -278,6 +280,14 @@ public:
     bool isNumberField() const;
     // The maximum length in UTF-16 units; a number field keeps it unused.
     void setMaxLength(int length);
+    // A date typed as text (short or whole): a date typed whole
+    // ("12.05.2022", "1.5.2022", "12052022") becomes the field's text
+    // "12.05.2022" wherever the cursor stood when typing began.
+    void setDateEntry(bool on);
+    // A field whose text is typed anew rather than corrected (a name
+    // remembered from the last start): the click that enters it selects its
+    // text as the keyboard does.
+    void setSelectedOnClick(bool on);
     // The named look of the field: "KVR_EditStyle" highlights it, any other
     // name is the normal look.
     void setStyleLookup(const QString& name);
@@ -288,9 +298,17 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     QString filtered(const QString& text) const;
+    // Text the user brings (pasted or dropped) at the cursor, in place of
+    // the selection: what the set or the length leaves out of it is named
+    // under the field.
+    void bringIn(const QString& gebracht);
     // Tells the user under the field that the typed text was not taken.
     void refuseTyped(const QString& regel, const QString& getippt);
     // A typed decimal separator of a number field, at the cursor.
@@ -304,12 +322,20 @@ private:
     int m_maxLength = 32767;
     // Where a typed point became the decimal comma (-1: nowhere).
     int m_kommaAusPunkt = -1;
+    bool m_datumsfeld = false;
+    bool m_klickWaehltAus = false;
+    // The focus came with a click that is not released yet.
+    bool m_klickBetritt = false;
+    // Typed since the cursor was last placed (date entry only).
+    QString m_getippt;
 };
 
 // A date field "dd.mm.yyyy" takes a date typed whole: "15.03.2023",
-// "15032023" or "1.3.2023". Reached by the keyboard or the program it has its
-// day selected; a click selects the part clicked, so that typing replaces
-// it. A point typed right after a part that filled itself moves nowhere.
+// "15032023" or "1.3.2023", wherever the cursor stood when typing began
+// (after a click into any part, Home or End, a part selected or not).
+// Reached by the keyboard or the program it has its day selected; a click
+// selects the part clicked, so that typing replaces it. A point typed right
+// after a part that filled itself moves nowhere.
 class TDateEdit : public QDateEdit {
 public:
     explicit TDateEdit(QWidget* parent = nullptr);
@@ -326,6 +352,8 @@ protected:
 private:
     // The last digit filled its part and moved on to the next one.
     bool m_weitergerueckt = false;
+    // Typed since the cursor was last placed.
+    QString m_getippt;
 };
 
 class TMemo : public QPlainTextEdit {

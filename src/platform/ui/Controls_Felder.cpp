@@ -7,11 +7,18 @@
 #include "platform/text/Formats.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QTimer>
+#include <functional>
+#include <utility>
 
 namespace controls_felder_detail {
 
@@ -91,6 +98,70 @@ QString erlaubteZeichen(const QString& filter)
     return teile.join(QStringLiteral(", ")) + QStringLiteral(" und ") + letztes;
 }
 
+// A character left out of a text, as the hint names it.
+QString benannt(QChar c)
+{
+    if (c == u'\n' || c == u'\r')
+        return QStringLiteral("Zeilenumbruch");
+    if (c == u'\t')
+        return QStringLiteral("Tabulator");
+    if (c.isSpace())
+        return QStringLiteral("Leerzeichen");
+    return inAnfuehrung(c);
+}
+
+// "a", "b" und "c": the parts of what was not taken.
+QString aufgezaehlt(QStringList teile)
+{
+    if (teile.size() == 1)
+        return teile.front();
+    const QString letztes = teile.takeLast();
+    return teile.join(QStringLiteral(", ")) + QStringLiteral(" und ") + letztes;
+}
+
+// The hint on text a field did not take whole: its rule, then what of the
+// text was left out. A hidden entry (a password) names nothing of it.
+QString nichtUebernommenHinweis(const QString& regel, const QStringList& teile, bool verborgen)
+{
+    const QString was = verborgen ? QStringLiteral("ein Teil des eingefügten Textes wurde")
+                                  : aufgezaehlt(teile) + (teile.size() == 1 ? QStringLiteral(" wurde")
+                                                                             : QStringLiteral(" wurden"));
+    return regel + QStringLiteral("; ") + was + QStringLiteral(" nicht übernommen.");
+}
+
+// The characters of the text that a field's set refuses, each once, in
+// their order; a long list ends in "weitere".
+QStringList abgelehnteZeichen(const QString& text, const std::function<bool(QChar)>& nimmt)
+{
+    constexpr int kHoechstens = 8;
+    QStringList teile;
+    QString gesehen;
+    bool weitere = false;
+    for (const QChar c : text) {
+        if (nimmt(c) || gesehen.contains(c))
+            continue;
+        gesehen += c;
+        const QString name = benannt(c);
+        if (teile.contains(name))
+            continue;
+        if (teile.size() < kHoechstens)
+            teile << name;
+        else
+            weitere = true;
+    }
+    if (weitere)
+        teile << QStringLiteral("weitere Zeichen");
+    return teile;
+}
+
+// The end of a text that a field's length cut off, shortened where it is long.
+QString abgeschnittenesEnde(const QString& ende)
+{
+    constexpr int kHoechstens = 40;
+    const QString gezeigt = ende.size() > kHoechstens ? cutText(ende, kHoechstens) + u'…' : ende;
+    return QStringLiteral("das Ende \"") + gezeigt + u'"';
+}
+
 // The hint of a window: one at a time, under the field that refused a
 // typed character. It takes no focus and no clicks, and goes after a few
 // seconds or when the field is left.
@@ -133,6 +204,52 @@ void hinweisZeigen(QLineEdit* feld, const QString& text)
     h->show();
     h->raise();
     h->findChild<QTimer*>(QStringLiteral("kvrEingabeHinweisUhr"))->start();
+}
+
+// What the user typed into a date field since the cursor was last placed
+// (by the focus coming, a click or a key that moves it): a date typed whole
+// there is the field's date wherever the cursor stood when typing began.
+void tastenMerken(QString& getippt, const QKeyEvent* e)
+{
+    const QString t = e->text();
+    const bool befehl = e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    if (!befehl && !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isPrint(); })) {
+        getippt += t;
+        return;
+    }
+    if (e->key() == Qt::Key_Backspace && !befehl) {
+        getippt.chop(1);
+        return;
+    }
+    // A modifier pressed alone (Shift for a capital) moves nothing.
+    switch (e->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        return;
+    default:
+        getippt.clear();
+    }
+}
+
+// "12.05.2022", "1.5.2022" (points or commas) or "12052022".
+std::optional<QDate> ganzesDatum(const QString& getippt)
+{
+    static const QRegularExpression mitPunkten(QStringLiteral("^(\\d{1,2})[.,](\\d{1,2})[.,](\\d{4})$"));
+    static const QRegularExpression ohnePunkte(QStringLiteral("^(\\d{2})(\\d{2})(\\d{4})$"));
+    QRegularExpressionMatch m = mitPunkten.match(getippt);
+    if (!m.hasMatch())
+        m = ohnePunkte.match(getippt);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
 }
 
 void hinweisSchliessen(QLineEdit* feld)
@@ -281,12 +398,49 @@ void TEdit::changeEvent(QEvent* e)
     }
 }
 
+void TEdit::setDateEntry(bool on)
+{
+    m_datumsfeld = on;
+    m_getippt.clear();
+}
+
+void TEdit::setSelectedOnClick(bool on)
+{
+    m_klickWaehltAus = on;
+}
+
 void TEdit::focusInEvent(QFocusEvent* e)
 {
+    m_getippt.clear();
     QLineEdit::focusInEvent(e);
     if (onEnter)
         onEnter();
     if (controls_felder_detail::vonTastaturOderProgramm(this, e->reason()))
+        selectAll();
+    m_klickBetritt = m_klickWaehltAus && e->reason() == Qt::MouseFocusReason;
+}
+
+void TEdit::mousePressEvent(QMouseEvent* e)
+{
+    m_getippt.clear();
+    QLineEdit::mousePressEvent(e);
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent* e)
+{
+    // The middle button pastes the selection where the system has one.
+    QClipboard* ablage = QGuiApplication::clipboard();
+    if (e->button() == Qt::MiddleButton && ablage->supportsSelection() && !isReadOnly()
+        && rect().contains(e->position().toPoint())) {
+        e->accept();
+        deselect();
+        bringIn(ablage->text(QClipboard::Selection));
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(e);
+    // The click that entered the field selects its text, unless it dragged
+    // a selection of its own; a further click places the cursor.
+    if (std::exchange(m_klickBetritt, false) && !hasSelectedText())
         selectAll();
 }
 
@@ -303,6 +457,21 @@ void TEdit::keyPressEvent(QKeyEvent* e)
 {
     const QString t = e->text();
     const bool befehl = e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    if (m_datumsfeld) {
+        controls_felder_detail::tastenMerken(m_getippt, e);
+        if (const auto d = controls_felder_detail::ganzesDatum(m_getippt); d && !isReadOnly()) {
+            m_getippt.clear();
+            e->accept();
+            setText(d->toString(QStringLiteral("dd.MM.yyyy")));
+            controls_felder_detail::hinweisSchliessen(this);
+            return;
+        }
+    }
+    if (e->matches(QKeySequence::Paste)) {
+        e->accept();
+        bringIn(QGuiApplication::clipboard()->text());
+        return;
+    }
     if (!befehl && isNumberField() && !isReadOnly() && (t == QLatin1String(".") || t == QLatin1String(","))) {
         typeSeparator(t.front());
         e->accept();
@@ -326,6 +495,91 @@ void TEdit::keyPressEvent(QKeyEvent* e)
         return;
     }
     QLineEdit::keyPressEvent(e);
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* e)
+{
+    QMenu* menu = createStandardContextMenu();
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The menu's paste is the action bound to the line edit's own paste
+    // (by name or by pointer, as the Qt version binds it).
+    for (QAction* a : menu->actions())
+        if (QObject::disconnect(a, SIGNAL(triggered()), this, SLOT(paste()))
+            || QObject::disconnect(a, &QAction::triggered, this, &QLineEdit::paste))
+            QObject::connect(a, &QAction::triggered, this, [this] { bringIn(QGuiApplication::clipboard()->text()); });
+    menu->popup(e->globalPos());
+}
+
+void TEdit::dropEvent(QDropEvent* e)
+{
+    // Text moved inside the field keeps its length; what comes from
+    // elsewhere is taken as a paste is.
+    const QString gebracht = e->mimeData()->text();
+    if (gebracht.isNull() || isReadOnly() || (e->source() == this && e->dropAction() == Qt::MoveAction)) {
+        QLineEdit::dropEvent(e);
+        return;
+    }
+    e->acceptProposedAction();
+    setFocus(Qt::MouseFocusReason);
+    setCursorPosition(cursorPositionAt(e->position().toPoint()));
+    bringIn(gebracht);
+}
+
+void TEdit::bringIn(const QString& gebracht)
+{
+    namespace d = controls_felder_detail;
+    if (isReadOnly())
+        return;
+    m_kommaAusPunkt = -1;
+    const QString vorher = text();
+    QStringList teile;
+    QStringList regeln;
+    if (isNumberField()) {
+        // The field's own rule keeps the value: points become the comma,
+        // what stands around the number goes. Named is what went.
+        const auto zaehlen = [](const QString& t) {
+            QHash<QChar, int> n;
+            for (const QChar c : t)
+                ++n[c];
+            return n;
+        };
+        QString ohneAuswahl = vorher;
+        if (hasSelectedText())
+            ohneAuswahl.remove(selectionStart(), selectedText().size());
+        const QHash<QChar, int> soll = zaehlen(ohneAuswahl + gebracht);
+        // Without a number in it the text leaves the field as it was.
+        if (!numberFieldText(gebracht, m_filter.contains(u'+')).isEmpty())
+            insert(gebracht);
+        const QHash<QChar, int> ist = zaehlen(text());
+        teile = d::abgelehnteZeichen(gebracht, [&](QChar c) {
+            return c == u'.' || c == u',' || ist.value(c) >= soll.value(c);
+        });
+        if (!teile.isEmpty())
+            regeln << QStringLiteral("nur %1").arg(d::erlaubteZeichen(m_filter));
+    } else {
+        const auto nimmt = [this](QChar c) { return m_filter.isEmpty() || m_filter.contains(c); };
+        teile = d::abgelehnteZeichen(gebracht, nimmt);
+        if (!teile.isEmpty())
+            regeln << QStringLiteral("nur %1").arg(d::erlaubteZeichen(m_filter));
+        const QString passend = filtered(gebracht);
+        const qsizetype frei = std::max<qsizetype>(0, QLineEdit::maxLength() - (vorher.size() - selectedText().size()));
+        const QString genommen = cutText(passend, frei);
+        if (genommen.size() < passend.size()) {
+            teile << d::abgeschnittenesEnde(passend.mid(genommen.size()));
+            regeln << QStringLiteral("höchstens %1 Zeichen").arg(QLineEdit::maxLength());
+        }
+        // Nothing taken leaves the text as it was, as a refused key does.
+        if (!genommen.isEmpty())
+            insert(genommen);
+    }
+    if (teile.isEmpty())
+        return;
+    const QString regel = regeln.size() == 1
+        ? QStringLiteral("Hier sind %1 möglich").arg(regeln.front())
+        : QStringLiteral("Hier sind %1 möglich, %2").arg(regeln.front(), regeln.back());
+    d::hinweisZeigen(this, d::nichtUebernommenHinweis(regel, teile, echoMode() != QLineEdit::Normal));
 }
 
 void TEdit::refuseTyped(const QString& regel, const QString& getippt)
@@ -386,6 +640,7 @@ void TDateEdit::focusInEvent(QFocusEvent* e)
 {
     QDateEdit::focusInEvent(e);
     m_weitergerueckt = false;
+    m_getippt.clear();
     if (onEnter)
         onEnter();
     if (controls_felder_detail::vonTastaturOderProgramm(this, e->reason()))
@@ -402,6 +657,7 @@ void TDateEdit::focusOutEvent(QFocusEvent* e)
 
 void TDateEdit::keyPressEvent(QKeyEvent* e)
 {
+    controls_felder_detail::tastenMerken(m_getippt, e);
     const QString t = e->text();
     if (m_weitergerueckt && (t == QLatin1String(".") || t == QLatin1String(","))) {
         m_weitergerueckt = false;
@@ -411,10 +667,21 @@ void TDateEdit::keyPressEvent(QKeyEvent* e)
     const Section vorher = currentSection();
     QDateEdit::keyPressEvent(e);
     m_weitergerueckt = t.size() == 1 && t.front().isDigit() && currentSection() != vorher;
+    // The parts take the digits where the cursor stood, so a date typed
+    // behind Home or into the month would come out mixed with the old one;
+    // typed whole, it is the date.
+    if (const auto d = controls_felder_detail::ganzesDatum(m_getippt); d && !isReadOnly()) {
+        m_getippt.clear();
+        m_weitergerueckt = false;
+        setDate(*d);
+        lineEdit()->setCursorPosition(lineEdit()->text().size());
+    }
 }
 
 bool TDateEdit::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == lineEdit() && e->type() == QEvent::MouseButtonPress)
+        m_getippt.clear();
     // The part clicked is selected: typing replaces it instead of being
     // refused inside a full part.
     if (o == lineEdit() && e->type() == QEvent::MouseButtonRelease && !isReadOnly()) {

@@ -79,9 +79,9 @@ void focusInto(QWidget* root, bool justOpened)
     if (!justOpened && fokus && fokus->isVisible() && (fokus == root || root->isAncestorOf(fokus)))
         return;
     if (QWidget* feld = firstField(root))
-        feld->setFocus(Qt::PopupFocusReason);
+        feld->setFocus(Qt::OtherFocusReason);
     else
-        root->setFocus(Qt::PopupFocusReason);
+        root->setFocus(Qt::OtherFocusReason);
 }
 
 QAbstractButton* cancelButton(QWidget* panel)
@@ -93,6 +93,29 @@ QAbstractButton* cancelButton(QWidget* panel)
             && b->text().trimmed().startsWith(QStringLiteral("Abbrechen"), Qt::CaseInsensitive))
             return b;
     return nullptr;
+}
+
+void setDefaultButton(QAbstractButton* button)
+{
+    button->setProperty("kvrStandardknopf", true);
+}
+
+QAbstractButton* defaultButtonFor(QWidget* w)
+{
+    if (!w || qobject_cast<QAbstractButton*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w))
+        return nullptr;
+    for (QWidget* panel = w->parentWidget(); panel && !panel->isWindow(); panel = panel->parentWidget())
+        for (QAbstractButton* b : panel->findChildren<QAbstractButton*>())
+            if (b->property("kvrStandardknopf").toBool() && isPressableButton(b) && b->isVisible())
+                return b;
+    return nullptr;
+}
+
+void pressDefaultButton(QAbstractButton* button)
+{
+    button->setFocus(Qt::OtherFocusReason);
+    if (QApplication::focusWidget() == button && isPressableButton(button) && button->isVisible())
+        button->click();
 }
 
 bool isPressableButton(const QWidget* w)

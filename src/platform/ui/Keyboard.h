@@ -28,6 +28,16 @@ void focusInto(QWidget* root, bool justOpened);
 QAbstractButton* cancelButton(QWidget* panel);
 // A push button (not a check box or radio button) that is enabled.
 bool isPressableButton(const QWidget* w);
+// Makes the button its panel's OK: Enter in the panel's fields and lists
+// presses it, as a click does, instead of moving on as Tab.
+void setDefaultButton(QAbstractButton* button);
+// The OK of the innermost panel around w that shows one enabled; none for
+// a button or a field of several lines, where Enter has its own meaning.
+QAbstractButton* defaultButtonFor(QWidget* w);
+// Presses it as a click does: the field that has the focus is left first
+// and runs its exit handler; a handler that keeps the focus elsewhere, or
+// closes the button, keeps it from being pressed.
+void pressDefaultButton(QAbstractButton* button);
 // Enter as Tab: the focus moves on along the window's focus chain to the
 // next widget that Tab reaches, passing check boxes and radio buttons: a
 // blank typed next must not toggle a box the user never chose. The next
