@@ -247,8 +247,8 @@ TFrame_Spenden_Master::TFrame_Spenden_Master(QWidget* parent)
     CB_sach_betriebsv_nein_ja = auswahl<TCheckBox>(
         TabArt_Sachzuwendung, "CB_sach_betriebsv_nein_ja",
         QStringLiteral("Die Sachzuwendung stammt nach den Angaben des Zuwendenden aus dem Betriebsvermögen. Die "
-                       "Zuwendung wurde nach dem Wert der Entnahme (ggt. mit dem niedrigeren gemeinen Wert) und nach "
-                       "der Umsatzsteuer, die auf die Entnahme fällt, bewertet."),
+                       "Zuwendung wurde nach dem Wert der Entnahme (ggf. mit dem niedrigeren gemeinen Wert) und nach "
+                       "der Umsatzsteuer, die auf die Entnahme entfällt, bewertet."),
         0, 34, 600, 62);
     CB_sach_privatv_nein_ja = auswahl<TCheckBox>(
         TabArt_Sachzuwendung, "CB_sach_privatv_nein_ja",
