@@ -27,6 +27,8 @@
 #include <QTextLayout>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 QString kurz(const QString& text)
@@ -524,6 +526,24 @@ QRect textFlaeche(const QWidget* w, const QWidget* window)
     return r.translated(ganz.topLeft());
 }
 
+// The alignment with which the pages set a printed text in its box.
+int druckAusrichtung(const ReportStyle& s)
+{
+    int flags = s.wordWrap ? int(Qt::TextWordWrap) : 0;
+    switch (s.align) {
+    case ReportHAlign::Left:
+    case ReportHAlign::Justify: flags |= Qt::AlignLeft; break;
+    case ReportHAlign::Center: flags |= Qt::AlignHCenter; break;
+    case ReportHAlign::Right: flags |= Qt::AlignRight; break;
+    }
+    switch (s.valign) {
+    case ReportVAlign::Top: flags |= Qt::AlignTop; break;
+    case ReportVAlign::Center: flags |= Qt::AlignVCenter; break;
+    case ReportVAlign::Bottom: flags |= Qt::AlignBottom; break;
+    }
+    return flags;
+}
+
 } // namespace
 
 bool LayoutCheck::excepted(const QString& name) const
@@ -591,6 +611,8 @@ QStringList reportFaults(const PreparedReport& report)
     QStringList fehler;
     for (int s = 0; s < report.pageCount(); ++s) {
         const PreparedPage& seite = report.pages[size_t(s)];
+        // Where each text's letters stand on the page (mm), for texts over texts.
+        std::vector<std::pair<QRectF, const DrawnObject*>> tinte;
         const QRectF bedruckbar = QRectF(seite.marginLeft, seite.marginTop, seite.width - seite.marginLeft - seite.marginRight,
                                          seite.height - seite.marginTop - seite.marginBottom)
                                       .adjusted(-toleranzMm, -toleranzMm, toleranzMm, toleranzMm);
@@ -623,6 +645,14 @@ QStringList reportFaults(const PreparedReport& report)
                                std::max(0.0, o.rect.height() - 2 * gapY) * pxProMm);
             const QRectF b = fm.boundingRect(innen, st.wordWrap ? Qt::TextWordWrap : 0, o.text);
             const double toleranz = toleranzMm * pxProMm;
+            // The letters as the page sets them in the box (aligned), reaching beyond
+            // it where the text is too long: its lines there crowd the texts beside
+            // or below, even where the box cuts them.
+            const QRectF gesetzt = fm.boundingRect(innen, druckAusrichtung(st), o.text);
+            tinte.emplace_back(QRectF(o.rect.left() + gapX + gesetzt.left() / pxProMm,
+                                      o.rect.top() + gapY + gesetzt.top() / pxProMm, gesetzt.width() / pxProMm,
+                                      gesetzt.height() / pxProMm),
+                               &o);
             if (b.width() > innen.width() + toleranz || b.height() > innen.height() + toleranz)
                 fehler << QStringLiteral("%1 page %2 \"%3\": text needs %4x%5 mm, box has %6x%7 mm")
                               .arg(report.name)
@@ -633,6 +663,19 @@ QStringList reportFaults(const PreparedReport& report)
                               .arg(o.rect.width(), 0, 'f', 1)
                               .arg(o.rect.height(), 0, 'f', 1);
         }
+        // Texts over texts: the letters of two texts meet (more than rounding).
+        std::sort(tinte.begin(), tinte.end(), [](const auto& a, const auto& b) { return a.first.top() < b.first.top(); });
+        for (size_t i = 0; i < tinte.size(); ++i)
+            for (size_t j = i + 1; j < tinte.size() && tinte[j].first.top() < tinte[i].first.bottom() - toleranzMm; ++j) {
+                const QRectF beide = tinte[i].first.intersected(tinte[j].first);
+                if (beide.width() > toleranzMm && beide.height() > toleranzMm)
+                    fehler << QStringLiteral("%1 page %2 \"%3\": lies over \"%4\" (%5,%6 mm)")
+                                  .arg(report.name)
+                                  .arg(s + 1)
+                                  .arg(kurz(tinte[i].second->text), kurz(tinte[j].second->text))
+                                  .arg(beide.left(), 0, 'f', 1)
+                                  .arg(beide.top(), 0, 'f', 1);
+            }
     }
     fehler.removeDuplicates();
     return fehler;
