@@ -329,6 +329,13 @@ struct Pruefer {
         const QAbstractItemModel* m = v->model();
         if (!m)
             return;
+        // A list shows at least one whole row (a list squeezed below its
+        // heading and scroll bar shows none).
+        const int zeile = m->rowCount() > 0 ? v->rowHeight(v->rowAt(0) < 0 ? 0 : v->rowAt(0))
+                                            : v->verticalHeader()->defaultSectionSize();
+        if (v->height() > 0 && v->viewport()->height() < zeile)
+            melde(v, QString(),
+                  QStringLiteral("list shows no whole row (%1 px for rows of %2 px)").arg(v->viewport()->height()).arg(zeile));
         const QHeaderView* kopf = v->horizontalHeader();
         const int rand = v->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, kopf);
         if (kopf->isVisible()) {

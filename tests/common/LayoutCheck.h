@@ -3,9 +3,10 @@
 // Finds what a person would see as broken on a shown window: a text wider
 // or higher than the control that shows it (cut or elided), a control that
 // lies partly outside the window or outside the panel it sits on, texts
-// that lie over each other, and a choice list wider than the window. The
-// same for the pages of a printed report: a text wider or higher than its
-// box, an object outside the margins, texts printed over each other.
+// that lie over each other, a choice list wider than the window, and a list
+// too low to show one whole row. The same for the pages of a printed
+// report: a text wider or higher than its box, an object outside the
+// margins, texts printed over each other.
 
 #include <QString>
 #include <QStringList>
