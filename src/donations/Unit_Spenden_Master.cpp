@@ -114,16 +114,17 @@ QString spalte(Dataset& q, const char* name)
 // of the taller column below the first rows.
 int spaltenSetzen(TFrame_Spenden_Master* f, int links, int rechts)
 {
+    constexpr int oben = 94; // below the row of kind, amount, date and words
     QWidget* d = f->TabMain_Spenden;
     TText* verzicht = d->findChild<TText*>(QStringLiteral("Text_Verzicht"), Qt::FindDirectChildrenOnly);
     const int verzichtHoehe = std::max(26, verzicht->heightForWidth(links - 170));
-    verzicht->setGeometry(0, 98, links - 170, verzichtHoehe);
-    f->RB_JA->move(links - 160, 98);
-    f->RB_Nein->move(links - 90, 98);
-    int y = 98 + verzichtHoehe + 8;
+    verzicht->setGeometry(0, oben, links - 170, verzichtHoehe);
+    f->RB_JA->move(links - 160, oben);
+    f->RB_Nein->move(links - 90, oben);
+    int y = oben + verzichtHoehe + 8;
     d->findChild<TText*>(QStringLiteral("Text_Bestaetigung"), Qt::FindDirectChildrenOnly)->move(0, y);
     f->E_Bestaetigungstext->setGeometry(0, y + 22, links, 28);
-    y = auswahlSetzen(f->RadioButton1, 0, y + 60, links);
+    y = auswahlSetzen(f->RadioButton1, 0, y + 56, links);
     y = auswahlSetzen(f->RadioButton2, 0, y + 4, links);
 
     QWidget* geld = f->TabArt_Geldzuwendung;
@@ -131,15 +132,18 @@ int spaltenSetzen(TFrame_Spenden_Master* f, int links, int rechts)
     const int nurFuerHoehe = nurFuer->heightForWidth(rechts);
     nurFuer->setGeometry(0, 0, rechts, nurFuerHoehe);
     int hoehe = auswahlSetzen(f->CB_nicht_mitgl_beitrag_nein_ja, 0, nurFuerHoehe + 4, rechts);
-    f->E_sach_bezeichnung->resize(rechts - 224, f->E_sach_bezeichnung->height());
-    int sach = 34;
+    // The description of the goods below its caption, in the column's width.
+    f->TabArt_Sachzuwendung->findChild<TText*>(QStringLiteral("Text_Sach"), Qt::FindDirectChildrenOnly)
+        ->setGeometry(0, 0, rechts, 22);
+    f->E_sach_bezeichnung->setGeometry(0, 22, rechts, f->E_sach_bezeichnung->height());
+    int sach = 56;
     for (QAbstractButton* b : {static_cast<QAbstractButton*>(f->CB_sach_betriebsv_nein_ja), static_cast<QAbstractButton*>(f->CB_sach_privatv_nein_ja),
                                static_cast<QAbstractButton*>(f->CB_sach_keine_angabe_herk_nein_ja),
                                static_cast<QAbstractButton*>(f->CB_sach_unterl_liegen_vor_nein_ja)})
         sach = auswahlSetzen(b, 0, sach, rechts) + 4;
     hoehe = std::max(hoehe, sach);
-    f->TabArt->setGeometry(links + 30, 98, rechts, hoehe);
-    return std::max(y, 98 + hoehe);
+    f->TabArt->setGeometry(links + 30, oben, rechts, hoehe);
+    return std::max(y, oben + hoehe);
 }
 
 // The entry mask in the frame's width: below its designed width the two
@@ -168,10 +172,10 @@ void maskeAnordnen(TFrame_Spenden_Master* f)
     f->Text_Aus_Stamm->setGeometry(stammBreite, y + 2, breite - 18 - stammBreite, 24);
     f->TabMain->setGeometry(12, 0, breite, y + 28);
     // The buttons and, at the row's end, the search of the list below.
-    f->TabButton->setGeometry(4, y + 32, breite - 18 - f->Edit_Such_Spende->width(), 44);
-    f->LAY_Data->resize(breite + 12, y + 76);
+    f->TabButton->setGeometry(4, y + 32, breite - 18 - f->Edit_Such_Spende->width(), 40);
+    f->LAY_Data->resize(breite + 12, y + 72);
     f->sucheAnordnen();
-    setMargins(f->Layout_Grid, QMargins(0, f->LAY_Data->y() + f->LAY_Data->height() + 4, 0, 8));
+    setMargins(f->Layout_Grid, QMargins(0, f->LAY_Data->y() + f->LAY_Data->height() + 4, 0, 4));
     realign(f);
 }
 
@@ -314,7 +318,7 @@ TFrame_Spenden_Master::TFrame_Spenden_Master(QWidget* parent)
     for (const auto& k : knoepfe) {
         *k.knopf = makeControl<TSpeedButton>(k.seite, k.name, QString::fromUtf8(k.text));
         (*k.knopf)->resize(k.breite, 36);
-        setMargins(*k.knopf, QMargins(0, 4, 8, 4));
+        setMargins(*k.knopf, QMargins(0, 2, 8, 2));
         setAlign(*k.knopf, TAlignLayout::Left);
     }
 
@@ -379,9 +383,9 @@ TFrame_Spenden_Master::TFrame_Spenden_Master(QWidget* parent)
 
 void TFrame_Spenden_Master::sucheAnordnen()
 {
-    // The mask's fields end 18 px before the data area's right edge; the button row ends 7 px above its bottom.
+    // The mask's fields end 18 px before the data area's right edge.
     Edit_Such_Spende->move(LAY_Data->geometry().right() + 1 - 18 - Edit_Such_Spende->width(),
-                           LAY_Data->geometry().bottom() + 1 - 7 - Edit_Such_Spende->height());
+                           LAY_Data->y() + TabButton->y() + (TabButton->height() - Edit_Such_Spende->height()) / 2);
 }
 
 void TFrame_Spenden_Master::listeOeffnen()
