@@ -14,6 +14,8 @@
 #include "platform/sql/Database.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -173,12 +175,34 @@ void Rundgang::vereinAnlegen()
                           "GmbH', 'Schmidt', 'Hans', 'Am Markt 2', '54321', 'Neustadt', '2024-09-01 10:00:00', "
                           "'Kassenwart', 2)"),
            {periode, spendenZaehler, Form_DataCon->GetSpendenID(spendenZaehler)});
+    // An in-kind donation of the same donor, its origin stated every way.
+    const qint64 sachZaehler = Form_DataCon->GetZaehlerSpenden();
+    d.exec(QStringLiteral("insert into spenden (vereinsstamm_id, zahler_verein_per, id, art, betrag, betrag_in_worten, "
+                          "datum, aufwandsverzicht_nein_ja, sach_bezeichnung, sach_betriebsv_nein_ja, "
+                          "sach_privatv_nein_ja, sach_keine_angabe_herk_nein_ja, sach_unterl_liegen_vor_nein_ja, "
+                          "foerdergrund1_nein_ja, foerdergrund2_nein_ja, foerdergrund1_text, foerdergrund1_finanzamt, "
+                          "foerdergrund1_steuernummer, foerdergrund1_datum, foerdergrund1_veranlzeitraum, "
+                          "aussteller_organisation, aussteller_name, aussteller_strasse, aussteller_plz, "
+                          "aussteller_ort, Bestaetigung_text, spender_organisation, spender_nachname, "
+                          "spender_vorname, spender_strasse, spender_plz, spender_ort, erstell_zeit, erstell_user, "
+                          "geloescht_ja_nein) values (?, ?, ?, 'Sachzuwendung', 480, 'vier acht null Komma null null ', "
+                          "'2024-10-12', 2, 'Kuchen und Brötchen zum Herbstturnier', 2, 2, 2, 2, 1, 2, 'des Sports', "
+                          "'Musterstadt', '12/345/67890', '2023-05-10', '2021', ?, 'Erika Vorsitz', 'Sportplatzweg 3', "
+                          "'12345', 'Musterstadt', 'des Jugendsports', 'Bäckerei Schmidt GmbH', 'Schmidt', 'Hans', 'Am Markt 2', '54321', 'Neustadt', "
+                          "'2024-10-12 10:00:00', 'Kassenwart', 2)"),
+           {periode, sachZaehler, Form_DataCon->GetSpendenID(sachZaehler), QString::fromUtf8(langerVereinsname)});
     d.exec(QStringLiteral("update vereinsstamm set sp_aussteller_organisation = 'TSV Musterstadt 1920 e.V.', "
                           "sp_aussteller_name = 'Erika Vorsitz', sp_aussteller_strasse = 'Sportplatzweg 3', "
                           "sp_aussteller_plz = '12345', sp_aussteller_ort = 'Musterstadt', sp_foerdergrund_text = "
                           "'des Sports', sp_finanzamt = 'Musterstadt', sp_steuernummer = '12/345/67890', "
                           "sp_datum_beschein = '2023-05-10' where id = ?"),
            {periode});
+
+    // The club's receipt layouts, as the program lays them out when it opens a club with donations.
+    const QString layouts = env->dataFolder() + QStringLiteral("Reports_Anp/");
+    QDir().mkpath(layouts + QStringLiteral("4711"));
+    for (const char* layout : {"Spenden_Geldzuwendung.fr3", "Spenden_Sachzuwendung.fr3", "Spenden_Sammel.fr3"})
+        QFile::copy(layouts + QLatin1String(layout), layouts + QStringLiteral("4711/") + QLatin1String(layout));
 
     // The tax office's master data as the ELSTER screen keeps them.
     for (const auto& [k, w] : {std::pair{"EL_STAMM_BuLand", "28 Baden-Württemberg"}, {"EL_STAMM_Finanzamt", "2804 Bühl"},

@@ -132,6 +132,14 @@ TEST_P(Rundgang, NoTextIsCutAndEveryControlLiesInsideTheWindow)
     Frame_Spenden_Drucken->LV_Spenden->setCurrentRow(0);
     Frame_Spenden_Drucken->LV_Spenden->OnChange();
     berichtsbildschirm(Frame_Spenden_Drucken, QStringLiteral("spenden_belege"));
+    // The receipt of each of the donor's donations, of money and of goods.
+    RechteckSignalSenden(nullptr, SignalDeckkraft);
+    for (int i = 0; i < Frame_Spenden_Drucken->LV_Spenden->count(); ++i) {
+        Frame_Spenden_Drucken->LV_Spenden->setCurrentRow(i);
+        Frame_Spenden_Drucken->LV_Spenden->OnChange();
+        klicken("SB_Spiegel_Uebersicht");
+        berichtHalt(QStringLiteral("spenden_beleg_%1").arg(i + 1));
+    }
 
     // The side menu's own panels.
     for (const char* knopf : {"SB_Buchungsjahre", "SB_Datensicherung", "SB_Hilfe"}) {
