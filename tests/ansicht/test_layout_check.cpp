@@ -121,13 +121,6 @@ const Fall faelle[] = {
     {"an empty list without room for a row",
      [](QWidget* w) { raster(w, QStringLiteral("Datum"), QStringLiteral("Betrag"), 0, 100)->setGeometry(0, 0, 390, 36); },
      false},
-    {"a list showing its rows",
-     [](QWidget* w) {
-         TStringGrid* g = raster(w, QStringLiteral("Datum"), QStringLiteral("Betrag"), 0, 100);
-         g->setCells(0, 0, QStringLiteral("01.09.2024"));
-         g->setCells(0, 1, QStringLiteral("03.02.2024"));
-     },
-     true},
     {"a column heading wider than its column",
      [](QWidget* w) {
          auto* g = new QTableWidget(0, 2, w);

@@ -533,24 +533,6 @@ QRect textFlaeche(const QWidget* w, const QWidget* window)
     return r.translated(ganz.topLeft());
 }
 
-// The alignment with which the pages set a printed text in its box.
-int druckAusrichtung(const ReportStyle& s)
-{
-    int flags = s.wordWrap ? int(Qt::TextWordWrap) : 0;
-    switch (s.align) {
-    case ReportHAlign::Left:
-    case ReportHAlign::Justify: flags |= Qt::AlignLeft; break;
-    case ReportHAlign::Center: flags |= Qt::AlignHCenter; break;
-    case ReportHAlign::Right: flags |= Qt::AlignRight; break;
-    }
-    switch (s.valign) {
-    case ReportVAlign::Top: flags |= Qt::AlignTop; break;
-    case ReportVAlign::Center: flags |= Qt::AlignVCenter; break;
-    case ReportVAlign::Bottom: flags |= Qt::AlignBottom; break;
-    }
-    return flags;
-}
-
 } // namespace
 
 bool LayoutCheck::excepted(const QString& name) const
@@ -655,7 +637,7 @@ QStringList reportFaults(const PreparedReport& report)
             // The letters as the page sets them in the box (aligned), reaching beyond
             // it where the text is too long: its lines there crowd the texts beside
             // or below, even where the box cuts them.
-            const QRectF gesetzt = fm.boundingRect(innen, druckAusrichtung(st), o.text);
+            const QRectF gesetzt = fm.boundingRect(innen, preparedTextFlags(st), o.text);
             tinte.emplace_back(QRectF(o.rect.left() + gapX + gesetzt.left() / pxProMm,
                                       o.rect.top() + gapY + gesetzt.top() / pxProMm, gesetzt.width() / pxProMm,
                                       gesetzt.height() / pxProMm),
