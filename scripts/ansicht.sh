@@ -5,8 +5,9 @@
 #   scripts/ansicht.sh [folder]        (default: build/ansicht)
 # Each edition and window size gets a sub-folder (Kasimo_1020x620 ...); the
 # pictures are numbered in the order of the walk. The run ends with every
-# text that is cut or lies over another and every control outside the
-# window (the test Fenster/Rundgang.* checks the same on Qt's offscreen
+# text that is cut or lies over another (on screen and on printed pages),
+# every control outside the window and every list too low to show a row
+# (the test Fenster/Rundgang.* checks the same on Qt's offscreen
 # platform). The ways that end in a hint, a message or a dialog (booking by
 # the keyboard, a bank paste, a reader at a writing button, printing the
 # income statement, the Anlage EÜR of chart 60) follow in Vorgaenge/, their

@@ -74,13 +74,14 @@ TFrame_Kosten_Auswertungen::TFrame_Kosten_Auswertungen(QWidget* parent) : TFrame
     fitButtonRow(Layout_Buttons);
 
     Rect_Finanzleft = makeControl<TRectangle>(this, "Rect_Finanzleft");
-    Rect_Finanzleft->resize(330, 600);
+    // As wide as its headings need on one line, so that the choices stay in view at the smallest window.
+    Rect_Finanzleft->resize(360, 600);
     setMargins(Rect_Finanzleft, QMargins(16, 8, 0, 16));
     setAlign(Rect_Finanzleft, TAlignLayout::Left);
     QWidget* l = Rect_Finanzleft;
     TextZeitraumTopic = makeControl<TText>(l, "TextZeitraumTopic", QStringLiteral("Zeitraum für den Bericht festlegen"));
     TextZeitraumTopic->setFontColor(Farbe::Dunkelrot);
-    TextZeitraumTopic->setGeometry(8, 4, 314, 22);
+    TextZeitraumTopic->setGeometry(8, 4, 344, 22);
     makeControl<TText>(l, "Text_von", QStringLiteral("Buchungen vom:"))->setGeometry(8, 32, 120, 22);
     DateEdit_von = makeControl<TDateEdit>(l, "DateEdit_von");
     DateEdit_von->setGeometry(140, 30, 140, 28);
@@ -89,34 +90,34 @@ TFrame_Kosten_Auswertungen::TFrame_Kosten_Auswertungen(QWidget* parent) : TFrame
     DateEdit_bis->setGeometry(140, 64, 140, 28);
     TextKontenAuswahlTopic = makeControl<TText>(l, "TextKontenAuswahlTopic", QStringLiteral("Kostenstellenauswahl"));
     TextKontenAuswahlTopic->setFontColor(Farbe::Dunkelrot);
-    TextKontenAuswahlTopic->setGeometry(8, 104, 314, 22);
+    TextKontenAuswahlTopic->setGeometry(8, 104, 344, 22);
     StringGrid_KontenAuswahlKSt = makeControl<TStringGrid>(l, "StringGrid_KontenAuswahlKSt", 3);
-    StringGrid_KontenAuswahlKSt->setGeometry(8, 130, 314, 220);
+    StringGrid_KontenAuswahlKSt->setGeometry(8, 130, 344, 220);
     StringGrid_KontenAuswahlKSt->horizontalHeader()->hide();
     StringGrid_KontenAuswahlKSt->setColumnWidth(Col_Checkbox, 30);
     StringGrid_KontenAuswahlKSt->setColumnWidth(Col_KstNum, 44);
-    StringGrid_KontenAuswahlKSt->setColumnWidth(Col_KSt_Bezeichnung, 220);
+    StringGrid_KontenAuswahlKSt->setColumnWidth(Col_KSt_Bezeichnung, 250);
     StringGrid_KontenAuswahlKSt->setEditTriggers(QAbstractItemView::NoEditTriggers);
     CornerButton_Alle_Markieren = makeControl<TCornerButton>(l, "CornerButton_Alle_Markieren",
                                                              QStringLiteral("Alles markieren"));
-    CornerButton_Alle_Markieren->setGeometry(8, 356, 152, 32);
+    CornerButton_Alle_Markieren->setGeometry(8, 356, 167, 32);
     CornerButton_Alle_Markierungen_Entfernen = makeControl<TCornerButton>(l, "CornerButton_Alle_Markierungen_Entfernen",
                                                                           QStringLiteral("Alle entfernen"));
-    CornerButton_Alle_Markierungen_Entfernen->setGeometry(170, 356, 152, 32);
+    CornerButton_Alle_Markierungen_Entfernen->setGeometry(185, 356, 167, 32);
     CornerButton_KSt_Summe = makeControl<TCornerButton>(l, "CornerButton_KSt_Summe",
                                                         QStringLiteral("Summenjournal zu den markierten Zeilen"));
-    CornerButton_KSt_Summe->setGeometry(8, 396, 314, 32);
+    CornerButton_KSt_Summe->setGeometry(8, 396, 344, 32);
     CornerButton_KSt_einzel = makeControl<TCornerButton>(l, "CornerButton_KSt_einzel",
                                                          QStringLiteral("Journal je Kostenstelle zu den markierten Zeilen"));
-    CornerButton_KSt_einzel->setGeometry(8, 434, 314, 32);
+    CornerButton_KSt_einzel->setGeometry(8, 434, 344, 32);
     TextDetailsOPtionen = makeControl<TText>(l, "TextDetailsOPtionen",
                                              QStringLiteral("Anzeigeoptionen für Positionen aus Buchhaltung"));
     TextDetailsOPtionen->setFontColor(Farbe::Dunkelrot);
-    TextDetailsOPtionen->setGeometry(8, 478, 314, 22);
+    TextDetailsOPtionen->setGeometry(8, 478, 344, 22);
     RB_Netto = makeControl<TRadioButton>(l, "RB_Netto", QStringLiteral("Nettowerte"));
     RB_Netto->setGeometry(8, 504, 140, 24);
     RB_Brutto = makeControl<TRadioButton>(l, "RB_Brutto", QStringLiteral("Bruttowerte"));
-    RB_Brutto->setGeometry(160, 504, 140, 24);
+    RB_Brutto->setGeometry(185, 504, 140, 24);
     // The tick column shows the tick only; its text is the tick's value.
     StringGrid_KontenAuswahlKSt->setItemDelegateForColumn(Col_Checkbox,
                                                           new kosten_auswertungen_detail::NurHaken(this));

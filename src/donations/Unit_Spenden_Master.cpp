@@ -108,28 +108,23 @@ QString spalte(Dataset& q, const char* name)
     return spalte(q, QString::fromLatin1(name));
 }
 
-// The entry mask in the frame's width: below its designed width the two
-// columns narrow and their legal texts take the lines they need; the list
-// below starts where the mask ends.
-void maskeAnordnen(TFrame_Spenden_Master* f)
+// The two columns of the entry mask at the left column's width: the left
+// one with the waiver, the confirmation text and the tax-exemption
+// statements, the right one with the page of the kind. Returns the height
+// of the taller column below the first rows.
+int spaltenSetzen(TFrame_Spenden_Master* f, int links, int rechts)
 {
-    const int breite = std::clamp(f->width() - 12, 700, 1288);
-    const int links = (breite - 48) * 640 / 1240;
-    const int rechts = breite - 48 - links;
-    const int xr = links + 30;
-    f->L_Spender->resize(breite - 176, f->L_Spender->height());
-    f->E_betraginbuchstaben->resize(breite - 598, f->E_betraginbuchstaben->height());
-
+    constexpr int oben = 94; // below the row of kind, amount, date and words
     QWidget* d = f->TabMain_Spenden;
     TText* verzicht = d->findChild<TText*>(QStringLiteral("Text_Verzicht"), Qt::FindDirectChildrenOnly);
     const int verzichtHoehe = std::max(26, verzicht->heightForWidth(links - 170));
-    verzicht->setGeometry(0, 98, links - 170, verzichtHoehe);
-    f->RB_JA->move(links - 160, 98);
-    f->RB_Nein->move(links - 90, 98);
-    int y = 98 + verzichtHoehe + 8;
+    verzicht->setGeometry(0, oben, links - 170, verzichtHoehe);
+    f->RB_JA->move(links - 160, oben);
+    f->RB_Nein->move(links - 90, oben);
+    int y = oben + verzichtHoehe + 8;
     d->findChild<TText*>(QStringLiteral("Text_Bestaetigung"), Qt::FindDirectChildrenOnly)->move(0, y);
     f->E_Bestaetigungstext->setGeometry(0, y + 22, links, 28);
-    y = auswahlSetzen(f->RadioButton1, 0, y + 60, links);
+    y = auswahlSetzen(f->RadioButton1, 0, y + 56, links);
     y = auswahlSetzen(f->RadioButton2, 0, y + 4, links);
 
     QWidget* geld = f->TabArt_Geldzuwendung;
@@ -137,24 +132,50 @@ void maskeAnordnen(TFrame_Spenden_Master* f)
     const int nurFuerHoehe = nurFuer->heightForWidth(rechts);
     nurFuer->setGeometry(0, 0, rechts, nurFuerHoehe);
     int hoehe = auswahlSetzen(f->CB_nicht_mitgl_beitrag_nein_ja, 0, nurFuerHoehe + 4, rechts);
-    f->E_sach_bezeichnung->resize(rechts - 224, f->E_sach_bezeichnung->height());
-    int sach = 34;
+    // The description of the goods below its caption, in the column's width.
+    f->TabArt_Sachzuwendung->findChild<TText*>(QStringLiteral("Text_Sach"), Qt::FindDirectChildrenOnly)
+        ->setGeometry(0, 0, rechts, 22);
+    f->E_sach_bezeichnung->setGeometry(0, 22, rechts, f->E_sach_bezeichnung->height());
+    int sach = 56;
     for (QAbstractButton* b : {static_cast<QAbstractButton*>(f->CB_sach_betriebsv_nein_ja), static_cast<QAbstractButton*>(f->CB_sach_privatv_nein_ja),
                                static_cast<QAbstractButton*>(f->CB_sach_keine_angabe_herk_nein_ja),
                                static_cast<QAbstractButton*>(f->CB_sach_unterl_liegen_vor_nein_ja)})
         sach = auswahlSetzen(b, 0, sach, rechts) + 4;
     hoehe = std::max(hoehe, sach);
-    f->TabArt->setGeometry(xr, 98, rechts, hoehe);
+    f->TabArt->setGeometry(links + 30, oben, rechts, hoehe);
+    return std::max(y, oben + hoehe);
+}
 
-    y = std::max(y, 98 + hoehe) + 4;
-    d->findChild<TText*>(QStringLiteral("Text_Stamm"), Qt::FindDirectChildrenOnly)->move(0, y);
-    f->Text_Aus_Stamm->setGeometry(0, y + 22, breite - 18, 28);
-    f->TabMain->setGeometry(12, 0, breite, y + 50);
-    f->TabButton->setGeometry(4, y + 58, breite + 8, 44);
-    f->LAY_Data->resize(breite + 12, y + 102);
-    const int suche = f->LAY_Data->y() + f->LAY_Data->height() + 8;
-    f->Edit_Such_Spende->move(f->Edit_Such_Spende->x(), suche);
-    setMargins(f->Layout_Grid, QMargins(0, suche + 38, 0, 8));
+// The entry mask in the frame's width: below its designed width the two
+// columns narrow, their legal texts take the lines they need, and the
+// columns share the width so that the taller one is as low as it can be;
+// the list below starts where the mask ends and keeps the rest of the height.
+void maskeAnordnen(TFrame_Spenden_Master* f)
+{
+    const int breite = std::clamp(f->width() - 12, 700, 1288);
+    f->L_Spender->resize(breite - 176, f->L_Spender->height());
+    f->E_betraginbuchstaben->resize(breite - 598, f->E_betraginbuchstaben->height());
+
+    const int spalten = breite - 48;
+    int links = spalten * 640 / 1240;
+    int niedrigste = spaltenSetzen(f, links, spalten - links);
+    for (int l = spalten * 45 / 100; l <= spalten * 65 / 100; l += 10)
+        if (const int h = spaltenSetzen(f, l, spalten - l); h < niedrigste)
+            niedrigste = h, links = l;
+    const int y = spaltenSetzen(f, links, spalten - links) + 4;
+
+    // What the donation took from the issuer data, on one line after its heading.
+    QWidget* d = f->TabMain_Spenden;
+    TText* stamm = d->findChild<TText*>(QStringLiteral("Text_Stamm"), Qt::FindDirectChildrenOnly);
+    const int stammBreite = stamm->fontMetrics().horizontalAdvance(stamm->text()) + 8;
+    stamm->setGeometry(0, y, stammBreite, 26);
+    f->Text_Aus_Stamm->setGeometry(stammBreite, y + 2, breite - 18 - stammBreite, 24);
+    f->TabMain->setGeometry(12, 0, breite, y + 28);
+    // The buttons and, at the row's end, the search of the list below.
+    f->TabButton->setGeometry(4, y + 32, breite - 18 - f->Edit_Such_Spende->width(), 40);
+    f->LAY_Data->resize(breite + 12, y + 72);
+    f->sucheAnordnen();
+    setMargins(f->Layout_Grid, QMargins(0, f->LAY_Data->y() + f->LAY_Data->height() + 4, 0, 4));
     realign(f);
 }
 
@@ -247,8 +268,8 @@ TFrame_Spenden_Master::TFrame_Spenden_Master(QWidget* parent)
     CB_sach_betriebsv_nein_ja = auswahl<TCheckBox>(
         TabArt_Sachzuwendung, "CB_sach_betriebsv_nein_ja",
         QStringLiteral("Die Sachzuwendung stammt nach den Angaben des Zuwendenden aus dem Betriebsvermögen. Die "
-                       "Zuwendung wurde nach dem Wert der Entnahme (ggt. mit dem niedrigeren gemeinen Wert) und nach "
-                       "der Umsatzsteuer, die auf die Entnahme fällt, bewertet."),
+                       "Zuwendung wurde nach dem Wert der Entnahme (ggf. mit dem niedrigeren gemeinen Wert) und nach "
+                       "der Umsatzsteuer, die auf die Entnahme entfällt, bewertet."),
         0, 34, 600, 62);
     CB_sach_privatv_nein_ja = auswahl<TCheckBox>(
         TabArt_Sachzuwendung, "CB_sach_privatv_nein_ja",
@@ -297,7 +318,7 @@ TFrame_Spenden_Master::TFrame_Spenden_Master(QWidget* parent)
     for (const auto& k : knoepfe) {
         *k.knopf = makeControl<TSpeedButton>(k.seite, k.name, QString::fromUtf8(k.text));
         (*k.knopf)->resize(k.breite, 36);
-        setMargins(*k.knopf, QMargins(0, 4, 8, 4));
+        setMargins(*k.knopf, QMargins(0, 2, 8, 2));
         setAlign(*k.knopf, TAlignLayout::Left);
     }
 
@@ -358,6 +379,13 @@ TFrame_Spenden_Master::TFrame_Spenden_Master(QWidget* parent)
     };
     for (const auto& [knopf, h] : handler)
         connect(knopf, &QAbstractButton::clicked, this, [this, k = knopf, f = h] { (this->*f)(k); });
+}
+
+void TFrame_Spenden_Master::sucheAnordnen()
+{
+    // The mask's fields end 18 px before the data area's right edge.
+    Edit_Such_Spende->move(LAY_Data->geometry().right() + 1 - 18 - Edit_Such_Spende->width(),
+                           LAY_Data->y() + TabButton->y() + (TabButton->height() - Edit_Such_Spende->height()) / 2);
 }
 
 void TFrame_Spenden_Master::listeOeffnen()

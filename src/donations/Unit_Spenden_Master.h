@@ -28,6 +28,8 @@ public:
     void SB_Spender_verwaltenClick(QObject* sender);
     void SB_STammdatenClick(QObject* sender);
     void AB_Anl_HilfeClick(QObject* sender);
+    // The list's search at the end of the button row, below the mask's right edge.
+    void sucheAnordnen();
 
     // ---- entry
     bool CheckStammdaten();

@@ -445,7 +445,7 @@ void TForm_Master::FormResize(QObject*)
         gridBreite(g, w, 1300);
         if (w >= 1300)
             f->LAY_Data->move(g->x(), f->LAY_Data->y());
-        f->Edit_Such_Spende->move(g->x(), f->Edit_Such_Spende->y());
+        f->sucheAnordnen();
     }
     if (!Rect_Meldung_back->isHidden())
         RechteckSignalSenden(SignalPanel, SignalDeckkraft);

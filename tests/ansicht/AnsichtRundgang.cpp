@@ -9,6 +9,7 @@
 #include "shell/Unit_Sys_ChangeFonts.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QApplication>
@@ -67,8 +68,10 @@ void Rundgang::SetUp()
         QDir().mkpath(ordner);
     }
     // Long free texts in list columns end at the column's edge; the whole
-    // text is in the booking or the account it comes from.
-    for (const char* spalte : {" Kontenbezeichnung", "Bemerkung", "Name", "Gegenkontenbezeichnung"})
+    // text is in the booking, the account, the cost centre or the club it
+    // comes from (the cost-centre choice of the reports has no headings).
+    for (const char* spalte : {" Kontenbezeichnung", "Bemerkung", "Name", "Gegenkontenbezeichnung", "Bezeichnung",
+                               "Mandantenname", "StringGrid_KontenAuswahlKSt"})
         pruefung.exceptions << LayoutCheck::Exception{QString::fromUtf8(spalte),
                                                       QStringLiteral("a free text in a list column")};
     // The captions beside the bank lines are written upwards; the check
@@ -229,29 +232,49 @@ QList<QAbstractButton*> knoepfeVon(QWidget* frame, bool eckig)
 
 } // namespace
 
+void Rundgang::berichtHalt(const QString& name)
+{
+    halt(name);
+    const auto p = Frame_Sys_Drucken_1->frxReport_Main.prepared();
+    if (p && p.get() != letzterBericht && Frame_Sys_Drucken_1->isVisible()) {
+        letzterBericht = p.get();
+        bericht(name);
+    }
+}
+
+void Rundgang::ohneBlaettern(const QList<QWidget*>& steuerelemente, const QString& wo)
+{
+    ruhe();
+    for (QWidget* w : steuerelemente) {
+        if (!w->isVisible()) {
+            fehler << QStringLiteral("%1: %2 is not shown").arg(wo, w->objectName());
+            continue;
+        }
+        for (QWidget* p = w->parentWidget(); p && p != Form_Master; p = p->parentWidget()) {
+            const auto* s = qobject_cast<const QAbstractScrollArea*>(p->parentWidget());
+            if (!s || s->viewport() != p)
+                continue;
+            if (!p->rect().contains(QRect(w->mapTo(p, QPoint(0, 0)), w->size())))
+                fehler << QStringLiteral("%1: %2 needs scrolling to be seen").arg(wo, w->objectName());
+            break;
+        }
+    }
+}
+
 void Rundgang::berichtsbildschirm(QWidget* frame, const QString& name)
 {
-    const auto neuerBericht = [this](const QString& n) {
-        const auto p = Frame_Sys_Drucken_1->frxReport_Main.prepared();
-        if (p && p.get() != letzterBericht && Frame_Sys_Drucken_1->isVisible()) {
-            letzterBericht = p.get();
-            bericht(n);
-        }
-    };
     for (const QPointer<QAbstractButton> knopf : knoepfeVon(frame, false)) {
         if (!knopf || !knopf->isVisible())
             continue;
         const QString n = name + u'_' + knopf->objectName();
         knopf->click();
-        halt(n);
-        neuerBericht(n);
+        berichtHalt(n);
         for (const QPointer<QAbstractButton> eck : knoepfeVon(frame, true)) {
             if (!eck || !eck->isVisible() || !eck->isEnabled())
                 continue;
             const QString ne = n + u'_' + eck->objectName();
             eck->click();
-            halt(ne);
-            neuerBericht(ne);
+            berichtHalt(ne);
             RechteckSignalSenden(nullptr, SignalDeckkraft);
         }
     }

@@ -60,6 +60,10 @@ protected:
     // appear (update, print variants); a stop at each, and the report that
     // was made is checked.
     void berichtsbildschirm(QWidget* frame, const QString& name);
+    // A stop on a report screen: the window, and the report it made if it is new.
+    void berichtHalt(const QString& name);
+    // Each control is seen without scrolling the panel it lies in.
+    void ohneBlaettern(const QList<QWidget*>& steuerelemente, const QString& wo);
     // Shows the panels of the window that the walk has not reached, each
     // over the dimmed window, with a stop at each.
     void uebrigePanels();

@@ -1,6 +1,7 @@
-// The club of the walk: TSV Musterstadt with the books of 2023 and 2024, a
-// cash box and a bank account, bookings of every kind, an asset, cost
-// centres, a donor with donations and the tax office's master data. The
+// The club of the walk: a sports club with a long name and the books of 2023
+// and 2024, a cash box and a bank account, bookings of every kind, an asset,
+// cost centres with long names and bookings split over them, budgets, a
+// donor with donations and the tax office's master data. The
 // 2024 bookings are partly typed on the booking screen as a treasurer does.
 
 #include "AnsichtRundgang.h"
@@ -13,6 +14,8 @@
 #include "platform/sql/Database.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -48,6 +51,52 @@ const Jahreszeile jahresbuchungen[] = {
     {"12-15", -45.1, 100, 609, -1, 0, 0, "Weihnachtsfeier Dekoration"},
 };
 
+// The club's registered name as long as clubs have them: every printed
+// heading and footer must hold it.
+const char* const langerVereinsname =
+    "Turn- und Sportverein Musterstadt-Nordheim von 1920 e.V. – Fußball, Tennis, Turnen und Jugend";
+
+// The cost centres of both years, with names as long as treasurers give them.
+const std::pair<int, const char*> kostenstellen[] = {
+    {10, "Fußball – Herren, Damen und Alte Herren mit Spielbetrieb in der Kreisliga"},
+    {11, "Tennis"},
+    {12, "Jugendabteilung mit Ferienfreizeit, Trainingslager und Turnieren im In- und Ausland"},
+    {99, "Abschreibungen und Abgänge"},
+};
+
+// Bookings split over cost centres (by their remark): centre and percent, twice.
+struct Verteilung {
+    const char* bemerkung;
+    int kst1;
+    double prozent1;
+    int kst2;
+    double prozent2;
+};
+const Verteilung verteilungen[] = {
+    {"Hallenmiete Januar Sportamt Musterstadt", 10, 60, 11, 40},
+    {"Hallenmiete Februar", 10, 60, 11, 40},
+    {"Trikots Jugendabteilung", 12, 100, 0, 0},
+    {"Sommerfest Eintritt", 10, 50, 12, 50},
+    {"Einkauf Getränke Sommerfest", 10, 50, 12, 50},
+    {"Schiedsrichterkosten Herbstrunde Kreisliga, Spieltage 1 bis 9 (Abrechnung des Kreisschiedsrichterobmanns)", 10,
+     100, 0, 0},
+};
+
+// The cost-centre plan of the period and its bookings split over it.
+void kostenstellenAnlegen(Database& d, qint64 periode)
+{
+    for (const auto& [kst, name] : kostenstellen)
+        d.exec(QStringLiteral("insert into kstplan (vereinsstamm_id, id, kstnummer, kstbezeichnung) values (?, ?, ?, ?)"),
+               {periode, periode * 1000 + kst, kst, QString::fromUtf8(name)});
+    for (const Verteilung& v : verteilungen)
+        d.exec(QStringLiteral("update buchungen set kst1_id = ?, kst1proz = ?, kst2_id = ?, kst2proz = ? "
+                              "where vereinsstamm_id = ? and bemerkung = ?"),
+               {periode * 1000 + v.kst1, v.prozent1, v.kst2 ? QVariant(periode * 1000 + v.kst2) : QVariant(),
+                v.kst2 ? QVariant(v.prozent2) : QVariant(), periode, QString::fromUtf8(v.bemerkung)});
+    d.exec(QStringLiteral("update vereinsstamm set vereinsname = ? where id = ?"),
+           {QString::fromUtf8(langerVereinsname), periode});
+}
+
 } // namespace
 
 void Rundgang::vereinAnlegen()
@@ -56,12 +105,10 @@ void Rundgang::vereinAnlegen()
     plan2023.begin = QDate(2023, 1, 1);
     plan2023.ende = QDate(2023, 12, 31);
     const qint64 periode2023 = periodeMitPlan(plan2023);
-    db().exec(QStringLiteral("insert into kstplan (vereinsstamm_id, id, kstnummer, kstbezeichnung) values "
-                             "(?, ?, 99, 'Abschreibungen und Abgänge')"),
-              {periode2023, periode2023 * 1000 + 99});
     finanzkontoOeffnen(100, 850);
     finanzkontoOeffnen(110, 4200);
     jahr2023();
+    kostenstellenAnlegen(db(), periode2023);
     Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
 
     periodeMitPlan();
@@ -84,11 +131,13 @@ void Rundgang::vereinAnlegen()
     Form_DataCon->FloatFinKoTotBerechnenSetzen(Form_DataCon->GetKtoPlanID(110), false);
 
     Database& d = db();
-    // A cost-centre plan beside the program's own centre 99 of every period.
-    for (const auto& [kst, name] : {std::pair{10, "Fußball"}, {11, "Tennis"}, {12, "Jugendabteilung"},
-                                    {99, "Abschreibungen und Abgänge"}})
-        d.exec(QStringLiteral("insert into kstplan (vereinsstamm_id, id, kstnummer, kstbezeichnung) values (?, ?, ?, ?)"),
-               {periode, periode * 1000 + kst, kst, QString::fromUtf8(name)});
+    kostenstellenAnlegen(d, periode);
+    // The year's budgets of the cost centres.
+    for (const auto& [kst, budget] : {std::pair{10, -900.0}, {11, -400.0}, {12, -700.0}})
+        d.exec(QStringLiteral("insert into kstbuchungen (vereinsstamm_id, datum, buch_man_budget, kst_kstplan_id, "
+                              "kto_ktoplan_id, belegnummer, einnahme_ausgabe, wert_budget, bemerkung) "
+                              "values (?, '2024-01-01', 3, ?, ?, ?, 2, ?, 'Budget laut Haushaltsplan')"),
+               {periode, periode * 1000 + kst, konto(600), 9990000 + kst, budget});
 
     // An asset bought before, with its opening row.
     const qint64 anlage = Form_DataCon->GetAnlagenID(100000, periode);
@@ -126,12 +175,34 @@ void Rundgang::vereinAnlegen()
                           "GmbH', 'Schmidt', 'Hans', 'Am Markt 2', '54321', 'Neustadt', '2024-09-01 10:00:00', "
                           "'Kassenwart', 2)"),
            {periode, spendenZaehler, Form_DataCon->GetSpendenID(spendenZaehler)});
+    // An in-kind donation of the same donor, its origin stated every way.
+    const qint64 sachZaehler = Form_DataCon->GetZaehlerSpenden();
+    d.exec(QStringLiteral("insert into spenden (vereinsstamm_id, zahler_verein_per, id, art, betrag, betrag_in_worten, "
+                          "datum, aufwandsverzicht_nein_ja, sach_bezeichnung, sach_betriebsv_nein_ja, "
+                          "sach_privatv_nein_ja, sach_keine_angabe_herk_nein_ja, sach_unterl_liegen_vor_nein_ja, "
+                          "foerdergrund1_nein_ja, foerdergrund2_nein_ja, foerdergrund1_text, foerdergrund1_finanzamt, "
+                          "foerdergrund1_steuernummer, foerdergrund1_datum, foerdergrund1_veranlzeitraum, "
+                          "aussteller_organisation, aussteller_name, aussteller_strasse, aussteller_plz, "
+                          "aussteller_ort, Bestaetigung_text, spender_organisation, spender_nachname, "
+                          "spender_vorname, spender_strasse, spender_plz, spender_ort, erstell_zeit, erstell_user, "
+                          "geloescht_ja_nein) values (?, ?, ?, 'Sachzuwendung', 480, 'vier acht null Komma null null ', "
+                          "'2024-10-12', 2, 'Kuchen und Brötchen zum Herbstturnier', 2, 2, 2, 2, 1, 2, 'des Sports', "
+                          "'Musterstadt', '12/345/67890', '2023-05-10', '2021', ?, 'Erika Vorsitz', 'Sportplatzweg 3', "
+                          "'12345', 'Musterstadt', 'des Jugendsports', 'Bäckerei Schmidt GmbH', 'Schmidt', 'Hans', 'Am Markt 2', '54321', 'Neustadt', "
+                          "'2024-10-12 10:00:00', 'Kassenwart', 2)"),
+           {periode, sachZaehler, Form_DataCon->GetSpendenID(sachZaehler), QString::fromUtf8(langerVereinsname)});
     d.exec(QStringLiteral("update vereinsstamm set sp_aussteller_organisation = 'TSV Musterstadt 1920 e.V.', "
                           "sp_aussteller_name = 'Erika Vorsitz', sp_aussteller_strasse = 'Sportplatzweg 3', "
                           "sp_aussteller_plz = '12345', sp_aussteller_ort = 'Musterstadt', sp_foerdergrund_text = "
                           "'des Sports', sp_finanzamt = 'Musterstadt', sp_steuernummer = '12/345/67890', "
                           "sp_datum_beschein = '2023-05-10' where id = ?"),
            {periode});
+
+    // The club's receipt layouts, as the program lays them out when it opens a club with donations.
+    const QString layouts = env->dataFolder() + QStringLiteral("Reports_Anp/");
+    QDir().mkpath(layouts + QStringLiteral("4711"));
+    for (const char* layout : {"Spenden_Geldzuwendung.fr3", "Spenden_Sachzuwendung.fr3", "Spenden_Sammel.fr3"})
+        QFile::copy(layouts + QLatin1String(layout), layouts + QStringLiteral("4711/") + QLatin1String(layout));
 
     // The tax office's master data as the ELSTER screen keeps them.
     for (const auto& [k, w] : {std::pair{"EL_STAMM_BuLand", "28 Baden-Württemberg"}, {"EL_STAMM_Finanzamt", "2804 Bühl"},

@@ -11,6 +11,7 @@
 #include "assets/Unit_Anlage_Auswertungen.h"
 #include "costs/Unit_Kosten_Auswertungen.h"
 #include "donations/Unit_Spenden_Drucken.h"
+#include "donations/Unit_Spenden_Master.h"
 #include "evaluation/Unit_Buch_Berechnung.h"
 #include "evaluation/Unit_Buch_Journale.h"
 #include "tax/Unit_Buch_EUER.h"
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QScreen>
 #include <QTimer>
 #include <iostream>
@@ -79,12 +81,43 @@ TEST_P(Rundgang, NoTextIsCutAndEveryControlLiesInsideTheWindow)
     bereichsmenue(Frame_Kosten_Menu->TabControl, QStringLiteral("kosten"));
     reiter(Frame_Kosten_Menu->TabControl, 2);
     berichtsbildschirm(Frame_Kosten_Auswertungen, QStringLiteral("kosten_auswertungen"));
+    // Every variant of the cost reports with all cost centres marked: net
+    // and gross, per cost centre and their sum. The choices and buttons are
+    // at hand without scrolling.
+    TFrame_Kosten_Auswertungen* kosten = Frame_Kosten_Auswertungen;
+    for (const char* art : {"SB_KST_JOURNAL", "SB_KST_SALDEN", "SB_KST_BUDGET", "SB_KST_VORJAHR"})
+        for (TRadioButton* wert : {kosten->RB_Netto, kosten->RB_Brutto}) {
+            klicken(art);
+            QList<QWidget*> wahl = {kosten->DateEdit_von, kosten->DateEdit_bis, kosten->CornerButton_Alle_Markieren,
+                                    kosten->CornerButton_Alle_Markierungen_Entfernen, kosten->CornerButton_KSt_Summe,
+                                    kosten->CornerButton_KSt_einzel};
+            // The journal has no net or gross choice.
+            if (!wert->isVisible() && wert != kosten->RB_Netto)
+                continue;
+            if (wert->isVisible()) {
+                wahl << kosten->RB_Netto << kosten->RB_Brutto;
+                wert->click();
+            }
+            ohneBlaettern(wahl, QStringLiteral("kosten_") + QLatin1String(art));
+            klicken("CornerButton_Alle_Markieren");
+            for (const char* druck : {"CornerButton_KSt_einzel", "CornerButton_KSt_Summe"}) {
+                klicken(druck);
+                berichtHalt(QStringLiteral("kosten_alle_%1_%2_%3").arg(QLatin1String(art), wert->objectName(),
+                                                                      QLatin1String(druck)));
+            }
+        }
 
     Form_DataCon->CallSubroutine(1901);
     klicken("SB_Spenden");
     bereichsmenue(Frame_Spenden_Menu->TabControl, QStringLiteral("spenden"));
     // A donation taken from its booking, the donor register, the receipt data.
     reiter(Frame_Spenden_Menu->TabControl, 0);
+    // The list below the donation's mask shows a few rows at every window size.
+    Form_DataCon->CallSubroutine(1401);
+    halt(QStringLiteral("spenden_liste"));
+    if (const TStringGrid* liste = Frame_Spenden_Master->G_Spenden;
+        liste->viewport()->height() < 3 * liste->verticalHeader()->defaultSectionSize())
+        fehler << QStringLiteral("spenden: the list shows fewer than three rows (%1 px)").arg(liste->viewport()->height());
     for (const char* knopf : {"BT_Konto", "BT_Insert", "SB_STammdaten"}) {
         Form_DataCon->CallSubroutine(1401);
         klicken(knopf);
@@ -99,6 +132,14 @@ TEST_P(Rundgang, NoTextIsCutAndEveryControlLiesInsideTheWindow)
     Frame_Spenden_Drucken->LV_Spenden->setCurrentRow(0);
     Frame_Spenden_Drucken->LV_Spenden->OnChange();
     berichtsbildschirm(Frame_Spenden_Drucken, QStringLiteral("spenden_belege"));
+    // The receipt of each of the donor's donations, of money and of goods.
+    RechteckSignalSenden(nullptr, SignalDeckkraft);
+    for (int i = 0; i < Frame_Spenden_Drucken->LV_Spenden->count(); ++i) {
+        Frame_Spenden_Drucken->LV_Spenden->setCurrentRow(i);
+        Frame_Spenden_Drucken->LV_Spenden->OnChange();
+        klicken("SB_Spiegel_Uebersicht");
+        berichtHalt(QStringLiteral("spenden_beleg_%1").arg(i + 1));
+    }
 
     // The side menu's own panels.
     for (const char* knopf : {"SB_Buchungsjahre", "SB_Datensicherung", "SB_Hilfe"}) {

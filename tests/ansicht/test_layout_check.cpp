@@ -17,6 +17,7 @@
 #include <QTabBar>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -108,6 +109,17 @@ const Fall faelle[] = {
          for (const char* n : {"Voranmeldung", "Sondervorauszahlung", "Kennzahlen-Journal"})
              t->addTab(QString::fromLatin1(n), QString::fromLatin1(n));
      },
+     false},
+    {"a list squeezed below its heading and scroll bar",
+     [](QWidget* w) {
+         TStringGrid* g = raster(w, QStringLiteral("Datum"), QStringLiteral("Betrag"), 0, 100);
+         g->setCells(0, 0, QStringLiteral("01.09.2024"));
+         g->setColumnWidth(1, 400);
+         g->setGeometry(0, 0, 390, g->horizontalHeader()->sizeHint().height() + 24);
+     },
+     false},
+    {"an empty list without room for a row",
+     [](QWidget* w) { raster(w, QStringLiteral("Datum"), QStringLiteral("Betrag"), 0, 100)->setGeometry(0, 0, 390, 36); },
      false},
     {"a column heading wider than its column",
      [](QWidget* w) {
@@ -382,6 +394,64 @@ TEST_F(ReportTemplateLayoutCheck, FindsCutColumnTextsAndLeavesTextsThatWrapAndGr
         r.prepareReport();
         const QStringList fehler = reportFaults(*r.prepared());
         EXPECT_EQ(fehler.isEmpty(), f.fits) << fehler.join(u'\n').toStdString();
+    }
+}
+
+// Texts printed over each other: found where their letters meet, whatever
+// their boxes do; a growing text pushes what stands below it out of its way.
+TEST_F(ReportTemplateLayoutCheck, FindsTextsPrintedOverEachOther)
+{
+    const QString titel = QStringLiteral("Kostenstellen-Salden (Nettowerte) – Summe der markierten Kostenstellen");
+    const struct {
+        const char* name;
+        QString band; // the objects of the report title
+        bool darueber;
+    } seiten[] = {
+        {"a wrapped title in a tall box over the club's name",
+         QStringLiteral("<text name='T' width='100' height='25' size='16' bold='true'>%1</text>"
+                        "<text name='V' top='8' width='100' height='6' size='11'>TSV Musterstadt</text>")
+             .arg(titel),
+         true},
+        {"a wrapped title cut by its one-line box, over the club's name",
+         QStringLiteral("<text name='T' width='100' height='8' size='16' bold='true'>%1</text>"
+                        "<text name='V' top='8' width='100' height='6' size='11'>TSV Musterstadt</text>")
+             .arg(titel),
+         true},
+        {"the wrapped title grows and pushes the club's name down",
+         QStringLiteral("<text name='T' width='100' height='8' size='16' bold='true' grow='true'>%1</text>"
+                        "<text name='V' top='8' width='100' height='6' size='11'>TSV Musterstadt</text>")
+             .arg(titel),
+         false},
+        {"two texts in one place",
+         QStringLiteral("<text name='A' width='60' height='6'>Summe der Kostenstelle</text>"
+                        "<text name='B' left='20' width='40' height='6'>1.234,56</text>"),
+         true},
+        {"a label whose box reaches under a right-aligned amount",
+         QStringLiteral("<text name='A' width='100' height='6'>Summe</text>"
+                        "<text name='B' left='60' width='40' height='6' align='right'>1.234,56</text>"),
+         false},
+        {"lines one under the other",
+         QStringLiteral("<text name='A' width='100' height='6' size='11'>TSV Musterstadt</text>"
+                        "<text name='B' top='6' width='100' height='5' size='9.5'>Zeitraum: 01.01.2024 - 31.12.2024</text>"),
+         false},
+    };
+    for (const auto& f : seiten) {
+        SCOPED_TRACE(f.name);
+        Report r;
+        r.setTemplate(readReportTemplate(
+            QStringLiteral("<report name='Titel'><page marginleft='15' marginright='15'><reporttitle height='30'>%1"
+                           "</reporttitle></page></report>")
+                .arg(f.band)
+                .toUtf8(),
+            QStringLiteral("Titel.fr3"), QString()));
+        r.prepareReport();
+        const QStringList fehler = reportFaults(*r.prepared());
+        const bool darueber = std::any_of(fehler.begin(), fehler.end(),
+                                          [](const QString& z) { return z.contains(QStringLiteral("lies over")); });
+        EXPECT_EQ(darueber, f.darueber) << fehler.join(u'\n').toStdString();
+        if (!f.darueber) {
+            EXPECT_TRUE(fehler.isEmpty()) << fehler.join(u'\n').toStdString();
+        }
     }
 }
 

@@ -27,6 +27,8 @@
 #include <QTextLayout>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 QString kurz(const QString& text)
@@ -327,6 +329,13 @@ struct Pruefer {
         const QAbstractItemModel* m = v->model();
         if (!m)
             return;
+        // A list shows at least one whole row (a list squeezed below its
+        // heading and scroll bar shows none).
+        const int zeile = m->rowCount() > 0 ? v->rowHeight(v->rowAt(0) < 0 ? 0 : v->rowAt(0))
+                                            : v->verticalHeader()->defaultSectionSize();
+        if (v->height() > 0 && v->viewport()->height() < zeile)
+            melde(v, QString(),
+                  QStringLiteral("list shows no whole row (%1 px for rows of %2 px)").arg(v->viewport()->height()).arg(zeile));
         const QHeaderView* kopf = v->horizontalHeader();
         const int rand = v->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, kopf);
         if (kopf->isVisible()) {
@@ -591,6 +600,8 @@ QStringList reportFaults(const PreparedReport& report)
     QStringList fehler;
     for (int s = 0; s < report.pageCount(); ++s) {
         const PreparedPage& seite = report.pages[size_t(s)];
+        // Where each text's letters stand on the page (mm), for texts over texts.
+        std::vector<std::pair<QRectF, const DrawnObject*>> tinte;
         const QRectF bedruckbar = QRectF(seite.marginLeft, seite.marginTop, seite.width - seite.marginLeft - seite.marginRight,
                                          seite.height - seite.marginTop - seite.marginBottom)
                                       .adjusted(-toleranzMm, -toleranzMm, toleranzMm, toleranzMm);
@@ -623,6 +634,14 @@ QStringList reportFaults(const PreparedReport& report)
                                std::max(0.0, o.rect.height() - 2 * gapY) * pxProMm);
             const QRectF b = fm.boundingRect(innen, st.wordWrap ? Qt::TextWordWrap : 0, o.text);
             const double toleranz = toleranzMm * pxProMm;
+            // The letters as the page sets them in the box (aligned), reaching beyond
+            // it where the text is too long: its lines there crowd the texts beside
+            // or below, even where the box cuts them.
+            const QRectF gesetzt = fm.boundingRect(innen, preparedTextFlags(st), o.text);
+            tinte.emplace_back(QRectF(o.rect.left() + gapX + gesetzt.left() / pxProMm,
+                                      o.rect.top() + gapY + gesetzt.top() / pxProMm, gesetzt.width() / pxProMm,
+                                      gesetzt.height() / pxProMm),
+                               &o);
             if (b.width() > innen.width() + toleranz || b.height() > innen.height() + toleranz)
                 fehler << QStringLiteral("%1 page %2 \"%3\": text needs %4x%5 mm, box has %6x%7 mm")
                               .arg(report.name)
@@ -633,6 +652,19 @@ QStringList reportFaults(const PreparedReport& report)
                               .arg(o.rect.width(), 0, 'f', 1)
                               .arg(o.rect.height(), 0, 'f', 1);
         }
+        // Texts over texts: the letters of two texts meet (more than rounding).
+        std::sort(tinte.begin(), tinte.end(), [](const auto& a, const auto& b) { return a.first.top() < b.first.top(); });
+        for (size_t i = 0; i < tinte.size(); ++i)
+            for (size_t j = i + 1; j < tinte.size() && tinte[j].first.top() < tinte[i].first.bottom() - toleranzMm; ++j) {
+                const QRectF beide = tinte[i].first.intersected(tinte[j].first);
+                if (beide.width() > toleranzMm && beide.height() > toleranzMm)
+                    fehler << QStringLiteral("%1 page %2 \"%3\": lies over \"%4\" (%5,%6 mm)")
+                                  .arg(report.name)
+                                  .arg(s + 1)
+                                  .arg(kurz(tinte[i].second->text), kurz(tinte[j].second->text))
+                                  .arg(beide.left(), 0, 'f', 1)
+                                  .arg(beide.top(), 0, 'f', 1);
+            }
     }
     fehler.removeDuplicates();
     return fehler;

@@ -3,9 +3,10 @@
 // Finds what a person would see as broken on a shown window: a text wider
 // or higher than the control that shows it (cut or elided), a control that
 // lies partly outside the window or outside the panel it sits on, texts
-// that lie over each other, and a choice list wider than the window. The
-// same for the pages of a printed report: a text wider or higher than its
-// box, an object outside the margins.
+// that lie over each other, a choice list wider than the window, and a list
+// too low to show one whole row. The same for the pages of a printed
+// report: a text wider or higher than its box, an object outside the
+// margins, texts printed over each other.
 
 #include <QString>
 #include <QStringList>
@@ -37,5 +38,6 @@ private:
 
 // Faults of the report's pages: a text object whose text does not fit its
 // box (wider, or more lines than the box holds: a list column either wraps
-// and grows or is wide enough), and an object that reaches into the margins.
+// and grows or is wide enough), an object that reaches into the margins, and
+// two texts whose letters, as the page sets them in their boxes, meet.
 QStringList reportFaults(const PreparedReport& report);

@@ -1,6 +1,7 @@
 // Cost reports and the clipboard export.
 
 #include "KostenBildschirmFixture.h"
+#include "LayoutCheck.h"
 
 #include "costs/Unit_Kosten_Auswertungen.h"
 #include "platform/report/ReportExport.h"
@@ -169,6 +170,39 @@ TEST_F(Berichte, EveryTemplatePrintsItsSums)
     for (const char* e : {"Kostenstellenplan", "10", "Fußball", "99", "Abschreibungen und Abgänge", "Anzahl Kostenstellen: 3"})
         EXPECT_TRUE(plan.contains(QString::fromUtf8(e))) << e << "\n" << plan.toStdString();
     EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'\n').toStdString();
+}
+
+// A club and cost centres with names as long as clubs give them: every
+// template prints its title, the club, the period and the marked cost
+// centres whole, one below the other, and its footer whole.
+TEST_F(Berichte, LongNamesPrintWholeAndNothingOverAnother)
+{
+    daten();
+    vorjahr();
+    db().exec(QStringLiteral("update vereinsstamm set vereinsname = 'Turn- und Sportverein Musterstadt-Nordheim von "
+                             "1920 e.V. – Fußball, Tennis, Turnen und Jugend'"));
+    db().exec(QStringLiteral("update kstplan set kstbezeichnung = 'Fußball – Herren, Damen und Alte Herren mit "
+                             "Spielbetrieb in der Kreisliga' where kstnummer = 10"));
+    db().exec(QStringLiteral("update kstplan set kstbezeichnung = 'Tennis – Mannschaften, Jugendtraining und "
+                             "Vereinsmeisterschaften auf der Anlage am Stadtpark' where kstnummer = 11"));
+    Form_DataCon->CallSubroutine(1303);
+    for (const char* art : {"KST_Journal", "KST_Salden", "KST_Budget_Ist", "KST_VJ_Ist"})
+        for (const bool summe : {false, true})
+            for (const bool netto : {true, false}) {
+                SCOPED_TRACE(TFrame_Kosten_Auswertungen::vorlagenName(QString::fromLatin1(art), summe, netto).toStdString());
+                KstBerichtsart = QString::fromLatin1(art);
+                anhaken({10, 11});
+                f()->RB_Netto->setChecked(netto);
+                f()->RB_Brutto->setChecked(!netto);
+                f()->CornerButton_KSt_SummeClick(summe ? f()->CornerButton_KSt_Summe : f()->CornerButton_KSt_einzel);
+                const auto bericht = Frame_Sys_Drucken_1->frxReport_Main.prepared();
+                ASSERT_TRUE(bericht && bericht->pageCount() > 0);
+                const QStringList fehler = reportFaults(*bericht);
+                EXPECT_TRUE(fehler.isEmpty()) << fehler.join(u'\n').toStdString();
+            }
+    f()->SB_KST_PLANClick(f()->SB_KST_PLAN);
+    const QStringList plan = reportFaults(*Frame_Sys_Drucken_1->frxReport_Main.prepared());
+    EXPECT_TRUE(plan.isEmpty()) << plan.join(u'\n').toStdString();
 }
 
 TEST_F(Berichte, PriorYearRowsComeFromTheSameDaysOfTheYearBefore)

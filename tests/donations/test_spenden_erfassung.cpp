@@ -7,7 +7,9 @@
 #include "data/Unit_DataVar.h"
 #include "donations/Unit_Spenden_Master.h"
 #include "donations/Unit_Spenden_Spender.h"
+#include "platform/report/ReportTemplate.h"
 
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -413,6 +415,20 @@ TEST_F(ErfassungTest, DeletingMarksTheRowAndNeedsAYesAndWriteRights)
               Q_INT64_C(2401000004711000099));
     EXPECT_EQ(m->G_Spenden->rowCount(), 0);
     EXPECT_FALSE(m->BT_Update->isEnabled());
+}
+
+TEST_F(ErfassungTest, TheGoodsFromBusinessAssetsReadAsTheReceiptPrintsThem)
+{
+    // The treasurer ticks the statement the receipt then prints: both say the same.
+    QFile f(QStringLiteral(":/spendenlayouts/Reports_Anp/Spenden_Sachzuwendung.fr3"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    ReportTemplate beleg = readReportTemplate(f.readAll(), QStringLiteral("Spenden_Sachzuwendung.fr3"), QString());
+    const ReportObject* gedruckt = beleg.findObject(QStringLiteral("Memo_Sach_Betrieb"));
+    ASSERT_NE(gedruckt, nullptr);
+    const auto* text = m->findChild<TText*>(QStringLiteral("Text_CB_sach_betriebsv_nein_ja"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), gedruckt->text);
+    EXPECT_EQ(m->CB_sach_betriebsv_nein_ja->accessibleName(), gedruckt->text);
 }
 
 } // namespace

@@ -59,6 +59,11 @@ QPen penFor(const QColor& color, double widthMm, double pxPerMm)
 
 } // namespace prepared_report_detail
 
+int preparedTextFlags(const ReportStyle& style)
+{
+    return prepared_report_detail::alignmentFlags(style);
+}
+
 size_t PreparedReport::byteSize() const
 {
     size_t bytes = sizeof(*this) + styles.capacity() * sizeof(ReportStyle);

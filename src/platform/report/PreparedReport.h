@@ -52,6 +52,8 @@ struct PreparedReport {
 // Draws one page on a painter whose origin is the paper's top left corner
 // and whose unit is a device pixel, `pxPerMm` pixels to the millimetre.
 void paintPreparedPage(QPainter& painter, const PreparedReport& report, int pageIndex, double pxPerMm);
+// The Qt alignment and wrapping with which the pages set a text of this style in its box.
+int preparedTextFlags(const ReportStyle& style);
 // The height in mm that a text of this style takes when the pages draw it
 // in a text object `widthMm` wide, wrapped, with the object's inner gaps;
 // measured at the resolution of the PDF export.

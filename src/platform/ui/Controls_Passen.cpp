@@ -128,6 +128,19 @@ struct Zeile {
     QList<QWidget*> teile;
 };
 
+// The content of a column that scrolls: as high as its controls need at
+// their least (wrapped texts at the width they have, the stretching control
+// at its minimum), so that the scroll area lets the stretching control give
+// up its height before the column scrolls.
+class Spaltenflaeche : public QWidget {
+public:
+    using QWidget::QWidget;
+    int heightForWidth(int width) const override
+    {
+        return layout() ? layout()->totalMinimumHeightForWidth(width) : QWidget::heightForWidth(width);
+    }
+};
+
 // Runs the callback on the widget's events of the given kinds.
 class EreignisWaechter : public QObject {
 public:
@@ -209,7 +222,7 @@ void stackAsColumn(QWidget* panel, QWidget* stretch)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     setAlign(scroll, TAlignLayout::Client);
-    auto* inhalt = new QWidget;
+    auto* inhalt = new Spaltenflaeche;
     inhalt->setObjectName(QStringLiteral("Spalte"));
     auto* spalte = new QVBoxLayout(inhalt);
     spalte->setContentsMargins(0, oben, 0, oben);
@@ -272,7 +285,7 @@ void stackAsColumn(QWidget* panel, QWidget* stretch)
     // The column is as high as its wrapped texts at the width it has (a
     // scroll area alone would give them their one-line height).
     new EreignisWaechter(inhalt, {QEvent::Resize, QEvent::LayoutRequest}, [inhalt, spalte] {
-        const int h = spalte->totalHeightForWidth(inhalt->width());
+        const int h = spalte->totalMinimumHeightForWidth(inhalt->width());
         if (h > 0 && inhalt->minimumHeight() != h)
             inhalt->setMinimumHeight(h);
     });
