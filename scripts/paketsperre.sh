@@ -5,6 +5,8 @@
 # How long to wait for the package locks before apt-get is left to give up
 # with its own message.
 PAKETSPERRE_SEKUNDEN=${PAKETSPERRE_SEKUNDEN:-300}
+# Seconds between two looks at the locks.
+PAKETSPERRE_TAKT=${PAKETSPERRE_TAKT:-2}
 if [ -z "${PAKETSPERRE_DATEIEN+x}" ]; then
   PAKETSPERRE_DATEIEN=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock
     /var/cache/apt/archives/lock)
@@ -35,7 +37,7 @@ paketsperre_abwarten() {
       paketsperre_gemeldet=1
     fi
     ((SECONDS < bis)) || return 0
-    sleep 2
+    sleep "$PAKETSPERRE_TAKT"
   done
 }
 
