@@ -21,6 +21,7 @@
 
 #include <QFile>
 #include <QHostAddress>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTcpServer>
@@ -222,16 +223,27 @@ TEST_F(Daten, DieSicherungLaedtNummerierteVersionenHochUndDerDownloadStelltSieHe
 
 TEST_F(Daten, DieHistorieBehaeltDieAchtzehnNeuesten)
 {
+    // The oldest rows hold steps back among ordinary ones; the steps back
+    // stay whatever their age.
+    const QMap<int, QString> rueckschritte{{0, QStringLiteral("Spender zurückgesetzt")},
+                                           {1, QStringLiteral("Periode zurückgesetzt")},
+                                           {3, QStringLiteral("Datensicherung zurückgeladen")},
+                                           {6, QStringLiteral("Periode gelöscht")},
+                                           {7, QStringLiteral("Periode gelöscht (einzige Periode)")}};
     auto pg = server.verbinden();
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 22; ++i)
         pg->abfrage(QStringLiteral("insert into online_historie_xq (vereinsnummer, vereinsstamm, version, datenart, "
-                                   "zeitpunkt) values ($1, '0', $2, 'alt', $3)"),
-                    {verein, QString::number(i), QStringLiteral("2024-01-01 10:00:%1").arg(i, 2, 10, QLatin1Char('0'))});
+                                   "zeitpunkt) values ($1, '0', $2, $3, $4)"),
+                    {verein, QString::number(i), rueckschritte.value(i, QStringLiteral("alt")),
+                     QStringLiteral("2024-01-01 10:00:%1").arg(i, 2, 10, QLatin1Char('0'))});
     f().HistorieProtokollieren(QStringLiteral("7"), nummer, QStringLiteral("3"), QStringLiteral("schreiben Buchhaltung"));
-    // The two rows of the club's creation are the newest before it.
+    // The two rows of the club's creation are the newest ordinary ones
+    // before it; of the others the 15 newest stay (from 5 on, 6 and 7 being
+    // steps back).
     QStringList erwartet(2, QStringLiteral("version=1"));
-    for (int i = 5; i < 20; ++i)
-        erwartet << QStringLiteral("version=%1").arg(i);
+    for (int i = 0; i < 22; ++i)
+        if (rueckschritte.contains(i) || i >= 5)
+            erwartet << QStringLiteral("version=%1").arg(i);
     erwartet << QStringLiteral("version=3");
     EXPECT_EQ(serverZeilen(QStringLiteral("online_historie_xq"), QStringLiteral("version")), erwartet);
     EXPECT_EQ(serverZeilen(QStringLiteral("online_historie_xq"), QStringLiteral("nutzer, pckennung, zeitpunkt")).last(),
