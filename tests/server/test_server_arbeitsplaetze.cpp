@@ -231,7 +231,7 @@ TEST(Arbeitsplaetze, DerBetreiberStelltDenVereinOfflineUndWiederOnlineOhneDassEi
         QRegularExpression(QStringLiteral("Datei: (\\S+_Off_On_\\S+) ")).match(a.meldungen);
     ASSERT_TRUE(datei.hasMatch()) << a.meldungen.toStdString();
     EXPECT_TRUE(a.meldungen.contains(
-        QStringLiteral("Sie enthält Änderungen, die dieser Arbeitsplatz nie auf den Server übertragen hat: "
+        QStringLiteral("Sie enthält Änderungen, die dieser Arbeitsplatz noch nicht auf den Server übertragen hat: "
                        "Buchungsperiode 01.01.2024 - 31.12.2024.  So laden Sie sie zurück: Öffnen Sie nach der "
                        "Registrierung die Buchungsperiode und wählen Sie im Menü unter \"Daten sichern / "
                        "wiederherstellen\" mit \"Daten der aktuellen Buchungsperiode wiederherstellen\" diese Datei; "
