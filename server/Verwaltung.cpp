@@ -83,29 +83,44 @@ int verwaltungAusfuehren(const Konfiguration& konfiguration, const QStringList& 
             const qint64 n = nummer(a, 1);
             vorhanden(db, n);
             const bool online = befehl == QLatin1String("verein-online");
+            const char* const stand = online ? "online" : "offline";
             // A write lock from before the switch belongs to a run that can no
-            // longer save: left standing it would block every workstation.
+            // longer save: left standing it would block every workstation. A
+            // command that changes nothing leaves the lock to its writer.
             PgTransaktion t(db);
-            db.abfrage(QStringLiteral("update kvr_vereine set online = $1 where vereinsnummer = $2"),
-                       {online ? QStringLiteral("true") : QStringLiteral("false"), n});
-            const PgErgebnis halter = db.abfrage(
-                QStringLiteral("select coalesce(write_nutzer, ''), coalesce(write_pc_kennung, ''), "
-                               "coalesce(write_date, ''), coalesce(write_time, ''), coalesce(status, '') from "
-                               "online_vereine_xq where vereinsnummer = $1 for update"),
-                {n});
-            db.abfrage(QStringLiteral("update online_vereine_xq set status = null, write_nutzer = null, "
-                                      "write_pc_kennung = null, write_date = null, write_time = null, "
-                                      "write_vereinsstammid = null where vereinsnummer = $1"),
-                       {n});
-            t.commit();
-            aus() << "Der Verein " << n << " ist jetzt " << (online ? "online" : "offline") << ".\n";
-            const QString nutzer = halter.zeilen() == 1 ? halter.wert(0, 0).toString() : QString();
-            if (!nutzer.isEmpty())
-                aus() << "Die Schreibsperre von " << nutzer << " (" << halter.wert(0, 1).toString() << ", seit "
-                      << halter.wert(0, 2).toString() << ' ' << halter.wert(0, 3).toString()
-                      << ") ist aufgehoben.\n";
-            else if (halter.zeilen() == 1 && !halter.wert(0, 4).toString().isEmpty())
-                aus() << "Der Wartestatus einer Übertragung ist aufgehoben.\n";
+            const bool bisher =
+                db.abfrage(QStringLiteral("select case when online then 1::int8 else 0::int8 end from kvr_vereine "
+                                          "where vereinsnummer = $1 for update"),
+                           {n})
+                    .wert(0, 0)
+                    .toLongLong()
+                != 0;
+            if (bisher == online) {
+                t.commit();
+                aus() << "Der Verein " << n << " ist bereits " << stand
+                      << "; seine Schreibsperre bleibt unverändert.\n";
+            } else {
+                db.abfrage(QStringLiteral("update kvr_vereine set online = $1 where vereinsnummer = $2"),
+                           {online ? QStringLiteral("true") : QStringLiteral("false"), n});
+                const PgErgebnis halter = db.abfrage(
+                    QStringLiteral("select coalesce(write_nutzer, ''), coalesce(write_pc_kennung, ''), "
+                                   "coalesce(write_date, ''), coalesce(write_time, ''), coalesce(status, '') from "
+                                   "online_vereine_xq where vereinsnummer = $1 for update"),
+                    {n});
+                db.abfrage(QStringLiteral("update online_vereine_xq set status = null, write_nutzer = null, "
+                                          "write_pc_kennung = null, write_date = null, write_time = null, "
+                                          "write_vereinsstammid = null where vereinsnummer = $1"),
+                           {n});
+                t.commit();
+                aus() << "Der Verein " << n << " ist jetzt " << stand << ".\n";
+                const QString nutzer = halter.zeilen() == 1 ? halter.wert(0, 0).toString() : QString();
+                if (!nutzer.isEmpty())
+                    aus() << "Die Schreibsperre von " << nutzer << " (" << halter.wert(0, 1).toString() << ", seit "
+                          << halter.wert(0, 2).toString() << ' ' << halter.wert(0, 3).toString()
+                          << ") ist aufgehoben.\n";
+                else if (halter.zeilen() == 1 && !halter.wert(0, 4).toString().isEmpty())
+                    aus() << "Der Wartestatus einer Übertragung ist aufgehoben.\n";
+            }
         } else if (befehl == QLatin1String("verein-zuruecksetzen") && a.size() == 2) {
             const qint64 n = nummer(a, 1);
             vorhanden(db, n);

@@ -6,6 +6,7 @@
 #include "data/FileFolders.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "online/MyRestServer.h"
 #include "online/Unit_Sys_Update_Anmeld.h"
 #include "online/Unit_Sys_Update_Anmeld_Hilfen.h"
 #include "online/Unit_Verschl_XQ.h"
@@ -359,12 +360,16 @@ void TFrame_Sys_Datensicherung::AntwortVerarbeiten(const QString& vereinsnummer,
         // The next upload carries the restored data under the number taken
         // for writing; the server's history tells the other workstations that
         // it steps back, so they keep their copy in a backup when it comes.
+        // A note only: a server that is away or turns it down now adds
+        // nothing to the restore's own message (the save says so later).
         if (zurueckgeladen && Form_Sys_Update_Anmeld) {
             const bool buchungsdaten = m_anfrage.knopf == CB_Buchungsperiode_laden;
+            ServerAbweisungenSammeln still(true);
             Form_Sys_Update_Anmeld->HistorieProtokollieren(
                 buchungsdaten ? periodeId : QStringLiteral("0"), vereinsnummer,
                 QString::number(buchungsdaten ? m_anfrage.serverVersion : m_anfrage.versionSpender),
                 online_daten::HistorieZurueckgeladen);
+            ServerAbweisungNehmen();
         }
     }
     if (m_anfrage.neustart)

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 // The local working copy of an online club and the server's versions: the
 // downloads of periods, donors and users, the periods the server no longer
@@ -126,38 +127,37 @@ bool zuruecksichern(const QString& periode, int art)
     return ok;
 }
 
-// What the server's history says of each version: per period (0 for the
-// donors) and version number, the kinds of entry written for it.
+// The steps back in the server's history (kept there whatever their age):
+// per period (0 for the donors) the highest version one was written for.
 class Historie {
 public:
-    // An empty history when it cannot be read: then nothing counts as
-    // followed quietly.
+    // Read failed: then nothing counts as followed quietly.
     Historie(MemTable& m, const QString& nummer)
     {
-        if (abfragen(m, QStringLiteral("Select * from online_historie_xq where vereinsnummer = ") + nummer))
+        m_gelesen = abfragen(m, QStringLiteral("Select * from online_historie_xq where vereinsnummer = ") + nummer);
+        if (m_gelesen)
             for (m.first(); !m.eof(); m.next())
-                m_arten[{m.text(QStringLiteral("vereinsstamm")).toLongLong(), m.text(QStringLiteral("version")).toLongLong()}]
-                    << m.text(QStringLiteral("datenart"));
+                if (online_daten::HistorieRueckschritt(m.text(QStringLiteral("datenart")))) {
+                    qint64& v = m_rueckschritt[m.text(QStringLiteral("vereinsstamm")).toLongLong()];
+                    v = std::max(v, m.text(QStringLiteral("version")).toLongLong());
+                }
         m.close();
     }
 
-    // Whether every version after the local one up to the server's is one
-    // ordinary upload (`upload`) and nothing else: then the server's state
-    // only follows this workstation's copy.
-    bool nurUploadsSeit(qint64 periode, const QVariant& lokal, qint64 server, const QString& upload) const
+    // Whether the server's newer version only follows the local one: no
+    // step back after the local version. Versions that went from the
+    // history meanwhile were ordinary uploads, as only those go.
+    bool folgtNur(qint64 periode, const QVariant& lokal, qint64 server) const
     {
-        if (lokal.isNull() || lokal.toLongLong() >= server)
+        if (!m_gelesen || lokal.isNull() || lokal.toLongLong() >= server)
             return false;
-        for (qint64 v = lokal.toLongLong() + 1; v <= server; ++v) {
-            const QStringList arten = m_arten.value({periode, v});
-            if (arten.isEmpty() || arten.count(upload) != arten.size())
-                return false;
-        }
-        return true;
+        const auto r = m_rueckschritt.constFind(periode);
+        return r == m_rueckschritt.constEnd() || *r <= lokal.toLongLong();
     }
 
 private:
-    QHash<std::pair<qint64, qint64>, QStringList> m_arten;
+    bool m_gelesen = false;
+    QHash<qint64, qint64> m_rueckschritt;
 };
 
 // The local data that a download replaces with the server's: all of the
@@ -177,20 +177,14 @@ public:
         }
     }
 
-    // ungesendet: this workstation took the period for writing and has not
-    // sent it since.
-    void periode(qint64 id, bool ungesendet)
-    {
-        m_eintraege << Eintrag{id, periodenText(id)
-                                       + (ungesendet ? QStringLiteral(" (hier zum Schreiben geöffnet und seitdem nicht "
-                                                                      "auf den Server übertragen)")
-                                                     : QString())};
-    }
+    // ungesendet: this workstation took them for writing and has not sent
+    // them since.
+    void periode(qint64 id, bool ungesendet) { m_eintraege << Eintrag{id, periodenText(id) + vermerk(ungesendet)}; }
     void geloescht(qint64 id)
     {
         m_eintraege << Eintrag{id, periodenText(id) + QStringLiteral(" (auf dem Server gelöscht)")};
     }
-    void spender() { m_eintraege << Eintrag{0, QStringLiteral("Spender")}; }
+    void spender(bool ungesendet) { m_eintraege << Eintrag{0, QStringLiteral("Spender") + vermerk(ungesendet)}; }
     void erledigt(qint64 id)
     {
         for (Eintrag& e : m_eintraege)
@@ -232,6 +226,12 @@ private:
         bool erledigt = false;
     };
 
+    static QString vermerk(bool ungesendet)
+    {
+        return ungesendet ? QStringLiteral(" (hier zum Schreiben geöffnet und seitdem nicht auf den Server übertragen)")
+                          : QString();
+    }
+
     static QString periodenText(qint64 id)
     {
         const QVariantList z = Form_DataCon->FDConnection.firstRow(
@@ -246,9 +246,12 @@ private:
     void melden()
     {
         QStringList zeilen;
+        bool spender = false;
         for (const Eintrag& e : std::as_const(m_eintraege))
-            if (e.erledigt)
+            if (e.erledigt) {
                 zeilen << QStringLiteral("- ") + e.text;
+                spender = spender || e.id == 0;
+            }
         if (zeilen.isEmpty())
             return;
         messages().showMessage(
@@ -261,7 +264,10 @@ private:
                              "Stand dieses Arbeitsplatzes ist gesichert in der Datei:\r")
             + QDir::toNativeSeparators(m_datei)
             + QStringLiteral("\r\rSie können ihn im Menü unter \"Daten sichern / wiederherstellen\" mit \"Daten der "
-                             "aktuellen Buchungsperiode wiederherstellen\" zurückladen."));
+                             "aktuellen Buchungsperiode wiederherstellen\" zurückladen")
+            + (spender ? QStringLiteral("; die Spender laden Sie dort mit \"Spender aus der Sicherung zurückladen\" "
+                                        "zurück.")
+                       : QStringLiteral(".")));
     }
 
     QList<Eintrag> m_eintraege;
@@ -327,8 +333,10 @@ bool TForm_Sys_Update_Anmeld::SpenderVomServerHolen(const QString& vereinsnummer
             const bool geladen = d::blobLaden(m);
             m.close();
             if (geladen && d::zuruecksichern(QStringLiteral("0"), 2)) {
+                // The server's donors replaced whatever this workstation held.
                 Form_DataCon->FDConnection.exec(
-                    QStringLiteral("update vereine set version_spender = ? where vereinsnummer = ?"),
+                    QStringLiteral("update vereine set version_spender = ?, spender_ungesendet = null where "
+                                   "vereinsnummer = ?"),
                     {version, nummer.toLongLong()});
                 ok = true;
             }
@@ -384,11 +392,11 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
 
         // What the server's state replaces here, known before anything is.
         // A download that merely follows this workstation's copy replaces it
-        // quietly: nothing here is unsent, and the server's history names
-        // every version since the local one as an ordinary upload. Anything
-        // else (changes taken for writing here and never sent, a reset or a
-        // restore elsewhere, a version the history no longer reaches, a
-        // period deleted there) goes into a backup and is named.
+        // quietly: nothing of it is marked unsent here, and the server's
+        // history holds no step back (a forced reset, a restore) after the
+        // local version. Anything else (changes taken for writing here and
+        // never sent, a step back elsewhere, a server's number not above the
+        // local one, a period deleted there) goes into a backup and is named.
         const d::Historie historie(mtonline_historie_xq, nummer);
         const auto ungesendet = [&db](qint64 periode) {
             return db.scalar(QStringLiteral("select count(*) from ungesendete_perioden where vereinsstamm_id = ?"),
@@ -398,19 +406,17 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
         };
         QSet<qint64> aufDemServer;
         QList<Serverperiode> faellig;
-        bool hierUngesendet = false;   // of any period of the club
         for (const Serverperiode& p : perioden) {
             aufDemServer.insert(p.id);
             const QVariantList lokal =
                 db.firstRow(QStringLiteral("select server_version, version_datum from vereinsstamm where id = ?"), {p.id});
             const bool offen = !lokal.isEmpty() && ungesendet(p.id);
-            hierUngesendet = hierUngesendet || offen;
             if (!lokal.isEmpty() && !lokal.value(0).isNull() && lokal.value(0).toLongLong() == p.version
                 && lokal.value(1).toString() == p.stempel)
                 continue;
             faellig << p;
             if (!lokal.isEmpty()
-                && (offen || !historie.nurUploadsSeit(p.id, lokal.value(0), p.version, online_daten::HistorieBuchhaltung)))
+                && (offen || !historie.folgtNur(p.id, lokal.value(0), p.version)))
                 ersetzt.periode(p.id, offen);
         }
         // Periods the server no longer holds were deleted there.
@@ -431,15 +437,18 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
         const QVariant lokalSpender =
             db.scalar(QStringLiteral("select version_spender from vereine where vereinsnummer = ?"), {verein});
         const bool spenderFaellig = lokalSpender.isNull() || serverSpender > lokalSpender.toLongLong();
-        // Donors count as replaced only where this workstation holds some. They
-        // are taken for writing and sent together with a period, so they are
-        // unsent here while a period of the club is.
+        const bool spenderOffen =
+            db.scalar(QStringLiteral("select count(*) from vereine where vereinsnummer = ? and spender_ungesendet is "
+                                     "not null"),
+                      {verein})
+                .toLongLong()
+            > 0;
+        // Donors count as replaced only where this workstation holds some.
         if (spenderFaellig && !lokalSpender.isNull()
-            && (hierUngesendet
-                || !historie.nurUploadsSeit(0, lokalSpender, serverSpender, online_daten::HistorieSpender))
+            && (spenderOffen || !historie.folgtNur(0, lokalSpender, serverSpender))
             && db.scalar(QStringLiteral("select count(*) from spender where vereinsnummer = ?"), {verein}).toLongLong()
                 > 0)
-            ersetzt.spender();
+            ersetzt.spender(spenderOffen);
         // Nothing here is replaced before it is in a backup.
         if (!ersetzt.sichern(verein))
             return false;
@@ -568,8 +577,9 @@ bool TForm_Sys_Update_Anmeld::VersionstandVonServerHolenUndLokalEintragen(const 
     // Taken for writing: one ahead of the server, so the save uploads it (a
     // period the server does not hold yet counts as version 0). Until it is
     // sent, this workstation knows that it holds changes the server may not
-    // have; a copy taken before and never sent keeps its first mark. A new
-    // writing run begins: how the last one ended is no longer news.
+    // have; a copy taken before and never sent keeps its first mark. The
+    // donors are taken with it and sent after it, each with a mark of its
+    // own. A new writing run begins: how the last one ended is no longer news.
     const qint64 serverVersion = reg.isEmpty() ? 0 : (reg.first(), reg.integer(QStringLiteral("version_nummer")));
     {
         Transaction t(db);
@@ -577,6 +587,8 @@ bool TForm_Sys_Update_Anmeld::VersionstandVonServerHolenUndLokalEintragen(const 
         db.exec(QStringLiteral("insert or ignore into ungesendete_perioden (vereinsstamm_id, genommen_version) values "
                                "(?, ?)"),
                 {periode, serverVersion});
+        db.exec(QStringLiteral("update vereine set spender_ungesendet = 1 where vereinsnummer = ?"),
+                {nummer.toLongLong()});
         UngesendetenAbschlussMerken(nummer.toLongLong(), false);
         t.commit();
     }

@@ -36,6 +36,13 @@ void statuszeile(const QString& text, bool leeren)
         Frame_Sys_Meldungen->Verarbeitungsstatus_schreiben(text, leeren);
 }
 
+bool HistorieRueckschritt(const QString& datenart)
+{
+    return datenart == HistoriePeriodeZurueckgesetzt || datenart == HistorieSpenderZurueckgesetzt
+        || datenart == HistorieZurueckgeladen || datenart == HistoriePeriodeGeloescht
+        || datenart == HistorieEinzigePeriodeGeloescht;
+}
+
 bool serverLesen(MemTable& m, const QString& sql)
 {
     m.close();
@@ -302,6 +309,9 @@ bool TForm_Sys_Update_Anmeld::SpenderAufServerSchreiben(const QString& vereinsnu
         rec.close();
         if (!aktualisiert)
             return false;
+        // The server holds them now as its newest version.
+        Form_DataCon->FDConnection.exec(
+            QStringLiteral("update vereine set spender_ungesendet = null where vereinsnummer = ?"), {verein});
 
         HistorieProtokollieren(QStringLiteral("0"), nummer, QString::number(version), d::HistorieSpender);
 
@@ -353,12 +363,19 @@ void TForm_Sys_Update_Anmeld::HistorieProtokollieren(const QString& periodenId, 
         if (!d::serverLesen(m, QStringLiteral("Select * from online_historie_xq where vereinsnummer = ")
                                    + SqlZahl(AktVereinsnummer) + QStringLiteral(" order by zeitpunkt desc")))
             return;
-        // The 17 newest stay, with the new one a club keeps 18.
-        while (m.recordCount() > 17) {
-            m.first();
-            for (int i = 0; i < 17; ++i)
+        // The 17 newest ordinary entries stay, with the new one a club keeps
+        // 18; a step back stays whatever its age.
+        int gewoehnliche = 0;
+        m.first();
+        while (!m.eof()) {
+            if (d::HistorieRueckschritt(m.text(QStringLiteral("datenart"))) || ++gewoehnliche <= 17) {
                 m.next();
+                continue;
+            }
+            const bool letzte = m.recNo() == m.recordCount() - 1;
             m.remove();
+            if (letzte)
+                break;
         }
         m.append();
         m.setValue(QStringLiteral("vereinsnummer"), SqlZahl(vereinsnummer).toLongLong());
@@ -461,7 +478,7 @@ bool TForm_Sys_Update_Anmeld::PeriodeAufServerZuruecksetzen(const QString& verei
     if (!gesendet)
         return false;
     HistorieProtokollieren(QString::number(periode), nummer, QString::number(version + 1),
-                           QStringLiteral("Periode zurückgesetzt"));
+                           d::HistoriePeriodeZurueckgesetzt);
     d::statuszeile(zeile + QStringLiteral(" (abschließen)...."));
     return altBlobsEntfernen(akt, periode, 1, version + 1);
 }
@@ -493,7 +510,7 @@ bool TForm_Sys_Update_Anmeld::SpenderAufServerZuruecksetzen(const QString& verei
     if (!gesendet)
         return false;
     HistorieProtokollieren(QStringLiteral("0"), nummer, QString::number(version + 1),
-                           QStringLiteral("Spender zurückgesetzt"));
+                           d::HistorieSpenderZurueckgesetzt);
     d::statuszeile(zeile + QStringLiteral(" (abschließen)...."));
     return altBlobsEntfernen(nummer, 0, 2, version + 1);
 }

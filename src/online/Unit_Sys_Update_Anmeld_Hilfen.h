@@ -12,10 +12,19 @@ class MemTable;
 namespace online_daten {
 
 // What the server's history says of an ordinary upload of a period and of
-// the donors, and of a restore from a backup that the next upload carries.
+// the donors, and of the steps back: a forced reset that publishes the
+// locked data anew, a restore from a backup that the next upload carries,
+// a period deleted on the server.
 inline const QString HistorieBuchhaltung = QStringLiteral("schreiben Buchhaltung");
 inline const QString HistorieSpender = QStringLiteral("schreiben Spender");
+inline const QString HistoriePeriodeZurueckgesetzt = QStringLiteral("Periode zurückgesetzt");
+inline const QString HistorieSpenderZurueckgesetzt = QStringLiteral("Spender zurückgesetzt");
 inline const QString HistorieZurueckgeladen = QStringLiteral("Datensicherung zurückgeladen");
+inline const QString HistoriePeriodeGeloescht = QStringLiteral("Periode gelöscht");
+inline const QString HistorieEinzigePeriodeGeloescht = QStringLiteral("Periode gelöscht (einzige Periode)");
+// A step back: the history keeps every one of them, for a download to know
+// that the server's data went back after the version it holds.
+bool HistorieRueckschritt(const QString& datenart);
 
 QString ks1();
 // A line of the processing-status list (never clearing it).

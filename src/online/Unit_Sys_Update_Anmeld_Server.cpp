@@ -258,7 +258,7 @@ bool TForm_Sys_Update_Anmeld::PeriodeAufServerLoeschen(const QString& periodenId
             d::statuszeile(QStringLiteral("Datenlöschung wird durchgeführt..."), true);
             ok = d::serverSenden(reg) && d::serverSenden(blob) && d::serverSenden(nutzer);
             if (ok) {
-                HistorieProtokollieren(p, nummer, QStringLiteral("0"), QStringLiteral("Periode gelöscht (einzige Periode)"));
+                HistorieProtokollieren(p, nummer, QStringLiteral("0"), online_daten::HistorieEinzigePeriodeGeloescht);
                 ok = d::serverSenden(rec);
             }
         }
@@ -278,7 +278,7 @@ bool TForm_Sys_Update_Anmeld::PeriodeAufServerLoeschen(const QString& periodenId
         d::statuszeile(QStringLiteral("Datenlöschung wird durchgeführt..."), true);
         ok = d::serverSenden(reg) && d::serverSenden(blob);
         if (ok) {
-            HistorieProtokollieren(p, nummer, QStringLiteral("0"), QStringLiteral("Periode gelöscht"));
+            HistorieProtokollieren(p, nummer, QStringLiteral("0"), online_daten::HistoriePeriodeGeloescht);
             if (ServerStatusWartenFreigeben(nummer))
                 ServerBlockierungFreigeben(nummer);
         }

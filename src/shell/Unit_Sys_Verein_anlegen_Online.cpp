@@ -132,6 +132,50 @@ QStringList ungesendetePerioden(qint64 verein)
     return perioden;
 }
 
+// Whether this workstation holds donors of the club that it took for
+// writing while the club was online here and has not sent since.
+bool spenderUngesendet(qint64 verein)
+{
+    return Form_DataCon->FDConnection
+               .scalar(QStringLiteral("select count(*) from vereine where vereinsnummer = ? and spender_ungesendet is "
+                                      "not null and exists (select 1 from spender where vereinsnummer = ?)"),
+                       {verein, verein})
+               .toLongLong()
+        > 0;
+}
+
+// How the switch's safety backup comes back: what of it this workstation
+// never sent (the periods, the donors) and how to load that, or else when.
+QString zurueckladen(const QStringList& perioden, bool spender)
+{
+    const QString datei = QStringLiteral("im Menü unter \"Daten sichern / wiederherstellen\" mit \"Daten der aktuellen "
+                                         "Buchungsperiode wiederherstellen\" diese Datei");
+    const QString mitSpendern = spender ? QStringLiteral("; die Spender laden Sie dort mit \"Spender aus der Sicherung "
+                                                         "zurückladen\" zurück")
+                                        : QString();
+    const QString beimBeenden = QStringLiteral("; beim Beenden gehen die Daten auf den Server.");
+    if (perioden.isEmpty() && !spender)
+        return QStringLiteral("Waren sie neuer als die Daten auf dem Server, laden Sie sie so zurück: Öffnen Sie nach "
+                              "der Registrierung die Buchungsperiode und wählen Sie ")
+            + datei + beimBeenden;
+    QStringList teile = perioden;
+    if (spender)
+        teile << QStringLiteral("Spender");
+    const QString text = QStringLiteral("Sie enthält Änderungen, die dieser Arbeitsplatz noch nicht auf den Server "
+                                        "übertragen hat: ")
+        + teile.join(QStringLiteral(", ")) + QStringLiteral(".\r\rSo laden Sie sie zurück: ");
+    if (perioden.size() > 1)
+        return text
+            + QStringLiteral("Öffnen Sie nach der Registrierung diese Buchungsperioden nacheinander und wählen Sie in "
+                             "jeder ")
+            + datei + mitSpendern
+            + QStringLiteral(". Bei jedem Wechsel der Buchungsperiode und beim Beenden gehen die Daten auf den "
+                             "Server.");
+    return text + QStringLiteral("Öffnen Sie nach der Registrierung ")
+        + (perioden.isEmpty() ? QStringLiteral("eine") : QStringLiteral("die"))
+        + QStringLiteral(" Buchungsperiode und wählen Sie ") + datei + mitSpendern + beimBeenden;
+}
+
 } // namespace verein_anlegen_online_detail
 
 QString UmstellungSicherungsname(const QString& vereinsname, const QDateTime& jetzt)
@@ -487,9 +531,10 @@ void TFrame_Sys_Verein_anlegen::CB_Off_On_loesch_UmstellungClick(QObject*)
         d::programmBeenden();
         return;
     }
-    // Known before the club goes: the periods this workstation took for
-    // writing while the club was online here and never sent.
+    // Known before the club goes: what this workstation took for writing
+    // while the club was online here and never sent.
     const QStringList ungesendet = d::ungesendetePerioden(nummer.toLongLong());
+    const bool spender = d::spenderUngesendet(nummer.toLongLong());
     d::status(QStringLiteral("Verein wird gelöscht,...."), false);
     try {
         LoeschVereinsnummer = nummer.toLongLong();
@@ -499,20 +544,11 @@ void TFrame_Sys_Verein_anlegen::CB_Off_On_loesch_UmstellungClick(QObject*)
         d::programmBeenden();
         return;
     }
-    QString zurueck = QStringLiteral("Ihre bisherigen lokalen Daten sind gesichert in der Datei:\r")
-        + QDir::toNativeSeparators(datei) + QStringLiteral("\r\r");
-    if (ungesendet.isEmpty())
-        zurueck += QStringLiteral("Waren sie neuer als die Daten auf dem Server, laden Sie sie so zurück: ");
-    else
-        zurueck += QStringLiteral("Sie enthält Änderungen, die dieser Arbeitsplatz nie auf den Server übertragen hat: ")
-            + ungesendet.join(QStringLiteral(", ")) + QStringLiteral(".\r\rSo laden Sie sie zurück: ");
-    zurueck += QStringLiteral("Öffnen Sie nach der Registrierung die Buchungsperiode und wählen Sie im Menü unter "
-                              "\"Daten sichern / wiederherstellen\" mit \"Daten der aktuellen Buchungsperiode "
-                              "wiederherstellen\" diese Datei; beim Beenden gehen die Daten auf den Server.");
     showMessage(QStringLiteral("Der Verein wurde gelöscht.\r\rDas Programm wird nun geschlossen.\r\rBitte starten Sie "
                                "das Programm anschließend neu und rufen Sie die Funktion \"Neuen Mandanten registrieren\" "
-                               "auf, um den Verein auf dem Server zu registrieren.\r\r")
-                + zurueck);
+                               "auf, um den Verein auf dem Server zu registrieren.\r\rIhre bisherigen lokalen Daten "
+                               "sind gesichert in der Datei:\r")
+                + QDir::toNativeSeparators(datei) + QStringLiteral("\r\r") + d::zurueckladen(ungesendet, spender));
     d::programmBeenden();
 }
 

@@ -14,6 +14,8 @@
 //   jahr                              load the newest period from the year chooser
 //   neuesjahr <year>                  the next year through the sheets
 //   aendern <text> / lesen            name of the first account of the current period
+//   spender [<name>]                  name of the club's first donor: set (a new donor where the
+//                                     club has none) or read
 //   wechseln                          change of period to the newest one
 //   herunterladen <nr>                the download of a login
 //   speichern                         the save at a change of period and at the end
@@ -144,6 +146,8 @@ public:
         }
         if (b == QLatin1String("lesen"))
             return QStringLiteral("OK ") + erstesKonto();
+        if (b == QLatin1String("spender"))
+            return spender(a.value(1));
         if (b == QLatin1String("wechseln"))
             return wechseln();
         if (b == QLatin1String("herunterladen"))
@@ -363,6 +367,23 @@ private:
         return m_env.messages().messagesShown.join(u'|').contains(QStringLiteral("erfolgreich zurückgespeichert"))
             ? QStringLiteral("OK")
             : QStringLiteral("FEHLER");
+    }
+
+    QString spender(const QString& name)
+    {
+        const qint64 verein = Form_DataCon->GetVereinsNummer(AktVereinsstammID);
+        Database& db = m_env.db();
+        const QString erster = QStringLiteral("(select min(id) from spender where vereinsnummer = ?)");
+        if (!name.isEmpty()) {
+            if (db.scalar(QStringLiteral("select count(*) from spender where vereinsnummer = ?"), {verein}).toInt() == 0)
+                db.exec(QStringLiteral("insert into spender (id, zaehler_verein, vereinsnummer, nachname) values (?, 1, "
+                                       "?, ?)"),
+                        {verein * 10 + 1, verein, name});
+            else
+                db.exec(QStringLiteral("update spender set nachname = ? where id = ") + erster, {name, verein});
+        }
+        return QStringLiteral("OK ")
+            + db.scalar(QStringLiteral("select nachname from spender where id = ") + erster, {verein}).toString();
     }
 
     QString erstesKonto()

@@ -409,13 +409,16 @@ TEST_P(DatenErsetzt, EineSicherungLiegtVorUndDieMeldungNenntWasWarumUndWo)
     EXPECT_TRUE(m.startsWith(QStringLiteral("Folgende Daten dieses Arbeitsplatzes wurden durch den Stand auf dem Server "
                                             "ersetzt:\r\r- Buchungsperiode 01.01.2024 - 31.12.2024")
                              + QString::fromUtf8(f.zusatz)
-                             + QStringLiteral("\r- Spender\r\rDer Stand auf dem Server gilt für alle Arbeitsplätze.")))
+                             + QStringLiteral("\r- Spender") + QString::fromUtf8(f.zusatz)
+                             + QStringLiteral("\r\rDer Stand auf dem Server gilt für alle Arbeitsplätze.")))
         << m.toStdString();
     EXPECT_TRUE(m.contains(QStringLiteral("der Administrator die Schreibrechte zurückgesetzt hat"))) << m.toStdString();
     // It names the way back as the menu and the backup screen label it.
-    EXPECT_TRUE(m.contains(QStringLiteral("im Menü unter \"%1\" mit \"%2\" zurückladen")
+    EXPECT_TRUE(m.contains(QStringLiteral("im Menü unter \"%1\" mit \"%2\" zurückladen; die Spender laden Sie dort "
+                                          "mit \"%3\" zurück.")
                                .arg(Frame_Menu->SB_Datensicherung->text(),
-                                    Frame_Sys_Datensicherung->CornerButtonHerstellen->text())))
+                                    Frame_Sys_Datensicherung->CornerButtonHerstellen->text(),
+                                    Frame_Sys_Datensicherung->CB_Spender_laden->text())))
         << m.toStdString();
 
     // The backup named lies in the Backup folder and holds the data replaced.
@@ -440,6 +443,7 @@ TEST_P(DatenErsetzt, EineSicherungLiegtVorUndDieMeldungNenntWasWarumUndWo)
     EXPECT_TRUE(Form_Sys_Update_Anmeld->AlleDatenAktuelleStaendeVomServerHolen(nummer));
     EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'|').toStdString();
     EXPECT_EQ(env->db().scalar(QStringLiteral("select count(*) from ungesendete_perioden")).toInt(), 0);
+    EXPECT_TRUE(env->db().scalar(QStringLiteral("select spender_ungesendet from vereine")).isNull());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -448,8 +452,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ErsetzungsFall{"taken for writing and never sent", true,
                                      " (hier zum Schreiben geöffnet und seitdem nicht auf den Server übertragen)"}));
 
-// Sent at the save, the period no longer counts as unsent: the next
-// replacement names it without the mark.
+// Sent at the save, the period and the donors no longer count as unsent:
+// the next replacement names them without the mark.
 TEST_F(DatenErsetzt, NachDemSpeichernGiltDiePeriodeAlsGesendet)
 {
     vereinOnline();
@@ -457,16 +461,23 @@ TEST_F(DatenErsetzt, NachDemSpeichernGiltDiePeriodeAlsGesendet)
     ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Anna")));
     ASSERT_EQ(f.ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
     ASSERT_TRUE(f.VersionstandVonServerHolenUndLokalEintragen(QString::number(periode)));
+    const auto spenderUngesendet = [&] {
+        return env->db().scalar(QStringLiteral("select spender_ungesendet from vereine where vereinsnummer = ?"),
+                                {verein});
+    };
+    EXPECT_EQ(env->db().scalar(QStringLiteral("select count(*) from ungesendete_perioden")).toInt(), 1);
+    EXPECT_EQ(spenderUngesendet().toInt(), 1);
     AktVereinsstammID = periode;
     OnlineModus = 1;
     NurLesen = 2;
     ASSERT_TRUE(f.OnlineSIcherungSpeichern()) << meldungen().join(u'|').toStdString();
     EXPECT_EQ(env->db().scalar(QStringLiteral("select count(*) from ungesendete_perioden")).toInt(), 0);
+    EXPECT_TRUE(spenderUngesendet().isNull());
     ASSERT_NO_FATAL_FAILURE(andererArbeitsplatzZurueckgesetzt());
 
     EXPECT_TRUE(f.AlleDatenAktuelleStaendeVomServerHolen(nummer));
     ASSERT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
-    EXPECT_TRUE(meldungen()[0].contains(QStringLiteral("- Buchungsperiode 01.01.2024 - 31.12.2024\r")))
+    EXPECT_TRUE(meldungen()[0].contains(QStringLiteral("- Buchungsperiode 01.01.2024 - 31.12.2024\r- Spender\r\r")))
         << meldungen()[0].toStdString();
 }
 
@@ -482,6 +493,7 @@ TEST_F(DatenErsetzt, OhneEigeneSpenderWerdenKeineErsetzt)
     EXPECT_TRUE(meldungen()[0].contains(QStringLiteral("- Buchungsperiode 01.01.2024 - 31.12.2024\r\r")))
         << meldungen()[0].toStdString();
     EXPECT_FALSE(meldungen()[0].contains(QStringLiteral("- Spender"))) << meldungen()[0].toStdString();
+    EXPECT_FALSE(meldungen()[0].contains(QStringLiteral("die Spender laden Sie"))) << meldungen()[0].toStdString();
     // The server's donors are here now all the same.
     EXPECT_EQ(env->db().scalar(QStringLiteral("select count(*) from spender where vereinsnummer = ?"), {verein}).toInt(),
               1);

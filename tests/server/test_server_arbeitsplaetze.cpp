@@ -231,7 +231,7 @@ TEST(Arbeitsplaetze, DerBetreiberStelltDenVereinOfflineUndWiederOnlineOhneDassEi
         QRegularExpression(QStringLiteral("Datei: (\\S+_Off_On_\\S+) ")).match(a.meldungen);
     ASSERT_TRUE(datei.hasMatch()) << a.meldungen.toStdString();
     EXPECT_TRUE(a.meldungen.contains(
-        QStringLiteral("Sie enthält Änderungen, die dieser Arbeitsplatz nie auf den Server übertragen hat: "
+        QStringLiteral("Sie enthält Änderungen, die dieser Arbeitsplatz noch nicht auf den Server übertragen hat: "
                        "Buchungsperiode 01.01.2024 - 31.12.2024.  So laden Sie sie zurück: Öffnen Sie nach der "
                        "Registrierung die Buchungsperiode und wählen Sie im Menü unter \"Daten sichern / "
                        "wiederherstellen\" mit \"Daten der aktuellen Buchungsperiode wiederherstellen\" diese Datei; "
@@ -387,6 +387,7 @@ TEST(Arbeitsplaetze, NachDemAbwartenEinesAbgebrochenenSpeicherns)
 // something of this workstation is lost or the server's data stepped back.
 TEST(Arbeitsplaetze, WasEinHerunterladenErsetztWirdNurGemeldetWoEtwasVerlorenGehtOderZurueckgeht)
 {
+    const TestServer& server = TestServer::get();
     Arbeitsplatz a(QStringLiteral("Arbeitsplatz A"));
     Arbeitsplatz b(QStringLiteral("Arbeitsplatz B"));
     Zweiplatzverein v;
@@ -399,6 +400,13 @@ TEST(Arbeitsplaetze, WasEinHerunterladenErsetztWirdNurGemeldetWoEtwasVerlorenGeh
                               .replace(QStringLiteral("<admin>"), v.admin)
                               .replace(QStringLiteral("<nr>"), v.n)
                               .replace(QStringLiteral("<sicherung>"), sicherung);
+        if (s.startsWith(u'S')) {
+            // The server's operator.
+            QString ausgabe;
+            EXPECT_EQ(server.befehl(s.section(u':', 1).split(u' ', Qt::SkipEmptyParts), &ausgabe), 0)
+                << schritt << ": " << ausgabe.toStdString();
+            return;
+        }
         Arbeitsplatz& w = s.startsWith(u'A') ? a : b;
         const QString antwort = w(s.section(u':', 1).trimmed());
         EXPECT_TRUE(antwort.startsWith(QLatin1String("OK"))) << schritt << ": " << antwort.toStdString() << " "
@@ -414,12 +422,25 @@ TEST(Arbeitsplaetze, WasEinHerunterladenErsetztWirdNurGemeldetWoEtwasVerlorenGeh
     ASSERT_TRUE(b(QStringLiteral("lesezugriff")).startsWith(QLatin1String("OK jahr "))) << b.meldungen.toStdString();
     ausfuehren("A: speichern");
 
+    // More saves than the server's history holds rows for (two a save).
+    const auto vieleSicherungen = [](const char* zuvor) {
+        QList<const char*> l{"A: anmelden <nr> Anna <anna>", zuvor};
+        l << QList<const char*>(10, "A: wechseln") << "A: speichern";
+        return l;
+    };
     struct Fall {
         const char* wozu;
-        QList<const char*> schritte;   // "A: command" or "B: command"
-        const char* konto;                    // B's first account after its download
-        const char* genannt;                  // after the period in the message, or nullptr for no message
+        QList<const char*> schritte;   // "A: command", "B: command" or "S: operator command"
+        const char* konto;             // B's first account after its download
+        const char* genannt;           // the lines of the message, or nullptr for no message
+        const char* spender = nullptr; // B's first donor after its download, where it matters
     };
+    const QString periode = QStringLiteral("- Buchungsperiode 01.01.2024 - 31.12.2024");
+    const char* const ungesendet = " (hier zum Schreiben geöffnet und seitdem nicht auf den Server übertragen)";
+    const std::string p = periode.toStdString();
+    const std::string pu = p + ungesendet;
+    const std::string su = std::string("- Spender") + ungesendet;
+    const std::string pSu = p + "\r" + su;
     const Fall faelle[] = {
         {"newer versions saved at the other workstation",
          {"A: anmelden <nr> Anna <anna>", "A: aendern Gewoehnlich", "A: speichern"},
@@ -427,15 +448,31 @@ TEST(Arbeitsplaetze, WasEinHerunterladenErsetztWirdNurGemeldetWoEtwasVerlorenGeh
         {"changes taken for writing here and never sent",
          {"B: anmelden <nr> Bernd <bernd>", "B: aendern NurBeiB", "A: zuruecksetzen <nr> <admin>",
           "A: anmelden <nr> Anna <anna>", "A: aendern NachDemZuruecksetzen", "A: speichern"},
-         "NachDemZuruecksetzen",
-         " (hier zum Schreiben geöffnet und seitdem nicht auf den Server übertragen)\r\rDer Stand"},
+         "NachDemZuruecksetzen", pu.c_str()},
         {"a restore at the other workstation",
          {"A: anmelden <nr> Anna <anna>", "A: sichern Stand", "A: aendern Zwischenstand", "A: speichern",
           "B: herunterladen <nr>", "A: anmelden <nr> Anna <anna>", "A: zuruecksichern <sicherung>", "A: speichern"},
-         "NachDemZuruecksetzen", "\r\rDer Stand"},
+         "NachDemZuruecksetzen", p.c_str()},
         {"a reset of the write lock at the other workstation",
-         {"A: anmelden <nr> Anna <anna>", "B: zuruecksetzen <nr> <admin>"}, "NachDemZuruecksetzen",
-         "\r\rDer Stand"},
+         {"A: anmelden <nr> Anna <anna>", "B: zuruecksetzen <nr> <admin>"}, "NachDemZuruecksetzen", p.c_str()},
+        // The save here sent the period and was cut off before the donors;
+        // then the lock went and the other workstation saved twice.
+        {"donors changed here and never sent, the lock freed by the operator's switch",
+         {"B: anmelden <nr> Bernd <bernd>", "B: spender NurBeiB", "B: abgebrochen", "S: verein-offline <nr>",
+          "S: verein-online <nr>", "A: anmelden <nr> Anna <anna>", "A: aendern NachDemBetreiber", "A: speichern",
+          "A: anmelden <nr> Anna <anna>", "A: speichern"},
+         "NachDemBetreiber", su.c_str(), ""},
+        {"donors changed here and never sent, the lock reset",
+         {"B: anmelden <nr> Bernd <bernd>", "B: spender AuchNurBeiB", "B: abgebrochen",
+          "A: zuruecksetzen <nr> <admin>", "A: anmelden <nr> Anna <anna>", "A: aendern NachDerSperre", "A: speichern",
+          "A: anmelden <nr> Anna <anna>", "A: speichern"},
+         "NachDerSperre", pSu.c_str(), ""},
+        {"more saves at the other workstation than the history holds",
+         vieleSicherungen("A: aendern VieleSicherungen"), "VieleSicherungen", nullptr},
+        {"a reset, then more saves than the history holds",
+         QList<const char*>{"A: anmelden <nr> Anna <anna>", "B: zuruecksetzen <nr> <admin>"}
+             << vieleSicherungen("A: aendern NachVielen"),
+         "NachVielen", p.c_str()},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.wozu);
@@ -446,15 +483,23 @@ TEST(Arbeitsplaetze, WasEinHerunterladenErsetztWirdNurGemeldetWoEtwasVerlorenGeh
         const QString meldung = b.meldungen;
         const QString nachher = wert(b(QStringLiteral("sicherungen")));
         EXPECT_EQ(wert(b(QStringLiteral("lesen"))), QString::fromUtf8(f.konto));
+        if (f.spender) {
+            EXPECT_EQ(wert(b(QStringLiteral("spender"))), QString::fromUtf8(f.spender));
+        }
         if (!f.genannt) {
             EXPECT_EQ(meldung, QString()) << meldung.toStdString();
             EXPECT_EQ(nachher, vorher);
             continue;
         }
-        // B's copy, one backup more, and the message that names it.
+        // B's copy, one backup more, and the message that names it and how
+        // the donors come back where they are named.
         const QString kopf = QStringLiteral("Folgende Daten dieses Arbeitsplatzes wurden durch den Stand auf dem Server "
-                                            "ersetzt:  - Buchungsperiode 01.01.2024 - 31.12.2024");
-        EXPECT_TRUE(meldung.startsWith(kopf + QString::fromUtf8(f.genannt).replace(u'\r', u' ')))
+                                            "ersetzt:  ");
+        EXPECT_TRUE(meldung.startsWith(kopf + einzeilig(QString::fromUtf8(f.genannt)) + QStringLiteral("  Der Stand")))
+            << meldung.toStdString();
+        EXPECT_EQ(meldung.contains(QStringLiteral("; die Spender laden Sie dort mit \"Spender aus der Sicherung "
+                                                  "zurückladen\" zurück.")),
+                  QString::fromUtf8(f.genannt).contains(QStringLiteral("- Spender")))
             << meldung.toStdString();
         const QStringList neu = nachher.split(u',');
         ASSERT_EQ(neu.size(), vorher.split(u',', Qt::SkipEmptyParts).size() + 1) << nachher.toStdString();

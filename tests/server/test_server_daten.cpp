@@ -8,9 +8,11 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "online/Unit_Server_Connection.h"
+#include "online/Unit_Sys_Datensicherung.h"
 #include "online/MyCrypt.h"
 #include "online/ServerProtokoll.h"
 #include "online/Unit_Sys_Update_Anmeld.h"
+#include "online/Unit_Verschl_XQ.h"
 #include "online/Unit_XQ_ServerCon.h"
 #include "platform/Settings.h"
 #include "platform/crypto/PasswordHash.h"
@@ -21,6 +23,8 @@
 
 #include <QFile>
 #include <QHostAddress>
+#include <QMap>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTcpServer>
@@ -222,16 +226,27 @@ TEST_F(Daten, DieSicherungLaedtNummerierteVersionenHochUndDerDownloadStelltSieHe
 
 TEST_F(Daten, DieHistorieBehaeltDieAchtzehnNeuesten)
 {
+    // The oldest rows hold steps back among ordinary ones; the steps back
+    // stay whatever their age.
+    const QMap<int, QString> rueckschritte{{0, QStringLiteral("Spender zurückgesetzt")},
+                                           {1, QStringLiteral("Periode zurückgesetzt")},
+                                           {3, QStringLiteral("Datensicherung zurückgeladen")},
+                                           {6, QStringLiteral("Periode gelöscht")},
+                                           {7, QStringLiteral("Periode gelöscht (einzige Periode)")}};
     auto pg = server.verbinden();
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 22; ++i)
         pg->abfrage(QStringLiteral("insert into online_historie_xq (vereinsnummer, vereinsstamm, version, datenart, "
-                                   "zeitpunkt) values ($1, '0', $2, 'alt', $3)"),
-                    {verein, QString::number(i), QStringLiteral("2024-01-01 10:00:%1").arg(i, 2, 10, QLatin1Char('0'))});
+                                   "zeitpunkt) values ($1, '0', $2, $3, $4)"),
+                    {verein, QString::number(i), rueckschritte.value(i, QStringLiteral("alt")),
+                     QStringLiteral("2024-01-01 10:00:%1").arg(i, 2, 10, QLatin1Char('0'))});
     f().HistorieProtokollieren(QStringLiteral("7"), nummer, QStringLiteral("3"), QStringLiteral("schreiben Buchhaltung"));
-    // The two rows of the club's creation are the newest before it.
+    // The two rows of the club's creation are the newest ordinary ones
+    // before it; of the others the 15 newest stay (from 5 on, 6 and 7 being
+    // steps back).
     QStringList erwartet(2, QStringLiteral("version=1"));
-    for (int i = 5; i < 20; ++i)
-        erwartet << QStringLiteral("version=%1").arg(i);
+    for (int i = 0; i < 22; ++i)
+        if (rueckschritte.contains(i) || i >= 5)
+            erwartet << QStringLiteral("version=%1").arg(i);
     erwartet << QStringLiteral("version=3");
     EXPECT_EQ(serverZeilen(QStringLiteral("online_historie_xq"), QStringLiteral("version")), erwartet);
     EXPECT_EQ(serverZeilen(QStringLiteral("online_historie_xq"), QStringLiteral("nutzer, pckennung, zeitpunkt")).last(),
@@ -510,6 +525,50 @@ TEST_F(Daten, EinServerDerWaehrendDesSchliessensWegfaelltGibtGenauEineMeldung)
     ASSERT_TRUE(f().AlleDatenAktuelleStaendeVomServerHolen(nummer));
     EXPECT_EQ(env->db().scalar(QStringLiteral("select bemerkung from buchungen where id = ?"), {p1 * 100 + 1}),
               zuletzt);
+}
+
+// A restore notes its step back in the server's history; a server that is
+// away then adds nothing to the restore's own message.
+TEST_F(Daten, EinZurueckladenNotiertSeinenRueckschrittUndSchweigtOhneServer)
+{
+    AktVereinsstammID = p1;
+    AktVereinsnummer = nummer;
+    ASSERT_EQ(f().ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
+    ASSERT_TRUE(f().VersionstandVonServerHolenUndLokalEintragen(QString::number(p1)));
+    TFrame_Sys_Datensicherung maske;
+    const QString datei = env->dataFolder() + QStringLiteral("Stand");
+    ASSERT_TRUE(maske.SicherungSchreiben(datei, Form_Verschl_XQ->GK_PASS_OFFLINE(nummer), 0, verein, 1));
+    const struct {
+        bool spender;
+        bool serverWeg;
+        const char* notiert;   // the history's new row, nullptr for none
+    } faelle[] = {
+        {false, false, "vereinsstamm=%1|version=2|datenart=Datensicherung zurückgeladen"},
+        {true, false, "vereinsstamm=0|version=2|datenart=Datensicherung zurückgeladen"},
+        {false, true, nullptr},
+        {true, true, nullptr},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(std::string(fall.spender ? "Spender" : "Periode") + (fall.serverWeg ? ", Server weg" : ""));
+        const QStringList vorher = historie();
+        auto* weg = new ServerWeg;
+        if (fall.serverWeg)
+            weg->durch = 0;
+        weg->echt = setHttpFetcher(std::unique_ptr<HttpFetcher>(weg));
+        env->dialogs().answers = {datei};
+        env->messages().answers = {QMessageBox::Yes};
+        maske.Bildschirmbereiten();
+        maske.CornerButtonHerstellenClick(nullptr);
+        env->messages().texts.clear();
+        maske.CB_Buchungsperiode_ladenClick(fall.spender ? maske.CB_Spender_laden : maske.CB_Buchungsperiode_laden);
+        setHttpFetcher(std::move(weg->echt));
+        ASSERT_EQ(env->messages().texts.size(), 2) << env->messages().texts.join(u'|').toStdString();
+        EXPECT_EQ(env->messages().texts.value(1), SicherungMeldung::erfolgreich());
+        QStringList erwartet = vorher;
+        if (fall.notiert)
+            erwartet << QString::fromUtf8(fall.notiert).arg(p1);
+        EXPECT_EQ(historie(), erwartet);
+    }
 }
 
 TEST_F(Daten, ZuruecksetzenOhneGeladenePeriodeVeroeffentlichtNurDieSpender)

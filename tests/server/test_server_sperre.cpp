@@ -186,35 +186,61 @@ TEST_F(Sperre, DasUmstellenDurchDenBetreiberGibtDieSchreibsperreFrei)
                                         "write_time=NULL|write_vereinsstammid=NULL|version_spender=0");
     const struct {
         const char* befehl;
+        bool vorherOnline;    // the club's flag before the command
         const char* status;   // the lock's wait status before, "" for none
         bool gehalten;
-        const char* ausgabe;
+        const char* ausgabe;  // the line after the first, nullptr for none
     } faelle[] = {
-        {"verein-offline", "", true, "Die Schreibsperre von Anna (Arbeitsplatz A, seit 15.06.2024 09:05:07) ist aufgehoben."},
-        {"verein-online", "warten", true, "Die Schreibsperre von Anna (Arbeitsplatz A, seit 15.06.2024 09:05:07) ist aufgehoben."},
-        {"verein-online", "warten", false, "Der Wartestatus einer Übertragung ist aufgehoben."},
-        {"verein-offline", "", false, nullptr},
+        {"verein-offline", true, "", true, "Die Schreibsperre von Anna (Arbeitsplatz A, seit 15.06.2024 09:05:07) ist aufgehoben."},
+        {"verein-online", false, "warten", true, "Die Schreibsperre von Anna (Arbeitsplatz A, seit 15.06.2024 09:05:07) ist aufgehoben."},
+        {"verein-online", false, "warten", false, "Der Wartestatus einer Übertragung ist aufgehoben."},
+        {"verein-offline", true, "", false, nullptr},
+        // Nothing changes: the writer keeps the lock.
+        {"verein-online", true, "", true, nullptr},
+        {"verein-online", true, "warten", true, nullptr},
+        {"verein-offline", false, "", true, nullptr},
     };
     arbeitsplatz(QStringLiteral("Arbeitsplatz A"), QStringLiteral("Anna"));
     env->now = QDateTime(QDate(2024, 6, 15), QTime(9, 5, 7));
     for (const auto& fall : faelle) {
-        SCOPED_TRACE(std::string(fall.befehl) + " " + fall.status + (fall.gehalten ? " gehalten" : " frei"));
+        SCOPED_TRACE(std::string(fall.befehl) + (fall.vorherOnline ? " online " : " offline ") + fall.status
+                     + (fall.gehalten ? " gehalten" : " frei"));
         ASSERT_EQ(server.befehl({QStringLiteral("verein-online"), nummer}), 0);
+        // A lock the case before left standing goes first.
+        serverSchreiben(QStringLiteral("status = null, write_nutzer = null, write_pc_kennung = null, write_date = null, "
+                                       "write_time = null, write_vereinsstammid = null"));
         ASSERT_EQ(f().ServerBlockierungSetzen(nummer, QStringLiteral("7")), kInOrdnung);
         if (!fall.gehalten) {
             ASSERT_EQ(f().ServerBlockierungFreigeben(nummer), kInOrdnung);
         }
         if (*fall.status)
             serverSchreiben(QStringLiteral("status = '%1'").arg(QLatin1String(fall.status)));
+        if (!fall.vorherOnline)
+            server.verbinden()->abfrage(QStringLiteral("update kvr_vereine set online = false where vereinsnummer = $1"),
+                                        {verein});
+        const QString vorher = sperrzeile();
+        const QString stand = QString::fromLatin1(fall.befehl).mid(7);
+        const bool wechsel = fall.vorherOnline != (stand == QLatin1String("online"));
         QString ausgabe;
         ASSERT_EQ(server.befehl({QString::fromLatin1(fall.befehl), nummer}, &ausgabe), 0) << ausgabe.toStdString();
-        EXPECT_EQ(sperrzeile(), frei);
+        EXPECT_EQ(sperrzeile(), wechsel ? frei : vorher);
         const QStringList zeilen = ausgabe.trimmed().split(u'\n');
-        EXPECT_EQ(zeilen.value(0), QStringLiteral("Der Verein %1 ist jetzt %2.")
-                                       .arg(nummer, QString::fromLatin1(fall.befehl).mid(7)));
+        EXPECT_EQ(zeilen.value(0),
+                  wechsel ? QStringLiteral("Der Verein %1 ist jetzt %2.").arg(nummer, stand)
+                          : QStringLiteral("Der Verein %1 ist bereits %2; seine Schreibsperre bleibt unverändert.")
+                                .arg(nummer, stand));
         EXPECT_EQ(zeilen.value(1), fall.ausgabe ? QString::fromUtf8(fall.ausgabe) : QString());
+        EXPECT_EQ(server.verbinden()
+                      ->abfrage(QStringLiteral("select case when online then 1::int8 else 0::int8 end from "
+                                               "kvr_vereine where vereinsnummer = $1"),
+                                {verein})
+                      .wert(0, 0)
+                      .toLongLong(),
+                  stand == QLatin1String("online") ? 1 : 0);
     }
     // Online again, every workstation may take the lock.
+    ASSERT_EQ(server.befehl({QStringLiteral("verein-online"), nummer}), 0);
+    ASSERT_EQ(server.befehl({QStringLiteral("verein-offline"), nummer}), 0);
     ASSERT_EQ(server.befehl({QStringLiteral("verein-online"), nummer}), 0);
     arbeitsplatz(QStringLiteral("Arbeitsplatz B"), QStringLiteral("Bert"));
     EXPECT_EQ(f().ServerBlockierungSetzen(nummer, QStringLiteral("0")), kInOrdnung);

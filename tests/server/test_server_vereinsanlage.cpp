@@ -484,4 +484,84 @@ TEST_F(Vereinsanlage, DieUmstellungMitServerdatenLoeschtNurNachGelungenerSicheru
     EXPECT_TRUE(codes.contains(100));
 }
 
+// The switch's message says what of its safety backup this workstation has
+// not sent to the server yet and how each part comes back.
+TEST_F(Vereinsanlage, DieUmstellungNenntWasNochNichtAufDemServerIstUndWieEsZurueckkommt)
+{
+    verein = server.neuerVerein(false);
+    ASSERT_NE(verein, 0);
+    nummer = QString::number(verein);
+    const QString p24 = QStringLiteral("Buchungsperiode 01.01.2024 - 31.12.2024");
+    const QString p25 = QStringLiteral("Buchungsperiode 01.01.2025 - 31.12.2025");
+    const QString enthaelt =
+        QStringLiteral("Sie enthält Änderungen, die dieser Arbeitsplatz noch nicht auf den Server übertragen hat: ");
+    const QString so = QStringLiteral(".\r\rSo laden Sie sie zurück: Öffnen Sie nach der Registrierung ");
+    const QString datei = QStringLiteral("im Menü unter \"Daten sichern / wiederherstellen\" mit \"Daten der aktuellen "
+                                         "Buchungsperiode wiederherstellen\" diese Datei");
+    const QString spender =
+        QStringLiteral("; die Spender laden Sie dort mit \"Spender aus der Sicherung zurückladen\" zurück");
+    const QString beenden = QStringLiteral("; beim Beenden gehen die Daten auf den Server.");
+    const struct {
+        QList<int> jahre;       // the periods marked unsent here
+        bool spenderMarke;      // the donors marked unsent here
+        bool spenderDa;         // the club has donors here
+        QString text;           // the end of the message
+    } faelle[] = {
+        {{}, false, true,
+         QStringLiteral("Waren sie neuer als die Daten auf dem Server, laden Sie sie so zurück: Öffnen Sie nach der "
+                        "Registrierung die Buchungsperiode und wählen Sie ")
+             + datei + beenden},
+        {{2024}, false, true, enthaelt + p24 + so + QStringLiteral("die Buchungsperiode und wählen Sie ") + datei + beenden},
+        {{2024}, true, false, enthaelt + p24 + so + QStringLiteral("die Buchungsperiode und wählen Sie ") + datei + beenden},
+        {{2024}, true, true,
+         enthaelt + p24 + QStringLiteral(", Spender") + so + QStringLiteral("die Buchungsperiode und wählen Sie ") + datei
+             + spender + beenden},
+        {{}, true, true,
+         enthaelt + QStringLiteral("Spender") + so + QStringLiteral("eine Buchungsperiode und wählen Sie ") + datei
+             + spender + beenden},
+        {{2024, 2025}, true, true,
+         enthaelt + p24 + QStringLiteral(", ") + p25 + QStringLiteral(", Spender") + so
+             + QStringLiteral("diese Buchungsperioden nacheinander und wählen Sie in jeder ") + datei + spender
+             + QStringLiteral(". Bei jedem Wechsel der Buchungsperiode und beim Beenden gehen die Daten auf den "
+                              "Server.")},
+    };
+    Form_Master->resize(1020, 620);
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.text.left(120).toStdString());
+        neuerVereinAnlegen(nummer, QStringLiteral("Sportfreunde Umstellung e.V."), QStringLiteral("2024"), 1);
+        const qint64 p = periodenId(QDate(2024, 1, 1), verein);
+        ASSERT_EQ(zahl(QStringLiteral("select count(*) from vereinsstamm where id = ?"), {p}), 1);
+        for (const int jahr : fall.jahre) {
+            const qint64 id = periodenId(QDate(jahr, 1, 1), verein);
+            if (id != p) {
+                db().exec(QStringLiteral("create temp table kopie as select * from vereinsstamm where id = ?"), {p});
+                db().exec(QStringLiteral("update kopie set id = ?, begin_wj = ?, ende_wj = ?"),
+                          {id, QStringLiteral("%1-01-01").arg(jahr), QStringLiteral("%1-12-31").arg(jahr)});
+                db().exec(QStringLiteral("insert into vereinsstamm select * from kopie"));
+                db().exec(QStringLiteral("drop table kopie"));
+            }
+            db().exec(QStringLiteral("insert into ungesendete_perioden (vereinsstamm_id, genommen_version) values "
+                                     "(?, 0)"),
+                      {id});
+        }
+        if (fall.spenderDa)
+            db().exec(QStringLiteral("insert into spender (id, zaehler_verein, vereinsnummer, nachname) values (?, 1, "
+                                     "?, 'Müller')"),
+                      {verein * 10 + 1, verein});
+        ASSERT_EQ(zahl(QStringLiteral("select count(*) from vereine where vereinsnummer = ?"), {verein}), 1);
+        db().exec(QStringLiteral("update vereine set spender_ungesendet = ? where vereinsnummer = ?"),
+                  {fall.spenderMarke ? QVariant(1) : QVariant(), verein});
+        f()->EditVereinsnummer->setText(nummer);
+        RechteckSignalSenden(f()->Rect_Umst_Offline_Online_mit_Serverdaten, 1.0);
+        env->now = env->now.addSecs(60);
+        codes.clear();
+        f()->CB_Off_On_loesch_UmstellungClick(nullptr);
+        EXPECT_TRUE(letzteMeldung().startsWith(QStringLiteral("Der Verein wurde gelöscht.")))
+            << letzteMeldung().toStdString();
+        EXPECT_TRUE(letzteMeldung().endsWith(QStringLiteral("\r\r") + fall.text)) << letzteMeldung().toStdString();
+        EXPECT_EQ(zahl(QStringLiteral("select count(*) from vereinsstamm where vereinsnummer = ?"), {verein}), 0);
+        EXPECT_TRUE(codes.contains(100));
+    }
+}
+
 } // namespace

@@ -47,12 +47,16 @@ CREATE INDEX ix_vereinsstamm_vereinsnummer ON vereinsstamm (vereinsnummer, perio
 -- abschluss_ungesendet: when this workstation last ended a writing run of the
 -- online club that could not bring all its changes to the server (its write
 -- lock stayed here), "yyyy-MM-dd HH:mm"; null otherwise.
+-- spender_ungesendet: 1 while this workstation has taken the donors for
+-- writing (with a period) and has not sent them to the server since; a
+-- save may send the period and stop before the donors.
 CREATE TABLE vereine (
   vereinsnummer integer NOT NULL,
   offline_online text,
   schluessel text,
   version_spender integer,
   abschluss_ungesendet text,
+  spender_ungesendet integer,
   CONSTRAINT pk_vereine PRIMARY KEY (vereinsnummer)
 );
 
