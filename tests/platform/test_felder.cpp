@@ -305,7 +305,9 @@ TEST_F(FelderTest, ATypedCharacterTheFieldRefusesIsNamedUnderTheField)
                         "übernommen.")},
         {"VolleBemerkung", bemerkung, QString(44, u'x'), "yz", QString(44, u'x') + u'y',
          QStringLiteral("Hier sind höchstens 45 Zeichen möglich; \"z\" wurde nicht übernommen.")},
-        {"Kennwort", kennwort, QString(), "geheim", QStringLiteral("gehe"),
+        {"Kennwort", kennwort, QString(), "geheimnis", QStringLiteral("gehe"),
+         QStringLiteral("Hier sind höchstens 4 Zeichen möglich; 5 Zeichen wurden nicht übernommen.")},
+        {"Kennwort voll", kennwort, QStringLiteral("abc"), "de", QStringLiteral("abcd"),
          QStringLiteral("Hier sind höchstens 4 Zeichen möglich; das Zeichen wurde nicht übernommen.")},
         {"AllesErlaubt", schluessel, QString(), "52", QStringLiteral("52"), QString()},
     };
@@ -349,6 +351,61 @@ TEST_F(FelderTest, ATypedCharacterTheFieldRefusesIsNamedUnderTheField)
     QTest::keyClicks(schluessel, QStringLiteral("x"));
     auto* hinweis = fenster.findChild<QLabel*>(QStringLiteral("kvrEingabeHinweis"));
     EXPECT_TRUE(!hinweis || !hinweis->isVisible());
+}
+
+TEST_F(FelderTest, KeysTypedOnPastAFullFieldAreNamedTogether)
+{
+    TEdit* organisation = neuesFeld(QString(), 35);
+    TEdit* kennwort = neuesFeld(QString(), 4, QLineEdit::Password);
+    fenster.resize(900, 480);
+    const QString firma = QStringLiteral("Buergerstiftung Oberhausen-Sterkrade und Osterfeld e.V.");
+    const auto hinweisText = [this]() -> QString {
+        auto* h = fenster.findChild<QLabel*>(QStringLiteral("kvrEingabeHinweis"));
+        return h && h->isVisible() ? h->text() : QString();
+    };
+    const struct {
+        const char* name;
+        TEdit* feld;
+        // Typed in turn into the empty field; between two parts the step
+        // that ends a run of refused keys.
+        QStringList teile;
+        std::function<void(TEdit*)> zwischen;
+        QString text;
+        QString hinweis;
+    } faelle[] = {
+        {"Name in einem Zug", organisation, {firma}, {}, firma.left(35),
+         QStringLiteral("Hier sind höchstens 35 Zeichen möglich; \"e und Osterfeld e.V.\" wurde nicht übernommen.")},
+        {"langer Rest", organisation, {QString(35, u'x') + QString(50, u'y')}, {}, QString(35, u'x'),
+         QStringLiteral("Hier sind höchstens 35 Zeichen möglich; \"") + QString(40, u'y')
+             + QStringLiteral("…\" wurde nicht übernommen.")},
+        {"Cursor versetzt", organisation, {firma, QStringLiteral("ab")},
+         [](TEdit* f) { QTest::keyClick(f, Qt::Key_Home); }, firma.left(35),
+         QStringLiteral("Hier sind höchstens 35 Zeichen möglich; \"ab\" wurde nicht übernommen.")},
+        {"Feld verlassen", organisation, {firma, QStringLiteral("z")}, [this](TEdit* f) {
+             vorher->setFocus();
+             f->setFocus();
+             f->end(false);
+         },
+         firma.left(35), QStringLiteral("Hier sind höchstens 35 Zeichen möglich; \"z\" wurde nicht übernommen.")},
+        {"Zeichen gelöscht", organisation, {firma, QStringLiteral("qr")},
+         [](TEdit* f) { QTest::keyClick(f, Qt::Key_Backspace); }, firma.left(34) + u'q',
+         QStringLiteral("Hier sind höchstens 35 Zeichen möglich; \"r\" wurde nicht übernommen.")},
+        {"Kennwort", kennwort, {QStringLiteral("geheim")}, {}, QStringLiteral("gehe"),
+         QStringLiteral("Hier sind höchstens 4 Zeichen möglich; 2 Zeichen wurden nicht übernommen.")},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        vorher->setFocus();
+        f.feld->setText(QString());
+        f.feld->setFocus();
+        for (qsizetype i = 0; i < f.teile.size(); ++i) {
+            if (i > 0)
+                f.zwischen(f.feld);
+            QTest::keyClicks(f.feld, f.teile[i]);
+        }
+        EXPECT_EQ(f.feld->text().toStdString(), f.text.toStdString());
+        EXPECT_EQ(hinweisText().toStdString(), f.hinweis.toStdString());
+    }
 }
 
 TEST_F(FelderTest, TextPastedOrDroppedThatTheFieldCutsIsNamedUnderTheField)

@@ -311,6 +311,9 @@ private:
     void bringIn(const QString& gebracht);
     // Tells the user under the field that the typed text was not taken.
     void refuseTyped(const QString& regel, const QString& getippt);
+    // A key the full field has no room for: named with the keys refused
+    // right before it, while text and cursor stood still and the hint stands.
+    void refuseTypedOverLength(const QString& getippt);
     // A typed decimal separator of a number field, at the cursor.
     void typeSeparator(QChar typed);
     void applyMaxLength();
@@ -328,6 +331,14 @@ private:
     bool m_klickBetritt = false;
     // Typed since the cursor was last placed (date entry only).
     QString m_getippt;
+    // The keys the full field refused in a row, the text and cursor they
+    // met and the hint that named them.
+    struct {
+        QString zeichen;
+        QString text;
+        int cursor = -1;
+        QString hinweis;
+    } m_zuLang;
 };
 
 // A date field "dd.mm.yyyy" takes a date typed whole: "15.03.2023",

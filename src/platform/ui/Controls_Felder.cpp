@@ -154,12 +154,17 @@ QStringList abgelehnteZeichen(const QString& text, const std::function<bool(QCha
     return teile;
 }
 
-// The end of a text that a field's length cut off, shortened where it is long.
-QString abgeschnittenesEnde(const QString& ende)
+// Text left out, as a hint shows it: shortened where it is long.
+QString gekuerzt(const QString& text)
 {
     constexpr int kHoechstens = 40;
-    const QString gezeigt = ende.size() > kHoechstens ? cutText(ende, kHoechstens) + u'…' : ende;
-    return QStringLiteral("das Ende \"") + gezeigt + u'"';
+    return text.size() > kHoechstens ? cutText(text, kHoechstens) + u'…' : text;
+}
+
+// The end of a text that a field's length cut off.
+QString abgeschnittenesEnde(const QString& ende)
+{
+    return QStringLiteral("das Ende \"") + gekuerzt(ende) + u'"';
 }
 
 // The hint of a window: one at a time, under the field that refused a
@@ -491,7 +496,7 @@ void TEdit::keyPressEvent(QKeyEvent* e)
     }
     if (zeichen && !isReadOnly() && text().size() - selectedText().size() + t.size() > QLineEdit::maxLength()) {
         e->accept();
-        refuseTyped(QStringLiteral("Hier sind höchstens %1 Zeichen möglich").arg(QLineEdit::maxLength()), t);
+        refuseTypedOverLength(t);
         return;
     }
     QLineEdit::keyPressEvent(e);
@@ -589,6 +594,28 @@ void TEdit::refuseTyped(const QString& regel, const QString& getippt)
                                                         : QStringLiteral("das Zeichen");
     controls_felder_detail::hinweisZeigen(this, regel + QStringLiteral("; ") + was
                                                     + QStringLiteral(" wurde nicht übernommen."));
+}
+
+void TEdit::refuseTypedOverLength(const QString& getippt)
+{
+    namespace d = controls_felder_detail;
+    // A name typed on past the limit lost all that came after it, not only
+    // its last key: the keys refused in a row are named together while
+    // their hint stands and nothing else moved.
+    QLabel* h = d::hinweis(window(), false);
+    const bool weiter = h && h->isVisible() && h->property("kvrFeld").value<QObject*>() == this
+        && h->text() == m_zuLang.hinweis && m_zuLang.text == text() && m_zuLang.cursor == cursorPosition();
+    m_zuLang.zeichen = weiter ? m_zuLang.zeichen + getippt : getippt;
+    m_zuLang.text = text();
+    m_zuLang.cursor = cursorPosition();
+    const QString regel = QStringLiteral("Hier sind höchstens %1 Zeichen möglich").arg(QLineEdit::maxLength());
+    if (echoMode() != QLineEdit::Normal && m_zuLang.zeichen.size() > 1)
+        d::hinweisZeigen(this, regel
+                                   + QStringLiteral("; %1 Zeichen wurden nicht übernommen.")
+                                         .arg(m_zuLang.zeichen.size()));
+    else
+        refuseTyped(regel, d::gekuerzt(m_zuLang.zeichen));
+    m_zuLang.hinweis = d::hinweis(window(), false)->text();
 }
 
 void TEdit::typeSeparator(QChar typed)
