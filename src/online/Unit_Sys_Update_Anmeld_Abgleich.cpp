@@ -410,13 +410,14 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
             aufDemServer.insert(p.id);
             const QVariantList lokal =
                 db.firstRow(QStringLiteral("select server_version, version_datum from vereinsstamm where id = ?"), {p.id});
-            const bool offen = !lokal.isEmpty() && ungesendet(p.id);
             if (!lokal.isEmpty() && !lokal.value(0).isNull() && lokal.value(0).toLongLong() == p.version
                 && lokal.value(1).toString() == p.stempel)
                 continue;
             faellig << p;
-            if (!lokal.isEmpty()
-                && (offen || !historie.folgtNur(p.id, lokal.value(0), p.version)))
+            if (lokal.isEmpty())
+                continue;
+            const bool offen = ungesendet(p.id);
+            if (offen || !historie.folgtNur(p.id, lokal.value(0), p.version))
                 ersetzt.periode(p.id, offen);
         }
         // Periods the server no longer holds were deleted there.
