@@ -2,19 +2,47 @@
 
 #include <QDir>
 #include <QFile>
-#include <gtest/gtest.h>
+
+namespace {
+
+QStringList kandidaten()
+{
+    QStringList k;
+    const QString env = qEnvironmentVariable("KVR_REALDATA");
+    if (!env.isEmpty())
+        k << env;
+    k << QString::fromUtf8(KVR_REALDATA_CANDIDATES).split(u'|');
+    return k;
+}
+
+} // namespace
 
 QString realDataFolder()
 {
-    QStringList kandidaten;
-    const QString env = qEnvironmentVariable("KVR_REALDATA");
-    if (!env.isEmpty())
-        kandidaten << env;
-    kandidaten << QString::fromUtf8(KVR_REALDATA_CANDIDATES).split(u'|');
-    for (const QString& k : kandidaten)
+    for (const QString& k : kandidaten())
         if (QFileInfo(k + QStringLiteral("/README.md")).isFile())
             return QDir(k).absolutePath() + u'/';
     return {};
+}
+
+std::string realDataMissing()
+{
+    if (!realDataFolder().isEmpty())
+        return {};
+    QStringList gesucht;
+    for (const QString& k : kandidaten())
+        gesucht << QDir::cleanPath(k);
+    const QString env = qEnvironmentVariable("KVR_REALDATA");
+    return QStringLiteral("real sample files not found: looked for %1 (with its README.md); KVR_REALDATA %2. "
+                          "Set KVR_REALDATA to the folder of the real sample files (shared/realdata).")
+        .arg(gesucht.join(QStringLiteral(", ")),
+             env.isEmpty() ? QStringLiteral("is not set") : QStringLiteral("is \"%1\"").arg(env))
+        .toStdString();
+}
+
+bool realDataRequired()
+{
+    return !qEnvironmentVariableIsEmpty("KVR_REALDATA_REQUIRED");
 }
 
 QString realDataPath(const QString& name)

@@ -131,6 +131,7 @@ TEST_F(BankDateiTest, EachFileButtonStoresItsProfileAndImportsTheRowsByItsDate)
 
 TEST_F(BankDateiTest, ARefusedFileStoresNoLineButKeepsTheProfile)
 {
+    SKIP_WITHOUT_REAL_DATA();
     bankzeile(1, "2024-01-10", 5);
     const QStringList vorher = bankdaten();
     const struct {
@@ -454,6 +455,7 @@ protected:
 
 TEST_F(BankRealTest, SparkasseCamtCsvComesInByThePasteRouteAndItsPendingRowStopsTheValueDateCheck)
 {
+    SKIP_WITHOUT_REAL_DATA();
     start(jahr(2026));
     const QString tabelle = alsTabelle(realDataBytes(QStringLiteral("bankcsv_sparkasse_camt_v2.csv")), u';');
     // Auftragskonto, Buchungstag, Valutadatum, Buchungstext, Verwendungszweck, six more,
@@ -480,6 +482,7 @@ TEST_F(BankRealTest, SparkasseCamtCsvComesInByThePasteRouteAndItsPendingRowStops
 
 TEST_F(BankRealTest, PayPalActivityOverviewComesInByThePasteRoute)
 {
+    SKIP_WITHOUT_REAL_DATA();
     start(jahr(2019));
     // Datum, Uhrzeit, Zeitzone, Name, Typ, Status, Währung, Brutto, seven more,
     // Artikelbezeichnung as purpose, Artikelnummer

@@ -164,6 +164,7 @@ TEST(BankCamt, NotUtf8IsReadAsWindows1252)
 
 TEST(BankCamt, RealStatementsAddUpToTheirBalances)
 {
+    SKIP_WITHOUT_REAL_DATA();
     struct Case { const char* file; const char* sum; int rows; };
     const Case cases[] = {
         {"camt053_001_02_de_vrbank.xml", "-10.00", 4},
@@ -199,6 +200,7 @@ QString camtZeilen(const BankDateiErgebnis& b)
 
 TEST(BankCamt, RealStatementsGiveTheirRowsAlsoWithWindowsLineEnds)
 {
+    SKIP_WITHOUT_REAL_DATA();
     struct Case { const char* file; QStringList zeilen; };
     const Case cases[] = {
         {"camt053_001_02_de_vrbank.xml",
@@ -388,6 +390,7 @@ TEST(BankRaiba, NewFormatIsReadBottomUp)
 
 TEST(BankRaiba, RealAtruviaExportAsUtf8AndAsWindows1252)
 {
+    SKIP_WITHOUT_REAL_DATA();
     const QByteArray roh = realDataBytes(QStringLiteral("bankcsv_volksbank_atruvia.csv"));
     ASSERT_TRUE(Codepage::hasUtf8Bom(roh));
     const QString text = Codepage::decodeUtf8OrWindows1252(roh);
@@ -409,6 +412,7 @@ TEST(BankRaiba, RealAtruviaExportAsUtf8AndAsWindows1252)
 
 TEST(BankRaiba, SparkasseCamtCsvHasNoReader)
 {
+    SKIP_WITHOUT_REAL_DATA();
     const BankDateiErgebnis b = BankRaibaCsvLesen(realDataBytes(QStringLiteral("bankcsv_sparkasse_camt_v2.csv")), BankDatumArt::Buchungstag);
     EXPECT_EQ(b.fehler, ImportFehlerText(1));
     EXPECT_TRUE(b.profil.isEmpty());
@@ -501,6 +505,7 @@ Money mt940Saldenbewegung(const QByteArray& datei)
 
 TEST(BankMt940, RealMultiStatementFileAddsUpToItsBalances)
 {
+    SKIP_WITHOUT_REAL_DATA();
     const QByteArray datei = realDataBytes(QStringLiteral("mt940_de_sepa_betterplace.sta"));
     for (BankDatumArt art : {BankDatumArt::Buchungstag, BankDatumArt::Valuta}) {
         const BankDateiErgebnis b = BankMt940Lesen(datei, art);
@@ -514,6 +519,7 @@ TEST(BankMt940, RealMultiStatementFileAddsUpToItsBalances)
 
 TEST(BankMt940, RealSparkasseFileWithFreeText)
 {
+    SKIP_WITHOUT_REAL_DATA();
     const QByteArray datei = realDataBytes(QStringLiteral("mt940_de_sparkasse_buxtehude.sta"));
     const BankDateiErgebnis b = BankMt940Lesen(datei, BankDatumArt::Buchungstag);
     ASSERT_TRUE(b.fehler.isEmpty());
@@ -567,6 +573,7 @@ TEST(BankPayPal, FeeRowsAndCurrencyNotes)
 
 TEST(BankPayPal, ActivityOverviewsAndShortLinesAreRefused)
 {
+    SKIP_WITHOUT_REAL_DATA();
     const BankDateiErgebnis aktiv = BankPayPalLesen(realDataBytes(QStringLiteral("paypal_de_activity_41col.csv")));
     EXPECT_EQ(aktiv.fehler, ImportFehlerText(3));
     EXPECT_TRUE(aktiv.zeilen.isEmpty());

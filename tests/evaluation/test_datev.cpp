@@ -119,6 +119,7 @@ protected:
 
 TEST_F(DatevTest, HeaderPerEditionAndChartModeWithTheSampleFieldKinds)
 {
+    SKIP_WITHOUT_REAL_DATA();
     struct Case { const char* edition; int modus; const char* laenge; const char* rahmen; };
     const Case cases[] = {{"V", 4, "4", "\"49\""}, {"V", 0, "4", "\"49\""}, {"V", 5, "5", "\"42\""}, {"E", 0, "4", "\"04\""}};
     const QStringList sample = datevFelder(sampleZeilen()[0]);
@@ -145,6 +146,7 @@ TEST_F(DatevTest, HeaderPerEditionAndChartModeWithTheSampleFieldKinds)
 
 TEST_F(DatevTest, ColumnTitlesAreThoseOfDatevsOwnFile)
 {
+    SKIP_WITHOUT_REAL_DATA();
     EXPECT_EQ(exportZeilen()[1], sampleZeilen()[1]);
     EXPECT_EQ(DatevSpaltentitel().size(), 116);
 }
@@ -194,6 +196,7 @@ TEST_F(DatevTest, BookingLinesPerKind)
 
 TEST_F(DatevTest, FieldKindsMatchDatevsOwnLines)
 {
+    SKIP_WITHOUT_REAL_DATA();
     buchung({1, "Sachkontenbuchung", "2024-03-02", "-50", 1200, 4000, "8", "Text", "10", "3"});
     const QStringList unsere = datevFelder(exportZeilen()[2]);
     const QStringList sample = sampleZeilen();

@@ -140,6 +140,7 @@ protected:
 
 TEST_F(ElsterXmlTest, VatReturnBefore2021HasTheReferenceFilesPathsAndFigures)
 {
+    SKIP_WITHOUT_REAL_DATA();
     const QByteArray unsere = UStVAXmlV11Bytes(1, 0, referenzTabelle());
     const QByteArray referenz = realDataBytes(QStringLiteral("ustva_2016q1_banana_geierlein.xml"));
     const QStringList pfade = nutzdatenPfade(unsere);
@@ -185,6 +186,7 @@ TEST_F(ElsterXmlTest, SpecialPrepaymentBefore2021ExactBytes)
 
 TEST_F(ElsterXmlTest, VatReturnFrom2021ExactBytesWithAdvisor)
 {
+    SKIP_WITHOUT_REAL_DATA();
     UStVonDatum = QDate(2023, 5, 1);
     UStBisDatum = QDate(2023, 5, 31);
     setze("EL_Daltenlieferent", "");
@@ -329,6 +331,7 @@ protected:
 
 TEST_F(EuerXmlTest, E77TreeWithAdvisorBlockBetweenTheParts)
 {
+    SKIP_WITHOUT_REAL_DATA();
     setze("EL_B_Nachname", "Berater");
     setze("EL_B_Plz", "12345");
     setze("EL_B_Ort", "Zwanzig Zeichen Ort.");
@@ -380,6 +383,7 @@ TEST_F(EuerXmlTest, UnknownNumbersAreReportedAndKeepTheirValue)
 
 TEST_F(EuerXmlTest, AnnualLayoutBefore2021)
 {
+    SKIP_WITHOUT_REAL_DATA();
     BeginnWJ = QDate(2020, 1, 1);
     EndeWJ = QDate(2020, 12, 31);
     const QByteArray b = EuerXmlV2Bytes({"6000401", "5,00", "0", "1"});

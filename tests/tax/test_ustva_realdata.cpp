@@ -21,6 +21,7 @@ class UStVaRealTest : public AuswertungTest {};
 
 TEST_F(UStVaRealTest, BasesAndInputTaxOfARealReturnGiveItsKeyFigures)
 {
+    SKIP_WITHOUT_REAL_DATA();
     const QString referenz = QString::fromLatin1(realDataBytes(QStringLiteral("ustva_2016q1_banana_geierlein.xml")));
     QStringList erwartet;
     static const QRegularExpression kz(QStringLiteral("<Kz(66|81|83|86)>[^<]*</Kz\\1>"));
