@@ -173,6 +173,17 @@ private:
                         const QString& hinweis);
     // The row id of the user marked in the list; 0 when none is marked.
     qint64 markedUserId() const;
+    // A typed password against a local user's stored one, counted and
+    // limited as a failed login check is, with falschMeldung for a wrong
+    // one; leaves AktNutzer as it is.
+    bool gespeichertesPasswortPruefen(const QString& vereinsnummer, const QString& gespeichert,
+                                      const QString& passwort, const QString& falschMeldung);
+    // Before the password of the local user "Administrator" is changed or
+    // the user deleted: asks for its current password (aufforderung) and
+    // checks it. True at once for every other user; false when the prompt
+    // was cancelled or the password refused (with abgelehnt).
+    bool administratorFreigeben(const QString& name, const QString& gespeichert, const QString& aufforderung,
+                                const QString& abgelehnt);
 };
 
 extern FrameZeiger<TFrame_Sys_Nutzer> Frame_Sys_Nutzer;

@@ -6,10 +6,16 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/AppError.h"
+#include "platform/crypto/Crypto.h"
 #include "platform/crypto/PasswordHash.h"
 #include "platform/ui/MessageService.h"
 
 namespace sys_nutzer_offline_detail {
+
+// The user whose password the document store's delete protection asks for,
+// found by exactly this name.
+const char* const Administrator = "Administrator";
+const char* const KeinPasswortHinweis = "\nHat er kein Passwort, lassen Sie das Feld leer.";
 
 // The stored form of a typed password: a salted slow hash, from which no
 // one gets the password back; no password stays the empty text.
@@ -32,6 +38,23 @@ qint64 vereinsnummerAlsZahl()
 }
 
 } // namespace sys_nutzer_offline_detail
+
+bool TFrame_Sys_Nutzer::administratorFreigeben(const QString& name, const QString& gespeichert,
+                                               const QString& aufforderung, const QString& abgelehnt)
+{
+    namespace d = sys_nutzer_offline_detail;
+    // Whoever may log in could otherwise set a new administrator password
+    // and with it switch the delete protection off.
+    if (name != QLatin1String(d::Administrator))
+        return true;
+    MessageService::TextEntry eingabe =
+        messages().askTextEntry(QStringLiteral("Administratorpasswort"),
+                                aufforderung + QString::fromUtf8(d::KeinPasswortHinweis), QString(), true);
+    crypto::SecretWipe wipe(eingabe.text);
+    if (!eingabe.accepted)
+        return false;
+    return gespeichertesPasswortPruefen(NutzerVereinsnummer, gespeichert, eingabe.text, abgelehnt);
+}
 
 qint64 TFrame_Sys_Nutzer::markedUserId() const
 {
@@ -97,12 +120,20 @@ void TFrame_Sys_Nutzer::CornerButton_Benutzerverwaltung_Offline_aendernClick(QOb
         q.close();
         return;
     }
+    const QString name = q.fieldByName(QStringLiteral("nutzer")).toString();
+    const QString gespeichert = q.fieldByName(QStringLiteral("passwort")).toString();
+    q.close();
+    if (!administratorFreigeben(name, gespeichert,
+                                QStringLiteral("Um das Passwort des Nutzers \"Administrator\" zu ändern, geben Sie "
+                                               "bitte sein bisheriges Passwort ein."),
+                                QStringLiteral("Das eingegebene Passwort des Nutzers \"Administrator\" ist nicht "
+                                               "korrekt. Das Passwort wurde nicht geändert.")))
+        return;
     StringGrid_Nutzer_Offline->setEnabled(false);
     Edit_Offline_Nutzername->setEnabled(false);
-    Edit_Offline_Nutzername->setText(q.fieldByName(QStringLiteral("nutzer")).toString());
+    Edit_Offline_Nutzername->setText(name);
     // The stored password is never shown: a change means typing the new one.
     Edit_Offline_Passwort->clear();
-    q.close();
     Rectangle_Benutzerverwaltung_Offline_OK->show();
     Edit_Offline_Passwort->setFocus();
 }
@@ -188,6 +219,18 @@ void TFrame_Sys_Nutzer::CornerButton_Benutzerverwalten_offline_LoeschenClick(QOb
     if (id == 0)
         return;
     const QString name = StringGrid_Nutzer_Offline->cells(0, StringGrid_Nutzer_Offline->selectedRow());
+    Form_DataCon->TabOeffnen(q, QStringLiteral("select nutzer, passwort from nutzer where id = ? and vereinsnummer = ?"),
+                             {id, clubNumberValue(NutzerVereinsnummer)});
+    const bool gefunden = !q.eof();
+    const QString gespeichertName = gefunden ? q.fieldByName(QStringLiteral("nutzer")).toString() : QString();
+    const QString gespeichert = gefunden ? q.fieldByName(QStringLiteral("passwort")).toString() : QString();
+    q.close();
+    if (!administratorFreigeben(gespeichertName, gespeichert,
+                                QStringLiteral("Um den Nutzer \"Administrator\" zu löschen, geben Sie bitte sein "
+                                               "Passwort ein."),
+                                QStringLiteral("Das eingegebene Passwort des Nutzers \"Administrator\" ist nicht "
+                                               "korrekt. Der Nutzer wurde nicht gelöscht.")))
+        return;
     if (messages().ask(QStringLiteral("Möchten Sie den Nutzer \"") + name + QStringLiteral("\" löschen?"),
                        MessageService::Kind::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)

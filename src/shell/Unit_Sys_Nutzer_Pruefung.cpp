@@ -151,6 +151,34 @@ bool TFrame_Sys_Nutzer::lokalePruefung(const QString& vereinsnummer, const QStri
     return ergebnis;
 }
 
+bool TFrame_Sys_Nutzer::gespeichertesPasswortPruefen(const QString& vereinsnummer, const QString& gespeichert,
+                                                     const QString& passwort, const QString& falschMeldung)
+{
+    namespace d = sys_nutzer_pruefung_detail;
+    bool ergebnis = false;
+    QString meldung;
+    try {
+        if (d::zuVieleFehlversuche(meldung)) {
+        } else if (AnmeldpasswortPruefen(gespeichert, passwort, vereinsnummer) == Anmeldpasswort::Falsch) {
+            d::fehlversuch(meldung);
+            meldung = falschMeldung;
+        } else {
+            FehlversuchePasswort = 0;
+            ergebnis = true;
+        }
+    } catch (const AppError&) {
+        // An old-form password that does not decipher under the club's key.
+        ergebnis = false;
+    }
+    if (!ergebnis) {
+        if (meldung.isEmpty())
+            meldung = QStringLiteral("Bei der Nutzerüberprüfung ist ein Fehler aufgetreten. Bitte führen Sie die "
+                                     "Funktion nochmals aus (Code 5298).");
+        messages().showMessage(meldung);
+    }
+    return ergebnis;
+}
+
 bool TFrame_Sys_Nutzer::PaPruef_Server(const QString& S_Ueber_Vernum, const QString& S_Ueber_nu,
                                        const QString& S_Ueber_pa,
                                        const QString& S_SchluesselServerPruefwert_Wenn_Leer_aus_Datenbank)

@@ -2,6 +2,7 @@
 
 #include "test_start_fixture.h"
 
+#include "documents/Unit_Doku_Einstellungen.h"
 #include "platform/AppError.h"
 #include "platform/crypto/PasswordHash.h"
 #include "platform/sql/Database.h"
@@ -9,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
+#include <optional>
 
 namespace {
 
@@ -329,4 +331,246 @@ TEST_F(NutzerverwaltungTest, EveryPasswordFieldIsMaskedWhileItIsTyped)
         zeigen->click();
         EXPECT_EQ(feld->echoMode(), QLineEdit::Password);
     }
+}
+
+namespace {
+
+// The user "Administrator" beside two others; his password is the one that
+// the document store's delete protection asks for.
+class AdministratorTest : public NutzerverwaltungTest {
+protected:
+    void SetUp() override
+    {
+        NutzerverwaltungTest::SetUp();
+        nutzerAnlegen(47110, QStringLiteral("Erika Kasse"), QStringLiteral("geheim-123"));
+        nutzerAnlegen(47110, QStringLiteral("Administrator"), QStringLiteral("admin-789"));
+        nutzerAnlegen(47110, QStringLiteral("Max Muster"), QStringLiteral("max"));
+        oeffnen();
+        codesBeginnen();
+    }
+
+    void codesBeginnen()
+    {
+        env->messages().texts.clear();
+        env->messages().messagesShown.clear();
+        env->waits.clear();
+        codes.clear();
+    }
+
+    // Every row of the table, to see that nothing changed.
+    QString tabelle() const
+    {
+        return env->db()
+            .scalar(QStringLiteral("select group_concat(id || '|' || nutzer || '|' || passwort, char(10)) from "
+                                   "(select * from nutzer order by id)"))
+            .toString();
+    }
+
+    void aendern(const QString& name)
+    {
+        markieren(name);
+        n->CornerButton_Benutzerverwaltung_Offline_aendern->click();
+    }
+
+    void loeschen(const QString& name)
+    {
+        markieren(name);
+        n->CornerButton_Benutzerverwalten_offline_Loeschen->click();
+    }
+
+    static QString aenderungAbgelehnt()
+    {
+        return QStringLiteral("Das eingegebene Passwort des Nutzers \"Administrator\" ist nicht korrekt. Das Passwort "
+                              "wurde nicht geändert.");
+    }
+    static QString loeschungAbgelehnt()
+    {
+        return QStringLiteral("Das eingegebene Passwort des Nutzers \"Administrator\" ist nicht korrekt. Der Nutzer "
+                              "wurde nicht gelöscht.");
+    }
+};
+
+} // namespace
+
+TEST_F(AdministratorTest, TheAdministratorsPasswordIsAskedBeforeItIsChangedOrTheUserDeleted)
+{
+    const QString aenderungFrage = QStringLiteral("Um das Passwort des Nutzers \"Administrator\" zu ändern, geben Sie "
+                                                  "bitte sein bisheriges Passwort ein.\nHat er kein Passwort, lassen "
+                                                  "Sie das Feld leer.");
+    const QString loeschFrage = QStringLiteral("Um den Nutzer \"Administrator\" zu löschen, geben Sie bitte sein "
+                                               "Passwort ein.\nHat er kein Passwort, lassen Sie das Feld leer.");
+    struct Fall {
+        const char* name;
+        bool loeschen;
+        std::optional<QString> eingabe; // none: the prompt is cancelled
+        QStringList meldungen;           // after the prompt
+        int fehlversuche;                // from 3
+        QList<int> waits;
+    };
+    const QString falsch = QStringLiteral("admin-78");
+    const QString richtig = QStringLiteral("admin-789");
+    const QString frage = QStringLiteral("Möchten Sie den Nutzer \"Administrator\" löschen?");
+    const Fall faelle[] = {
+        {"change, wrong", false, falsch, {aenderungAbgelehnt()}, 4, {2000}},
+        {"change, other case", false, QStringLiteral("Admin-789"), {aenderungAbgelehnt()}, 4, {2000}},
+        {"change, empty", false, QString(), {aenderungAbgelehnt()}, 4, {2000}},
+        {"change, cancelled", false, std::nullopt, {}, 3, {}},
+        {"change, right", false, richtig, {}, 0, {}},
+        {"delete, wrong", true, falsch, {loeschungAbgelehnt()}, 4, {2000}},
+        {"delete, cancelled", true, std::nullopt, {}, 3, {}},
+        {"delete, right", true, richtig, {frage}, 0, {}},
+    };
+    const QString vorher = tabelle();
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        oeffnen();
+        codesBeginnen();
+        env->messages().prompts.clear();
+        env->messages().promptMasked.clear();
+        env->messages().promptCaptions.clear();
+        FehlversuchePasswort = 3;
+        AktNutzer = QStringLiteral("Erika Kasse");
+        env->messages().textAnswers = {f.eingabe};
+        // the delete question is answered No: the prompt alone deletes nothing
+        env->messages().answers = {QMessageBox::No};
+
+        if (f.loeschen)
+            loeschen(QStringLiteral("Administrator"));
+        else
+            aendern(QStringLiteral("Administrator"));
+
+        EXPECT_EQ(env->messages().prompts, QStringList{f.loeschen ? loeschFrage : aenderungFrage});
+        EXPECT_EQ(env->messages().promptMasked, std::vector<bool>{true});
+        EXPECT_EQ(env->messages().promptCaptions, QStringList{QStringLiteral("Administratorpasswort")});
+        EXPECT_EQ(env->messages().texts.mid(1), f.meldungen);
+        EXPECT_EQ(FehlversuchePasswort, f.fehlversuche);
+        EXPECT_EQ(env->waits, f.waits);
+        EXPECT_FALSE(programmBeendet());
+        // the check is no login: the user who opened the administration stays
+        EXPECT_EQ(AktNutzer, QStringLiteral("Erika Kasse"));
+        EXPECT_EQ(tabelle(), vorher);
+        // only the right password opens the entry for the new one
+        const bool offen = !f.loeschen && f.eingabe == richtig;
+        EXPECT_EQ(eingabemodus(), offen);
+        if (offen) {
+            EXPECT_EQ(n->Edit_Offline_Nutzername->text(), QStringLiteral("Administrator"));
+        }
+    }
+}
+
+TEST_F(AdministratorTest, TheRightPasswordLetsTheChangeAndTheDeleteGoOn)
+{
+    // a new password, which the delete protection then asks for
+    Form_DataCon->VariablenSetzen(Q_INT64_C(2401000047110), true);
+    ASSERT_EQ(AdministratorPasswortPruefen(nullptr, QStringLiteral("admin-789")), 0);
+    env->messages().textAnswers = {QStringLiteral("admin-789")};
+    aendern(QStringLiteral("Administrator"));
+    n->Edit_Offline_Passwort->setText(QStringLiteral("neu-456"));
+    n->CornerButton_Benutzerverwaltung_Offline_OK->click();
+    EXPECT_FALSE(eingabemodus());
+    EXPECT_EQ(AdministratorPasswortPruefen(nullptr, QStringLiteral("admin-789")), 1);
+    EXPECT_EQ(AdministratorPasswortPruefen(nullptr, QStringLiteral("neu-456")), 0);
+
+    // deleted with the new one, after its own question; then a new
+    // "Administrator" may be created
+    env->messages().textAnswers = {QStringLiteral("neu-456")};
+    env->messages().answers = {QMessageBox::Yes};
+    loeschen(QStringLiteral("Administrator"));
+    EXPECT_EQ(nutzerNamen(47110), (QStringList{QStringLiteral("Erika Kasse"), QStringLiteral("Max Muster")}));
+    EXPECT_EQ(env->messages().questions.size(), 1u);
+    neu(QStringLiteral("Administrator"), QStringLiteral("anders"));
+    EXPECT_EQ(nutzerNamen(47110),
+              (QStringList{QStringLiteral("Erika Kasse"), QStringLiteral("Max Muster"), QStringLiteral("Administrator")}));
+    EXPECT_EQ(AdministratorPasswortPruefen(nullptr, QStringLiteral("anders")), 0);
+    ASSERT_EQ(env->messages().prompts.size(), 2);
+    EXPECT_EQ(env->messages().texts,
+              (QStringList{env->messages().prompts[0], env->messages().prompts[1],
+                           QStringLiteral("Möchten Sie den Nutzer \"Administrator\" löschen?")}));
+    EXPECT_EQ(FehlversuchePasswort, 0);
+}
+
+TEST_F(AdministratorTest, ASecondAdministratorIsRefusedAsADuplicateName)
+{
+    const QString vorher = tabelle();
+    neu(QStringLiteral("Administrator"), QStringLiteral("meins"));
+    EXPECT_EQ(env->messages().texts,
+              QStringList{QStringLiteral("Es ist bereits ein Nutzer mit diesem Namen angelegt. Bitte wählen Sie "
+                                         "einen anderen Nutzernamen aus.")});
+    EXPECT_EQ(tabelle(), vorher);
+}
+
+TEST_F(AdministratorTest, OtherUsersAreChangedAndDeletedWithoutThePrompt)
+{
+    // Names that only look like it are other users: the delete protection
+    // asks for the password of exactly "Administrator".
+    nutzerAnlegen(47110, QStringLiteral("administrator"), QStringLiteral("a"));
+    nutzerAnlegen(47110, QStringLiteral("Administrator "), QStringLiteral("b"));
+    oeffnen();
+    for (const char* name : {"Erika Kasse", "administrator", "Administrator "}) {
+        SCOPED_TRACE(name);
+        aendern(QString::fromUtf8(name));
+        EXPECT_TRUE(eingabemodus());
+        n->Edit_Offline_Passwort->setText(QStringLiteral("neu"));
+        n->CornerButton_Benutzerverwaltung_Offline_OK->click();
+        EXPECT_TRUE(anmeldbar(QString::fromUtf8(name), QStringLiteral("neu")));
+    }
+    for (const char* name : {"Max Muster", "administrator", "Administrator "}) {
+        SCOPED_TRACE(name);
+        env->messages().answers = {QMessageBox::Yes};
+        loeschen(QString::fromUtf8(name));
+        EXPECT_FALSE(nutzerNamen(47110).contains(QString::fromUtf8(name)));
+    }
+    EXPECT_TRUE(env->messages().prompts.isEmpty());
+    EXPECT_EQ(env->messages().questions.size(), 3u);
+    EXPECT_EQ(nutzerNamen(47110), (QStringList{QStringLiteral("Erika Kasse"), QStringLiteral("Administrator")}));
+}
+
+TEST_F(AdministratorTest, AnAdministratorWithoutPasswordPassesWithAnEmptyEntry)
+{
+    env->db().exec(QStringLiteral("update nutzer set passwort = '' where nutzer = 'Administrator'"));
+    const QString vorher = tabelle();
+    env->messages().textAnswers = {QStringLiteral("admin-789")};
+    aendern(QStringLiteral("Administrator"));
+    EXPECT_FALSE(eingabemodus());
+    EXPECT_EQ(env->messages().messagesShown, QStringList{aenderungAbgelehnt()});
+    EXPECT_EQ(FehlversuchePasswort, 1);
+
+    env->messages().textAnswers = {QString()};
+    aendern(QStringLiteral("Administrator"));
+    EXPECT_TRUE(eingabemodus());
+    EXPECT_EQ(FehlversuchePasswort, 0);
+    EXPECT_EQ(tabelle(), vorher);
+}
+
+TEST_F(AdministratorTest, TheSixthAttemptAfterFiveWrongPasswordsEndsTheProgram)
+{
+    const QString vorher = tabelle();
+    FehlversuchePasswort = 0;
+    for (int i = 1; i <= 5; ++i) {
+        codesBeginnen();
+        env->messages().textAnswers = {QStringLiteral("falsch")};
+        if (i % 2)
+            aendern(QStringLiteral("Administrator"));
+        else
+            loeschen(QStringLiteral("Administrator"));
+        EXPECT_EQ(env->messages().messagesShown, QStringList{i % 2 ? aenderungAbgelehnt() : loeschungAbgelehnt()});
+        EXPECT_EQ(FehlversuchePasswort, i);
+        EXPECT_FALSE(programmBeendet());
+    }
+    // a cancelled prompt is no attempt
+    env->messages().textAnswers = {std::nullopt};
+    aendern(QStringLiteral("Administrator"));
+    EXPECT_FALSE(programmBeendet());
+
+    // even the right password does not help any more
+    codesBeginnen();
+    env->messages().textAnswers = {QStringLiteral("admin-789")};
+    aendern(QStringLiteral("Administrator"));
+    EXPECT_EQ(env->messages().messagesShown,
+              QStringList{QStringLiteral("Das Programm wird beendet, da das Passwort mehrmals falsch eingegeben wurde.")});
+    EXPECT_EQ(env->waits, QList<int>{3000});
+    EXPECT_EQ(codes, (QList<qint64>{10001, 10000, 100}));
+    EXPECT_TRUE(LoginLimitReached);
+    EXPECT_FALSE(eingabemodus());
+    EXPECT_EQ(tabelle(), vorher);
 }
