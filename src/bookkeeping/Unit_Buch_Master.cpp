@@ -609,7 +609,7 @@ void TFrame_Buch_Master::ListenUndBankVerbinden()
     bank->setColumnHidden(6, true);
     QObject::connect(bank, &QTableWidget::currentCellChanged, this, [this](int zeile, int, int vorher, int) {
         if (zeile != vorher)
-            StringGrid_BankSelChanged(StringGrid_Bank);
+            StringGrid_BankZeileGewechselt();
     });
     PopupMenuBank = new QMenu(bank);
     PopupMenuBank->setObjectName(QStringLiteral("PopupMenuBank"));

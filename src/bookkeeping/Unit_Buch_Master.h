@@ -57,6 +57,10 @@ public:
     void EingabeMerken();
     // True when the entry holds data typed (or receipts attached) since.
     bool EingabeGetippt() const;
+    // True when nothing typed or attached would be lost, or when the user
+    // agrees to lose it: Escape and the choice of another bank line ask
+    // the same.
+    bool EingabeVerwerfenBestaetigt();
     void SpeichernNachRueckfrage(int antwort);
     // Enter in the last field of the walk (remark, last share, cost centre)
     // asks whether to save; that Enter moves the focus no further.
@@ -184,6 +188,10 @@ public:
     void BildschirmBereitenStartBank();
     void BankGridfuellen();
     void StringGrid_BankSelChanged(QObject* sender);
+    // Another line chosen in the bank list (click or key): prepared at
+    // once, or, when the booking of the line under way holds typed data or
+    // receipts, after the question; "Nein" selects that line again.
+    void StringGrid_BankZeileGewechselt();
     void Bankimport_BankZeileAktualisieren_NeueBuchung();
     void SB_Bankpos_manuellClick(QObject* sender);
     void BankzeileManuellAusfuehren(int antwort);
@@ -405,6 +413,14 @@ private:
     QList<QWidget*> m_eingabefolge;
     // The fields as the program last filled them for the booking under way.
     EntrySnapshot m_eingabeBeimStart;
+    // The bank line the entry was last prepared for (-1: none).
+    int m_bankzeileInArbeit = -1;
+    // The question on another bank line waits until the click or key that
+    // chose it is done.
+    bool m_bankwechselFrage = false;
+    void BankzeileWechselFragen();
+    // The remark from the chosen source (history, payee or purpose).
+    void BemerkungAusQuelle(const QString& text);
     // What the top panel has grown by for the direct key-figure block.
     int m_direktZuschlag = 0;
 };

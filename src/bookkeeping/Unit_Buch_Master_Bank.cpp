@@ -8,6 +8,7 @@
 #include "costs/Unit_Kosten_Auswahl.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "documents/Unit_Doku_Master.h"
 #include "evaluation/Unit_Buch_Bank.h"
 #include "platform/sql/Database.h"
 #include "platform/sql/Dataset.h"
@@ -119,6 +120,7 @@ void TFrame_Buch_Master::BankGridfuellen()
         EingabefelderLeeren();
         UStBlockUmschalten(false);
         EingabefelderSperren(true);
+        m_bankzeileInArbeit = -1;
         EingabeMerken();
         return;
     }
@@ -139,6 +141,7 @@ void TFrame_Buch_Master::StringGrid_BankSelChanged(QObject*)
     const int zeile = g->selectedRow();
     if (g->rowCount() == 0 || zeile < 0 || g->cells(d::C_ID, zeile).isEmpty())
         return;
+    m_bankzeileInArbeit = zeile;
     if (g->cells(d::C_Status, zeile) == d::kVerbucht) {
         RectBuchungen->hide();
         SB_Buch_Speichern->setEnabled(false);
@@ -203,6 +206,42 @@ void TFrame_Buch_Master::StringGrid_BankSelChanged(QObject*)
     EingabefelderSperren(false);
     TextBeenden->setText(QStringLiteral("Erfassung abbrechen"));
     EingabeMerken();
+}
+
+void TFrame_Buch_Master::StringGrid_BankZeileGewechselt()
+{
+    if (m_bankwechselFrage)
+        return;
+    const int zeile = StringGrid_Bank->selectedRow();
+    // The line under way chosen again keeps what is typed for it.
+    if (zeile == m_bankzeileInArbeit)
+        return;
+    if (m_bankzeileInArbeit < 0 || !EingabeGetippt()) {
+        StringGrid_BankSelChanged(StringGrid_Bank);
+        return;
+    }
+    // Asked in the middle of the click, the list would still select the
+    // clicked line after "Nein"; asked once it is done, the line under way
+    // is selected again.
+    m_bankwechselFrage = true;
+    QMetaObject::invokeMethod(this, [this] { BankzeileWechselFragen(); }, Qt::QueuedConnection);
+}
+
+void TFrame_Buch_Master::BankzeileWechselFragen()
+{
+    m_bankwechselFrage = false;
+    TStringGrid* g = StringGrid_Bank;
+    // Back on the line under way, or the entry ended meanwhile.
+    if (g->selectedRow() == m_bankzeileInArbeit || Rec_Bankinfos->isHidden())
+        return;
+    if (!EingabeVerwerfenBestaetigt()) {
+        buch_master_bank_detail::stillWaehlen(g, m_bankzeileInArbeit);
+        return;
+    }
+    // Receipts attached for the dropped booking do not go to the next one.
+    if (Frame_Doku_Master && Frame_Doku_Master->TempDokumenteVorhanden())
+        Frame_Doku_Master->TempModulIDLoeschen(false);
+    StringGrid_BankSelChanged(g);
 }
 
 qint64 TFrame_Buch_Master::BankVorschlagSuchen(const QString& empfaenger, const QString& zweck, const QString& betrag)
@@ -371,18 +410,25 @@ void TFrame_Buch_Master::Men_DetailsClick(QObject*)
 
 void TFrame_Buch_Master::RB_Bemerkung_HistorieClick(QObject*)
 {
-    EditBemerkung->setText(BemerkungHistorie);
+    BemerkungAusQuelle(BemerkungHistorie);
 }
 
 void TFrame_Buch_Master::RB_Bemerkung_BeguenstigterClick(QObject*)
 {
-    EditBemerkung->setText(StringGrid_Bank->cells(buch_master_bank_detail::C_Empaenger, StringGrid_Bank->selectedRow()));
+    BemerkungAusQuelle(StringGrid_Bank->cells(buch_master_bank_detail::C_Empaenger, StringGrid_Bank->selectedRow()));
 }
 
 void TFrame_Buch_Master::RB_Bemerkung_VerwendungszweckClick(QObject*)
 {
-    EditBemerkung->setText(
-        StringGrid_Bank->cells(buch_master_bank_detail::C_Verwendung, StringGrid_Bank->selectedRow()));
+    BemerkungAusQuelle(StringGrid_Bank->cells(buch_master_bank_detail::C_Verwendung, StringGrid_Bank->selectedRow()));
+}
+
+void TFrame_Buch_Master::BemerkungAusQuelle(const QString& text)
+{
+    EditBemerkung->setText(text);
+    // The program fills the remark from the chosen source, as it does for
+    // every following line: nothing typed is lost when it goes.
+    m_eingabeBeimStart[EntryField::Bemerkung] = EditBemerkung->text();
 }
 
 // ---------------------------------------------------------------- the bank screen's panels

@@ -320,21 +320,26 @@ bool TFrame_Buch_Master::EingabeGetippt() const
     return Frame_Doku_Master && Frame_Doku_Master->TempDokumenteVorhanden();
 }
 
+bool TFrame_Buch_Master::EingabeVerwerfenBestaetigt()
+{
+    if (!EingabeGetippt())
+        return true;
+    const bool aenderung = Bearbeitungsmodus == 2;
+    const auto antwort = messages().ask(
+        aenderung ? QStringLiteral("Die Änderungen an dieser Buchung wurden noch nicht gespeichert.\r\r"
+                                   "Möchten Sie die Änderung abbrechen? Ihre Eingaben gehen dann verloren.")
+                  : QStringLiteral("Diese Buchung wurde noch nicht gespeichert.\r\r"
+                                   "Möchten Sie die Erfassung abbrechen? Ihre Eingaben gehen dann verloren."),
+        MessageService::Kind::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return antwort == QMessageBox::Yes;
+}
+
 void TFrame_Buch_Master::ErfassungMitEscapeBeenden()
 {
     // Escape is soon pressed by mistake; the button says what it does. An
     // open split asks its own question.
-    if (SplittRestbetrag.isZero() && EingabeGetippt()) {
-        const bool aenderung = Bearbeitungsmodus == 2;
-        const auto antwort = messages().ask(
-            aenderung ? QStringLiteral("Die Änderungen an dieser Buchung wurden noch nicht gespeichert.\r\r"
-                                       "Möchten Sie die Änderung abbrechen? Ihre Eingaben gehen dann verloren.")
-                      : QStringLiteral("Diese Buchung wurde noch nicht gespeichert.\r\r"
-                                       "Möchten Sie die Erfassung abbrechen? Ihre Eingaben gehen dann verloren."),
-            MessageService::Kind::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (antwort != QMessageBox::Yes)
-            return;
-    }
+    if (SplittRestbetrag.isZero() && !EingabeVerwerfenBestaetigt())
+        return;
     SB_Erfass_BeendenClick(SB_Erfass_Beenden);
 }
 

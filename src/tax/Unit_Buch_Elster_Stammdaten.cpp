@@ -567,8 +567,10 @@ void TFrame_Buch_Elster_Stammdaten::BT_ZertladenClick()
 
 void TFrame_Buch_Elster_Stammdaten::ED_EL_U_BezeichnungExit(QObject* sender)
 {
-    if (auto* e = dynamic_cast<QLineEdit*>(sender))
-        e->setText(QString::fromUtf8(Form_DataCon->SonderzeichenmitLeerentfernen(e->text())));
+    // An umlaut becomes two letters: what the field's length then cuts off
+    // is named, since the cut text goes to the tax office.
+    if (auto* e = dynamic_cast<TEdit*>(sender))
+        e->setRewrittenText(QString::fromUtf8(Form_DataCon->SonderzeichenmitLeerentfernen(e->text())));
 }
 
 void TFrame_Buch_Elster_Stammdaten::SB_HelpClick(QObject* sender)

@@ -1,7 +1,8 @@
 // Writes pictures of the booking list with its markers and balance strip
 // in both editions, of a search hit, of a change under way, of
-// bank-assisted entry with a proposal and of the split text of the
-// cost-centre field. Run with the folder for the pictures as
+// bank-assisted entry with a proposal and with its line kept after the
+// question on another, and of the split text of the cost-centre field.
+// Run with the folder for the pictures as
 // KVR_ANSICHT_ORDNER; without it nothing is written.
 
 #include "BuchungsFixture.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTest>
 
 namespace {
 
@@ -98,7 +100,15 @@ TEST_F(ListenAnsicht, Bilder)
         bild(QStringLiteral("bank_vorschlag_%1").arg(QLatin1String(programm)));
         b->RB_Bemerkung_Verwendungszweck->click();
         bild(QStringLiteral("bank_verwendungszweck_%1").arg(QLatin1String(programm)));
+        // Another line chosen with a remark typed, and "Nein" to the question.
+        tippen(b->EditBemerkung, QStringLiteral("Hallenmiete Februar, 2 Termine"));
+        b->StringGrid_Bank->selectRow(2);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !env->messages().questions.empty(); }));
+        bild(QStringLiteral("bank_zeile_bleibt_%1").arg(QLatin1String(programm)));
+        env->messages().questions.clear();
+        env->messages().answers.assign({QMessageBox::Yes});
         b->StringGrid_Bank->selectRow(0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !env->messages().questions.empty(); }));
         bild(QStringLiteral("bank_verbucht_%1").arg(QLatin1String(programm)));
         b->SB_Erfass_BeendenClick(nullptr);
 

@@ -1,12 +1,18 @@
 // Bank-assisted entry: the bank lines of the account, the proposal from
 // the most recent similar line booked before, its drop rules, the remark
-// sources, the move to the next open line and the marking by hand.
+// sources, the move to the next open line, the question before another line
+// drops what was typed, and the marking by hand.
 
 #include "BuchungsFixture.h"
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/sql/Database.h"
+#include "shell/Unit_Master.h"
+
+#include <QApplication>
+#include <QTest>
+#include <functional>
 
 namespace {
 
@@ -289,6 +295,101 @@ TEST_F(BankTest, ASplitKeepsTheLineUntilTheRemainderIsZero)
                                   "where d.id = 1"))
                   .toDouble(),
               40.0);
+}
+
+// Another line chosen by click or key drops the booking typed for the line
+// under way only after the question Escape asks; "Nein" keeps line and data.
+TEST_F(BankTest, AnotherLineAsksBeforeTypedDataIsLost)
+{
+    buchungsbildschirm();
+    Form_Master->show();
+    QApplication::setActiveWindow(Form_Master);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form_Master));
+    const QString kFrage = QStringLiteral("Diese Buchung wurde noch nicht gespeichert.\r\rMöchten Sie die Erfassung "
+                                          "abbrechen? Ihre Eingaben gehen dann verloren.");
+    const auto beleg = [this] {
+        // A stored document assigned to the entry: given back when the entry is dropped.
+        env->db().exec(QStringLiteral("insert into dokumente (id, actionflag, vereinsstamm_id, zaehler, dateiname, "
+                                      "dateiname_server, modul_id, zahlungsdatum) values (9, 'T', ?, 1, 'a.pdf', "
+                                      "'a.pdf', 'TEMP', '2024-04-02')"),
+                       {AktVereinsstammID});
+    };
+    const struct {
+        const char* name;
+        std::function<void()> tun;
+        bool frage;
+    } faelle[] = {
+        {"nichts getippt", [] {}, false},
+        {"durch die Felder", [this] { tippen(b->EditGegenkonto, QString()); }, false},
+        {"Gegenkonto", [this] { tippen(b->EditGegenkonto, QStringLiteral("205")); }, true},
+        {"Bemerkung", [this] { tippen(b->EditBemerkung, QStringLiteral("Strom April")); }, true},
+        {"Beleg angehängt", beleg, true},
+        // The remark from a source is the program's, as for every line.
+        {"Bemerkung aus dem Verwendungszweck", [this] { b->RB_Bemerkung_Verwendungszweck->click(); }, false},
+    };
+    const struct {
+        const char* name;
+        std::function<void(int zeile)> waehlen;
+    } wege[] = {
+        {"Klick",
+         [this](int zeile) {
+             const QRect r = g()->visualRect(g()->model()->index(zeile, 2));
+             QTest::mouseClick(g()->viewport(), Qt::LeftButton, {}, r.center());
+         }},
+        {"Pfeiltaste",
+         [this](int zeile) {
+             g()->setFocus();
+             QTest::keyClick(g(), zeile > g()->selectedRow() ? Qt::Key_Down : Qt::Key_Up);
+         }},
+    };
+    for (const auto& w : wege) {
+        for (const auto& f : faelle) {
+            SCOPED_TRACE(std::string(w.name) + " / " + f.name);
+            env->db().exec(QStringLiteral("delete from bankdaten"));
+            env->db().exec(QStringLiteral("delete from dokumente"));
+            zeile(1, QStringLiteral("2024-04-02"), -30, QStringLiteral("Stadtwerke"), QStringLiteral("Strom"),
+                  QStringLiteral("offen"));
+            zeile(2, QStringLiteral("2024-04-03"), 25, QStringLiteral("Meier"), QStringLiteral("Beitrag"),
+                  QStringLiteral("offen"));
+            b->RB_Bemerkung_Historie->setChecked(true);
+            starten();
+            ASSERT_EQ(g()->selectedRow(), 0);
+            f.tun();
+            const QString gegenkonto = b->EditGegenkonto->text();
+            const QString bemerkung = b->EditBemerkung->text();
+            const QString belege = QStringLiteral("select count(*) from dokumente where actionflag = 'T'");
+            const int angehaengt = wert(belege).toInt();
+            if (f.frage) {
+                // No (preselected) keeps the line under way and what was typed.
+                w.waehlen(1);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !env->messages().questions.empty(); }));
+                ASSERT_EQ(env->messages().questions.size(), 1u);
+                EXPECT_EQ(env->messages().questions[0].text, kFrage);
+                EXPECT_EQ(env->messages().questions[0].defaultButton, QMessageBox::No);
+                EXPECT_EQ(g()->selectedRow(), 0);
+                const QModelIndexList markiert = g()->selectionModel()->selectedIndexes();
+                EXPECT_FALSE(markiert.isEmpty());
+                EXPECT_TRUE(std::all_of(markiert.begin(), markiert.end(), [](const QModelIndex& i) { return i.row() == 0; }));
+                EXPECT_EQ(b->EditBetrag->text(), QStringLiteral("-30,00"));
+                EXPECT_EQ(b->EditGegenkonto->text(), gegenkonto);
+                EXPECT_EQ(b->EditBemerkung->text(), bemerkung);
+                EXPECT_EQ(wert(belege).toInt(), angehaengt);
+                meldungenLeeren();
+                env->messages().answers.push_back(QMessageBox::Yes);
+            }
+            w.waehlen(1);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return b->EditBetrag->text() == QStringLiteral("+25,00"); }));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(env->messages().questions.size(), f.frage ? 1u : 0u);
+            EXPECT_EQ(g()->selectedRow(), 1);
+            EXPECT_EQ(b->EditGegenkonto->text(), QString());
+            // The receipt of the dropped booking goes back to the unassigned
+            // documents; it is not the next booking's.
+            EXPECT_EQ(wert(belege).toInt(), 0);
+            env->messages().answers.clear();
+        }
+    }
+    Form_Master->hide();
 }
 
 TEST_F(BankTest, ALineIsMarkedManualAfterTheQuestion)

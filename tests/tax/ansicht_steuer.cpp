@@ -13,10 +13,12 @@
 #include "shell/Unit_Sys_ChangeFonts.h"
 #include "shell/Unit_Sys_Meldung_Form.h"
 #include "tax/Unit_Buch_EUER.h"
+#include "tax/Unit_Buch_Elster_Stammdaten.h"
 #include "tax/Unit_Buch_USt.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QTest>
 
 namespace {
 
@@ -169,6 +171,18 @@ TEST_F(SteuerAnsicht, Bilder)
     QApplication::processEvents();
     Form_Sys_Meldungen->grab().save(ordner + QStringLiteral("/hinweis_anlage_euer.png"));
     Form_Sys_Meldungen->hide();
+
+    // ELSTER master data: the kind of business left with an umlaut that
+    // pushes its end past the field's length.
+    QApplication::setActiveWindow(Form_Master);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form_Master));
+    TFrame_Buch_Elster_Stammdaten* e = Frame_Buch_Elster_Stammdaten;
+    e->Bildschirmbereiten_ElsterStamm();
+    e->Edit_Art_Betrieb->setFocus();
+    e->Edit_Art_Betrieb->setText(QStringLiteral("Gemeinnütziger Förde"));
+    e->ED_EL_U_Telefon->setFocus();
+    bild(QStringLiteral("klein_elster_stammdaten_gekuerzt"));
+    e->CB_Aenderung_AbbrechenClick();
 }
 
 } // namespace

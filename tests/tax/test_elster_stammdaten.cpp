@@ -15,8 +15,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -448,4 +450,81 @@ TEST_F(ElsterStammTest, NamesAndAddressesAreCleanedWhenLeft)
     EXPECT_EQ(s().ED_EL_U_Plz->text(), QStringLiteral("77815")) << "digits only, five at most";
     s().ED_EL_B_Plz->setText(QStringLiteral("A-1010"));
     EXPECT_EQ(s().ED_EL_B_Plz->text(), QStringLiteral("A-101"));
+}
+
+// An umlaut becomes two letters when the field is left: what the field's
+// length then cuts off is named under it, as for text typed or pasted, since
+// the cut text is printed and sent to the tax office.
+TEST_F(ElsterStammTest, WhatTheCleaningPushesPastTheFieldsLengthIsNamed)
+{
+    Form_Master->show();
+    QApplication::setActiveWindow(Form_Master);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form_Master));
+    s().Bildschirmbereiten_ElsterStamm();
+    const auto hinweis = [] { return Form_Master->findChild<QLabel*>(QStringLiteral("kvrEingabeHinweis")); };
+    const auto hinweisText = [&hinweis]() -> QString {
+        QLabel* h = hinweis();
+        return h && h->isVisible() ? h->text() : QString();
+    };
+    const auto gekuerzt = [](int laenge, const QString& ende) {
+        return QStringLiteral("Hier sind höchstens %1 Zeichen möglich; das Ende \"%2\" wurde nicht übernommen.")
+            .arg(laenge)
+            .arg(ende);
+    };
+    struct Fall {
+        QString name;
+        TEdit* feld;
+        QString getippt;
+        QString danach;
+        QString hinweis; // empty: none
+    };
+    std::vector<Fall> faelle = {
+        {QStringLiteral("Art des Betriebes"), s().Edit_Art_Betrieb, QStringLiteral("Gemeinnütziger Förde"),
+         QStringLiteral("Gemeinnuetziger Foer"), gekuerzt(20, QStringLiteral("de"))},
+        {QStringLiteral("Zusatz Haus Nr."), s().ED_EL_U_Hausnr_Zusatz, QStringLiteral("Rückgebäude über dem Höfchen Nr. 2"),
+         QStringLiteral("Rueckgebaeude ueber dem Hoefchen Nr"), gekuerzt(35, QStringLiteral(". 2"))},
+        {QStringLiteral("passt"), s().ED_EL_U_Nachname, QStringLiteral("Müller & Söhne"),
+         QStringLiteral("Mueller  Soehne"), QString()},
+        {QStringLiteral("passt genau"), s().Edit_Art_Betrieb, QStringLiteral("Sportstätte Süd"),
+         QStringLiteral("Sportstaette Sued"), QString()},
+    };
+    // Every cleaned field, filled to its length with an umlaut last.
+    const struct {
+        TEdit* feld;
+        int laenge;
+    } gereinigt[] = {
+        {s().ED_EL_U_Bezeichnung, 150}, {s().ED_EL_U_Nachname, 150},       {s().ED_EL_U_Vorname, 150},
+        {s().ED_EL_U_Strasse, 150},     {s().ED_EL_U_Hausnr_Zusatz, 35},    {s().ED_EL_U_Zusatzanschrift, 150},
+        {s().ED_EL_U_Ort, 150},         {s().ED_EL_B_Bezeichnung, 150},     {s().ED_EL_B_Nachname, 150},
+        {s().ED_EL_B_Vorname, 35},      {s().ED_EL_B_Strasse, 150},         {s().ED_EL_B_Hausnr_Zusatz, 35},
+        {s().ED_EL_B_Zusatzanschrift, 150}, {s().ED_EL_B_Ort, 150},         {s().Edit_Art_Betrieb, 20},
+    };
+    for (const auto& g : gereinigt)
+        faelle.push_back({g.feld->objectName(), g.feld, QString(g.laenge - 1, u'x') + QStringLiteral("ö"),
+                          QString(g.laenge - 1, u'x') + u'o', gekuerzt(g.laenge, QStringLiteral("e"))});
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name.toStdString());
+        if (QLabel* h = hinweis())
+            h->hide();
+        f.feld->setFocus();
+        f.feld->setText(f.getippt);
+        ASSERT_EQ(f.feld->text(), f.getippt) << "the text fits as typed";
+        s().ED_EL_U_Telefon->setFocus();
+        EXPECT_EQ(f.feld->text().toStdString(), f.danach.toStdString());
+        EXPECT_EQ(hinweisText().toStdString(), f.hinweis.toStdString());
+    }
+    // Fields that are not cleaned keep what they were given.
+    s().ED_EL_U_Email->setFocus();
+    s().ED_EL_U_Email->setText(QStringLiteral("kasse@förderverein.de"));
+    s().ED_EL_U_Telefon->setFocus();
+    EXPECT_EQ(s().ED_EL_U_Email->text(), QStringLiteral("kasse@förderverein.de"));
+
+    // The hint goes with the sheet.
+    s().Edit_Art_Betrieb->setFocus();
+    s().Edit_Art_Betrieb->setText(QStringLiteral("Gemeinnütziger Förde"));
+    s().ED_EL_U_Telefon->setFocus();
+    ASSERT_FALSE(hinweisText().isEmpty());
+    s().CB_Aenderung_AbbrechenClick();
+    EXPECT_EQ(hinweisText(), QString());
+    Form_Master->hide();
 }

@@ -251,8 +251,9 @@ QColor readOnlyFieldText();
 // program, and the maximum length (QLineEdit's) cuts it afterwards, always
 // between two characters (cutText). A typed character that the set or the
 // full field refuses is named in a short hint under the field; so is what
-// the set or the length leaves out of text pasted or dropped into it (text
-// the program sets is taken silently).
+// the set or the length leaves out of text pasted or dropped into it, and
+// out of the user's text as the program rewrites it (setRewrittenText); text
+// the program sets otherwise is taken silently.
 //
 // A set that holds the decimal comma makes a number field (amounts, rates,
 // shares); the signs it lists can be typed. A number field never
@@ -274,6 +275,11 @@ public:
     // Drops the characters outside the set first, then cuts to the maximum
     // length (the line edit alone would cut first).
     void setText(const QString& text);
+    // The user's text as the program rewrote it (cleaned when the field is
+    // left): taken as setText takes it, and what the set or the length leaves
+    // out of it is named under the field, as for pasted text. A number field
+    // takes it by its own rule.
+    void setRewrittenText(const QString& text);
     // Allowed characters; empty allows every character.
     void setFilterChar(const QString& chars);
     const QString& filterChar() const { return m_filter; }
@@ -297,6 +303,7 @@ protected:
     void changeEvent(QEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -309,6 +316,11 @@ private:
     // the selection: what the set or the length leaves out of it is named
     // under the field.
     void bringIn(const QString& gebracht);
+    // Of text brought into `frei` characters of room: what the field takes;
+    // the parts left out and the rules that left them out are added.
+    QString takenPart(const QString& gebracht, qsizetype frei, QStringList& teile, QStringList& regeln) const;
+    // The hint naming the parts that the rules left out.
+    void showLeftOut(const QStringList& teile, const QStringList& regeln);
     // Tells the user under the field that the typed text was not taken.
     void refuseTyped(const QString& regel, const QString& getippt);
     // A key the full field has no room for: named with the keys refused

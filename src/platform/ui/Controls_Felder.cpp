@@ -458,6 +458,14 @@ void TEdit::focusOutEvent(QFocusEvent* e)
         onExit();
 }
 
+void TEdit::hideEvent(QHideEvent* e)
+{
+    // A hint that stayed after the field was left (its text cut when it was
+    // rewritten) goes with the panel that closes.
+    controls_felder_detail::hinweisSchliessen(this);
+    QLineEdit::hideEvent(e);
+}
+
 void TEdit::keyPressEvent(QKeyEvent* e)
 {
     const QString t = e->text();
@@ -564,27 +572,57 @@ void TEdit::bringIn(const QString& gebracht)
         if (!teile.isEmpty())
             regeln << QStringLiteral("nur %1").arg(d::erlaubteZeichen(m_filter));
     } else {
-        const auto nimmt = [this](QChar c) { return m_filter.isEmpty() || m_filter.contains(c); };
-        teile = d::abgelehnteZeichen(gebracht, nimmt);
-        if (!teile.isEmpty())
-            regeln << QStringLiteral("nur %1").arg(d::erlaubteZeichen(m_filter));
-        const QString passend = filtered(gebracht);
         const qsizetype frei = std::max<qsizetype>(0, QLineEdit::maxLength() - (vorher.size() - selectedText().size()));
-        const QString genommen = cutText(passend, frei);
-        if (genommen.size() < passend.size()) {
-            teile << d::abgeschnittenesEnde(passend.mid(genommen.size()));
-            regeln << QStringLiteral("höchstens %1 Zeichen").arg(QLineEdit::maxLength());
-        }
+        const QString genommen = takenPart(gebracht, frei, teile, regeln);
         // Nothing taken leaves the text as it was, as a refused key does.
         if (!genommen.isEmpty())
             insert(genommen);
     }
+    showLeftOut(teile, regeln);
+}
+
+QString TEdit::takenPart(const QString& gebracht, qsizetype frei, QStringList& teile, QStringList& regeln) const
+{
+    namespace d = controls_felder_detail;
+    const auto nimmt = [this](QChar c) { return m_filter.isEmpty() || m_filter.contains(c); };
+    const QStringList abgelehnt = d::abgelehnteZeichen(gebracht, nimmt);
+    if (!abgelehnt.isEmpty()) {
+        teile << abgelehnt;
+        regeln << QStringLiteral("nur %1").arg(d::erlaubteZeichen(m_filter));
+    }
+    const QString passend = filtered(gebracht);
+    const QString genommen = cutText(passend, frei);
+    if (genommen.size() < passend.size()) {
+        teile << d::abgeschnittenesEnde(passend.mid(genommen.size()));
+        regeln << QStringLiteral("höchstens %1 Zeichen").arg(QLineEdit::maxLength());
+    }
+    return genommen;
+}
+
+void TEdit::showLeftOut(const QStringList& teile, const QStringList& regeln)
+{
+    namespace d = controls_felder_detail;
     if (teile.isEmpty())
         return;
     const QString regel = regeln.size() == 1
         ? QStringLiteral("Hier sind %1 möglich").arg(regeln.front())
         : QStringLiteral("Hier sind %1 möglich, %2").arg(regeln.front(), regeln.back());
     d::hinweisZeigen(this, d::nichtUebernommenHinweis(regel, teile, echoMode() != QLineEdit::Normal));
+}
+
+void TEdit::setRewrittenText(const QString& neu)
+{
+    if (isNumberField()) {
+        setText(neu);
+        return;
+    }
+    QStringList teile;
+    QStringList regeln;
+    const QString genommen = takenPart(neu, QLineEdit::maxLength(), teile, regeln);
+    setText(genommen);
+    // A field closed for typing has nothing to say about what was typed.
+    if (!isReadOnly() && isEnabled())
+        showLeftOut(teile, regeln);
 }
 
 void TEdit::refuseTyped(const QString& regel, const QString& getippt)
