@@ -30,7 +30,7 @@ protected:
     {
         const int rand = Form_Master->height() - b->height();
         Form_Master->resize(1280, h + rand);
-        QTRY_COMPARE(b->height(), h);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return b->height() == h; }));
     }
 };
 

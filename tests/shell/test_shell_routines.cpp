@@ -120,7 +120,7 @@ TEST_F(RoutinenTest, TheDrawerHidesTheBottomBarOfTheOpenMenu)
     EXPECT_TRUE(Frame_Anlage_Menu->Rec_MenuBot->isHidden());
     code(1202); // opening a screen closes the drawer
     EXPECT_FALSE(Form_Master->MultiView_Menu->isShowed());
-    QTRY_VERIFY(!Frame_Anlage_Menu->Rec_MenuBot->isHidden());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Frame_Anlage_Menu->Rec_MenuBot->isHidden(); }));
 }
 
 TEST_F(RoutinenTest, CodeNineteenHundredOneReturnsToTheSideMenu)
@@ -338,7 +338,7 @@ TEST_F(RoutinenTest, ResizingTheWindowKeepsThePanelCentred)
 {
     RechteckSignalSenden(Frame_Kosten_Auswahl->Rect_Kst_Auswaehlen, 0.5);
     Form_Master->resize(1400, 900);
-    QTRY_COMPARE(Form_Master->Rect_Meldung_back->geometry(), QRect(0, 0, 1400, 900));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Form_Master->Rect_Meldung_back->geometry() == QRect(0, 0, 1400, 900); }));
     EXPECT_LE((Frame_Kosten_Auswahl->Rect_Kst_Auswaehlen->geometry().center() - QPoint(700, 450)).manhattanLength(), 2);
     EXPECT_DOUBLE_EQ(SignalDeckkraft, 0.5);
 }
@@ -358,17 +358,18 @@ TEST_F(RoutinenTest, TheBookingScreenCentresItsListUpToTwoHundredTwenty)
         TAlignLayout bankAlign;
         int bankRand;
     } faelle[] = {
-        {1000, true, 60, 840, 0, TAlignLayout::Client, 5},
+        // The window is at least 1020 wide.
+        {1020, true, 70, 840, 0, TAlignLayout::Client, 5},
         {1400, true, 220, 1120, -80, TAlignLayout::Client, 5},
         {1700, true, 220, 1120, -80, TAlignLayout::Left, 5},
         {1800, true, 220, 1120, -80, TAlignLayout::Left, 135},
-        {800, false, -40, 920, 0, TAlignLayout::Client, 5},
+        {1020, false, 70, 920, 0, TAlignLayout::Client, 5},
     };
     for (const auto& c : faelle) {
         SCOPED_TRACE(c.breite);
         UStAktiv = c.ust;
         Form_Master->resize(c.breite, 700);
-        QTRY_COMPARE(f->width(), c.breite);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f->width() == c.breite; }));
         Form_Master->FormResize(nullptr);
         for (QWidget* w : {static_cast<QWidget*>(f->Layout_Grid), static_cast<QWidget*>(f->RectBuchungen),
                            static_cast<QWidget*>(f->Layout_Suche)})
@@ -394,7 +395,7 @@ TEST_F(RoutinenTest, TheListScreensFollowTheirDesignWidths)
         int gridBreite;
         int rand;
     } faelle[] = {
-        {1301, Frame_Kosten_Manuell, Frame_Kosten_Manuell->StringGrid_Kostenbuchungen, 1000, 1000, 0},
+        {1301, Frame_Kosten_Manuell, Frame_Kosten_Manuell->StringGrid_Kostenbuchungen, 1100, 1100, 0},
         {1301, Frame_Kosten_Manuell, Frame_Kosten_Manuell->StringGrid_Kostenbuchungen, 1400, 1180, 110},
         {1302, Frame_Kosten_FinBuchung, Frame_Kosten_FinBuchung->StringGrid_KostenbuchungenFibu, 1906, 1466, 220},
         {1201, Frame_Anlage_Master, Frame_Anlage_Master->SG_Anlag_Buchungen, 1200, 1200, 0},
@@ -405,7 +406,7 @@ TEST_F(RoutinenTest, TheListScreensFollowTheirDesignWidths)
         SCOPED_TRACE(c.frame->objectName().toStdString() + " " + std::to_string(c.breite));
         code(c.code);
         Form_Master->resize(c.breite, 700);
-        QTRY_COMPARE(c.frame->width(), c.breite);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.frame->width() == c.breite; }));
         Form_Master->FormResize(nullptr);
         EXPECT_EQ(c.grid->width(), c.gridBreite);
         EXPECT_EQ(c.grid->x(), c.rand);
@@ -418,7 +419,9 @@ TEST_F(RoutinenTest, TheListScreensFollowTheirDesignWidths)
     EXPECT_EQ(Frame_Anlage_Master->RectTop->x(), 100);
     EXPECT_EQ(Frame_Anlage_Master->TextUeber->x(), 100);
     EXPECT_EQ(Frame_Spenden_Master->LAY_Data->x(), 100);
-    EXPECT_EQ(Frame_Spenden_Master->Edit_Such_Spende->x(), 100);
+    // The donations' search ends the mask's button row, 18 px in from its right edge.
+    EXPECT_EQ(Frame_Spenden_Master->Edit_Such_Spende->geometry().right(),
+              Frame_Spenden_Master->LAY_Data->geometry().right() - 18);
 }
 
 // ---- drawer buttons ---------------------------------------------------------
