@@ -298,6 +298,14 @@ void TFrame_Sys_Datensicherung::CB_Buchungsperiode_ladenClick(QObject* sender)
     }
     QString frage = QStringLiteral("Sind Sie sicher, dass Sie die im Programm befindlichen Daten überschreiben "
                                    "möchten?");
+    // The backup's donors replace the whole register: a donor changed here or
+    // on another workstation since the backup is named before it goes back.
+    if (sender == CB_Spender_laden) {
+        const std::optional<QString> abweichungen = spenderAbweichungen(offeneVereinsnummer());
+        if (!abweichungen)
+            return;
+        frage = *abweichungen + QStringLiteral("\r\r") + frage;
+    }
     // Online the restored data go up with the next save and are then the
     // club's data on every workstation.
     if (OnlineModus == 1 && NurLesen == 2)

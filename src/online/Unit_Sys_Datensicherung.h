@@ -13,8 +13,10 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // A backup file that cannot be opened at all.
 class BackupFileUnreadable : public AppError {
@@ -114,6 +116,10 @@ public:
     bool DatenZuruecksichern(const QString& vereinsnummer, const QString& periodeId, int art, int pruefung);
     // Deletes the rows of a period that a restore replaces.
     void PeriodendatenLoeschen(const QString& vereinsnummer, const QString& periodeId);
+    // The donors of SicherungsZeilen, each row by column name, read as the
+    // restore reads them but written nowhere. Raises AppError with the
+    // message of a defect file when their block does not have a backup's form.
+    QList<QVariantMap> SpenderDerSicherung(const QString& vereinsnummer);
 
     void CornerButtonSichernClick(QObject* sender);
     void CornerButtonHerstellenClick(QObject* sender);
@@ -167,6 +173,10 @@ private:
     };
 
     void AntwortVerarbeiten(const QString& vereinsnummer, const QString& periodeId);
+    // Before the donors of the backup replace the club's: the list of what
+    // differs, to stand before the question; no value, after its message,
+    // when there is nothing to ask.
+    std::optional<QString> spenderAbweichungen(const QString& vereinsnummer);
     QString offeneVereinsnummer() const;
     void blockeLesen(const QString& vereinsnummer, const QString& periodeId, int art);
 
@@ -182,6 +192,24 @@ extern FrameZeiger<TFrame_Sys_Datensicherung> Frame_Sys_Datensicherung;
 QString XmlElementInhalt(const QString& text, const QString& element);
 // The asset class number of an old inventory account.
 qint64 AltKontoAnlagenklasse(qint64 konto, qint64 jahre, const QString& anschaffungsTagMonat);
+
+// A donor whose data a restore of the donors would change, row by id.
+struct SpenderAbweichung {
+    enum class Art { Geaendert, Hinzugefuegt, Entfernt };
+    Art art = Art::Geaendert;
+    qint64 id = 0;
+    QString name;
+    // Changed: each column that differs, "caption old → new".
+    QStringList felder;
+};
+// The backup's donors against the club's current ones, by id; the columns
+// compared in this order. Text that the backup's writer cleans compares
+// as cleaned, and NULL as an empty text.
+QList<SpenderAbweichung> SpenderVergleichen(const QList<QVariantMap>& sicherung, const QList<QVariantMap>& aktuell,
+                                            const QStringList& spalten);
+// The differences as the restore names them: at most maxZeilen donors, the
+// rest of each group counted.
+QString SpenderAbweichungenText(const QList<SpenderAbweichung>& abweichungen, int maxZeilen);
 
 // The messages of loading and restoring a backup.
 namespace SicherungMeldung {

@@ -520,6 +520,8 @@ TEST_F(RuecksicherungTest, OnlineTheRestoredRowsKeepTheVersionsTheyHadBefore)
     ASSERT_TRUE(maske().SicherungSchreiben(alle, passwort(), 0, kVerein, 1));
     db().exec(QStringLiteral("update vereinsstamm set server_version = 9 where id = ?"), {kP2});
     db().exec(QStringLiteral("update vereine set version_spender = 5"));
+    // Donors that agree with the backup are not restored at all.
+    db().exec(QStringLiteral("update spender set nachname = 'Neu' where vereinsnummer = 4711"));
     OnlineModus = 1;
     ladenUeberMaske(alle);
     periodeWaehlen(kP2);
@@ -545,6 +547,7 @@ TEST_F(RuecksicherungTest, OnlineTheQuestionSaysThatTheRestoreReplacesTheClubsDa
     } faelle[] = {{2, 2, kFrage}, {1, 2, kFrage + online}};
     const QString alle = datei(QStringLiteral("alle.kvrb"));
     ASSERT_TRUE(maske().SicherungSchreiben(alle, passwort(), 0, kVerein, 1));
+    db().exec(QStringLiteral("update spender set nachname = 'Neu' where vereinsnummer = 4711"));
     ladenUeberMaske(alle);
     periodeWaehlen(kP2);
     for (const auto& f : faelle) {
@@ -556,7 +559,11 @@ TEST_F(RuecksicherungTest, OnlineTheQuestionSaysThatTheRestoreReplacesTheClubsDa
             env->messages().answers.push_back(QMessageBox::No);
             maske().CB_Buchungsperiode_ladenClick(knopf);
             ASSERT_EQ(env->messages().questions.size(), 1u);
-            EXPECT_EQ(env->messages().questions[0].text, f.frage);
+            // The donors' question first lists the donors that differ.
+            if (knopf == maske().CB_Buchungsperiode_laden)
+                EXPECT_EQ(env->messages().questions[0].text, f.frage);
+            else
+                EXPECT_TRUE(env->messages().questions[0].text.endsWith(QStringLiteral("\r\r") + f.frage));
             EXPECT_EQ(env->messages().questions[0].defaultButton, QMessageBox::No);
         }
     }
