@@ -211,6 +211,12 @@ QList<SpenderAbweichung> SpenderVergleichen(const QList<QVariantMap>& sicherung,
 // rest of each group counted.
 QString SpenderAbweichungenText(const QList<SpenderAbweichung>& abweichungen, int maxZeilen);
 
+// The refusal of a file that the open club's key does not read: it names
+// the club of the file and its periods where another club's number on
+// this computer, or one at the start of the file's name, reads it, and
+// says how such a backup comes back, also on a new computer.
+QString FremdeSicherungMeldung(const QString& datei, const QString& offeneVereinsnummer);
+
 // The messages of loading and restoring a backup.
 namespace SicherungMeldung {
 QString keineSicherungsdatei();

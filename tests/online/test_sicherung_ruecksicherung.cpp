@@ -105,6 +105,7 @@ TEST_F(RuecksicherungTest, HeaderChecksRefuseAFileWithTheMessageOfTheFirstFailin
         std::function<void(QStringList&)> aendern;
         QString meldung;
         QString schluessel;
+        bool mitHinweis = false; // the message goes on with how to restore another club's backup
     };
     const QList<Fall> faelle = {
         {"kein Kopf", [](QStringList& z) { z[0] = QStringLiteral("Kassenbuch"); }, SicherungMeldung::keineSicherungsdatei(), {}},
@@ -126,7 +127,7 @@ TEST_F(RuecksicherungTest, HeaderChecksRefuseAFileWithTheMessageOfTheFirstFailin
          },
          SicherungMeldung::ladenFehlgeschlagen(), {}},
         {"Schlüssel eines anderen Mandanten", [](QStringList&) {}, SicherungMeldung::ladenFehlgeschlagen(),
-         passwort(kFremdVerein)},
+         passwort(kFremdVerein), true},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -134,7 +135,13 @@ TEST_F(RuecksicherungTest, HeaderChecksRefuseAFileWithTheMessageOfTheFirstFailin
         f.aendern(z);
         env->messages().texts.clear();
         ladenUeberMaske(verschluesselt(QStringLiteral("kopf"), z, f.schluessel.isEmpty() ? passwort() : f.schluessel));
-        EXPECT_EQ(env->messages().texts, (QStringList{kAchtung, f.meldung}));
+        if (f.mitHinweis) {
+            ASSERT_EQ(env->messages().texts.size(), 2);
+            EXPECT_EQ(env->messages().texts[0], kAchtung);
+            EXPECT_TRUE(env->messages().texts[1].startsWith(f.meldung + QStringLiteral("\r\r")));
+        } else {
+            EXPECT_EQ(env->messages().texts, (QStringList{kAchtung, f.meldung}));
+        }
         EXPECT_EQ(maske().StringGridJahre->rowCount(), 0);
         // Back on the start page, with nothing loaded.
         EXPECT_EQ(SignalPanel, maske().Rect_Background_Auswahl);
