@@ -227,4 +227,7 @@ QString ladenFehlgeschlagen();
 QString ruecksicherungFehler();
 QString keineDatenDerPeriode();
 QString erfolgreich();
+// Where a message advises "Spender aus der Sicherung zurückladen": what that
+// brings back.
+QString ganzeSpenderliste();
 } // namespace SicherungMeldung

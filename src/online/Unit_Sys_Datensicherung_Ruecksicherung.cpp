@@ -357,6 +357,12 @@ QString erfolgreich()
 {
     return QStringLiteral("Die Daten wurden erfolgreich zurückgespeichert.");
 }
+QString ganzeSpenderliste()
+{
+    return QStringLiteral("Das Zurückladen der Spender bringt die gesamte Spenderliste so zurück, wie die Sicherung "
+                          "sie enthält. Spender, die seitdem geändert, angelegt oder gelöscht wurden (auch an einem "
+                          "anderen Arbeitsplatz), nennt das Programm vorher einzeln und fragt, bevor es sie ersetzt.");
+}
 } // namespace SicherungMeldung
 
 bool TFrame_Sys_Datensicherung::SicherungsdateiPruefen(const QString& vereinsnummer)
