@@ -125,8 +125,8 @@ TFrame_Sys_Datensicherung::TFrame_Sys_Datensicherung(QWidget* parent) : TFrame(p
                              "Buchungsperiode: markieren Sie diese und klicken Sie auf \"Buchungsdaten der "
                              "markierten Periode laden\"."));
     hilfetext(Rect_Hilfe_Ruecksich,
-              QStringLiteral("\"Spender aus der Sicherung zurückladen\" ersetzt die Spender des Mandanten durch "
-                             "die Spender der Sicherung."));
+              QStringLiteral("\"Spender aus der Sicherung zurückladen\" ersetzt die gesamte Spenderliste durch die "
+                             "der Sicherung; welche Spender sich dabei ändern, nennt das Programm vorher."));
     StringGridJahre = makeControl<TStringGrid>(Rect_Back_Ruecksich, "StringGridJahre", 2);
     StringGridJahre->setGeometry(32, 236, 836, 190);
     StringGridJahre->setHorizontalHeaderLabels(
