@@ -125,8 +125,8 @@ TFrame_Sys_Datensicherung::TFrame_Sys_Datensicherung(QWidget* parent) : TFrame(p
                              "Buchungsperiode: markieren Sie diese und klicken Sie auf \"Buchungsdaten der "
                              "markierten Periode laden\"."));
     hilfetext(Rect_Hilfe_Ruecksich,
-              QStringLiteral("\"Spender aus der Sicherung zurückladen\" ersetzt die Spender des Mandanten durch "
-                             "die Spender der Sicherung."));
+              QStringLiteral("\"Spender aus der Sicherung zurückladen\" ersetzt die gesamte Spenderliste durch die "
+                             "der Sicherung; welche Spender sich dabei ändern, nennt das Programm vorher."));
     StringGridJahre = makeControl<TStringGrid>(Rect_Back_Ruecksich, "StringGridJahre", 2);
     StringGridJahre->setGeometry(32, 236, 836, 190);
     StringGridJahre->setHorizontalHeaderLabels(
@@ -226,7 +226,8 @@ void TFrame_Sys_Datensicherung::CornerButtonHerstellenClick(QObject*)
     } catch (const BackupFileUnreadable& e) {
         messages().showMessage(e.text());
     } catch (const AppError&) {
-        messages().showMessage(SicherungMeldung::ladenFehlgeschlagen());
+        // Most often the backup of another club: its number and the way back.
+        messages().showMessage(FremdeSicherungMeldung(*datei, nummer));
     }
     if (angenommen) {
         TabControl_Datensicherung->setActiveTab(TI_Ruecksicherung);
@@ -286,11 +287,26 @@ void TFrame_Sys_Datensicherung::CB_Buchungsperiode_ladenClick(QObject* sender)
     m_anfrage.knopf = sender;
     if (sender == CB_Buchungsperiode_laden) {
         if (periodeId != QString::number(AktVereinsstammID)) {
-            messages().showMessage(
-                QStringLiteral("Sie können nur die Buchungsdaten der aktuell aufgerufenen Buchungsperiode "
-                               "zurückladen.\r\rAktuell ist folgende Buchungsperiode aufgerufen: ")
+            QString meldung = QStringLiteral("Sie können nur die Buchungsdaten der aktuell aufgerufenen "
+                                             "Buchungsperiode zurückladen.\r\rAktuell ist folgende Buchungsperiode "
+                                             "aufgerufen: ")
                 + BeginnWJ.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ")
-                + EndeWJ.toString(QStringLiteral("dd.MM.yyyy")));
+                + EndeWJ.toString(QStringLiteral("dd.MM.yyyy"));
+            // A period of the file that this computer does not have yet (a
+            // restore on a new computer) is created before it can be opened.
+            bool istZahl = false;
+            const qint64 markiert = periodeId.toLongLong(&istZahl);
+            if (istZahl && Form_DataCon->FDConnection
+                               .firstRow(QStringLiteral("select id from vereinsstamm where id = ?"), {markiert})
+                               .isEmpty())
+                meldung += QStringLiteral("\r\rDie markierte Buchungsperiode ")
+                    + StringGridJahre->cells(0, StringGridJahre->selectedRow())
+                          .remove(QStringLiteral("Buchungsperiode: "))
+                    + QStringLiteral(" ist im Programm noch nicht angelegt. Legen Sie sie zuerst im Menü unter "
+                                     "\"Buchungsjahre verwalten\" mit \"Neues Buchungsjahr anlegen\" an (jeweils "
+                                     "das nächste Buchungsjahr nach dem letzten angelegten) und laden Sie dann in "
+                                     "ihr diese Datei erneut.");
+            messages().showMessage(meldung);
             return;
         }
         m_anfrage.ustAnAus = static_cast<int>(ganzzahl(Form_DataCon->FDConnection.scalar(
@@ -298,6 +314,14 @@ void TFrame_Sys_Datensicherung::CB_Buchungsperiode_ladenClick(QObject* sender)
     }
     QString frage = QStringLiteral("Sind Sie sicher, dass Sie die im Programm befindlichen Daten überschreiben "
                                    "möchten?");
+    // The backup's donors replace the whole register: a donor changed here or
+    // on another workstation since the backup is named before it goes back.
+    if (sender == CB_Spender_laden) {
+        const std::optional<QString> abweichungen = spenderAbweichungen(offeneVereinsnummer());
+        if (!abweichungen)
+            return;
+        frage = *abweichungen + QStringLiteral("\r\r") + frage;
+    }
     // Online the restored data go up with the next save and are then the
     // club's data on every workstation.
     if (OnlineModus == 1 && NurLesen == 2)

@@ -13,8 +13,10 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // A backup file that cannot be opened at all.
 class BackupFileUnreadable : public AppError {
@@ -114,6 +116,10 @@ public:
     bool DatenZuruecksichern(const QString& vereinsnummer, const QString& periodeId, int art, int pruefung);
     // Deletes the rows of a period that a restore replaces.
     void PeriodendatenLoeschen(const QString& vereinsnummer, const QString& periodeId);
+    // The donors of SicherungsZeilen, each row by column name, read as the
+    // restore reads them but written nowhere. Raises AppError with the
+    // message of a defect file when their block does not have a backup's form.
+    QList<QVariantMap> SpenderDerSicherung(const QString& vereinsnummer);
 
     void CornerButtonSichernClick(QObject* sender);
     void CornerButtonHerstellenClick(QObject* sender);
@@ -167,6 +173,10 @@ private:
     };
 
     void AntwortVerarbeiten(const QString& vereinsnummer, const QString& periodeId);
+    // Before the donors of the backup replace the club's: the list of what
+    // differs, to stand before the question; no value, after its message,
+    // when there is nothing to ask.
+    std::optional<QString> spenderAbweichungen(const QString& vereinsnummer);
     QString offeneVereinsnummer() const;
     void blockeLesen(const QString& vereinsnummer, const QString& periodeId, int art);
 
@@ -183,6 +193,30 @@ QString XmlElementInhalt(const QString& text, const QString& element);
 // The asset class number of an old inventory account.
 qint64 AltKontoAnlagenklasse(qint64 konto, qint64 jahre, const QString& anschaffungsTagMonat);
 
+// A donor whose data a restore of the donors would change, row by id.
+struct SpenderAbweichung {
+    enum class Art { Geaendert, Hinzugefuegt, Entfernt };
+    Art art = Art::Geaendert;
+    qint64 id = 0;
+    QString name;
+    // Changed: each column that differs, "caption old → new".
+    QStringList felder;
+};
+// The backup's donors against the club's current ones, by id; the columns
+// compared in this order. Text that the backup's writer cleans compares
+// as cleaned, and NULL as an empty text.
+QList<SpenderAbweichung> SpenderVergleichen(const QList<QVariantMap>& sicherung, const QList<QVariantMap>& aktuell,
+                                            const QStringList& spalten);
+// The differences as the restore names them: at most maxZeilen donors, the
+// rest of each group counted.
+QString SpenderAbweichungenText(const QList<SpenderAbweichung>& abweichungen, int maxZeilen);
+
+// The refusal of a file that the open club's key does not read: it names
+// the club of the file and its periods where another club's number on
+// this computer, or one at the start of the file's name, reads it, and
+// says how such a backup comes back, also on a new computer.
+QString FremdeSicherungMeldung(const QString& datei, const QString& offeneVereinsnummer);
+
 // The messages of loading and restoring a backup.
 namespace SicherungMeldung {
 QString keineSicherungsdatei();
@@ -193,4 +227,7 @@ QString ladenFehlgeschlagen();
 QString ruecksicherungFehler();
 QString keineDatenDerPeriode();
 QString erfolgreich();
+// Where a message advises "Spender aus der Sicherung zurückladen": what that
+// brings back.
+QString ganzeSpenderliste();
 } // namespace SicherungMeldung

@@ -13,6 +13,7 @@
 #include "services/Herstellerkontakt.h"
 
 #include <QHash>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -147,16 +148,20 @@ bool zeileLesen(const QString& zeile, QVariantList& werte, bool& weitere)
     return true;
 }
 
-// Reads the blocks of one key from the lines and inserts their rows. Every
-// row must belong to the period or club restored: its key column holds the
-// key value, and a club number column, where the table has one, the club's.
+// Reads the blocks of one key from the lines and inserts their rows, or
+// hands them to a reader instead. Every row must belong to the period or
+// club restored: its key column holds the key value, and a club number
+// column, where the table has one, the club's.
 class Blockleser {
 public:
+    // The table's columns as the block names them, and one row's values.
+    using Zeilenleser = std::function<void(const QStringList& spalten, const QVariantList& werte)>;
+
     Blockleser(Database& db, QString schluessel, QStringList tabellen, QString schluesselSpalte,
-               qint64 schluesselWert, qint64 vereinsnummer)
+               qint64 schluesselWert, qint64 vereinsnummer, Zeilenleser leser = {})
         : m_db(db), m_schluessel(std::move(schluessel)), m_tabellen(std::move(tabellen)),
           m_schluesselSpalte(std::move(schluesselSpalte)), m_schluesselWert(schluesselWert),
-          m_vereinsnummer(vereinsnummer)
+          m_vereinsnummer(vereinsnummer), m_leser(std::move(leser))
     {
     }
 
@@ -248,6 +253,7 @@ private:
                    + zitiert.join(u',') + QStringLiteral(") values (")
                    + QStringList(namen.size(), QStringLiteral("?")).join(u',') + u')';
         m_spaltenAnzahl = static_cast<int>(namen.size());
+        m_spalten = namen;
     }
 
     void werteZeile(const QString& z)
@@ -260,7 +266,10 @@ private:
         if (!istZahl(m_werte[m_schluesselIndex], m_schluesselWert)
             || (m_vereinsIndex >= 0 && !istZahl(m_werte[m_vereinsIndex], m_vereinsnummer)))
             throw Defekt();
-        m_db.exec(m_insert, m_werte);
+        if (m_leser)
+            m_leser(m_spalten, m_werte);
+        else
+            m_db.exec(m_insert, m_werte);
         if (m_eingefuegt.isEmpty() || m_eingefuegt.last() != m_tabelle)
             m_eingefuegt << m_tabelle;
         if (!weitere)
@@ -278,10 +287,12 @@ private:
     const QString m_schluesselSpalte;
     const qint64 m_schluesselWert;
     const qint64 m_vereinsnummer;
+    const Zeilenleser m_leser;
     Zustand m_zustand = Zustand::Aussen;
     qsizetype m_letzteTabelle = -1;
     QString m_tabelle;
     QString m_insert;
+    QStringList m_spalten;
     int m_spaltenAnzahl = 0;
     int m_schluesselIndex = -1;
     int m_vereinsIndex = -1;
@@ -346,6 +357,12 @@ QString erfolgreich()
 {
     return QStringLiteral("Die Daten wurden erfolgreich zurückgespeichert.");
 }
+QString ganzeSpenderliste()
+{
+    return QStringLiteral("Das Zurückladen der Spender bringt die gesamte Spenderliste so zurück, wie die Sicherung "
+                          "sie enthält. Spender, die seitdem geändert, angelegt oder gelöscht wurden (auch an einem "
+                          "anderen Arbeitsplatz), nennt das Programm vorher einzeln und fragt, bevor es sie ersetzt.");
+}
 } // namespace SicherungMeldung
 
 bool TFrame_Sys_Datensicherung::SicherungsdateiPruefen(const QString& vereinsnummer)
@@ -409,6 +426,29 @@ void TFrame_Sys_Datensicherung::blockeLesen(const QString& vereinsnummer, const 
     leser.abschliessen();
     if (art == 1 && !leser.eingefuegt().contains(QStringLiteral("vereinsstamm")))
         throw KeinePeriode();
+}
+
+QList<QVariantMap> TFrame_Sys_Datensicherung::SpenderDerSicherung(const QString& vereinsnummer)
+{
+    using namespace datensicherung_ruecksicherung_detail;
+    if (!SicherungsZeilen)
+        throw Defekt();
+    const qint64 verein = zahl(vereinsnummer);
+    QList<QVariantMap> spender;
+    Blockleser leser(Form_DataCon->FDConnection, QStringLiteral("Spender"), {QStringLiteral("spender")},
+                     QStringLiteral("vereinsnummer"), verein, verein,
+                     [&spender](const QStringList& spalten, const QVariantList& werte) {
+                         QVariantMap zeile;
+                         for (int i = 0; i < spalten.size(); ++i)
+                             zeile.insert(spalten[i], werte[i]);
+                         spender << zeile;
+                     });
+    SicherungsZeilen->forEach([&](int, const QString& z) {
+        leser.zeile(z);
+        return true;
+    });
+    leser.abschliessen();
+    return spender;
 }
 
 bool TFrame_Sys_Datensicherung::DatenZuruecksichern(const QString& vereinsnummer, const QString& periodeId, int art,

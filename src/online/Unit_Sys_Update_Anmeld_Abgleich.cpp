@@ -266,7 +266,8 @@ private:
             + QStringLiteral("\r\rSie können ihn im Menü unter \"Daten sichern / wiederherstellen\" mit \"Daten der "
                              "aktuellen Buchungsperiode wiederherstellen\" zurückladen")
             + (spender ? QStringLiteral("; die Spender laden Sie dort mit \"Spender aus der Sicherung zurückladen\" "
-                                        "zurück.")
+                                        "zurück. ")
+                             + SicherungMeldung::ganzeSpenderliste()
                        : QStringLiteral(".")));
     }
 

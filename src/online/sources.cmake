@@ -14,5 +14,7 @@ target_sources(kvr_core PRIVATE
   online/Unit_Sys_Datensicherung_Altversion.cpp
   online/Unit_Sys_Datensicherung_Datei.cpp
   online/Unit_Sys_Datensicherung_Ruecksicherung.cpp
+  online/Unit_Sys_Datensicherung_Spender.cpp
+  online/Unit_Sys_Datensicherung_Herkunft.cpp
   online/Unit_XQ_ServerCon.cpp
 )

@@ -161,6 +161,7 @@ QString zurueckladen(const QStringList& perioden, bool spender)
     QStringList teile = perioden;
     if (spender)
         teile << QStringLiteral("Spender");
+    const QString spenderliste = spender ? u' ' + SicherungMeldung::ganzeSpenderliste() : QString();
     const QString text = QStringLiteral("Sie enthält Änderungen, die dieser Arbeitsplatz noch nicht auf den Server "
                                         "übertragen hat: ")
         + teile.join(QStringLiteral(", ")) + QStringLiteral(".\r\rSo laden Sie sie zurück: ");
@@ -170,10 +171,11 @@ QString zurueckladen(const QStringList& perioden, bool spender)
                              "jeder ")
             + datei + mitSpendern
             + QStringLiteral(". Bei jedem Wechsel der Buchungsperiode und beim Beenden gehen die Daten auf den "
-                             "Server.");
+                             "Server.")
+            + spenderliste;
     return text + QStringLiteral("Öffnen Sie nach der Registrierung ")
         + (perioden.isEmpty() ? QStringLiteral("eine") : QStringLiteral("die"))
-        + QStringLiteral(" Buchungsperiode und wählen Sie ") + datei + mitSpendern + beimBeenden;
+        + QStringLiteral(" Buchungsperiode und wählen Sie ") + datei + mitSpendern + beimBeenden + spenderliste;
 }
 
 } // namespace verein_anlegen_online_detail

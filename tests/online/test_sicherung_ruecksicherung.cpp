@@ -105,6 +105,7 @@ TEST_F(RuecksicherungTest, HeaderChecksRefuseAFileWithTheMessageOfTheFirstFailin
         std::function<void(QStringList&)> aendern;
         QString meldung;
         QString schluessel;
+        bool mitHinweis = false; // the message goes on with how to restore another club's backup
     };
     const QList<Fall> faelle = {
         {"kein Kopf", [](QStringList& z) { z[0] = QStringLiteral("Kassenbuch"); }, SicherungMeldung::keineSicherungsdatei(), {}},
@@ -126,7 +127,7 @@ TEST_F(RuecksicherungTest, HeaderChecksRefuseAFileWithTheMessageOfTheFirstFailin
          },
          SicherungMeldung::ladenFehlgeschlagen(), {}},
         {"Schlüssel eines anderen Mandanten", [](QStringList&) {}, SicherungMeldung::ladenFehlgeschlagen(),
-         passwort(kFremdVerein)},
+         passwort(kFremdVerein), true},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -134,7 +135,13 @@ TEST_F(RuecksicherungTest, HeaderChecksRefuseAFileWithTheMessageOfTheFirstFailin
         f.aendern(z);
         env->messages().texts.clear();
         ladenUeberMaske(verschluesselt(QStringLiteral("kopf"), z, f.schluessel.isEmpty() ? passwort() : f.schluessel));
-        EXPECT_EQ(env->messages().texts, (QStringList{kAchtung, f.meldung}));
+        if (f.mitHinweis) {
+            ASSERT_EQ(env->messages().texts.size(), 2);
+            EXPECT_EQ(env->messages().texts[0], kAchtung);
+            EXPECT_TRUE(env->messages().texts[1].startsWith(f.meldung + QStringLiteral("\r\r")));
+        } else {
+            EXPECT_EQ(env->messages().texts, (QStringList{kAchtung, f.meldung}));
+        }
         EXPECT_EQ(maske().StringGridJahre->rowCount(), 0);
         // Back on the start page, with nothing loaded.
         EXPECT_EQ(SignalPanel, maske().Rect_Background_Auswahl);
@@ -520,6 +527,8 @@ TEST_F(RuecksicherungTest, OnlineTheRestoredRowsKeepTheVersionsTheyHadBefore)
     ASSERT_TRUE(maske().SicherungSchreiben(alle, passwort(), 0, kVerein, 1));
     db().exec(QStringLiteral("update vereinsstamm set server_version = 9 where id = ?"), {kP2});
     db().exec(QStringLiteral("update vereine set version_spender = 5"));
+    // Donors that agree with the backup are not restored at all.
+    db().exec(QStringLiteral("update spender set nachname = 'Neu' where vereinsnummer = 4711"));
     OnlineModus = 1;
     ladenUeberMaske(alle);
     periodeWaehlen(kP2);
@@ -545,6 +554,7 @@ TEST_F(RuecksicherungTest, OnlineTheQuestionSaysThatTheRestoreReplacesTheClubsDa
     } faelle[] = {{2, 2, kFrage}, {1, 2, kFrage + online}};
     const QString alle = datei(QStringLiteral("alle.kvrb"));
     ASSERT_TRUE(maske().SicherungSchreiben(alle, passwort(), 0, kVerein, 1));
+    db().exec(QStringLiteral("update spender set nachname = 'Neu' where vereinsnummer = 4711"));
     ladenUeberMaske(alle);
     periodeWaehlen(kP2);
     for (const auto& f : faelle) {
@@ -556,7 +566,11 @@ TEST_F(RuecksicherungTest, OnlineTheQuestionSaysThatTheRestoreReplacesTheClubsDa
             env->messages().answers.push_back(QMessageBox::No);
             maske().CB_Buchungsperiode_ladenClick(knopf);
             ASSERT_EQ(env->messages().questions.size(), 1u);
-            EXPECT_EQ(env->messages().questions[0].text, f.frage);
+            // The donors' question first lists the donors that differ.
+            if (knopf == maske().CB_Buchungsperiode_laden)
+                EXPECT_EQ(env->messages().questions[0].text, f.frage);
+            else
+                EXPECT_TRUE(env->messages().questions[0].text.endsWith(QStringLiteral("\r\r") + f.frage));
             EXPECT_EQ(env->messages().questions[0].defaultButton, QMessageBox::No);
         }
     }

@@ -498,7 +498,8 @@ TEST(Arbeitsplaetze, WasEinHerunterladenErsetztWirdNurGemeldetWoEtwasVerlorenGeh
         EXPECT_TRUE(meldung.startsWith(kopf + einzeilig(QString::fromUtf8(f.genannt)) + QStringLiteral("  Der Stand")))
             << meldung.toStdString();
         EXPECT_EQ(meldung.contains(QStringLiteral("; die Spender laden Sie dort mit \"Spender aus der Sicherung "
-                                                  "zurückladen\" zurück.")),
+                                                  "zurückladen\" zurück. ")
+                                   + SicherungMeldung::ganzeSpenderliste()),
                   QString::fromUtf8(f.genannt).contains(QStringLiteral("- Spender")))
             << meldung.toStdString();
         const QStringList neu = nachher.split(u',');

@@ -557,6 +557,12 @@ TEST_F(Daten, EinZurueckladenNotiertSeinenRueckschrittUndSchweigtOhneServer)
         weg->echt = setHttpFetcher(std::unique_ptr<HttpFetcher>(weg));
         env->dialogs().answers = {datei};
         env->messages().answers = {QMessageBox::Yes};
+        // A donor taken up after the backup: the donors differ, so the restore asks.
+        if (fall.spender)
+            zeile(QStringLiteral("spender"), {{QStringLiteral("id"), verein * 10 + 9},
+                                              {QStringLiteral("zaehler_verein"), 9},
+                                              {QStringLiteral("vereinsnummer"), verein},
+                                              {QStringLiteral("nachname"), QStringLiteral("Nach der Sicherung")}});
         maske.Bildschirmbereiten();
         maske.CornerButtonHerstellenClick(nullptr);
         env->messages().texts.clear();

@@ -501,6 +501,8 @@ TEST_F(Vereinsanlage, DieUmstellungNenntWasNochNichtAufDemServerIstUndWieEsZurue
     const QString spender =
         QStringLiteral("; die Spender laden Sie dort mit \"Spender aus der Sicherung zurückladen\" zurück");
     const QString beenden = QStringLiteral("; beim Beenden gehen die Daten auf den Server.");
+    // Where the donors are named: that they come back whole, and what is asked before.
+    const QString ganzeListe = u' ' + SicherungMeldung::ganzeSpenderliste();
     const struct {
         QList<int> jahre;       // the periods marked unsent here
         bool spenderMarke;      // the donors marked unsent here
@@ -515,15 +517,16 @@ TEST_F(Vereinsanlage, DieUmstellungNenntWasNochNichtAufDemServerIstUndWieEsZurue
         {{2024}, true, false, enthaelt + p24 + so + QStringLiteral("die Buchungsperiode und wählen Sie ") + datei + beenden},
         {{2024}, true, true,
          enthaelt + p24 + QStringLiteral(", Spender") + so + QStringLiteral("die Buchungsperiode und wählen Sie ") + datei
-             + spender + beenden},
+             + spender + beenden + ganzeListe},
         {{}, true, true,
          enthaelt + QStringLiteral("Spender") + so + QStringLiteral("eine Buchungsperiode und wählen Sie ") + datei
-             + spender + beenden},
+             + spender + beenden + ganzeListe},
         {{2024, 2025}, true, true,
          enthaelt + p24 + QStringLiteral(", ") + p25 + QStringLiteral(", Spender") + so
              + QStringLiteral("diese Buchungsperioden nacheinander und wählen Sie in jeder ") + datei + spender
              + QStringLiteral(". Bei jedem Wechsel der Buchungsperiode und beim Beenden gehen die Daten auf den "
-                              "Server.")},
+                              "Server.")
+             + ganzeListe},
     };
     Form_Master->resize(1020, 620);
     for (const auto& fall : faelle) {
