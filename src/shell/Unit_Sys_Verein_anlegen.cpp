@@ -1,8 +1,8 @@
 #include "shell/Unit_Sys_Verein_anlegen.h"
 
-#include "data/Beschaeftigt.h"
 #include "shell/Unit_Master.h"
 
+#include "data/Beschaeftigt.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "data/Unit_Jaehrlich_Allgemein.h"

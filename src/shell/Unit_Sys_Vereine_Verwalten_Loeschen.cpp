@@ -2,9 +2,9 @@
 // confirmation; each delete runs in one transaction.
 
 #include "shell/Unit_Sys_Vereine_Verwalten.h"
-#include "data/Beschaeftigt.h"
 #include "shell/Unit_Sys_Nutzer.h"
 
+#include "data/Beschaeftigt.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "online/Unit_Sys_Update_Anmeld.h"
