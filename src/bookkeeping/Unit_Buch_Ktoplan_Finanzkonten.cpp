@@ -5,6 +5,7 @@
 #include "bookkeeping/BookingEntryMath.h"
 #include "bookkeeping/Unit_Buch_Ktoplan.h"
 #include "bookkeeping/Unit_Buch_Ktoplan_Intern.h"
+#include "data/Beschaeftigt.h"
 #include "data/Eroeffnungsabgleich.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
@@ -39,14 +40,6 @@ QString kontenplanAbfrage(bool nurEigener)
         sql += QStringLiteral(" and k.eigener_plan = 1 and k.manuel_bebuchbar = 1");
     return sql + QStringLiteral(" order by k.ktonummer");
 }
-
-// Routine codes 10001 and 10000 around the preparation, also when it fails.
-struct BeschaeftigtAnzeige {
-    BeschaeftigtAnzeige() { Form_DataCon->CallSubroutine(10001); }
-    ~BeschaeftigtAnzeige() { Form_DataCon->CallSubroutine(10000); }
-    BeschaeftigtAnzeige(const BeschaeftigtAnzeige&) = delete;
-    BeschaeftigtAnzeige& operator=(const BeschaeftigtAnzeige&) = delete;
-};
 
 // "dd.mm.yyyy" becomes "ddmm" for typing a short date.
 void datumKuerzen(TEdit* feld)
@@ -355,7 +348,7 @@ void TFrame_Buch_Ktoplan::CB_Kto_Gesamt_PDFClick(QObject* sender)
     const bool nurEigener = sender != CB_Kto_Gesamt_PDF;
     TFrame_Sys_Drucken_1* druck = Frame_Sys_Drucken_1;
     {
-        d::BeschaeftigtAnzeige beschaeftigt;
+        const Beschaeftigt beschaeftigt;
         KtoplanKlassenBezNachtragen(AktVereinsstammID);
         druck->Qu_Druck_schliessen();
         druck->Qu_Druck_Vereinsstamm.setSql(QStringLiteral("select * from vereinsstamm where id = ?"));

@@ -2,6 +2,7 @@
 
 #include <QStyledItemDelegate>
 
+#include "data/Beschaeftigt.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/sql/Dataset.h"
@@ -377,13 +378,11 @@ void TFrame_Kosten_Auswertungen::CornerButton_KSt_SummeClick(QObject* sender)
     const bool netto = RB_Netto->isChecked();
     const bool vorjahr = KstBerichtsart == QLatin1String("KST_VJ_Ist");
     const bool journal = KstBerichtsart == QLatin1String("KST_Journal");
-    Form_DataCon->CallSubroutine(10001);
+    const Beschaeftigt beschaeftigt;
     KstBerichtszeitraumSetzen();
     const int ordnung = journal ? 1 : (summe ? 6 : 2);
-    if (!KstBerichtsdatenLaden(vorjahr ? 1 : 0, ordnung)) {
-        Form_DataCon->CallSubroutine(10000);
+    if (!KstBerichtsdatenLaden(vorjahr ? 1 : 0, ordnung))
         return;
-    }
     TFrame_Sys_Drucken_1* druck = Frame_Sys_Drucken_1;
     druck->frxReport_Main.loadFromFile(Datenpfad + QStringLiteral("Reports") + PfadTrenner
                                        + vorlagenName(KstBerichtsart, summe, netto));
@@ -392,7 +391,6 @@ void TFrame_Kosten_Auswertungen::CornerButton_KSt_SummeClick(QObject* sender)
     druck->frxReport_Main.prepareReport();
     druck->frxReport_Main.showPreparedReport();
     druck->frxPreview_Main->first();
-    Form_DataCon->CallSubroutine(10000);
 }
 
 void TFrame_Kosten_Auswertungen::SB_KST_PLANClick(QObject*)

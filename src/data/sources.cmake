@@ -1,4 +1,5 @@
 target_sources(kvr_core PRIVATE
+  data/Beschaeftigt.cpp
   data/Datenstand.cpp
   data/Eroeffnungsabgleich.cpp
   data/FileFolders.cpp

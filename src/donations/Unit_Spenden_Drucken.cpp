@@ -3,6 +3,7 @@
 
 #include "donations/Unit_Spenden_Drucken.h"
 
+#include "data/Beschaeftigt.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/AppError.h"
@@ -28,14 +29,6 @@ QString datumText(const QString& iso)
     const std::optional<QDate> d = parseIsoDate(iso);
     return d ? d->toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
-
-// The please-wait panel for as long as a receipt is being made.
-struct Geduld {
-    Geduld() { Form_DataCon->CallSubroutine(10001); }
-    ~Geduld() { Form_DataCon->CallSubroutine(10000); }
-    Geduld(const Geduld&) = delete;
-    Geduld& operator=(const Geduld&) = delete;
-};
 
 TText* listenTitel(QWidget* parent, const char* name, const QString& text)
 {
@@ -281,7 +274,7 @@ void TFrame_Spenden_Drucken::LV_SpendenItemClick(QObject*, QListWidgetItem* item
         m_spendeGewechselt = nullptr;
         return;
     }
-    const spenden_drucken_detail::Geduld geduld;
+    const Beschaeftigt beschaeftigt;
     if (!item || !item->isSelected())
         return;
     const QString id = TMyListView::TagString(item);
@@ -299,7 +292,7 @@ void TFrame_Spenden_Drucken::LV_SpendenItemClick(QObject*, QListWidgetItem* item
 void TFrame_Spenden_Drucken::SB_SammelbestaetigungClick(QObject*)
 {
     using spenden_drucken_detail::datumText;
-    const spenden_drucken_detail::Geduld geduld;
+    const Beschaeftigt beschaeftigt;
     m_spendeGewechselt = nullptr;
     if (LV_Spender->count() == 0) {
         showMessage(QStringLiteral("Es wurden noch keine Spenden erfasst."));

@@ -4,6 +4,7 @@
 
 #include "donations/Unit_Spenden_Spender.h"
 
+#include "data/Beschaeftigt.h"
 #include "data/FileFolders.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
@@ -105,11 +106,7 @@ void TFrame_Spenden_Spender::BT_Spender_TV_LadenClick(QObject*)
                        "Programm\" aus.\r\rDie so erstellte Datei wählen Sie im folgenden Fenster aus; die Mitglieder "
                        "werden dann als Spender in den KVR Kasimo übernommen."),
         TMsgDlgType::mtInformation);
-    Form_DataCon->CallSubroutine(10001);
-    // The please-wait panel goes away whatever the import ends with.
-    struct Geduld {
-        ~Geduld() { Form_DataCon->CallSubroutine(10000); }
-    } geduld;
+    const Beschaeftigt beschaeftigt;
     MitgliederdateiEinlesen();
     Bildschirmbereiten();
 }
@@ -150,7 +147,7 @@ void TFrame_Spenden_Spender::MitgliederdateiEinlesen()
                           MessageService::Kind::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
                != QMessageBox::Yes)
         return;
-    Form_DataCon->CallSubroutine(10001);
+    const Beschaeftigt beschaeftigt;
     Q_Spender.close();
     mitgliederSchreiben(Form_DataCon->FDConnection, verein, datei.mitglieder);
     showMessage(QStringLiteral("Es wurden %1 aus dem KVR Tarvik als Spender übernommen.")

@@ -5,6 +5,7 @@
 #include "evaluation/Unit_Buch_Journale.h"
 
 #include "bookkeeping/Unit_Buch_Pruefungen.h"
+#include "data/Beschaeftigt.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "data/Unit_Jaehrlich_Allgemein.h"
@@ -16,15 +17,6 @@
 #include <QDir>
 
 namespace buch_journale_pruefung_detail {
-
-// The busy indication of a report run, withdrawn on every exit: a failed
-// run must not leave the screen busy.
-struct Beschaeftigt {
-    Beschaeftigt() { Form_DataCon->CallSubroutine(10001); }
-    ~Beschaeftigt() { Form_DataCon->CallSubroutine(10000); }
-    Beschaeftigt(const Beschaeftigt&) = delete;
-    Beschaeftigt& operator=(const Beschaeftigt&) = delete;
-};
 
 void berichtZeigen(const QString& vorlage)
 {
@@ -163,7 +155,7 @@ void TFrame_Buch_Journale::AB_GesamterKontenplanClick(QObject*)
 void TFrame_Buch_Journale::CA_Haupt_FibuClick(QObject*)
 {
     namespace d = buch_journale_pruefung_detail;
-    const d::Beschaeftigt beschaeftigt;
+    const Beschaeftigt beschaeftigt;
     // The main ledger always covers the whole club period.
     DateEdit_von->setDate(BeginnWJ);
     DateEdit_bis->setDate(EndeWJ);
@@ -175,7 +167,7 @@ void TFrame_Buch_Journale::CA_Haupt_FibuClick(QObject*)
 void TFrame_Buch_Journale::CA_Haupt_KtoplanClick(QObject*)
 {
     namespace d = buch_journale_pruefung_detail;
-    const d::Beschaeftigt beschaeftigt;
+    const Beschaeftigt beschaeftigt;
     TForm_DataCon& dc = *Form_DataCon;
     Database& db = dc.FDConnection;
     Dataset& q = Frame_Sys_Drucken_1->Qu_kto_historie;
@@ -199,7 +191,7 @@ void TFrame_Buch_Journale::CA_Haupt_KtoplanClick(QObject*)
 void TFrame_Buch_Journale::CA_Haupt_Anlag_BuchClick(QObject*)
 {
     namespace d = buch_journale_pruefung_detail;
-    const d::Beschaeftigt beschaeftigt;
+    const Beschaeftigt beschaeftigt;
     Dataset& q = Frame_Sys_Drucken_1->Qu_frei;
     q.close();
     q.clearSql();
@@ -216,7 +208,7 @@ void TFrame_Buch_Journale::CA_Haupt_Anlag_BuchClick(QObject*)
 void TFrame_Buch_Journale::CA_Haupt_AnlagenClick(QObject*)
 {
     namespace d = buch_journale_pruefung_detail;
-    const d::Beschaeftigt beschaeftigt;
+    const Beschaeftigt beschaeftigt;
     TForm_DataCon& dc = *Form_DataCon;
     Database& db = dc.FDConnection;
     dc.Qu_Help.close();

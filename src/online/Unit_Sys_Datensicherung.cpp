@@ -3,6 +3,7 @@
 
 #include "online/Unit_Sys_Datensicherung.h"
 
+#include "data/Beschaeftigt.h"
 #include "data/FileFolders.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
@@ -180,11 +181,11 @@ void TFrame_Sys_Datensicherung::CornerButtonSichernClick(QObject*)
     SaveDialog.FileName = proposedBackupName(Form_DataCon->GetVereinsName(AktVereinsstammID), currentDateTime());
     if (!chooseSaveFile(SaveDialog, FileKind::Backup))
         return;
-    Form_DataCon->CallSubroutine(10001);
+    Beschaeftigt beschaeftigt;
     QString passwort = Form_Verschl_XQ->GK_PASS_OFFLINE(nummer);
     crypto::SecretWipe wipe(passwort);
     const bool ok = SicherungSchreiben(SaveDialog.FileName, passwort, AktVereinsstammID, nummer.toLongLong(), 1);
-    Form_DataCon->CallSubroutine(10000);
+    beschaeftigt.beenden();
     if (!ok)
         return;
     messages().showMessage(fileWrittenNotice(

@@ -1,6 +1,7 @@
 #include "online/Unit_Sys_Datensicherung.h"
 
 #include "assets/Unit_Anlage_Berechnung.h"
+#include "data/Beschaeftigt.h"
 #include "data/FileFolders.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
@@ -138,15 +139,14 @@ void TFrame_Sys_Datensicherung::CB_Spender_AnlageClick(QObject*)
     if (!datei)
         return;
     try {
-        Form_DataCon->CallSubroutine(10001);
+        Beschaeftigt beschaeftigt;
         const bool anlagen = InventarLaden(*datei);
         if (anlagen)
             AltSpenderLaden(*datei);
-        Form_DataCon->CallSubroutine(10000);
+        beschaeftigt.beenden();
         if (anlagen)
             messages().showMessage(QStringLiteral("Der Importvorgang wurde abgeschlossen."));
     } catch (const AppError& e) {
-        Form_DataCon->CallSubroutine(10000);
         messages().showMessage(e.text());
     }
 }

@@ -1,11 +1,11 @@
 #include "services/BusyWait.h"
 
+#include "data/Beschaeftigt.h"
 #include "data/Unit_DataCon.h"
 #include "platform/Seams.h"
 
 void waitWithBusyIndication(int millisekunden)
 {
-    Form_DataCon->CallSubroutine(10001);
+    const Beschaeftigt beschaeftigt;
     seams().wait(millisekunden);
-    Form_DataCon->CallSubroutine(10000);
 }

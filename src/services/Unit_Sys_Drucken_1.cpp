@@ -1,5 +1,6 @@
 #include "services/Unit_Sys_Drucken_1.h"
 
+#include "data/Beschaeftigt.h"
 #include "data/FileFolders.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
@@ -407,15 +408,11 @@ void TFrame_Sys_Drucken_1::SB_DruckenClick()
         showMessage(QStringLiteral("Es ist kein Bericht zum Drucken vorhanden."));
         return;
     }
-    Form_DataCon->CallSubroutine(10001);
+    const Beschaeftigt beschaeftigt;
     frxPreview_Main->lock();
     struct Restore {
         TFrame_Sys_Drucken_1* frame;
-        ~Restore()
-        {
-            frame->frxPreview_Main->unlock();
-            Form_DataCon->CallSubroutine(10000);
-        }
+        ~Restore() { frame->frxPreview_Main->unlock(); }
     } restore{this};
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);

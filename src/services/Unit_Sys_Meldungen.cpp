@@ -1,5 +1,6 @@
 #include "services/Unit_Sys_Meldungen.h"
 
+#include "data/Beschaeftigt.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/Settings.h"
@@ -146,10 +147,9 @@ void TFrame_Sys_Meldungen::CB_DesignerClick(QObject*)
 {
     if (!SchreibrechtePruefen())
         return;
-    Form_DataCon->CallSubroutine(10001);
+    const Beschaeftigt beschaeftigt;
     RechteckSignalSenden(nullptr, SignalDeckkraft);
     ProzessSignalSenden(QStringLiteral("Spenden_Layout_Bearbeiten_Aufrufen"));
-    Form_DataCon->CallSubroutine(10000);
 }
 
 void TFrame_Sys_Meldungen::CB_VideoClick(QObject*)

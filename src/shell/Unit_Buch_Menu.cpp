@@ -3,6 +3,7 @@
 #include "assets/Unit_Anlage_Auswertungen.h"
 #include "bookkeeping/Unit_Buch_Master.h"
 #include "bookkeeping/Unit_Buch_Pruefungen.h"
+#include "data/Beschaeftigt.h"
 #include "data/Eroeffnungsabgleich.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
@@ -69,36 +70,48 @@ void TFrame_Buch_Menu::TabControlChange(QObject*)
     TTabItem* aktiv = TabControl->activeTab();
     if (aktiv == TI_1) {
         Form_DataCon->CallSubroutine(1101);
-    } else if (aktiv == TI_2) {
-        Form_DataCon->CallSubroutine(10001);
-        Form_DataCon->CallSubroutine(21000);
-        Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
-        if (const Plausibilitaetsbefund befund = Form_Buch_Berechnung->Plausibilitaet_pruefen(); befund.gefunden())
-            showMessage(Meldung145(befund));
-        if (Form_Buch_Pruefungen->GetPruefungAn(1) && Form_Buch_Pruefungen->PruefObAfaZuteilungsProblemVorhanden())
-            Form_Sys_Meldungen->ShowModal(Form_Sys_Meldungen->TabItem_195);
-        Form_DataCon->CallSubroutine(1102);
-    } else if (aktiv == TI_3) {
-        Form_DataCon->CallSubroutine(10001);
-        Form_DataCon->CallSubroutine(21000);
-        Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
-        if (const Plausibilitaetsbefund befund = Form_Buch_Berechnung->Plausibilitaet_pruefen(); befund.gefunden())
-            showMessage(Meldung145(befund));
-        Form_DataCon->CallSubroutine(1103);
-    } else if (aktiv == TI_4) {
-        Form_DataCon->CallSubroutine(10001);
-        Form_Sys_Meldungen->ShowModal(Form_Sys_Meldungen->TabItem_Hiweis_EUER);
-        Form_DataCon->CallSubroutine(21000);
-        Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
-        SammelpostenKlassenZuordnen(1);
-        if (AnzahlVerBereiche == 5)
-            Form_Buch_Berechnung->AnlagenbuchungenIVWZErgaenzen_SKR42();
-        else
-            Form_Buch_Berechnung->AnlagenbuchungenIVWZErgaenzen();
-        Form_Buch_Berechnung->AnlagenbuchungenAbgaengeZugaengeMitUmbuchungenErgaenzen();
-        AnlageklassenEuerCheck();
-        Form_DataCon->CallSubroutine(1104);
-    } else if (aktiv == TI_6) {
+        return;
+    }
+    if (aktiv == TI_6) {
         Form_DataCon->CallSubroutine(1901);
+        return;
+    }
+    if (aktiv != TI_2 && aktiv != TI_3 && aktiv != TI_4)
+        return;
+    // The busy page lasts until the screen has shown its first report. The
+    // screens are hidden first; an opening that stops with an error leaves
+    // this menu, so that the tab can be chosen again.
+    const Beschaeftigt beschaeftigt;
+    try {
+        if (aktiv == TI_2) {
+            Form_DataCon->CallSubroutine(21000);
+            Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
+            if (const Plausibilitaetsbefund befund = Form_Buch_Berechnung->Plausibilitaet_pruefen(); befund.gefunden())
+                showMessage(Meldung145(befund));
+            if (Form_Buch_Pruefungen->GetPruefungAn(1) && Form_Buch_Pruefungen->PruefObAfaZuteilungsProblemVorhanden())
+                Form_Sys_Meldungen->ShowModal(Form_Sys_Meldungen->TabItem_195);
+            Form_DataCon->CallSubroutine(1102);
+        } else if (aktiv == TI_3) {
+            Form_DataCon->CallSubroutine(21000);
+            Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
+            if (const Plausibilitaetsbefund befund = Form_Buch_Berechnung->Plausibilitaet_pruefen(); befund.gefunden())
+                showMessage(Meldung145(befund));
+            Form_DataCon->CallSubroutine(1103);
+        } else {
+            Form_Sys_Meldungen->ShowModal(Form_Sys_Meldungen->TabItem_Hiweis_EUER);
+            Form_DataCon->CallSubroutine(21000);
+            Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
+            SammelpostenKlassenZuordnen(1);
+            if (AnzahlVerBereiche == 5)
+                Form_Buch_Berechnung->AnlagenbuchungenIVWZErgaenzen_SKR42();
+            else
+                Form_Buch_Berechnung->AnlagenbuchungenIVWZErgaenzen();
+            Form_Buch_Berechnung->AnlagenbuchungenAbgaengeZugaengeMitUmbuchungenErgaenzen();
+            AnlageklassenEuerCheck();
+            Form_DataCon->CallSubroutine(1104);
+        }
+    } catch (...) {
+        show();
+        throw;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "shell/Unit_Sys_Nutzer.h"
 
+#include "data/Beschaeftigt.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "online/Anmeldpasswort.h"
@@ -74,11 +75,6 @@ void programmBeenden(const char* meldung)
     showMessage(QString::fromUtf8(meldung));
     AktVereinsstammID = 0;
     Form_DataCon->CallSubroutine(100);
-}
-
-void mitAnzeige(bool an)
-{
-    Form_DataCon->CallSubroutine(an ? 10001 : 10000);
 }
 
 QString mandantText(const QString& nummer, const QString& name)
@@ -339,9 +335,9 @@ bool TFrame_Sys_Nutzer::nutzerSpeichern(QObject* Sender)
                                    "aus."));
         return false;
     }
-    d::mitAnzeige(true);
+    Beschaeftigt lesen;
     const bool gelesen = d::nutzerLesen([&] { return d::einNutzerSql(m_onlineVerein, name); });
-    d::mitAnzeige(false);
+    lesen.beenden();
     if (!gelesen) {
         d::programmBeenden(d::ProgrammEnde);
         return false;
@@ -371,9 +367,9 @@ bool TFrame_Sys_Nutzer::nutzerSpeichern(QObject* Sender)
         if (!ComboBox_Online_Mitglieder->isHidden())
             m.setValue(QStringLiteral("lesen_schreiben_admin"), d::rechtDerAuswahl(ComboBox_Online_Mitglieder->currentIndex()));
         m.post();
-        d::mitAnzeige(true);
+        Beschaeftigt senden;
         gesendet = d::nutzerSenden();
-        d::mitAnzeige(false);
+        senden.beenden();
     } catch (const AppError&) {
         gesendet = false;
     }
@@ -539,9 +535,9 @@ void TFrame_Sys_Nutzer::CornerButton_Nutzer_Pass_OKClick(QObject*)
     if (!PaPruef_Server(verein, name, alt, QString()))
         return;
     NurLesen = 0;
-    d::mitAnzeige(true);
+    Beschaeftigt lesen;
     const bool gelesen = d::nutzerLesen([&] { return d::einNutzerSql(verein, trimmedUserName(name)); });
-    d::mitAnzeige(false);
+    lesen.beenden();
     MemTable& m = d::nutzerTabelle();
     if (!gelesen || m.recordCount() != 1) {
         m.close();
@@ -555,9 +551,9 @@ void TFrame_Sys_Nutzer::CornerButton_Nutzer_Pass_OKClick(QObject*)
         m.edit();
         m.setValue(QStringLiteral("passwort"), AnmeldpasswortSpeicherform(neu));
         m.post();
-        d::mitAnzeige(true);
+        Beschaeftigt senden;
         gesendet = d::nutzerSenden();
-        d::mitAnzeige(false);
+        senden.beenden();
     } catch (const AppError&) {
         gesendet = false;
     }

@@ -3,6 +3,7 @@
 
 #include "shell/Unit_Sys_Start.h"
 
+#include "data/Beschaeftigt.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "data/Unit_Jaehrlich_Allgemein.h"
@@ -99,10 +100,10 @@ void TFrame_Sys_Start::CornerButton_Start_Verein_ladenClick(QObject*)
     // restarting, logins slowed down) is told once, in its own words; the
     // program stays at the start screen for the next attempt.
     ServerAbweisungenSammeln abweisungen;
-    Form_DataCon->CallSubroutine(10001);
+    Beschaeftigt beschaeftigt;
     AktVereinsnummer = nummer;
     const QString status = loginServer().online_offline_pruefen(2);
-    Form_DataCon->CallSubroutine(10000);
+    beschaeftigt.beenden();
 
     if (serverAbweisungMelden()) {
     } else if (status == QLatin1String("Fehler")) {
@@ -335,10 +336,10 @@ void TFrame_Sys_Start::CornerButton_Start_PasswortClick(QObject* Sender)
         return;
     }
     ServerAbweisungenSammeln abweisungen;
-    Form_DataCon->CallSubroutine(10001);
+    Beschaeftigt beschaeftigt;
     AktVereinsnummer = nummer;
     const QString status = loginServer().online_offline_pruefen(1);
-    Form_DataCon->CallSubroutine(10000);
+    beschaeftigt.beenden();
 
     if (serverAbweisungMelden()) {
     } else if (status == QLatin1String("keine Verbindung offline") || status == QLatin1String("Ok offline")
@@ -380,9 +381,9 @@ void TFrame_Sys_Start::CornerButton_Start_PasswortClick(QObject* Sender)
 
 void TFrame_Sys_Start::CornerButton_Start_Neuen_VereinClick(QObject*)
 {
-    Form_DataCon->CallSubroutine(10001);
+    Beschaeftigt pruefen;
     const bool erreichbar = loginServer().ServerVerbindungPruefen();
-    Form_DataCon->CallSubroutine(10000);
+    pruefen.beenden();
     ServerZugangArt = 0;
     if (erreichbar) {
         hide();
@@ -391,12 +392,11 @@ void TFrame_Sys_Start::CornerButton_Start_Neuen_VereinClick(QObject*)
         RechteckSignalSenden(Frame_Sys_Verein_anlegen->Rect_Registrierung_Kundennummer, 1.0);
         return;
     }
-    Form_DataCon->CallSubroutine(10001);
+    const Beschaeftigt einrichten;
     Frame_Sys_Verein_anlegen->Bildschirmbereiten_Registrierung(ModusNeuerVereinOhneServer);
     ReferenzdatenAktualisieren();
     AktNutzer = QStringLiteral("System - Neuanlege");
     hide();
     Frame_Sys_Verein_anlegen->show();
     RechteckSignalSenden(Frame_Sys_Verein_anlegen->Rect_Registrierung, 1.0);
-    Form_DataCon->CallSubroutine(10000);
 }

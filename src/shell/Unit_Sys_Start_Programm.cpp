@@ -2,6 +2,7 @@
 
 #include "assets/Unit_Anlage_Berechnung.h"
 #include "bookkeeping/Unit_Buch_Pruefungen.h"
+#include "data/Beschaeftigt.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "documents/Unit_Doku_Datacon.h"
@@ -40,6 +41,7 @@ bool ProgramForms::create()
     // connection; its creation handler still runs after the main form's.
     Form_DataCon = new TForm_DataCon();
     Form_Master = new TForm_Master();
+    setErrorCleanup(&Beschaeftigt::alleBeenden);
     try {
         Form_DataCon->FormCreate();
     } catch (const std::exception& e) {
@@ -87,6 +89,7 @@ void ProgramForms::free()
     delete Form_Verschl_XQ;
     Form_Verschl_XQ = nullptr;
     shellHooks().servicetoolOeffnen = nullptr;
+    setErrorCleanup(nullptr);
     delete Form_Sys_Servicetool.vorhanden();
     Form_Sys_Servicetool = nullptr;
     delete Form_Sys_Update_Anmeld;

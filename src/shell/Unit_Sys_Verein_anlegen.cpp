@@ -2,6 +2,7 @@
 
 #include "shell/Unit_Master.h"
 
+#include "data/Beschaeftigt.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "data/Unit_Jaehrlich_Allgemein.h"
@@ -422,10 +423,10 @@ void TFrame_Sys_Verein_anlegen::Neues_Jahr_anlegen()
         AktVereinsnummer = QString::number(nummer);
         EditVereinsnummer->setText(AktVereinsnummer);
         EditVereinsname->setText(Form_DataCon->GetVereinsName(AktVereinsstammID));
-        Form_DataCon->CallSubroutine(10001);
+        Beschaeftigt beschaeftigt;
         Bildschirmbereiten_Registrierung(ModusNeuesJahrMitServer);
         RechteckSignalSenden(Rect_Registrierung, 1.0);
-        Form_DataCon->CallSubroutine(10000);
+        beschaeftigt.beenden();
         ohneVorschlagErklaeren();
         return;
     }
@@ -455,11 +456,10 @@ void TFrame_Sys_Verein_anlegen::CB_OK_KundennummerClick(QObject*)
     ReferenzdatenAktualisieren();
     if (status == StatusOffline || status == StatusOhneDaten) {
         EditVereinsnummer->setText(AktVereinsnummer);
-        Form_DataCon->CallSubroutine(10001);
+        const Beschaeftigt beschaeftigt;
         Bildschirmbereiten_Registrierung(ModusNeuerVereinMitServer);
         AktNutzer = QStringLiteral("System - Neuanlege");
         RechteckSignalSenden(Rect_Registrierung, 1.0);
-        Form_DataCon->CallSubroutine(10000);
     } else if (status == StatusMitDaten) {
         Edit_RegKey_Vereinsnummer->setText(AktVereinsnummer);
         RechteckSignalSenden(Rect_Registrierung_Online_key, 1.0);

@@ -5,6 +5,7 @@
 
 #include "shell/Unit_Sys_Verein_anlegen.h"
 
+#include "data/Beschaeftigt.h"
 #include "data/FileFolders.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
@@ -504,11 +505,11 @@ void TFrame_Sys_Verein_anlegen::CB_Off_On_loesch_SicherungClick(QObject*)
     if (!chooseSaveFile(s.SaveDialog, FileKind::Backup))
         return;
     const QString nummer = EditVereinsnummer->text();
-    Form_DataCon->CallSubroutine(10001);
+    Beschaeftigt beschaeftigt;
     QString passwort = Form_Verschl_XQ->GK_PASS_OFFLINE(nummer);
     crypto::SecretWipe wipe(passwort);
     const bool gesichert = s.SicherungSchreiben(s.SaveDialog.FileName, passwort, 0, nummer.toLongLong(), 1);
-    Form_DataCon->CallSubroutine(10000);
+    beschaeftigt.beenden();
     // A failed backup has shown its own message.
     if (gesichert)
         showMessage(fileWrittenNotice(s.SaveDialog.FileName,

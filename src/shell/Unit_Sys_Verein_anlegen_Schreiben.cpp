@@ -4,6 +4,7 @@
 
 #include "shell/Unit_Sys_Verein_anlegen.h"
 
+#include "data/Beschaeftigt.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "data/Unit_Jaehrlich_Allgemein.h"
@@ -78,10 +79,7 @@ void wennGesetzt(Dataset& ziel, Dataset& vorlage, const char* spalte)
 bool TFrame_Sys_Verein_anlegen::TabelleSchreiben(bool BoUeberOnline)
 {
     namespace d = verein_anlegen_schreiben_detail;
-    Form_DataCon->CallSubroutine(10001);
-    struct Geduldende {
-        ~Geduldende() { Form_DataCon->CallSubroutine(10000); }
-    } geduldende;
+    const Beschaeftigt beschaeftigt;
     const d::Periodenstand vorher;
     m_schreibfehler.clear();
     try {

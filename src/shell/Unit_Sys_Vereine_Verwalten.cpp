@@ -1,6 +1,7 @@
 #include "shell/Unit_Sys_Vereine_Verwalten.h"
 
 #include "assets/Unit_Anlage_Auswertungen.h"
+#include "data/Beschaeftigt.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "data/Unit_Jaehrlich_Allgemein.h"
@@ -261,10 +262,7 @@ void TFrame_Sys_Vereine_Verwalten::CB_BuchungsjahrWechseln_OKClick(QObject*)
     }
     if (onlineSchreiben)
         Form_Sys_Update_Anmeld->VersionstandVonServerHolenUndLokalEintragen(QString::number(id));
-    Form_DataCon->CallSubroutine(10001);
-    struct Geduldende {
-        ~Geduldende() { Form_DataCon->CallSubroutine(10000); }
-    } geduldende;
+    const Beschaeftigt beschaeftigt;
     ReferenzdatenAktualisieren();
     Form_DataCon->StatusFinanzKonto_nachtragen();
     RechteckSignalSenden(nullptr, SignalDeckkraft);

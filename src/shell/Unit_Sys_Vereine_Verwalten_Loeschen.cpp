@@ -4,6 +4,7 @@
 #include "shell/Unit_Sys_Vereine_Verwalten.h"
 #include "shell/Unit_Sys_Nutzer.h"
 
+#include "data/Beschaeftigt.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "online/Unit_Sys_Update_Anmeld.h"
@@ -185,17 +186,15 @@ void TFrame_Sys_Vereine_Verwalten::CB_OK_Buchungsjahr_loeschenClick(QObject*)
             return;
         }
     }
-    Form_DataCon->CallSubroutine(10001);
     bool letzte = false;
     try {
+        const Beschaeftigt beschaeftigt;
         letzte = BuchungsjahrLoeschen(AktVereinsstammID);
     } catch (const std::exception& e) {
-        Form_DataCon->CallSubroutine(10000);
         showMessage(QStringLiteral("Das Buchungsjahr konnte nicht gelöscht werden. Es wurde nichts gelöscht.\r\r")
                     + vereine_loeschen_detail::fehlertext(e));
         return;
     }
-    Form_DataCon->CallSubroutine(10000);
     if (letzte)
         showMessage(QStringLiteral("Das Buchungsjahr wurde erfolgreich gelöscht. \r\rIm aufgerufenen Verein existieren "
                                    "keine weiteren Buchungsjahre. Insofern wurde der Verein komplett gelöscht.\r\rDas "
@@ -278,16 +277,14 @@ void TFrame_Sys_Vereine_Verwalten::CB_Verein_komplett_loeschenClick(QObject*)
             .scalar(QStringLiteral("select offline_online from vereine where vereinsnummer = ?"), {aktuelle})
             .toString()
         == QLatin1String("online");
-    Form_DataCon->CallSubroutine(10001);
     try {
+        const Beschaeftigt beschaeftigt;
         VereinLoeschen();
     } catch (const std::exception& e) {
-        Form_DataCon->CallSubroutine(10000);
         showMessage(QStringLiteral("Der Mandant konnte nicht gelöscht werden. Es wurde nichts gelöscht.\r\r")
                     + d::fehlertext(e));
         return;
     }
-    Form_DataCon->CallSubroutine(10000);
     showMessage(QStringLiteral("Der Verein wurde erfolgreich gelöscht. \r\rDas Programm wird nun beendet."));
     const QString nummerText = QString::number(aktuelle);
     if (aktuellerOnline && Form_Sys_Update_Anmeld->ServerStatusWartenFreigeben(nummerText))

@@ -1,5 +1,6 @@
 #include "tax/Unit_Buch_EUER.h"
 
+#include "data/Beschaeftigt.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/ui/MessageService.h"
@@ -250,7 +251,7 @@ void TFrame_Buch_EUER::SB_EUER_JournalClick(QObject*)
 
 void TFrame_Buch_EUER::CB_EUER_Bericht_AufrufenClick(QObject* sender)
 {
-    Form_DataCon->CallSubroutine(10001);
+    const Beschaeftigt beschaeftigt;
     WriteEuerReportPeriod();
     QString vorlage;
     if (EuerReportChoice == QStringLiteral("EÜRJournal")) {
@@ -266,18 +267,16 @@ void TFrame_Buch_EUER::CB_EUER_Bericht_AufrufenClick(QObject* sender)
         vorlage = QStringLiteral("Buch_EUER_Journal.fr3");
     }
     BerichtZeigen(vorlage);
-    Form_DataCon->CallSubroutine(10000);
 }
 
 void TFrame_Buch_EUER::SB_EUER_SaldenClick(QObject*)
 {
-    Form_DataCon->CallSubroutine(10001);
+    const Beschaeftigt beschaeftigt;
     Rect_UST_Zeitraum->hide();
     Rect_EUER_Formular->hide();
     WriteEuerReportPeriod();
     EuerBuchungenOeffnen(QString());
     BerichtZeigen(QStringLiteral("Buch_EUER_Salden.fr3"));
-    Form_DataCon->CallSubroutine(10000);
 }
 
 void TFrame_Buch_EUER::SB_Form_EUERClick(QObject*)
@@ -330,7 +329,7 @@ void TFrame_Buch_EUER::CB_ANLAGE_EUER_1Click(QObject*)
         FormularFehlt(jahr);
         return;
     }
-    Form_DataCon->CallSubroutine(10001);
+    const Beschaeftigt beschaeftigt;
     Report& bericht = Frame_Sys_Drucken_1->frxReport_Main;
     bericht.loadFromFile(vorlage);
     ClearEuerTagValues();
@@ -341,7 +340,6 @@ void TFrame_Buch_EUER::CB_ANLAGE_EUER_1Click(QObject*)
     bericht.prepareReport();
     Frame_Sys_Drucken_1->frxPreview_Main->first();
     bericht.showPreparedReport();
-    Form_DataCon->CallSubroutine(10000);
 }
 
 void TFrame_Buch_EUER::ClearEuerTagValues()

@@ -5,6 +5,7 @@
 #include "tax/Unit_Buch_EUER.h"
 
 #include "assets/Unit_Anlage_Auswertungen.h"
+#include "data/Beschaeftigt.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/text/Formats.h"
@@ -211,7 +212,7 @@ void TFrame_Buch_EUER::CB_ANLAGE_AVEUER_1Click(QObject*)
         FormularFehlt(jahr);
         return;
     }
-    Form_DataCon->CallSubroutine(10001);
+    const Beschaeftigt beschaeftigt;
     Report& bericht = Frame_Sys_Drucken_1->frxReport_Main;
     bericht.loadFromFile(vorlage);
     ClearEuerTagValues();
@@ -228,7 +229,6 @@ void TFrame_Buch_EUER::CB_ANLAGE_AVEUER_1Click(QObject*)
     bericht.prepareReport();
     Frame_Sys_Drucken_1->frxPreview_Main->first();
     bericht.showPreparedReport();
-    Form_DataCon->CallSubroutine(10000);
 }
 
 void TFrame_Buch_EUER::SB_Det_AVEUERClick(QObject*)

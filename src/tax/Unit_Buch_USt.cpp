@@ -1,5 +1,6 @@
 #include "tax/Unit_Buch_USt.h"
 
+#include "data/Beschaeftigt.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "evaluation/Unit_Buch_Berechnung.h"
@@ -345,7 +346,6 @@ void TFrame_Buch_USt::SB_Voranmeld_FormularClick(QObject*)
             RB_Jaehrlich->setChecked(true);
     }
     CB_UST_Voranmeld_AktualisierenClick(nullptr);
-    Form_DataCon->CallSubroutine(10000);
 }
 
 void TFrame_Buch_USt::RB_QuartalChange(QObject*)
@@ -479,10 +479,7 @@ void TFrame_Buch_USt::LetzteMeldungSpeichern()
     if (!gueltig)
         showMessage(amountRefusedMessage(
             QStringLiteral("Der eingegebene Betrag im Bereich \"Letzte Meldung\" ist ungültig."), text));
-    Form_DataCon->CallSubroutine(10001);
-    struct BusyAus {
-        ~BusyAus() { Form_DataCon->CallSubroutine(10000); }
-    } busyAus;
+    const Beschaeftigt beschaeftigt;
     // The amount and the booking made from it are stored together or not
     // at all.
     Transaction t(Form_DataCon->FDConnection);

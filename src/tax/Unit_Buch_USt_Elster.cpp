@@ -4,6 +4,7 @@
 
 #include "tax/Unit_Buch_USt.h"
 
+#include "data/Beschaeftigt.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/Seams.h"
@@ -48,9 +49,6 @@ void TFrame_Buch_USt::RunUStElster(int modus)
 {
     namespace d = buch_ust_elster_detail;
     TForm_DataCon& dc = *Form_DataCon;
-    struct BusyAus {
-        ~BusyAus() { Form_DataCon->CallSubroutine(10000); }
-    } busyAus;
     const bool vorauszahlung = modus == 3 || modus == 4;
 
     if (!Frame_Buch_Elster_Stammdaten || !Frame_Buch_Elster_Stammdaten->ElsterSTammDatenPruefen(false, true)) {
@@ -59,7 +57,7 @@ void TFrame_Buch_USt::RunUStElster(int modus)
                                    "\"Daten prüfen (Ust. Voranm.)\" um eine Fehlerprüfung zu starten."));
         return;
     }
-    dc.CallSubroutine(10001);
+    Beschaeftigt beschaeftigt;
     UStZeitraumSetzen();
     const QString jahr = vorauszahlung ? ComboBox_Jahr_Sondervorausz->currentText()
                                        : UStBisDatum.toString(QStringLiteral("yyyy"));
@@ -69,7 +67,7 @@ void TFrame_Buch_USt::RunUStElster(int modus)
                             + jahr + QStringLiteral(".fr3");
     const bool vorlageDa = QFileInfo::exists(vorlage);
     if (!vorlageDa) {
-        dc.CallSubroutine(10000);
+        beschaeftigt.beenden();
         showMessage(QStringLiteral("Das Formular für das ausgewählte Jahr steht noch nicht zur Verfügung."));
     }
     if (!vorlageDa)
@@ -77,7 +75,7 @@ void TFrame_Buch_USt::RunUStElster(int modus)
     if (!vorauszahlung) {
         CB_UST_Voranmeld_AktualisierenClick(nullptr);
         if (RB_Jaehrlich->isChecked()) {
-            dc.CallSubroutine(10000);
+            beschaeftigt.beenden();
             showMessage(QStringLiteral("Sie haben als Zeitraum \"Jährlich\" ausgewählt. Für diesen Zeitraum kann keine "
                                        "ELSTER Übertragung stattfinden.\r\r"
                                        "Elster Überprüfungen können nur für die Zeiträume \"Quartal\" oder "
@@ -88,6 +86,7 @@ void TFrame_Buch_USt::RunUStElster(int modus)
         CB_SondervorauszAktualisierenClick(nullptr);
     }
     if (!SchreibrechtePruefen()) {
+        beschaeftigt.beenden();
         showMessage(QStringLiteral("Die Funktion kann nicht durchgeführt werden, da Sie über keine Schreibrechte im "
                                    "Programm verfügen."));
         return;
@@ -112,7 +111,7 @@ void TFrame_Buch_USt::RunUStElster(int modus)
         Edit_LetzteMeldung->setText(Edit1_11_Betrag->text());
         LetzteMeldungSpeichern();
     }
-    dc.CallSubroutine(10000);
+    beschaeftigt.beenden();
     if (modus == 1 || modus == 3)
         (modus == 1 ? CB_UST_Voranmeld_Senden : CB_SondervorauszSenden)->setEnabled(true);
     ElsterProtokollSpeichern(SaveDialog, modus, modus == 1 || modus == 3, ProtokollVorschlag(modus));

@@ -4,6 +4,7 @@
 
 #include "tax/Unit_Buch_USt.h"
 
+#include "data/Beschaeftigt.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/text/Formats.h"
@@ -73,10 +74,7 @@ void TFrame_Buch_USt::CB_UST_Voranmeld_AktualisierenClick(QObject*)
         FormularVorlage(QStringLiteral("Buch_UST_Voranmeldung_"), UStBisDatum.toString(QStringLiteral("yyyy")));
     if (vorlage.isEmpty())
         return;
-    Form_DataCon->CallSubroutine(10001);
-    struct BusyAus {
-        ~BusyAus() { Form_DataCon->CallSubroutine(10000); }
-    } busyAus;
+    const Beschaeftigt beschaeftigt;
     Report& bericht = Frame_Sys_Drucken_1->frxReport_Main;
     bericht.loadFromFile(vorlage);
     UstKennzahlenOeffnen();

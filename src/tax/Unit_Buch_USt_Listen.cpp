@@ -4,6 +4,7 @@
 
 #include "tax/Unit_Buch_USt.h"
 
+#include "data/Beschaeftigt.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/ui/MessageService.h"
@@ -205,10 +206,7 @@ void TFrame_Buch_USt::CB_UST_Bericht_AufrufenClick(QObject* sender)
         return;
     TForm_DataCon& dc = *Form_DataCon;
     TFrame_Sys_Drucken_1& druck = *Frame_Sys_Drucken_1;
-    dc.CallSubroutine(10001);
-    struct BusyAus {
-        ~BusyAus() { Form_DataCon->CallSubroutine(10000); }
-    } busyAus;
+    const Beschaeftigt beschaeftigt;
     UStZeitraumSetzen();
     DatumInfoSchreiben();
     auto markiert = [this] {

@@ -3,6 +3,16 @@
 #include "platform/AppError.h"
 #include "platform/ui/MessageService.h"
 
+namespace application_detail {
+
+std::function<void()>& fehlerAufraeumen()
+{
+    static std::function<void()> aufraeumen;
+    return aufraeumen;
+}
+
+} // namespace application_detail
+
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool Application::notify(QObject* receiver, QEvent* event)
@@ -15,8 +25,16 @@ bool Application::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
+void setErrorCleanup(std::function<void()> cleanup)
+{
+    application_detail::fehlerAufraeumen() = std::move(cleanup);
+}
+
 void reportError(const std::exception& e)
 {
+    // The message is not to appear under a busy page that nothing ends any more.
+    if (const auto& aufraeumen = application_detail::fehlerAufraeumen())
+        aufraeumen();
     if (const auto* app = dynamic_cast<const AppError*>(&e))
         messages().showMessage(app->text());
     else

@@ -771,6 +771,10 @@ TTabControl::TTabControl(QWidget* parent, bool tabsVisible) : QWidget(parent)
             if (index >= 0 && index < m_items.size())
                 setActiveTab(m_items[index]);
         });
+        connect(m_bar, &QTabBar::tabBarClicked, this, [this](int index) {
+            if (index == m_active && m_changeFailed)
+                runChange();
+        });
     }
 }
 
@@ -806,8 +810,20 @@ void TTabControl::setActiveTab(TTabItem* item)
         m_bar->setCurrentIndex(index);
     }
     showActive();
-    if (onChange)
+    runChange();
+}
+
+void TTabControl::runChange()
+{
+    m_changeFailed = false;
+    if (!onChange)
+        return;
+    try {
         onChange();
+    } catch (...) {
+        m_changeFailed = true;
+        throw;
+    }
 }
 
 void TTabControl::setTabVisible(TTabItem* item, bool visible)

@@ -514,6 +514,8 @@ private:
 
 // Pages of which one is active. Setting the active page, by a click on its
 // tab or from code, runs the change handler when the page really changes.
+// A change whose handler stopped with an error counts as not done: a click
+// on that tab runs the handler again.
 class TTabControl : public QWidget {
 public:
     explicit TTabControl(QWidget* parent = nullptr, bool tabsVisible = false);
@@ -539,11 +541,13 @@ protected:
 private:
     void layoutPages();
     void showActive();
+    void runChange();
     QString shownCaption(const QString& text) const;
 
     QTabBar* m_bar = nullptr;
     QList<TTabItem*> m_items;
     int m_active = -1;
+    bool m_changeFailed = false;
     int m_captionWidth = 0;
     int m_captionPointSize = 0;
 };

@@ -1,0 +1,262 @@
+// The busy page ("Daten werden verarbeitet, bitte haben Sie Geduld ...") ends
+// with the action that showed it, however that action ends, and an opening
+// that stopped leaves a screen from which the user can try again.
+
+#include "ShellFixture.h"
+
+#include "data/Beschaeftigt.h"
+#include "data/Unit_DataCon.h"
+#include "online/Unit_Sys_Datensicherung.h"
+#include "platform/AppError.h"
+#include "platform/sql/Database.h"
+#include "platform/ui/Application.h"
+#include "shell/Unit_Anlage_Menu.h"
+#include "shell/Unit_Buch_Menu.h"
+#include "shell/Unit_Kosten_Menu.h"
+#include "shell/Unit_Master.h"
+#include "shell/Unit_Menu.h"
+#include "shell/Unit_Spenden_Menu.h"
+#include "shell/Unit_Sys_Meldung_Form.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <sqlite3.h>
+
+namespace {
+
+const QString kGesperrt = QStringLiteral("Die Datenbank ist gerade durch einen anderen Vorgang gesperrt.");
+
+// Another program (a backup or synchronisation tool) that holds the club
+// database with an exclusive lock: the program can neither read nor write it.
+class FremdeSperre {
+public:
+    explicit FremdeSperre(const QString& datei)
+    {
+        sqlite3_open_v2(datei.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(m_db, 2000);
+        m_gehalten = sqlite3_exec(m_db, "begin exclusive", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~FremdeSperre()
+    {
+        freigeben();
+        sqlite3_close(m_db);
+    }
+    FremdeSperre(const FremdeSperre&) = delete;
+    FremdeSperre& operator=(const FremdeSperre&) = delete;
+
+    bool gehalten() const { return m_gehalten; }
+    void freigeben()
+    {
+        if (m_gehalten)
+            sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
+        m_gehalten = false;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    bool m_gehalten = false;
+};
+
+// What the application object does with an error that leaves a user action.
+template <class Aktion>
+void alsNutzeraktion(Aktion aktion)
+{
+    try {
+        aktion();
+    } catch (const std::exception& e) {
+        reportError(e);
+    }
+}
+
+bool geduldSichtbar()
+{
+    return !Form_Master->Rect_Bitte_Geduld->isHidden() || !Form_Master->Rect_Geduld2->isHidden();
+}
+
+class GeduldTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        periodeOeffnen();
+        // The lock is there at once; waiting for it to go would only slow the test.
+        sqlite3_busy_timeout(env->db().handle(), 0);
+        // The hint of the Anlage EÜR tab is read and closed.
+        QObject::connect(&m_hinweisSchliessen, &QTimer::timeout, [] {
+            if (QApplication::activeModalWidget() == Form_Sys_Meldungen)
+                Form_Sys_Meldungen->close();
+        });
+        m_hinweisSchliessen.start(0);
+    }
+
+    // Every message of the failed action is shown on a screen without busy page.
+    void meldungenOhneGeduldPruefen()
+    {
+        env->messages().messagesShown.clear();
+        env->messages().onMessage = [](const QString& text) {
+            EXPECT_FALSE(geduldSichtbar()) << "the message stands over the busy page: " << text.toStdString();
+        };
+    }
+
+    static void reiterKlicken(TTabControl* tabs, int reiter)
+    {
+        QTabBar* leiste = tabs->tabBar();
+        ASSERT_TRUE(leiste->isVisible());
+        QTest::mouseClick(leiste, Qt::LeftButton, Qt::NoModifier, leiste->tabRect(reiter).center());
+    }
+
+    QTimer m_hinweisSchliessen;
+};
+
+TEST_F(GeduldTest, AnOpeningThatFindsTheDatabaseLockedEndsTheBusyPageAndOpensOnTheNextClick)
+{
+    const struct {
+        const char* name;
+        int bereich;         // the routine code that opens the area before
+        TTabControl* tabs;
+        int vorher;          // the tab chosen before, -1 for the area's first
+        int reiter;
+        QWidget* menu;
+        QStringList frames;  // once the lock is gone
+    } faelle[] = {
+        {"journals", 1101, Frame_Buch_Menu->TabControl, 2, 1, Frame_Buch_Menu,
+         {"Frame_Buch_Journale", "Frame_Buch_Menu", "Frame_Sys_Drucken_1"}},
+        {"VAT return", 1101, Frame_Buch_Menu->TabControl, 1, 2, Frame_Buch_Menu,
+         {"Frame_Buch_Menu", "Frame_Buch_USt", "Frame_Sys_Drucken_1"}},
+        {"Anlage EÜR", 1101, Frame_Buch_Menu->TabControl, 1, 3, Frame_Buch_Menu,
+         {"Frame_Buch_EUER", "Frame_Buch_Menu", "Frame_Sys_Drucken_1"}},
+        // Leaving the booking screen ends its entry first, which finds the lock
+        // before any busy page.
+        {"Anlage EÜR from the bookings", 1101, Frame_Buch_Menu->TabControl, -1, 3, Frame_Buch_Menu,
+         {"Frame_Buch_EUER", "Frame_Buch_Menu", "Frame_Sys_Drucken_1"}},
+        {"asset reports", 1201, Frame_Anlage_Menu->TabControl, -1, 1, Frame_Anlage_Menu,
+         {"Frame_Anlage_Auswertungen", "Frame_Anlage_Menu", "Frame_Sys_Drucken_1"}},
+        {"cost bookings", 1301, Frame_Kosten_Menu->TabControl, 1, 0, Frame_Kosten_Menu,
+         {"Frame_Kosten_Manuell", "Frame_Kosten_Menu"}},
+        {"cost split", 1301, Frame_Kosten_Menu->TabControl, -1, 1, Frame_Kosten_Menu,
+         {"Frame_Kosten_FinBuchung", "Frame_Kosten_Menu"}},
+        {"cost reports", 1301, Frame_Kosten_Menu->TabControl, -1, 2, Frame_Kosten_Menu,
+         {"Frame_Kosten_Auswertungen", "Frame_Kosten_Menu", "Frame_Sys_Drucken_1"}},
+        {"donation receipts", 1401, Frame_Spenden_Menu->TabControl, -1, 1, Frame_Spenden_Menu,
+         {"Frame_Spenden_Drucken", "Frame_Spenden_Menu", "Frame_Sys_Drucken_1"}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Form_DataCon->CallSubroutine(f.bereich);
+        if (f.vorher >= 0)
+            f.tabs->tabBar()->setCurrentIndex(f.vorher);
+        ASSERT_NE(f.tabs->tabIndex(), f.reiter);
+        {
+            FremdeSperre sperre(env->databaseFile());
+            ASSERT_TRUE(sperre.gehalten());
+            meldungenOhneGeduldPruefen();
+            alsNutzeraktion([&] { f.tabs->setActiveTab(f.tabs->tabs()[f.reiter]); });
+            env->messages().onMessage = nullptr;
+            // (Leaving the booking screen first removes the entry's documents, which
+            // names its own failure as well.)
+            ASSERT_FALSE(env->messages().messagesShown.isEmpty());
+            for (const QString& text : std::as_const(env->messages().messagesShown))
+                EXPECT_TRUE(text.contains(kGesperrt)) << text.toStdString();
+            EXPECT_FALSE(geduldSichtbar());
+            EXPECT_FALSE(Form_DataCon->GeduldAngezeigt());
+            // The menu stays with the chosen tab, to be clicked again.
+            EXPECT_FALSE(f.menu->isHidden());
+            EXPECT_EQ(f.tabs->tabIndex(), f.reiter);
+        }
+        env->messages().texts.clear();
+        reiterKlicken(f.tabs, f.reiter);
+        EXPECT_EQ(sichtbareFrames(), f.frames);
+        EXPECT_FALSE(geduldSichtbar());
+        EXPECT_FALSE(env->messages().texts.join(u'|').contains(kGesperrt));
+    }
+}
+
+TEST_F(GeduldTest, ABackupThatFindsTheDatabaseLockedEndsTheBusyPageAndWritesOnceTheLockIsGone)
+{
+    const QString ziel = env->home() + QStringLiteral("/sicherung");
+    Frame_Menu->SB_Datensicherung->click();
+    {
+        FremdeSperre sperre(env->databaseFile());
+        ASSERT_TRUE(sperre.gehalten());
+        meldungenOhneGeduldPruefen();
+        env->dialogs().answers.push_back(ziel);
+        alsNutzeraktion([] { Frame_Sys_Datensicherung->CornerButtonSichernClick(Frame_Sys_Datensicherung->CornerButtonSichern); });
+        env->messages().onMessage = nullptr;
+        ASSERT_EQ(env->messages().messagesShown.size(), 1);
+        EXPECT_TRUE(env->messages().messagesShown[0].contains(kGesperrt)) << env->messages().messagesShown[0].toStdString();
+        EXPECT_FALSE(geduldSichtbar());
+        EXPECT_FALSE(QFile::exists(ziel + QStringLiteral(".kvrb")));
+    }
+    env->messages().messagesShown.clear();
+    env->dialogs().answers.push_back(ziel);
+    Frame_Sys_Datensicherung->CornerButtonSichernClick(Frame_Sys_Datensicherung->CornerButtonSichern);
+    EXPECT_TRUE(QFile::exists(ziel + QStringLiteral(".kvrb")));
+    EXPECT_FALSE(geduldSichtbar());
+    ASSERT_EQ(env->messages().messagesShown.size(), 1);
+    EXPECT_TRUE(env->messages().messagesShown[0].startsWith(
+        QStringLiteral("Die Daten des aufgerufenen Mandanten wurden erfolgreich gespeichert.")));
+}
+
+TEST_F(GeduldTest, NestedSpansKeepThePageUntilTheOutermostEnds)
+{
+    {
+        const Beschaeftigt aussen;
+        {
+            const Beschaeftigt innen;
+            EXPECT_TRUE(geduldSichtbar());
+        }
+        EXPECT_TRUE(geduldSichtbar()) << "the inner end hid the page of the running action";
+        Beschaeftigt frueh;
+        frueh.beenden();
+        frueh.beenden();
+        EXPECT_TRUE(geduldSichtbar());
+    }
+    EXPECT_FALSE(geduldSichtbar());
+    // An inner span shows the page again where something hid it for a message.
+    {
+        const Beschaeftigt aussen;
+        Form_DataCon->CallSubroutine(10000);
+        {
+            const Beschaeftigt innen;
+            EXPECT_TRUE(geduldSichtbar());
+        }
+        EXPECT_TRUE(geduldSichtbar());
+    }
+    EXPECT_FALSE(geduldSichtbar());
+}
+
+TEST_F(GeduldTest, AnErrorThatEndsAnActionTakesThePageAwayBeforeItsMessage)
+{
+    // A span that nothing ends any more (an action left running under a
+    // nested event loop) and a page switched on without a span.
+    const struct {
+        const char* name;
+        bool mitSpanne;
+    } faelle[] = {{"span left open", true}, {"page without span", false}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        std::optional<Beschaeftigt> offen;
+        if (f.mitSpanne)
+            offen.emplace();
+        else
+            Form_DataCon->CallSubroutine(10001);
+        ASSERT_TRUE(geduldSichtbar());
+        meldungenOhneGeduldPruefen();
+        reportError(AppError(QStringLiteral("Es ist ein Fehler aufgetreten.")));
+        env->messages().onMessage = nullptr;
+        EXPECT_EQ(env->messages().messagesShown, QStringList{QStringLiteral("Es ist ein Fehler aufgetreten.")});
+        EXPECT_FALSE(geduldSichtbar());
+        // The next action's page is its own: the old span's end leaves it.
+        {
+            const Beschaeftigt naechste;
+            offen.reset();
+            EXPECT_TRUE(geduldSichtbar());
+        }
+        EXPECT_FALSE(geduldSichtbar());
+    }
+}
+
+} // namespace
