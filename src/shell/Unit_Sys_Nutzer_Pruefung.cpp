@@ -85,6 +85,13 @@ struct PruefwertSetzen {
     PruefwertSetzen& operator=(const PruefwertSetzen&) = delete;
 };
 
+// A local check that failed without a message of its own.
+QString lokalerPruefungsfehler()
+{
+    return QStringLiteral("Bei der Nutzerüberprüfung ist ein Fehler aufgetreten. Bitte führen Sie die Funktion "
+                          "nochmals aus (Code 5298).");
+}
+
 } // namespace sys_nutzer_pruefung_detail
 
 bool TFrame_Sys_Nutzer::PaPruef_lokal(const QString& S_Ueber_Vernum, const QString& S_Ueber_nu,
@@ -142,8 +149,7 @@ bool TFrame_Sys_Nutzer::lokalePruefung(const QString& vereinsnummer, const QStri
     }
     if (!ergebnis) {
         if (meldung.isEmpty())
-            meldung = QStringLiteral("Bei der Nutzerüberprüfung ist ein Fehler aufgetreten. Bitte führen Sie die "
-                                     "Funktion nochmals aus (Code 5298).");
+            meldung = d::lokalerPruefungsfehler();
         if (!hinweis.isEmpty() && meldung != QString::fromUtf8(d::ZuVieleFehlversuche))
             meldung += QStringLiteral("\r\r") + hinweis;
         messages().showMessage(meldung);
@@ -158,13 +164,14 @@ bool TFrame_Sys_Nutzer::gespeichertesPasswortPruefen(const QString& vereinsnumme
     bool ergebnis = false;
     QString meldung;
     try {
-        if (d::zuVieleFehlversuche(meldung)) {
-        } else if (AnmeldpasswortPruefen(gespeichert, passwort, vereinsnummer) == Anmeldpasswort::Falsch) {
-            d::fehlversuch(meldung);
-            meldung = falschMeldung;
-        } else {
-            FehlversuchePasswort = 0;
-            ergebnis = true;
+        if (!d::zuVieleFehlversuche(meldung)) {
+            if (AnmeldpasswortPruefen(gespeichert, passwort, vereinsnummer) == Anmeldpasswort::Falsch) {
+                d::fehlversuch(meldung);
+                meldung = falschMeldung;
+            } else {
+                FehlversuchePasswort = 0;
+                ergebnis = true;
+            }
         }
     } catch (const AppError&) {
         // An old-form password that does not decipher under the club's key.
@@ -172,8 +179,7 @@ bool TFrame_Sys_Nutzer::gespeichertesPasswortPruefen(const QString& vereinsnumme
     }
     if (!ergebnis) {
         if (meldung.isEmpty())
-            meldung = QStringLiteral("Bei der Nutzerüberprüfung ist ein Fehler aufgetreten. Bitte führen Sie die "
-                                     "Funktion nochmals aus (Code 5298).");
+            meldung = d::lokalerPruefungsfehler();
         messages().showMessage(meldung);
     }
     return ergebnis;
