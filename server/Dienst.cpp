@@ -531,12 +531,13 @@ void Dienst::arbeiten(bool post, std::function<std::optional<HttpAntwort>(PgVerb
 {
     namespace d = dienst_detail;
     // A request that waited for a worker longer than a request may wait
-    // (the workers stuck in a stalled database, say) is answered at once.
+    // (the workers stuck in a stalled database, say), or until the end of
+    // the service could wait no longer, is answered at once.
     const QDeadlineTimer frist(qint64(m_konfiguration.warteschlangeSekunden) * 1000);
     m_arbeiter.start([this, post, frist, arbeit = std::move(arbeit), antworten = std::move(antworten)] {
         std::optional<HttpAntwort> a;
         try {
-            if (frist.hasExpired()) {
+            if (frist.hasExpired() || m_abweisen) {
                 a = d::antwort(post, 503, d::ausgelastet());
             } else {
                 PgVerbindung& db = verbindung();
