@@ -1,5 +1,6 @@
 #include "Http.h"
 
+#include "Faeden.h"
 #include "Protokoll.h"
 #include "online/ServerProtokoll.h"
 
@@ -708,6 +709,7 @@ HttpEmpfang::HttpEmpfang(const HttpEinstellungen& einstellungen, const QSslConfi
         n->thread.setObjectName(QStringLiteral("kvr_netz_%1").arg(i));
         n->heim->moveToThread(&n->thread);
         n->thread.start();
+        QMetaObject::invokeMethod(n->heim, [] { eigenerFaden(); }, Qt::QueuedConnection);
         m_netze.push_back(std::move(n));
     }
 }

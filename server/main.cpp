@@ -4,6 +4,7 @@
 
 #include "Datenbank.h"
 #include "Dienst.h"
+#include "Faeden.h"
 #include "Http.h"
 #include "Speicher.h"
 #include "Konfiguration.h"
@@ -135,6 +136,9 @@ int dienen(const Konfiguration& k)
         // answers, and both before the objects they use.
         dienst.anhalten();
     }
+    // The threads have ended; what each kept for itself goes before the
+    // process does.
+    faedenAbwarten(10000);
     protokollEreignis(QStringLiteral("Server"), QStringLiteral("kvr_server ist beendet."));
     return ergebnis;
 }
