@@ -3,6 +3,7 @@
 #include "Aenderungen.h"
 #include "Anweisungen.h"
 #include "Datenbank.h"
+#include "Faeden.h"
 #include "Katalog.h"
 #include "Protokoll.h"
 #include "online/DatasetJson.h"
@@ -531,12 +532,14 @@ void Dienst::arbeiten(bool post, std::function<std::optional<HttpAntwort>(PgVerb
 {
     namespace d = dienst_detail;
     // A request that waited for a worker longer than a request may wait
-    // (the workers stuck in a stalled database, say) is answered at once.
+    // (the workers stuck in a stalled database, say), or until the end of
+    // the service could wait no longer, is answered at once.
     const QDeadlineTimer frist(qint64(m_konfiguration.warteschlangeSekunden) * 1000);
     m_arbeiter.start([this, post, frist, arbeit = std::move(arbeit), antworten = std::move(antworten)] {
+        eigenerFaden();
         std::optional<HttpAntwort> a;
         try {
-            if (frist.hasExpired()) {
+            if (frist.hasExpired() || m_abweisen) {
                 a = d::antwort(post, 503, d::ausgelastet());
             } else {
                 PgVerbindung& db = verbindung();
@@ -679,6 +682,7 @@ void Dienst::anmeldungPruefen(Ruf ruf, HttpAnfrage anfrage, QByteArray sitzungsI
     // clubs and of open sessions go on meanwhile.
     m_anmeldung.start([this, ruf, verein, passwort, anfrage = std::move(anfrage), sitzungsId = std::move(sitzungsId),
                        zugang = std::move(zugang), antworten = std::move(antworten)]() mutable {
+        eigenerFaden();
         Pruefung p = Pruefung::Nein;
         QString grund;
         try {

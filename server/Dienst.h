@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QThreadPool>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -38,6 +39,9 @@ public:
 
     void bearbeiten(HttpAnfrage anfrage, HttpAntworter antworten) override;
     QByteArray aufruf(const QByteArray& methode, const QByteArray& pfad) const override;
+    // From now on a request that has not begun on a worker is refused as
+    // busy (503): the end of the service waits only for those begun.
+    void abweisen() { m_abweisen = true; }
     // Waits for the requests that the workers still serve.
     void anhalten();
     // The answer's text to a login that must wait so many seconds.
@@ -93,4 +97,5 @@ private:
     qint64 m_geschlossenGemeldet = 0;   // when (steady clock, ns) the last closing was logged
     bool m_datenbankWeg = false;
     bool m_fehlschlagGemeldet = false;
+    std::atomic_bool m_abweisen = false;
 };

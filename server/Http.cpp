@@ -1,5 +1,6 @@
 #include "Http.h"
 
+#include "Faeden.h"
 #include "Protokoll.h"
 #include "online/ServerProtokoll.h"
 
@@ -29,6 +30,15 @@ QHostAddress normal(const QHostAddress& a)
     bool v4 = false;
     const quint32 zahl = a.toIPv4Address(&v4);
     return v4 ? QHostAddress(zahl) : a;
+}
+
+// A request refused before it reached a worker: nothing of it was stored.
+const QString& ausgelastet()
+{
+    static const QString t = QStringLiteral(
+        "Der Server ist gerade ausgelastet. Bitte versuchen Sie es in einigen Minuten erneut. Es wurde nichts "
+        "gespeichert.");
+    return t;
 }
 
 HttpAntwort fehler(int status, const QString& text)
@@ -152,6 +162,8 @@ public:
     HttpVerbindung(HttpEmpfang& e, QObject* heim, QSslSocket* s, const QHostAddress& adresse);
     ~HttpVerbindung() override;
     void starten(const QSslConfiguration& tls);
+    // The service ends (HttpEmpfang::anhalten, with hart: abbrechen).
+    void ausklingen(bool hart);
 
 private:
     enum class Phase { Handschlag, Leerlauf, Kopf, WartetSpeicher, Koerper, Bearbeitung, Senden, Verwerfen, Schliessen };
@@ -191,6 +203,8 @@ private:
     bool m_weiter100 = false;
     bool m_schliessen = false;
     bool m_verwerfen = false;
+    bool m_endet = false;   // the service ends: closed after the answer owed
+    bool m_hart = false;    // ... and what is still owed has little time
     Speicherbudget::AnteilPtr m_inhaltSpeicher;
 
     QByteArray m_ausKopf;
@@ -259,6 +273,44 @@ void HttpVerbindung::beenden()
     deleteLater();
 }
 
+void HttpVerbindung::ausklingen(bool hart)
+{
+    // A client that went owes nothing and is owed nothing; it goes already.
+    if (m_s->state() != QAbstractSocket::ConnectedState)
+        return;
+    m_endet = true;
+    m_hart = m_hart || hart;
+    m_schliessen = true;
+    switch (m_phase) {
+    case Phase::Handschlag:
+        beenden();
+        return;
+    case Phase::Leerlauf:
+        // Nothing asked: the connection goes without an answer.
+        phase(Phase::Schliessen, http_detail::kSchliessenMs);
+        m_s->disconnectFromHost();
+        return;
+    case Phase::Kopf:
+    case Phase::WartetSpeicher:
+    case Phase::Koerper:
+        // A request coming in is read to its end and served, unless the
+        // end of the service cannot wait for it any more.
+        if (hart)
+            ablehnen(503, http_detail::ausgelastet());
+        return;
+    case Phase::Senden:
+        if (hart)
+            beenden();
+        return;
+    case Phase::Bearbeitung:
+        // The workers answer it; the answer then has little time.
+    case Phase::Verwerfen:
+    case Phase::Schliessen:
+        // These end by their own short time limits.
+        return;
+    }
+}
+
 void HttpVerbindung::zeitAbgelaufen()
 {
     switch (m_phase) {
@@ -277,6 +329,10 @@ void HttpVerbindung::zeitAbgelaufen()
         return;
     case Phase::Koerper:
     case Phase::Senden: {
+        if (m_phase == Phase::Senden && m_hart) {
+            beenden();
+            return;
+        }
         // A body or an answer must move on by the least rate within each window.
         const qint64 stand = m_phase == Phase::Koerper ? m_gelesen : m_gesendet;
         const qint64 noetig = std::max<qint64>(1, m_k.mindestrateBytes * m_k.koerperMs / 1000);
@@ -413,7 +469,8 @@ void HttpVerbindung::kopfAuswerten(const QByteArray& kopf)
         m_laenge = l.toLongLong();
     }
     const QByteArray verbindung = alle("connection").join(',').toLower();
-    m_schliessen = verbindung.contains("close") || (version == "HTTP/1.0" && !verbindung.contains("keep-alive"));
+    m_schliessen = m_endet || verbindung.contains("close")
+        || (version == "HTTP/1.0" && !verbindung.contains("keep-alive"));
     const QList<QByteArray> erwartung = alle("expect");
     m_weiter100 = false;
     for (const QByteArray& e : erwartung) {
@@ -469,14 +526,15 @@ void HttpVerbindung::kopfAuswerten(const QByteArray& kopf)
 
 void HttpVerbindung::speicherDa(Speicherbudget::AnteilPtr anteil)
 {
-    const QString ausgelastet = QStringLiteral("Der Server ist gerade ausgelastet. Bitte versuchen Sie es in einigen "
-                                               "Minuten erneut. Es wurde nichts gespeichert.");
+    // A request refused meanwhile (the service ends) leaves the share.
+    if (m_phase != Phase::WartetSpeicher)
+        return;
     if (!anteil)
-        return ablehnen(503, ausgelastet);
+        return ablehnen(503, http_detail::ausgelastet());
     try {
         koerperBeginnen(std::move(anteil));
     } catch (const std::bad_alloc&) {
-        ablehnen(503, ausgelastet);
+        ablehnen(503, http_detail::ausgelastet());
     } catch (const std::exception& e) {
         ablehnen(500, QStringLiteral("Der Server konnte die Anfrage nicht bearbeiten."), {},
                  QString::fromLocal8Bit(e.what()));
@@ -571,7 +629,7 @@ void HttpVerbindung::senden(HttpAntwort a)
     m_ausSpeicher = std::move(a.speicher);
     m_ausPos = 0;
     m_fenster = m_gesendet;
-    phase(Phase::Senden, m_k.koerperMs);
+    phase(Phase::Senden, m_hart ? http_detail::kSchliessenMs : m_k.koerperMs);
     weiterSenden();
 }
 
@@ -651,6 +709,7 @@ HttpEmpfang::HttpEmpfang(const HttpEinstellungen& einstellungen, const QSslConfi
         n->thread.setObjectName(QStringLiteral("kvr_netz_%1").arg(i));
         n->heim->moveToThread(&n->thread);
         n->thread.start();
+        QMetaObject::invokeMethod(n->heim, [] { eigenerFaden(); }, Qt::QueuedConnection);
         m_netze.push_back(std::move(n));
     }
 }
@@ -717,4 +776,43 @@ void HttpEmpfang::abgemeldet(const QHostAddress& adresse)
     auto it = m_jeAdresse.find(adresse);
     if (it != m_jeAdresse.end() && --it.value() <= 0)
         m_jeAdresse.erase(it);
+    if (m_gesamt == 0 && m_fertig)
+        std::exchange(m_fertig, nullptr)();
+}
+
+void HttpEmpfang::anhalten(std::function<void()> fertig)
+{
+    if (m_endet)
+        return;
+    m_endet = true;
+    close();
+    // Connections accepted before are made on their threads before the
+    // word that the service ends reaches them.
+    ausklingen(false);
+    if (m_gesamt == 0)
+        fertig();
+    else
+        m_fertig = std::move(fertig);
+}
+
+void HttpEmpfang::abbrechen()
+{
+    if (m_endet)
+        ausklingen(true);
+}
+
+void HttpEmpfang::ausklingen(bool hart)
+{
+    for (auto& n : m_netze) {
+        QObject* heim = n->heim;
+        QMetaObject::invokeMethod(
+            heim,
+            [heim, hart] {
+                const QObjectList verbindungen = heim->children();
+                for (QObject* o : verbindungen)
+                    if (auto* v = dynamic_cast<HttpVerbindung*>(o))
+                        v->ausklingen(hart);
+            },
+            Qt::QueuedConnection);
+    }
 }

@@ -93,6 +93,16 @@ public:
     Speicherbudget& budget() { return m_budget; }
     HttpBearbeiter& bearbeiter() { return m_bearbeiter; }
 
+    // The end of the service: no further connection is accepted, idle ones
+    // are closed, and each request begun is read and answered, its
+    // connection closing after the answer. fertig is called on this
+    // object's thread once no connection is left.
+    void anhalten(std::function<void()> fertig);
+    // What anhalten still waits for, but the requests the workers serve,
+    // ends now: a request still coming in is refused (503), an answer still
+    // going out is cut off, and one answered from now on has a few seconds.
+    void abbrechen();
+
 protected:
     void incomingConnection(qintptr deskriptor) override;
 
@@ -100,6 +110,8 @@ private:
     friend class HttpVerbindung;
     struct Netz;
     void abgemeldet(const QHostAddress& adresse);
+    // Tells each connection, on its own thread, that the service ends.
+    void ausklingen(bool hart);
 
     HttpEinstellungen m_einstellungen;
     QSslConfiguration m_tls;
@@ -109,6 +121,8 @@ private:
     std::size_t m_naechstes = 0;
     QHash<QHostAddress, int> m_jeAdresse;   // on this object's thread only
     int m_gesamt = 0;
+    bool m_endet = false;
+    std::function<void()> m_fertig;   // once the last connection is gone
 };
 
 // The reason phrase of a status.

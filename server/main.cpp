@@ -4,6 +4,7 @@
 
 #include "Datenbank.h"
 #include "Dienst.h"
+#include "Faeden.h"
 #include "Http.h"
 #include "Speicher.h"
 #include "Konfiguration.h"
@@ -16,15 +17,54 @@
 #include <QHostAddress>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QSocketNotifier>
 #include <QSslKey>
 #include <QTextStream>
+#include <QTimer>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 
 namespace kvr_server_detail {
 
-// The signal that ends the server, for its last lines in the log.
-volatile std::sig_atomic_t endeSignal = 0;
+// SIGTERM and SIGINT reach the event loop through this pipe: the handler
+// only writes the signal's number into it (all a signal handler may do),
+// the loop reads it and ends the service.
+int signalRohr[2] = {-1, -1};
+
+void signalErhalten(int s)
+{
+    const int fehler = errno;
+    const char nummer = static_cast<char>(s);
+    // A full pipe holds signals enough already.
+    [[maybe_unused]] const ssize_t n = ::write(signalRohr[1], &nummer, 1);
+    errno = fehler;
+}
+
+bool signaleUmleiten()
+{
+    if (::pipe2(signalRohr, O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+    struct sigaction a {};
+    a.sa_handler = signalErhalten;
+    sigemptyset(&a.sa_mask);
+    a.sa_flags = SA_RESTART;
+    return ::sigaction(SIGTERM, &a, nullptr) == 0 && ::sigaction(SIGINT, &a, nullptr) == 0;
+}
+
+// The first signal in the pipe, 0 when none came.
+int signalLesen()
+{
+    int erstes = 0;
+    char puffer[64];
+    for (ssize_t n; (n = ::read(signalRohr[0], puffer, sizeof puffer)) > 0;)
+        if (erstes == 0)
+            erstes = puffer[0];
+    return erstes;
+}
 
 int dienen(const Konfiguration& k)
 {
@@ -69,22 +109,38 @@ int dienen(const Konfiguration& k)
         const QString url = QStringLiteral("https://") + adresseMitPort(k.adresse, k.port);
         QTextStream(stdout) << "kvr_server hört auf " << url << "\n" << Qt::flush;
         protokollEreignis(QStringLiteral("Server"), QStringLiteral("kvr_server hört auf %1 (%2).").arg(url, datenbank));
+
+        // The end: no new connections, every request begun answered, then
+        // the loop ends. Bodies and answers still on their way get one
+        // window of the body's time limit; after it only the requests the
+        // workers serve are waited for. A further signal changes nothing.
+        QSocketNotifier signale(signalRohr[0], QSocketNotifier::Read);
+        bool endet = false;
+        QObject::connect(&signale, &QSocketNotifier::activated, &signale, [&] {
+            const int s = signalLesen();
+            if (s == 0 || endet)
+                return;
+            endet = true;
+            protokollEreignis(
+                QStringLiteral("Server"),
+                QStringLiteral("%1 erhalten: der Server beantwortet die Anfragen, die er bearbeitet, und endet.")
+                    .arg(s == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM")));
+            QTimer::singleShot(std::chrono::seconds(k.koerperSekunden), &empfang, [&] {
+                dienst.abweisen();
+                empfang.abbrechen();
+            });
+            empfang.anhalten([] { QCoreApplication::quit(); });
+        });
         ergebnis = QCoreApplication::exec();
-        protokollEreignis(QStringLiteral("Server"),
-                          QStringLiteral("%1 erhalten: der Server beantwortet die Anfragen, die er bearbeitet, und endet.")
-                              .arg(endeSignal == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM")));
-        // The workers finish before the connections they answer go.
+        // The workers end before the network threads that take their
+        // answers, and both before the objects they use.
         dienst.anhalten();
     }
-    // Its connections and threads are gone only now.
+    // The threads have ended; what each kept for itself goes before the
+    // process does.
+    faedenAbwarten(10000);
     protokollEreignis(QStringLiteral("Server"), QStringLiteral("kvr_server ist beendet."));
     return ergebnis;
-}
-
-void beenden(int s)
-{
-    endeSignal = s;
-    QCoreApplication::quit();
 }
 
 } // namespace kvr_server_detail
@@ -106,8 +162,10 @@ int main(int argc, char* argv[])
         a = a.mid(2);
         if (!a.isEmpty())
             return verwaltungAusfuehren(k, a);
-        std::signal(SIGTERM, kvr_server_detail::beenden);
-        std::signal(SIGINT, kvr_server_detail::beenden);
+        if (!kvr_server_detail::signaleUmleiten()) {
+            fehler << "Der Server kann SIGTERM und SIGINT nicht empfangen: " << qt_error_string(errno) << "\n";
+            return 1;
+        }
         return kvr_server_detail::dienen(k);
     } catch (const AppError& e) {
         fehler << e.text() << "\n";

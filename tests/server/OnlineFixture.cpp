@@ -249,7 +249,8 @@ EigenerServer::EigenerServer(const TestServer& server, const QString& ordner, in
     }
     ausgabe += m_prozess.readAll();
     m_laeuft = ausgabe.contains(gestartet);
-    m_ausgabe = QString::fromUtf8(ausgabe) + m_prozess.errorString();
+    // Why it did not start, where it did not.
+    m_ausgabe = QString::fromUtf8(ausgabe) + (m_laeuft ? QString() : m_prozess.errorString());
 }
 
 void onlineVereinEinrichten(ProgramEnvironment& env, qint64 verein, const QString& datenschluessel,

@@ -103,6 +103,8 @@ public:
     int befehl(const QStringList& argumente, QString* ausgabe = nullptr) const;
     quint16 port() const { return m_port; }
     qint64 pid() const { return m_prozess.processId(); }
+    // Whether it has ended (seen once the event loop ran).
+    bool beendet() const { return m_prozess.state() == QProcess::NotRunning; }
     void beenden();
     // Ends it the way systemd stops it (SIGTERM), or waits for its end when
     // it ended by itself; keeps its last output and answers its exit code

@@ -52,6 +52,28 @@ bool Roh::geschlossen()
     return true;
 }
 
+bool Roh::abgeschickt()
+{
+    while (m_s.bytesToWrite() > 0 || m_s.encryptedBytesToWrite() > 0)
+        if (!m_s.waitForBytesWritten(20000))
+            return false;
+    return true;
+}
+
+void Roh::traeufeln(const QByteArray& daten, qint64 stueck, int ms)
+{
+    QObject::disconnect(&m_traeufeln, nullptr, nullptr, nullptr);
+    QObject::connect(&m_traeufeln, &QTimer::timeout, &m_s, [this, daten, stueck, pos = qint64(0)]() mutable {
+        if (pos >= daten.size() || m_s.bytesAvailable() > 0 || m_s.state() != QAbstractSocket::ConnectedState) {
+            m_traeufeln.stop();
+            return;
+        }
+        m_s.write(daten.mid(pos, stueck));
+        pos += stueck;
+    });
+    m_traeufeln.start(ms);
+}
+
 bool Roh::warten()
 {
     if (m_s.bytesAvailable() == 0 && !m_s.waitForReadyRead(20000))

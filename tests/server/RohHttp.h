@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QSslSocket>
 #include <QString>
+#include <QTimer>
 
 // A TLS connection that speaks HTTP by hand.
 class Roh {
@@ -24,10 +25,16 @@ public:
     // Waits until the server ends the connection; what it sent meanwhile
     // is kept for lesen().
     bool geschlossen();
+    // Waits until everything sent so far has gone to the system.
+    bool abgeschickt();
+    // Sends daten piece by piece, one piece every ms while the event loop
+    // runs, until all is sent or an answer comes.
+    void traeufeln(const QByteArray& daten, qint64 stueck, int ms);
 
 private:
     bool warten();
     QSslSocket m_s;
+    QTimer m_traeufeln;
     QByteArray m_puffer;
     bool m_verbunden = false;
 };

@@ -9,6 +9,7 @@
 #include "Datenbank.h"
 #include "Http.h"
 #include "data/Unit_DataVar.h"
+#include "online/DatasetJson.h"
 #include "online/MyCrypt.h"
 #include "online/Unit_Server_Connection.h"
 #include "online/Unit_Sys_Update_Anmeld.h"
@@ -22,8 +23,13 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <csignal>
+#include <memory>
 #include <pwd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -107,6 +113,36 @@ protected:
             return nullptr;
         }
         return eigener;
+    }
+
+    // A workstation's save of a blob (kind 1) of this version, as the
+    // program posts it, with so many bytes of data.
+    QByteArray blobPost(qint64 version, qint64 bytes)
+    {
+        MemTable m(QStringLiteral("mtonline_datenbestand_xq"));
+        m.setSql(QStringLiteral("Select * from online_datenbestand_xq where vereinsnummer = ") + nummer
+                 + QStringLiteral(" and version = 0"));
+        EXPECT_TRUE(DServer->apiGetDataMT(m, QStringLiteral("KVR_KS1"), false)) << meldungen().join('|').toStdString();
+        m.append();
+        m.setValue(QStringLiteral("vereinsnummer"), verein);
+        m.setValue(QStringLiteral("vereinsstamm"), verein * 100 + 1);
+        m.setValue(QStringLiteral("version"), version);
+        m.setValue(QStringLiteral("art_buchungen_spender"), 1);
+        m.setValue(QStringLiteral("daten"), QByteArray(bytes, char('a' + version % 26)));
+        m.post();
+        QByteArray post("{\"DATEN\":\"");
+        TMyCryptAES::VerschluesselnBytesAnhaengen(post, dataset_json::writeChangeLog(m.changeLog()),
+                                                  SchluesselFuerArt(QStringLiteral("KVR_KS1"), Sitzungsschluessel));
+        return post + "\",\"MEMTABLENAME\":\"mtonline_datenbestand_xq\",\"VERSCHL_ART\":\"KVR_KS1\"}";
+    }
+    // The versions of the blobs the server holds for the club.
+    QList<qint64> gespeicherteVersionen()
+    {
+        QList<qint64> v;
+        for (const QString& z : serverZeilen(QStringLiteral("online_datenbestand_xq"), QStringLiteral("version")))
+            v << z.mid(8).toLongLong();
+        std::sort(v.begin(), v.end());
+        return v;
     }
 
     QTemporaryDir ordner;
@@ -212,6 +248,123 @@ TEST_F(Betrieb, StartUndEndeStehenImProtokollUndEineGebremsteAnmeldungNenntDenVe
     EXPECT_EQ(eigene[2], QStringLiteral("kvr_server ist beendet."));
     EXPECT_TRUE(log.trimmed().endsWith(eigene[2])) << log.toStdString();
     EXPECT_FALSE(log.contains(passwortAus(server.datenbank))) << log.toStdString();
+}
+
+// ---- the stop while workstations save
+
+TEST_F(Betrieb, EinBeendenWaehrendDesSpeichernsEndetSauberUndVerliertKeineBestaetigteSicherung)
+{
+    datenschluesselHinterlegen();
+    // Four workstations save a small period, one a large one; a post's
+    // version names it.
+    QList<QByteArray> posts;
+    for (int v = 1; v <= 4; ++v)
+        posts << blobPost(v, 1024 * 1024);
+    posts << blobPost(5, 16 * 1024 * 1024);
+    const struct {
+        const char* fall;
+        bool inhalteVorher;   // the bodies are sent before the signal, else after it
+        bool zweitesSignal;   // a second SIGTERM once the server has begun to end
+    } faelle[] = {
+        {"Signal, während die Inhalte noch kommen", false, false},
+        {"Signal, nachdem die Inhalte gesendet sind", true, false},
+        {"zweites Signal, während die Inhalte noch kommen", false, true},
+    };
+    auto db = server.verbinden();
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        db->abfrage(QStringLiteral("delete from online_datenbestand_xq where vereinsnummer = $1"), {verein});
+        EigenerServer eigener(server, ordner.path(), 600);
+        ASSERT_TRUE(eigener.laeuft()) << eigener.ausgabe().toStdString();
+        // Each workstation holds a session; the last one sends nothing more.
+        std::vector<std::unique_ptr<Roh>> roh;
+        QList<QByteArray> sitzungen;
+        for (qsizetype i = 0; i <= posts.size(); ++i) {
+            roh.push_back(std::make_unique<Roh>(eigener.port(), server.ca));
+            ASSERT_TRUE(roh.back()->verbunden());
+            roh.back()->senden(anfrage("GET", kTest, zugang(nummer)));
+            sitzungen << sitzungAus(roh.back()->lesen());
+            ASSERT_FALSE(sitzungen.last().isEmpty());
+        }
+        // The server has each save's request once it asks for the body.
+        for (qsizetype i = 0; i < posts.size(); ++i) {
+            roh[i]->senden(anfrage("POST", kPost,
+                                   zugang(nummer) + "Pragma: dssession=" + sitzungen[i]
+                                       + "\r\nExpect: 100-continue\r\nContent-Length: "
+                                       + QByteArray::number(posts[i].size()) + "\r\n"));
+            ASSERT_EQ(roh[i]->lesen().status, 100);
+        }
+        const auto inhalteSenden = [&] {
+            for (qsizetype i = 0; i < posts.size(); ++i)
+                roh[i]->senden(posts[i]);
+            for (qsizetype i = 0; i < posts.size(); ++i)
+                EXPECT_TRUE(roh[i]->abgeschickt()) << i;
+        };
+        if (f.inhalteVorher)
+            inhalteSenden();
+        ASSERT_EQ(::kill(static_cast<pid_t>(eigener.pid()), SIGTERM), 0);
+        if (f.zweitesSignal) {
+            const QString erhalten = QStringLiteral("Server: SIGTERM erhalten");
+            QString log;
+            for (QDeadlineTimer frist(20000); !log.contains(erhalten) && !frist.hasExpired();)
+                log += eigener.weitereAusgabe(200);
+            ASSERT_TRUE(log.contains(erhalten)) << log.toStdString();
+            ASSERT_EQ(::kill(static_cast<pid_t>(eigener.pid()), SIGTERM), 0);
+        }
+        if (!f.inhalteVorher)
+            inhalteSenden();
+
+        // Each save begun is served and acknowledged, and it is stored. The
+        // idle connection is closed.
+        for (qsizetype i = 0; i < posts.size(); ++i) {
+            const Roh::Antwort a = roh[i]->lesen();
+            EXPECT_EQ(a.status, 200) << i << ": " << a.kopf.toStdString() << a.daten.toStdString();
+        }
+        EXPECT_TRUE(roh.back()->geschlossen());
+        EXPECT_EQ(roh.back()->lesen().status, 0);
+        EXPECT_EQ(eigener.anhalten(), 0) << eigener.ausgabe().toStdString();
+        EXPECT_EQ(gespeicherteVersionen(), (QList<qint64>{1, 2, 3, 4, 5}));
+
+        const QString& log = eigener.ausgabe();
+        const QStringList eigene = ereignisse(log, QStringLiteral("Server"));
+        ASSERT_EQ(eigene.size(), 3) << log.toStdString();
+        EXPECT_EQ(eigene[1], QStringLiteral("SIGTERM erhalten: der Server beantwortet die Anfragen, die er "
+                                            "bearbeitet, und endet."));
+        EXPECT_EQ(eigene[2], QStringLiteral("kvr_server ist beendet."));
+        EXPECT_TRUE(log.trimmed().endsWith(eigene[2])) << log.toStdString();
+    }
+}
+
+// A body that still comes in, slowly but steadily, when the server is to
+// end gets one window of the body's time limit; then it is refused.
+TEST_F(Betrieb, EinLangsamerInhaltHaeltDasEndeNichtAuf)
+{
+    datenschluesselHinterlegen();
+    const QByteArray post = blobPost(1, 1024 * 1024);
+    EigenerServer eigener(server, ordner.path(), 600, QString(), QString(),
+                          {QStringLiteral("[Dienst]"), QStringLiteral("Koerper_Sekunden=1")});
+    ASSERT_TRUE(eigener.laeuft()) << eigener.ausgabe().toStdString();
+    Roh r(eigener.port(), server.ca);
+    ASSERT_TRUE(r.verbunden());
+    r.senden(anfrage("GET", kTest, zugang(nummer)));
+    const QByteArray sitzung = sitzungAus(r.lesen());
+    ASSERT_FALSE(sitzung.isEmpty());
+    r.senden(anfrage("POST", kPost,
+                     zugang(nummer) + "Pragma: dssession=" + sitzung + "\r\nExpect: 100-continue\r\nContent-Length: "
+                         + QByteArray::number(post.size()) + "\r\n"));
+    ASSERT_EQ(r.lesen().status, 100);
+    // 100 KiB a second, far above the least rate: the whole body would
+    // take more than ten seconds.
+    r.traeufeln(post, 1024, 10);
+    ASSERT_EQ(::kill(static_cast<pid_t>(eigener.pid()), SIGTERM), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return eigener.beendet(); }, 30000));
+    EXPECT_EQ(eigener.anhalten(), 0) << eigener.ausgabe().toStdString();
+    const Roh::Antwort a = r.lesen();
+    EXPECT_EQ(a.status, 503) << a.kopf.toStdString();
+    EXPECT_TRUE(a.daten.contains("Es wurde nichts gespeichert.")) << a.daten.toStdString();
+    EXPECT_TRUE(gespeicherteVersionen().isEmpty());
+    EXPECT_TRUE(eigener.ausgabe().trimmed().endsWith(QStringLiteral("Server: kvr_server ist beendet.")))
+        << eigener.ausgabe().toStdString();
 }
 
 // ---- a start that cannot listen
