@@ -4,9 +4,16 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QUrl>
+#include <algorithm>
 
 namespace message_service_detail {
 
@@ -52,6 +59,43 @@ QString display(const QString& text)
     return t;
 }
 
+// What a box needs beside its text: title bar, margins, the row of buttons.
+constexpr int kRahmenUndKnoepfe = 150;
+
+// A text taller than the screen would push the buttons out of reach: it
+// scrolls inside the box instead, at the width the box wraps texts to.
+void langenTextRollen(QMessageBox& box)
+{
+    const QScreen* bildschirm = box.parentWidget() ? box.parentWidget()->screen() : QGuiApplication::primaryScreen();
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    auto* eigenes = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!bildschirm || !grid || !eigenes)
+        return;
+    const QRect frei = bildschirm->availableGeometry();
+    const int breite = std::min(frei.width() / 2, 500);
+    const int platz = frei.height() - kRahmenUndKnoepfe;
+    auto text = std::make_unique<QLabel>(eigenes->text());
+    text->setObjectName(QStringLiteral("Meldungstext"));
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(eigenes->textInteractionFlags());
+    text->setFont(eigenes->font());
+    text->ensurePolished();
+    if (text->heightForWidth(breite) <= platz)
+        return;
+    int zeile = 0, spalte = 0, zeilen = 1, spalten = 1;
+    grid->getItemPosition(grid->indexOf(eigenes), &zeile, &spalte, &zeilen, &spalten);
+    eigenes->hide();
+    auto* rolle = new QScrollArea(&box);
+    rolle->setObjectName(QStringLiteral("Meldungstext_Rolle"));
+    rolle->setFrameShape(QFrame::NoFrame);
+    rolle->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rolle->setWidgetResizable(true);
+    rolle->setWidget(text.release());
+    rolle->setFixedSize(breite + rolle->verticalScrollBar()->sizeHint().width(), std::max(platz, 100));
+    grid->addWidget(rolle, zeile, spalte, zeilen, spalten);
+}
+
 } // namespace message_service_detail
 
 MessageService& messages()
@@ -79,6 +123,7 @@ std::unique_ptr<QMessageBox> messageBox(const QString& text, MessageService::Kin
     if (question)
         box->setDefaultButton(defaultButton);
     message_service_detail::translateButtons(*box);
+    message_service_detail::langenTextRollen(*box);
     return box;
 }
 
