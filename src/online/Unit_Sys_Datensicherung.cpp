@@ -184,10 +184,15 @@ void TFrame_Sys_Datensicherung::CornerButtonSichernClick(QObject*)
     Beschaeftigt beschaeftigt;
     QString passwort = Form_Verschl_XQ->GK_PASS_OFFLINE(nummer);
     crypto::SecretWipe wipe(passwort);
-    const bool ok = SicherungSchreiben(SaveDialog.FileName, passwort, AktVereinsstammID, nummer.toLongLong(), 1);
+    // The reason of a failure is shown once the busy page has gone.
+    QString fehler;
+    const bool ok =
+        SicherungSchreiben(SaveDialog.FileName, passwort, AktVereinsstammID, nummer.toLongLong(), 1, &fehler);
     beschaeftigt.beenden();
-    if (!ok)
+    if (!ok) {
+        messages().showMessage(SicherungMeldung::nichtErstellt(fehler));
         return;
+    }
     messages().showMessage(fileWrittenNotice(
         SaveDialog.FileName, QStringLiteral("Die Daten des aufgerufenen Mandanten wurden erfolgreich gespeichert.")));
     Form_DataCon->CallSubroutine(1901);

@@ -230,4 +230,6 @@ QString erfolgreich();
 // Where a message advises "Spender aus der Sicherung zurückladen": what that
 // brings back.
 QString ganzeSpenderliste();
+// A backup that could not be written, with the reason.
+QString nichtErstellt(const QString& grund);
 } // namespace SicherungMeldung

@@ -249,7 +249,7 @@ bool TFrame_Sys_Datensicherung::SicherungSchreiben(const QString& dateiname, con
         if (fehler)
             *fehler = e.text();
         else
-            messages().showMessage(QStringLiteral("Die Datensicherung konnte nicht erstellt werden.\r\r") + e.text());
+            messages().showMessage(SicherungMeldung::nichtErstellt(e.text()));
         return false;
     }
 }

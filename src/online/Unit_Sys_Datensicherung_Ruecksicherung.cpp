@@ -357,6 +357,10 @@ QString erfolgreich()
 {
     return QStringLiteral("Die Daten wurden erfolgreich zurückgespeichert.");
 }
+QString nichtErstellt(const QString& grund)
+{
+    return QStringLiteral("Die Datensicherung konnte nicht erstellt werden.\r\r") + grund;
+}
 QString ganzeSpenderliste()
 {
     return QStringLiteral("Das Zurückladen der Spender bringt die gesamte Spenderliste so zurück, wie die Sicherung "

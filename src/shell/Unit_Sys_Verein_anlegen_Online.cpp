@@ -508,12 +508,15 @@ void TFrame_Sys_Verein_anlegen::CB_Off_On_loesch_SicherungClick(QObject*)
     Beschaeftigt beschaeftigt;
     QString passwort = Form_Verschl_XQ->GK_PASS_OFFLINE(nummer);
     crypto::SecretWipe wipe(passwort);
-    const bool gesichert = s.SicherungSchreiben(s.SaveDialog.FileName, passwort, 0, nummer.toLongLong(), 1);
+    // The reason of a failure is shown once the busy page has gone.
+    QString fehler;
+    const bool gesichert = s.SicherungSchreiben(s.SaveDialog.FileName, passwort, 0, nummer.toLongLong(), 1, &fehler);
     beschaeftigt.beenden();
-    // A failed backup has shown its own message.
     if (gesichert)
         showMessage(fileWrittenNotice(s.SaveDialog.FileName,
                                       QStringLiteral("Die Daten des aufgerufenen Mandanten wurden erfolgreich gespeichert.")));
+    else
+        showMessage(SicherungMeldung::nichtErstellt(fehler));
 }
 
 void TFrame_Sys_Verein_anlegen::CB_Off_On_loesch_UmstellungClick(QObject*)

@@ -133,6 +133,8 @@ std::optional<QString> RecordingDialogService::saveFileName(const QString& capti
     captions << caption;
     proposals << proposedPath;
     filters << filter;
+    if (whileOpen)
+        whileOpen();
     return recording_detail::take(answers);
 }
 
@@ -142,6 +144,8 @@ std::optional<QString> RecordingDialogService::openFileName(const QString& capti
     captions << caption;
     proposals << folder;
     filters << filter;
+    if (whileOpen)
+        whileOpen();
     return recording_detail::take(answers);
 }
 

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 class QWidget;
 
@@ -66,4 +67,7 @@ public:
     QStringList filters;
     std::deque<std::optional<QString>> answers; // the chosen path, or cancel
     std::deque<QStringList> fileLists;          // for openFileNames()
+    // Runs while a file dialog is open, before its answer: what happens on
+    // the machine while the user looks for a file.
+    std::function<void()> whileOpen;
 };

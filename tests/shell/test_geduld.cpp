@@ -23,6 +23,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -178,13 +179,20 @@ TEST_F(GeduldTest, ABackupThatFindsTheDatabaseLockedEndsTheBusyPageAndWritesOnce
 {
     const QString ziel = env->home() + QStringLiteral("/sicherung");
     Frame_Menu->SB_Datensicherung->click();
-    {
-        FremdeSperre sperre(env->databaseFile());
-        ASSERT_TRUE(sperre.gehalten());
+    // The lock there before the click, or taken while the user chooses the file.
+    for (const bool imDialog : {false, true}) {
+        SCOPED_TRACE(imDialog ? "locked while the save dialog is open" : "locked before the click");
+        std::optional<FremdeSperre> sperre;
+        if (!imDialog)
+            sperre.emplace(env->databaseFile());
+        else
+            env->dialogs().whileOpen = [&] { sperre.emplace(env->databaseFile()); };
         meldungenOhneGeduldPruefen();
         env->dialogs().answers.push_back(ziel);
         alsNutzeraktion([] { Frame_Sys_Datensicherung->CornerButtonSichernClick(Frame_Sys_Datensicherung->CornerButtonSichern); });
         env->messages().onMessage = nullptr;
+        env->dialogs().whileOpen = nullptr;
+        ASSERT_TRUE(sperre && sperre->gehalten());
         ASSERT_EQ(env->messages().messagesShown.size(), 1);
         EXPECT_TRUE(env->messages().messagesShown[0].contains(kGesperrt)) << env->messages().messagesShown[0].toStdString();
         EXPECT_FALSE(geduldSichtbar());
