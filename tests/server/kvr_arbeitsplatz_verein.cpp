@@ -16,6 +16,7 @@
 //   aendern <text> / lesen            name of the first account of the current period
 //   spender [<name>]                  name of the club's first donor: set (a new donor where the
 //                                     club has none) or read
+//   plz [<plz>]                       postcode of the club's first donor: set or read
 //   wechseln                          change of period to the newest one
 //   herunterladen <nr>                the download of a login
 //   speichern                         the save at a change of period and at the end
@@ -34,6 +35,9 @@
 //   schliessen                        the main window's close (backup and save)
 //   umstellen                         step 2 of the switch sheet with server data
 //   zuruecksichern <file>             the open period restored from a backup file
+//   spenderzurueck <file> <Ja|Nein>   "Spender aus der Sicherung zurückladen" from a backup file,
+//                                     its question answered: OK <the question, one line> or OK -
+//                                     where none was asked
 // With KVR_ARBEITSPLATZ_BILDER naming a folder, the window is kept there as a
 // picture after each command, named by its first word (and the reset's panel
 // before its OK), in the program's font, at the size KVR_ARBEITSPLATZ_GROESSE
@@ -148,6 +152,8 @@ public:
             return QStringLiteral("OK ") + erstesKonto();
         if (b == QLatin1String("spender"))
             return spender(a.value(1));
+        if (b == QLatin1String("plz"))
+            return plz(a.value(1));
         if (b == QLatin1String("wechseln"))
             return wechseln();
         if (b == QLatin1String("herunterladen"))
@@ -189,6 +195,8 @@ public:
         }
         if (b == QLatin1String("zuruecksichern"))
             return zuruecksichern(a.value(1));
+        if (b == QLatin1String("spenderzurueck"))
+            return spenderZurueck(a.value(1), a.value(2) == QLatin1String("Ja"));
         return QStringLiteral("FEHLER unbekannter Befehl");
     }
 
@@ -367,6 +375,33 @@ private:
         return m_env.messages().messagesShown.join(u'|').contains(QStringLiteral("erfolgreich zurückgespeichert"))
             ? QStringLiteral("OK")
             : QStringLiteral("FEHLER");
+    }
+
+    QString spenderZurueck(const QString& datei, bool ja)
+    {
+        TFrame_Sys_Datensicherung* s = Frame_Sys_Datensicherung;
+        m_env.dialogs().answers = {datei};
+        m_env.messages().answers = {ja ? QMessageBox::Yes : QMessageBox::No};
+        const size_t vorher = m_env.messages().questions.size();
+        s->Bildschirmbereiten();
+        s->CornerButtonHerstellenClick(nullptr);
+        s->CB_Buchungsperiode_ladenClick(s->CB_Spender_laden);
+        if (m_env.messages().questions.size() == vorher)
+            return QStringLiteral("OK -");
+        QString frage = m_env.messages().questions.back().text;
+        frage.replace(u'\r', u' ').replace(u'\n', u' ').replace(u'\t', u' ');
+        return QStringLiteral("OK ") + frage;
+    }
+
+    QString plz(const QString& wert)
+    {
+        const qint64 verein = Form_DataCon->GetVereinsNummer(AktVereinsstammID);
+        Database& db = m_env.db();
+        const QString erster = QStringLiteral("(select min(id) from spender where vereinsnummer = ?)");
+        if (!wert.isEmpty())
+            db.exec(QStringLiteral("update spender set plz = ? where id = ") + erster, {wert, verein});
+        return QStringLiteral("OK ")
+            + db.scalar(QStringLiteral("select plz from spender where id = ") + erster, {verein}).toString();
     }
 
     QString spender(const QString& name)
