@@ -72,6 +72,9 @@ const QStringList& SicherungsTabellen();
 // carriage return, line feed and U+008C each become a blank, so a value
 // never breaks its line, and an apostrophe is doubled.
 QString TextBereinigen(const QString& text);
+// The part of that cleaning that stays in the restored text: tabs, line
+// breaks and U+008C become blanks.
+QString SteuerzeichenAlsLeerzeichen(const QString& text);
 
 // A ring of backup files "<stamm>_1" to "<stamm>_<plaetze>": the first that
 // does not exist, else the one after the most recently written.

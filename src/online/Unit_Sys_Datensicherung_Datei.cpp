@@ -134,11 +134,17 @@ const QStringList& SicherungsTabellen()
     return t;
 }
 
-QString TextBereinigen(const QString& text)
+QString SteuerzeichenAlsLeerzeichen(const QString& text)
 {
     QString t = text;
     for (QChar c : {QChar(0x09), QChar(0x0D), QChar(0x0A), QChar(0x8C)})
         t.replace(c, u' ');
+    return t;
+}
+
+QString TextBereinigen(const QString& text)
+{
+    QString t = SteuerzeichenAlsLeerzeichen(text);
     // Doubled as in an SQL literal, so that the text comes back whole.
     t.replace(u'\'', QStringLiteral("''"));
     return t;

@@ -51,12 +51,8 @@ QString vergleichswert(const QVariant& v)
             return QString::number(static_cast<qint64>(d));
         return QString::number(d, 'g', 15);
     }
-    default: {
-        QString t = v.toString();
-        for (QChar c : {QChar(0x09), QChar(0x0D), QChar(0x0A), QChar(0x8C)})
-            t.replace(c, u' ');
-        return t;
-    }
+    default:
+        return SteuerzeichenAlsLeerzeichen(v.toString());
     }
 }
 
