@@ -344,7 +344,9 @@ bool TFrame_Doku_Master::TempDokumenteVorhanden() const
 bool TFrame_Doku_Master::TempModulIDLoeschen(bool PreviousWindow)
 {
     namespace d = doku_belege_detail;
-    TForm_Doku_Datacon& f = *Form_Doku_Datacon;
+    // The store's module is reached only when a captured file has to go;
+    // without one nothing was opened and nothing is closed.
+    TForm_Doku_Datacon* f = nullptr;
     Database& db = Form_DataCon->FDConnection;
     const QString keineZuordnung = QString::number(AktVereinsstammID) + QStringLiteral("KEINEZUORDNUNG");
     bool fehler = false;
@@ -373,6 +375,9 @@ bool TFrame_Doku_Master::TempModulIDLoeschen(bool PreviousWindow)
                              .join(u'|');
         q.close();
         if (!eintraege.isEmpty()) {
+            f = Form_Doku_Datacon;
+            if (!f)
+                throw AppError(QStringLiteral("Die Belegablage ist nicht bereit."));
             overlay = true;
             WartenAnzeigen(false, this, PreviousWindow ? RectangleDialog : nullptr, true);
             WartenText(QStringLiteral("Das Dokument wird gelöscht..."));
@@ -380,11 +385,11 @@ bool TFrame_Doku_Master::TempModulIDLoeschen(bool PreviousWindow)
             // Without a store there is no file to remove.
             const bool speicher = !m_sHost.isEmpty();
             if (speicher && !DokuEinstellungen.WebDAV)
-                handle = f.FTPVerbinden();
+                handle = f->FTPVerbinden();
             WartenDetailWeiter();
             m_sFilesAufServer.clear();
             if (speicher)
-                f.LeseServer(m_sFilesAufServer, handle, true);
+                f->LeseServer(m_sFilesAufServer, handle, true);
             for (const QString& eintrag : std::as_const(eintraege)) {
                 const QString id = FeldAusText(1, eintrag, QStringLiteral("|"));
                 const QString name = FeldAusText(2, eintrag, QStringLiteral("|"));
@@ -406,16 +411,20 @@ bool TFrame_Doku_Master::TempModulIDLoeschen(bool PreviousWindow)
         }
     } catch (const std::exception& e) {
         FehlermeldungAnzeigen(7790, DokuFehlerText(e));
-        f.HandleSchliessen(handle);
-        f.WebDAVClient_Disconnect();
+        if (f) {
+            f->HandleSchliessen(handle);
+            f->WebDAVClient_Disconnect();
+        }
         if (overlay)
             WartenSchliessen();
         FehlermeldungAnzeigen(7789, QStringLiteral("Fehler: ") + DokuFehlerText(e));
         return false;
     }
-    f.HandleSchliessen(handle);
-    if (DokuEinstellungen.WebDAV)
-        f.WebDAVClient_Disconnect();
+    if (f) {
+        f->HandleSchliessen(handle);
+        if (DokuEinstellungen.WebDAV)
+            f->WebDAVClient_Disconnect();
+    }
     if (overlay)
         WartenSchliessen();
     StringGrid_Dokumente_Fuellen(QString(), true);

@@ -39,7 +39,7 @@ ProgramEnvironment::ProgramEnvironment(Options options) : now(options.now), m_op
     m_savedSeams = seams();
     Seams s;
     s.now = [this] { return now; };
-    s.wait = [this](int ms) { waits << ms; };
+    s.wait = [this](int ms) { waits.push_back(ms); };
     s.random = [this] {
         // xorshift32: fixed sequence, different values
         randomState ^= randomState << 13;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 class Database;
 
@@ -52,7 +53,10 @@ public:
 
     // The clock and the other seams; a test may change them.
     QDateTime now;
-    QList<int> waits;                     // every wait asked for, in ms
+    // Every wait asked for, in ms. A std::vector: two empty QLists of Qt 6.4
+    // compare their (possibly null) data with memcmp, which the
+    // undefined-behaviour sanitizer reports.
+    std::vector<int> waits;
     quint32 randomState = 12345;
 
 private:

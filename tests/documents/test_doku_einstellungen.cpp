@@ -226,7 +226,7 @@ TEST_F(DokuEinstellungenTest, OnlineTheAdministratorPromptWaitsLongerAfterEveryW
     // Trailing blanks are no part of the password.
     e->Edit_Auswahl_Nutzerverw_Start_Passwort->setText(QStringLiteral("Admin 1!  "));
     e->Edit_Auswahl_Nutzerverw_Start_PasswortKeyDown(13);
-    EXPECT_EQ(env->waits, (QList<int>{0, 2000, 4000}));
+    EXPECT_EQ(env->waits, (std::vector<int>{0, 2000, 4000}));
     EXPECT_EQ(e->TabControl1->activeTab(), e->TabItemLoeschSchutz);
     // Showing the prompt again starts without waiting.
     PasswortabfrageZeigen(e);

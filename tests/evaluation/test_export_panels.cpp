@@ -159,7 +159,7 @@ TEST_F(ExportPanelTest, TheTwoClipboardButtonsCopyTheShortAndTheDetailedForm)
     const QStringList kurz = QGuiApplication::clipboard()->text().split(u'\n');
     j().CB_Export_Detail->click();
     const QStringList lang = QGuiApplication::clipboard()->text().split(u'\n');
-    EXPECT_EQ(env->waits, QList<int>({1000, 1000}));
+    EXPECT_EQ(env->waits, std::vector<int>({1000, 1000}));
     EXPECT_EQ(kurz[0].count(u'\t'), 15);
     EXPECT_GT(lang[0].count(u'\t'), 15);
     EXPECT_EQ(kurz.size(), lang.size());

@@ -210,7 +210,7 @@ TEST_F(GdpduTest, ClipboardRunWaitsOnceAndReportsOnlyWhatTheClipboardHolds)
     UStAktiv = false;
     env->waits.clear();
     ASSERT_TRUE(ClipboardExportAusfuehren(0));
-    EXPECT_EQ(env->waits, QList<int>({1000}));
+    EXPECT_EQ(env->waits, std::vector<int>({1000}));
     QFile f(Datenpfad + QStringLiteral("Tmp/Export_tmp"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), Codepage::fromWindows1252(f.readAll()));

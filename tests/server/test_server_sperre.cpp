@@ -65,7 +65,7 @@ TEST_F(Sperre, OhneDatensatzWirdErAngelegtGeprueftUndFreigegeben)
                                            "write_date=15.06.2024|write_time=09:05:07|write_vereinsstammid=0|"
                                            "version_spender=0"));
     // The entry is read back after 3 s: another workstation may have won.
-    EXPECT_EQ(env->waits, (QList<int>{3000}));
+    EXPECT_EQ(env->waits, (std::vector<int>{3000}));
     EXPECT_EQ(f().ServerBlockierungPruefen(nummer), kEigener);
     EXPECT_EQ(f().ServerBlockierungFreigeben(nummer), kInOrdnung);
     EXPECT_EQ(f().ServerBlockierungPruefen(nummer), QStringLiteral("Kein Nutzer eingetragen"));
@@ -126,7 +126,7 @@ TEST_F(Sperre, EinLiegengebliebenerWartestatusWirdAbgewartetUndGeloescht)
     serverSchreiben(QStringLiteral("write_nutzer = 'Bert', write_pc_kennung = 'Arbeitsplatz B'"));
     env->waits.clear();
     EXPECT_EQ(f().ServerBlockierungSetzen(nummer, QStringLiteral("0")).left(16), QStringLiteral("Anderer Nutzer: "));
-    QList<int> erwartet(11, 9000);
+    const std::vector<int> erwartet(11, 9000);
     EXPECT_EQ(env->waits, erwartet);
     QStringList zeilen{QStringLiteral("Der Serverzugriff wird gestartet...")};
     for (int s = 120; s >= 20; s -= 10)

@@ -405,7 +405,7 @@ TEST_F(AdministratorTest, TheAdministratorsPasswordIsAskedBeforeItIsChangedOrThe
         std::optional<QString> eingabe; // none: the prompt is cancelled
         QStringList meldungen;           // after the prompt
         int fehlversuche;                // from 3
-        QList<int> waits;
+        std::vector<int> waits;
     };
     const QString falsch = QStringLiteral("admin-78");
     const QString richtig = QStringLiteral("admin-789");
@@ -568,7 +568,7 @@ TEST_F(AdministratorTest, TheSixthAttemptAfterFiveWrongPasswordsEndsTheProgram)
     aendern(QStringLiteral("Administrator"));
     EXPECT_EQ(env->messages().messagesShown,
               QStringList{QStringLiteral("Das Programm wird beendet, da das Passwort mehrmals falsch eingegeben wurde.")});
-    EXPECT_EQ(env->waits, QList<int>{3000});
+    EXPECT_EQ(env->waits, std::vector<int>{3000});
     EXPECT_EQ(codes, (QList<qint64>{10001, 10000, 100}));
     EXPECT_TRUE(LoginLimitReached);
     EXPECT_FALSE(eingabemodus());

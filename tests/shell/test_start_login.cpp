@@ -93,14 +93,14 @@ TEST_F(LokaleAnmeldungTest, ALocalUserGetsWriteRightsOnlyWithHisOwnPassword)
             EXPECT_EQ(AktNutzer, QString::fromUtf8(f.name));
             EXPECT_EQ(overlayPanel(), Frame_Sys_Vereine_Verwalten->Rect_Jahre_wechseln);
             EXPECT_TRUE(schreibknoepfeFrei());
-            EXPECT_TRUE(env->waits.isEmpty());
+            EXPECT_TRUE(env->waits.empty());
         } else {
             EXPECT_EQ(NurLesen, 1);
             EXPECT_TRUE(AktNutzer.isEmpty());
             EXPECT_NE(overlayPanel(), Frame_Sys_Vereine_Verwalten->Rect_Jahre_wechseln);
             EXPECT_FALSE(schreibknoepfeFrei());
             // a wrong name or password costs two seconds with the busy indication on
-            EXPECT_EQ(env->waits, f.fehlversuche ? QList<int>{2000} : QList<int>{});
+            EXPECT_EQ(env->waits, f.fehlversuche ? std::vector<int>{2000} : std::vector<int>{});
         }
     }
 }
@@ -198,7 +198,7 @@ TEST_F(LokaleAnmeldungTest, TheSixthAttemptAfterFiveFailuresEndsTheProgramWithou
     EXPECT_EQ(env->messages().texts,
               QStringList{QStringLiteral("Das Passwort wurde mehrmals falsch eingegeben. Das Programm wird daher "
                                          "geschlossen.")});
-    EXPECT_EQ(env->waits, QList<int>{3000});
+    EXPECT_EQ(env->waits, std::vector<int>{3000});
     EXPECT_EQ(codes, (QList<qint64>{10001, 10000, 100}));
     EXPECT_FALSE(Form_Master->isVisible());
     EXPECT_TRUE(server.aufrufe.isEmpty());

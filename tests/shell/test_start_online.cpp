@@ -133,7 +133,7 @@ TEST_F(OnlineAnmeldungTest, AFailedServerCheckReturnsToTheStartScreenBeforeItsMe
         const char* passwort;
         QString meldung;
         int fehlversuche;
-        QList<int> waits;
+        std::vector<int> waits;
     };
     const Fall faelle[] = {
         {"wrong password", "Ok", "Ok", "falsch", Falsch, 1, {2000}},
@@ -195,7 +195,7 @@ TEST_F(OnlineAnmeldungTest, WithoutAServerTheServerCheckSaysSoAndCountsNothing)
                                                   QStringLiteral("Schreib-1"), QString()));
     EXPECT_EQ(env->messages().texts, QStringList{noServerConnectionText()});
     EXPECT_EQ(FehlversuchePasswort, 0);
-    EXPECT_TRUE(env->waits.isEmpty());
+    EXPECT_TRUE(env->waits.empty());
     EXPECT_EQ(NurLesen, 0);
 }
 
@@ -423,7 +423,7 @@ TEST_F(OnlineAnmeldungTest, AfterFiveFailuresBothChecksEndTheProgram)
         EXPECT_EQ(env->messages().texts,
                   QStringList{QStringLiteral("Das Programm wird beendet, da das Passwort mehrmals falsch eingegeben "
                                              "wurde.")});
-        EXPECT_EQ(env->waits, QList<int>{3000});
+        EXPECT_EQ(env->waits, std::vector<int>{3000});
         EXPECT_EQ(codes.mid(0, 3), (QList<qint64>{10001, 10000, 100}));
         EXPECT_TRUE(server.aufrufe.isEmpty());
         EXPECT_TRUE(AktNutzer.isEmpty());
