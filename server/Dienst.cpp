@@ -540,7 +540,7 @@ void Dienst::arbeiten(bool post, std::function<std::optional<HttpAntwort>(PgVerb
         std::optional<HttpAntwort> a;
         try {
             if (frist.hasExpired() || m_abweisen) {
-                a = d::antwort(post, 503, d::ausgelastet());
+                a = abgewiesen(post);
             } else {
                 PgVerbindung& db = verbindung();
                 a = einmalWiederholt(db, arbeit);
@@ -561,6 +561,20 @@ void Dienst::arbeiten(bool post, std::function<std::optional<HttpAntwort>(PgVerb
         if (a)
             antworten(std::move(*a));
     });
+}
+
+HttpAntwort Dienst::abgewiesen(bool post) const
+{
+    namespace d = dienst_detail;
+    return d::antwort(post, 503, m_abweisen ? beendetText(post) : d::ausgelastet());
+}
+
+qint64 Dienst::verein(const QByteArray& autorisierung) const
+{
+    QString passwort;
+    const qint64 v = dienst_detail::zugangLesen(autorisierung, passwort);
+    crypto::SecretWipe wipe(passwort);
+    return v;
 }
 
 QByteArray Dienst::aufruf(const QByteArray& methode, const QByteArray& pfad) const
@@ -621,7 +635,10 @@ void Dienst::bearbeiten(HttpAnfrage anfrage, HttpAntworter antworten)
             return antworten(d::nichtAngemeldet(QStringLiteral("Die Sitzung ist abgelaufen. Bitte verbinden Sie sich "
                                                                "erneut.")));
         }
-        // The same credentials as at the session's start need no second slow check.
+        // The same credentials as at the session's start need no second
+        // slow check, and no slowdown of failed logins holds them up: a
+        // workstation with a session goes on working through a flood of
+        // wrong logins, even one from its own address.
         if (d::gleich(it->zugang, zugang)) {
             it->zuletzt = m_uhr.elapsed();
             l.unlock();
@@ -658,7 +675,10 @@ void Dienst::anmeldungPruefen(Ruf ruf, HttpAnfrage anfrage, QByteArray sitzungsI
     crypto::SecretWipe wipe(passwort);
     QMutexLocker l(&m_mutex);
     const qint64 jetzt = m_uhr.elapsed();
-    if (const int warten = m_drossel.wartezeit(anfrage.adresse, verein, jetzt); warten > 0) {
+    // Only the address that sent wrong logins waits; a club's login from
+    // elsewhere is checked at once. The log names the club of each refused
+    // login, so a flood against one club shows there all the same.
+    if (const int warten = m_drossel.wartezeit(anfrage.adresse, jetzt); warten > 0) {
         l.unlock();
         HttpAntwort a = d::fehlerAntwort(429, gebremstText(warten));
         a.kopf << qMakePair(QByteArray("Retry-After"), QByteArray::number(warten));
@@ -669,13 +689,13 @@ void Dienst::anmeldungPruefen(Ruf ruf, HttpAnfrage anfrage, QByteArray sitzungsI
     // Other credentials within a session must name the session's club.
     if (verein == 0 || (!sitzungsId.isEmpty() && (sitzung == m_sitzungen.constEnd() || sitzung->verein != verein))) {
         if (!anfrage.autorisierung.isEmpty())
-            m_drossel.fehlschlag(anfrage.adresse, verein, jetzt, false);
+            m_drossel.fehlschlag(anfrage.adresse, jetzt, false);
         l.unlock();
         HttpAntwort a = d::nichtAngemeldet(QStringLiteral("Die Anmeldung am Server wurde abgelehnt."));
         a.verein = verein;
         return antworten(std::move(a));
     }
-    m_drossel.begonnen(anfrage.adresse, verein);
+    m_drossel.begonnen(anfrage.adresse);
     l.unlock();
     QByteArray zugang = QCryptographicHash::hash(anfrage.autorisierung, QCryptographicHash::Sha256);
     // The slow hash runs on a thread of its own: the requests of other
@@ -714,20 +734,20 @@ void Dienst::anmeldungFertig(Pruefung p, Ruf ruf, HttpAnfrage anfrage, QByteArra
     namespace d = dienst_detail;
     QMutexLocker l(&m_mutex);
     if (p == Pruefung::Unerreichbar) {
-        m_drossel.abgebrochen(anfrage.adresse, verein);
+        m_drossel.abgebrochen(anfrage.adresse);
         l.unlock();
         HttpAntwort a = d::mitUrsache(d::fehlerAntwort(503, d::datenbankSteht()), d::datenbankSteht(), grund);
         a.verein = verein;
         return antworten(std::move(a));
     }
     if (p == Pruefung::Nein) {
-        m_drossel.fehlschlag(anfrage.adresse, verein, m_uhr.elapsed());
+        m_drossel.fehlschlag(anfrage.adresse, m_uhr.elapsed());
         l.unlock();
         HttpAntwort a = d::nichtAngemeldet(QStringLiteral("Die Anmeldung am Server wurde abgelehnt."));
         a.verein = verein;
         return antworten(std::move(a));
     }
-    m_drossel.erfolg(anfrage.adresse, verein);
+    m_drossel.erfolg(anfrage.adresse);
     if (sitzungsId.isEmpty()) {
         sitzungsId = d::zufallsId();
         m_sitzungen.insert(sitzungsId, Sitzung{verein, zugang, QString(), m_uhr.elapsed(),
@@ -798,7 +818,7 @@ void Dienst::angemeldet(Ruf ruf, HttpAnfrage anfrage, const QByteArray& sitzungs
             auto weiter = [this, lesung, mitSitzung](Speicherbudget::AnteilPtr anteil) mutable {
                 if (!anteil) {
                     crypto::SecretWipe wipe(lesung.schluessel);
-                    return mitSitzung(d::fehlerAntwort(503, d::ausgelastet()));
+                    return mitSitzung(abgewiesen(false));
                 }
                 d::abgesichert(mitSitzung, [&] {
                     arbeiten(false, [lesung, anteil](PgVerbindung& zweite) mutable -> std::optional<HttpAntwort> {

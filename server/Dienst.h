@@ -23,8 +23,9 @@ enum class PgEreignis;
 // password checks run on a few threads of their own, reads and posts on a
 // pool of workers, each with its own database connection and each call in
 // one transaction (a read in one statement). Failed logins are slowed down
-// per address and per club; a read of large blobs waits, like a large
-// body, until the memory budget has room for its answer.
+// per address; a request in an open session never is. A read of large
+// blobs waits, like a large body, until the memory budget has room for its
+// answer.
 class Dienst : public QObject, public HttpBearbeiter {
 public:
     // The memory a request takes until its answer is sent, as a multiple
@@ -39,8 +40,10 @@ public:
 
     void bearbeiten(HttpAnfrage anfrage, HttpAntworter antworten) override;
     QByteArray aufruf(const QByteArray& methode, const QByteArray& pfad) const override;
-    // From now on a request that has not begun on a worker is refused as
-    // busy (503): the end of the service waits only for those begun.
+    qint64 verein(const QByteArray& autorisierung) const override;
+    // From now on a request that has not begun on a worker is refused
+    // (503, the server is being stopped): the end of the service waits
+    // only for those begun.
     void abweisen() { m_abweisen = true; }
     // Waits for the requests that the workers still serve.
     void anhalten();
@@ -74,6 +77,9 @@ private:
                          QByteArray zugang, const QString& grund, HttpAntworter antworten);
     void angemeldet(Ruf ruf, HttpAnfrage anfrage, const QByteArray& sitzungsId, HttpAntworter antworten);
     HttpAntwort sitzungsInfo(Sitzung& s, const QString& zugangstext);
+    // The refusal of a request that found no worker or memory in time:
+    // while the service ends, because it ends.
+    HttpAntwort abgewiesen(bool post) const;
     // Runs arbeit on a worker; its answer, or the failure's, goes to antworten.
     void arbeiten(bool post, std::function<std::optional<HttpAntwort>(PgVerbindung&)> arbeit,
                   HttpAntworter antworten);

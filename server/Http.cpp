@@ -32,7 +32,8 @@ QHostAddress normal(const QHostAddress& a)
     return v4 ? QHostAddress(zahl) : a;
 }
 
-// A request refused before it reached a worker: nothing of it was stored.
+// A request refused before it reached a worker for want of memory: nothing
+// of it was stored.
 const QString& ausgelastet()
 {
     static const QString t = QStringLiteral(
@@ -83,6 +84,14 @@ bool nurZiffern(const QByteArray& t)
 }
 
 } // namespace http_detail
+
+QString beendetText(bool post)
+{
+    return post ? QStringLiteral("Der Server wird gerade beendet oder neu gestartet. Es wurde nichts gespeichert. Bitte "
+                                 "versuchen Sie es in einigen Minuten erneut.")
+                : QStringLiteral("Der Server wird gerade beendet oder neu gestartet. Bitte versuchen Sie es in "
+                                 "einigen Minuten erneut.");
+}
 
 QString adresseMitPort(const QString& adresse, quint16 port)
 {
@@ -183,7 +192,8 @@ private:
     void verwerfen();
     // Answers the request with a refusal and closes the connection;
     // ursache, when given, is what the log says instead of the text.
-    void ablehnen(int status, const QString& text, const Felder& felder = {}, const QString& ursache = {});
+    void ablehnen(int status, const QString& text, const Felder& felder = {}, const QString& ursache = {},
+                  qint64 verein = 0);
     void zeitAbgelaufen();
     void beenden();
 
@@ -294,9 +304,10 @@ void HttpVerbindung::ausklingen(bool hart)
     case Phase::WartetSpeicher:
     case Phase::Koerper:
         // A request coming in is read to its end and served, unless the
-        // end of the service cannot wait for it any more.
+        // end of the service cannot wait for it any more. A body comes
+        // only with a post; a header not yet whole stored nothing either.
         if (hart)
-            ablehnen(503, http_detail::ausgelastet());
+            ablehnen(503, beendetText(true), {}, {}, m_e.bearbeiter().verein(m_anfrage.autorisierung));
         return;
     case Phase::Senden:
         if (hart)
@@ -595,7 +606,8 @@ void HttpVerbindung::abgeben()
     m_anfrage = HttpAnfrage{};
 }
 
-void HttpVerbindung::ablehnen(int status, const QString& text, const Felder& felder, const QString& ursache)
+void HttpVerbindung::ablehnen(int status, const QString& text, const Felder& felder, const QString& ursache,
+                              qint64 verein)
 {
     // What the client still sends of this request is read and dropped for
     // a moment, so that the answer reaches it before the connection ends.
@@ -606,6 +618,7 @@ void HttpVerbindung::ablehnen(int status, const QString& text, const Felder& fel
     HttpAntwort a = http_detail::fehler(status, text);
     a.kopf = felder;
     a.protokoll = ursache.isEmpty() ? QString() : text + QStringLiteral(" (") + ursache + u')';
+    a.verein = verein;
     http_detail::protokollieren(m_adresse, m_aufruf, a);
     senden(std::move(a));
 }
@@ -619,8 +632,14 @@ void HttpVerbindung::senden(HttpAntwort a)
     m_inhaltSpeicher.reset();
     QByteArray k = "HTTP/1.1 " + QByteArray::number(a.status) + ' ' + httpStatusText(a.status)
         + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(a.daten.size()) + "\r\n";
-    for (const auto& f : a.kopf)
+    bool nochmal = false;
+    for (const auto& f : a.kopf) {
         k += f.first + ": " + f.second + "\r\n";
+        nochmal = nochmal || f.first.compare("Retry-After", Qt::CaseInsensitive) == 0;
+    }
+    // A client told to wait knows how long, whoever refused.
+    if ((a.status == 429 || a.status == 503) && !nochmal)
+        k += "Retry-After: " + QByteArray::number(kNochmalNachSekunden) + "\r\n";
     if (m_schliessen)
         k += "Connection: close\r\n";
     k += "\r\n";

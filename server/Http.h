@@ -64,6 +64,9 @@ public:
     // The name a request goes by in the log: never its parameters, which
     // may carry secrets.
     virtual QByteArray aufruf(const QByteArray& methode, const QByteArray& pfad) const = 0;
+    // The club that a request's credentials name, for the log line of a
+    // refusal before the request reached bearbeiten (0: none).
+    virtual qint64 verein(const QByteArray& autorisierung) const = 0;
 };
 
 struct HttpEinstellungen {
@@ -127,6 +130,14 @@ private:
 
 // The reason phrase of a status.
 QByteArray httpStatusText(int status);
+
+// Every 429 and 503 tells the client when to try again (Retry-After); a
+// 503 that names no time of its own asks for this many seconds.
+constexpr int kNochmalNachSekunden = 60;
+
+// The text of a request refused because the server is being stopped: it
+// was not carried out. post: the request would have stored something.
+QString beendetText(bool post);
 
 // "address:port" as in a URL ("[::1]:443" for an IPv6 address).
 QString adresseMitPort(const QString& adresse, quint16 port);

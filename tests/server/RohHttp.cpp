@@ -3,14 +3,17 @@
 #include "online/Unit_Verschl_XQ.h"
 #include "online/Unit_Verschl_XQ_Festwerte.h"
 
+#include <QHostAddress>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 
-Roh::Roh(quint16 port, const QString& ca)
+Roh::Roh(quint16 port, const QString& ca, const QString& von)
 {
     QSslConfiguration c = QSslConfiguration::defaultConfiguration();
     c.setCaCertificates(QSslCertificate::fromPath(ca));
     m_s.setSslConfiguration(c);
+    if (!von.isEmpty() && !m_s.bind(QHostAddress(von)))
+        return;
     m_s.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
     m_verbunden = m_s.waitForEncrypted(10000);
 }
@@ -94,6 +97,17 @@ QByteArray zugang(const QString& nummer, const QString& passwort)
     const QString nutzer = QStringLiteral("KS_") + v.S_User_Verschl(nummer);
     return "Authorization: Basic " + (nutzer + u':' + (passwort.isEmpty() ? richtig : passwort)).toUtf8().toBase64()
         + "\r\n";
+}
+
+QByteArray feld(const Roh::Antwort& a, const QByteArray& name)
+{
+    const QByteArray praefix = name.toLower() + ':';
+    for (const QByteArray& z : a.kopf.split('\n')) {
+        const QByteArray zeile = z.trimmed();
+        if (zeile.toLower().startsWith(praefix))
+            return zeile.mid(praefix.size()).trimmed();
+    }
+    return QByteArray();
 }
 
 QByteArray sitzungAus(const Roh::Antwort& a)

@@ -17,7 +17,9 @@ public:
         QByteArray daten;
     };
 
-    Roh(quint16 port, const QString& ca);
+    // von: the loopback address it sends from (127.0.0.x), as another
+    // computer would; the system's choice when empty.
+    Roh(quint16 port, const QString& ca, const QString& von = QString());
     bool verbunden() const { return m_verbunden; }
     void senden(const QByteArray& b);
     // One whole answer, or what came before the connection ended.
@@ -47,6 +49,9 @@ inline const QByteArray kTest = "/datasnap/rest/DSAdmin/GetPlatformName";
 
 // The Authorization field of a club's login, with its password or another.
 QByteArray zugang(const QString& nummer, const QString& passwort = QString());
+// The value of an answer's header field (the first of that name; empty
+// without it).
+QByteArray feld(const Roh::Antwort& a, const QByteArray& name);
 // The session id an answer names ("Pragma: dssession=<id>,...").
 QByteArray sitzungAus(const Roh::Antwort& a);
 // A post of changes to the club's write lock (kind 3) in the session of the

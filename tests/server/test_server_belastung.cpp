@@ -9,6 +9,7 @@
 
 #include "Datenbank.h"
 #include "Dienst.h"
+#include "Drossel.h"
 #include "data/Unit_DataVar.h"
 #include "online/Unit_Server_Connection.h"
 #include "online/Unit_Sys_Update_Anmeld.h"
@@ -123,6 +124,7 @@ TEST_F(Belastung, EinGrosserInhaltWartetAufSpeicherKleineAnfragenNicht)
     const Roh::Antwort a = zweiter.lesen();
     EXPECT_EQ(a.status, 503) << a.kopf.toStdString();
     EXPECT_TRUE(a.daten.contains("ausgelastet")) << a.daten.toStdString();
+    EXPECT_EQ(feld(a, "Retry-After"), "60") << a.kopf.toStdString();
     // The write lock's small requests go on meanwhile.
     MemTable m(QStringLiteral("mtonline_vereine_xq"));
     EXPECT_TRUE(sperreLesen(m)) << meldungen().join('|').toStdString();
@@ -149,7 +151,10 @@ TEST_F(Belastung, FehlgeschlageneAnmeldungenWerdenGebremstAndereVereineNicht)
     }
     ASSERT_EQ(status.last(), 429) << status.size();
     EXPECT_EQ(status.first(), 401);
-    EXPECT_TRUE(a.kopf.contains("Retry-After: ")) << a.kopf.toStdString();
+    // The header says the wait that the text names.
+    const QByteArray warten = feld(a, "Retry-After");
+    EXPECT_GT(warten.toInt(), 0) << a.kopf.toStdString();
+    EXPECT_TRUE(a.daten.contains("Sie es in " + warten + " Sekunde")) << a.daten.toStdString();
     EXPECT_TRUE(a.daten.contains("Zu viele fehlgeschlagene Anmeldungen")) << a.daten.toStdString();
     // The refusal came after the wait: the right password is let in now.
     r.senden(anfrage("GET", kTest, zugang(QString::number(anderer))));
@@ -158,6 +163,97 @@ TEST_F(Belastung, FehlgeschlageneAnmeldungenWerdenGebremstAndereVereineNicht)
     // The other club's session is served all the while.
     EXPECT_TRUE(sperreLesen(m)) << meldungen().join('|').toStdString();
     EXPECT_TRUE(DServer->RestServer().Connected());
+}
+
+// Wrong logins for a club from one computer: only that computer waits.
+// Anyone can derive a club's login from its number, so a wait for the club
+// would lock it out for anyone who knows the number.
+TEST_F(Belastung, FalscheAnmeldungenFuerEinenVereinBremsenNurDieAdresseDieSieSendet)
+{
+    starten({QStringLiteral("[Zugang]"), QStringLiteral("Fehlversuche_frei=2"),
+             QStringLiteral("Sperre_Hoechst_Sekunden=60")});
+    datenschluesselHinterlegen();
+    // The workstation (127.0.0.1) holds a session, and so does the computer
+    // that will send the wrong logins.
+    MemTable m(QStringLiteral("mtonline_vereine_xq"));
+    ASSERT_TRUE(sperreLesen(m)) << meldungen().join('|').toStdString();
+    const QString flutend = QStringLiteral("127.0.0.2");
+    Roh mitSitzung(eigener->port(), server.ca, flutend);
+    ASSERT_TRUE(mitSitzung.verbunden());
+    // The user name is enciphered afresh for each login: a session's
+    // requests carry the credentials it was opened with, as the program's do.
+    const QByteArray sitzungsZugang = zugang(nummer);
+    mitSitzung.senden(anfrage("GET", kTest, sitzungsZugang));
+    const QByteArray sitzung = sitzungAus(mitSitzung.lesen());
+    ASSERT_FALSE(sitzung.isEmpty());
+
+    // Wrong logins for the club until the wait they earn outlasts the
+    // server's delay of its answer (5 s).
+    Roh flut(eigener->port(), server.ca, flutend);
+    ASSERT_TRUE(flut.verbunden());
+    QList<int> status;
+    for (int i = 0; i < 12 && status.count(401) < 6; ++i) {
+        flut.senden(anfrage("GET", kTest, zugang(nummer, QStringLiteral("falsch"))));
+        status << flut.lesen().status;
+    }
+    ASSERT_EQ(status.count(401), 6) << status.size();
+
+    // Logins with the right password, right after the flood.
+    const struct {
+        const char* fall;
+        QString von;
+        int status;
+    } anmeldungen[] = {
+        {"ein Rechner, der keine falsche sandte", QStringLiteral("127.0.0.3"), 200},
+        {"der Rechner, der die falschen sandte", flutend, 429},
+    };
+    for (const auto& a : anmeldungen) {
+        Roh r(eigener->port(), server.ca, a.von);
+        ASSERT_TRUE(r.verbunden()) << a.fall;
+        r.senden(anfrage("GET", kTest, zugang(nummer)));
+        const Roh::Antwort antwort = r.lesen();
+        EXPECT_EQ(antwort.status, a.status) << a.fall << ": " << antwort.daten.toStdString();
+        EXPECT_EQ(feld(antwort, "Retry-After").toInt() > 0, a.status == 429) << a.fall << antwort.kopf.toStdString();
+        EXPECT_EQ(sitzungAus(antwort).isEmpty(), a.status != 200) << a.fall;
+    }
+
+    // Sessions go on: the flooding computer's own, and the workstation's
+    // connection test, read and lock write; a new login of the workstation
+    // is let in.
+    mitSitzung.senden(anfrage("GET", kTest, sitzungsZugang + "Pragma: dssession=" + sitzung + "\r\n"));
+    EXPECT_EQ(mitSitzung.lesen().status, 200);
+    EXPECT_TRUE(DServer->RestServer().Connected()) << meldungen().join('|').toStdString();
+    EXPECT_TRUE(sperreLesen(m)) << meldungen().join('|').toStdString();
+    EXPECT_EQ(Form_Sys_Update_Anmeld->ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"))
+        << meldungen().join('|').toStdString();
+    delete DServer;
+    DServer = new TDServer();
+    Form_XQ_ServerCon->ServerZugangEinrichten(1);
+    EXPECT_TRUE(DServer->RestServer().Connected()) << meldungen().join('|').toStdString();
+}
+
+// Failures counted per address: another address never waits for them, and
+// its successful login leaves them standing.
+TEST(GebremsteAnmeldung, NurDieAdresseMitFehlversuchenWartet)
+{
+    const QHostAddress flutend(QStringLiteral("192.0.2.1"));
+    const QHostAddress andere(QStringLiteral("192.0.2.2"));
+    const struct {
+        int fehlversuche;
+        int warten;   // seconds for the flooding address afterwards
+    } faelle[] = {{1, 0}, {2, 0}, {3, 1}, {4, 2}, {5, 4}, {6, 8}, {12, 60}};
+    for (const auto& f : faelle) {
+        Drossel e(2, 60);
+        for (int i = 0; i < f.fehlversuche; ++i) {
+            e.begonnen(flutend);
+            e.fehlschlag(flutend, 1000);
+        }
+        EXPECT_EQ(e.wartezeit(flutend, 1000), f.warten) << f.fehlversuche;
+        EXPECT_EQ(e.wartezeit(andere, 1000), 0) << f.fehlversuche;
+        e.begonnen(andere);
+        e.erfolg(andere);
+        EXPECT_EQ(e.wartezeit(flutend, 1000), f.warten) << f.fehlversuche;
+    }
 }
 
 TEST(GebremsteAnmeldung, DieWartezeitStehtInEinzahlOderMehrzahl)

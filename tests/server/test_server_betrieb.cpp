@@ -5,12 +5,14 @@
 
 #include "OnlineFixture.h"
 #include "RohHttp.h"
+#include "TestServers.h"
 
 #include "Datenbank.h"
 #include "Http.h"
 #include "data/Unit_DataVar.h"
 #include "online/DatasetJson.h"
 #include "online/MyCrypt.h"
+#include "online/ServerProtokoll.h"
 #include "online/Unit_Server_Connection.h"
 #include "online/Unit_Sys_Update_Anmeld.h"
 #include "online/Unit_XQ_ServerCon.h"
@@ -47,6 +49,10 @@ QStringList ereignisse(const QString& log, const QString& quelle)
         texte << it.next().captured(1);
     return texte;
 }
+
+// A save refused because the server is being stopped.
+const QString kBeendet = QStringLiteral("Der Server wird gerade beendet oder neu gestartet. Es wurde nichts "
+                                        "gespeichert. Bitte versuchen Sie es in einigen Minuten erneut.");
 
 const QString kGeschlossen = QStringLiteral(
     "Die Datenbank hat die Verbindung des Servers beendet (ein Neustart der Datenbank?). Der Server verbindet sich neu.");
@@ -362,9 +368,87 @@ TEST_F(Betrieb, EinLangsamerInhaltHaeltDasEndeNichtAuf)
     const Roh::Antwort a = r.lesen();
     EXPECT_EQ(a.status, 503) << a.kopf.toStdString();
     EXPECT_TRUE(a.daten.contains("Es wurde nichts gespeichert.")) << a.daten.toStdString();
+    // It says why, when to try again, and the log names the club.
+    EXPECT_TRUE(a.daten.contains(kBeendet.toUtf8())) << a.daten.toStdString();
+    EXPECT_EQ(feld(a, "Retry-After"), "60") << a.kopf.toStdString();
+    EXPECT_TRUE(eigener.ausgabe().contains(QStringLiteral("POST apiPost 503 Verein ") + nummer + QStringLiteral(": ")
+                                           + kBeendet))
+        << eigener.ausgabe().toStdString();
     EXPECT_TRUE(gespeicherteVersionen().isEmpty());
     EXPECT_TRUE(eigener.ausgabe().trimmed().endsWith(QStringLiteral("Server: kvr_server ist beendet.")))
         << eigener.ausgabe().toStdString();
+}
+
+// A save that waits for a worker when the server is to end is refused once
+// the end can wait no longer, and says that the server is being stopped,
+// not that it is busy. The one worker meanwhile waits for a database that
+// does not answer.
+TEST_F(Betrieb, EinSpeichernDasAufEinenArbeiterWartetHoertDassDerServerEndet)
+{
+    datenschluesselHinterlegen();
+    const QString name = QStringLiteral("kvr_test_%1").arg(freeLoopbackPort());
+    EigenerServer eigener(server, ordner.path(), 600, QString(), QString(),
+                          {QStringLiteral("[Dienst]"), QStringLiteral("Arbeiter=1"),
+                           QStringLiteral("Anmelde_Arbeiter=1"), QStringLiteral("Koerper_Sekunden=1"),
+                           QStringLiteral("[Datenbank]"),
+                           QStringLiteral("Verbindung=%1 application_name=%2").arg(server.datenbank, name),
+                           QStringLiteral("Zeitlimit_Sekunden=3")});
+    ASSERT_TRUE(eigener.laeuft()) << eigener.ausgabe().toStdString();
+    // Two workstations with a session, each sending the credentials it
+    // opened it with (no further password check); the worker holds its
+    // connection.
+    std::vector<std::unique_ptr<Roh>> roh;
+    QList<QByteArray> zugaenge;
+    QList<QByteArray> sitzungen;
+    const auto speichern = [&](qsizetype i, qint64 version) {
+        const QByteArray post = blobPost(version, 1024);
+        roh[i]->senden(anfrage("POST", kPost,
+                               zugaenge[i] + "Pragma: dssession=" + sitzungen[i] + "\r\nContent-Length: "
+                                   + QByteArray::number(post.size()) + "\r\n",
+                               post));
+    };
+    for (int i = 0; i < 2; ++i) {
+        roh.push_back(std::make_unique<Roh>(eigener.port(), server.ca));
+        ASSERT_TRUE(roh.back()->verbunden());
+        zugaenge << zugang(nummer);
+        roh.back()->senden(anfrage("GET", kTest, zugaenge.last()));
+        sitzungen << sitzungAus(roh.back()->lesen());
+        ASSERT_FALSE(sitzungen.last().isEmpty());
+    }
+    speichern(0, 1);
+    ASSERT_EQ(roh[0]->lesen().status, 200);
+
+    Angehalten halt(server, name);
+    ASSERT_GE(halt.anzahl(), 1);
+    speichern(0, 2);
+    speichern(1, 3);
+    for (const auto& r : roh)
+        ASSERT_TRUE(r->abgeschickt());
+    ASSERT_EQ(::kill(static_cast<pid_t>(eigener.pid()), SIGTERM), 0);
+
+    // One save meets the database that does not answer, the other one
+    // the end; both say when to try again.
+    QStringList texte;
+    for (const auto& r : roh) {
+        const Roh::Antwort a = r->lesen();
+        EXPECT_EQ(a.status, 503) << a.kopf.toStdString();
+        EXPECT_EQ(feld(a, "Retry-After"), "60") << a.kopf.toStdString();
+        QString text;
+        QString fehler;
+        // A post's refusal, as the program reads it.
+        EXPECT_EQ(server_protokoll::textLesen(a.daten, text, fehler), server_protokoll::Antwort::Ergebnis)
+            << a.daten.toStdString();
+        texte << text;
+    }
+    texte.sort();
+    EXPECT_EQ(texte, (QStringList{kBeendet, QStringLiteral("Die Datenbank des Servers antwortet gerade nicht. Bitte "
+                                                           "versuchen Sie es in einigen Minuten erneut.")}))
+        << texte.join('|').toStdString();
+    EXPECT_EQ(eigener.anhalten(), 0) << eigener.ausgabe().toStdString();
+    EXPECT_TRUE(eigener.ausgabe().contains(QStringLiteral("POST apiPost 503 Verein ") + nummer + QStringLiteral(": ")
+                                           + kBeendet))
+        << eigener.ausgabe().toStdString();
+    EXPECT_EQ(gespeicherteVersionen(), (QList<qint64>{1}));
 }
 
 // ---- a start that cannot listen
