@@ -23,6 +23,12 @@ TKVR_WebDAVClient& client()
 const QString PruefHinweis = QStringLiteral("Bitte prüfen Sie Ihre Zugangsdaten zum Onlinespeicher und stellen Sie "
                                             "sicher, dass der Rechner mit dem Internet verbunden ist.");
 
+// The hint of a failed listing: a changed key of an SFTP store is named.
+QString hinweisZu(const std::exception& e)
+{
+    return dynamic_cast<const SftpHostKeyChanged*>(&e) ? DokuFehlerText(e) : PruefHinweis;
+}
+
 // A host met for the first time is trusted only when the user confirms its
 // key's fingerprint.
 bool hostSchluesselBestaetigen(const QString& host, int port, const QString& fingerabdruck)
@@ -72,8 +78,15 @@ DokuSpeicherNichtErreichbar::DokuSpeicherNichtErreichbar(const QString& speicher
 {
 }
 
+DokuSpeicherNichtErreichbar::DokuSpeicherNichtErreichbar(const SftpHostKeyChange& aenderung)
+    : AppError(HostschluesselGeaendertText(aenderung)), m_schluessel(aenderung)
+{
+}
+
 QString DokuSpeicherNichtErreichbar::meldung(const QString& folge) const
 {
+    if (m_schluessel)
+        return HostschluesselGeaendertText(*m_schluessel, folge);
     return QStringLiteral("Der Onlinespeicher der Belege ist nicht erreichbar: %1.\n\n%2\n\n%3 Bitte prüfen Sie Ihre "
                           "Internetverbindung und die Zugangsdaten des Onlinespeichers (Systemfunktionen / Passwort "
                           "ändern). Besteht die Störung weiter, wenden Sie sich bitte an den Anbieter des Speichers."
@@ -184,8 +197,8 @@ void TForm_Doku_Datacon::GetDokumentAttr(const QString& aFTPFilename, qint64& Si
             AccessTime = a.accessTime;
             ModifyTime = a.modifyTime;
         }
-    } catch (const std::exception&) {
-        FehlermeldungAnzeigen(7774, doku_datacon_detail::PruefHinweis);
+    } catch (const std::exception& e) {
+        FehlermeldungAnzeigen(7774, doku_datacon_detail::hinweisZu(e));
     }
     HandleSchliessen(eigenes);
     if (!bKeepConnection)
@@ -226,9 +239,9 @@ bool TForm_Doku_Datacon::LeseServer(QStringList& aStringList, TDokuHandle aGlobH
         eigenes = FTPVerbinden(); // a failure here reaches the caller
     try {
         klubordnerAuflisten();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         ergebnis = false;
-        FehlermeldungAnzeigen(7774, doku_datacon_detail::PruefHinweis);
+        FehlermeldungAnzeigen(7774, doku_datacon_detail::hinweisZu(e));
     }
     HandleSchliessen(eigenes);
     if (!bKeepConnection)
@@ -250,6 +263,9 @@ QStringList TForm_Doku_Datacon::KlubordnerLesen(TDokuHandle aGlobHandle, bool bK
         if (!DokuEinstellungen.WebDAV && !aGlobHandle)
             eigenes = FTPVerbinden();
         klubordnerAuflisten();
+    } catch (const SftpHostKeyChanged& e) {
+        m_sFTPFiles.clear();
+        stoerung.emplace(e.change());
     } catch (const std::exception& e) {
         m_sFTPFiles.clear();
         const QString text = DokuFehlerRoh(e);

@@ -12,19 +12,24 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The online store could not be used for the club folder: it was not
 // reached, refused the login, or answered with something else than the
 // folder's listing. Its text names the store and why, with the store's
 // details, from which it masks the user name and password of the store's
 // settings; `meldung` adds what follows for the action the user asked for.
+// An SFTP store whose key is not the one confirmed before is named as such,
+// with both fingerprints, and nothing is said about the connection.
 class DokuSpeicherNichtErreichbar : public AppError {
 public:
     DokuSpeicherNichtErreichbar(const QString& speicher, const QString& grund, const QString& details);
+    explicit DokuSpeicherNichtErreichbar(const SftpHostKeyChange& aenderung);
     QString meldung(const QString& folge) const;
 
 private:
     QString m_speicher, m_grund, m_details;
+    std::optional<SftpHostKeyChange> m_schluessel;
 };
 
 class TForm_Doku_Datacon {

@@ -5,6 +5,7 @@
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "documents/Unit_Doku_Datacon.h"
 #include "documents/Unit_Doku_Master.h"
 #include "documents/Unit_Doku_Utils.h"
 #include "online/Anmeldpasswort.h"
@@ -109,6 +110,9 @@ bool TFrame_Doku_Einstellungen::Init(TModusEinstellungen aMod, TStartTab aTab)
 {
     bool ergebnis = true;
     DokuEinstellungen.Geaendert = false;
+    // Opening the settings is neither a deletion nor a key's confirmation.
+    m_PasswortAbfrageFuerLoeschen = false;
+    m_PasswortAbfrageFuerSchluessel = false;
     const bool dokumente = Form_DataCon->FDConnection
                                .scalar(QStringLiteral("SELECT dokumente.id FROM dokumente INNER JOIN vereinsstamm ON "
                                                       "dokumente.vereinsstamm_id = vereinsstamm.id WHERE "
@@ -208,11 +212,25 @@ bool TFrame_Doku_Einstellungen::Init(TModusEinstellungen aMod, TStartTab aTab)
     Label_AdminHinweis->setText(QStringLiteral("Bitte geben Sie das Administrator Passwort ein:"));
     Text_Admin->setText(QStringLiteral("Administratorpasswort"));
     m_bPasswordChanged = false;
+    HostschluesselAnzeigen();
     return ergebnis;
 }
 
 void PasswortabfrageZeigen(TFrame_Doku_Einstellungen* frame)
 {
+    QString nurAdmin = QStringLiteral("Die Einstellungen können nur durch den Administrator geändert werden.");
+    QString hinweis = QStringLiteral("Bitte geben Sie das Administrator Passwort ein:");
+    if (frame->m_PasswortAbfrageFuerLoeschen) {
+        nurAdmin = QStringLiteral("Für die Belegablage ist der Löschschutz aktiviert: Belege können nur mit dem Passwort "
+                                  "des Administrators gelöscht werden.");
+        hinweis = QStringLiteral("Bitte geben Sie das Administrator Passwort ein, um den ausgewählten Beleg zu löschen:");
+    } else if (frame->m_PasswortAbfrageFuerSchluessel) {
+        nurAdmin = QStringLiteral("Einen neuen Schlüssel des Onlinespeichers kann nur der Administrator bestätigen.");
+        hinweis = QStringLiteral("Bitte geben Sie das Administrator Passwort ein, um den neuen Schlüssel zu bestätigen:");
+    }
+    frame->Text_Admin->setText(QStringLiteral("Administratorpasswort"));
+    frame->Text_NurAdmin->setText(nurAdmin);
+    frame->Label_AdminHinweis->setText(hinweis);
     frame->TabControl1->setActiveTab(frame->TabItemPasswortabfrage);
     frame->Edit_Auswahl_Nutzerverw_Start_Passwort->clear();
     frame->Edit_Auswahl_Nutzerverw_Start_Passwort->setFocus();
@@ -270,6 +288,10 @@ void TFrame_Doku_Einstellungen::CornerButtonPWDOkClick()
                 RechteckSignalSenden(Frame_Doku_Master->RectangleDialog, 0.5);
                 Frame_Doku_Master->_DoLoeschen();
             }
+        } else if (m_PasswortAbfrageFuerSchluessel) {
+            m_PasswortAbfrageFuerSchluessel = false;
+            TabControl1->setActiveTab(TabItemFTPVerbindung);
+            neuenSchluesselUebernehmen();
         } else {
             TabControl1->setActiveTab(m_StartTab == TStartTab::tFTP ? TabItemFTPVerbindung : TabItemLoeschSchutz);
         }
@@ -373,9 +395,11 @@ void TFrame_Doku_Einstellungen::CornerButtonVerbTestenClick()
         meldung = QStringLiteral("Bitte geben Sie als Port eine Zahl an.");
     else if (VerbindungTesten(EditFTPHost->text().trimmed(), port, VerzeichnisMitKlubordner(), EditFTPBenutzer->text(),
                               FTPPasswort(), meldung)) {
+        HostschluesselAnzeigen();
         MeldungAnzeigen(QStringLiteral("Die Verbindung zum Server konnte erfolgreich hergestellt werden."));
         return;
     }
+    HostschluesselAnzeigen();
     MeldungAnzeigen(QStringLiteral("Bei der Verbindung zum Server ist folgender Fehler aufgetreten: \n") + meldung
                     + QStringLiteral("\n\nWeitere Informationen zum Einrichten des Onlinespeichers erhalten Sie, wenn Sie "
                                      "auf den Button \"Info zur Einrichtung der Speicherorte\" klicken."));
@@ -476,6 +500,7 @@ void TFrame_Doku_Einstellungen::ButtonOKClick()
             Frame_Doku_Master->ServerUmziehen();
         m_Modus = TModusEinstellungen::mNormal;
     } else {
+        HostschluesselAnzeigen();
         MeldungAnzeigen(d::FehlerAnfang + meldung + d::FehlerEnde);
     }
     if (DokuEinstellungen.Geaendert) {
@@ -547,6 +572,89 @@ void TFrame_Doku_Einstellungen::CornerButtonBlockierenAusStartClick()
     CornerButtonVerbBlockierenClick();
 }
 
+// ---- the changed key of an SFTP store
+
+const SftpHostKeyChange* TFrame_Doku_Einstellungen::abgelehnterSchluessel() const
+{
+    if (!Form_Doku_Datacon)
+        return nullptr;
+    const auto& abgelehnt = Form_Doku_Datacon->ScSFTPClient.refusedHostKey();
+    bool portOk = false;
+    const int port = EditFTPPort->text().trimmed().toInt(&portOk);
+    const QString host = EditFTPHost->text().trimmed();
+    if (!abgelehnt || !portOk || IstWebDAV(host) || abgelehnt->port != port
+        || abgelehnt->host.compare(host, Qt::CaseInsensitive) != 0)
+        return nullptr;
+    return &*abgelehnt;
+}
+
+void TFrame_Doku_Einstellungen::HostschluesselAnzeigen()
+{
+    const SftpHostKeyChange* a = abgelehnterSchluessel();
+    if (a) {
+        QStringList bisher;
+        for (const QString& fp : a->confirmed)
+            bisher << fp.toHtmlEscaped();
+        Text_HostschluesselWerte->setText(
+            QStringLiteral("<table cellspacing=\"0\" cellpadding=\"1\">"
+                           "<tr><td>Bisher bestätigt:&nbsp;&nbsp;</td><td style=\"font-family:monospace\">%1</td></tr>"
+                           "<tr><td>Jetzt gemeldet:</td><td style=\"font-family:monospace\"><b>%2</b></td></tr></table>")
+                .arg(bisher.isEmpty() ? QStringLiteral("(nicht lesbar)") : bisher.join(QStringLiteral("<br>")),
+                     a->offered.toHtmlEscaped()));
+    }
+    Rect_Hostschluessel->setVisible(a != nullptr);
+    Text_Warnung->setVisible(a == nullptr);
+}
+
+void TFrame_Doku_Einstellungen::CornerButtonSchluesselBestaetigenClick()
+{
+    if (!abgelehnterSchluessel()) {
+        HostschluesselAnzeigen();
+        return;
+    }
+    // Only the administrator's password stands for the store's new key;
+    // without an administrator nobody confirms it.
+    if (OnlineModus != 1 && !AdministratorVorhanden()) {
+        MeldungAnzeigen(QStringLiteral("Einen neuen Schlüssel des Onlinespeichers kann nur der Administrator mit seinem "
+                                       "Passwort bestätigen.\n\nFür diesen Verein ist noch kein Nutzer "
+                                       "\"Administrator\" angelegt. Bitte legen Sie ihn auf dem Startbildschirm unter "
+                                       "\"Nutzer und Passwörter\" an. Der neue Schlüssel ist nicht bestätigt."));
+        return;
+    }
+    m_PasswortAbfrageFuerLoeschen = false;
+    m_PasswortAbfrageFuerSchluessel = true;
+    PasswortabfrageZeigen(this);
+}
+
+void TFrame_Doku_Einstellungen::neuenSchluesselUebernehmen()
+{
+    const SftpHostKeyChange* a = abgelehnterSchluessel();
+    if (!a) {
+        HostschluesselAnzeigen();
+        return;
+    }
+    const SftpHostKeyChange aenderung = *a;
+    SftpClient& c = Form_Doku_Datacon->ScSFTPClient;
+    try {
+        c.setKnownHostsFile(TForm_Doku_Datacon::KnownHostsDatei());
+        c.confirmChangedHostKey(aenderung.host, aenderung.port, aenderung.offered);
+        HostschluesselAnzeigen();
+        MeldungAnzeigen(QStringLiteral("Der neue Schlüssel des SFTP-Servers %1 (Port %2) ist bestätigt und gespeichert:"
+                                       "\n\n%3\n\nDas Programm verbindet sich wieder mit dem Onlinespeicher.")
+                            .arg(aenderung.host)
+                            .arg(aenderung.port)
+                            .arg(aenderung.offered));
+    } catch (const SftpHostKeyChanged& e) {
+        HostschluesselAnzeigen();
+        MeldungAnzeigen(QStringLiteral("Der neue Schlüssel wurde nicht gespeichert: Der Server weist sich inzwischen mit "
+                                       "einem anderen Schlüssel aus als dem angezeigten. Bitte prüfen Sie den nun "
+                                       "angezeigten Schlüssel.\n\n")
+                        + HostschluesselGeaendertText(e.change()));
+    } catch (const std::exception& e) {
+        MeldungAnzeigen(QStringLiteral("Der neue Schlüssel wurde nicht gespeichert: ") + DokuFehlerText(e));
+    }
+}
+
 // ---- closing and help
 
 void TFrame_Doku_Einstellungen::ButtonSchliessenClick()
@@ -564,6 +672,13 @@ void TFrame_Doku_Einstellungen::CornerButtonAbbrechenClick()
 
 void TFrame_Doku_Einstellungen::ButtonPWDAbbrechenClick()
 {
+    // Leaving the key's confirmation returns to the settings.
+    if (m_PasswortAbfrageFuerSchluessel) {
+        m_PasswortAbfrageFuerSchluessel = false;
+        Edit_Auswahl_Nutzerverw_Start_Passwort->clear();
+        TabControl1->setActiveTab(TabItemFTPVerbindung);
+        return;
+    }
     if (Frame_Doku_Master)
         Frame_Doku_Master->m_Mod_ServerUmzug = TServerUmzug::sU_keinUmzug;
     m_PasswortAbfrageFuerLoeschen = false;

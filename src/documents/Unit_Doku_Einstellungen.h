@@ -7,6 +7,8 @@
 
 #include "platform/ui/Controls.h"
 
+struct SftpHostKeyChange;
+
 enum class TStartTab { tFTP, tLoeschSchutz };
 enum class TModusEinstellungen { mNormal, mServerUmzug };
 
@@ -40,6 +42,12 @@ public:
     void SpeedButton1Click();
     void SpeedButton_HilfeClick();
     void SpeedButton_Info_Speicherort1Click();
+    // The administrator confirms the new key of the SFTP store that the
+    // box on the detail page shows (after his password).
+    void CornerButtonSchluesselBestaetigenClick();
+    // Shows the box of a changed key when the SFTP store of the detail
+    // fields was refused for one in this run; hides it otherwise.
+    void HostschluesselAnzeigen();
 
     // The store password that counts: the one typed, else the stored one
     // (a password field is never filled with the stored password).
@@ -91,8 +99,13 @@ public:
     TSpeedButton* SP_Hilfe1;
     TRectangle* ScrollBox_1;
     TSpeedButton* SpeedButton2;
+    // the changed key of an SFTP store
+    TRectangle* Rect_Hostschluessel;
+    TText* Text_HostschluesselWerte;
+    TCornerButton* CornerButtonSchluesselBestaetigen;
 
     // administrator prompt
+    TText* Text_NurAdmin;
     TText* Label_AdminHinweis;
     TText* Text_Admin;
     TEdit* Edit_Auswahl_Nutzerverw_Start_Passwort;
@@ -115,6 +128,7 @@ public:
     int m_iIntegerdurchlauf = 0;
     bool m_bPasswordChanged = false;
     bool m_PasswortAbfrageFuerLoeschen = false;
+    bool m_PasswortAbfrageFuerSchluessel = false;  // the prompt guards the confirmation of a new key
 
     // The placeholder of a password field that keeps the stored password.
     static const QString PasswortPlatzhalter;
@@ -128,6 +142,9 @@ private:
     // needs a user "Administrator", switching it off his password, as a
     // protected deletion does. Refused, it says why and stays as it was.
     bool loeschSchutzAenderungErlaubt();
+    // The refused key of the SFTP store in the detail fields; null for none.
+    const SftpHostKeyChange* abgelehnterSchluessel() const;
+    void neuenSchluesselUebernehmen();
     bool m_bAdministratorBestaetigt = false;  // his password was given since the screen opened
     bool m_bGespeichertesPasswort = false;  // a stored password stands behind the empty fields
 };
@@ -142,6 +159,8 @@ QString DokuAnbieter(int nummer);
 // The SFTP warning of the settings screen.
 QString SftpWarnung();
 
+// Shows the administrator prompt with the texts of what it guards: the
+// settings, a deletion under the delete protection, or a new server key.
 void PasswortabfrageZeigen(TFrame_Doku_Einstellungen* frame);
 bool AnbieterUebernehmen(TFrame_Doku_Einstellungen* frame, bool uebernehmen);
 // 0 when the typed password is the club's administrator password, else 1.

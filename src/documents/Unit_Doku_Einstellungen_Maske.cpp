@@ -191,6 +191,49 @@ TFrame_Doku_Einstellungen::TFrame_Doku_Einstellungen(QWidget* parent) : TFrame(p
     SP_Hilfe1->setGeometry(612, 202, 320, 30);
     ScrollBox_1 = d::hilfe(dp, "ScrollBox_1", "SpeedButton2", SpeedButton2,
                            QStringLiteral("       Informationen zum Speicherorts der Dokumente"), 612, 240, 320, 230);
+    // Over the warning's place: a store whose key changed is the more urgent.
+    Rect_Hostschluessel = makeControl<TRectangle>(dp, "Rect_Hostschluessel");
+    Rect_Hostschluessel->setFillColor(Farbe::Rauchweiss);
+    Rect_Hostschluessel->setStrokeVisible(true);
+    Rect_Hostschluessel->setStrokeColor(Farbe::Dunkelrot);
+    Rect_Hostschluessel->setGeometry(28, 236, 560, 228);
+    {
+        auto* lay = new QVBoxLayout(Rect_Hostschluessel);
+        lay->setContentsMargins(12, 8, 12, 8);
+        lay->setSpacing(5);
+        auto* titel = makeControl<TText>(Rect_Hostschluessel, "Text_HostschluesselTitel",
+                                         QStringLiteral("Der Server meldet einen neuen Schlüssel"));
+        QFont f = titel->font();
+        f.setBold(true);
+        titel->setFont(f);
+        titel->setFontColor(Farbe::Dunkelrot);
+        lay->addWidget(titel);
+        auto* grund = makeControl<TText>(Rect_Hostschluessel, "Text_Hostschluessel",
+                                         QStringLiteral("Er weist sich nicht mehr mit dem Schlüssel aus, der auf diesem "
+                                                        "Rechner bestätigt wurde:"));
+        grund->setWordWrap(true);
+        lay->addWidget(grund);
+        // Label and fingerprint side by side, the fingerprints one under the
+        // other in a fixed font, so that they can be compared sign by sign.
+        Text_HostschluesselWerte = makeControl<TText>(Rect_Hostschluessel, "Text_HostschluesselWerte");
+        Text_HostschluesselWerte->setTextFormat(Qt::RichText);
+        Text_HostschluesselWerte->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        lay->addWidget(Text_HostschluesselWerte);
+        auto* rat = makeControl<TText>(
+            Rect_Hostschluessel, "Text_HostschluesselHinweis",
+            QStringLiteral("Bestätigen Sie ihn nur, wenn der Betreiber des Speichers den Server oder dessen Schlüssel "
+                           "gewechselt und Ihnen das mitgeteilt hat. Kommt der Wechsel unerwartet, bestätigen Sie ihn "
+                           "nicht und fragen Sie den Betreiber: Ein anderer Rechner könnte sich als Ihr Speicher "
+                           "ausgeben."));
+        rat->setWordWrap(true);
+        lay->addWidget(rat);
+        CornerButtonSchluesselBestaetigen = makeControl<TCornerButton>(
+            Rect_Hostschluessel, "CornerButtonSchluesselBestaetigen", QStringLiteral("Neuen Schlüssel bestätigen"));
+        CornerButtonSchluesselBestaetigen->setFixedSize(260, 34);
+        lay->addWidget(CornerButtonSchluesselBestaetigen);
+        lay->addStretch(1);
+    }
+    Rect_Hostschluessel->hide();
     ButtonOK = d::knopf(dp, "ButtonOK", QStringLiteral("OK"), 28, 470, 180);
     ButtonSchliessen = d::knopf(dp, "ButtonSchliessen", QStringLiteral("Abbrechen"), 220, 470, 180);
 
@@ -199,10 +242,11 @@ TFrame_Doku_Einstellungen::TFrame_Doku_Einstellungen(QWidget* parent) : TFrame(p
     QWidget* pa = TabItemPasswortabfrage;
     Text_Admin = makeHeading(pa, "Text_Admin", QStringLiteral("Administratorpasswort"));
     Text_Admin->move(28, 18);
-    d::text(pa, "Text_NurAdmin", QStringLiteral("Die Einstellungen können nur durch den Administrator geändert werden."),
-            28, 70, 900, 30);
+    Text_NurAdmin = d::text(pa, "Text_NurAdmin",
+                            QStringLiteral("Die Einstellungen können nur durch den Administrator geändert werden."), 28,
+                            66, 900, 50);
     Label_AdminHinweis = d::text(pa, "Label_AdminHinweis", QStringLiteral("Bitte geben Sie das Administrator Passwort ein:"),
-                                 28, 120, 600, 30);
+                                 28, 120, 900, 30);
     Edit_Auswahl_Nutzerverw_Start_Passwort = makeControl<TEdit>(pa, "Edit_Auswahl_Nutzerverw_Start_Passwort");
     Edit_Auswahl_Nutzerverw_Start_Passwort->setGeometry(28, 156, 400, 32);
     Edit_Auswahl_Nutzerverw_Start_Passwort->setEchoMode(QLineEdit::Password);
@@ -249,6 +293,7 @@ TFrame_Doku_Einstellungen::TFrame_Doku_Einstellungen(QWidget* parent) : TFrame(p
     klick(CornerButtonVerbBlockieren, &TFrame_Doku_Einstellungen::CornerButtonVerbBlockierenClick);
     klick(CornerButtonBlockierenAusStart, &TFrame_Doku_Einstellungen::CornerButtonBlockierenAusStartClick);
     klick(CornerButtonPWDOk, &TFrame_Doku_Einstellungen::CornerButtonPWDOkClick);
+    klick(CornerButtonSchluesselBestaetigen, &TFrame_Doku_Einstellungen::CornerButtonSchluesselBestaetigenClick);
     klick(SP_Hilfe1, &TFrame_Doku_Einstellungen::SP_Hilfe1Click);
     klick(SpeedButton1, &TFrame_Doku_Einstellungen::SpeedButton1Click);
     klick(SpeedButton_Hilfe, &TFrame_Doku_Einstellungen::SpeedButton_HilfeClick);
@@ -264,6 +309,9 @@ TFrame_Doku_Einstellungen::TFrame_Doku_Einstellungen(QWidget* parent) : TFrame(p
     };
     connect(EditPasswort, &QLineEdit::textEdited, this, [this] { EditPasswortKeyDown(); });
     connect(EditFTPPasswort, &QLineEdit::textEdited, this, [this] { EditFTPPasswortKeyDown(); });
+    // The box of a changed key belongs to the server in the fields.
+    connect(EditFTPHost, &QLineEdit::textChanged, this, [this] { HostschluesselAnzeigen(); });
+    connect(EditFTPPort, &QLineEdit::textChanged, this, [this] { HostschluesselAnzeigen(); });
 }
 
 TFrame_Doku_Einstellungen::~TFrame_Doku_Einstellungen()

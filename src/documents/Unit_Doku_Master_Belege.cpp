@@ -200,8 +200,9 @@ void TFrame_Doku_Master::ButtonMarkierteSpeichernLoeschenClick()
             Frame_Doku_Einstellungen->hide();
         }
         RectangleDialog->hide();
-        PasswortabfrageZeigen(Frame_Doku_Einstellungen);
+        // Set first: the prompt says what it guards.
         Frame_Doku_Einstellungen->m_PasswortAbfrageFuerLoeschen = true;
+        PasswortabfrageZeigen(Frame_Doku_Einstellungen);
         FrameEinblenden(Frame_Doku_Einstellungen);
         RechteckSignalSenden(Frame_Doku_Einstellungen->RectangleDialog, 0.5);
         return;

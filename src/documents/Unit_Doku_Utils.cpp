@@ -192,6 +192,8 @@ QString DokuFehlerRoh(const std::exception& e)
 
 QString DokuFehlerText(const std::exception& e)
 {
+    if (const auto* k = dynamic_cast<const SftpHostKeyChanged*>(&e))
+        return HostschluesselGeaendertText(k->change());
     return DokuFehlerAnzeige(DokuFehlerRoh(e));
 }
 

@@ -13,6 +13,7 @@
 
 class QWidget;
 class SftpDirectory;
+struct SftpHostKeyChange;
 
 // The directory handle of an open SFTP club folder; empty for none.
 using TDokuHandle = std::shared_ptr<SftpDirectory>;
@@ -79,7 +80,8 @@ QString AsciiGross(const QString& text);
 // The text of an error as the layers gave it, for telling errors apart.
 QString DokuFehlerRoh(const std::exception& e);
 // The text of an error for a message: in German, without the store's user
-// name and password (DokuFehlerAnzeige of DokuFehlerRoh).
+// name and password (DokuFehlerAnzeige of DokuFehlerRoh); for an SFTP store
+// whose key changed, HostschluesselGeaendertText.
 QString DokuFehlerText(const std::exception& e);
 // A text of the store's clients and the network as a message shows it: their
 // English words in German, the store's user name and password masked.
@@ -142,6 +144,12 @@ bool VerbindungTesten(const QString& host, int port, const QString& verzeichnis,
                       const QString& passwort, QString& meldung);
 // The user text of an error text of the SFTP or WebDAV layer.
 QString VerbindungsfehlerText(const QString& fehler);
+// The message on an SFTP store whose key is not the one confirmed before:
+// the cause with both fingerprints, what follows for the user's action
+// (when given), and when the administrator may confirm the new key.
+QString HostschluesselGeaendertText(const SftpHostKeyChange& aenderung, const QString& folge = QString());
+// The fingerprints as the messages and the settings show them, one a line.
+QString HostschluesselZeilen(const SftpHostKeyChange& aenderung);
 // The store of the settings record as the user knows it: the provider's
 // name or the kind of store, and its address (never user or password).
 QString DokuSpeicherBezeichnung();

@@ -135,6 +135,31 @@ QString VerbindungsfehlerText(const QString& fehler)
     return QStringLiteral("Der Benutzername und/oder das Passwort sind falsch. ") + hinweis + d::details(fehler);
 }
 
+QString HostschluesselZeilen(const SftpHostKeyChange& aenderung)
+{
+    const QString bisher = aenderung.confirmed.isEmpty() ? QStringLiteral("(nicht lesbar)")
+                                                         : aenderung.confirmed.join(QStringLiteral(", "));
+    return QStringLiteral("Bisher bestätigt:  %1\nJetzt gemeldet:  %2").arg(bisher, aenderung.offered);
+}
+
+QString HostschluesselGeaendertText(const SftpHostKeyChange& aenderung, const QString& folge)
+{
+    QString text = QStringLiteral("Der SFTP-Server %1 (Port %2) weist sich nicht mehr mit dem Schlüssel aus, der auf "
+                                  "diesem Rechner für ihn bestätigt wurde. Das Programm verbindet sich deshalb nicht "
+                                  "mit ihm.\n\n")
+                       .arg(aenderung.host)
+                       .arg(aenderung.port)
+        + HostschluesselZeilen(aenderung) + QStringLiteral("\n\n");
+    if (!folge.isEmpty())
+        text += folge + QStringLiteral("\n\n");
+    return text
+        + QStringLiteral("Hat der Betreiber des Speichers den Server oder dessen Schlüssel gewechselt und Ihnen das "
+                         "mitgeteilt, kann der Administrator den neuen Schlüssel in den Einstellungen des Speichers "
+                         "bestätigen (Systemfunktionen / „Passwort für Onlinespeicher ändern“). Kommt der Wechsel "
+                         "unerwartet, bestätigen Sie ihn nicht, denn dann könnte sich ein anderer Rechner als Ihr "
+                         "Speicher ausgeben: Fragen Sie den Betreiber des Speichers.");
+}
+
 QString DokuSpeicherBezeichnung()
 {
     const TDokuEinstellungen& e = DokuEinstellungen;
@@ -170,6 +195,9 @@ bool VerbindungTesten(const QString& host, int port, const QString& verzeichnis,
     } else {
         try {
             d::sftpTesten(host, port, verzeichnis, benutzer, passwort);
+        } catch (const SftpHostKeyChanged& e) {
+            ergebnis = false;
+            meldung = HostschluesselGeaendertText(e.change());
         } catch (const std::exception& e) {
             ergebnis = false;
             meldung = VerbindungsfehlerText(DokuFehlerRoh(e));

@@ -75,9 +75,9 @@ quint16 freeLoopbackPort()
 }
 
 RcloneServer::RcloneServer(const QString& kind, const QString& folder, const QStringList& extra,
-                           const QString& cacheFolder)
+                           const QString& cacheFolder, quint16 port)
 {
-    m_port = freeLoopbackPort();
+    m_port = port ? port : freeLoopbackPort();
     QStringList args = {QStringLiteral("serve"), kind, folder, QStringLiteral("--addr"), hostAndPort(),
                         QStringLiteral("--config"), QStringLiteral("/dev/null"), QStringLiteral("--cache-dir"),
                         cacheFolder};

@@ -37,8 +37,10 @@ quint16 freeLoopbackPort();
 // connections, stopped by its process id when it goes.
 class RcloneServer {
 public:
-    // kind: "http", "webdav", "sftp"; extra: further options (--cert, --user ...)
-    RcloneServer(const QString& kind, const QString& folder, const QStringList& extra, const QString& cacheFolder);
+    // kind: "http", "webdav", "sftp"; extra: further options (--cert, --user ...);
+    // port: a free one when 0 (a given one lets a server come back where it was)
+    RcloneServer(const QString& kind, const QString& folder, const QStringList& extra, const QString& cacheFolder,
+                 quint16 port = 0);
     ~RcloneServer();
     RcloneServer(const RcloneServer&) = delete;
     RcloneServer& operator=(const RcloneServer&) = delete;

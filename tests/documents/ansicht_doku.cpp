@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -116,6 +117,50 @@ TEST_F(AnsichtTest, Bilder)
         ReportExport::toPdf(*bericht, ordner + QStringLiteral("/Doku_Audit.pdf"));
     if (Frame_Doku_Master->Fenster_Audit)
         Frame_Doku_Master->Fenster_Audit->grab().save(ordner + QStringLiteral("/audit_fenster.png"));
+
+    // The administrator prompt of a deletion under the delete protection.
+    e->m_PasswortAbfrageFuerLoeschen = true;
+    PasswortabfrageZeigen(e);
+    FrameEinblenden(e);
+    RechteckSignalSenden(e->RectangleDialog, 0.5);
+    bild(QStringLiteral("einstellungen_passwortabfrage_loeschen"));
+    e->ButtonPWDAbbrechenClick();
+
+    // An SFTP store that comes back with another key (a new key folder of
+    // rclone on the same port): the settings show both fingerprints, and
+    // the administrator's password is asked for the new one.
+    QTemporaryDir schluessel;
+    const QStringList zugang = {QStringLiteral("--user"), DokuServer::Benutzer, QStringLiteral("--pass"),
+                                DokuServer::Passwort};
+    auto sftp = std::make_unique<RcloneServer>(QStringLiteral("sftp"), dokuServer().daten(), zugang,
+                                               schluessel.path() + QStringLiteral("/a"));
+    const quint16 port = sftp->port();
+    schluesselSchreiben(periode, QStringLiteral("127.0.0.1"), verzeichnis, DokuServer::Benutzer, DokuServer::Passwort,
+                        port, 5);
+    Frame_Doku_Master->EinstellungenEinlesen();
+    QString meldung;
+    env->messages().answers = {QMessageBox::Yes};
+    VerbindungTesten(QStringLiteral("127.0.0.1"), port, DokuEinstellungen.ServerVerzeichnis, DokuServer::Benutzer,
+                     DokuServer::Passwort, meldung);
+    sftp.reset();
+    sftp = std::make_unique<RcloneServer>(QStringLiteral("sftp"), dokuServer().daten(), zugang,
+                                          schluessel.path() + QStringLiteral("/b"), port);
+    VerbindungTesten(QStringLiteral("127.0.0.1"), port, DokuEinstellungen.ServerVerzeichnis, DokuServer::Benutzer,
+                     DokuServer::Passwort, meldung);
+    for (const QSize groesse : {QSize(1020, 620), QSize(1280, 800)}) {
+        Form_Master->resize(groesse);
+        const QString masse = QStringLiteral("_%1x%2").arg(groesse.width()).arg(groesse.height());
+        env->messages().answers = {QMessageBox::Yes};
+        e->Init(TModusEinstellungen::mNormal, TStartTab::tFTP);
+        e->TabControl1->setActiveTab(e->TabItemFTPVerbindung);
+        FrameEinblenden(e);
+        RechteckSignalSenden(e->RectangleDialog, 0.5);
+        bild(QStringLiteral("einstellungen_neuer_schluessel") + masse);
+        e->m_PasswortAbfrageFuerSchluessel = true;
+        PasswortabfrageZeigen(e);
+        bild(QStringLiteral("einstellungen_passwortabfrage_schluessel") + masse);
+        e->ButtonPWDAbbrechenClick();
+    }
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "platform/crypto/PasswordHash.h"
 #include "platform/sql/Database.h"
 
+#include <functional>
+
 namespace {
 
 class DokuEinstellungenTest : public DokuTest {
@@ -300,6 +302,41 @@ TEST_F(DokuEinstellungenTest, OnALocalClubWithoutAdministratorNoDocumentIsDelete
         env->messages().answers = {QMessageBox::Yes};
         Frame_Doku_Master->ButtonMarkierteSpeichernLoeschenClick();
         EXPECT_EQ(flag(), QStringLiteral("D"));
+    }
+}
+
+// The one prompt guards the settings and a deletion under the delete
+// protection; each time it says which of them it guards.
+TEST_F(DokuEinstellungenTest, TheAdministratorPromptSaysWhetherItGuardsTheSettingsOrADeletion)
+{
+    belegImArchiv(true);
+    administrator(crypto::passwordHash(QStringLiteral("Verwalter!")));
+    const QString einstellungen = QStringLiteral("Die Einstellungen können nur durch den Administrator geändert werden.");
+    const struct {
+        const char* weg;
+        std::function<void()> oeffnen;
+        QString nurAdmin;
+        QString hinweis;
+    } faelle[] = {
+        {"Markierten Beleg löschen", [] { Frame_Doku_Master->ButtonMarkierteSpeichernLoeschenClick(); },
+         QStringLiteral("Für die Belegablage ist der Löschschutz aktiviert: Belege können nur mit dem Passwort des "
+                        "Administrators gelöscht werden."),
+         QStringLiteral("Bitte geben Sie das Administrator Passwort ein, um den ausgewählten Beleg zu löschen:")},
+        {"Löschschutz", [this] { e->Init(TModusEinstellungen::mNormal, TStartTab::tLoeschSchutz); }, einstellungen,
+         QStringLiteral("Bitte geben Sie das Administrator Passwort ein:")},
+        {"Markierten Beleg löschen, again", [] { Frame_Doku_Master->ButtonMarkierteSpeichernLoeschenClick(); },
+         QStringLiteral("Für die Belegablage ist der Löschschutz aktiviert: Belege können nur mit dem Passwort des "
+                        "Administrators gelöscht werden."),
+         QStringLiteral("Bitte geben Sie das Administrator Passwort ein, um den ausgewählten Beleg zu löschen:")},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.weg);
+        f.oeffnen();
+        ASSERT_EQ(e->TabControl1->activeTab(), e->TabItemPasswortabfrage);
+        EXPECT_EQ(e->Text_NurAdmin->text(), f.nurAdmin);
+        EXPECT_EQ(e->Label_AdminHinweis->text(), f.hinweis);
+        e->ButtonPWDAbbrechenClick();
+        EXPECT_EQ(flag(), QStringLiteral("I"));
     }
 }
 

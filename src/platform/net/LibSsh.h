@@ -34,8 +34,11 @@
     X(ssh_get_server_publickey)        \
     X(ssh_is_connected)                \
     X(ssh_key_free)                    \
+    X(ssh_known_hosts_parse_line)      \
+    X(ssh_knownhosts_entry_free)       \
     X(ssh_new)                         \
     X(ssh_options_set)                 \
+    X(ssh_session_export_known_hosts_entry) \
     X(ssh_session_is_known_server)     \
     X(ssh_session_update_known_hosts)  \
     X(ssh_string_free_char)            \

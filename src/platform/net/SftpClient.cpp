@@ -3,6 +3,7 @@
 #include "platform/net/LibSsh.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QTimeZone>
 
 #include <fcntl.h>
@@ -61,12 +62,11 @@ QDateTime zeit(quint32 sekunden)
     return QDateTime::fromSecsSinceEpoch(sekunden, QTimeZone::systemTimeZone());
 }
 
-// A fingerprint in the form "SHA256:..." of the server's key; empty when
-// the key cannot be read.
-QString fingerabdruck(ssh_session s)
+// The fingerprint of a key in the form "SHA256:..."; empty when it cannot
+// be computed.
+QString fingerabdruck(ssh_key key)
 {
-    ssh_key key = nullptr;
-    if (libssh().ssh_get_server_publickey(s, &key) != SSH_OK)
+    if (!key)
         return {};
     unsigned char* hash = nullptr;
     size_t laenge = 0;
@@ -78,11 +78,59 @@ QString fingerabdruck(ssh_session s)
         }
         libssh().ssh_clean_pubkey_hash(&hash);
     }
+    return text;
+}
+
+// The fingerprint of the connected server's key; empty when it cannot be read.
+QString serverFingerabdruck(ssh_session s)
+{
+    ssh_key key = nullptr;
+    if (libssh().ssh_get_server_publickey(s, &key) != SSH_OK)
+        return {};
+    const QString text = fingerabdruck(key);
     libssh().ssh_key_free(key);
     return text;
 }
 
+struct EintragFreigeben {
+    void operator()(ssh_knownhosts_entry* e) const { libssh().ssh_knownhosts_entry_free(e); }
+};
+using Eintrag = std::unique_ptr<ssh_knownhosts_entry, EintragFreigeben>;
+
+// The entry of a known-hosts line when the line is one of the host field's
+// ("[host]:port" or "host"), as libssh matches it; none for other lines,
+// comments and lines it cannot read.
+std::optional<Eintrag> eintragFuer(const QByteArray& hostFeld, const QByteArray& zeile)
+{
+    const QByteArray z = zeile.trimmed();
+    if (z.isEmpty() || z.startsWith('#'))
+        return std::nullopt;
+    ssh_knownhosts_entry* e = nullptr;
+    const int rc = libssh().ssh_known_hosts_parse_line(hostFeld.constData(), z.constData(), &e);
+    Eintrag eintrag(e);
+    if (rc != SSH_OK || !eintrag || !eintrag->publickey)
+        return std::nullopt;
+    return std::optional<Eintrag>(std::move(eintrag));
+}
+
+bool gleicherServer(const SftpHostKeyChange& a, const QString& host, int port)
+{
+    return a.port == port && a.host.compare(host.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace sftp_client_detail
+
+SftpHostKeyChanged::SftpHostKeyChanged(const SftpHostKeyChange& change)
+    : SftpError(QStringLiteral("Hostschlüssel geändert: Der Server %1 (Port %2) weist sich mit einem anderen Schlüssel "
+                               "aus als dem bisher bestätigten (bisher %3, jetzt %4). Die Verbindung wird aus "
+                               "Sicherheitsgründen nicht aufgebaut.")
+                    .arg(change.host)
+                    .arg(change.port)
+                    .arg(change.confirmed.isEmpty() ? QStringLiteral("unbekannt") : change.confirmed.join(QStringLiteral(", ")),
+                         change.offered)),
+      m_change(change)
+{
+}
 
 SftpClient::SftpClient() : d(std::make_unique<Impl>()) {}
 
@@ -98,14 +146,12 @@ void SftpClient::disconnect()
     d->close();
 }
 
-void SftpClient::connect(const QString& host, int port, const QString& user, const QString& password)
+void SftpClient::openSession(const QString& host, int port, const QString& user)
 {
     namespace sd = sftp_client_detail;
     disconnect();
     if (host.trimmed().isEmpty())
         throw SftpError(QStringLiteral("Cannot connect to server: es ist kein Server angegeben."));
-    if (user.isEmpty())
-        throw SftpError(QStringLiteral("User name is not set"));
     if (port <= 0 || port > 65535)
         throw SftpError(QStringLiteral("Cannot connect to server: der Port %1 ist ungültig.").arg(port));
 
@@ -126,7 +172,8 @@ void SftpClient::connect(const QString& host, int port, const QString& user, con
     bool ohneKonfig = false;
     libssh().ssh_options_set(s, SSH_OPTIONS_HOST, h.constData());
     libssh().ssh_options_set(s, SSH_OPTIONS_PORT, &p);
-    libssh().ssh_options_set(s, SSH_OPTIONS_USER, u.constData());
+    if (!user.isEmpty())
+        libssh().ssh_options_set(s, SSH_OPTIONS_USER, u.constData());
     libssh().ssh_options_set(s, SSH_OPTIONS_TIMEOUT, &timeout);
     // Neither the user's nor the system's ssh configuration takes part.
     libssh().ssh_options_set(s, SSH_OPTIONS_PROCESS_CONFIG, &ohneKonfig);
@@ -142,17 +189,63 @@ void SftpClient::connect(const QString& host, int port, const QString& user, con
             throw SftpError(QStringLiteral("Unknown host %1 (%2)").arg(host, text));
         throw SftpError(QStringLiteral("Cannot connect to server %1:%2 (%3)").arg(host).arg(port).arg(text));
     }
+}
 
-    const QString fp = sd::fingerabdruck(s);
+QByteArray SftpClient::knownHostsLine(QByteArray* hostField)
+{
+    char* eintrag = nullptr;
+    if (libssh().ssh_session_export_known_hosts_entry(d->session, &eintrag) != SSH_OK || !eintrag)
+        return {};
+    QByteArray zeile(eintrag);
+    libssh().ssh_string_free_char(eintrag);
+    zeile = zeile.trimmed();
+    if (hostField)
+        *hostField = zeile.left(zeile.indexOf(' '));
+    return zeile;
+}
+
+QStringList SftpClient::confirmedFingerprints(const QByteArray& hostField) const
+{
+    QStringList ergebnis;
+    QFile datei(m_knownHosts);
+    if (hostField.isEmpty() || !datei.open(QIODevice::ReadOnly))
+        return ergebnis;
+    const QList<QByteArray> zeilen = datei.readAll().split('\n');
+    for (const QByteArray& zeile : zeilen)
+        if (auto eintrag = sftp_client_detail::eintragFuer(hostField, zeile)) {
+            const QString fp = sftp_client_detail::fingerabdruck((*eintrag)->publickey);
+            if (!fp.isEmpty() && !ergebnis.contains(fp))
+                ergebnis << fp;
+        }
+    return ergebnis;
+}
+
+void SftpClient::connect(const QString& host, int port, const QString& user, const QString& password)
+{
+    namespace sd = sftp_client_detail;
+    disconnect();
+    if (host.trimmed().isEmpty())
+        throw SftpError(QStringLiteral("Cannot connect to server: es ist kein Server angegeben."));
+    if (user.isEmpty())
+        throw SftpError(QStringLiteral("User name is not set"));
+    openSession(host, port, user);
+    ssh_session s = d->session;
+
+    const QString fp = sd::serverFingerabdruck(s);
     switch (libssh().ssh_session_is_known_server(s)) {
     case SSH_KNOWN_HOSTS_OK:
+        if (m_refused && sd::gleicherServer(*m_refused, host, port))
+            m_refused.reset();
         break;
     case SSH_KNOWN_HOSTS_CHANGED:
-    case SSH_KNOWN_HOSTS_OTHER:
+    case SSH_KNOWN_HOSTS_OTHER: {
+        QByteArray hostFeld;
+        knownHostsLine(&hostFeld);
+        SftpHostKeyChange aenderung{host.trimmed(), port, confirmedFingerprints(hostFeld), fp};
         disconnect();
-        throw SftpError(QStringLiteral("Hostschlüssel geändert: Der Server %1 meldet sich mit einem anderen Schlüssel "
-                                       "(%2) als bisher. Die Verbindung wird aus Sicherheitsgründen nicht aufgebaut.")
-                            .arg(host, fp));
+        m_refused = aenderung;
+        throw SftpHostKeyChanged(aenderung);
+    }
     case SSH_KNOWN_HOSTS_NOT_FOUND:
     case SSH_KNOWN_HOSTS_UNKNOWN:
         if (m_knownHosts.isEmpty() || !m_confirm || !m_confirm(host, port, fp)) {
@@ -190,6 +283,49 @@ void SftpClient::connect(const QString& host, int port, const QString& user, con
         disconnect();
         throw SftpError(QStringLiteral("Connection failed: der SFTP-Kanal lässt sich nicht öffnen (%1)").arg(text));
     }
+}
+
+void SftpClient::confirmChangedHostKey(const QString& host, int port, const QString& fingerprint)
+{
+    namespace sd = sftp_client_detail;
+    if (m_knownHosts.isEmpty())
+        throw SftpError(QStringLiteral("Connection failed: es ist keine Datei für die Schlüssel der Server angegeben."));
+    openSession(host, port, QString());
+    const QString fp = sd::serverFingerabdruck(d->session);
+    QByteArray hostFeld;
+    const QByteArray neu = knownHostsLine(&hostFeld);
+    const QString fehler = sd::sshText(d->session);
+    disconnect();
+    if (neu.isEmpty() || hostFeld.isEmpty() || fp.isEmpty())
+        throw SftpError(QStringLiteral("Connection failed: der Schlüssel des Servers lässt sich nicht lesen (%1)")
+                            .arg(fehler));
+    // Only the key the user was shown is kept.
+    if (fp != fingerprint) {
+        SftpHostKeyChange aenderung{host.trimmed(), port, confirmedFingerprints(hostFeld), fp};
+        m_refused = aenderung;
+        throw SftpHostKeyChanged(aenderung);
+    }
+
+    // Every line of this host goes; the other hosts' lines stay as they are.
+    QByteArray inhalt;
+    QFile alt(m_knownHosts);
+    if (alt.exists()) {
+        if (!alt.open(QIODevice::ReadOnly))
+            throw SftpError(QStringLiteral("Connection failed: die Datei %1 lässt sich nicht lesen: %2")
+                                .arg(m_knownHosts, alt.errorString()));
+        const QList<QByteArray> zeilen = alt.readAll().split('\n');
+        alt.close();
+        for (const QByteArray& zeile : zeilen)
+            if (!zeile.isEmpty() && !sd::eintragFuer(hostFeld, zeile))
+                inhalt += zeile + '\n';
+    }
+    inhalt += neu + '\n';
+    QSaveFile datei(m_knownHosts);
+    if (!datei.open(QIODevice::WriteOnly) || datei.write(inhalt) != inhalt.size() || !datei.commit())
+        throw SftpError(QStringLiteral("Connection failed: die Datei %1 lässt sich nicht schreiben: %2")
+                            .arg(m_knownHosts, datei.errorString()));
+    if (m_refused && sd::gleicherServer(*m_refused, host, port))
+        m_refused.reset();
 }
 
 void SftpClient::requireChannel()

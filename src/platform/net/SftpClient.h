@@ -12,19 +12,40 @@
 // Host keys are checked against a known-hosts file: a host met for the
 // first time is accepted only when the confirmation callback agrees (it is
 // shown the key's SHA-256 fingerprint), and a host whose key has changed is
-// refused.
+// refused with SftpHostKeyChanged until confirmChangedHostKey replaces the
+// key confirmed before.
 
 #include "platform/AppError.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class SftpError : public AppError {
 public:
     using AppError::AppError;
+};
+
+// A server whose key is not the one confirmed for it before.
+struct SftpHostKeyChange {
+    QString host;
+    int port = 0;
+    QStringList confirmed;  // "SHA256:..." of the keys confirmed before
+    QString offered;        // "SHA256:..." of the key the server shows now
+};
+
+// Its text begins with "Hostschlüssel geändert" and names both fingerprints.
+class SftpHostKeyChanged : public SftpError {
+public:
+    explicit SftpHostKeyChanged(const SftpHostKeyChange& change);
+    const SftpHostKeyChange& change() const { return m_change; }
+
+private:
+    SftpHostKeyChange m_change;
 };
 
 struct SftpEntry {
@@ -60,6 +81,14 @@ public:
 
     // Connects, checks the host key, logs in and opens the SFTP channel.
     void connect(const QString& host, int port, const QString& user, const QString& password);
+    // The last changed key connect refused, until a connection to that host
+    // and port succeeds or its new key is confirmed.
+    const std::optional<SftpHostKeyChange>& refusedHostKey() const { return m_refused; }
+    // Keeps the key the server shows now in place of the keys confirmed for
+    // it before, provided its fingerprint is the given one (the one the user
+    // confirmed). Raises SftpHostKeyChanged when the server shows another
+    // key, SftpError when it cannot be reached or the file not written.
+    void confirmChangedHostKey(const QString& host, int port, const QString& fingerprint);
     void disconnect();
     bool connected() const;
 
@@ -80,9 +109,16 @@ private:
     struct Impl;
     [[noreturn]] void sftpFail(const QString& what, const QString& path);
     void requireChannel();
+    // Connects up to the key exchange, without checking the key.
+    void openSession(const QString& host, int port, const QString& user);
+    // The known-hosts line of the connected server and its host field.
+    QByteArray knownHostsLine(QByteArray* hostField);
+    // The fingerprints of the keys the known-hosts file holds for the host field.
+    QStringList confirmedFingerprints(const QByteArray& hostField) const;
 
     std::unique_ptr<Impl> d;
     QString m_knownHosts;
     ConfirmHostKey m_confirm;
     int m_timeout = 30;
+    std::optional<SftpHostKeyChange> m_refused;
 };
