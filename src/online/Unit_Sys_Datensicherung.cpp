@@ -322,12 +322,15 @@ void TFrame_Sys_Datensicherung::CB_Buchungsperiode_ladenClick(QObject* sender)
                                    "möchten?");
     // The backup's donors replace the whole register: a donor changed here or
     // on another workstation since the backup is named before it goes back.
-    if (sender == CB_Spender_laden) {
-        const std::optional<QString> abweichungen = spenderAbweichungen(offeneVereinsnummer());
-        if (!abweichungen)
-            return;
+    // Likewise a period: the bookings here that the backup lacks (a
+    // colleague's later ones) and the documents filed since are named.
+    const std::optional<QString> abweichungen = sender == CB_Spender_laden
+        ? spenderAbweichungen(offeneVereinsnummer())
+        : periodenAbweichungen(offeneVereinsnummer(), periodeId);
+    if (!abweichungen)
+        return;
+    if (!abweichungen->isEmpty())
         frage = *abweichungen + QStringLiteral("\r\r") + frage;
-    }
     // Online the restored data go up with the next save and are then the
     // club's data on every workstation.
     if (OnlineModus == 1 && NurLesen == 2)

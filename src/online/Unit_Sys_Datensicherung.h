@@ -18,6 +18,8 @@
 #include <memory>
 #include <optional>
 
+class Database;
+
 // A backup file that cannot be opened at all.
 class BackupFileUnreadable : public AppError {
 public:
@@ -123,6 +125,12 @@ public:
     // restore reads them but written nowhere. Raises AppError with the
     // message of a defect file when their block does not have a backup's form.
     QList<QVariantMap> SpenderDerSicherung(const QString& vereinsnummer);
+    // The rows of the period's blocks in SicherungsZeilen that belong to the
+    // tables given, each by column name, read as the restore reads them but
+    // written nowhere. Raises AppError with the message to show when the
+    // blocks do not have a backup's form or hold no data of the period.
+    void PeriodeDerSicherungLesen(const QString& vereinsnummer, const QString& periodeId, const QStringList& tabellen,
+                                  const std::function<void(const QString& tabelle, const QVariantMap& zeile)>& leser);
 
     void CornerButtonSichernClick(QObject* sender);
     void CornerButtonHerstellenClick(QObject* sender);
@@ -180,8 +188,17 @@ private:
     // differs, to stand before the question; no value, after its message,
     // when there is nothing to ask.
     std::optional<QString> spenderAbweichungen(const QString& vereinsnummer);
+    // Before the backup's period replaces the open one: what the data here
+    // hold that the backup lacks (bookings per financial account, documents
+    // filed since), to stand before the question; empty when it lacks
+    // nothing; no value, after its message, when the backup does not read.
+    std::optional<QString> periodenAbweichungen(const QString& vereinsnummer, const QString& periodeId);
     QString offeneVereinsnummer() const;
-    void blockeLesen(const QString& vereinsnummer, const QString& periodeId, int art);
+    // The blocks of the period (kind 1) or of the donors (kind 2) into the
+    // database, or, with a reader, to the reader only.
+    void blockeLesen(const QString& vereinsnummer, const QString& periodeId, int art,
+                     const std::function<void(const QString& tabelle, const QStringList& spalten,
+                                              const QVariantList& werte)>& zeilenleser = {});
 
     Writer* m_writer = nullptr;   // the file being written, during SicherungSchreiben
     Anfrage m_anfrage;
@@ -213,6 +230,48 @@ QList<SpenderAbweichung> SpenderVergleichen(const QList<QVariantMap>& sicherung,
 // The differences as the restore names them: at most maxZeilen donors, the
 // rest of each group counted.
 QString SpenderAbweichungenText(const QList<SpenderAbweichung>& abweichungen, int maxZeilen);
+
+// A list of what a restore changes, in groups under their heads.
+struct ListenGruppe {
+    QString kopf;
+    QStringList zeilen;
+};
+// At most maxZeilen lines of all groups: each group shows a few of its
+// lines first, lines left over go to the groups in order, and the rest of
+// a group is counted ("… und N weitere"). Empty groups are left out.
+QString GruppenText(const QList<ListenGruppe>& gruppen, int maxZeilen);
+
+// What a restore of a period keeps of the data it replaces, read before its
+// rows are deleted and written back after the backup's went in, in the same
+// transaction:
+// - the document store's settings (the "DO_" keys, the delete protection
+//   among them), which only the administrator changes: the backup's come in
+//   only where the period has no store set up or the backup's were saved
+//   later (a higher settings generation);
+// - the record of every document filed here that the backup lacks, with
+//   its booking where the backup holds that booking live, else without
+//   assignment; a document deleted here since stays deleted, as its file is
+//   gone from the store.
+class PeriodenErhalt {
+public:
+    PeriodenErhalt(Database& db, qint64 periode);
+    void zurueckschreiben();
+
+private:
+    struct Zeilen {
+        QStringList spalten;
+        QList<QVariantList> werte;
+    };
+    static Zeilen lesen(Database& db, const QString& sql, const QVariantList& params);
+    void einfuegen(const QString& tabelle, const QStringList& spalten, const QVariantList& werte);
+    void ablageZurueckschreiben();
+    void dokumenteZurueckschreiben();
+
+    Database& m_db;
+    const qint64 m_periode;
+    Zeilen m_ablage;
+    Zeilen m_dokumente;
+};
 
 // The refusal of a file that the open club's key does not read: it names
 // the club of the file and its periods where another club's number on

@@ -154,8 +154,9 @@ bool zeileLesen(const QString& zeile, QVariantList& werte, bool& weitere)
 // column, where the table has one, the club's.
 class Blockleser {
 public:
-    // The table's columns as the block names them, and one row's values.
-    using Zeilenleser = std::function<void(const QStringList& spalten, const QVariantList& werte)>;
+    // The table, its columns as the block names them, and one row's values.
+    using Zeilenleser =
+        std::function<void(const QString& tabelle, const QStringList& spalten, const QVariantList& werte)>;
 
     Blockleser(Database& db, QString schluessel, QStringList tabellen, QString schluesselSpalte,
                qint64 schluesselWert, qint64 vereinsnummer, Zeilenleser leser = {})
@@ -267,7 +268,7 @@ private:
             || (m_vereinsIndex >= 0 && !istZahl(m_werte[m_vereinsIndex], m_vereinsnummer)))
             throw Defekt();
         if (m_leser)
-            m_leser(m_spalten, m_werte);
+            m_leser(m_tabelle, m_spalten, m_werte);
         else
             m_db.exec(m_insert, m_werte);
         if (m_eingefuegt.isEmpty() || m_eingefuegt.last() != m_tabelle)
@@ -299,6 +300,15 @@ private:
     QVariantList m_werte;
     QStringList m_eingefuegt;
 };
+
+// One row of a block by column name.
+QVariantMap nachSpalten(const QStringList& spalten, const QVariantList& werte)
+{
+    QVariantMap zeile;
+    for (int i = 0; i < spalten.size(); ++i)
+        zeile.insert(spalten[i], werte.value(i));
+    return zeile;
+}
 
 QString fremdschluesselMeldung(const QString& verletzung)
 {
@@ -414,15 +424,19 @@ void TFrame_Sys_Datensicherung::PeriodendatenLoeschen(const QString&, const QStr
                     {p});
 }
 
-void TFrame_Sys_Datensicherung::blockeLesen(const QString& vereinsnummer, const QString& periodeId, int art)
+void TFrame_Sys_Datensicherung::blockeLesen(const QString& vereinsnummer, const QString& periodeId, int art,
+                                            const std::function<void(const QString&, const QStringList&,
+                                                                     const QVariantList&)>& zeilenleser)
 {
     using namespace datensicherung_ruecksicherung_detail;
+    if (!SicherungsZeilen)
+        throw Defekt();
     const qint64 verein = zahl(vereinsnummer);
     Blockleser leser = art == 1 ? Blockleser(Form_DataCon->FDConnection, periodeId, SicherungsTabellen(),
-                                             QStringLiteral("vereinsstamm_id"), zahl(periodeId), verein)
+                                             QStringLiteral("vereinsstamm_id"), zahl(periodeId), verein, zeilenleser)
                                 : Blockleser(Form_DataCon->FDConnection, QStringLiteral("Spender"),
                                              {QStringLiteral("spender")}, QStringLiteral("vereinsnummer"), verein,
-                                             verein);
+                                             verein, zeilenleser);
     SicherungsZeilen->forEach([&](int, const QString& z) {
         leser.zeile(z);
         return true;
@@ -435,24 +449,23 @@ void TFrame_Sys_Datensicherung::blockeLesen(const QString& vereinsnummer, const 
 QList<QVariantMap> TFrame_Sys_Datensicherung::SpenderDerSicherung(const QString& vereinsnummer)
 {
     using namespace datensicherung_ruecksicherung_detail;
-    if (!SicherungsZeilen)
-        throw Defekt();
-    const qint64 verein = zahl(vereinsnummer);
     QList<QVariantMap> spender;
-    Blockleser leser(Form_DataCon->FDConnection, QStringLiteral("Spender"), {QStringLiteral("spender")},
-                     QStringLiteral("vereinsnummer"), verein, verein,
-                     [&spender](const QStringList& spalten, const QVariantList& werte) {
-                         QVariantMap zeile;
-                         for (int i = 0; i < spalten.size(); ++i)
-                             zeile.insert(spalten[i], werte[i]);
-                         spender << zeile;
-                     });
-    SicherungsZeilen->forEach([&](int, const QString& z) {
-        leser.zeile(z);
-        return true;
-    });
-    leser.abschliessen();
+    blockeLesen(vereinsnummer, QString(), 2,
+                [&spender](const QString&, const QStringList& spalten, const QVariantList& werte) {
+                    spender << nachSpalten(spalten, werte);
+                });
     return spender;
+}
+
+void TFrame_Sys_Datensicherung::PeriodeDerSicherungLesen(
+    const QString& vereinsnummer, const QString& periodeId, const QStringList& tabellen,
+    const std::function<void(const QString& tabelle, const QVariantMap& zeile)>& leser)
+{
+    blockeLesen(vereinsnummer, periodeId, 1,
+                [&](const QString& tabelle, const QStringList& spalten, const QVariantList& werte) {
+                    if (tabellen.contains(tabelle))
+                        leser(tabelle, datensicherung_ruecksicherung_detail::nachSpalten(spalten, werte));
+                });
 }
 
 bool TFrame_Sys_Datensicherung::DatenZuruecksichern(const QString& vereinsnummer, const QString& periodeId, int art,
@@ -474,11 +487,16 @@ bool TFrame_Sys_Datensicherung::DatenZuruecksichern(const QString& vereinsnummer
         else if (db.transactionDepth() == 0)
             db.setForeignKeys(false); // the caller switches them on again
         Transaction t(db);
-        if (art == 1)
+        std::optional<PeriodenErhalt> erhalt;
+        if (art == 1) {
+            erhalt.emplace(db, zahl(periodeId));
             PeriodendatenLoeschen(vereinsnummer, periodeId);
-        else
+        } else {
             db.exec(QStringLiteral("delete from spender where vereinsnummer = ?"), {zahl(vereinsnummer)});
+        }
         blockeLesen(vereinsnummer, periodeId, art);
+        if (erhalt)
+            erhalt->zurueckschreiben();
         if (pruefung == 1) {
             const QStringList verletzungen = db.foreignKeyViolations();
             if (!verletzungen.isEmpty()) {

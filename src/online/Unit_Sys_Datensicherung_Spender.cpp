@@ -166,42 +166,55 @@ QList<SpenderAbweichung> SpenderVergleichen(const QList<QVariantMap>& sicherung,
     return geaendert + hinzu + entfernt;
 }
 
+QString GruppenText(const QList<ListenGruppe>& gruppen, int maxZeilen)
+{
+    const qsizetype n = gruppen.size();
+    if (n == 0)
+        return QString();
+    // Each group shows a few of its lines; lines left over go to the groups
+    // in order.
+    QList<qsizetype> gezeigt(n, 0);
+    qsizetype frei = std::max<qsizetype>(maxZeilen, n);
+    const qsizetype jeGruppe = std::max<qsizetype>(maxZeilen / n, 1);
+    for (qsizetype g = 0; g < n; ++g) {
+        gezeigt[g] = std::min(gruppen[g].zeilen.size(), std::min(frei, jeGruppe));
+        frei -= gezeigt[g];
+    }
+    for (qsizetype g = 0; g < n; ++g) {
+        const qsizetype mehr = std::min(frei, gruppen[g].zeilen.size() - gezeigt[g]);
+        gezeigt[g] += mehr;
+        frei -= mehr;
+    }
+    QStringList absaetze;
+    for (qsizetype g = 0; g < n; ++g) {
+        const ListenGruppe& gruppe = gruppen[g];
+        if (gruppe.zeilen.isEmpty())
+            continue;
+        QStringList zeilen{gruppe.kopf};
+        zeilen << gruppe.zeilen.mid(0, gezeigt[g]);
+        if (gruppe.zeilen.size() > gezeigt[g])
+            zeilen << QStringLiteral("… und %1 weitere").arg(gruppe.zeilen.size() - gezeigt[g]);
+        absaetze << zeilen.join(u'\r');
+    }
+    return absaetze.join(QStringLiteral("\r\r"));
+}
+
 QString SpenderAbweichungenText(const QList<SpenderAbweichung>& abweichungen, int maxZeilen)
 {
     using namespace datensicherung_spender_detail;
     using Art = SpenderAbweichung::Art;
     const Art arten[] = {Art::Geaendert, Art::Hinzugefuegt, Art::Entfernt};
-    QList<SpenderAbweichung> gruppen[3];
-    for (const SpenderAbweichung& a : abweichungen)
-        gruppen[static_cast<int>(a.art)] << a;
-    // Each group shows a few of its donors; lines left over go to the
-    // groups in order.
-    qsizetype gezeigt[3] = {0, 0, 0};
-    qsizetype frei = std::max(maxZeilen, 3);
-    for (int g = 0; g < 3; ++g) {
-        gezeigt[g] = std::min<qsizetype>(gruppen[g].size(), std::min<qsizetype>(frei, std::max(maxZeilen / 3, 1)));
-        frei -= gezeigt[g];
+    QList<ListenGruppe> gruppen;
+    for (const Art art : arten) {
+        ListenGruppe gruppe;
+        for (const SpenderAbweichung& a : abweichungen)
+            if (a.art == art)
+                gruppe.zeilen << QStringLiteral("- ") + a.name
+                        + (a.felder.isEmpty() ? QString() : QStringLiteral(": ") + a.felder.join(QStringLiteral(", ")));
+        gruppe.kopf = gruppenKopf(art, gruppe.zeilen.size());
+        gruppen << gruppe;
     }
-    for (int g = 0; g < 3; ++g) {
-        const qsizetype mehr = std::min(frei, gruppen[g].size() - gezeigt[g]);
-        gezeigt[g] += mehr;
-        frei -= mehr;
-    }
-    QStringList absaetze;
-    for (int g = 0; g < 3; ++g) {
-        if (gruppen[g].isEmpty())
-            continue;
-        QStringList zeilen{gruppenKopf(arten[g], gruppen[g].size())};
-        for (qsizetype i = 0; i < gezeigt[g]; ++i) {
-            const SpenderAbweichung& a = gruppen[g][i];
-            zeilen << QStringLiteral("- ") + a.name
-                          + (a.felder.isEmpty() ? QString() : QStringLiteral(": ") + a.felder.join(QStringLiteral(", ")));
-        }
-        if (gruppen[g].size() > gezeigt[g])
-            zeilen << QStringLiteral("… und %1 weitere").arg(gruppen[g].size() - gezeigt[g]);
-        absaetze << zeilen.join(u'\r');
-    }
-    return absaetze.join(QStringLiteral("\r\r"));
+    return GruppenText(gruppen, maxZeilen);
 }
 
 std::optional<QString> TFrame_Sys_Datensicherung::spenderAbweichungen(const QString& vereinsnummer)
