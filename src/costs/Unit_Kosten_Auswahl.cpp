@@ -225,7 +225,6 @@ void TFrame_Kosten_Auswahl::planLesen(TStringGrid* grid)
 void TFrame_Kosten_Auswahl::BildschirmKStAuswahl(int mitVerteilung)
 {
     namespace d = kosten_auswahl_detail;
-    RechteckSignalSenden(Rect_Kst_Auswaehlen, SignalDeckkraft);
     const bool verteilen = mitVerteilung == 1;
     CB_KSt_verteilen->setVisible(verteilen);
     Text_KSt_verteilen->setVisible(verteilen);
@@ -234,7 +233,11 @@ void TFrame_Kosten_Auswahl::BildschirmKStAuswahl(int mitVerteilung)
                                     + (zuordnen ? QStringLiteral("um diese Ihrer Buchung zuzuordnen.")
                                                 : QStringLiteral("um die entsprechende Kostenstelle zu bearbeiten.")));
     d::suchfeldZuruecksetzen(Edit_Such_Kst);
+    // The page is shown only once its list is read: a read that fails (the
+    // data file locked by another program) leaves the screen from which it
+    // was called, not a page with an empty list.
     planLesen(StringGridKostenstelle);
+    RechteckSignalSenden(Rect_Kst_Auswaehlen, SignalDeckkraft);
     HilfeUmschalten(SB_Hilfe_Auswahl);
 }
 
@@ -318,10 +321,11 @@ void TFrame_Kosten_Auswahl::CB_KSt_bearbeitenClick(QObject*)
 
 void TFrame_Kosten_Auswahl::BildschirmKStbearbeiten()
 {
-    RechteckSignalSenden(Rect_Kst_Anpassen, SignalDeckkraft);
+    // As the choice: shown once its list is read.
     Rect_Kst_bearb->hide();
     kosten_auswahl_detail::suchfeldZuruecksetzen(EditKst_bearb_such);
     planLesen(StringGridKstbearbeiten);
+    RechteckSignalSenden(Rect_Kst_Anpassen, SignalDeckkraft);
     HilfeUmschalten(SB_Hilfe_Anpassen);
 }
 

@@ -411,13 +411,19 @@ bool TFrame_Doku_Master::TempModulIDLoeschen(bool PreviousWindow)
             }
         }
     } catch (const std::exception& e) {
-        FehlermeldungAnzeigen(7790, DokuFehlerText(e));
         if (f) {
             f->HandleSchliessen(handle);
             f->WebDAVClient_Disconnect();
         }
         if (overlay)
             WartenSchliessen();
+        // A failure of the data file (locked by another program, full,
+        // read-only) ends the user's action, whose handler names it once in
+        // plain words, as for every other screen; the rows not yet handled
+        // keep their mark for the next try.
+        if (dynamic_cast<const SqlError*>(&e))
+            throw;
+        // The store's failure is told once, after the progress overlay has gone.
         FehlermeldungAnzeigen(7789, QStringLiteral("Fehler: ") + DokuFehlerText(e));
         return false;
     }

@@ -40,6 +40,14 @@ TText* listenTitel(QWidget* parent, const char* name, const QString& text)
     return t;
 }
 
+// The boxes of the issuer's and the donor's name and address (with their
+// frames) and the annex's donor line: each grows with a long text and moves
+// what lies below it.
+constexpr const char* anschriftFelder[] = {"Memo_Aussteller_Rahmen",  "Memo_Aussteller",
+                                           "Memo_Zuwendender_Rahmen", "Memo_Zuwendender_Org",
+                                           "Memo_Zuwendender",        "Memo_Anlage_Zuwendender_Org",
+                                           "Memo_Anlage_Zuwendender"};
+
 } // namespace spenden_drucken_detail
 
 TFrame_Spenden_Drucken::TFrame_Spenden_Drucken(QWidget* parent)
@@ -352,12 +360,21 @@ void TFrame_Spenden_Drucken::belegZeigen(const QString& name, const QString& mem
     const QString pfad = layoutPfad(name);
     druck->frxDBDataset_Spenden->setCurrentRowOnly(nurAktuelleZeile);
     r.loadFromFile(pfad);
-    // Older layouts print statement 2 with statement 1's purpose: corrected once, for good.
+    // Older layouts print statement 2 with statement 1's purpose, and a long
+    // name or address over the text below its box: corrected once, for good.
+    bool korrigiert = false;
     if (ReportObject* m = r.findObject(memo);
         m && m->kind == ReportObject::Kind::Text && m->text.contains(QLatin1String("foerdergrund1_text"))) {
         m->text.replace(QLatin1String("foerdergrund1_text"), QLatin1String("foerdergrund2_text"));
-        r.saveToFile(pfad);
+        korrigiert = true;
     }
+    for (const char* name : spenden_drucken_detail::anschriftFelder)
+        if (ReportObject* o = r.findObject(QLatin1String(name)); o && o->kind == ReportObject::Kind::Text && !o->grow) {
+            o->grow = true;
+            korrigiert = true;
+        }
+    if (korrigiert)
+        r.saveToFile(pfad);
     r.prepareReport();
     r.showPreparedReport();
     druck->frxPreview_Main->first();

@@ -261,6 +261,32 @@ QString trimmedUserName(const QString& name)
     return name.mid(anfang, ende - anfang);
 }
 
+QString sameUserName(const QString& name, const QStringList& existing)
+{
+    // "administrator" or "Max  Muster" would be a second login beside
+    // "Administrator" or "Max Muster" that nobody can tell apart from it.
+    const auto schluessel = [](const QString& n) {
+        QString s;
+        for (const QChar c : n)
+            if (c.unicode() > 0x20 && !c.isSpace())
+                s += c;
+        return s.toCaseFolded();
+    };
+    const QString gesucht = schluessel(name);
+    for (const QString& vorhanden : existing)
+        if (schluessel(vorhanden) == gesucht)
+            return vorhanden;
+    return QString();
+}
+
+QString similarUserNameText(const QString& existing)
+{
+    return QStringLiteral("Es ist bereits der Nutzer \"%1\" angelegt. Ein Nutzername, der sich von einem vorhandenen "
+                          "nur in der Groß- und Kleinschreibung oder in Leerzeichen unterscheidet, ist nicht "
+                          "möglich. Bitte wählen Sie einen anderen Nutzernamen aus.")
+        .arg(existing);
+}
+
 bool isAdministratorAccount(const QString& name)
 {
     return trimmedUserName(name) == QLatin1String("Administrator");

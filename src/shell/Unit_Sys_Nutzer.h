@@ -7,6 +7,7 @@
 #include "platform/ui/Controls.h"
 #include "services/FrameZeiger.h"
 
+#include <QStringList>
 #include <QVariant>
 
 class TFrame_Sys_Nutzer : public TFrame {
@@ -231,6 +232,12 @@ bool rightOpensClubData(int recht);
 
 // A user name without leading and trailing blanks and control characters.
 QString trimmedUserName(const QString& name);
+// The existing user whose name a new one repeats, but for case and blanks
+// (at either end or inside); empty when the name is free.
+QString sameUserName(const QString& name, const QStringList& existing);
+// The refusal of a new user whose name differs from the existing user's
+// only in case or blanks.
+QString similarUserNameText(const QString& existing);
 // The account that only manages the users of a club kept on the server.
 bool isAdministratorAccount(const QString& name);
 

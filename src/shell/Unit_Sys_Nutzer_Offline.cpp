@@ -141,7 +141,9 @@ void TFrame_Sys_Nutzer::CornerButton_Benutzerverwaltung_Offline_aendernClick(QOb
 void TFrame_Sys_Nutzer::CornerButton_Benutzerverwaltung_Offline_OKClick(QObject*)
 {
     namespace d = sys_nutzer_offline_detail;
-    const QString name = Edit_Offline_Nutzername->text();
+    // The start screen logs in with the name as typed there without blanks
+    // at either end: the name is kept in that form.
+    const QString name = trimmedUserName(Edit_Offline_Nutzername->text());
     const QString passwort = Edit_Offline_Passwort->text();
 
     if (!Edit_Offline_Nutzername->isEnabled()) {
@@ -164,18 +166,21 @@ void TFrame_Sys_Nutzer::CornerButton_Benutzerverwaltung_Offline_OKClick(QObject*
         return;
     }
 
-    if (name.trimmed().isEmpty()) {
+    if (name.isEmpty()) {
         messages().showMessage(QStringLiteral("Bitte geben Sie einen gültigen Nutzernamen ein."));
         return;
     }
     const qint64 vereinsnummer = d::vereinsnummerAlsZahl();
     Dataset& q = Form_DataCon->Qu_Help;
-    Form_DataCon->TabOeffnen(q, QStringLiteral("select * from nutzer where nutzer = ? and vereinsnummer = ?"),
-                             {name, vereinsnummer});
-    if (!q.eof()) {
+    Form_DataCon->TabOeffnen(q, QStringLiteral("select * from nutzer where vereinsnummer = ?"), {vereinsnummer});
+    QStringList vorhandene;
+    for (; !q.eof(); q.next())
+        vorhandene << q.fieldByName(QStringLiteral("nutzer")).toString();
+    if (const QString gleich = sameUserName(name, vorhandene); !gleich.isEmpty()) {
         q.close();
-        messages().showMessage(QStringLiteral("Es ist bereits ein Nutzer mit diesem Namen angelegt. Bitte wählen Sie "
-                                              "einen anderen Nutzernamen aus."));
+        messages().showMessage(gleich == name ? QStringLiteral("Es ist bereits ein Nutzer mit diesem Namen angelegt. "
+                                                               "Bitte wählen Sie einen anderen Nutzernamen aus.")
+                                              : similarUserNameText(gleich));
         return;
     }
     // Everything that can fail comes before the row is begun.

@@ -330,10 +330,31 @@ bool TFrame_Sys_Nutzer::nutzerSpeichern(QObject* Sender)
     }
     const bool neu = Edit_Online_Name->isEnabled();
     // The name the lock reset uses stays free of users.
-    if (neu && name == SperrpruefName()) {
+    if (neu && !sameUserName(name, {SperrpruefName()}).isEmpty()) {
         showMessage(QStringLiteral("Dieser Nutzername ist bereits vergeben, bitte wählen Sie einen anderen Nutzername "
                                    "aus."));
         return false;
+    }
+    if (neu) {
+        // A new name is compared with every user of the club.
+        Beschaeftigt alle;
+        const bool gelesen = d::nutzerLesen([&] { return d::alleNutzerSql(m_onlineVerein); });
+        alle.beenden();
+        if (!gelesen) {
+            d::programmBeenden(d::ProgrammEnde);
+            return false;
+        }
+        QStringList vorhandene;
+        MemTable& m = d::nutzerTabelle();
+        for (m.first(); !m.eof(); m.next())
+            vorhandene << m.text(QStringLiteral("nutzer"));
+        m.close();
+        if (const QString gleich = sameUserName(name, vorhandene); !gleich.isEmpty()) {
+            showMessage(gleich == name ? QStringLiteral("Dieser Nutzername ist bereits vergeben, bitte wählen Sie "
+                                                        "einen anderen Nutzername aus.")
+                                       : similarUserNameText(gleich));
+            return false;
+        }
     }
     Beschaeftigt lesen;
     const bool gelesen = d::nutzerLesen([&] { return d::einNutzerSql(m_onlineVerein, name); });

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QSaveFile>
+#include <iterator>
 
 TFrame_Sys_Start* Frame_Sys_Start = nullptr;
 
@@ -121,13 +122,30 @@ TFrame_Sys_Start::TFrame_Sys_Start(QWidget* parent) : TFrame(parent)
         "Anwendungspasswort ein und klicken auf \"Markierten Mandanten laden\".",
     };
     int y = 64;
-    for (const char* h : hinweise) {
-        auto* t = makeControl<TText>(Rectangle_Hilfe, "Text_Hinweis", QString::fromUtf8(h));
+    int ohneVereinY = 0;
+    for (size_t i = 0; i < std::size(hinweise); ++i) {
+        auto* t = makeControl<TText>(Rectangle_Hilfe, "Text_Hinweis", QString::fromUtf8(hinweise[i]));
         t->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         const int hoehe = t->heightForWidth(336);
         t->setGeometry(20, y, 336, hoehe);
+        // The hints on the users and on loading a club need a club in the list.
+        if (i == 2)
+            ohneVereinY = y;
+        if (i >= 2)
+            m_hinweiseMitVerein.push_back(t);
         y += hoehe + 14;
     }
+    // In their place on an empty list: where one begins with the backup of
+    // another computer.
+    Text_Hinweis_Neuer_Computer = makeControl<TText>(
+        Rectangle_Hilfe, "Text_Hinweis_Neuer_Computer",
+        QStringLiteral("Haben Sie eine Datensicherung von einem anderen Computer? Registrieren Sie den Mandanten mit "
+                       "derselben Mandantennummer und laden Sie danach die Sicherung zurück. Die Schritte beschreibt "
+                       "das Anwenderhandbuch (\"Hilfe / Videos\") unter \"Datensicherung auf einem neuen Computer "
+                       "zurückladen\"."));
+    Text_Hinweis_Neuer_Computer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Text_Hinweis_Neuer_Computer->setGeometry(20, ohneVereinY, 336, Text_Hinweis_Neuer_Computer->heightForWidth(336));
+    Text_Hinweis_Neuer_Computer->hide();
     Text_start = makeControl<TText>(Rectangle_Hilfe, "Text_start");
     Text_start->setGeometry(20, 424, 336, 100);
     Text_start->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
@@ -198,6 +216,9 @@ void TFrame_Sys_Start::Gridbereiten()
     const bool keinVerein = q.isEmpty();
     Layout_Bt_Verein_nicht_angelegt->setVisible(keinVerein);
     Layout_Bt_Verein_angelegt->setVisible(!keinVerein);
+    Text_Hinweis_Neuer_Computer->setVisible(keinVerein);
+    for (TText* t : m_hinweiseMitVerein)
+        t->setVisible(!keinVerein);
     q.first();
     Form_DataCon->FillGrid(StringGrid_Vereine, q, QStringLiteral("Nummer"), QStringLiteral("vereinsnummer"), 130,
                            QStringLiteral("Mandantenname"), QStringLiteral("vereinsname"), 310,

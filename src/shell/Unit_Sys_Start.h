@@ -6,6 +6,8 @@
 
 #include "platform/ui/Controls.h"
 
+#include <vector>
+
 class TFrame_Sys_Start : public TFrame {
 public:
     explicit TFrame_Sys_Start(QWidget* parent = nullptr);
@@ -52,6 +54,8 @@ public:
     TCornerButton* CB_NochKeinVerein_Beenden;
     TRectangle* Rectangle_Hilfe;
     TText* TextAchtung;
+    // Shown instead of the hints on users and loading while no club is registered.
+    TText* Text_Hinweis_Neuer_Computer;
     TText* Text_start;
 
 protected:
@@ -77,6 +81,7 @@ private:
 
     QString m_fixedClubNumber;
     QString m_fixedClubName;
+    std::vector<TText*> m_hinweiseMitVerein;
 };
 
 extern TFrame_Sys_Start* Frame_Sys_Start;

@@ -111,6 +111,8 @@ TEST_F(DokuBuchungenTest, AFailingUpdateIsShownWithItsNumber)
 
 #include "DokuFixture.h"
 #include "documents/Unit_Doku_Datacon.h"
+#include "documents/Unit_Doku_Warten.h"
+#include "TestServers.h"
 
 #include <QFile>
 
@@ -219,6 +221,29 @@ TEST_F(ServerModulIdTest, AssignmentChangeAndDeleteOfBookings)
     ASSERT_EQ(Frame_Doku_Master->StringGrid_Dokumente->rowCount(), 1);
     Frame_Doku_Master->BelegZuordnen();
     EXPECT_EQ(zeile(frei), QStringLiteral("U %1").arg(spiegel));
+}
+
+TEST_F(DokuTest, AnAbandonedEntryWhoseStoreIsNotReachedSaysSoOnceAndKeepsItsReceipt)
+{
+    speicherEinrichten(SpeicherArt::SFTP);
+    konto(4100, QStringLiteral("Bürobedarf"));
+    neueBuchungErfassen();
+    erfassen({datei(QStringLiteral("neu.pdf"), "1")});
+    const qint64 id = Form_Doku_Datacon->GetDokumenteID(1);
+    ASSERT_EQ(zeile(id).left(1), QStringLiteral("T"));
+    // The store went away after the capture.
+    DokuEinstellungen.Port = freeLoopbackPort();
+    env->messages().texts.clear();
+    env->messages().onMessage = [](const QString& text) {
+        EXPECT_FALSE(WartenSichtbar()) << "the message stands over the progress overlay: " << text.toStdString();
+    };
+    EXPECT_FALSE(Frame_Doku_Master->TempModulIDLoeschen(false));
+    env->messages().onMessage = nullptr;
+    ASSERT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
+    EXPECT_TRUE(meldungen()[0].contains(QStringLiteral("Fehlernummer: 7789"))) << meldungen()[0].toStdString();
+    EXPECT_FALSE(WartenSichtbar());
+    // Kept for the next try.
+    EXPECT_EQ(zeile(id).left(1), QStringLiteral("T"));
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
 
+#include "LayoutCheck.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -309,6 +311,90 @@ TEST_F(BelegeTest, TheStandardLayoutExportAndImportReplaceOnlyTheLoadedClubCopyA
     EXPECT_EQ(inhalt(kopie), eigenes);
     EXPECT_EQ(geladen(), QStringLiteral("Spenden_Geldzuwendung.fr3"));
     EXPECT_EQ(QDir(vereinsordner()).entryList(QDir::Files).size(), 3);
+}
+
+TEST_F(BelegeTest, NothingOnAReceiptIsPrintedOverAnythingElseWithALongDonorAddress)
+{
+    // A donor whose address fills the annex's line twice over, a club and an
+    // organisation whose names need two lines in their boxes.
+    const QVariantMap lang = {
+        {QStringLiteral("aussteller_organisation"),
+         QStringLiteral("Turn- und Sportverein Musterstadt-Nordheim von 1920 e.V. – Abteilungen Fußball, Tennis, "
+                        "Turnen, Leichtathletik und Jugend")},
+        {QStringLiteral("spender_nachname"), QStringLiteral("von Hohenberg-Schönfeld")},
+        {QStringLiteral("spender_vorname"), QStringLiteral("Maximilian-Alexander")},
+        {QStringLiteral("spender_strasse"), QStringLiteral("Am Oberen Mühlenweg zwischen Kirchplatz und Bahnhof 123a")},
+        {QStringLiteral("spender_plz"), QStringLiteral("79999")},
+        {QStringLiteral("spender_ort"), QStringLiteral("Musterstadt-Nordheim im Schwarzwald")},
+    };
+    const auto mit = [&lang](QVariantMap w) {
+        for (auto it = lang.begin(); it != lang.end(); ++it)
+            w.insert(it.key(), it.value());
+        return w;
+    };
+    const QString verein = QStringLiteral("Förderverein der Freunde, Gönner und ehemaligen Mitglieder des Turn- und "
+                                          "Sportvereins Musterstadt-Nordheim von 1920 e.V.");
+    // The club's copies are of a version whose boxes did not grow yet.
+    const QStringList layouts = {QStringLiteral("Spenden_Geldzuwendung.fr3"), QStringLiteral("Spenden_Sachzuwendung.fr3"),
+                                 QStringLiteral("Spenden_Sammel.fr3")};
+    const auto kopie = [&](const QString& name) {
+        QFile f(vereinsordner() + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    for (const QString& name : layouts) {
+        QByteArray alt = kopie(name);
+        ASSERT_TRUE(alt.contains(" grow=\"true\""));
+        alt.replace(" grow=\"true\"", "");
+        QFile f(vereinsordner() + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(alt);
+    }
+    spende(mit({{QStringLiteral("datum"), QStringLiteral("2024-08-01")}}));
+    spende(mit({{QStringLiteral("datum"), QStringLiteral("2024-09-01")}}));
+    spende(mit({{QStringLiteral("datum"), QStringLiteral("2024-08-02")}, {QStringLiteral("spender_organisation"), verein}}));
+    spende(mit({{QStringLiteral("datum"), QStringLiteral("2024-08-03")}, {QStringLiteral("spender_organisation"), verein},
+                {QStringLiteral("art"), QStringLiteral("Sachzuwendung")},
+                {QStringLiteral("sach_bezeichnung"), QStringLiteral("10 Fußbälle")}}));
+    oeffnen();
+    // The donor's key begins with the organisation, else with the surname.
+    const auto zeileVon = [&](const QString& anfang) {
+        for (int i = 0; i < d->LV_Spender->count(); ++i)
+            if (TMyListView::TagString(d->LV_Spender->item(i)).startsWith(anfang))
+                return i;
+        return -1;
+    };
+    for (const QString& anfang : {QStringLiteral("von Hohenberg"), verein}) {
+        const bool organisation = anfang == verein;
+        SCOPED_TRACE(organisation ? "an organisation" : "a person");
+        const int zeile = zeileVon(anfang);
+        ASSERT_GE(zeile, 0);
+        spenderWaehlen(zeile);
+        for (int i = 0; i < d->LV_Spenden->count(); ++i) {
+            d->LV_Spenden->setCurrentRow(i);
+            d->SB_Spiegel_UebersichtClick(d->SB_Spiegel_Uebersicht);
+            SCOPED_TRACE(geladen().toStdString());
+            const auto p = Frame_Sys_Drucken_1->frxReport_Main.prepared();
+            ASSERT_TRUE(p);
+            const QStringList fehler = reportFaults(*p);
+            EXPECT_TRUE(fehler.isEmpty()) << fehler.join(u'\n').toStdString();
+        }
+        d->SB_SammelbestaetigungClick(d->SB_Sammelbestaetigung);
+        SCOPED_TRACE(geladen().toStdString());
+        const auto p = Frame_Sys_Drucken_1->frxReport_Main.prepared();
+        ASSERT_TRUE(p);
+        const QStringList fehler = reportFaults(*p);
+        EXPECT_TRUE(fehler.isEmpty()) << fehler.join(u'\n').toStdString();
+        if (qEnvironmentVariableIsSet("KVR_BELEG_PDF"))
+            ReportExport::toPdf(*p, qEnvironmentVariable("KVR_BELEG_PDF") + (organisation ? "_org.pdf" : "_person.pdf"));
+    }
+    // Corrected in the club's folder, for good.
+    for (const QString& name : layouts) {
+        Report r;
+        r.loadFromFile(vereinsordner() + name);
+        const ReportObject* o = r.findObject(QStringLiteral("Memo_Zuwendender"));
+        ASSERT_TRUE(o);
+        EXPECT_TRUE(o->grow) << name.toStdString();
+    }
 }
 
 } // namespace

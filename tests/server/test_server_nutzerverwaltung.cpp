@@ -231,6 +231,15 @@ TEST_F(Nutzerverwaltung, NurDerAdministratorFuehrtZumErstenNutzerMitZugangsblatt
     EXPECT_EQ(letzteMeldung(), QStringLiteral("Dieser Nutzername ist bereits vergeben, bitte wählen Sie einen anderen "
                                              "Nutzername aus."));
     EXPECT_EQ(servernutzer({passwort}).value(QStringLiteral("Anna")), QStringLiteral("1|") + passwort);
+    // So is a name that differs from one only in case or blanks, naming that user.
+    for (const auto& [name, vorhanden] : {std::pair{"administrator", "Administrator"}, std::pair{" ANNA ", "Anna"},
+                                          std::pair{"An na", "Anna"}}) {
+        SCOPED_TRACE(name);
+        nutzerAnlegen(QString::fromUtf8(name), 0);
+        EXPECT_EQ(letzteMeldung(), similarUserNameText(QString::fromUtf8(vorhanden)));
+        EXPECT_EQ(overlayPanel(), n().Rect_Nutzer_bearbeiten_online);
+        EXPECT_EQ(servernutzer().keys(), (QStringList{QStringLiteral("Administrator"), QStringLiteral("Anna")}));
+    }
 }
 
 TEST_F(Nutzerverwaltung, BearbeitenZeigtKeinGespeichertesPasswortUndDasNeueWirdGedruckt)

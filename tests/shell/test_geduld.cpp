@@ -4,6 +4,7 @@
 
 #include "ShellFixture.h"
 
+#include "costs/Unit_Kosten_Auswahl.h"
 #include "data/Beschaeftigt.h"
 #include "data/Unit_DataCon.h"
 #include "online/Unit_Sys_Datensicherung.h"
@@ -23,6 +24,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <optional>
 #include <sqlite3.h>
 
@@ -131,6 +133,8 @@ TEST_F(GeduldTest, AnOpeningThatFindsTheDatabaseLockedEndsTheBusyPageAndOpensOnT
          {"Frame_Buch_EUER", "Frame_Buch_Menu", "Frame_Sys_Drucken_1"}},
         // Leaving the booking screen ends its entry first, which finds the lock
         // before any busy page.
+        {"journals from the bookings", 1101, Frame_Buch_Menu->TabControl, -1, 1, Frame_Buch_Menu,
+         {"Frame_Buch_Journale", "Frame_Buch_Menu", "Frame_Sys_Drucken_1"}},
         {"Anlage EÜR from the bookings", 1101, Frame_Buch_Menu->TabControl, -1, 3, Frame_Buch_Menu,
          {"Frame_Buch_EUER", "Frame_Buch_Menu", "Frame_Sys_Drucken_1"}},
         {"asset reports", 1201, Frame_Anlage_Menu->TabControl, -1, 1, Frame_Anlage_Menu,
@@ -156,11 +160,11 @@ TEST_F(GeduldTest, AnOpeningThatFindsTheDatabaseLockedEndsTheBusyPageAndOpensOnT
             meldungenOhneGeduldPruefen();
             alsNutzeraktion([&] { f.tabs->setActiveTab(f.tabs->tabs()[f.reiter]); });
             env->messages().onMessage = nullptr;
-            // (Leaving the booking screen first removes the entry's documents, which
-            // names its own failure as well.)
-            ASSERT_FALSE(env->messages().messagesShown.isEmpty());
-            for (const QString& text : std::as_const(env->messages().messagesShown))
-                EXPECT_TRUE(text.contains(kGesperrt)) << text.toStdString();
+            // One plain message, also where leaving the booking screen first
+            // removes the receipts of its entry.
+            ASSERT_EQ(env->messages().messagesShown.size(), 1) << env->messages().messagesShown.join(u'|').toStdString();
+            EXPECT_TRUE(env->messages().messagesShown[0].startsWith(QStringLiteral("Fehler in der Datenbank: ") + kGesperrt))
+                << env->messages().messagesShown[0].toStdString();
             EXPECT_FALSE(geduldSichtbar());
             EXPECT_FALSE(Form_DataCon->GeduldAngezeigt());
             // The menu stays with the chosen tab, to be clicked again.
@@ -172,6 +176,56 @@ TEST_F(GeduldTest, AnOpeningThatFindsTheDatabaseLockedEndsTheBusyPageAndOpensOnT
         EXPECT_EQ(sichtbareFrames(), f.frames);
         EXPECT_FALSE(geduldSichtbar());
         EXPECT_FALSE(env->messages().texts.join(u'|').contains(kGesperrt));
+    }
+}
+
+TEST_F(GeduldTest, ACostCentrePageThatFindsTheDatabaseLockedIsNotShownAndOpensOnTheNextClick)
+{
+    TFrame_Kosten_Auswahl* k = Frame_Kosten_Auswahl;
+    const struct {
+        const char* name;
+        std::function<void()> vorher;
+        std::function<void()> klick;
+        QWidget* seite;
+        TStringGrid* liste;
+    } faelle[] = {
+        {"Kostenrechnung in the main menu", [] { Form_DataCon->CallSubroutine(1901); },
+         [] { Frame_Menu->SK_Kosten->click(); }, k->Rect_Kst_Auswaehlen, k->StringGridKostenstelle},
+        // Leaving the booking screen ends its entry first, which finds the lock.
+        {"Kostenrechnung in the side menu of the booking entry", [] { Form_DataCon->CallSubroutine(1101); },
+         [] { Form_Master->SK_Kosten->click(); }, k->Rect_Kst_Auswaehlen, k->StringGridKostenstelle},
+        {"managing the cost centres from the choice",
+         [] {
+             Form_DataCon->CallSubroutine(1901);
+             Frame_Menu->SK_Kosten->click();
+         },
+         [k] { k->CB_KSt_bearbeiten->click(); }, k->Rect_Kst_Anpassen, k->StringGridKstbearbeiten},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        f.vorher();
+        const QStringList frames = sichtbareFrames();
+        QWidget* panel = overlayPanel();
+        {
+            FremdeSperre sperre(env->databaseFile());
+            ASSERT_TRUE(sperre.gehalten());
+            meldungenOhneGeduldPruefen();
+            alsNutzeraktion(f.klick);
+            env->messages().onMessage = nullptr;
+            ASSERT_EQ(env->messages().messagesShown.size(), 1) << env->messages().messagesShown.join(u'|').toStdString();
+            EXPECT_TRUE(env->messages().messagesShown[0].contains(kGesperrt)) << env->messages().messagesShown[0].toStdString();
+            // No page with an empty list: the screen from which it was called stays.
+            EXPECT_EQ(overlayPanel(), panel);
+            EXPECT_EQ(sichtbareFrames(), frames);
+            EXPECT_FALSE(geduldSichtbar());
+        }
+        env->messages().messagesShown.clear();
+        f.klick();
+        EXPECT_TRUE(env->messages().messagesShown.isEmpty()) << env->messages().messagesShown.join(u'|').toStdString();
+        EXPECT_EQ(overlayPanel(), f.seite);
+        ASSERT_TRUE(f.liste->horizontalHeaderItem(0));
+        EXPECT_EQ(f.liste->horizontalHeaderItem(0)->text(), QStringLiteral("KSt. - Nummer"));
+        RechteckSignalSenden(nullptr, 1.0);
     }
 }
 

@@ -168,9 +168,20 @@ TEST_F(NutzerverwaltungTest, NewUsersThatAreRefused)
         const char* name;
         const char* meldung;
     };
+    const char* gleich = "Es ist bereits ein Nutzer mit diesem Namen angelegt. Bitte wählen Sie einen anderen "
+                         "Nutzernamen aus.";
+    // A name that differs only in case or blanks would be a second login nobody tells apart.
+    const char* aehnlich = "Es ist bereits der Nutzer \"Erika Kasse\" angelegt. Ein Nutzername, der sich von einem "
+                           "vorhandenen nur in der Groß- und Kleinschreibung oder in Leerzeichen unterscheidet, ist "
+                           "nicht möglich. Bitte wählen Sie einen anderen Nutzernamen aus.";
     const Fall faelle[] = {
-        {"Erika Kasse",
-         "Es ist bereits ein Nutzer mit diesem Namen angelegt. Bitte wählen Sie einen anderen Nutzernamen aus."},
+        {"Erika Kasse", gleich},
+        {"  Erika Kasse\t", gleich},
+        {"erika kasse", aehnlich},
+        {"ERIKA KASSE ", aehnlich},
+        {"Erika  Kasse", aehnlich},
+        {"ErikaKasse", aehnlich},
+        {" erika\u00a0Kasse", aehnlich},
         {"", "Bitte geben Sie einen gültigen Nutzernamen ein."},
         {"   ", "Bitte geben Sie einen gültigen Nutzernamen ein."},
     };
@@ -183,9 +194,11 @@ TEST_F(NutzerverwaltungTest, NewUsersThatAreRefused)
         // the entry stays for a correction
         EXPECT_TRUE(eingabemodus());
     }
-    // names differing only in case are two users; another club may use the same name
-    neu(QStringLiteral("erika kasse"), QStringLiteral("klein"));
-    EXPECT_EQ(nutzerNamen(47110), (QStringList{QStringLiteral("Erika Kasse"), QStringLiteral("erika kasse")}));
+    // A new name is kept without blanks at either end, as the start screen logs in with it.
+    neu(QStringLiteral("  Erika Kassenwart "), QStringLiteral("wart"));
+    EXPECT_EQ(nutzerNamen(47110), (QStringList{QStringLiteral("Erika Kasse"), QStringLiteral("Erika Kassenwart")}));
+    EXPECT_TRUE(anmeldbar(QStringLiteral("Erika Kassenwart"), QStringLiteral("wart")));
+    // another club may use the same name
     vereinAnlegen(81500, QStringLiteral("Chor Harmonie"));
     NutzerVereinsnummer = QStringLiteral("81500");
     n->Bildschirmbereiten_Rect_Nutzerbearbeiten_offline(false);
@@ -492,11 +505,21 @@ TEST_F(AdministratorTest, TheRightPasswordLetsTheChangeAndTheDeleteGoOn)
 TEST_F(AdministratorTest, ASecondAdministratorIsRefusedAsADuplicateName)
 {
     const QString vorher = tabelle();
-    neu(QStringLiteral("Administrator"), QStringLiteral("meins"));
-    EXPECT_EQ(env->messages().texts,
-              QStringList{QStringLiteral("Es ist bereits ein Nutzer mit diesem Namen angelegt. Bitte wählen Sie "
-                                         "einen anderen Nutzernamen aus.")});
-    EXPECT_EQ(tabelle(), vorher);
+    const QString gleich = QStringLiteral("Es ist bereits ein Nutzer mit diesem Namen angelegt. Bitte wählen Sie "
+                                          "einen anderen Nutzernamen aus.");
+    const QString aehnlich = QStringLiteral("Es ist bereits der Nutzer \"Administrator\" angelegt. Ein Nutzername, der "
+                                            "sich von einem vorhandenen nur in der Groß- und Kleinschreibung oder in "
+                                            "Leerzeichen unterscheidet, ist nicht möglich. Bitte wählen Sie einen "
+                                            "anderen Nutzernamen aus.");
+    for (const auto& [name, meldung] : {std::pair{QStringLiteral("Administrator"), gleich},
+                                        std::pair{QStringLiteral("administrator"), aehnlich},
+                                        std::pair{QStringLiteral(" ADMIN istrator"), aehnlich}}) {
+        SCOPED_TRACE(name.toStdString());
+        env->messages().texts.clear();
+        neu(name, QStringLiteral("meins"));
+        EXPECT_EQ(env->messages().texts, QStringList{meldung});
+        EXPECT_EQ(tabelle(), vorher);
+    }
 }
 
 TEST_F(AdministratorTest, OtherUsersAreChangedAndDeletedWithoutThePrompt)

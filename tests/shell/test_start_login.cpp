@@ -420,6 +420,7 @@ TEST_F(AnmeldungTest, TheListShowsEachClubOnceWithTheNameOfItsLatestYear)
     EXPECT_TRUE(g->isColumnHidden(3));
     EXPECT_FALSE(Frame_Sys_Start->Layout_Bt_Verein_angelegt->isHidden());
     EXPECT_TRUE(Frame_Sys_Start->Layout_Bt_Verein_nicht_angelegt->isHidden());
+    EXPECT_TRUE(Frame_Sys_Start->Text_Hinweis_Neuer_Computer->isHidden());
 }
 
 TEST_F(AnmeldungTest, WithoutClubsTheScreenOffersOnlyToCreateOne)
@@ -427,6 +428,19 @@ TEST_F(AnmeldungTest, WithoutClubsTheScreenOffersOnlyToCreateOne)
     listeZeigen();
     EXPECT_TRUE(Frame_Sys_Start->Layout_Bt_Verein_angelegt->isHidden());
     EXPECT_FALSE(Frame_Sys_Start->Layout_Bt_Verein_nicht_angelegt->isHidden());
+    // Where one begins with a backup of another computer, in place of the
+    // hints on users and on loading a club.
+    const TText* neu = Frame_Sys_Start->Text_Hinweis_Neuer_Computer;
+    EXPECT_FALSE(neu->isHidden());
+    for (const char* teil : {"Registrieren Sie den Mandanten mit derselben Mandantennummer",
+                             "\"Datensicherung auf einem neuen Computer zurückladen\""})
+        EXPECT_TRUE(neu->text().contains(QString::fromUtf8(teil))) << teil;
+    const auto hinweise = Frame_Sys_Start->Rectangle_Hilfe->findChildren<TText*>(QStringLiteral("Text_Hinweis"));
+    EXPECT_EQ(hinweise.size(), 4);
+    for (const TText* t : hinweise)
+        EXPECT_EQ(t->isHidden(), t->text().contains(QStringLiteral("Nutzer und Passwörter"))
+                                     || t->text().contains(QStringLiteral("Um einen Mandanten zu laden")))
+            << t->text().toStdString();
 
     TestServer server;
     serverVerwenden(server);
