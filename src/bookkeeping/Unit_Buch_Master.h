@@ -66,6 +66,11 @@ public:
     // asks whether to save; that Enter moves the focus no further.
     void SpeichernFragen();
 
+    // True while a new booking is being entered, by hand, as a copy or from
+    // a bank line: receipts captured now wait with a temporary id and go to
+    // that booking when it is saved. A change of a booking is none.
+    bool NeueBuchungInErfassung() const;
+
     // ---- the entry fields (Unit_Buch_Master_Eingabe.cpp)
     void EditDatumEnter();
     void EditDatumKeyDown(int key);
