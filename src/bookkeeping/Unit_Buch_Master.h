@@ -66,6 +66,11 @@ public:
     // asks whether to save; that Enter moves the focus no further.
     void SpeichernFragen();
 
+    // True while a new booking is being entered, by hand, as a copy or from
+    // a bank line: receipts captured now wait with a temporary id and go to
+    // that booking when it is saved. A change of a booking is none.
+    bool NeueBuchungInErfassung() const;
+
     // ---- the entry fields (Unit_Buch_Master_Eingabe.cpp)
     void EditDatumEnter();
     void EditDatumKeyDown(int key);
@@ -185,8 +190,10 @@ public:
     void ListenzeileWaehlen(int zeile);
 
     // ---- bank-assisted entry (Unit_Buch_Master_Bank.cpp)
-    void BildschirmBereitenStartBank();
-    void BankGridfuellen();
+    // After an import (nachImport) an account without lines is not sent to
+    // the load again: the import has said why it brought no line.
+    void BildschirmBereitenStartBank(bool nachImport = false);
+    void BankGridfuellen(bool nachImport = false);
     void StringGrid_BankSelChanged(QObject* sender);
     // Another line chosen in the bank list (click or key): prepared at
     // once, or, when the booking of the line under way holds typed data or

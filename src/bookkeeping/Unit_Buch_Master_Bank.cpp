@@ -57,7 +57,7 @@ void stillWaehlen(TStringGrid* g, int zeile)
 
 // ---------------------------------------------------------------- start
 
-void TFrame_Buch_Master::BildschirmBereitenStartBank()
+void TFrame_Buch_Master::BildschirmBereitenStartBank(bool nachImport)
 {
     linkeKnopfgruppe(1110);
     Rec_Buch_Erfass->hide();
@@ -87,10 +87,10 @@ void TFrame_Buch_Master::BildschirmBereitenStartBank()
     SB_Betrag_Splitten->setEnabled(true);
     SpeichernBinden();
     Layout_BackBackResized(this);
-    BankGridfuellen();
+    BankGridfuellen(nachImport);
 }
 
-void TFrame_Buch_Master::BankGridfuellen()
+void TFrame_Buch_Master::BankGridfuellen(bool nachImport)
 {
     namespace d = buch_master_bank_detail;
     TStringGrid* g = StringGrid_Bank;
@@ -114,8 +114,9 @@ void TFrame_Buch_Master::BankGridfuellen()
     const bool leer = q.recordCount() == 0;
     q.close();
     if (leer) {
-        showMessage(QStringLiteral("Bitte führen Sie zuerst die Funktion \"Kontoumsätze laden\" durch, um Kontodaten "
-                                   "für dieses Finanzkonto in das Programm zu importieren."));
+        if (!nachImport)
+            showMessage(QStringLiteral("Bitte führen Sie zuerst die Funktion \"Kontoumsätze laden\" durch, um "
+                                       "Kontodaten für dieses Finanzkonto in das Programm zu importieren."));
         g->setEnabled(false);
         EingabefelderLeeren();
         UStBlockUmschalten(false);

@@ -9,6 +9,7 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "documents/Unit_Doku_Master.h"
+#include "platform/sql/Database.h"
 #include "platform/text/Formats.h"
 #include "platform/ui/MessageService.h"
 
@@ -84,6 +85,55 @@ GeladeneBuchung lesen(Dataset& q)
     return b;
 }
 
+// The longest number the document number field takes (9 digits).
+constexpr qint64 kHoechsteBelegnummer = 999999999;
+
+struct Beleg {
+    qint64 nummer = 0;
+    QDate datum;
+};
+
+// The live numbers of a financial account that the proposals go on from.
+struct Belegserie {
+    // The highest number that begins with the account number.
+    std::optional<Beleg> praefix;
+    // The account's highest number.
+    std::optional<Beleg> hoechste;
+    // The number the next one follows: the one with the prefix as long as
+    // the next number still begins with the account number; once the digits
+    // after it have run out, the account's highest. None without a number
+    // with the prefix.
+    std::optional<Beleg> ende;
+};
+
+Belegserie belegserie(Database& db, qint64 periode, qint64 konto, const QString& kontonummer)
+{
+    const auto hoechsteMit = [&](bool praefix) -> std::optional<Beleg> {
+        QString sql = QStringLiteral("select datum, max(belegnummer) from buchungen where vereinsstamm_id = ? and "
+                                     "finkto_ktoplan_id = ? and geloescht = 2");
+        QVariantList params{periode, konto};
+        if (praefix) {
+            sql += QStringLiteral(" and substr(cast(belegnummer as text), 1, ?) = ?");
+            params << kontonummer.size() << kontonummer;
+        }
+        const QVariantList r = db.firstRow(sql, params);
+        if (r.size() < 2 || r[1].isNull())
+            return std::nullopt;
+        return Beleg{r[1].toLongLong(), QDate::fromString(r[0].toString().left(10), QStringLiteral("yyyy-MM-dd"))};
+    };
+    Belegserie s;
+    s.hoechste = hoechsteMit(false);
+    // Every financial account number has 3 to 5 digits.
+    if (kontonummer.size() >= 3 && kontonummer.size() <= 5)
+        s.praefix = hoechsteMit(true);
+    s.ende = s.praefix;
+    // After 1009999 of account 100 comes 1010000, which no longer begins
+    // with 100: the prefix maximum would propose it again and again.
+    if (s.praefix && !QString::number(s.praefix->nummer + 1).startsWith(kontonummer))
+        s.ende = s.hoechste;
+    return s;
+}
+
 QString gespeicherterBetrag(const QVariant& v)
 {
     return betragText(Money::fromSql(v.toString(), Rounding::HalfAwayFromZero));
@@ -148,68 +198,50 @@ void TFrame_Buch_Master::EditDatumExit()
 
 qint64 TFrame_Buch_Master::NaechsteBelegnummer()
 {
+    namespace d = buch_master_eingabe_detail;
     if (!BelegnrAutomatisch) {
         // The last booking's number again; nothing to propose without one.
         bool ok = false;
         const qint64 n = LetzteBelegnummer.trimmed().toLongLong(&ok);
         return ok ? n : 0;
     }
-    TForm_DataCon* dc = Form_DataCon;
-    const QString nummer = QString::number(dc->GetKtoNummer(AktFinanzkontoID));
-    Dataset& q = dc->Qu_Help_kurzoeffnen;
-    if (nummer.size() >= 3 && nummer.size() <= 5) {
-        dc->TabOeffnen(q,
-                       QStringLiteral("select max(belegnummer) as hoechste from buchungen where vereinsstamm_id = ? "
-                                      "and finkto_ktoplan_id = ? and geloescht = 2 and "
-                                      "SubStr(cast(belegnummer as text), 1, ?) = ?"),
-                       {AktVereinsstammID, AktFinanzkontoID, nummer.size(), nummer});
-        const Field f = q.fieldByName(QStringLiteral("hoechste"));
-        if (!q.eof() && !f.isNull()) {
-            const qint64 n = f.toInt64() + 1;
-            q.close();
-            return n;
-        }
-        q.close();
+    Database& db = Form_DataCon->FDConnection;
+    const QString nummer = QString::number(Form_DataCon->GetKtoNummer(AktFinanzkontoID));
+    const d::Belegserie serie = d::belegserie(db, AktVereinsstammID, AktFinanzkontoID, nummer);
+    qint64 naechste = 0;
+    if (serie.ende) {
+        naechste = serie.ende->nummer + 1;
+    } else {
+        // No live number with the prefix: every number the account ever
+        // carried, deleted ones too, lies below the proposal.
+        const QVariant hoechste = db.scalar(
+            QStringLiteral("select max(belegnummer) from buchungen where vereinsstamm_id = ? and finkto_ktoplan_id = ?"),
+            {AktVereinsstammID, AktFinanzkontoID});
+        naechste = hoechste.isNull() ? Form_DataCon->idFromDigits(nummer + QStringLiteral("0001"))
+                                     : hoechste.toLongLong() + 1;
     }
-    dc->TabOeffnen(q,
-                   QStringLiteral("select datum, max(belegnummer) as hoechste from buchungen where vereinsstamm_id = ? "
-                                  "and finkto_ktoplan_id = ?"),
-                   {AktVereinsstammID, AktFinanzkontoID});
-    const Field f = q.fieldByName(QStringLiteral("hoechste"));
-    if (!q.eof() && !f.isNull()) {
-        const qint64 n = f.toInt64() + 1;
-        q.close();
-        return n;
-    }
-    q.close();
-    return Form_DataCon->idFromDigits(nummer + QStringLiteral("0001"));
+    if (naechste <= d::kHoechsteBelegnummer)
+        return naechste;
+    // Above the highest number nothing fits the field any more: the first
+    // number after the series with the prefix that no live booking carries.
+    const qint64 ab = serie.praefix ? serie.praefix->nummer : Form_DataCon->idFromDigits(nummer + QStringLiteral("0000"));
+    const QVariant frei = db.scalar(
+        QStringLiteral("select min(n) from (select ?3 + 1 as n union all select belegnummer + 1 from buchungen where "
+                       "vereinsstamm_id = ?1 and finkto_ktoplan_id = ?2 and geloescht = 2 and belegnummer > ?3) "
+                       "where n <= ?4 and not exists (select 1 from buchungen where vereinsstamm_id = ?1 and "
+                       "finkto_ktoplan_id = ?2 and geloescht = 2 and belegnummer = n)"),
+        {AktVereinsstammID, AktFinanzkontoID, ab, d::kHoechsteBelegnummer});
+    return frei.isNull() ? 0 : frei.toLongLong();
 }
 
 QDate TFrame_Buch_Master::LetztesBelegdatumErmitteln()
 {
-    TForm_DataCon* dc = Form_DataCon;
-    const QString nummer = QString::number(dc->GetKtoNummer(AktFinanzkontoID));
-    Dataset& q = dc->Qu_Help_kurzoeffnen;
-    const auto datumDerHoechsten = [&q]() -> std::optional<QDate> {
-        if (q.eof() || q.fieldByName(QStringLiteral("hoechste")).isNull())
-            return std::nullopt;
-        return q.fieldByName(QStringLiteral("datum")).toDate();
-    };
-    dc->TabOeffnen(q,
-                   QStringLiteral("select datum, max(belegnummer) as hoechste from buchungen where vereinsstamm_id = ? "
-                                  "and finkto_ktoplan_id = ? and geloescht = 2 and "
-                                  "SubStr(cast(belegnummer as text), 1, ?) = ?"),
-                   {AktVereinsstammID, AktFinanzkontoID, nummer.size(), nummer});
-    std::optional<QDate> datum = datumDerHoechsten();
-    if (!datum) {
-        dc->TabOeffnen(q,
-                       QStringLiteral("select datum, max(belegnummer) as hoechste from buchungen where "
-                                      "vereinsstamm_id = ? and geloescht = 2 and finkto_ktoplan_id = ?"),
-                       {AktVereinsstammID, AktFinanzkontoID});
-        datum = datumDerHoechsten();
-    }
-    q.close();
-    return datum && datum->isValid() ? *datum : BeginnWJ;
+    namespace d = buch_master_eingabe_detail;
+    const QString nummer = QString::number(Form_DataCon->GetKtoNummer(AktFinanzkontoID));
+    const d::Belegserie serie = d::belegserie(Form_DataCon->FDConnection, AktVereinsstammID, AktFinanzkontoID, nummer);
+    // The date of the booking whose number the proposal goes on from.
+    const auto& beleg = serie.ende ? serie.ende : serie.hoechste;
+    return beleg && beleg->datum.isValid() ? beleg->datum : BeginnWJ;
 }
 
 // ---------------------------------------------------------------- clearing

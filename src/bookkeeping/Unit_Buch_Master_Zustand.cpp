@@ -302,6 +302,13 @@ void TFrame_Buch_Master::SB_Erfass_BeendenClick(QObject*)
     StringGrid_Buchungen2->setEnabled(true);
 }
 
+bool TFrame_Buch_Master::NeueBuchungInErfassung() const
+{
+    // The kind of entry (manual or bank line) does not matter; fields that
+    // are locked (a bank account without lines) take no booking.
+    return Rec_Buch_Erfass->isHidden() && Bearbeitungsmodus == 1 && !EditBetrag->isReadOnly();
+}
+
 void TFrame_Buch_Master::EingabeMerken()
 {
     m_eingabeBeimStart = EingabeLesen();

@@ -64,7 +64,7 @@ QList<QWidget*> infoZeile(QWidget* p, const char* name, const QString& label, in
 
 bool neueBuchungInErfassung()
 {
-    return Frame_Buch_Master && Frame_Buch_Master->Rec_Buch_Erfass->isHidden() && BuchungsErfassungsArt == 1;
+    return Frame_Buch_Master && Frame_Buch_Master->NeueBuchungInErfassung();
 }
 
 void zumArchiv(TFrame_Doku_Bearbeiten* f)

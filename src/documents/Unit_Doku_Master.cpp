@@ -307,7 +307,7 @@ bool TFrame_Doku_Master::EinstellungenEinlesen()
 
 bool TFrame_Doku_Master::NeueBuchungInErfassung() const
 {
-    return Frame_Buch_Master && Frame_Buch_Master->Rec_Buch_Erfass->isHidden() && BuchungsErfassungsArt == 1;
+    return Frame_Buch_Master && Frame_Buch_Master->NeueBuchungInErfassung();
 }
 
 void TFrame_Doku_Master::Init(int StringGrid_Bank_Selected, int StringGrid_Buchungen2_Selected)

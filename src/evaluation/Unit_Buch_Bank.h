@@ -74,13 +74,14 @@ public:
     void SpeedButtonH1Click(QObject* sender);
     void HilfeEinAus(QObject* sender);
     static QString ErlaubteZeichenFiltern(const QString& text);
-    // The pipeline steps.
+    // The pipeline steps: the work table's lines staged, those the period
+    // and the duplicate filters drop, and those inserted.
     bool CSV_Pruefung();
     bool ImportGridPruefen();
-    void Bankdaten_tmp_Fuellen();
-    void Bankdaten_tmp_PeriodeFiltern();
-    void Bankdaten_tmp_DoppelteFiltern();
-    void Bankdaten_Einfuegen();
+    int Bankdaten_tmp_Fuellen();
+    int Bankdaten_tmp_PeriodeFiltern();
+    int Bankdaten_tmp_DoppelteFiltern();
+    int Bankdaten_Einfuegen();
     // Fills the grid from clipboard-like text, one line per row, its cells
     // laid out by the visible columns (missing ones stay empty); the grid is
     // emptied first. A line with more cells than columns refuses the whole

@@ -389,7 +389,8 @@ void TForm_Sub_Routinen::Verein_Periode_anlegen_aus_nutzerverwaltzung()
 
 void TForm_Sub_Routinen::BildschirmBereitenStartBank()
 {
-    Frame_Buch_Master->BildschirmBereitenStartBank();
+    // Sent by the bank import once it has taken a file over.
+    Frame_Buch_Master->BildschirmBereitenStartBank(true);
 }
 
 void TForm_Sub_Routinen::KStBetrag_Beenden()

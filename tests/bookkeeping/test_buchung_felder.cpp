@@ -247,6 +247,101 @@ TEST_F(FelderTest, TheProposedDateIsThatOfTheHighestNumber)
     EXPECT_EQ(b->LetztesBelegdatumErmitteln(), BeginnWJ);
 }
 
+// Once the four digits after the account number run out, the proposal goes
+// on above the account's highest number: it is never a number a live
+// booking of the account carries, and it fits the field's nine digits. The
+// date is that of the booking the number goes on from.
+TEST_F(FelderTest, PastTheLastFourDigitsTheProposalGoesOnAboveTheHighestNumber)
+{
+    buchungsbildschirm();
+    const qint64 kasse = AktFinanzkontoID;
+    // Financial accounts of four and five digits.
+    const auto konto = [this](int nummer) {
+        env->db().exec(QStringLiteral("insert or ignore into ktoplan (vereinsstamm_id, ktonummer, id, ktobezeichnung, "
+                                      "eigener_plan, gesperrt, aenderbar, manuel_bebuchbar, erstell_zeit, erstell_user) "
+                                      "values (?, ?, ?, 'Bank', 2, 2, 1, 1, '2024-01-01 10:00:00', 'Test')"),
+                       {AktVereinsstammID, nummer,
+                        QString::number(AktVereinsstammID).append(QString::number(nummer)).toLongLong()});
+        return Form_DataCon->GetKtoPlanID(nummer);
+    };
+    const struct {
+        const char* fall;
+        int konto;
+        std::vector<int> belege; // live numbers, dated one day apart from 01.02.2024
+        int vorschlag;
+        int datumVon; // the number whose date is proposed
+    } faelle[] = {
+        {"100 bis 1009999", 100, {1009998, 1009999}, 1010000, 1009999},
+        {"100, 1010000 vergeben", 100, {1009999, 1010000}, 1010001, 1010000},
+        {"100, 1010000 und 1010001 vergeben", 100, {1009999, 1010001, 1010000}, 1010002, 1010001},
+        {"100, darüber von Hand", 100, {1009999, 1010000, 5000000}, 5000001, 5000000},
+        {"100, von Hand darüber, Serie offen", 100, {1000005, 5000000}, 1000006, 1000005},
+        {"100, höchste Nummer mit neun Stellen", 100, {1009999, 1010000, 1010001, 999999999}, 1010002, 999999999},
+        {"1890 bis 18909999", 1890, {18909999}, 18910000, 18909999},
+        {"1890, 18910000 vergeben", 1890, {18909999, 18910000}, 18910001, 18910000},
+        {"18900 bis 189009999", 18900, {189009999}, 189010000, 189009999},
+        {"18900, 189010000 vergeben, neun Neunen", 18900, {189009999, 189010000, 999999999}, 189010001, 999999999},
+    };
+    qint64 zaehler = 10;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        env->db().exec(QStringLiteral("delete from buchungen where zaehler_verein_per >= 10"));
+        AktFinanzkontoID = f.konto == 100 ? kasse : konto(f.konto);
+        QDate datum(2024, 2, 1), erwartet;
+        for (const int beleg : f.belege) {
+            buchungSchreiben(zaehler++, beleg, datum.toString(Qt::ISODate), 10, 600);
+            if (beleg == f.datumVon)
+                erwartet = datum;
+            datum = datum.addDays(1);
+        }
+        const qint64 vorschlag = b->NaechsteBelegnummer();
+        EXPECT_EQ(vorschlag, f.vorschlag);
+        EXPECT_EQ(wert(QStringLiteral("select count(*) from buchungen where belegnummer = ? and finkto_ktoplan_id = ? "
+                                      "and geloescht = 2"),
+                       {vorschlag, AktFinanzkontoID})
+                      .toInt(),
+                  0);
+        EXPECT_EQ(b->LetztesBelegdatumErmitteln().toString(Qt::ISODate), erwartet.toString(Qt::ISODate));
+    }
+}
+
+// Bookings saved one after the other with the proposed number after
+// 1009999 each get a number of their own; a bank line proposes the same.
+TEST_F(FelderTest, BookingsPastTheLastFourDigitsNeverShareANumber)
+{
+    buchungsbildschirm();
+    buchungSchreiben(10, 1009999, QStringLiteral("2024-02-01"), 10, 600);
+    b->SB_Buch_ManClick(nullptr);
+    for (const char* erwartet : {"1010000", "1010001", "1010002"}) {
+        SCOPED_TRACE(erwartet);
+        EXPECT_EQ(b->EditBeleg->text(), QString::fromLatin1(erwartet));
+        tippen(b->EditBetrag, QStringLiteral("12"));
+        tippen(b->EditGegenkonto, QStringLiteral("205"));
+        b->SB_Buch_Speichern->click();
+        EXPECT_EQ(meldungen(), QStringList());
+    }
+    EXPECT_EQ(wert(QStringLiteral("select count(*) from buchungen where finkto_ktoplan_id = ? and geloescht = 2 and "
+                                  "belegnummer > 1009999"),
+                   {AktFinanzkontoID})
+                  .toInt(),
+              3);
+    EXPECT_EQ(wert(QStringLiteral("select count(distinct belegnummer) = count(*) from buchungen where "
+                                  "finkto_ktoplan_id = ? and geloescht = 2"),
+                   {AktFinanzkontoID})
+                  .toInt(),
+              1);
+    EXPECT_EQ(b->EditBeleg->text(), QStringLiteral("1010003"));
+    EXPECT_EQ(b->EditDatum->text(), QStringLiteral("01.02.2024"));
+
+    b->SB_Erfass_BeendenClick(nullptr);
+    env->db().exec(QStringLiteral("insert into bankdaten (id, zaehler_verein_per, vereinsstamm_id, fin_kto_id, datum, "
+                                  "betrag, empfaenger, verwendungszweck, status) values (1, 1, ?, ?, '2024-02-05', "
+                                  "-8, 'Bäcker', 'Brot', 'offen')"),
+                   {AktVereinsstammID, AktFinanzkontoID});
+    b->SB_Buch_BankClick(nullptr);
+    EXPECT_EQ(b->EditBeleg->text(), QStringLiteral("1010003"));
+}
+
 TEST_F(FelderTest, ClearingProposesNumberAndDateOrKeepsThemDuringASplit)
 {
     buchungsbildschirm();

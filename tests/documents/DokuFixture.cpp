@@ -36,6 +36,12 @@ void DokuTest::TearDown()
 void DokuTest::schluesselSchreiben(qint64 p, const QString& host, const QString& verz, const QString& benutzer,
                                    const QString& passwort, int port, int generation, bool loeschSchutz)
 {
+    dokuSchluesselSchreiben(p, host, verz, benutzer, passwort, port, generation, loeschSchutz);
+}
+
+void dokuSchluesselSchreiben(qint64 p, const QString& host, const QString& verz, const QString& benutzer,
+                             const QString& passwort, int port, int generation, bool loeschSchutz)
+{
     TForm_DataCon& dc = *Form_DataCon;
     dc.Schreiben_sonstige_angaben(p, DokuSchluessel::Host, QString(), host);
     dc.Schreiben_sonstige_angaben(p, DokuSchluessel::Verzeichnis, QString(), verz);
@@ -48,33 +54,53 @@ void DokuTest::schluesselSchreiben(qint64 p, const QString& host, const QString&
 
 void DokuTest::speicherEinrichten(SpeicherArt a, bool nurLesen)
 {
+    art = a;
+    verzeichnis = dokuSpeicherEinrichten(*env, periode, a, nurLesen);
+    ASSERT_FALSE(verzeichnis.isEmpty());
+}
+
+QString dokuSpeicherEinrichten(ProgramEnvironment& env, qint64 periode, SpeicherArt a, bool nurLesen)
+{
     static int laufend = 0;
     DokuServer& s = dokuServer();
-    ASSERT_TRUE(s.fehler.isEmpty()) << s.fehler.toStdString();
-    QFile ini(env->dataFolder() + Settings::fileName());
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    if (!s.fehler.isEmpty()) {
+        ADD_FAILURE() << s.fehler.toStdString();
+        return QString();
+    }
+    QFile ini(env.dataFolder() + Settings::fileName());
+    if (!ini.open(QIODevice::WriteOnly)) {
+        ADD_FAILURE() << "settings file";
+        return QString();
+    }
     ini.write(QStringLiteral("[TLS]\nZertifizierungsstelle=%1\n").arg(s.stelle->caFile()).toUtf8());
     ini.close();
-    Settings::load(env->dataFolder());
-    art = a;
-    verzeichnis = QStringLiteral("/t%1/").arg(++laufend);
+    Settings::load(env.dataFolder());
+    const QString verzeichnis = QStringLiteral("/t%1/").arg(++laufend);
     const bool webdav = a == SpeicherArt::WebDAV;
     const QString host = webdav ? s.webdavHost(nurLesen) : QStringLiteral("127.0.0.1");
     const int port = webdav ? 443 : s.sftpPort(nurLesen);
-    ASSERT_TRUE(QDir().mkpath(klubOrdner()));
-    schluesselSchreiben(periode, host, verzeichnis, DokuServer::Benutzer, DokuServer::Passwort, port, 1);
-    ASSERT_TRUE(Frame_Doku_Master->EinstellungenEinlesen());
+    dokuSchluesselSchreiben(periode, host, verzeichnis, DokuServer::Benutzer, DokuServer::Passwort, port, 1);
+    if (!QDir().mkpath(dokuKlubOrdner(verzeichnis, periode)) || !Frame_Doku_Master->EinstellungenEinlesen()) {
+        ADD_FAILURE() << "store " << verzeichnis.toStdString();
+        return QString();
+    }
     if (!webdav) {
         // The server's key, confirmed once for this data folder.
-        env->messages().answers.push_back(QMessageBox::Yes);
+        env.messages().answers.push_back(QMessageBox::Yes);
         QString meldung;
         VerbindungTesten(host, port, DokuEinstellungen.ServerVerzeichnis, DokuServer::Benutzer, DokuServer::Passwort,
                          meldung);
-        env->messages().answers.clear();
+        env.messages().answers.clear();
     }
-    env->messages().texts.clear();
-    env->messages().messagesShown.clear();
-    env->messages().questions.clear();
+    env.messages().texts.clear();
+    env.messages().messagesShown.clear();
+    env.messages().questions.clear();
+    return verzeichnis;
+}
+
+QString dokuKlubOrdner(const QString& verzeichnis, qint64 periode)
+{
+    return dokuServer().daten() + verzeichnis + QStringLiteral("KFVFR_%1/").arg(periode);
 }
 
 QString DokuTest::klubOrdner() const
@@ -84,7 +110,7 @@ QString DokuTest::klubOrdner() const
 
 QString DokuTest::klubOrdner(qint64 p) const
 {
-    return dokuServer().daten() + verzeichnis + QStringLiteral("KFVFR_%1/").arg(p);
+    return dokuKlubOrdner(verzeichnis, p);
 }
 
 QString DokuTest::datei(const QString& name, const QByteArray& inhalt)
@@ -141,6 +167,8 @@ void DokuTest::buchungZeigen(qint64 id)
 void DokuTest::neueBuchungErfassen()
 {
     Frame_Buch_Master->Rec_Buch_Erfass->hide();
+    Frame_Buch_Master->Bearbeitungsmodus = 1;
+    Frame_Buch_Master->EingabefelderSperren(false);
     BuchungsErfassungsArt = 1;
 }
 

@@ -18,6 +18,17 @@ inline const char* speicherName(SpeicherArt a)
     return a == SpeicherArt::WebDAV ? "WebDAV" : "SFTP";
 }
 
+// The store settings keys of a period as the settings screen writes them.
+void dokuSchluesselSchreiben(qint64 periode, const QString& host, const QString& verzeichnis, const QString& benutzer,
+                             const QString& passwort, int port, int generation, bool loeschSchutz = false);
+// The store of a started program's open period on one of the test servers:
+// the settings written (a fresh folder on the server) and read into the
+// record, the club folder made; an SFTP server's key is confirmed on the
+// way. Gives the store directory ("/<n>/"), empty after a failure.
+QString dokuSpeicherEinrichten(ProgramEnvironment& env, qint64 periode, SpeicherArt art, bool nurLesen = false);
+// The club folder as it lies on the server's disk (with trailing "/").
+QString dokuKlubOrdner(const QString& verzeichnis, qint64 periode);
+
 class DokuTest : public ShellTest {
 protected:
     void SetUp() override;

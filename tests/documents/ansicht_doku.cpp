@@ -3,6 +3,7 @@
 // person to look at. Run with the folder for the pictures as
 // KVR_ANSICHT_ORDNER; without it nothing is written.
 
+#include "BuchungMitSpeicherFixture.h"
 #include "DokuFixture.h"
 
 #include "data/Unit_DataCon.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -161,6 +163,63 @@ TEST_F(AnsichtTest, Bilder)
         bild(QStringLiteral("einstellungen_passwortabfrage_schluessel") + masse);
         e->ButtonPWDAbbrechenClick();
     }
+}
+
+// Bank-assisted entry with the archive: the first bank line booked, a
+// receipt captured for the second, the second saved; then a receipt for the
+// third dropped with Escape. Both window sizes.
+class BankAnsichtTest : public BuchungMitSpeicherTest {
+protected:
+    void bild(const QString& ordner, const QString& name)
+    {
+        QApplication::processEvents();
+        Form_Master->grab().save(ordner + u'/' + name + QStringLiteral(".png"));
+    }
+};
+
+TEST_F(BankAnsichtTest, Bilder)
+{
+    const QString wurzel = qEnvironmentVariable("KVR_ANSICHT_ORDNER");
+    if (wurzel.isEmpty())
+        GTEST_SKIP();
+    for (const QSize groesse : {QSize(1280, 800), QSize(1020, 620)}) {
+        const QString ordner =
+            wurzel + QStringLiteral("/bank_%1x%2").arg(groesse.width()).arg(groesse.height());
+        QDir().mkpath(ordner);
+        Form_Master->resize(groesse);
+        Form_Master->show();
+        env->db().exec(QStringLiteral("delete from bankdaten"));
+        env->db().exec(QStringLiteral("delete from dokumente"));
+        env->db().exec(QStringLiteral("update buchungen set geloescht = 1 where zaehler_verein_per > 1"));
+        bankzeile(1, QStringLiteral("2024-04-02"), 30, QStringLiteral("Hans Müller"));
+        bankzeile(2, QStringLiteral("2024-04-03"), 60, QStringLiteral("Familie Meier"));
+        bankzeile(3, QStringLiteral("2024-04-05"), 25, QStringLiteral("Erika Muster"));
+        b->SB_Buch_BankClick(nullptr);
+        tippen(b->EditGegenkonto, QStringLiteral("205"));
+        b->SB_Buch_Speichern->click();
+        tippen(b->EditGegenkonto, QStringLiteral("205"));
+        tippen(b->EditBemerkung, QStringLiteral("Beitrag Familie Meier 2024"));
+        bild(ordner, QStringLiteral("1_zweite_zeile_in_erfassung"));
+        erfassungOeffnen(QStringLiteral("Beitragsrechnung Meier.pdf"));
+        Frame_Doku_Bearbeiten->MemoBeschreibung1->setPlainText(QStringLiteral("Familienbeitrag 2024"));
+        bild(ordner, QStringLiteral("2_beleg_aufnehmen"));
+        Frame_Doku_Bearbeiten->RadioButtonZuordAktBeleg->setChecked(true);
+        Frame_Doku_Bearbeiten->ButtonOKClick();
+        bild(ordner, QStringLiteral("3_archiv_aktuelle_buchung"));
+        Frame_Doku_Master->ButtonOKClick();
+        b->SB_Buch_Speichern->click();
+        bild(ordner, QStringLiteral("4_gespeichert_naechste_zeile"));
+        b->CornerButtonBelegeClick(b->CornerButtonBelege);
+        Frame_Doku_Master->RadioButtonOhneEinschraenkungClick();
+        bild(ordner, QStringLiteral("5_archiv_alle_belege"));
+        Frame_Doku_Master->ButtonOKClick();
+        belegAufnehmen(QStringLiteral("Beitrag Muster.pdf"));
+        env->messages().answers.push_back(QMessageBox::Yes);
+        QTest::keyClick(b, Qt::Key_Escape);
+        bild(ordner, QStringLiteral("6_verworfen"));
+        env->messages().answers.clear();
+    }
+    Form_Master->hide();
 }
 
 } // namespace

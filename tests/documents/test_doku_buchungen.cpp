@@ -247,3 +247,118 @@ TEST_F(DokuTest, AnAbandonedEntryWhoseStoreIsNotReachedSaysSoOnceAndKeepsItsRece
 }
 
 } // namespace
+
+// ---- receipts captured on the booking screen while a booking is entered
+
+#include "BuchungMitSpeicherFixture.h"
+
+#include <QTest>
+
+namespace {
+
+class ServerErfassungBelegTest : public BuchungMitSpeicherTest {};
+
+// Bank-assisted entry shares the temporary id of manual entry: a receipt
+// captured for the second bank line, after the first was booked, belongs to
+// the second line's booking once saved, and goes with the entry when it is
+// dropped. A change binds it to the booking being changed, which it follows.
+TEST_F(ServerErfassungBelegTest, AReceiptBelongsToTheBookingBeingEntered)
+{
+    enum class Art { Hand, Bank, Aenderung };
+    enum class Ende { Speichern, Escape, Abbrechen };
+    const struct {
+        const char* name;
+        Art art;
+        Ende ende;
+    } faelle[] = {
+        {"Bankzeile gespeichert", Art::Bank, Ende::Speichern},
+        {"Bankzeile mit Escape verworfen", Art::Bank, Ende::Escape},
+        {"Bankzeile abgebrochen", Art::Bank, Ende::Abbrechen},
+        {"von Hand gespeichert", Art::Hand, Ende::Speichern},
+        {"von Hand mit Escape verworfen", Art::Hand, Ende::Escape},
+        {"Änderung gespeichert", Art::Aenderung, Ende::Speichern},
+        {"Änderung abgebrochen", Art::Aenderung, Ende::Abbrechen},
+    };
+    int nr = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        ++nr;
+        env->db().exec(QStringLiteral("update buchungen set geloescht = 1 where zaehler_verein_per > 1"));
+        env->db().exec(QStringLiteral("delete from bankdaten"));
+        meldungenLeeren();
+
+        // The booking saved before, and the entry the receipt is captured in.
+        qint64 vorher = 0;
+        if (f.art == Art::Bank) {
+            bankzeile(1, QStringLiteral("2024-04-02"), 30, QStringLiteral("Müller"));
+            bankzeile(2, QStringLiteral("2024-04-03"), 25, QStringLiteral("Meier"));
+            b->SB_Buch_BankClick(nullptr);
+            tippen(b->EditGegenkonto, QStringLiteral("205"));
+            b->SB_Buch_Speichern->click();
+            vorher = bankbuchung(1);
+            ASSERT_EQ(b->StringGrid_Bank->selectedRow(), 1);
+            tippen(b->EditGegenkonto, QStringLiteral("205"));
+        } else {
+            b->SB_Buch_ManClick(nullptr);
+            tippen(b->EditDatum, QStringLiteral("02.04.2024"));
+            tippen(b->EditBetrag, QStringLiteral("30"));
+            tippen(b->EditGegenkonto, QStringLiteral("205"));
+            b->SB_Buch_Speichern->click();
+            vorher = neuesteBuchung();
+            if (f.art == Art::Hand) {
+                tippen(b->EditBetrag, QStringLiteral("25"));
+                tippen(b->EditGegenkonto, QStringLiteral("205"));
+            } else {
+                b->SB_Erfass_BeendenClick(nullptr);
+                buchungAuswaehlen(vorher);
+                env->messages().answers.push_back(QMessageBox::Yes);
+                b->SB_Buch_aender->click();
+                ASSERT_EQ(b->Bearbeitungsmodus, 2);
+                meldungenLeeren();
+                tippen(b->EditBemerkung, QStringLiteral("geändert"));
+            }
+        }
+        ASSERT_NE(vorher, 0);
+        ASSERT_EQ(meldungen(), QStringList());
+
+        const qint64 beleg = belegAufnehmen(QStringLiteral("Quittung%1.pdf").arg(nr));
+        ASSERT_NE(beleg, 0);
+        ASSERT_TRUE(aufDemSpeicher(beleg));
+
+        if (f.ende == Ende::Speichern) {
+            b->SB_Buch_Speichern->click();
+            EXPECT_EQ(meldungen(), QStringList());
+            const qint64 neu = f.art == Art::Bank ? bankbuchung(2) : neuesteBuchung();
+            ASSERT_NE(neu, vorher);
+            EXPECT_EQ(zeile(beleg), QStringLiteral("U %1").arg(neu));
+            EXPECT_EQ(markierung(neu), QStringLiteral("X"));
+            if (f.art != Art::Aenderung)
+                EXPECT_EQ(markierung(vorher), QString());
+            EXPECT_TRUE(aufDemSpeicher(beleg));
+        } else {
+            if (f.ende == Ende::Escape) {
+                env->messages().answers.push_back(QMessageBox::Yes);
+                QTest::keyClick(b, Qt::Key_Escape);
+                EXPECT_EQ(env->messages().questions.size(), 1u);
+            } else {
+                b->SB_Erfass_Beenden->click();
+            }
+            EXPECT_FALSE(b->Rec_Buch_Erfass->isHidden());
+            if (f.art == Art::Aenderung) {
+                // The receipt stays with the booking it was captured for.
+                EXPECT_EQ(zeile(beleg), QStringLiteral("I %1").arg(vorher));
+                EXPECT_TRUE(aufDemSpeicher(beleg));
+            } else {
+                EXPECT_EQ(zeile(beleg).left(1), QStringLiteral("D"));
+                EXPECT_FALSE(aufDemSpeicher(beleg));
+                EXPECT_EQ(markierung(vorher), QString());
+            }
+        }
+        EXPECT_EQ(wert(QStringLiteral("select count(*) from dokumente where actionflag = 'T'")).toInt(), 0);
+        env->messages().answers.clear();
+        if (b->Rec_Buch_Erfass->isHidden())
+            b->SB_Erfass_BeendenClick(nullptr);
+    }
+}
+
+} // namespace

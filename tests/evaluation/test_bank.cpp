@@ -324,8 +324,56 @@ TEST_F(BankTest, RowsOutsideThePeriodAndAlreadyImportedRowsAreLeftOut)
     env->messages().texts.clear();
     einfuegen({"01.01.2023\t1,00\tA\tB"}, QStringLiteral("01040203"));
     bank().CB_CSV_UebernehmenClick(nullptr);
-    EXPECT_EQ(meldungen().last(), QStringLiteral("Es wurden keine neuen Bankbewegungen zum Importieren gefunden."));
+    EXPECT_TRUE(meldungen().last().startsWith(QStringLiteral("Es wurden keine neuen Bankbewegungen zum Importieren "
+                                                             "gefunden.")));
     EXPECT_TRUE(bank().Zelle(C::C_Datum, 0).isEmpty());
+}
+
+// A file that brings no new line says why; the booking screen then does not
+// ask for the load that was just done.
+TEST_F(BankTest, AFileWithoutNewLinesSaysWhyAndIsNotSentToTheLoadAgain)
+{
+    finanzkontoOeffnen(100);
+    Form_DataCon->CallSubroutine(1101);
+    const QString keineNeuen = QStringLiteral("Es wurden keine neuen Bankbewegungen zum Importieren gefunden.\r\r");
+    const struct {
+        const char* fall;
+        bool vorhanden; // a line of 15.03.2024 was imported before
+        QStringList zeilen;
+        QString grund;
+    } faelle[] = {
+        {"außerhalb der Periode", false, {"30.12.2023\t1,00\tA\tB", "31.12.2023\t-4,00\tA\tB"},
+         QStringLiteral("Keine der Bankbewegungen liegt in der aktuell aufgerufenen Buchungsperiode (01.01.2024 - "
+                        "31.12.2024). Bitte rufen Sie die Buchungsperiode auf, zu der die Bankbewegungen gehören.")},
+        {"bereits importiert", true, {"14.03.2024\t2,00\tA\tB", "15.03.2024\t-10,00\tA\tB"},
+         QStringLiteral("Alle Bankbewegungen wurden bereits importiert: Für dieses Finanzkonto liegen Bankbewegungen "
+                        "bis einschließlich 15.03.2024 vor.")},
+        {"beides", true, {"30.12.2023\t1,00\tA\tB", "15.03.2024\t-10,00\tA\tB"},
+         QStringLiteral("Die Bankbewegungen liegen außerhalb der Buchungsperiode oder wurden bereits importiert.")},
+        {"nur Beträge 0,00", false, {"15.03.2024\t0,00\tA\tB"},
+         QStringLiteral("Die Daten enthalten nur Bankbewegungen mit dem Betrag 0,00.")},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        db().exec(QStringLiteral("delete from bankdaten"));
+        if (f.vorhanden) {
+            bankzeile(1, "2024-03-15", -10);
+            db().exec(QStringLiteral("update bankdaten set empfaenger = 'A', verwendungszweck = 'B'"));
+        }
+        env->messages().texts.clear();
+        b->SB_Buch_BankClick(nullptr);
+        // Before any load the empty account is sent to it.
+        EXPECT_EQ(meldungen().filter(QStringLiteral("Kontoumsätze laden")).size(), f.vorhanden ? 0 : 1);
+        const QStringList vorher = bankdaten();
+        env->messages().texts.clear();
+        einfuegen(f.zeilen, QStringLiteral("01040203"));
+        bank().CB_CSV_UebernehmenClick(nullptr);
+        ASSERT_FALSE(meldungen().isEmpty());
+        EXPECT_EQ(meldungen().last(), keineNeuen + f.grund);
+        EXPECT_EQ(meldungen().filter(QStringLiteral("Kontoumsätze laden")), QStringList());
+        EXPECT_EQ(bankdaten(), vorher);
+        b->SB_Erfass_BeendenClick(nullptr);
+    }
 }
 
 TEST_F(BankTest, AFailureHalfwayLeavesTheBankLinesAsBefore)
