@@ -30,6 +30,8 @@
 //   perioden                          local period ids and their server versions
 //   abbild                            rows and digest of each period table and the donors
 //   sperre <nr>                       who holds the lock
+//   fehlanmeldungen <nr> <n>          n logins of the club with a wrong access password, each on a
+//                                     connection of its own (no session): OK <the statuses>
 //   loeschen <period>                 the period deleted on the server
 //   zuruecksetzen <nr> <admin pw>     the administrator's reset of the lock
 //   schliessen                        the main window's close (backup and save)
@@ -48,9 +50,12 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "data/Unit_Jaehrlich_Allgemein.h"
+#include "online/ServerProtokoll.h"
+#include "online/Unit_Server_Connection.h"
 #include "online/Unit_Sys_Datensicherung.h"
 #include "online/Unit_Sys_Update_Anmeld.h"
 #include "online/Unit_Verschl_XQ.h"
+#include "online/Unit_XQ_ServerCon.h"
 #include "platform/report/Report.h"
 #include "platform/sql/Database.h"
 #include "services/Unit_Sys_Drucken_1.h"
@@ -179,6 +184,8 @@ public:
         if (b == QLatin1String("sperre")) {
             return QStringLiteral("OK ") + Form_Sys_Update_Anmeld->ServerBlockierungPruefen(a.value(1)).replace(u'\t', u'/');
         }
+        if (b == QLatin1String("fehlanmeldungen"))
+            return fehlanmeldungen(a.value(1), a.value(2).toInt());
         if (b == QLatin1String("loeschen"))
             return ergebnis(Form_Sys_Update_Anmeld->PeriodeAufServerLoeschen(a.value(1)));
         if (b == QLatin1String("abbild"))
@@ -300,6 +307,27 @@ private:
         TForm_Sys_Update_Anmeld& f = *Form_Sys_Update_Anmeld;
         return ergebnis(f.ServerStatusWartenSetzen(nummer)
                         && f.BuchungsdatenAufServerSchreiben(QString::number(AktVereinsstammID)));
+    }
+
+    // As anyone who knows the club's number could send them.
+    QString fehlanmeldungen(const QString& nummer, int anzahl)
+    {
+        const QString vorher = AktVereinsnummer;
+        AktVereinsnummer = nummer;
+        Form_XQ_ServerCon->ServerZugangEinrichten(1);
+        AktVereinsnummer = vorher;
+        QStringList status;
+        for (int i = 0; i < anzahl; ++i) {
+            TDSRestConnection c = DServer->RestServer().getRestCon();
+            c.SessionID.clear();
+            c.Password = QStringLiteral("falsch");
+            c.WartenAufServer = false;
+            c.ResetHttp();
+            status << QString::number(c.Execute("GET", server_protokoll::kPfadPlattform).status);
+        }
+        DServer->RestServer().getRestCon().ResetHttp();
+        ServerAbweisungNehmen();
+        return QStringLiteral("OK ") + status.join(u',');
     }
 
     QString sichern(const QString& name)
