@@ -43,7 +43,10 @@
 // With KVR_ARBEITSPLATZ_BILDER naming a folder, the window is kept there as a
 // picture after each command, named by its first word (and the reset's panel
 // before its OK), in the program's font, at the size KVR_ARBEITSPLATZ_GROESSE
-// gives ("1280x800").
+// gives ("1280x800"), and at each of the program's waits as well (named
+// "warten"). With KVR_ARBEITSPLATZ_WARTEN=echt the program's waits take their
+// time (else they are only noted), as when a person watches a server's
+// refusals being waited out.
 
 #include "OnlineFixture.h"
 
@@ -56,6 +59,7 @@
 #include "online/Unit_Sys_Update_Anmeld.h"
 #include "online/Unit_Verschl_XQ.h"
 #include "online/Unit_XQ_ServerCon.h"
+#include "platform/Seams.h"
 #include "platform/report/Report.h"
 #include "platform/sql/Database.h"
 #include "services/Unit_Sys_Drucken_1.h"
@@ -75,6 +79,7 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 #include <iostream>
 #include <string>
 
@@ -537,6 +542,16 @@ int main(int argc, char* argv[])
     Form_DataCon->VorlageUebernommen = true;
     ReferenzdatenAktualisieren();
     AktVereinsstammID = 0;
+
+    const auto notiert = seams().wait;
+    const bool echt = qEnvironmentVariable("KVR_ARBEITSPLATZ_WARTEN") == QLatin1String("echt");
+    seams().wait = [notiert, echt, bilder](int ms) {
+        if (bilder)
+            bild(QStringLiteral("warten"));
+        notiert(ms);
+        if (echt)
+            QThread::msleep(static_cast<unsigned long>(ms));
+    };
 
     Arbeitsplatz platz(env);
     std::string zeile;
