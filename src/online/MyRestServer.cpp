@@ -159,6 +159,15 @@ bool ServerAbweisungenWerdenGesammelt()
     return myrestserver_detail::sammler() > 0;
 }
 
+bool ServerAbweisungGemeldet(bool aufruferSammelt)
+{
+    if (!ServerAbweisungGesammelt())
+        return false;
+    if (!aufruferSammelt)
+        messages().showMessage(ServerAbweisungNehmen().text);
+    return true;
+}
+
 ServerAusfall ServerAusfallArt(HttpFailure failure)
 {
     switch (failure) {

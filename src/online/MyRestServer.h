@@ -110,6 +110,9 @@ private:
 bool ServerAbweisungGesammelt();
 // True while a collector lives.
 bool ServerAbweisungenWerdenGesammelt();
+// For a step that collects refusals itself: true when one came. It is shown
+// here, once, unless the step's caller collects as well and tells it.
+bool ServerAbweisungGemeldet(bool aufruferSammelt);
 
 class TMyRestServer {
 public:
