@@ -1,11 +1,14 @@
 #include "online/MyRestServer.h"
 
+#include "data/Unit_DataCon.h"
 #include "online/ServerProtokoll.h"
 #include "platform/AppError.h"
 #include "platform/Seams.h"
 #include "platform/ui/MessageService.h"
+#include "services/Unit_Sys_Meldungen.h"
 
 #include <QUrl>
+#include <algorithm>
 
 namespace myrestserver_detail {
 
@@ -46,8 +49,54 @@ int& unerreichbarSammler()
 // No answer from the server at all, as opposed to an answer that refuses.
 bool keineAntwort(HttpFailure f)
 {
-    return f == HttpFailure::Refused || f == HttpFailure::Closed || f == HttpFailure::HostNotFound
-        || f == HttpFailure::Timeout;
+    return ServerAusfallArt(f) != ServerAusfall::Keiner;
+}
+
+bool voruebergehendAbgewiesen(const HttpReply& r)
+{
+    return r.failure == HttpFailure::Status && (r.status == 429 || r.status == 503);
+}
+
+// The wait the answer names (Retry-After in seconds); a refusal that names
+// none is tried again after a short while.
+int wartezeitSekunden(const HttpReply& r)
+{
+    bool ok = false;
+    const int sekunden = r.header("Retry-After").trimmed().toInt(&ok);
+    return ok && sekunden >= 0 ? std::max(sekunden, 1) : 10;
+}
+
+QString sekundenText(int sekunden)
+{
+    return sekunden == 1 ? QStringLiteral("1 Sekunde") : QStringLiteral("%1 Sekunden").arg(sekunden);
+}
+
+// The wait the server asked for, in the processing-status list: the
+// server's words, then a count-down line at least every ten seconds (each
+// line lets the window repaint). The busy page steps aside for it, and the
+// panel that was shown before comes back afterwards.
+void wartenZeigen(const QString& grund, int sekunden)
+{
+    const bool anzeigen = Frame_Sys_Meldungen && Form_DataCon;
+    QWidget* const panelVorher = SignalPanel;
+    const double deckkraftVorher = SignalDeckkraft;
+    const bool geduldVorher = anzeigen && Form_DataCon->GeduldAngezeigt();
+    if (geduldVorher)
+        Form_DataCon->CallSubroutine(10000);
+    if (anzeigen)
+        Frame_Sys_Meldungen->Verarbeitungsstatus_schreiben(grund, false);
+    for (int rest = sekunden; rest > 0; rest -= 10) {
+        if (anzeigen)
+            Frame_Sys_Meldungen->Verarbeitungsstatus_schreiben(
+                QStringLiteral("Das Programm wartet %1 auf den Server und versucht es dann erneut...")
+                    .arg(rest == sekunden ? sekundenText(rest) : QStringLiteral("noch ") + sekundenText(rest)),
+                false);
+        seams().wait(std::min(rest, 10) * 1000);
+    }
+    if (anzeigen && panelVorher != Frame_Sys_Meldungen->Rect_Verarbeitungsstatus)
+        RechteckSignalSenden(panelVorher, deckkraftVorher);
+    if (geduldVorher)
+        Form_DataCon->CallSubroutine(10001);
 }
 
 // The server's own text of a refusal; its status where it sent none.
@@ -79,6 +128,11 @@ ServerAbweisung ServerAbweisungNehmen()
     return a;
 }
 
+void ServerAbweisungErsetzen(const ServerAbweisung& abweisung)
+{
+    myrestserver_detail::abweisung() = abweisung;
+}
+
 ServerAbweisungenSammeln::ServerAbweisungenSammeln(bool unerreichbar) : m_unerreichbar(unerreichbar)
 {
     if (myrestserver_detail::sammler()++ == 0)
@@ -100,11 +154,55 @@ bool ServerAbweisungGesammelt()
     return myrestserver_detail::sammler() > 0 && (a.status != 0 || a.unerreichbar);
 }
 
+bool ServerAbweisungenWerdenGesammelt()
+{
+    return myrestserver_detail::sammler() > 0;
+}
+
+bool ServerAbweisungGemeldet(bool aufruferSammelt)
+{
+    if (!ServerAbweisungGesammelt())
+        return false;
+    if (!aufruferSammelt)
+        messages().showMessage(ServerAbweisungNehmen().text);
+    return true;
+}
+
+ServerAusfall ServerAusfallArt(HttpFailure failure)
+{
+    switch (failure) {
+    case HttpFailure::Refused:
+    case HttpFailure::Closed:
+        return ServerAusfall::ServerAntwortetNicht;
+    case HttpFailure::HostNotFound:
+    case HttpFailure::Unreachable:
+    case HttpFailure::Timeout:
+        return ServerAusfall::NetzFehlt;
+    default:
+        return ServerAusfall::Keiner;
+    }
+}
+
+QString ServerAusfallText(ServerAusfall ausfall)
+{
+    switch (ausfall) {
+    case ServerAusfall::ServerAntwortetNicht:
+        return QStringLiteral("Der Server antwortet nicht. Möglicherweise wird er gerade beendet, neu gestartet oder "
+                              "gewartet.");
+    case ServerAusfall::NetzFehlt:
+        return QStringLiteral("Der Server ist nicht erreichbar. Bitte prüfen Sie Ihren Internetzugang.");
+    case ServerAusfall::Keiner:
+        break;
+    }
+    return QString();
+}
+
 // ---- TDSRestConnection
 
 HttpReply TDSRestConnection::Execute(const QByteArray& method, const QByteArray& path, const QByteArray& body)
 {
     HttpReply r;
+    LetzterAusfall = ServerAusfall::Keiner;
     if (Host.trimmed().isEmpty()) {
         r.failure = HttpFailure::Refused;
         r.error = QStringLiteral("Es ist kein Server eingerichtet.");
@@ -128,16 +226,38 @@ HttpReply TDSRestConnection::Execute(const QByteArray& method, const QByteArray&
         anfrage.headers << qMakePair(QByteArray("Pragma"), server_protokoll::kSitzungsPraefix + SessionID);
     if (!Connection.isEmpty())
         anfrage.headers << qMakePair(QByteArray("Connection"), Connection);
-    r = httpFetcher().send(anfrage);
-    ServerAbweisung& abweisung = myrestserver_detail::abweisung();
-    if (r.failure == HttpFailure::Status && (r.status == 429 || r.status == 503))
-        abweisung = ServerAbweisung{r.status, myrestserver_detail::abweisungsText(r)};
-    else if (myrestserver_detail::unerreichbarSammler() > 0 && myrestserver_detail::keineAntwort(r.failure)
-             && abweisung.status == 0 && !abweisung.unerreichbar)
-        abweisung = ServerAbweisung{0, QStringLiteral("Der Server ist nicht erreichbar."), true};
-    const QByteArray sitzung = myrestserver_detail::sitzungAusAntwort(r);
-    if (!sitzung.isEmpty())
-        SessionID = sitzung;
+    namespace d = myrestserver_detail;
+    // The last refusal of this request, while it is being waited out.
+    ServerAbweisung abgewiesen;
+    int gewartet = 0;
+    for (int wiederholt = 0;; ++wiederholt) {
+        r = httpFetcher().send(anfrage);
+        const QByteArray sitzung = d::sitzungAusAntwort(r);
+        if (!sitzung.isEmpty())
+            SessionID = sitzung;
+        if (!d::voruebergehendAbgewiesen(r)) {
+            // No answer after a refusal: that refusal says why (the server
+            // said it was stopping, say).
+            if (abgewiesen.status != 0 && d::keineAntwort(r.failure)) {
+                abgewiesen.ausfall = ServerAusfallArt(r.failure);
+                d::abweisung() = abgewiesen;
+            }
+            break;
+        }
+        abgewiesen = ServerAbweisung{r.status, d::abweisungsText(r)};
+        const int sekunden = d::wartezeitSekunden(r);
+        if (!WartenAufServer || wiederholt >= WartenHoechstVersuche || gewartet + sekunden > WartenHoechstSekunden) {
+            d::abweisung() = abgewiesen;
+            break;
+        }
+        gewartet += sekunden;
+        d::wartenZeigen(abgewiesen.text, sekunden);
+    }
+    LetzterAusfall = ServerAusfallArt(r.failure);
+    ServerAbweisung& abweisung = d::abweisung();
+    if (d::unerreichbarSammler() > 0 && d::keineAntwort(r.failure) && abweisung.status == 0 && !abweisung.unerreichbar)
+        abweisung = ServerAbweisung{0, ServerAusfallText(ServerAusfallArt(r.failure)), true,
+                                    ServerAusfallArt(r.failure)};
     return r;
 }
 
@@ -151,6 +271,7 @@ QString TDSRestConnection::FehlerText(const HttpReply& reply)
     case HttpFailure::Closed:
         return QStringLiteral("12030: ") + reply.error;
     case HttpFailure::HostNotFound:
+    case HttpFailure::Unreachable:
         return QStringLiteral("12007: ") + reply.error;
     case HttpFailure::Timeout:
         return QStringLiteral("12002: ") + reply.error;
@@ -231,15 +352,17 @@ bool TMyRestServer::Connected()
         return false;
     }
     m_errorText.clear();
-    QString fehler;
-    try {
-        m_restCon.TestConnection();
+    const HttpReply erster = m_restCon.Execute("GET", server_protokoll::kPfadPlattform);
+    if (erster.ok) {
         m_connected = true;
         return true;
-    } catch (const AppError& e) {
-        fehler = e.text();
     }
-    if (m_connected) {
+    QString fehler = TDSRestConnection::FehlerText(erster);
+    // A refusal for a while (already waited out) leaves the session as it
+    // is: without it the next request would be a login, which the server
+    // may be slowing down.
+    const bool abgewiesen = myrestserver_detail::voruebergehendAbgewiesen(erster);
+    if (m_connected && !abgewiesen) {
         // It worked before: a new session may be all it takes.
         m_restCon.SessionID.clear();
         m_restCon.Connection = "Keep-Alive";
@@ -261,9 +384,11 @@ bool TMyRestServer::Connected()
         m_restCon.TestConnection();
         return true;
     }
-    m_restCon.SessionID.clear();
-    m_restCon.Connection = "Keep-Alive";
-    m_restCon.ResetHttp();
+    if (!abgewiesen) {
+        m_restCon.SessionID.clear();
+        m_restCon.Connection = "Keep-Alive";
+        m_restCon.ResetHttp();
+    }
     failed(fehler);
     return false;
 }
@@ -278,8 +403,10 @@ void TMyRestServer::failed(const QString& failure)
         text = QStringLiteral("Der Server ist momentan nicht erreichbar! Möglicherweise wird er gewartet.\n\r"
                               "Bitte versuchen Sie es später noch einmal");
     else if (failure.contains(QLatin1String("12030")))
+        // Only https is spoken: a closed connection is a server that stops.
         text = QStringLiteral("Der Server ist erreichbar, aber die Verbindung wurde unterbrochen.\n\r"
-                              "Überprüfen Sie ob Sie HTTP/HTTPS richtig eingestellt haben");
+                              "Möglicherweise wird er gerade beendet oder gewartet. Bitte versuchen Sie es später "
+                              "noch einmal");
     else if (failure.contains(QLatin1String("12007")))
         text = QStringLiteral("Die Verbindung zum Server ist fehlgeschlagen!\n\r"
                               "Bitte überprüfen Sie Ihre Internetverbindung");

@@ -18,6 +18,15 @@ struct TMyHost {
     QString Protocol = QStringLiteral("https");
 };
 
+// Why a request got no answer at all: the server's host refused or closed
+// the connection (it is reachable, but its server does not answer: being
+// stopped, restarted or maintained), or the host could not be reached (no
+// name, no route, no answer in time: the internet access).
+enum class ServerAusfall { Keiner, ServerAntwortetNicht, NetzFehlt };
+ServerAusfall ServerAusfallArt(HttpFailure failure);
+// The German sentence for a request without answer; empty for Keiner.
+QString ServerAusfallText(ServerAusfall ausfall);
+
 // The REST connection: where it goes, with which credentials, and the
 // server's session id. Requests go through the program's HTTP fetcher
 // (TLS verified); only https is spoken.
@@ -35,9 +44,19 @@ public:
     QByteArray SessionID;
     QByteArray Connection;     // the HTTP Connection header of the requests, when set
     int ZeitlimitMs = 120000;  // per request
+    // A request that the server turns away for a while (429, 503) is sent
+    // again after the wait its answer names, at most WartenHoechstVersuche
+    // times and while the waits stay within WartenHoechstSekunden; the
+    // processing-status list shows the wait.
+    bool WartenAufServer = true;
+    int WartenHoechstVersuche = 5;
+    int WartenHoechstSekunden = 300;
+    // How the last request failed without an answer (Keiner when it got one).
+    ServerAusfall LetzterAusfall = ServerAusfall::Keiner;
 
     // One request to the path (already percent-encoded). The reply's session
-    // id is taken over; a failure is a reply that is not ok.
+    // id is taken over; a failure is a reply that is not ok. A refusal for
+    // a while is waited out and the request sent again (WartenAufServer).
     HttpReply Execute(const QByteArray& method, const QByteArray& path, const QByteArray& body = {});
     // The connection test (GET of the platform name). Raises AppError with
     // the failure's text when it does not answer 200.
@@ -52,18 +71,24 @@ public:
 };
 
 // A request the server turned away for a while, with its own German text:
-// 429 (too many failed logins, wait) or 503 (busy, or its database does not
-// answer). Every request that meets one keeps it here until it is taken.
+// 429 (too many failed logins, wait) or 503 (busy, stopping, or its database
+// does not answer). Every request that meets one (after the waits it was
+// sent again for) keeps it here until it is taken; so does one whose
+// repetition then found no server at all.
 struct ServerAbweisung {
     int status = 0;   // 0: none
     QString text;
     // No answer at all (the server or the network went away); kept only
     // for a collector that asks for it.
     bool unerreichbar = false;
+    ServerAusfall ausfall = ServerAusfall::Keiner;
 };
 const ServerAbweisung& LetzteServerAbweisung();
 // The one kept, which is then forgotten.
 ServerAbweisung ServerAbweisungNehmen();
+// Replaces the one kept: a step that tells the refusal in its own words
+// (with what it means for that step) leaves them for the collector's caller.
+void ServerAbweisungErsetzen(const ServerAbweisung& abweisung);
 
 // While one lives, a refusal for a while is the caller's to tell, once and in
 // the server's words: the transport shows no message of its own then, and
@@ -83,6 +108,11 @@ private:
 };
 // True while refusals are collected and one has come.
 bool ServerAbweisungGesammelt();
+// True while a collector lives.
+bool ServerAbweisungenWerdenGesammelt();
+// For a step that collects refusals itself: true when one came. It is shown
+// here, once, unless the step's caller collects as well and tells it.
+bool ServerAbweisungGemeldet(bool aufruferSammelt);
 
 class TMyRestServer {
 public:
@@ -106,6 +136,7 @@ public:
     // Empty: the platform's own certificate check decides (it verifies).
     void ValidateCertificate() {}
 
+    const QString& userName() const { return m_userName; }
     const QString& errorText() const { return m_errorText; }
     bool showErrors() const { return m_showErrors; }
     void setShowErrors(bool on) { m_showErrors = on; }

@@ -248,6 +248,11 @@ bool ServerVerbindungPruefen()
     return r.ok || r.status == 401;
 }
 
+ServerAusfall LetzterServerAusfall()
+{
+    return DServer ? DServer->RestServer().getRestCon().LetzterAusfall : ServerAusfall::Keiner;
+}
+
 int ServerAnmeldungPruefen()
 {
     if (!Form_XQ_ServerCon || !DServer || !Form_XQ_ServerCon->ServerZugangEinrichten(1))

@@ -57,6 +57,9 @@ void FelderAbgleichen(dataset_json::Table& empfangen, const MemTable& tabelle);
 // True when the online-mode server answers (also when it refuses the
 // login); shows no message.
 bool ServerVerbindungPruefen();
+// How the last request of the server connection failed without an answer
+// (Keiner when it got one, or when none was made).
+ServerAusfall LetzterServerAusfall();
 // The HTTP status with which the server answers the login of the club in
 // AktVereinsnummer (200 taken, 401 refused: the server does not know the
 // club number or its access text differs, 429 or 503 for a while, kept as

@@ -131,6 +131,10 @@ public:
     // The save at a change of period and at the end; only the lock's holder
     // saves.
     bool OnlineSIcherungSpeichern();
+    // Whether the last save failed only because the server turned it away
+    // for a while (429, 503): nothing was lost then, and the write lock is
+    // still this workstation's.
+    bool SicherungAbgewiesen() const { return m_sicherungAbgewiesen; }
 
     // ---- switch to online (Unit_Sys_Update_Anmeld_Server.cpp)
     bool Umstellung_Off_nach_On_mit_Datenuebergabe(const QString& vereinsnummer, const QString& datenschluessel,
@@ -175,6 +179,7 @@ public:
 
 private:
     void updateSeitenBauen();
+    bool m_sicherungAbgewiesen = false;
     int m_pflichtversion = 0;
     int m_empfohleneVersion = 0;
     QHash<QString, QString> m_paketPruefsummen;   // package name -> SHA-256 (hex)

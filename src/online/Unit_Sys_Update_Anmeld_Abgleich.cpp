@@ -81,34 +81,38 @@ QString downloadDatei()
     return Datenpfad + QStringLiteral("Tmp/Down_Online");
 }
 
-// The blob of the current row, written to Tmp/Down_Online, read back as
-// the backup's lines under the club's data key (the caller removes the
-// file after the restore). False when the blob belongs to another club.
-bool blobLaden(const MemTable& m)
+QString periodenBlobSql(qint64 periode, qint64 version)
 {
-    const QString nummer = QString::number(m.integer(QStringLiteral("vereinsnummer")));
-    if (nummer != SqlZahl(AktVereinsnummer))
-        return false;
-    QDir().mkpath(Datenpfad + QStringLiteral("Tmp"));
-    const QString pfad = downloadDatei();
-    {
-        QFile f(pfad);
-        const QByteArray daten = m.value(QStringLiteral("daten")).toByteArray();
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(daten) != daten.size())
-            throw AppError(QStringLiteral("Die Datei „%1“ lässt sich nicht schreiben: %2").arg(pfad, f.errorString()));
+    return QStringLiteral("Select * from online_datenbestand_xq where vereinsnummer = ") + SqlZahl(AktVereinsnummer)
+        + QStringLiteral(" and vereinsstamm = ") + QString::number(periode) + QStringLiteral(" and version = ")
+        + QString::number(version) + QStringLiteral(" and art_buchungen_spender = 1");
+}
+
+QString spenderBlobSql(const QString& nummer, qint64 version)
+{
+    return QStringLiteral("Select * from online_datenbestand_xq where vereinsnummer = ") + nummer
+        + QStringLiteral(" and version = ") + QString::number(version)
+        + QStringLiteral(" and art_buchungen_spender = 2");
+}
+
+enum class Blob { Da, Fehlt, NichtGelesen };
+
+// The blob of the row the statement finds, whole, before anything is
+// restored from it. A blob of another club counts as none.
+Blob blobHolen(MemTable& m, const QString& sql, QByteArray& daten)
+{
+    if (!abfragen(m, sql))
+        return Blob::NichtGelesen;
+    Blob b = Blob::Fehlt;
+    if (!m.isEmpty()) {
+        m.first();
+        if (m.integer(QStringLiteral("vereinsnummer")) == SqlZahl(AktVereinsnummer).toLongLong()) {
+            daten = m.value(QStringLiteral("daten")).toByteArray();
+            b = Blob::Da;
+        }
     }
-    const QVariant schluessel = Form_DataCon->FDConnection.scalar(
-        QStringLiteral("select schluessel from vereine where vereinsnummer = ?"), {nummer.toLongLong()});
-    if (schluessel.toString().isEmpty() || !Form_Verschl_XQ)
-        throw AppError(QStringLiteral("Für den Verein %1 ist kein Datenschlüssel hinterlegt.").arg(nummer));
-    AesStringCipher aes;
-    {
-        QString key = Form_Verschl_XQ->GK_DATSCHL_ENTSCHL_1(schluessel.toString(), nummer);
-        crypto::SecretWipe wipe(key);
-        aes.setKey(key);
-    }
-    SicherungsZeilen = BackupLines::fromFile(pfad, &aes);
-    return true;
+    m.close();
+    return b;
 }
 
 bool zuruecksichern(const QString& periode, int art)
@@ -125,6 +129,110 @@ bool zuruecksichern(const QString& periode, int art)
     }
     SicherungsZeilen.reset();
     return ok;
+}
+
+// The blob written to Tmp/Down_Online, read back as the backup's lines
+// under the club's data key and restored in place of the local period (art
+// 1) or donors (art 2), all in one transaction; the file goes afterwards.
+bool einspielen(const QByteArray& daten, const QString& periode, int art)
+{
+    const QString nummer = SqlZahl(AktVereinsnummer);
+    QDir().mkpath(Datenpfad + QStringLiteral("Tmp"));
+    const QString pfad = downloadDatei();
+    bool ok = false;
+    try {
+        {
+            QFile f(pfad);
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(daten) != daten.size())
+                throw AppError(
+                    QStringLiteral("Die Datei „%1“ lässt sich nicht schreiben: %2").arg(pfad, f.errorString()));
+        }
+        const QVariant schluessel = Form_DataCon->FDConnection.scalar(
+            QStringLiteral("select schluessel from vereine where vereinsnummer = ?"), {nummer.toLongLong()});
+        if (schluessel.toString().isEmpty() || !Form_Verschl_XQ)
+            throw AppError(QStringLiteral("Für den Verein %1 ist kein Datenschlüssel hinterlegt.").arg(nummer));
+        AesStringCipher aes;
+        {
+            QString key = Form_Verschl_XQ->GK_DATSCHL_ENTSCHL_1(schluessel.toString(), nummer);
+            crypto::SecretWipe wipe(key);
+            aes.setKey(key);
+        }
+        SicherungsZeilen = BackupLines::fromFile(pfad, &aes);
+        ok = zuruecksichern(periode, art);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    SicherungsZeilen.reset();
+    QFile::remove(pfad);
+    return ok;
+}
+
+bool periodeEinspielen(qint64 periode, qint64 version, const QString& stempel, const QByteArray& daten)
+{
+    if (!einspielen(daten, QString::number(periode), 1))
+        return false;
+    Database& db = Form_DataCon->FDConnection;
+    Transaction t(db);
+    db.exec(QStringLiteral("update vereinsstamm set server_version = ?, version_datum = ? where id = ?"),
+            {version, stempel, periode});
+    // The server's state replaced whatever this workstation held.
+    db.exec(QStringLiteral("delete from ungesendete_perioden where vereinsstamm_id = ?"), {periode});
+    t.commit();
+    return true;
+}
+
+bool spenderEinspielen(const QString& nummer, qint64 version, const QByteArray& daten)
+{
+    if (!einspielen(daten, QStringLiteral("0"), 2))
+        return false;
+    // The server's donors replaced whatever this workstation held.
+    Form_DataCon->FDConnection.exec(
+        QStringLiteral("update vereine set version_spender = ?, spender_ungesendet = null where vereinsnummer = ?"),
+        {version, nummer.toLongLong()});
+    return true;
+}
+
+QString periodeFehler(const QString& periodenId)
+{
+    return QStringLiteral("Es ist ein Fehler bei der Rückspeicherung von folgender Periode aufgetreten: ") + periodenId
+        + QStringLiteral("\r\rBitte führen Sie die Funktion nochmals aus. \rFalls das Problem weiter besteht, wenden "
+                         "Sie sich bitte an unsere Hotline (Fehlercode 54854).");
+}
+
+QString spenderFehler()
+{
+    return QStringLiteral("Es ist ein Fehler bei der Rückspeicherung der Spender aufgetreten.\r\rBitte führen Sie die "
+                          "Funktion nochmals aus. \rFalls das Problem weiter besteht, wenden Sie sich bitte an unsere "
+                          "Hotline (Fehlercode 54857).");
+}
+
+// A download from the server that broke off before anything here was
+// replaced: one message with its cause and what became of the local data.
+// A caller that collects refusals tells it (with what becomes of the write
+// lock); else it is told here. False, for the caller to return.
+bool abgebrochen(bool aufruferSammelt)
+{
+    const ServerAbweisung& a = LetzteServerAbweisung();
+    QString ursache;
+    if (a.status != 0 || a.unerreichbar)
+        ursache = a.text;
+    else
+        ursache = ServerAusfallText(LetzterServerAusfall());
+    QString text = QStringLiteral("Die Daten konnten nicht vollständig vom Server geladen werden.");
+    if (!ursache.isEmpty())
+        text += QStringLiteral("\r\r") + ursache;
+    text += QStringLiteral("\r\rEs wurde daher nichts vom Server übernommen: Die Daten dieses Arbeitsplatzes sind "
+                           "unverändert. Beim nächsten Abgleich mit dem Server werden sie erneut geladen.");
+    if (aufruferSammelt) {
+        ServerAbweisung gesammelt = a;
+        gesammelt.text = text;
+        gesammelt.unerreichbar = gesammelt.unerreichbar || gesammelt.status == 0;
+        ServerAbweisungErsetzen(gesammelt);
+    } else {
+        ServerAbweisungNehmen();
+        messages().showMessage(text);
+    }
+    return false;
 }
 
 // The steps back in the server's history (kept there whatever their age):
@@ -283,39 +391,15 @@ bool TForm_Sys_Update_Anmeld::PeriodeVomServerHolen(const QString& periodenId, q
     bool ok = false;
     try {
         const qint64 periode = SqlZahl(periodenId).toLongLong();
-        MemTable& m = mtonline_datenbestand_xq;
-        if (d::abfragen(m, QStringLiteral("Select * from online_datenbestand_xq where vereinsnummer = ")
-                               + SqlZahl(AktVereinsnummer) + QStringLiteral(" and vereinsstamm = ")
-                               + QString::number(periode) + QStringLiteral(" and version = ")
-                               + QString::number(version) + QStringLiteral(" and art_buchungen_spender = 1"))
-            && !m.isEmpty()) {
-            m.first();
-            const bool geladen = d::blobLaden(m);
-            m.close();
-            if (geladen && d::zuruecksichern(QString::number(periode), 1)) {
-                Database& db = Form_DataCon->FDConnection;
-                Transaction t(db);
-                db.exec(QStringLiteral("update vereinsstamm set server_version = ?, version_datum = ? where id = ?"),
-                        {version, stempel, periode});
-                // The server's state replaced whatever this workstation held.
-                db.exec(QStringLiteral("delete from ungesendete_perioden where vereinsstamm_id = ?"), {periode});
-                t.commit();
-                ok = true;
-            }
-        }
+        QByteArray daten;
+        ok = d::blobHolen(mtonline_datenbestand_xq, d::periodenBlobSql(periode, version), daten) == d::Blob::Da
+            && d::periodeEinspielen(periode, version, stempel, daten);
     } catch (const std::exception&) {
         ok = false;
     }
     mtonline_datenbestand_xq.close();
-    SicherungsZeilen.reset();
-    QFile::remove(d::downloadDatei());
     if (!ok && !ServerAbweisungGesammelt())
-        messages().showMessage(QStringLiteral("Es ist ein Fehler bei der Rückspeicherung von folgender Periode "
-                                              "aufgetreten: ")
-                               + periodenId
-                               + QStringLiteral("\r\rBitte führen Sie die Funktion nochmals aus. \rFalls das Problem "
-                                                "weiter besteht, wenden Sie sich bitte an unsere Hotline (Fehlercode "
-                                                "54854)."));
+        messages().showMessage(d::periodeFehler(periodenId));
     return ok;
 }
 
@@ -325,34 +409,15 @@ bool TForm_Sys_Update_Anmeld::SpenderVomServerHolen(const QString& vereinsnummer
     bool ok = false;
     try {
         const QString nummer = SqlZahl(vereinsnummer);
-        MemTable& m = mtonline_datenbestand_xq;
-        if (d::abfragen(m, QStringLiteral("Select * from online_datenbestand_xq where vereinsnummer = ") + nummer
-                               + QStringLiteral(" and version = ") + QString::number(version)
-                               + QStringLiteral(" and art_buchungen_spender = 2"))
-            && !m.isEmpty()) {
-            m.first();
-            const bool geladen = d::blobLaden(m);
-            m.close();
-            if (geladen && d::zuruecksichern(QStringLiteral("0"), 2)) {
-                // The server's donors replaced whatever this workstation held.
-                Form_DataCon->FDConnection.exec(
-                    QStringLiteral("update vereine set version_spender = ?, spender_ungesendet = null where "
-                                   "vereinsnummer = ?"),
-                    {version, nummer.toLongLong()});
-                ok = true;
-            }
-        }
+        QByteArray daten;
+        ok = d::blobHolen(mtonline_datenbestand_xq, d::spenderBlobSql(nummer, version), daten) == d::Blob::Da
+            && d::spenderEinspielen(nummer, version, daten);
     } catch (const std::exception&) {
         ok = false;
     }
     mtonline_datenbestand_xq.close();
-    SicherungsZeilen.reset();
-    QFile::remove(d::downloadDatei());
     if (!ok && !ServerAbweisungGesammelt())
-        messages().showMessage(QStringLiteral(
-            "Es ist ein Fehler bei der Rückspeicherung der Spender aufgetreten.\r\rBitte führen Sie die Funktion "
-            "nochmals aus. \rFalls das Problem weiter besteht, wenden Sie sich bitte an unsere Hotline (Fehlercode "
-            "54857)."));
+        messages().showMessage(d::spenderFehler());
     return ok;
 }
 
@@ -360,13 +425,17 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
 {
     namespace d = update_anmeld_abgleich_detail;
     d::Ersetzungen ersetzt;
+    // A server that stops answering (or turns the download away) is told
+    // once, by abgebrochen(); the transport says nothing of its own then.
+    const bool aufruferSammelt = ServerAbweisungenWerdenGesammelt();
+    ServerAbweisungenSammeln still(true);
     try {
         const QString nummer = SqlZahl(vereinsnummer);
         const qint64 verein = nummer.toLongLong();
         Database& db = Form_DataCon->FDConnection;
         MemTable& reg = mtonline_registrierung_xq;
         if (!d::abfragen(reg, QStringLiteral("Select * from online_registrierung_xq where vereinsnummer = ") + nummer))
-            return false;
+            return d::abgebrochen(aufruferSammelt);
         struct Serverperiode {
             qint64 id;
             qint64 version;
@@ -384,8 +453,9 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
         reg.close();
 
         MemTable& rec = mtonline_vereine_xq;
-        if (!d::abfragen(rec, QStringLiteral("Select * from online_vereine_xq where vereinsnummer = ") + nummer)
-            || rec.isEmpty())
+        if (!d::abfragen(rec, QStringLiteral("Select * from online_vereine_xq where vereinsnummer = ") + nummer))
+            return d::abgebrochen(aufruferSammelt);
+        if (rec.isEmpty())
             return false;
         rec.first();
         const qint64 serverSpender = rec.integer(QStringLiteral("version_spender"));
@@ -451,16 +521,47 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
             && db.scalar(QStringLiteral("select count(*) from spender where vereinsnummer = ?"), {verein}).toLongLong()
                 > 0)
             ersetzt.spender(spenderOffen);
-        // Nothing here is replaced before it is in a backup.
-        if (!ersetzt.sichern(verein))
-            return false;
-
+        // Everything due comes from the server first: a download that breaks
+        // off leaves this workstation's data as they were, whole.
+        QList<QByteArray> periodenDaten;
         for (const Serverperiode& p : faellig) {
             Form_DataCon->CallSubroutine(10000);
             d::zeileSchreiben(QStringLiteral("Buchungsperiode ") + p.beginn.left(4)
                               + QStringLiteral(" vom Server laden ,...."));
-            if (!PeriodeVomServerHolen(QString::number(p.id), p.version, p.stempel))
+            QByteArray daten;
+            const d::Blob b = d::blobHolen(mtonline_datenbestand_xq, d::periodenBlobSql(p.id, p.version), daten);
+            if (b == d::Blob::NichtGelesen)
+                return d::abgebrochen(aufruferSammelt);
+            // The server names a version it holds no blob of.
+            if (b == d::Blob::Fehlt) {
+                messages().showMessage(d::periodeFehler(QString::number(p.id)));
                 return false;
+            }
+            periodenDaten << daten;
+        }
+        QByteArray spenderDaten;
+        if (spenderFaellig) {
+            Form_DataCon->CallSubroutine(10000);
+            d::zeileSchreiben(QStringLiteral("Spender vom Server laden ...."));
+            const d::Blob b = d::blobHolen(mtonline_datenbestand_xq, d::spenderBlobSql(nummer, serverSpender), spenderDaten);
+            if (b == d::Blob::NichtGelesen)
+                return d::abgebrochen(aufruferSammelt);
+            if (b == d::Blob::Fehlt) {
+                messages().showMessage(d::spenderFehler());
+                return false;
+            }
+        }
+
+        // Nothing here is replaced before it is in a backup.
+        if (!ersetzt.sichern(verein))
+            return false;
+        for (qsizetype i = 0; i < faellig.size(); ++i) {
+            const Serverperiode& p = faellig[i];
+            if (!d::periodeEinspielen(p.id, p.version, p.stempel, periodenDaten[i])) {
+                messages().showMessage(d::periodeFehler(QString::number(p.id)));
+                return false;
+            }
+            periodenDaten[i].clear();
             ersetzt.erledigt(p.id);
         }
         for (qint64 id : weg) {
@@ -468,14 +569,18 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
             ersetzt.erledigt(id);
         }
         if (spenderFaellig) {
-            Form_DataCon->CallSubroutine(10000);
-            d::zeileSchreiben(QStringLiteral("Spender vom Server laden ...."));
-            if (!SpenderVomServerHolen(nummer, serverSpender))
+            if (!d::spenderEinspielen(nummer, serverSpender, spenderDaten)) {
+                messages().showMessage(d::spenderFehler());
                 return false;
+            }
             ersetzt.erledigt(0);
         }
         db.exec(QStringLiteral("update vereine set version_spender = ? where vereinsnummer = ?"),
                 {serverSpender, verein});
+        // A history that could not be read cost nothing; its failure is no
+        // news for the caller.
+        if (LetzteServerAbweisung().unerreichbar)
+            ServerAbweisungNehmen();
         return true;
     } catch (const std::exception&) {
         return false;
@@ -485,15 +590,22 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
 bool TForm_Sys_Update_Anmeld::NutzerVomServerLaden(const QString& vereinsnummer)
 {
     namespace d = update_anmeld_abgleich_detail;
-    const QString fehler = QStringLiteral(
-        "Die Nutzer des Vereins konnten nicht vom Server geladen werden. Bitte prüfen Sie die Verbindung zum "
-        "Internet und versuchen Sie es erneut.");
+    const auto fehler = [] {
+        // A server that refuses or closes the connection is reached: the
+        // internet access is not the cause.
+        if (LetzterServerAusfall() == ServerAusfall::ServerAntwortetNicht)
+            return QStringLiteral("Die Nutzer des Vereins konnten nicht vom Server geladen werden. ")
+                + ServerAusfallText(ServerAusfall::ServerAntwortetNicht)
+                + QStringLiteral(" Bitte versuchen Sie es später erneut.");
+        return QStringLiteral("Die Nutzer des Vereins konnten nicht vom Server geladen werden. Bitte prüfen Sie die "
+                              "Verbindung zum Internet und versuchen Sie es erneut.");
+    };
     try {
         const QString nummer = SqlZahl(vereinsnummer);
         MemTable& m = mtonline_nutzer_xq;
         if (!d::abfragen(m, QStringLiteral("Select * from online_nutzer_xq where vereinsnummer = ") + nummer)) {
             if (!ServerAbweisungGesammelt())
-                messages().showMessage(fehler);
+                messages().showMessage(fehler());
             return false;
         }
         Database& db = Form_DataCon->FDConnection;
@@ -511,7 +623,7 @@ bool TForm_Sys_Update_Anmeld::NutzerVomServerLaden(const QString& vereinsnummer)
         return true;
     } catch (const std::exception&) {
         mtonline_nutzer_xq.close();
-        messages().showMessage(fehler);
+        messages().showMessage(fehler());
         return false;
     }
 }
@@ -631,6 +743,7 @@ void UngesendetenAbschlussMerken(qint64 verein, bool offen)
 
 bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
 {
+    m_sicherungAbgewiesen = false;
     if (AktVereinsstammID <= 1)
         return false;
     if (OnlineModus != 1 || NurLesen != 2)
@@ -646,10 +759,13 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
     const QString bleiben = QStringLiteral(
         "Die Daten bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem "
         "Arbeitsplatz auf den Server übertragen.");
-    const QString unerreichbar =
-        QStringLiteral("Der Server ist nicht erreichbar, daher konnten Ihre Änderungen nicht auf den Server übertragen "
-                       "werden.\r\r")
-        + bleiben;
+    const auto unerreichbar = [&bleiben](ServerAusfall ausfall) {
+        return (ausfall == ServerAusfall::ServerAntwortetNicht
+                    ? QStringLiteral("Der Server antwortet nicht (möglicherweise wird er gerade beendet, neu gestartet "
+                                     "oder gewartet), daher")
+                    : QStringLiteral("Der Server ist nicht erreichbar, daher"))
+            + QStringLiteral(" konnten Ihre Änderungen nicht auf den Server übertragen werden.\r\r") + bleiben;
+    };
     QString meldung;
     bool hochgeladen = false;
     bool gespeichert = false;
@@ -657,7 +773,7 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
     bool sperreBleibt = true;
     try {
         if (!ServerVerbindungPruefen()) {
-            meldung = unerreichbar;
+            meldung = unerreichbar(LetzterServerAusfall());
         } else if (OnlineStatusVomServerHolen() == QLatin1String("Verein vorhanden Offlineversion")) {
             // Taken offline by the server's operator: no lock to check, no
             // administrator involved.
@@ -698,17 +814,19 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
         // A lock check the server did not answer has not taken the lock away.
         sperreBleibt = true;
         const ServerAbweisung abweisung = ServerAbweisungNehmen();
-        if (abweisung.unerreichbar)
+        if (abweisung.unerreichbar) {
             meldung = hochgeladen
                 ? QStringLiteral("Ihre Änderungen wurden auf den Server übertragen. Danach war der Server nicht mehr "
                                  "erreichbar, daher konnten die Schreibrechte nicht freigegeben werden; das geschieht "
                                  "bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz.")
-                : unerreichbar;
-        else
+                : unerreichbar(abweisung.ausfall);
+        } else {
+            m_sicherungAbgewiesen = true;
             meldung = hochgeladen ? abweisung.text
                                   : abweisung.text
                     + QStringLiteral("\r\rIhre Änderungen konnten daher nicht auf den Server übertragen werden. ")
                     + bleiben;
+        }
     }
     // Where the lock stays here, the next login here uploads what is left;
     // the mark tells it that this run ended properly.

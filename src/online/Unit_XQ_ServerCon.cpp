@@ -4,6 +4,7 @@
 #include "online/Unit_Server_Connection.h"
 #include "online/Unit_Verschl_XQ.h"
 #include "online/Unit_Verschl_XQ_Festwerte.h"
+#include "platform/AppError.h"
 #include "platform/Settings.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/ui/MessageService.h"
@@ -38,7 +39,20 @@ bool TForm_XQ_ServerCon::ServerZugangEinrichten(int zugangsArt)
     TForm_Verschl_XQ eigene;
     TForm_Verschl_XQ& v = Form_Verschl_XQ ? *Form_Verschl_XQ : eigene;
     TMyRestServer& pool = DServer->RestServer();
-    pool.setUserName(QStringLiteral("KS_") + v.S_User_Verschl(AktVereinsnummer));
+    // The club number is enciphered anew each time, to another text: a user
+    // name that names this club already stays, and with it the server's
+    // session. A new one would log in again, and logins may be slowed down.
+    bool gleicherVerein = false;
+    const QString bisher = pool.userName();
+    if (bisher.startsWith(QLatin1String("KS_"))) {
+        try {
+            gleicherVerein = v.S_User_Entschl(bisher.mid(3)) == AktVereinsnummer;
+        } catch (const AppError&) {
+            gleicherVerein = false;
+        }
+    }
+    if (!gleicherVerein)
+        pool.setUserName(QStringLiteral("KS_") + v.S_User_Verschl(AktVereinsnummer));
     QString zugangstext = v.Pas_Entschl_KS(festerText(Festwert::SV_Zugangstext));
     QString passwort = v.S_Pass_Verschl(zugangstext, AktVereinsnummer);
     crypto::SecretWipe wipe(zugangstext, passwort);

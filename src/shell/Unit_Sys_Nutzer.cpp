@@ -3,6 +3,7 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "online/MyRestServer.h"
+#include "online/Unit_Server_Connection.h"
 #include "platform/ui/MessageService.h"
 #include "services/BusyWait.h"
 #include "services/FrameTitle.h"
@@ -318,8 +319,38 @@ bool serverAbweisungMelden()
     return true;
 }
 
+bool serverAbweisungMeldenUndSperreFreigeben(const QString& vereinsnummer)
+{
+    if (!ServerAbweisungGesammelt())
+        return false;
+    QString text = ServerAbweisungNehmen().text;
+    bool freigegeben = true;
+    if (OnlineModus == 1 && NurLesen == 2) {
+        // A server that does not answer the release either is part of the
+        // same message, not one of its own.
+        ServerAbweisungenSammeln still(true);
+        freigegeben = loginServer().ServerBlockierungFreigeben(vereinsnummer) == QLatin1String("in Ordnung");
+    }
+    if (!freigegeben)
+        text += QStringLiteral("\r\rDie Schreibrechte für diesen Mandanten konnten dabei nicht freigegeben werden: Sie "
+                               "bleiben bei diesem Arbeitsplatz, bis Sie sich hier das nächste Mal anmelden. Andernfalls "
+                               "kann der Administrator sie unter \"Nutzer und Passwörter\" zurücksetzen.");
+    ServerAbweisungNehmen();
+    NurLesen = 1;
+    OnlineModus = 2;
+    ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+    messages().showMessage(text);
+    return true;
+}
+
 QString noServerConnectionText()
 {
+    // A host that refuses or closes the connection is reached: its server
+    // does not answer, the internet access is not the cause.
+    if (LetzterServerAusfall() == ServerAusfall::ServerAntwortetNicht)
+        return QStringLiteral("Es konnte keine Verbindung zum Server hergestellt werden. ")
+            + ServerAusfallText(ServerAusfall::ServerAntwortetNicht)
+            + QStringLiteral(" Bitte versuchen Sie es später noch einmal.");
     return QStringLiteral("Es konnte keine Verbindung zum Server hergestellt werden. Bitte prüfen Sie Ihre "
                           "Internetverbindung und stellen Sie sicher, dass das Programm nicht durch eine Firewall am "
                           "Zugriff auf das Internet gehindert wird.");

@@ -254,3 +254,9 @@ QString noServerConnectionText();
 // (ServerAbweisungenSammeln): back to the start screen, and the server's own
 // text as the one message. False when there was none.
 bool serverAbweisungMelden();
+// The same once this workstation may hold the club's write lock (writing
+// online): the lock is given back where the server lets it, so that it
+// blocks no other writer meanwhile; where it does not, the same message says
+// that it stays here and how it ends. Back at the start screen the program
+// works offline until the next login.
+bool serverAbweisungMeldenUndSperreFreigeben(const QString& vereinsnummer);

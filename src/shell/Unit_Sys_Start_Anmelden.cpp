@@ -8,6 +8,7 @@
 #include "data/Unit_DataVar.h"
 #include "data/Unit_Jaehrlich_Allgemein.h"
 #include "online/MyRestServer.h"
+#include "online/Unit_Server_Connection.h"
 #include "platform/ui/MessageService.h"
 #include "services/Unit_Sys_Drucken_1.h"
 #include "services/Unit_Sys_Meldungen.h"
@@ -149,7 +150,12 @@ void TFrame_Sys_Start::Keine_Verbindung_Offline(const QString& vereinsnummer)
     if (!Frame_Sys_Nutzer->PaPruef_lokal(vereinsnummer, Edit_Start_Benutzername->text(),
                                          Edit_Start_Anwednungspasswort->text()))
         return;
-    if (ServerEingerichtet())
+    if (ServerEingerichtet() && LetzterServerAusfall() == ServerAusfall::ServerAntwortetNicht)
+        messages().showMessage(QStringLiteral("Hinweis: Es konnte keine Verbindung zum Server hergestellt werden. ")
+                               + ServerAusfallText(ServerAusfall::ServerAntwortetNicht)
+                               + QStringLiteral(" Insofern kann nicht geprüft werden, ob eine aktuellere Version des "
+                                                "Programmes vorliegt."));
+    else if (ServerEingerichtet())
         messages().showMessage(QStringLiteral(
             "Hinweis: Es konnte keine Verbindung zum Server hergestellt werden. Insofern kann nicht geprüft werden, ob "
             "eine aktuellere Version des Programmes vorliegt.\r\rBitte überprüfen Sie Ihre Internetverbindung oder "
@@ -163,12 +169,19 @@ void TFrame_Sys_Start::Keine_Verbindung_Offline(const QString& vereinsnummer)
 void TFrame_Sys_Start::Keine_Verbindung_Online(const QString& vereinsnummer)
 {
     namespace d = sys_start_anmelden_detail;
-    const auto antwort = messages().ask(
-        QStringLiteral("Es konnte keine Verbindung zum Server hergestellt werden. Bitte prüfen Sie Ihren "
-                       "Internetzugang.\r\rSollten Sie momentan keinen Internetzugang haben, können Sie im Lesezugriff "
-                       "auf den letzten lokalen Datenbestand zugreifen.\r\rMöchten Sie den lokalen Datenbestand "
-                       "verwenden?"),
-        MessageService::Kind::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    // A host that refuses or closes the connection is reached: its server
+    // does not answer, the internet access is not the cause.
+    const QString frage = LetzterServerAusfall() == ServerAusfall::ServerAntwortetNicht
+        ? QStringLiteral("Es konnte keine Verbindung zum Server hergestellt werden. ")
+            + ServerAusfallText(ServerAusfall::ServerAntwortetNicht)
+            + QStringLiteral("\r\rBis er wieder antwortet, können Sie im Lesezugriff auf den letzten lokalen "
+                             "Datenbestand zugreifen.\r\rMöchten Sie den lokalen Datenbestand verwenden?")
+        : QStringLiteral("Es konnte keine Verbindung zum Server hergestellt werden. Bitte prüfen Sie Ihren "
+                         "Internetzugang.\r\rSollten Sie momentan keinen Internetzugang haben, können Sie im "
+                         "Lesezugriff auf den letzten lokalen Datenbestand zugreifen.\r\rMöchten Sie den lokalen "
+                         "Datenbestand verwenden?");
+    const auto antwort =
+        messages().ask(frage, MessageService::Kind::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     if (antwort != QMessageBox::Yes)
         return;
     // The local copy holds the server's users, the administrator among them,
@@ -248,25 +261,10 @@ void TFrame_Sys_Start::Serverdaten_Laden(const QString& vereinsnummer)
         openYearChooser(vereinsnummer);
         return;
     }
-    if (!ServerAbweisungGesammelt()) {
+    // A server that turned the download away or stopped answering: back to
+    // the start screen with one message, the lock given back where it can be.
+    if (!serverAbweisungMeldenUndSperreFreigeben(vereinsnummer))
         Form_DataCon->CallSubroutine(100);
-        return;
-    }
-    // Back to the start screen; the lock this login took is given back where
-    // the server lets it, so that it blocks no other writer meanwhile. Where
-    // it does not, the same message says who still holds it and how it ends.
-    const ServerAbweisung abweisung = ServerAbweisungNehmen();
-    QString text = abweisung.text;
-    if (OnlineModus == 1 && NurLesen == 2
-        && loginServer().ServerBlockierungFreigeben(vereinsnummer) != QLatin1String("in Ordnung"))
-        text += QStringLiteral("\r\rDie Schreibrechte für diesen Mandanten konnten dabei nicht freigegeben werden: Sie "
-                               "bleiben bei diesem Arbeitsplatz, bis Sie sich hier das nächste Mal anmelden. Andernfalls "
-                               "kann der Administrator sie unter \"Nutzer und Passwörter\" zurücksetzen.");
-    ServerAbweisungNehmen();
-    NurLesen = 1;
-    OnlineModus = 2;
-    ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
-    messages().showMessage(text);
 }
 
 void TFrame_Sys_Start::Schreibrechte_Belegt(const QString& vereinsnummer, const QString& antwort)
@@ -305,18 +303,32 @@ void TFrame_Sys_Start::Nachuebertragen_Und_Beenden(const QString& vereinsnummer)
         hochgeladen && loginServer().ServerBlockierungFreigeben(vereinsnummer) == QLatin1String("in Ordnung");
     if (freigegeben)
         UngesendetenAbschlussMerken(verein, false);
-    if (!freigegeben && serverAbweisungMelden()) {
+    // Whatever became of the resend is said before the program ends.
+    const QString bleiben = QStringLiteral(
+        "Ihre Änderungen konnten daher nicht auf den Server übertragen werden. Sie bleiben auf diesem Arbeitsplatz "
+        "gespeichert und werden bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz erneut übertragen.");
+    const QString nichtFrei = QStringLiteral(
+        "Ihre Änderungen wurden auf den Server übertragen. Die Schreibrechte konnten danach nicht freigegeben werden; "
+        "das geschieht bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz.");
+    if (!freigegeben && ServerAbweisungGesammelt()) {
         // The lock stays this workstation's: the next login uploads what is
         // left and gives it back.
         NurLesen = 1;
+        const QString text = ServerAbweisungNehmen().text;
+        ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+        messages().showMessage(text + QStringLiteral("\r\r") + (hochgeladen ? nichtFrei : bleiben));
         return;
     }
     if (!hochgeladen)
-        messages().showMessage(QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen Sie "
-                                              "den Vorgang (Code 9314)."));
+        messages().showMessage(QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten (Code 9314). ") + bleiben
+                               + QStringLiteral("\r\rDas Programm wird nun beendet."));
     else if (!freigegeben)
-        messages().showMessage(QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen "
-                                              "Sie den Vorgang (Code 9315)."));
+        messages().showMessage(QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten (Code 9315). ") + nichtFrei
+                               + QStringLiteral("\r\rDas Programm wird nun beendet."));
+    else
+        messages().showMessage(QStringLiteral("Die Übertragung an den Server ist abgeschlossen, die Schreibrechte sind "
+                                              "freigegeben.\r\rDas Programm wird nun beendet. Anschließend können Sie "
+                                              "es neu starten und mit Ihren aktuellen Daten arbeiten."));
     Form_DataCon->CallSubroutine(100);
 }
 

@@ -5,6 +5,7 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "data/Unit_Jaehrlich_Allgemein.h"
+#include "online/MyRestServer.h"
 #include "online/Unit_Server_Connection.h"
 #include "online/Unit_Sys_Update_Anmeld.h"
 #include "platform/AppError.h"
@@ -12,6 +13,7 @@
 #include "platform/text/Formats.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageService.h"
+#include "shell/Unit_Sys_Nutzer.h"
 
 #include <QHeaderView>
 #include <QRegularExpression>
@@ -243,12 +245,26 @@ void TFrame_Sys_Vereine_Verwalten::CB_BuchungsjahrWechseln_OKClick(QObject*)
         return;
     }
     const bool onlineSchreiben = OnlineModus == 1 && NurLesen == 2;
+    // A server that turns requests away for a while (once the waits it asked
+    // for are over) or stops answering during the download ends nothing: its
+    // words are said once and this workstation keeps what it holds.
+    ServerAbweisungenSammeln abweisungen;
+    const QString nummer = onlineSchreiben ? QString::number(Form_DataCon->GetVereinsNummer(id)) : QString();
     if (!BoProgrammstart && onlineSchreiben) {
-        const QString nummer = QString::number(Form_DataCon->GetVereinsNummer(AktVereinsstammID));
-        if (!Form_Sys_Update_Anmeld->OnlineSIcherungSpeichern()
-            || Form_Sys_Update_Anmeld->ServerBlockierungSetzen(nummer, QStringLiteral("0")) != QLatin1String("in Ordnung")
-            || !Form_Sys_Update_Anmeld->AlleDatenAktuelleStaendeVomServerHolen(nummer)) {
+        if (!Form_Sys_Update_Anmeld->OnlineSIcherungSpeichern()) {
+            // Its message said why; the open period stays open here, its
+            // write lock with it.
+            if (Form_Sys_Update_Anmeld->SicherungAbgewiesen()) {
+                Form_DataCon->CallSubroutine(1901);
+                return;
+            }
             Form_DataCon->CallSubroutine(100);
+            return;
+        }
+        if (Form_Sys_Update_Anmeld->ServerBlockierungSetzen(nummer, QStringLiteral("0")) != QLatin1String("in Ordnung")
+            || !Form_Sys_Update_Anmeld->AlleDatenAktuelleStaendeVomServerHolen(nummer)) {
+            if (!serverAbweisungMeldenUndSperreFreigeben(nummer))
+                Form_DataCon->CallSubroutine(100);
             return;
         }
     }
@@ -260,8 +276,11 @@ void TFrame_Sys_Vereine_Verwalten::CB_BuchungsjahrWechseln_OKClick(QObject*)
         ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
         return;
     }
-    if (onlineSchreiben)
-        Form_Sys_Update_Anmeld->VersionstandVonServerHolenUndLokalEintragen(QString::number(id));
+    // A period not taken for writing must not be written: its changes would
+    // reach the server with no one's save.
+    if (onlineSchreiben && !Form_Sys_Update_Anmeld->VersionstandVonServerHolenUndLokalEintragen(QString::number(id))
+        && serverAbweisungMeldenUndSperreFreigeben(nummer))
+        return;
     const Beschaeftigt beschaeftigt;
     ReferenzdatenAktualisieren();
     Form_DataCon->StatusFinanzKonto_nachtragen();

@@ -22,6 +22,7 @@
 #include <QSettings>
 #include <QTextStream>
 #include <csignal>
+#include <optional>
 #include <sys/types.h>
 
 namespace online_fixture_detail {
@@ -408,4 +409,107 @@ Einschub::Wann Einschub::post(int n)
 Einschub::Wann Einschub::naechste()
 {
     return [](const Request&) { return true; };
+}
+
+class Vorgabe::Abruf : public HttpFetcher {
+public:
+    HttpReply get(const QUrl& url, const Headers& kopf, int ms) override
+    {
+        Request r;
+        r.url = url;
+        r.headers = kopf;
+        r.timeoutMs = ms;
+        return send(r);
+    }
+    HttpReply send(const Request& r) override
+    {
+        bool sitzung = false;
+        for (const auto& [name, wert] : r.headers)
+            sitzung = sitzung || (name.compare("Pragma", Qt::CaseInsensitive) == 0 && wert.contains("dssession="));
+        QString was = QString::fromLatin1(r.method) + u' ' + r.url.path().section(u'/', -1);
+        if (!sitzung)
+            was += QStringLiteral(" ohne Sitzung");
+        gesehen << was;
+        for (qsizetype i = 0; i < antworten.size(); ++i)
+            if (antworten[i].first(r))
+                return antworten.takeAt(i).second;
+        if (!ab && abWann && abWann(r))
+            ab = abAntwort;
+        if (ab)
+            return *ab;
+        return echt->send(r);
+    }
+    void resetConnections() override { echt->resetConnections(); }
+
+    HttpFetcher* echt = nullptr;
+    QList<QPair<Wann, HttpReply>> antworten;
+    std::optional<HttpReply> ab;
+    Wann abWann;
+    HttpReply abAntwort;
+    QStringList gesehen;
+};
+
+Vorgabe::Vorgabe() : m_abruf(new Abruf)
+{
+    m_echt = setHttpFetcher(std::unique_ptr<HttpFetcher>(m_abruf));
+    m_abruf->echt = m_echt.get();
+}
+
+Vorgabe::~Vorgabe()
+{
+    setHttpFetcher(std::move(m_echt));
+}
+
+void Vorgabe::dazu(const Wann& wann, const HttpReply& antwort, int mal)
+{
+    for (int i = 0; i < mal; ++i)
+        m_abruf->antworten << qMakePair(wann, antwort);
+}
+
+void Vorgabe::abHier(const HttpReply& antwort)
+{
+    m_abruf->ab = antwort;
+}
+
+HttpReply Vorgabe::abweisung(int status, const QString& text, int sekunden)
+{
+    HttpReply r;
+    r.status = status;
+    r.failure = HttpFailure::Status;
+    r.error = QStringLiteral("HTTP-Status %1").arg(status);
+    r.body = server_protokoll::fehler(text);
+    if (sekunden >= 0)
+        r.headers << qMakePair(QByteArray("Retry-After"), QByteArray::number(sekunden));
+    return r;
+}
+
+HttpReply Vorgabe::weg()
+{
+    HttpReply r;
+    r.failure = HttpFailure::Refused;
+    r.error = QStringLiteral("Connection refused");
+    return r;
+}
+
+Vorgabe::Wann Vorgabe::verbindungstest()
+{
+    return [](const HttpFetcher::Request& r) { return r.url.path() == QLatin1String(server_protokoll::kPfadPlattform); };
+}
+
+Vorgabe::Wann Vorgabe::schreibt(const QString& tabelle)
+{
+    return [tabelle](const HttpFetcher::Request& r) {
+        return r.method == "POST" && r.body.contains("\"MEMTABLENAME\":\"" + tabelle.toUtf8() + '"');
+    };
+}
+
+void Vorgabe::abDa(const Wann& wann, const HttpReply& antwort)
+{
+    m_abruf->abWann = wann;
+    m_abruf->abAntwort = antwort;
+}
+
+QStringList Vorgabe::gesehen() const
+{
+    return m_abruf->gesehen;
 }

@@ -192,3 +192,44 @@ public:
 private:
     bool m_drin = false;
 };
+
+// Answers requests of the program in place of the server for as long as it
+// lives: each entry answers the first request from then on that its
+// condition names (a refusal for a while, a server that is gone); all other
+// requests go to the fetcher it replaced. It notes every request.
+class Vorgabe {
+public:
+    using Wann = Einschub::Wann;
+    Vorgabe();
+    ~Vorgabe();
+    Vorgabe(const Vorgabe&) = delete;
+    Vorgabe& operator=(const Vorgabe&) = delete;
+
+    // The answer to the next request the condition names; mal entries.
+    void dazu(const Wann& wann, const HttpReply& antwort, int mal = 1);
+    // Every request from now on is answered so (the server went away).
+    void abHier(const HttpReply& antwort);
+    // From the first request the condition names on (when no entry of dazu
+    // answers it), every request is answered so.
+    void abDa(const Wann& wann, const HttpReply& antwort);
+
+    // A refusal for a while: the status, the server's text and its
+    // Retry-After (none when negative).
+    static HttpReply abweisung(int status, const QString& text, int sekunden);
+    // The host refuses the connection.
+    static HttpReply weg();
+
+    // The program's connection test.
+    static Wann verbindungstest();
+    // The program's post of a memory table's changes.
+    static Wann schreibt(const QString& tabelle);
+
+    // "<method> <call>" of each request so far, with " ohne Sitzung" where it
+    // carried no session.
+    QStringList gesehen() const;
+
+private:
+    class Abruf;
+    Abruf* m_abruf;
+    std::unique_ptr<HttpFetcher> m_echt;
+};

@@ -30,6 +30,8 @@
 //   perioden                          local period ids and their server versions
 //   abbild                            rows and digest of each period table and the donors
 //   sperre <nr>                       who holds the lock
+//   fehlanmeldungen <nr> <n>          n logins of the club with a wrong access password, each on a
+//                                     connection of its own (no session): OK <the statuses>
 //   loeschen <period>                 the period deleted on the server
 //   zuruecksetzen <nr> <admin pw>     the administrator's reset of the lock
 //   schliessen                        the main window's close (backup and save)
@@ -41,16 +43,23 @@
 // With KVR_ARBEITSPLATZ_BILDER naming a folder, the window is kept there as a
 // picture after each command, named by its first word (and the reset's panel
 // before its OK), in the program's font, at the size KVR_ARBEITSPLATZ_GROESSE
-// gives ("1280x800").
+// gives ("1280x800"), and at each of the program's waits as well (named
+// "warten"). With KVR_ARBEITSPLATZ_WARTEN=echt the program's waits take their
+// time (else they are only noted), as when a person watches a server's
+// refusals being waited out.
 
 #include "OnlineFixture.h"
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "data/Unit_Jaehrlich_Allgemein.h"
+#include "online/ServerProtokoll.h"
+#include "online/Unit_Server_Connection.h"
 #include "online/Unit_Sys_Datensicherung.h"
 #include "online/Unit_Sys_Update_Anmeld.h"
 #include "online/Unit_Verschl_XQ.h"
+#include "online/Unit_XQ_ServerCon.h"
+#include "platform/Seams.h"
 #include "platform/report/Report.h"
 #include "platform/sql/Database.h"
 #include "services/Unit_Sys_Drucken_1.h"
@@ -70,6 +79,7 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 #include <iostream>
 #include <string>
 
@@ -179,6 +189,8 @@ public:
         if (b == QLatin1String("sperre")) {
             return QStringLiteral("OK ") + Form_Sys_Update_Anmeld->ServerBlockierungPruefen(a.value(1)).replace(u'\t', u'/');
         }
+        if (b == QLatin1String("fehlanmeldungen"))
+            return fehlanmeldungen(a.value(1), a.value(2).toInt());
         if (b == QLatin1String("loeschen"))
             return ergebnis(Form_Sys_Update_Anmeld->PeriodeAufServerLoeschen(a.value(1)));
         if (b == QLatin1String("abbild"))
@@ -300,6 +312,27 @@ private:
         TForm_Sys_Update_Anmeld& f = *Form_Sys_Update_Anmeld;
         return ergebnis(f.ServerStatusWartenSetzen(nummer)
                         && f.BuchungsdatenAufServerSchreiben(QString::number(AktVereinsstammID)));
+    }
+
+    // As anyone who knows the club's number could send them.
+    QString fehlanmeldungen(const QString& nummer, int anzahl)
+    {
+        const QString vorher = AktVereinsnummer;
+        AktVereinsnummer = nummer;
+        Form_XQ_ServerCon->ServerZugangEinrichten(1);
+        AktVereinsnummer = vorher;
+        QStringList status;
+        for (int i = 0; i < anzahl; ++i) {
+            TDSRestConnection c = DServer->RestServer().getRestCon();
+            c.SessionID.clear();
+            c.Password = QStringLiteral("falsch");
+            c.WartenAufServer = false;
+            c.ResetHttp();
+            status << QString::number(c.Execute("GET", server_protokoll::kPfadPlattform).status);
+        }
+        DServer->RestServer().getRestCon().ResetHttp();
+        ServerAbweisungNehmen();
+        return QStringLiteral("OK ") + status.join(u',');
     }
 
     QString sichern(const QString& name)
@@ -509,6 +542,16 @@ int main(int argc, char* argv[])
     Form_DataCon->VorlageUebernommen = true;
     ReferenzdatenAktualisieren();
     AktVereinsstammID = 0;
+
+    const auto notiert = seams().wait;
+    const bool echt = qEnvironmentVariable("KVR_ARBEITSPLATZ_WARTEN") == QLatin1String("echt");
+    seams().wait = [notiert, echt, bilder](int ms) {
+        if (bilder)
+            bild(QStringLiteral("warten"));
+        notiert(ms);
+        if (echt)
+            QThread::msleep(static_cast<unsigned long>(ms));
+    };
 
     Arbeitsplatz platz(env);
     std::string zeile;

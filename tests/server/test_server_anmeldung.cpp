@@ -20,6 +20,7 @@
 #include "platform/AppError.h"
 #include "platform/crypto/PasswordHash.h"
 #include "platform/sql/Database.h"
+#include "services/Unit_Sys_Meldungen.h"
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Menu.h"
 #include "shell/Unit_Sys_Start.h"
@@ -38,6 +39,8 @@ const QString kSchluessel = QStringLiteral("Abcde2345Fghij6789Kx");
 const QString kAdmin = QStringLiteral("Adm!n-Passwort42");
 const QString kPasswort = QStringLiteral("Kasse-2024!");
 const QString kFalsch = QStringLiteral("Der Nutzername oder das Passwort ist nicht korrekt.");
+const QString steht =
+    QStringLiteral("Die Datenbank des Servers antwortet gerade nicht. Bitte versuchen Sie es in einigen Minuten erneut.");
 
 class AnmeldungAmServer : public ShellTest {
 protected:
@@ -135,6 +138,81 @@ protected:
         Frame_Sys_Start->Edit_Start_Anwednungspasswort->setText(passwort);
         Frame_Sys_Start->CornerButton_Start_Verein_laden->click();
     }
+    // Who holds the club's write lock on the server ("NULL": nobody).
+    QString sperrhalter()
+    {
+        const PgErgebnis e = server.verbinden()->abfrage(
+            QStringLiteral("select coalesce(write_nutzer, 'NULL') from online_vereine_xq where vereinsnummer = $1"),
+            {verein});
+        return e.zeilen() == 1 ? e.wert(0, 0).toString() : QString();
+    }
+    QStringList statusliste() const { return Frame_Sys_Meldungen->Memo_Verarbeitungsstatus->lines(); }
+    // What the program showed at each of its waits from now on: the panel
+    // over the window and the last two lines of the status list.
+    struct Warten {
+        int ms;
+        QWidget* panel;
+        QString grund;
+        QString zeile;
+    };
+    QList<Warten> gewartet;
+    void wartenBeobachten()
+    {
+        gewartet.clear();
+        env->waits.clear();
+        const auto alt = seams().wait;
+        seams().wait = [this, alt](int ms) {
+            const QStringList l = statusliste();
+            gewartet << Warten{ms, overlayPanel(), l.value(l.size() - 2), l.value(l.size() - 1)};
+            alt(ms);
+        };
+    }
+    // The waits the server asked for, as "ms grund / zeile", each with the
+    // status list over the window.
+    QStringList serverWarten()
+    {
+        QStringList l;
+        for (const Warten& w : std::as_const(gewartet))
+            if (w.zeile.startsWith(QLatin1String("Das Programm wartet"))) {
+                EXPECT_EQ(w.panel, Frame_Sys_Meldungen->Rect_Verarbeitungsstatus) << w.zeile.toStdString();
+                l << QStringLiteral("%1 %2 / %3").arg(w.ms).arg(w.grund, w.zeile);
+            }
+        return l;
+    }
+    // The period chosen in the year chooser, "OK".
+    void jahrWaehlen()
+    {
+        TStringGrid* g = Frame_Sys_Vereine_Verwalten->StringGridPerioden;
+        for (int z = 0; z < g->rowCount(); ++z)
+            if (g->cells(2, z) == QString::number(periode))
+                g->selectRow(z);
+        Frame_Sys_Vereine_Verwalten->CB_BuchungsjahrWechseln_OKClick(nullptr);
+    }
+    // The club's local data: its period's accounts and bookings, its donors
+    // and the version marks.
+    QString abbild()
+    {
+        QStringList teile;
+        for (const QString& sql :
+             {QStringLiteral("select ktonummer, ktobezeichnung from ktoplan where vereinsstamm_id = ? order by 1"),
+              QStringLiteral("select * from buchungen where vereinsstamm_id = ? order by id"),
+              QStringLiteral("select server_version, version_datum from vereinsstamm where id = ?")}) {
+            Dataset q(env->db());
+            q.setSql(sql);
+            q.setParams({periode});
+            q.open();
+            for (; !q.eof(); q.next())
+                for (int c = 0; c < q.fieldCount(); ++c)
+                    teile << q.field(c).toString();
+        }
+        teile << env->db()
+                     .scalar(QStringLiteral("select group_concat(nachname) from spender where vereinsnummer = ?"), {verein})
+                     .toString()
+              << env->db()
+                     .scalar(QStringLiteral("select version_spender from vereine where vereinsnummer = ?"), {verein})
+                     .toString();
+        return teile.join(u'|');
+    }
     bool amStartbildschirm() const { return overlayPanel() == Frame_Sys_Start->Rectangle_Background; }
     bool imJahresauswahl() const { return overlayPanel() == Frame_Sys_Vereine_Verwalten->Rect_Jahre_wechseln; }
     QStringList& meldungen() { return env->messages().messagesShown; }
@@ -189,44 +267,66 @@ TEST_F(AnmeldungAmServer, EinAltesVerschluesseltesPasswortWirdBeimAnmeldenZumHas
     EXPECT_FALSE(codes.contains(100));
 }
 
-TEST_F(AnmeldungAmServer, EineStehendeDatenbankGibtDenTextDesServersUndDasProgrammBleibtAmStart)
+// The database stops answering during a login: the program waits as the
+// server says, shows that it waits and tries again, and the login goes
+// through. Where the server still turns it away after the repetitions, its
+// words, and the program stays at the start screen; the save at the end
+// says so with what becomes of the changes, and keeps the write lock.
+TEST_F(AnmeldungAmServer, EineStehendeDatenbankWirdAbgewartetSonstGibtEsDenTextDesServers)
 {
     vereinOnline();
     servernutzer(QStringLiteral("Erika Kasse"), crypto::passwordHash(kPasswort, 1000));
     // The server holds its database connections from a first login.
     ASSERT_EQ(ServerAnmeldungPruefen(), 200);
+    wartenBeobachten();
     {
         Angehalten halt(server, m_name);
         ASSERT_GE(halt.anzahl(), 1);
         anmelden(QStringLiteral("Erika Kasse"), kPasswort);
     }
-    EXPECT_EQ(meldungen(), QStringList{QStringLiteral("Die Datenbank des Servers antwortet gerade nicht. Bitte versuchen "
-                                                      "Sie es in einigen Minuten erneut.")});
+    EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'|').toStdString();
+    EXPECT_TRUE(imJahresauswahl());
+    EXPECT_EQ(NurLesen, 2);
+    const QStringList warten = serverWarten();
+    ASSERT_FALSE(warten.isEmpty());
+    EXPECT_TRUE(warten[0].contains(steht)) << warten.join(u'|').toStdString();
+    EXPECT_FALSE(codes.contains(100));
+
+    ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+    ASSERT_EQ(Form_Sys_Update_Anmeld->ServerBlockierungFreigeben(nummer), QStringLiteral("in Ordnung"));
+    meldungen().clear();
+    {
+        Vorgabe v;
+        v.dazu(Vorgabe::verbindungstest(), Vorgabe::abweisung(503, steht, 1), 6);
+        anmelden(QStringLiteral("Erika Kasse"), kPasswort);
+    }
+    EXPECT_EQ(meldungen(), QStringList{steht});
     EXPECT_TRUE(amStartbildschirm());
     EXPECT_FALSE(codes.contains(100));
     EXPECT_EQ(FehlversuchePasswort, 0);
     EXPECT_EQ(NurLesen, 1);
 
-    // Once the database answers again, the same login goes through.
+    // Once the server serves again, the same login goes through.
     meldungen().clear();
     anmelden(QStringLiteral("Erika Kasse"), kPasswort);
     EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'|').toStdString();
     EXPECT_TRUE(imJahresauswahl());
     EXPECT_EQ(NurLesen, 2);
 
-    // The save at the end meets the same: the server's words and what
-    // becomes of the changes, in one message.
     AktVereinsstammID = periode;
     meldungen().clear();
     {
-        Angehalten halt(server, m_name);
+        Vorgabe v;
+        v.dazu(Vorgabe::verbindungstest(), Vorgabe::abweisung(503, steht, 1), 6);
         EXPECT_FALSE(Form_Sys_Update_Anmeld->OnlineSIcherungSpeichern());
     }
-    EXPECT_EQ(meldungen(), QStringList{QStringLiteral(
-                               "Die Datenbank des Servers antwortet gerade nicht. Bitte versuchen Sie es in einigen "
-                               "Minuten erneut.\r\rIhre Änderungen konnten daher nicht auf den Server übertragen "
-                               "werden. Die Daten bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer "
-                               "nächsten Anmeldung an diesem Arbeitsplatz auf den Server übertragen.")});
+    EXPECT_EQ(meldungen(), QStringList{steht
+                                       + QStringLiteral("\r\rIhre Änderungen konnten daher nicht auf den Server "
+                                                        "übertragen werden. Die Daten bleiben auf diesem Arbeitsplatz "
+                                                        "gespeichert und werden bei Ihrer nächsten Anmeldung an diesem "
+                                                        "Arbeitsplatz auf den Server übertragen.")});
+    EXPECT_TRUE(Form_Sys_Update_Anmeld->SicherungAbgewiesen());
+    EXPECT_EQ(sperrhalter(), QStringLiteral("Erika Kasse"));
     EXPECT_FALSE(codes.contains(100));
 }
 
@@ -239,8 +339,10 @@ TEST_F(AnmeldungAmServer, EineStehendeDatenbankGibtDenTextDesServersUndDasProgra
 // ends.
 TEST_F(AnmeldungAmServer, EineAbweisungBeimLadenSagtObDieSchreibrechteFreiWurden)
 {
-    const QString steht = QStringLiteral("Die Datenbank des Servers antwortet gerade nicht. Bitte versuchen Sie es in "
-                                         "einigen Minuten erneut.");
+    // Nothing is taken over from a download that did not come.
+    const QString geladen = QStringLiteral("Die Daten konnten nicht vollständig vom Server geladen werden.\r\r") + steht
+        + QStringLiteral("\r\rEs wurde daher nichts vom Server übernommen: Die Daten dieses Arbeitsplatzes sind "
+                         "unverändert. Beim nächsten Abgleich mit dem Server werden sie erneut geladen.");
     const QString bleibt = QStringLiteral("\r\rDie Schreibrechte für diesen Mandanten konnten dabei nicht freigegeben "
                                           "werden: Sie bleiben bei diesem Arbeitsplatz, bis Sie sich hier das nächste "
                                           "Mal anmelden. Andernfalls kann der Administrator sie unter \"Nutzer und "
@@ -253,9 +355,11 @@ TEST_F(AnmeldungAmServer, EineAbweisungBeimLadenSagtObDieSchreibrechteFreiWurden
         QString meldung;
         QString halter;
     } faelle[] = {
-        {"the database answers again", false, steht, QStringLiteral("NULL")},
-        {"the database does not answer the release either", true, steht + bleibt, QStringLiteral("Erika Kasse")},
+        {"the database answers again", false, geladen, QStringLiteral("NULL")},
+        {"the database does not answer the release either", true, geladen + bleibt, QStringLiteral("Erika Kasse")},
     };
+    // As once the program's waits and repetitions are over.
+    DServer->RestServer().getRestCon().WartenAufServer = false;
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.fall);
         meldungen().clear();
@@ -282,38 +386,253 @@ TEST_F(AnmeldungAmServer, EineAbweisungBeimLadenSagtObDieSchreibrechteFreiWurden
         EXPECT_TRUE(amStartbildschirm());
         EXPECT_FALSE(codes.contains(100));
         EXPECT_EQ(NurLesen, 1);
-        const PgErgebnis sperre = server.verbinden()->abfrage(
-            QStringLiteral("select coalesce(write_nutzer, 'NULL') from online_vereine_xq where vereinsnummer = $1"),
-            {verein});
-        ASSERT_EQ(sperre.zeilen(), 1);
-        EXPECT_EQ(sperre.wert(0, 0).toString(), f.halter);
+        EXPECT_EQ(sperrhalter(), f.halter);
     }
 }
 
-TEST_F(AnmeldungAmServer, GebremsteAnmeldungenGebenDenTextDesServersUndDasProgrammBleibtAmStart)
+// Wrong logins for the club flood the server from this very address, so
+// that a new login is slowed down. The workstation that holds a session
+// goes on working with it: it chooses its year and changes the period
+// without a new login, and the server's refusals for a while on its way
+// (503, 429) are waited out as they say, shown, and tried again.
+TEST_F(AnmeldungAmServer, EinArbeitsplatzMitSitzungArbeitetWaehrendFalscherAnmeldungenWeiter)
 {
     vereinOnline();
     servernutzer(QStringLiteral("Erika Kasse"), crypto::passwordHash(kPasswort, 1000));
-    // Logins of the club with a wrong access password, until the wait that
-    // they earn outlasts the server's delay of its answer (5 s).
-    Form_XQ_ServerCon->ServerZugangEinrichten(1);
-    TDSRestConnection& c = DServer->RestServer().getRestCon();
-    const QString richtig = c.Password;
-    c.Password = QStringLiteral("falsch");
+    anmelden(QStringLiteral("Erika Kasse"), kPasswort);
+    ASSERT_TRUE(imJahresauswahl()) << meldungen().join(u'|').toStdString();
+
+    // The flood: logins with a wrong password, each without a session,
+    // until the server slows them down; a new login with the right one is
+    // then turned away as well.
+    TDSRestConnection fremd = DServer->RestServer().getRestCon();
+    fremd.SessionID.clear();
+    fremd.WartenAufServer = false;
+    const QString richtig = fremd.Password;
+    fremd.Password = QStringLiteral("falsch");
     QList<int> status;
     for (int i = 0; i < 12 && status.count(401) < 6; ++i)
-        status << c.Execute("GET", server_protokoll::kPfadPlattform).status;
-    c.Password = richtig;
+        status << fremd.Execute("GET", server_protokoll::kPfadPlattform).status;
     ASSERT_EQ(status.count(401), 6) << status.size();
+    fremd.Password = richtig;
+    fremd.SessionID.clear();
+    EXPECT_EQ(fremd.Execute("GET", server_protokoll::kPfadPlattform).status, 429);
+    ServerAbweisungNehmen();
 
-    anmelden(QStringLiteral("Erika Kasse"), kPasswort);
-    ASSERT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
-    EXPECT_TRUE(meldungen()[0].startsWith(QStringLiteral("Zu viele fehlgeschlagene Anmeldungen. Bitte versuchen Sie es "
-                                                         "in ")))
-        << meldungen()[0].toStdString();
-    EXPECT_TRUE(amStartbildschirm());
+    const QString gebremst =
+        QStringLiteral("Zu viele fehlgeschlagene Anmeldungen. Bitte versuchen Sie es in 4 Sekunden erneut.");
+    wartenBeobachten();
+    Vorgabe v;
+    v.dazu(Vorgabe::verbindungstest(), Vorgabe::abweisung(429, gebremst, 4));
+    v.dazu(Einschub::liest(QStringLiteral("online_vereine_xq")), Vorgabe::abweisung(503, steht, 7));
+    jahrWaehlen();
+    EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'|').toStdString();
+    EXPECT_EQ(AktVereinsstammID, periode);
+    EXPECT_EQ(NurLesen, 2);
+    EXPECT_EQ(sperrhalter(), QStringLiteral("Erika Kasse"));
+    EXPECT_EQ(serverWarten(),
+              (QStringList{QStringLiteral("4000 ") + gebremst
+                               + QStringLiteral(" / Das Programm wartet 4 Sekunden auf den Server und versucht es dann "
+                                                "erneut..."),
+                           QStringLiteral("7000 ") + steht
+                               + QStringLiteral(" / Das Programm wartet 7 Sekunden auf den Server und versucht es dann "
+                                                "erneut...")}));
+    // The status list made way again: the period is open with its menu.
+    EXPECT_EQ(overlayPanel(), Frame_Menu->Rec_Base_Menu);
+
+    // The change of period saves, takes the lock anew and downloads, all in
+    // the same session.
+    env->db().exec(QStringLiteral("update ktoplan set ktobezeichnung = 'Kasse nach der Flut' where vereinsstamm_id = ? "
+                                  "and ktonummer = 1790"),
+                   {periode});
+    Frame_Sys_Vereine_Verwalten->CB_wechselnClick(nullptr);
+    jahrWaehlen();
+    EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'|').toStdString();
+    EXPECT_EQ(AktVereinsstammID, periode);
+    EXPECT_EQ(sperrhalter(), QStringLiteral("Erika Kasse"));
     EXPECT_FALSE(codes.contains(100));
-    EXPECT_EQ(FehlversuchePasswort, 0);
+    EXPECT_FALSE(v.gesehen().join(u'|').contains(QStringLiteral("ohne Sitzung"))) << v.gesehen().join(u'|').toStdString();
+    EXPECT_GT(v.gesehen().size(), 10);
+}
+
+// A new login (no session yet) that the server slows down, and a read it
+// turns away: the login waits each time as the answer says, shows it in the
+// status list, and goes through.
+TEST_F(AnmeldungAmServer, EineGebremsteAnmeldungWartetWieDerServerSagtUndKommtHinein)
+{
+    vereinOnline();
+    servernutzer(QStringLiteral("Erika Kasse"), crypto::passwordHash(kPasswort, 1000));
+    DServer->RestServer().getRestCon().SessionID.clear();
+    const QString gebremst =
+        QStringLiteral("Zu viele fehlgeschlagene Anmeldungen. Bitte versuchen Sie es in 8 Sekunden erneut.");
+    wartenBeobachten();
+    {
+        Vorgabe v;
+        v.dazu(Vorgabe::verbindungstest(), Vorgabe::abweisung(429, gebremst, 8));
+        v.dazu(Einschub::liest(QStringLiteral("online_nutzer_xq")), Vorgabe::abweisung(503, steht, 25));
+        anmelden(QStringLiteral("Erika Kasse"), kPasswort);
+    }
+    EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'|').toStdString();
+    EXPECT_TRUE(imJahresauswahl());
+    EXPECT_EQ(NurLesen, 2);
+    EXPECT_EQ(sperrhalter(), QStringLiteral("Erika Kasse"));
+    // A long wait is counted down; the lock's own pause of three seconds
+    // comes after.
+    const QString zeile = QStringLiteral("Das Programm wartet %1 auf den Server und versucht es dann erneut...");
+    EXPECT_EQ(serverWarten(),
+              (QStringList{QStringLiteral("8000 ") + gebremst + QStringLiteral(" / ") + zeile.arg("8 Sekunden"),
+                           QStringLiteral("10000 ") + steht + QStringLiteral(" / ") + zeile.arg("25 Sekunden"),
+                           QStringLiteral("10000 ") + zeile.arg("25 Sekunden") + QStringLiteral(" / ")
+                               + zeile.arg("noch 15 Sekunden"),
+                           QStringLiteral("5000 ") + zeile.arg("noch 15 Sekunden") + QStringLiteral(" / ")
+                               + zeile.arg("noch 5 Sekunden")}));
+    EXPECT_EQ(env->waits, (QList<int>{8000, 10000, 10000, 5000, 3000}));
+    EXPECT_FALSE(codes.contains(100));
+}
+
+// The save at a change of period that the server turns away: busy past the
+// program's repetitions, or stopping (its own words, then nobody answers).
+// The program says why and that the changes stay here, and goes on in the
+// open period with its write lock. The next login waits out the transfer
+// left unfinished, sends the changes again and says that it did, before
+// the program ends.
+TEST_F(AnmeldungAmServer, EinAbgewiesenesSpeichernBeimWechselBehaeltPeriodeUndSchreibrechte)
+{
+    const QString voll =
+        QStringLiteral("Der Server ist gerade ausgelastet. Bitte versuchen Sie es in einigen Minuten erneut.");
+    const QString beendet = QStringLiteral("Der Server wird gerade beendet (Wartung). Es wurde nichts gespeichert.");
+    const QString bleiben = QStringLiteral(
+        "\r\rIhre Änderungen konnten daher nicht auf den Server übertragen werden. Die Daten bleiben auf diesem "
+        "Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz auf den Server "
+        "übertragen.");
+    const struct {
+        const char* fall;
+        bool stopp;
+        QString meldung;
+    } faelle[] = {
+        {"busy past the repetitions", false, voll + bleiben},
+        {"the server stops", true, beendet + bleiben},
+    };
+    vereinOnline();
+    servernutzer(QStringLiteral("Erika Kasse"), crypto::passwordHash(kPasswort, 1000));
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+        anmelden(QStringLiteral("Erika Kasse"), kPasswort);
+        ASSERT_TRUE(imJahresauswahl()) << meldungen().join(u'|').toStdString();
+        jahrWaehlen();
+        ASSERT_EQ(AktVereinsstammID, periode);
+        const QString name = QStringLiteral("Kasse %1").arg(f.stopp ? 2 : 1);
+        env->db().exec(QStringLiteral("update ktoplan set ktobezeichnung = ? where vereinsstamm_id = ? and ktonummer "
+                                      "= 1790"),
+                       {name, periode});
+        meldungen().clear();
+        codes.clear();
+        {
+            Vorgabe v;
+            if (f.stopp) {
+                v.dazu(Vorgabe::schreibt(QStringLiteral("mtonline_datenbestand_xq")),
+                       Vorgabe::abweisung(503, beendet, 1));
+                v.abDa(Vorgabe::schreibt(QStringLiteral("mtonline_datenbestand_xq")), Vorgabe::weg());
+            } else {
+                v.dazu(Vorgabe::schreibt(QStringLiteral("mtonline_datenbestand_xq")), Vorgabe::abweisung(503, voll, 1),
+                       6);
+            }
+            Frame_Sys_Vereine_Verwalten->CB_wechselnClick(nullptr);
+            jahrWaehlen();
+        }
+        EXPECT_EQ(meldungen(), QStringList{f.meldung});
+        EXPECT_FALSE(codes.contains(100));
+        EXPECT_TRUE(codes.contains(1901));
+        EXPECT_EQ(AktVereinsstammID, periode);
+        EXPECT_EQ(NurLesen, 2);
+        EXPECT_EQ(sperrhalter(), QStringLiteral("Erika Kasse"));
+
+        // The next login here: the countdown of the transfer left behind,
+        // the resend, and its result before the end.
+        ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+        meldungen().clear();
+        codes.clear();
+        env->waits.clear();
+        anmelden(QStringLiteral("Erika Kasse"), kPasswort);
+        EXPECT_EQ(env->waits.count(9000), 11);
+        ASSERT_EQ(meldungen().size(), 2) << meldungen().join(u'|').toStdString();
+        EXPECT_TRUE(meldungen()[0].startsWith(QStringLiteral("Beim Beenden des Programms am "))) << meldungen()[0].toStdString();
+        EXPECT_EQ(meldungen()[1], QStringLiteral("Die Übertragung an den Server ist abgeschlossen, die Schreibrechte "
+                                                 "sind freigegeben.\r\rDas Programm wird nun beendet. Anschließend "
+                                                 "können Sie es neu starten und mit Ihren aktuellen Daten arbeiten."));
+        EXPECT_TRUE(codes.contains(100));
+        EXPECT_EQ(sperrhalter(), QStringLiteral("NULL"));
+        const PgErgebnis e = server.verbinden()->abfrage(
+            QStringLiteral("select version_nummer from online_registrierung_xq where vereinsnummer = $1 and vereinsstamm "
+                           "= $2"),
+            {verein, periode});
+        ASSERT_EQ(e.zeilen(), 1);
+        EXPECT_EQ(env->db().scalar(QStringLiteral("select server_version from vereinsstamm where id = ?"), {periode})
+                      .toLongLong(),
+                  e.wert(0, 0).toLongLong());
+    }
+}
+
+// The server stops while a login downloads the club's data: one message
+// names the cause and that nothing was taken over, the local data stay as
+// they were, and the program stays at the start screen.
+TEST_F(AnmeldungAmServer, EinAbgebrochenesHerunterladenLaesstDieDatenWieSieWaren)
+{
+    const QString beendet = QStringLiteral("Der Server wird gerade beendet (Wartung). Es wurde nichts gespeichert.");
+    const QString nichts = QStringLiteral("\r\rEs wurde daher nichts vom Server übernommen: Die Daten dieses "
+                                          "Arbeitsplatzes sind unverändert. Beim nächsten Abgleich mit dem Server "
+                                          "werden sie erneut geladen.");
+    const QString bleibt = QStringLiteral("\r\rDie Schreibrechte für diesen Mandanten konnten dabei nicht freigegeben "
+                                          "werden: Sie bleiben bei diesem Arbeitsplatz, bis Sie sich hier das nächste "
+                                          "Mal anmelden. Andernfalls kann der Administrator sie unter \"Nutzer und "
+                                          "Passwörter\" zurücksetzen.");
+    const QString kopf = QStringLiteral("Die Daten konnten nicht vollständig vom Server geladen werden.\r\r");
+    const struct {
+        const char* fall;
+        bool stopp;
+        QString meldung;
+    } faelle[] = {
+        {"nobody answers any more", false,
+         kopf + QStringLiteral("Der Server antwortet nicht. Möglicherweise wird er gerade beendet, neu gestartet oder "
+                               "gewartet.")
+             + nichts + bleibt},
+        {"the server says it stops", true, kopf + beendet + nichts + bleibt},
+    };
+    vereinOnline();
+    servernutzer(QStringLiteral("Erika Kasse"), crypto::passwordHash(kPasswort, 1000));
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        // The server holds newer data than this workstation, which holds a
+        // change of its own.
+        env->db().exec(QStringLiteral("update vereinsstamm set server_version = 0 where id = ?"), {periode});
+        env->db().exec(QStringLiteral("update vereine set version_spender = 0 where vereinsnummer = ?"), {verein});
+        env->db().exec(QStringLiteral("update ktoplan set ktobezeichnung = 'Nur hier' where vereinsstamm_id = ? and "
+                                      "ktonummer = 1790"),
+                       {periode});
+        const QString vorher = abbild();
+        ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+        meldungen().clear();
+        codes.clear();
+        {
+            Vorgabe v;
+            const Vorgabe::Wann blob = Einschub::liest(QStringLiteral("online_datenbestand_xq"));
+            if (f.stopp)
+                v.dazu(blob, Vorgabe::abweisung(503, beendet, 1));
+            v.abDa(blob, Vorgabe::weg());
+            anmelden(QStringLiteral("Erika Kasse"), kPasswort);
+        }
+        EXPECT_EQ(meldungen(), QStringList{f.meldung});
+        EXPECT_TRUE(amStartbildschirm());
+        EXPECT_FALSE(codes.contains(100));
+        EXPECT_EQ(NurLesen, 1);
+        EXPECT_EQ(abbild(), vorher);
+        EXPECT_TRUE(QDir(env->dataFolder() + QStringLiteral("Backup"))
+                        .entryList({QStringLiteral("*_Abgleich*")}, QDir::Files)
+                        .isEmpty());
+        // The lock this login took stays here; the next login gives it back.
+        ASSERT_EQ(Form_Sys_Update_Anmeld->ServerBlockierungFreigeben(nummer), QStringLiteral("in Ordnung"));
+    }
 }
 
 TEST_F(AnmeldungAmServer, EineUnbekannteMandantennummerWirdBenanntUndDasProgrammBleibtOffen)

@@ -275,6 +275,9 @@ TEST_F(Belastung, EineStehendeDatenbankGibt503UndDerVerbindungstestGehtWeiter)
 {
     starten({QStringLiteral("[Dienst]"), QStringLiteral("Arbeiter=1"), QStringLiteral("Anmelde_Arbeiter=1"),
              QStringLiteral("[Datenbank]"), QStringLiteral("Zeitlimit_Sekunden=1")});
+    // The server's answer is what counts here: the program's own waits and
+    // repetitions would outlast the halt.
+    DServer->RestServer().getRestCon().WartenAufServer = false;
     MemTable m(QStringLiteral("mtonline_vereine_xq"));
     ASSERT_TRUE(sperreLesen(m)) << meldungen().join('|').toStdString();
     {

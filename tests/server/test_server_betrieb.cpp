@@ -199,7 +199,9 @@ TEST_F(Betrieb, EineAbwesendeDatenbankStehtEinmalImProtokollUndIhreRueckkehrAuch
 
     ASSERT_TRUE(cluster.anhalten()) << cluster.ausgabe().toStdString();
     // Each request is refused while the database is away; the log says
-    // once that it is away, not at every request.
+    // once that it is away, not at every request. (The program's own waits
+    // and repetitions are left out: the server's log is what counts here.)
+    DServer->RestServer().getRestCon().WartenAufServer = false;
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(sperreLesen(m));
     ASSERT_TRUE(cluster.starten()) << cluster.ausgabe().toStdString();

@@ -366,8 +366,10 @@ TEST_F(Daten, EinServerDerBeimSchliessenFehltGibtEineMeldungUndDieNaechsteAnmeld
     verbindungAuf(tot);
     env->messages().texts.clear();
     EXPECT_FALSE(f().OnlineSIcherungSpeichern());
+    // The host refuses the connection: its server does not answer.
     EXPECT_EQ(env->messages().texts,
-              QStringList{QStringLiteral("Der Server ist nicht erreichbar, daher konnten Ihre Änderungen nicht auf den "
+              QStringList{QStringLiteral("Der Server antwortet nicht (möglicherweise wird er gerade beendet, neu "
+                                         "gestartet oder gewartet), daher konnten Ihre Änderungen nicht auf den "
                                          "Server übertragen werden.\r\rDie Daten bleiben auf diesem Arbeitsplatz "
                                          "gespeichert und werden bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz "
                                          "auf den Server übertragen.")});
@@ -441,9 +443,10 @@ private:
 TEST_F(Daten, EinServerDerWaehrendDesSchliessensWegfaelltGibtGenauEineMeldung)
 {
     const QString nichtErreichbar = QStringLiteral(
-        "Der Server ist nicht erreichbar, daher konnten Ihre Änderungen nicht auf den Server übertragen werden.\r\rDie "
-        "Daten bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem "
-        "Arbeitsplatz auf den Server übertragen.");
+        "Der Server antwortet nicht (möglicherweise wird er gerade beendet, neu gestartet oder gewartet), daher "
+        "konnten Ihre Änderungen nicht auf den Server übertragen werden.\r\rDie Daten bleiben auf diesem "
+        "Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz auf den Server "
+        "übertragen.");
     const QString nichtFreigegeben = QStringLiteral(
         "Ihre Änderungen wurden auf den Server übertragen. Danach war der Server nicht mehr erreichbar, daher konnten "
         "die Schreibrechte nicht freigegeben werden; das geschieht bei Ihrer nächsten Anmeldung an diesem "

@@ -347,8 +347,12 @@ TEST_F(Verbindung, EinUnbekannterHostUndEinAbbruchHabenIhreTexte)
     } faelle[] = {
         {HttpFailure::HostNotFound, QStringLiteral("Die Verbindung zum Server ist fehlgeschlagen!\n\r"
                                                    "Bitte überprüfen Sie Ihre Internetverbindung")},
+        {HttpFailure::Unreachable, QStringLiteral("Die Verbindung zum Server ist fehlgeschlagen!\n\r"
+                                                  "Bitte überprüfen Sie Ihre Internetverbindung")},
+        // only https is spoken: a closed connection is a server that stops
         {HttpFailure::Closed, QStringLiteral("Der Server ist erreichbar, aber die Verbindung wurde unterbrochen.\n\r"
-                                             "Überprüfen Sie ob Sie HTTP/HTTPS richtig eingestellt haben")},
+                                             "Möglicherweise wird er gerade beendet oder gewartet. Bitte versuchen Sie "
+                                             "es später noch einmal")},
         {HttpFailure::Timeout, QStringLiteral("Die Verbindung zum Server ist fehlgeschlagen!\n\r12002: simuliert")},
     };
     Form_XQ_ServerCon->ServerZugangEinrichten(1);
@@ -467,3 +471,93 @@ TEST_F(Verbindung, OhneHostGibtEsKeinenServerUndKeineAnfrage)
 }
 
 } // namespace
+
+// ---- a server that turns requests away for a while
+
+namespace {
+
+const QString kVoll =
+    QStringLiteral("Der Server ist gerade ausgelastet. Bitte versuchen Sie es in einigen Minuten erneut.");
+const QString kGebremst =
+    QStringLiteral("Zu viele fehlgeschlagene Anmeldungen. Bitte versuchen Sie es in 8 Sekunden erneut.");
+
+QList<int> mal(int n, int ms)
+{
+    return QList<int>(n, ms);
+}
+
+} // namespace
+
+TEST_F(Transport, EinAbgewiesenerAufrufWartetWieVerlangtUndVersuchtEsErneut)
+{
+    MemTable m(QStringLiteral("mtonline_vereine_xq"));
+    ASSERT_TRUE(lesen(m, sperrAnweisung(nummer), kKS3)) << meldungen().join(u'|').toStdString();
+    const QByteArray sitzung = DServer->RestServer().getRestCon().SessionID;
+    const auto abw = &Vorgabe::abweisung;
+    const struct {
+        const char* wozu;
+        QList<HttpReply> antworten;   // before the server's own
+        bool gelesen;
+        QList<int> waits;
+        QStringList meldungen;
+    } faelle[] = {
+        {"429 with its wait", {abw(429, kGebremst, 8)}, true, {8000}, {}},
+        {"a long wait counted down", {abw(503, kVoll, 25)}, true, {10000, 10000, 5000}, {}},
+        {"503 naming no wait", {abw(503, kVoll, -1)}, true, {10000}, {}},
+        {"one after the other", {abw(503, kVoll, 2), abw(429, kGebremst, 3)}, true, {2000, 3000}, {}},
+        {"five repetitions at most", QList<HttpReply>(6, abw(503, kVoll, 1)), false, mal(5, 1000), {kVoll}},
+        {"five minutes of waits at most", {abw(429, kGebremst, 200), abw(429, kGebremst, 200)}, false,
+         mal(20, 10000), {kGebremst}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.wozu);
+        Vorgabe v;
+        for (const HttpReply& a : f.antworten)
+            v.dazu(Einschub::liest(QStringLiteral("online_vereine_xq")), a);
+        env->waits.clear();
+        env->messages().messagesShown.clear();
+        EXPECT_EQ(lesen(m, sperrAnweisung(nummer), kKS3), f.gelesen);
+        EXPECT_EQ(env->waits, f.waits);
+        EXPECT_EQ(meldungen(), f.meldungen);
+        // Its session was used all along and is kept.
+        EXPECT_EQ(DServer->RestServer().getRestCon().SessionID, sitzung);
+        EXPECT_FALSE(v.gesehen().join(u'|').contains(QStringLiteral("ohne Sitzung"))) << v.gesehen().join(u'|').toStdString();
+    }
+}
+
+TEST_F(Transport, EineAbweisungDesVerbindungstestsKostetDieSitzungNicht)
+{
+    ASSERT_TRUE(DServer->RestServer().Connected());
+    const QByteArray sitzung = DServer->RestServer().getRestCon().SessionID;
+    ASSERT_FALSE(sitzung.isEmpty());
+    {
+        Vorgabe v;
+        v.dazu(Vorgabe::verbindungstest(), Vorgabe::abweisung(503, kVoll, 1), 6);
+        EXPECT_FALSE(DServer->RestServer().Connected());
+        EXPECT_EQ(meldungen(), QStringList{kVoll});
+        EXPECT_EQ(v.gesehen().size(), 6);
+        EXPECT_FALSE(v.gesehen().join(u'|').contains(QStringLiteral("ohne Sitzung")));
+    }
+    EXPECT_EQ(DServer->RestServer().getRestCon().SessionID, sitzung);
+    EXPECT_TRUE(DServer->RestServer().Connected());
+    EXPECT_EQ(DServer->RestServer().getRestCon().SessionID, sitzung);
+}
+
+// The server stops: its refusal says so, and the repetition finds nobody.
+// The refusal's words are what the collecting step tells.
+TEST_F(Transport, NachDerAbweisungBeimBeendenBleibtDerTextDesServers)
+{
+    const QString beendet = QStringLiteral("Der Server wird gerade beendet. Es wurde nichts gespeichert.");
+    MemTable m(QStringLiteral("mtonline_vereine_xq"));
+    ServerAbweisungenSammeln sammeln(true);
+    Vorgabe v;
+    v.dazu(Einschub::liest(QStringLiteral("online_vereine_xq")), Vorgabe::abweisung(503, beendet, 2));
+    v.abDa(Einschub::liest(QStringLiteral("online_vereine_xq")), Vorgabe::weg());
+    EXPECT_FALSE(lesen(m, sperrAnweisung(nummer), kKS3));
+    EXPECT_EQ(env->waits, QList<int>{2000});
+    EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'|').toStdString();
+    const ServerAbweisung a = ServerAbweisungNehmen();
+    EXPECT_EQ(a.status, 503);
+    EXPECT_EQ(a.text, beendet);
+    EXPECT_EQ(a.ausfall, ServerAusfall::ServerAntwortetNicht);
+}

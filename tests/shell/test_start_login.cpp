@@ -27,6 +27,11 @@ const QString Hinweis = QStringLiteral(
     "aktuellere Version des Programmes vorliegt.\r\rBitte überprüfen Sie Ihre Internetverbindung oder stellen Sie "
     "sicher, dass das Programm von keiner Firewall blockiert wird, damit die Prüfung bei zukünftigen Programmstarts "
     "erfolgen kann.");
+// A server whose host refuses the connection is reached: it does not answer.
+const QString HinweisServer = QStringLiteral(
+    "Hinweis: Es konnte keine Verbindung zum Server hergestellt werden. Der Server antwortet nicht. Möglicherweise "
+    "wird er gerade beendet, neu gestartet oder gewartet. Insofern kann nicht geprüft werden, ob eine aktuellere "
+    "Version des Programmes vorliegt.");
 const QString Administrator = QStringLiteral(
     "Mit dem Nutzernamen Administrator können Sie sich nicht am Programm anmelden.\r\rDie Administratorkennung dient "
     "ausschließlich dazu, die Nutzer im Programm zu verwalten (Button \"Nutzer und Passwörter\").");
@@ -107,16 +112,18 @@ TEST_F(LokaleAnmeldungTest, ALocalUserGetsWriteRightsOnlyWithHisOwnPassword)
 
 TEST_F(LokaleAnmeldungTest, TheServerNoticeComesOnlyWithAServerSetUpAndAfterTheLogin)
 {
-    // Every request is refused, as by a server that is down or blocked.
+    // Every request fails without an answer: the host refuses the
+    // connection (a server that is down), or it cannot be found.
     struct Abweisend : HttpFetcher {
         HttpReply get(const QUrl& url, const Headers&, int) override
         {
             angefragt << url.host();
             HttpReply r;
-            r.failure = HttpFailure::Refused;
+            r.failure = fehler;
             return r;
         }
         QStringList angefragt;
+        HttpFailure fehler = HttpFailure::Refused;
     };
     auto abruf = std::make_unique<Abweisend>();
     Abweisend* gefragt = abruf.get();
@@ -129,17 +136,23 @@ TEST_F(LokaleAnmeldungTest, TheServerNoticeComesOnlyWithAServerSetUpAndAfterTheL
     const struct {
         const char* name;
         const char* host;
+        HttpFailure fehler;
         const char* passwort;
         QStringList meldungen;
         bool gefragt;
     } faelle[] = {
-        {"no server, wrong password", "", "falsch", {Falsch}, false},
-        {"no server, right password", "", "geheim-123", {}, false},
-        {"server out of reach, wrong password", "kvr.test", "falsch", {Falsch}, true},
-        {"server out of reach, right password", "kvr.test", "geheim-123", {Hinweis}, true},
+        {"no server, wrong password", "", HttpFailure::Refused, "falsch", {Falsch}, false},
+        {"no server, right password", "", HttpFailure::Refused, "geheim-123", {}, false},
+        {"server out of reach, wrong password", "kvr.test", HttpFailure::HostNotFound, "falsch", {Falsch}, true},
+        {"server out of reach, right password", "kvr.test", HttpFailure::HostNotFound, "geheim-123", {Hinweis}, true},
+        {"no route to the server", "kvr.test", HttpFailure::Unreachable, "geheim-123", {Hinweis}, true},
+        {"server does not answer, right password", "kvr.test", HttpFailure::Refused, "geheim-123", {HinweisServer},
+         true},
+        {"server closes the connection", "kvr.test", HttpFailure::Closed, "geheim-123", {HinweisServer}, true},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
+        gefragt->fehler = f.fehler;
         QFile ini(env->dataFolder() + Settings::fileName());
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ini.write(QByteArray("[Server]\nHost=") + f.host + "\n");

@@ -301,15 +301,23 @@ TEST_F(OnlineAnmeldungTest, AStaleLockOfThisUserIsUploadedAndReleasedAndTheProgr
         bool freigegeben;
         const char* abschlussDanach;
     };
-    const QString f9315 =
-        QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen Sie den Vorgang (Code 9315).");
-    const QString f9314 =
-        QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen Sie den Vorgang (Code 9314).");
+    // Whatever became of the resend is said before the program ends.
+    const QString f9315 = QStringLiteral(
+        "Bei der Verarbeitung ist ein Fehler aufgetreten (Code 9315). Ihre Änderungen wurden auf den Server "
+        "übertragen. Die Schreibrechte konnten danach nicht freigegeben werden; das geschieht bei Ihrer nächsten "
+        "Anmeldung an diesem Arbeitsplatz.\r\rDas Programm wird nun beendet.");
+    const QString f9314 = QStringLiteral(
+        "Bei der Verarbeitung ist ein Fehler aufgetreten (Code 9314). Ihre Änderungen konnten daher nicht auf den "
+        "Server übertragen werden. Sie bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten "
+        "Anmeldung an diesem Arbeitsplatz erneut übertragen.\r\rDas Programm wird nun beendet.");
+    const QString gesendet = QStringLiteral(
+        "Die Übertragung an den Server ist abgeschlossen, die Schreibrechte sind freigegeben.\r\rDas Programm wird "
+        "nun beendet. Anschließend können Sie es neu starten und mit Ihren aktuellen Daten arbeiten.");
     const Fall faelle[] = {
-        {nullptr, true, "in Ordnung", {abgebrochen}, true, nullptr},
+        {nullptr, true, "in Ordnung", {abgebrochen, gesendet}, true, nullptr},
         {nullptr, true, "Fehler", {abgebrochen, f9315}, true, nullptr},
         {nullptr, false, "in Ordnung", {abgebrochen, f9314}, false, nullptr},
-        {"2024-06-14 18:02", true, "in Ordnung", {beendet}, true, nullptr},
+        {"2024-06-14 18:02", true, "in Ordnung", {beendet, gesendet}, true, nullptr},
         {"2024-06-14 18:02", true, "Fehler", {beendet, f9315}, true, "2024-06-14 18:02"},
         {"2024-06-14 18:02", false, "in Ordnung", {beendet, f9314}, false, "2024-06-14 18:02"},
     };

@@ -121,8 +121,12 @@ HttpReply QtHttpFetcher::send(const Request& request)
         antwort.error = a.fehlertext;
         switch (a.fehler) {
         case Netzfehler::Abgewiesen:
-        case Netzfehler::NetzUnbekannt:
             antwort.failure = HttpFailure::Refused;
+            break;
+        // Qt's catch-all of the socket's errors; in practice the network or
+        // the host cannot be reached.
+        case Netzfehler::NetzUnbekannt:
+            antwort.failure = HttpFailure::Unreachable;
             break;
         case Netzfehler::Geschlossen:
             antwort.failure = HttpFailure::Closed;

@@ -19,9 +19,10 @@ class Verbindung;
 // Why a request failed.
 enum class HttpFailure {
     None,
-    Refused,        // nobody answers at that address (or no server is set up)
+    Refused,        // the host refuses the connection (or no server is set up)
     Closed,         // the server closed the connection midway
     HostNotFound,   // the host name cannot be resolved
+    Unreachable,    // no route to the host (the network is down)
     Timeout,        // no whole answer within the time limit
     Tls,            // the certificate or the TLS handshake failed
     Status,         // an answer with a status of 400 or more
