@@ -32,6 +32,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace {
 
@@ -486,7 +487,7 @@ TEST_F(AnmeldungAmServer, EineGebremsteAnmeldungWartetWieDerServerSagtUndKommtHi
                                + zeile.arg("noch 15 Sekunden"),
                            QStringLiteral("5000 ") + zeile.arg("noch 15 Sekunden") + QStringLiteral(" / ")
                                + zeile.arg("noch 5 Sekunden")}));
-    EXPECT_EQ(env->waits, (QList<int>{8000, 10000, 10000, 5000, 3000}));
+    EXPECT_EQ(env->waits, (std::vector<int>{8000, 10000, 10000, 5000, 3000}));
     EXPECT_FALSE(codes.contains(100));
 }
 
@@ -555,7 +556,7 @@ TEST_F(AnmeldungAmServer, EinAbgewiesenesSpeichernBeimWechselBehaeltPeriodeUndSc
         codes.clear();
         env->waits.clear();
         anmelden(QStringLiteral("Erika Kasse"), kPasswort);
-        EXPECT_EQ(env->waits.count(9000), 11);
+        EXPECT_EQ(std::count(env->waits.begin(), env->waits.end(), 9000), 11);
         ASSERT_EQ(meldungen().size(), 2) << meldungen().join(u'|').toStdString();
         EXPECT_TRUE(meldungen()[0].startsWith(QStringLiteral("Beim Beenden des Programms am "))) << meldungen()[0].toStdString();
         EXPECT_EQ(meldungen()[1], QStringLiteral("Die Übertragung an den Server ist abgeschlossen, die Schreibrechte "

@@ -481,9 +481,9 @@ const QString kVoll =
 const QString kGebremst =
     QStringLiteral("Zu viele fehlgeschlagene Anmeldungen. Bitte versuchen Sie es in 8 Sekunden erneut.");
 
-QList<int> mal(int n, int ms)
+std::vector<int> mal(int n, int ms)
 {
-    return QList<int>(n, ms);
+    return std::vector<int>(n, ms);
 }
 
 } // namespace
@@ -498,7 +498,7 @@ TEST_F(Transport, EinAbgewiesenerAufrufWartetWieVerlangtUndVersuchtEsErneut)
         const char* wozu;
         QList<HttpReply> antworten;   // before the server's own
         bool gelesen;
-        QList<int> waits;
+        std::vector<int> waits;
         QStringList meldungen;
     } faelle[] = {
         {"429 with its wait", {abw(429, kGebremst, 8)}, true, {8000}, {}},
@@ -554,7 +554,7 @@ TEST_F(Transport, NachDerAbweisungBeimBeendenBleibtDerTextDesServers)
     v.dazu(Einschub::liest(QStringLiteral("online_vereine_xq")), Vorgabe::abweisung(503, beendet, 2));
     v.abDa(Einschub::liest(QStringLiteral("online_vereine_xq")), Vorgabe::weg());
     EXPECT_FALSE(lesen(m, sperrAnweisung(nummer), kKS3));
-    EXPECT_EQ(env->waits, QList<int>{2000});
+    EXPECT_EQ(env->waits, std::vector<int>{2000});
     EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'|').toStdString();
     const ServerAbweisung a = ServerAbweisungNehmen();
     EXPECT_EQ(a.status, 503);
