@@ -582,8 +582,7 @@ const SftpHostKeyChange* TFrame_Doku_Einstellungen::abgelehnterSchluessel() cons
     bool portOk = false;
     const int port = EditFTPPort->text().trimmed().toInt(&portOk);
     const QString host = EditFTPHost->text().trimmed();
-    if (!abgelehnt || !portOk || IstWebDAV(host) || abgelehnt->port != port
-        || abgelehnt->host.compare(host, Qt::CaseInsensitive) != 0)
+    if (!abgelehnt || !portOk || IstWebDAV(host) || !abgelehnt->concerns(host, port))
         return nullptr;
     return &*abgelehnt;
 }
