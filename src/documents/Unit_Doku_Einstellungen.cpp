@@ -209,8 +209,6 @@ bool TFrame_Doku_Einstellungen::Init(TModusEinstellungen aMod, TStartTab aTab)
                 ergebnis = false;
         }
     }
-    Label_AdminHinweis->setText(QStringLiteral("Bitte geben Sie das Administrator Passwort ein:"));
-    Text_Admin->setText(QStringLiteral("Administratorpasswort"));
     m_bPasswordChanged = false;
     HostschluesselAnzeigen();
     return ergebnis;
