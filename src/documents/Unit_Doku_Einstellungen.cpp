@@ -209,8 +209,6 @@ bool TFrame_Doku_Einstellungen::Init(TModusEinstellungen aMod, TStartTab aTab)
                 ergebnis = false;
         }
     }
-    Label_AdminHinweis->setText(QStringLiteral("Bitte geben Sie das Administrator Passwort ein:"));
-    Text_Admin->setText(QStringLiteral("Administratorpasswort"));
     m_bPasswordChanged = false;
     HostschluesselAnzeigen();
     return ergebnis;
@@ -582,8 +580,7 @@ const SftpHostKeyChange* TFrame_Doku_Einstellungen::abgelehnterSchluessel() cons
     bool portOk = false;
     const int port = EditFTPPort->text().trimmed().toInt(&portOk);
     const QString host = EditFTPHost->text().trimmed();
-    if (!abgelehnt || !portOk || IstWebDAV(host) || abgelehnt->port != port
-        || abgelehnt->host.compare(host, Qt::CaseInsensitive) != 0)
+    if (!abgelehnt || !portOk || IstWebDAV(host) || !abgelehnt->concerns(host, port))
         return nullptr;
     return &*abgelehnt;
 }

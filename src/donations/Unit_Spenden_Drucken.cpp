@@ -368,8 +368,8 @@ void TFrame_Spenden_Drucken::belegZeigen(const QString& name, const QString& mem
         m->text.replace(QLatin1String("foerdergrund1_text"), QLatin1String("foerdergrund2_text"));
         korrigiert = true;
     }
-    for (const char* name : spenden_drucken_detail::anschriftFelder)
-        if (ReportObject* o = r.findObject(QLatin1String(name)); o && o->kind == ReportObject::Kind::Text && !o->grow) {
+    for (const char* feld : spenden_drucken_detail::anschriftFelder)
+        if (ReportObject* o = r.findObject(QLatin1String(feld)); o && o->kind == ReportObject::Kind::Text && !o->grow) {
             o->grow = true;
             korrigiert = true;
         }

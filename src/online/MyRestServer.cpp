@@ -133,7 +133,8 @@ void ServerAbweisungErsetzen(const ServerAbweisung& abweisung)
     myrestserver_detail::abweisung() = abweisung;
 }
 
-ServerAbweisungenSammeln::ServerAbweisungenSammeln(bool unerreichbar) : m_unerreichbar(unerreichbar)
+ServerAbweisungenSammeln::ServerAbweisungenSammeln(bool unerreichbar)
+    : m_unerreichbar(unerreichbar), m_aufruferSammelt(myrestserver_detail::sammler() > 0)
 {
     if (myrestserver_detail::sammler()++ == 0)
         myrestserver_detail::abweisung() = ServerAbweisung();
@@ -154,16 +155,11 @@ bool ServerAbweisungGesammelt()
     return myrestserver_detail::sammler() > 0 && (a.status != 0 || a.unerreichbar);
 }
 
-bool ServerAbweisungenWerdenGesammelt()
-{
-    return myrestserver_detail::sammler() > 0;
-}
-
-bool ServerAbweisungGemeldet(bool aufruferSammelt)
+bool ServerAbweisungenSammeln::gemeldet() const
 {
     if (!ServerAbweisungGesammelt())
         return false;
-    if (!aufruferSammelt)
+    if (!m_aufruferSammelt)
         messages().showMessage(ServerAbweisungNehmen().text);
     return true;
 }

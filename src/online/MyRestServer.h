@@ -103,16 +103,19 @@ public:
     ServerAbweisungenSammeln(const ServerAbweisungenSammeln&) = delete;
     ServerAbweisungenSammeln& operator=(const ServerAbweisungenSammeln&) = delete;
 
+    // Whether a collector of the caller lived already: the caller then
+    // tells what this one collects.
+    bool aufruferSammelt() const { return m_aufruferSammelt; }
+    // For a step that collects refusals itself: true when one came. It is
+    // shown here, once, unless the step's caller collects as well and tells it.
+    bool gemeldet() const;
+
 private:
     bool m_unerreichbar;
+    bool m_aufruferSammelt;
 };
 // True while refusals are collected and one has come.
 bool ServerAbweisungGesammelt();
-// True while a collector lives.
-bool ServerAbweisungenWerdenGesammelt();
-// For a step that collects refusals itself: true when one came. It is shown
-// here, once, unless the step's caller collects as well and tells it.
-bool ServerAbweisungGemeldet(bool aufruferSammelt);
 
 class TMyRestServer {
 public:

@@ -427,7 +427,6 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
     d::Ersetzungen ersetzt;
     // A server that stops answering (or turns the download away) is told
     // once, by abgebrochen(); the transport says nothing of its own then.
-    const bool aufruferSammelt = ServerAbweisungenWerdenGesammelt();
     ServerAbweisungenSammeln still(true);
     try {
         const QString nummer = SqlZahl(vereinsnummer);
@@ -435,7 +434,7 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
         Database& db = Form_DataCon->FDConnection;
         MemTable& reg = mtonline_registrierung_xq;
         if (!d::abfragen(reg, QStringLiteral("Select * from online_registrierung_xq where vereinsnummer = ") + nummer))
-            return d::abgebrochen(aufruferSammelt);
+            return d::abgebrochen(still.aufruferSammelt());
         struct Serverperiode {
             qint64 id;
             qint64 version;
@@ -454,7 +453,7 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
 
         MemTable& rec = mtonline_vereine_xq;
         if (!d::abfragen(rec, QStringLiteral("Select * from online_vereine_xq where vereinsnummer = ") + nummer))
-            return d::abgebrochen(aufruferSammelt);
+            return d::abgebrochen(still.aufruferSammelt());
         if (rec.isEmpty())
             return false;
         rec.first();
@@ -531,7 +530,7 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
             QByteArray daten;
             const d::Blob b = d::blobHolen(mtonline_datenbestand_xq, d::periodenBlobSql(p.id, p.version), daten);
             if (b == d::Blob::NichtGelesen)
-                return d::abgebrochen(aufruferSammelt);
+                return d::abgebrochen(still.aufruferSammelt());
             // The server names a version it holds no blob of.
             if (b == d::Blob::Fehlt) {
                 messages().showMessage(d::periodeFehler(QString::number(p.id)));
@@ -545,7 +544,7 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
             d::zeileSchreiben(QStringLiteral("Spender vom Server laden ...."));
             const d::Blob b = d::blobHolen(mtonline_datenbestand_xq, d::spenderBlobSql(nummer, serverSpender), spenderDaten);
             if (b == d::Blob::NichtGelesen)
-                return d::abgebrochen(aufruferSammelt);
+                return d::abgebrochen(still.aufruferSammelt());
             if (b == d::Blob::Fehlt) {
                 messages().showMessage(d::spenderFehler());
                 return false;

@@ -130,11 +130,10 @@ bool TForm_Sys_Update_Anmeld::eigeneSperreOderEnde(const QString& vereinsnummer)
     // A server that turned the check away or could not be reached has not
     // taken the lock: the caller that collects it tells the user, else it is
     // told here, and the program goes on.
-    const bool aufruferSammelt = ServerAbweisungenWerdenGesammelt();
     ServerAbweisungenSammeln abweisungen;
     if (ServerBlockierungPruefen(vereinsnummer) == QLatin1String("Eigener Nutzer eingetragen"))
         return true;
-    if (ServerAbweisungGemeldet(aufruferSammelt))
+    if (abweisungen.gemeldet())
         return false;
     messages().showMessage(update_anmeld_daten_detail::kSperreVerloren);
     Form_DataCon->CallSubroutine(100);

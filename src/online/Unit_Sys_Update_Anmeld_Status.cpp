@@ -151,10 +151,9 @@ bool TForm_Sys_Update_Anmeld::PruefenObOnlineVersion(const QString& vereinsnumme
     // A server that turns requests away for a while (once the waits it asked
     // for are over) has not taken the club offline: the program goes on, and
     // the caller that collects it tells the user, else it is told here.
-    const bool aufruferSammelt = ServerAbweisungenWerdenGesammelt();
     ServerAbweisungenSammeln abweisungen;
     if (OnlineStatusVomServerHolen().left(30) != QLatin1String("Verein vorhanden Onlineversion")) {
-        if (ServerAbweisungGemeldet(aufruferSammelt))
+        if (abweisungen.gemeldet())
             return false;
         messages().showMessage(
             QStringLiteral("Das Programm wird nun beendet. Bitte starten Sie das Programm danach erneut."));

@@ -309,13 +309,13 @@ void endRunAtLoginLimit()
     Form_DataCon->CallSubroutine(100);
 }
 
-bool serverAbweisungMelden()
+bool serverAbweisungMelden(const QString& folge)
 {
     if (!ServerAbweisungGesammelt())
         return false;
     const ServerAbweisung abweisung = ServerAbweisungNehmen();
     ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
-    messages().showMessage(abweisung.text);
+    messages().showMessage(folge.isEmpty() ? abweisung.text : abweisung.text + QStringLiteral("\r\r") + folge);
     return true;
 }
 

@@ -314,9 +314,7 @@ void TFrame_Sys_Start::Nachuebertragen_Und_Beenden(const QString& vereinsnummer)
         // The lock stays this workstation's: the next login uploads what is
         // left and gives it back.
         NurLesen = 1;
-        const QString text = ServerAbweisungNehmen().text;
-        ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
-        messages().showMessage(text + QStringLiteral("\r\r") + (hochgeladen ? nichtFrei : bleiben));
+        serverAbweisungMelden(hochgeladen ? nichtFrei : bleiben);
         return;
     }
     if (!hochgeladen)

@@ -466,11 +466,6 @@ void Vorgabe::dazu(const Wann& wann, const HttpReply& antwort, int mal)
         m_abruf->antworten << qMakePair(wann, antwort);
 }
 
-void Vorgabe::abHier(const HttpReply& antwort)
-{
-    m_abruf->ab = antwort;
-}
-
 HttpReply Vorgabe::abweisung(int status, const QString& text, int sekunden)
 {
     HttpReply r;

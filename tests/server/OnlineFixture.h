@@ -207,8 +207,6 @@ public:
 
     // The answer to the next request the condition names; mal entries.
     void dazu(const Wann& wann, const HttpReply& antwort, int mal = 1);
-    // Every request from now on is answered so (the server went away).
-    void abHier(const HttpReply& antwort);
     // From the first request the condition names on (when no entry of dazu
     // answers it), every request is answered so.
     void abDa(const Wann& wann, const HttpReply& antwort);

@@ -136,9 +136,11 @@ TEST_F(SicherungAnsichtTest, ThePeriodRestoresQuestionWithALongListFitsWithEvery
         for (QAbstractButton* b : box->buttons())
             EXPECT_TRUE(box->rect().contains(QRect(b->mapTo(box.get(), QPoint(0, 0)), b->size())));
         // The text, scrolling or not, is as wide as its longest word needs.
-        for (const QLabel* text : box->findChildren<QLabel*>())
-            if (text->isVisible() && text->wordWrap())
+        for (const QLabel* text : box->findChildren<QLabel*>()) {
+            if (text->isVisible() && text->wordWrap()) {
                 EXPECT_LE(text->minimumSizeHint().width(), text->width()) << text->objectName().toStdString();
+            }
+        }
         box->hide();
     }
 }

@@ -113,12 +113,12 @@ std::optional<Eintrag> eintragFuer(const QByteArray& hostFeld, const QByteArray&
     return std::optional<Eintrag>(std::move(eintrag));
 }
 
-bool gleicherServer(const SftpHostKeyChange& a, const QString& host, int port)
-{
-    return a.port == port && a.host.compare(host.trimmed(), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace sftp_client_detail
+
+bool SftpHostKeyChange::concerns(const QString& otherHost, int otherPort) const
+{
+    return port == otherPort && host.compare(otherHost.trimmed(), Qt::CaseInsensitive) == 0;
+}
 
 SftpHostKeyChanged::SftpHostKeyChanged(const SftpHostKeyChange& change)
     : SftpError(QStringLiteral("Hostschlüssel geändert: Der Server %1 (Port %2) weist sich mit einem anderen Schlüssel "
@@ -234,7 +234,7 @@ void SftpClient::connect(const QString& host, int port, const QString& user, con
     const QString fp = sd::serverFingerabdruck(s);
     switch (libssh().ssh_session_is_known_server(s)) {
     case SSH_KNOWN_HOSTS_OK:
-        if (m_refused && sd::gleicherServer(*m_refused, host, port))
+        if (m_refused && m_refused->concerns(host, port))
             m_refused.reset();
         break;
     case SSH_KNOWN_HOSTS_CHANGED:
@@ -324,7 +324,7 @@ void SftpClient::confirmChangedHostKey(const QString& host, int port, const QStr
     if (!datei.open(QIODevice::WriteOnly) || datei.write(inhalt) != inhalt.size() || !datei.commit())
         throw SftpError(QStringLiteral("Connection failed: die Datei %1 lässt sich nicht schreiben: %2")
                             .arg(m_knownHosts, datei.errorString()));
-    if (m_refused && sd::gleicherServer(*m_refused, host, port))
+    if (m_refused && m_refused->concerns(host, port))
         m_refused.reset();
 }
 

@@ -36,6 +36,10 @@ struct SftpHostKeyChange {
     int port = 0;
     QStringList confirmed;  // "SHA256:..." of the keys confirmed before
     QString offered;        // "SHA256:..." of the key the server shows now
+
+    // Whether it is the change of that server (the host in any case, blanks
+    // at either end ignored).
+    bool concerns(const QString& otherHost, int otherPort) const;
 };
 
 // Its text begins with "Hostschlüssel geändert" and names both fingerprints.
