@@ -74,13 +74,12 @@ public:
     void SpeedButtonH1Click(QObject* sender);
     void HilfeEinAus(QObject* sender);
     static QString ErlaubteZeichenFiltern(const QString& text);
-    // The pipeline steps: the work table's lines staged, those the period
-    // and the duplicate filters drop, and those inserted.
+    // The pipeline steps; the last one gives the number of lines inserted.
     bool CSV_Pruefung();
     bool ImportGridPruefen();
-    int Bankdaten_tmp_Fuellen();
-    int Bankdaten_tmp_PeriodeFiltern();
-    int Bankdaten_tmp_DoppelteFiltern();
+    void Bankdaten_tmp_Fuellen();
+    void Bankdaten_tmp_PeriodeFiltern();
+    void Bankdaten_tmp_DoppelteFiltern();
     int Bankdaten_Einfuegen();
     // Fills the grid from clipboard-like text, one line per row, its cells
     // laid out by the visible columns (missing ones stay empty); the grid is

@@ -29,28 +29,6 @@ QString deutsch(const QString& isoDatum)
     return QDate::fromString(isoDatum, QStringLiteral("yyyy-MM-dd")).toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-// Why an import brought no new line, from what the filters dropped of the
-// staged lines; "letzterTag" is the account's last imported day.
-QString keineNeuenZeilen(int gestaged, int ausserhalb, int vorhanden, const QString& letzterTag)
-{
-    QString grund;
-    if (gestaged == 0)
-        grund = QStringLiteral("Die Daten enthalten nur Bankbewegungen mit dem Betrag 0,00.");
-    else if (ausserhalb == gestaged)
-        grund = QStringLiteral("Keine der Bankbewegungen liegt in der aktuell aufgerufenen Buchungsperiode (")
-            + BeginnWJ.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ")
-            + EndeWJ.toString(QStringLiteral("dd.MM.yyyy"))
-            + QStringLiteral("). Bitte rufen Sie die Buchungsperiode auf, zu der die Bankbewegungen gehören.");
-    else if (ausserhalb == 0 && vorhanden == gestaged)
-        grund = QStringLiteral("Alle Bankbewegungen wurden bereits importiert: Für dieses Finanzkonto liegen "
-                               "Bankbewegungen bis einschließlich ")
-            + deutsch(letzterTag) + QStringLiteral(" vor.");
-    else
-        grund = QStringLiteral("Die Bankbewegungen liegen außerhalb der Buchungsperiode oder wurden bereits "
-                               "importiert.");
-    return QStringLiteral("Es wurden keine neuen Bankbewegungen zum Importieren gefunden.\r\r") + grund;
-}
-
 // A cell of the paste: cut at 40 characters, without CR and TAB.
 QString pastezelle(const QString& roh)
 {
@@ -358,7 +336,6 @@ bool TFrame_Buch_Bank::CSV_Pruefung()
 
 void TFrame_Buch_Bank::CB_CSV_UebernehmenClick(QObject*)
 {
-    namespace d = buch_bank_import_detail;
     if (!SchreibrechtePruefen())
         return;
     ProtokollSchreiben(QStringLiteral("Starte CSV Prüfung"));
@@ -368,13 +345,13 @@ void TFrame_Buch_Bank::CB_CSV_UebernehmenClick(QObject*)
     }
     ProtokollSchreiben(QStringLiteral(" CSV Prüfung in Ordnung"));
     Database& db = Form_DataCon->FDConnection;
-    int gestaged = 0, ausserhalb = 0, vorhanden = 0, eingefuegt = 0;
+    int eingefuegt = 0;
     try {
         // From the work table to the reconciled lines: all or nothing.
         Transaction t(db);
-        gestaged = Bankdaten_tmp_Fuellen();
-        ausserhalb = Bankdaten_tmp_PeriodeFiltern();
-        vorhanden = Bankdaten_tmp_DoppelteFiltern();
+        Bankdaten_tmp_Fuellen();
+        Bankdaten_tmp_PeriodeFiltern();
+        Bankdaten_tmp_DoppelteFiltern();
         eingefuegt = Bankdaten_Einfuegen();
         Bank_Finkto_Aktualisieren();
         t.commit();
@@ -388,20 +365,16 @@ void TFrame_Buch_Bank::CB_CSV_UebernehmenClick(QObject*)
                         + QString::fromUtf8(e.what()));
         return;
     }
-    if (eingefuegt == 0) {
-        // Said here, where the cause is known; the booking screen then does
-        // not send the user to the load just done.
-        const QVariant letzterTag = db.scalar(
-            QStringLiteral("select max(datum) from bankdaten where vereinsstamm_id = ? and fin_kto_id = ?"),
-            {AktVereinsstammID, AktFinanzkontoID});
-        showMessage(d::keineNeuenZeilen(gestaged, ausserhalb, vorhanden, letzterTag.toString()));
-    }
+    // The filters above have said why lines were left out; the booking
+    // screen then does not send the user to the load just done.
+    if (eingefuegt == 0)
+        showMessage(QStringLiteral("Es wurden keine neuen Bankbewegungen zum Importieren gefunden."));
     BankModell->leeren();
     ProzessSignalSenden(QStringLiteral("BildschirmBereitenStartBank"));
     RechteckSignalSenden(nullptr, 0.5);
 }
 
-int TFrame_Buch_Bank::Bankdaten_tmp_Fuellen()
+void TFrame_Buch_Bank::Bankdaten_tmp_Fuellen()
 {
     Database& db = Form_DataCon->FDConnection;
     db.exec(QStringLiteral("drop table if exists bankdaten_tmp"));
@@ -431,10 +404,9 @@ int TFrame_Buch_Bank::Bankdaten_tmp_Fuellen()
     }
     db.exec(QStringLiteral("update bankdaten_tmp set verwendungszweck = replace(verwendungszweck, "
                            "'Referenz NOTPROVIDED', '')"));
-    return db.scalar(QStringLiteral("select count(*) from bankdaten_tmp")).toInt();
 }
 
-int TFrame_Buch_Bank::Bankdaten_tmp_PeriodeFiltern()
+void TFrame_Buch_Bank::Bankdaten_tmp_PeriodeFiltern()
 {
     namespace d = buch_bank_import_detail;
     Database& db = Form_DataCon->FDConnection;
@@ -445,17 +417,17 @@ int TFrame_Buch_Bank::Bankdaten_tmp_PeriodeFiltern()
     const QString maxdatum = r.value(0).toString();
     const QString mindatum = r.value(1).toString();
     if (r.value(0).isNull() || (maxdatum <= bis && mindatum >= von))
-        return 0;
+        return;
     showMessage(QStringLiteral("Die aktuell aufgerufene Buchungsperiode beginnt am ")
                 + BeginnWJ.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" und endet am ")
                 + EndeWJ.toString(QStringLiteral("dd.MM.yyyy"))
                 + QStringLiteral(".\r\rIn den zu importierenden Daten befinden sich Datensätze mit einem Datum, welches "
                                  "außerhalb dieses Zeitraums liegt.\r\rDiese Datensätze werden beim Import ignoriert."));
-    return db.exec(QStringLiteral("delete from bankdaten_tmp where datum > ?"), {bis})
-        + db.exec(QStringLiteral("delete from bankdaten_tmp where datum < ?"), {von});
+    db.exec(QStringLiteral("delete from bankdaten_tmp where datum > ?"), {bis});
+    db.exec(QStringLiteral("delete from bankdaten_tmp where datum < ?"), {von});
 }
 
-int TFrame_Buch_Bank::Bankdaten_tmp_DoppelteFiltern()
+void TFrame_Buch_Bank::Bankdaten_tmp_DoppelteFiltern()
 {
     namespace d = buch_bank_import_detail;
     Database& db = Form_DataCon->FDConnection;
@@ -465,7 +437,7 @@ int TFrame_Buch_Bank::Bankdaten_tmp_DoppelteFiltern()
     const QString letzte = letzteWert.isNull() ? d::iso(BeginnWJ.addDays(-1)) : letzteWert.toString();
     const QVariant ersteWert = db.scalar(QStringLiteral("select min(datum) as mindatum from bankdaten_tmp"));
     if (ersteWert.isNull() || ersteWert.toString() > letzte)
-        return 0;
+        return;
     const QDate letzterTag = QDate::fromString(letzte, QStringLiteral("yyyy-MM-dd"));
     const QString letzteDe = d::deutsch(letzte);
     showMessage(QStringLiteral("Hinweis:\r\rIn den zu importierenden Daten befinden sich Bankbewegungen mit einem Datum "
@@ -480,8 +452,8 @@ int TFrame_Buch_Bank::Bankdaten_tmp_DoppelteFiltern()
                                  "Weise sollte es normalerweise zu keinen Doppelungen oder fehlenden Buchungen kommen. "
                                  "\r\rSollte es dennoch zu Abweichungen kommen, können die entsprechenden Buchungen über "
                                  "die manuelle Buchungsmethode auf Basis des Kontoauszugs erfasst werden."));
-    return db.exec(QStringLiteral("delete from bankdaten_tmp where datum < ?"), {letzte})
-        + db.exec(QStringLiteral("delete from bankdaten_tmp where datum = ? and vereinsstamm_id = ? and fin_kto_id = ? and "
+    db.exec(QStringLiteral("delete from bankdaten_tmp where datum < ?"), {letzte});
+    db.exec(QStringLiteral("delete from bankdaten_tmp where datum = ? and vereinsstamm_id = ? and fin_kto_id = ? and "
                            "datum || betrag || auftraggeber || empfaenger || verwendungszweck in (select datum || betrag "
                            "|| auftraggeber || empfaenger || verwendungszweck from bankdaten)"),
             {letzte, AktVereinsstammID, AktFinanzkontoID});

@@ -399,10 +399,11 @@ void TMyRestServer::failed(const QString& failure)
         text = QStringLiteral("Der Server ist momentan nicht erreichbar! Möglicherweise wird er gewartet.\n\r"
                               "Bitte versuchen Sie es später noch einmal");
     else if (failure.contains(QLatin1String("12030")))
-        // Only https is spoken: a closed connection is a server that stops.
-        text = QStringLiteral("Der Server ist erreichbar, aber die Verbindung wurde unterbrochen.\n\r"
-                              "Möglicherweise wird er gerade beendet oder gewartet. Bitte versuchen Sie es später "
-                              "noch einmal");
+        // Only https is spoken, so no setting of the protocol is to blame:
+        // a connection closed by the server is a server that stops.
+        text = QStringLiteral("Der Server ist Ereichbar aber die Verbindung wurde unterbrochen.\n\r")
+            + ServerAusfallText(ServerAusfall::ServerAntwortetNicht) + QStringLiteral(" Bitte versuchen Sie es später "
+                                                                                     "noch einmal");
     else if (failure.contains(QLatin1String("12007")))
         text = QStringLiteral("Die Verbindung zum Server ist fehlgeschlagen!\n\r"
                               "Bitte überprüfen Sie Ihre Internetverbindung");

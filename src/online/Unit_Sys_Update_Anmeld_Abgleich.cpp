@@ -760,10 +760,11 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
         "Arbeitsplatz auf den Server übertragen.");
     const auto unerreichbar = [&bleiben](ServerAusfall ausfall) {
         return (ausfall == ServerAusfall::ServerAntwortetNicht
-                    ? QStringLiteral("Der Server antwortet nicht (möglicherweise wird er gerade beendet, neu gestartet "
-                                     "oder gewartet), daher")
-                    : QStringLiteral("Der Server ist nicht erreichbar, daher"))
-            + QStringLiteral(" konnten Ihre Änderungen nicht auf den Server übertragen werden.\r\r") + bleiben;
+                    ? ServerAusfallText(ausfall)
+                        + QStringLiteral(" Ihre Änderungen konnten daher nicht auf den Server übertragen werden.")
+                    : QStringLiteral("Der Server ist nicht erreichbar, daher konnten Ihre Änderungen nicht auf den "
+                                     "Server übertragen werden."))
+            + QStringLiteral("\r\r") + bleiben;
     };
     QString meldung;
     bool hochgeladen = false;

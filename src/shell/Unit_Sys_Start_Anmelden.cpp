@@ -317,12 +317,15 @@ void TFrame_Sys_Start::Nachuebertragen_Und_Beenden(const QString& vereinsnummer)
         serverAbweisungMelden(hochgeladen ? nichtFrei : bleiben);
         return;
     }
+    const QString endet = QStringLiteral("\r\rDas Programm wird nun beendet.");
     if (!hochgeladen)
-        messages().showMessage(QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten (Code 9314). ") + bleiben
-                               + QStringLiteral("\r\rDas Programm wird nun beendet."));
+        messages().showMessage(QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen Sie "
+                                              "den Vorgang (Code 9314).\r\r")
+                               + bleiben + endet);
     else if (!freigegeben)
-        messages().showMessage(QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten (Code 9315). ") + nichtFrei
-                               + QStringLiteral("\r\rDas Programm wird nun beendet."));
+        messages().showMessage(QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen Sie "
+                                              "den Vorgang (Code 9315).\r\r")
+                               + nichtFrei + endet);
     else
         messages().showMessage(QStringLiteral("Die Übertragung an den Server ist abgeschlossen, die Schreibrechte sind "
                                               "freigegeben.\r\rDas Programm wird nun beendet. Anschließend können Sie "

@@ -332,8 +332,9 @@ TEST_F(ServerErfassungBelegTest, AReceiptBelongsToTheBookingBeingEntered)
             ASSERT_NE(neu, vorher);
             EXPECT_EQ(zeile(beleg), QStringLiteral("U %1").arg(neu));
             EXPECT_EQ(markierung(neu), QStringLiteral("X"));
-            if (f.art != Art::Aenderung)
+            if (f.art != Art::Aenderung) {
                 EXPECT_EQ(markierung(vorher), QString());
+            }
             EXPECT_TRUE(aufDemSpeicher(beleg));
         } else {
             if (f.ende == Ende::Escape) {

@@ -324,8 +324,7 @@ TEST_F(BankTest, RowsOutsideThePeriodAndAlreadyImportedRowsAreLeftOut)
     env->messages().texts.clear();
     einfuegen({"01.01.2023\t1,00\tA\tB"}, QStringLiteral("01040203"));
     bank().CB_CSV_UebernehmenClick(nullptr);
-    EXPECT_TRUE(meldungen().last().startsWith(QStringLiteral("Es wurden keine neuen Bankbewegungen zum Importieren "
-                                                             "gefunden.")));
+    EXPECT_EQ(meldungen().last(), QStringLiteral("Es wurden keine neuen Bankbewegungen zum Importieren gefunden."));
     EXPECT_TRUE(bank().Zelle(C::C_Datum, 0).isEmpty());
 }
 
@@ -335,23 +334,19 @@ TEST_F(BankTest, AFileWithoutNewLinesSaysWhyAndIsNotSentToTheLoadAgain)
 {
     finanzkontoOeffnen(100);
     Form_DataCon->CallSubroutine(1101);
-    const QString keineNeuen = QStringLiteral("Es wurden keine neuen Bankbewegungen zum Importieren gefunden.\r\r");
+    const QString keineNeuen = QStringLiteral("Es wurden keine neuen Bankbewegungen zum Importieren gefunden.");
+    const QString periode = QStringLiteral("Die aktuell aufgerufene Buchungsperiode beginnt am 01.01.2024");
+    const QString doppelt = QStringLiteral("Hinweis:\r\rIn den zu importierenden Daten befinden sich Bankbewegungen");
     const struct {
         const char* fall;
         bool vorhanden; // a line of 15.03.2024 was imported before
         QStringList zeilen;
-        QString grund;
+        QStringList gruende; // the beginnings of the filters' messages before the last one
     } faelle[] = {
-        {"außerhalb der Periode", false, {"30.12.2023\t1,00\tA\tB", "31.12.2023\t-4,00\tA\tB"},
-         QStringLiteral("Keine der Bankbewegungen liegt in der aktuell aufgerufenen Buchungsperiode (01.01.2024 - "
-                        "31.12.2024). Bitte rufen Sie die Buchungsperiode auf, zu der die Bankbewegungen gehören.")},
-        {"bereits importiert", true, {"14.03.2024\t2,00\tA\tB", "15.03.2024\t-10,00\tA\tB"},
-         QStringLiteral("Alle Bankbewegungen wurden bereits importiert: Für dieses Finanzkonto liegen Bankbewegungen "
-                        "bis einschließlich 15.03.2024 vor.")},
-        {"beides", true, {"30.12.2023\t1,00\tA\tB", "15.03.2024\t-10,00\tA\tB"},
-         QStringLiteral("Die Bankbewegungen liegen außerhalb der Buchungsperiode oder wurden bereits importiert.")},
-        {"nur Beträge 0,00", false, {"15.03.2024\t0,00\tA\tB"},
-         QStringLiteral("Die Daten enthalten nur Bankbewegungen mit dem Betrag 0,00.")},
+        {"außerhalb der Periode", false, {"30.12.2023\t1,00\tA\tB", "31.12.2023\t-4,00\tA\tB"}, {periode}},
+        {"bereits importiert", true, {"14.03.2024\t2,00\tA\tB", "15.03.2024\t-10,00\tA\tB"}, {doppelt}},
+        {"beides", true, {"30.12.2023\t1,00\tA\tB", "15.03.2024\t-10,00\tA\tB"}, {periode, doppelt}},
+        {"nur Beträge 0,00", false, {"15.03.2024\t0,00\tA\tB"}, {}},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.fall);
@@ -368,9 +363,13 @@ TEST_F(BankTest, AFileWithoutNewLinesSaysWhyAndIsNotSentToTheLoadAgain)
         env->messages().texts.clear();
         einfuegen(f.zeilen, QStringLiteral("01040203"));
         bank().CB_CSV_UebernehmenClick(nullptr);
-        ASSERT_FALSE(meldungen().isEmpty());
-        EXPECT_EQ(meldungen().last(), keineNeuen + f.grund);
-        EXPECT_EQ(meldungen().filter(QStringLiteral("Kontoumsätze laden")), QStringList());
+        // The filters name why lines were left out, then the one summary;
+        // nothing sends the user to the load just done.
+        const QStringList m = meldungen();
+        ASSERT_EQ(m.size(), f.gruende.size() + 1) << m.join(u'|').toStdString();
+        for (qsizetype i = 0; i < f.gruende.size(); ++i)
+            EXPECT_TRUE(m[i].startsWith(f.gruende[i])) << m[i].toStdString();
+        EXPECT_EQ(m.last(), keineNeuen);
         EXPECT_EQ(bankdaten(), vorher);
         b->SB_Erfass_BeendenClick(nullptr);
     }

@@ -368,8 +368,8 @@ TEST_F(Daten, EinServerDerBeimSchliessenFehltGibtEineMeldungUndDieNaechsteAnmeld
     EXPECT_FALSE(f().OnlineSIcherungSpeichern());
     // The host refuses the connection: its server does not answer.
     EXPECT_EQ(env->messages().texts,
-              QStringList{QStringLiteral("Der Server antwortet nicht (möglicherweise wird er gerade beendet, neu "
-                                         "gestartet oder gewartet), daher konnten Ihre Änderungen nicht auf den "
+              QStringList{QStringLiteral("Der Server antwortet nicht. Möglicherweise wird er gerade beendet, neu "
+                                         "gestartet oder gewartet. Ihre Änderungen konnten daher nicht auf den "
                                          "Server übertragen werden.\r\rDie Daten bleiben auf diesem Arbeitsplatz "
                                          "gespeichert und werden bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz "
                                          "auf den Server übertragen.")});
@@ -443,8 +443,8 @@ private:
 TEST_F(Daten, EinServerDerWaehrendDesSchliessensWegfaelltGibtGenauEineMeldung)
 {
     const QString nichtErreichbar = QStringLiteral(
-        "Der Server antwortet nicht (möglicherweise wird er gerade beendet, neu gestartet oder gewartet), daher "
-        "konnten Ihre Änderungen nicht auf den Server übertragen werden.\r\rDie Daten bleiben auf diesem "
+        "Der Server antwortet nicht. Möglicherweise wird er gerade beendet, neu gestartet oder gewartet. Ihre "
+        "Änderungen konnten daher nicht auf den Server übertragen werden.\r\rDie Daten bleiben auf diesem "
         "Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz auf den Server "
         "übertragen.");
     const QString nichtFreigegeben = QStringLiteral(

@@ -350,9 +350,9 @@ TEST_F(Verbindung, EinUnbekannterHostUndEinAbbruchHabenIhreTexte)
         {HttpFailure::Unreachable, QStringLiteral("Die Verbindung zum Server ist fehlgeschlagen!\n\r"
                                                   "Bitte überprüfen Sie Ihre Internetverbindung")},
         // only https is spoken: a closed connection is a server that stops
-        {HttpFailure::Closed, QStringLiteral("Der Server ist erreichbar, aber die Verbindung wurde unterbrochen.\n\r"
-                                             "Möglicherweise wird er gerade beendet oder gewartet. Bitte versuchen Sie "
-                                             "es später noch einmal")},
+        {HttpFailure::Closed, QStringLiteral("Der Server ist Ereichbar aber die Verbindung wurde unterbrochen.\n\r"
+                                             "Der Server antwortet nicht. Möglicherweise wird er gerade beendet, neu "
+                                             "gestartet oder gewartet. Bitte versuchen Sie es später noch einmal")},
         {HttpFailure::Timeout, QStringLiteral("Die Verbindung zum Server ist fehlgeschlagen!\n\r12002: simuliert")},
     };
     Form_XQ_ServerCon->ServerZugangEinrichten(1);

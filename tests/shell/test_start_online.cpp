@@ -303,11 +303,13 @@ TEST_F(OnlineAnmeldungTest, AStaleLockOfThisUserIsUploadedAndReleasedAndTheProgr
     };
     // Whatever became of the resend is said before the program ends.
     const QString f9315 = QStringLiteral(
-        "Bei der Verarbeitung ist ein Fehler aufgetreten (Code 9315). Ihre Änderungen wurden auf den Server "
+        "Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen Sie den Vorgang (Code 9315).\r\r"
+        "Ihre Änderungen wurden auf den Server "
         "übertragen. Die Schreibrechte konnten danach nicht freigegeben werden; das geschieht bei Ihrer nächsten "
         "Anmeldung an diesem Arbeitsplatz.\r\rDas Programm wird nun beendet.");
     const QString f9314 = QStringLiteral(
-        "Bei der Verarbeitung ist ein Fehler aufgetreten (Code 9314). Ihre Änderungen konnten daher nicht auf den "
+        "Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen Sie den Vorgang (Code 9314).\r\r"
+        "Ihre Änderungen konnten daher nicht auf den "
         "Server übertragen werden. Sie bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten "
         "Anmeldung an diesem Arbeitsplatz erneut übertragen.\r\rDas Programm wird nun beendet.");
     const QString gesendet = QStringLiteral(
