@@ -182,24 +182,30 @@ TEST_F(GeduldTest, AnOpeningThatFindsTheDatabaseLockedEndsTheBusyPageAndOpensOnT
 TEST_F(GeduldTest, ACostCentrePageThatFindsTheDatabaseLockedIsNotShownAndOpensOnTheNextClick)
 {
     TFrame_Kosten_Auswahl* k = Frame_Kosten_Auswahl;
+    // The locked click runs the button's handler itself: an error must not
+    // unwind through Qt's own button code, which is built without exceptions
+    // and would keep its guard of the button.
     const struct {
         const char* name;
         std::function<void()> vorher;
-        std::function<void()> klick;
+        QAbstractButton* knopf;
+        std::function<void()> handler;
         QWidget* seite;
         TStringGrid* liste;
     } faelle[] = {
-        {"Kostenrechnung in the main menu", [] { Form_DataCon->CallSubroutine(1901); },
-         [] { Frame_Menu->SK_Kosten->click(); }, k->Rect_Kst_Auswaehlen, k->StringGridKostenstelle},
+        {"Kostenrechnung in the main menu", [] { Form_DataCon->CallSubroutine(1901); }, Frame_Menu->SK_Kosten,
+         [] { Frame_Menu->SK_KostenClick(Frame_Menu->SK_Kosten); }, k->Rect_Kst_Auswaehlen, k->StringGridKostenstelle},
         // Leaving the booking screen ends its entry first, which finds the lock.
         {"Kostenrechnung in the side menu of the booking entry", [] { Form_DataCon->CallSubroutine(1101); },
-         [] { Form_Master->SK_Kosten->click(); }, k->Rect_Kst_Auswaehlen, k->StringGridKostenstelle},
+         Form_Master->SK_Kosten, [] { Form_Master->SK_KostenClick(Form_Master->SK_Kosten); }, k->Rect_Kst_Auswaehlen,
+         k->StringGridKostenstelle},
         {"managing the cost centres from the choice",
          [] {
              Form_DataCon->CallSubroutine(1901);
              Frame_Menu->SK_Kosten->click();
          },
-         [k] { k->CB_KSt_bearbeiten->click(); }, k->Rect_Kst_Anpassen, k->StringGridKstbearbeiten},
+         k->CB_KSt_bearbeiten, [k] { k->CB_KSt_bearbeitenClick(k->CB_KSt_bearbeiten); }, k->Rect_Kst_Anpassen,
+         k->StringGridKstbearbeiten},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -210,7 +216,7 @@ TEST_F(GeduldTest, ACostCentrePageThatFindsTheDatabaseLockedIsNotShownAndOpensOn
             FremdeSperre sperre(env->databaseFile());
             ASSERT_TRUE(sperre.gehalten());
             meldungenOhneGeduldPruefen();
-            alsNutzeraktion(f.klick);
+            alsNutzeraktion(f.handler);
             env->messages().onMessage = nullptr;
             ASSERT_EQ(env->messages().messagesShown.size(), 1) << env->messages().messagesShown.join(u'|').toStdString();
             EXPECT_TRUE(env->messages().messagesShown[0].contains(kGesperrt)) << env->messages().messagesShown[0].toStdString();
@@ -220,7 +226,7 @@ TEST_F(GeduldTest, ACostCentrePageThatFindsTheDatabaseLockedIsNotShownAndOpensOn
             EXPECT_FALSE(geduldSichtbar());
         }
         env->messages().messagesShown.clear();
-        f.klick();
+        f.knopf->click();
         EXPECT_TRUE(env->messages().messagesShown.isEmpty()) << env->messages().messagesShown.join(u'|').toStdString();
         EXPECT_EQ(overlayPanel(), f.seite);
         ASSERT_TRUE(f.liste->horizontalHeaderItem(0));
