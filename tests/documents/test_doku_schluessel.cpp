@@ -207,6 +207,11 @@ TEST_F(ServerHostschluesselTest, AChangedKeyIsRefusedWithBothFingerprintsUntilTh
         ASSERT_NE(treffer, m.end()) << m.join(u'|').toStdString();
         EXPECT_TRUE(treffer->contains(QString::fromUtf8(v.folge)));
         EXPECT_FALSE(treffer->contains(QStringLiteral("Internetverbindung"))) << treffer->toStdString();
+        // No other message of the step sends the user to the access data or
+        // the internet connection.
+        for (const QString& meldung : m)
+            EXPECT_FALSE(meldung.contains(QStringLiteral("Internet")) || meldung.contains(QStringLiteral("Zugangsdaten")))
+                << meldung.toStdString();
         EXPECT_TRUE(env->messages().opened.isEmpty());
         // A changed key is never offered for a yes.
         for (const auto& q : env->messages().questions)
