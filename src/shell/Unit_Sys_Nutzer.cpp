@@ -315,7 +315,7 @@ bool serverAbweisungMelden()
         return false;
     const ServerAbweisung abweisung = ServerAbweisungNehmen();
     ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
-    messages().showMessage(abweisung.text);
+    messages().showMessage(abweisung.unerreichbar ? noServerConnectionText() : abweisung.text);
     return true;
 }
 
