@@ -201,8 +201,11 @@ TEST_F(ServerHostschluesselTest, AChangedKeyIsRefusedWithBothFingerprintsUntilTh
     for (const auto& v : verweigert) {
         SCOPED_TRACE(v.schritt);
         meldungenLeeren();
+        env->messages().messagesShown.clear();
         v.tun();
         const QStringList m = meldungen();
+        // Said once, in one message.
+        EXPECT_EQ(env->messages().messagesShown.size(), 1) << env->messages().messagesShown.join(u'|').toStdString();
         const auto treffer = std::find_if(m.begin(), m.end(), nennt);
         ASSERT_NE(treffer, m.end()) << m.join(u'|').toStdString();
         EXPECT_TRUE(treffer->contains(QString::fromUtf8(v.folge)));
