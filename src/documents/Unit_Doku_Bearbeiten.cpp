@@ -9,6 +9,7 @@
 #include "documents/Unit_Doku_Warten.h"
 #include "documents/Unit_WebDAVClient.h"
 #include "platform/AppError.h"
+#include "platform/net/SftpClient.h"
 #include "platform/Seams.h"
 #include "platform/sql/Database.h"
 #include "platform/text/Formats.h"
@@ -351,10 +352,14 @@ bool NeueDokumenteSpeichern(TFrame_Doku_Bearbeiten* f)
         const QString server = ServerDateiname(periode, pfad, QString::number(k), QStringLiteral("1"));
         f->m_sHashValue.clear();
         QString kontrollwert;
-        if (!DokumentHochladen(f, pfad, server, f->m_FileSizes.value(i), kontrollwert)) {
-            FehlermeldungAnzeigen(7777, QStringLiteral("Bitte prüfen Sie Ihre Zugangsdaten zum Onlinespeicher und "
-                                                       "stellen Sie sicher, dass der Rechner mit dem Internet verbunden "
-                                                       "ist."));
+        bool ursacheGenannt = false;
+        if (!DokumentHochladen(f, pfad, server, f->m_FileSizes.value(i), kontrollwert, &ursacheGenannt)) {
+            // A changed key of the store is no matter of access data or
+            // connection: its message said all.
+            if (!ursacheGenannt)
+                    FehlermeldungAnzeigen(7777, QStringLiteral("Bitte prüfen Sie Ihre Zugangsdaten zum Onlinespeicher und "
+                                                           "stellen Sie sicher, dass der Rechner mit dem Internet "
+                                                           "verbunden ist."));
             ergebnis = false;
             continue;
         }
@@ -390,7 +395,7 @@ bool NeueDokumenteSpeichern(TFrame_Doku_Bearbeiten* f)
 }
 
 bool DokumentHochladen(TFrame_Doku_Bearbeiten* f, const QString& lokal, const QString& servername, qint64 groesse,
-                       QString& kontrollwert)
+                       QString& kontrollwert, bool* ursacheGenannt)
 {
     TForm_Doku_Datacon& dc = *Form_Doku_Datacon;
     bool ergebnis = true;
@@ -448,6 +453,14 @@ bool DokumentHochladen(TFrame_Doku_Bearbeiten* f, const QString& lokal, const QS
             && DateiEndung(bereitgestellt).compare(QLatin1String(".stp"), Qt::CaseInsensitive) != 0)
             QFile::remove(bereitgestellt);
         ergebnis = false;
+        // A store whose key changed has no access data to correct.
+        if (const auto* k = dynamic_cast<const SftpHostKeyChanged*>(&e)) {
+            MeldungAnzeigen(
+                HostschluesselGeaendertText(k->change(), QStringLiteral("Der Beleg wurde daher nicht abgelegt.")));
+            if (ursacheGenannt)
+                *ursacheGenannt = true;
+            return false;
+        }
         const QString text = DokuFehlerText(e);
         QString meldung;
         if (VerbindungTesten(DokuEinstellungen.Host, DokuEinstellungen.Port, DokuEinstellungen.ServerVerzeichnis,

@@ -63,7 +63,8 @@ extern TFrame_Doku_Bearbeiten* Frame_Doku_Bearbeiten;
 int NaechsteDokumentNummer();
 bool NeueDokumenteSpeichern(TFrame_Doku_Bearbeiten* frame);
 // Uploads one file under its server name; the check value of the uploaded
-// content goes to kontrollwert.
+// content goes to kontrollwert. A failure whose message named its cause in
+// full (an SFTP store whose key changed) sets ursacheGenannt.
 bool DokumentHochladen(TFrame_Doku_Bearbeiten* frame, const QString& lokal, const QString& servername, qint64 groesse,
-                       QString& kontrollwert);
+                       QString& kontrollwert, bool* ursacheGenannt = nullptr);
 bool DokumentInfoSpeichern(TFrame_Doku_Bearbeiten* frame);

@@ -13,6 +13,7 @@
 #include "documents/Unit_Doku_UtilsFMX.h"
 #include "documents/Unit_Doku_Warten.h"
 #include "platform/AppError.h"
+#include "platform/net/SftpClient.h"
 #include "platform/Seams.h"
 #include "platform/sql/Database.h"
 #include "platform/ui/MessageService.h"
@@ -259,6 +260,11 @@ void TFrame_Doku_Master::_DoLoeschen()
     } catch (const DokuSpeicherNichtErreichbar& e) {
         fehler = true;
         stoerung = e.meldung(QStringLiteral("Der Beleg wurde daher nicht gelöscht."));
+    } catch (const SftpHostKeyChanged& e) {
+        // Refused at the connection already: the same one message as when
+        // the listing meets it.
+        fehler = true;
+        stoerung = HostschluesselGeaendertText(e.change(), QStringLiteral("Der Beleg wurde daher nicht gelöscht."));
     } catch (const std::exception& e) {
         fehler = true;
         FehlermeldungAnzeigen(7786, DokuFehlerText(e));

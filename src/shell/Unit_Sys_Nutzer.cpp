@@ -315,7 +315,8 @@ bool serverAbweisungMelden(const QString& folge)
         return false;
     const ServerAbweisung abweisung = ServerAbweisungNehmen();
     ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
-    messages().showMessage(folge.isEmpty() ? abweisung.text : abweisung.text + QStringLiteral("\r\r") + folge);
+    const QString text = abweisung.unerreichbar ? noServerConnectionText() : abweisung.text;
+    messages().showMessage(folge.isEmpty() ? text : text + QStringLiteral("\r\r") + folge);
     return true;
 }
 

@@ -252,8 +252,9 @@ extern bool LoginLimitReached;
 QString noServerConnectionText();
 // A refusal for a while that a login step met while refusals were collected
 // (ServerAbweisungenSammeln): back to the start screen, and the server's own
-// text as the one message, with folge (what it means for the step) after
-// an empty line where given. False when there was none.
+// text as the one message (a server that did not answer at all, collected
+// as well, is named as the login names it), with folge (what it means for
+// the step) after an empty line where given. False when there was none.
 bool serverAbweisungMelden(const QString& folge = QString());
 // The same once this workstation may hold the club's write lock (writing
 // online): the lock is given back where the server lets it, so that it

@@ -237,7 +237,23 @@ void TFrame_Sys_Start::Online_Anmelden(const QString& vereinsnummer)
         Serverdaten_Laden(vereinsnummer);
         return;
     }
-    const QString sperre = loginServer().ServerBlockierungSetzen(vereinsnummer, QStringLiteral("0"));
+    QString sperre;
+    {
+        // A server that stops answering during the lock's steps (the wait
+        // for a transfer left unfinished among them) or during the resend
+        // that follows is told once, as one that turns requests away: back
+        // at the start screen, nothing lost, the lock as the server holds it.
+        ServerAbweisungenSammeln sperrSchritte(true);
+        sperre = loginServer().ServerBlockierungSetzen(vereinsnummer, QStringLiteral("0"));
+        if (sperre == QLatin1String("Eigener Nutzer eingetragen")) {
+            Nachuebertragen_Und_Beenden(vereinsnummer);
+            return;
+        }
+        // A request that went unanswered before one that was answered
+        // says nothing about the steps after the lock.
+        if (sperre != QLatin1String("Fehler") && LetzteServerAbweisung().unerreichbar)
+            ServerAbweisungNehmen();
+    }
     if (sperre == QLatin1String("Fehler") && serverAbweisungMelden()) {
         NurLesen = 1;
     } else if (sperre == QLatin1String("Fehler")) {
@@ -250,8 +266,6 @@ void TFrame_Sys_Start::Online_Anmelden(const QString& vereinsnummer)
     } else if (sperre == QLatin1String("in Ordnung")) {
         OnlineModus = 1;
         Serverdaten_Laden(vereinsnummer);
-    } else if (sperre == QLatin1String("Eigener Nutzer eingetragen")) {
-        Nachuebertragen_Und_Beenden(vereinsnummer);
     }
 }
 
@@ -310,14 +324,19 @@ void TFrame_Sys_Start::Nachuebertragen_Und_Beenden(const QString& vereinsnummer)
     const QString nichtFrei = QStringLiteral(
         "Ihre Änderungen wurden auf den Server übertragen. Die Schreibrechte konnten danach nicht freigegeben werden; "
         "das geschieht bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz.");
+    const QString endet = QStringLiteral("\r\rDas Programm wird nun beendet.");
     if (!freigegeben && ServerAbweisungGesammelt()) {
         // The lock stays this workstation's: the next login uploads what is
-        // left and gives it back.
+        // left and gives it back. A server that turns requests away for a
+        // while ends nothing; one that does not answer at all ends the
+        // program, as the first message said.
         NurLesen = 1;
-        serverAbweisungMelden(hochgeladen ? nichtFrei : bleiben);
+        const bool unerreichbar = LetzteServerAbweisung().unerreichbar;
+        serverAbweisungMelden((hochgeladen ? nichtFrei : bleiben) + (unerreichbar ? endet : QString()));
+        if (unerreichbar)
+            Form_DataCon->CallSubroutine(100);
         return;
     }
-    const QString endet = QStringLiteral("\r\rDas Programm wird nun beendet.");
     if (!hochgeladen)
         messages().showMessage(QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen Sie "
                                               "den Vorgang (Code 9314).\r\r")

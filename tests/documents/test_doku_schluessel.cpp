@@ -201,12 +201,20 @@ TEST_F(ServerHostschluesselTest, AChangedKeyIsRefusedWithBothFingerprintsUntilTh
     for (const auto& v : verweigert) {
         SCOPED_TRACE(v.schritt);
         meldungenLeeren();
+        env->messages().messagesShown.clear();
         v.tun();
         const QStringList m = meldungen();
+        // Said once, in one message.
+        EXPECT_EQ(env->messages().messagesShown.size(), 1) << env->messages().messagesShown.join(u'|').toStdString();
         const auto treffer = std::find_if(m.begin(), m.end(), nennt);
         ASSERT_NE(treffer, m.end()) << m.join(u'|').toStdString();
         EXPECT_TRUE(treffer->contains(QString::fromUtf8(v.folge)));
         EXPECT_FALSE(treffer->contains(QStringLiteral("Internetverbindung"))) << treffer->toStdString();
+        // No other message of the step sends the user to the access data or
+        // the internet connection.
+        for (const QString& meldung : m)
+            EXPECT_FALSE(meldung.contains(QStringLiteral("Internet")) || meldung.contains(QStringLiteral("Zugangsdaten")))
+                << meldung.toStdString();
         EXPECT_TRUE(env->messages().opened.isEmpty());
         // A changed key is never offered for a yes.
         for (const auto& q : env->messages().questions)

@@ -575,6 +575,72 @@ TEST_F(AnmeldungAmServer, EinAbgewiesenesSpeichernBeimWechselBehaeltPeriodeUndSc
     }
 }
 
+// The server stops while a login waits out the transfer that a cut-off save
+// left, or while it sends the changes again: one message says that the
+// server does not answer and what becomes of the changes, the lock and the
+// changes stay here (the resend then ends the program, as it said it
+// would), and the next login sends them.
+TEST_F(AnmeldungAmServer, EinServerDerBeimNachsendenEndetLaesstSperreUndAenderungenHier)
+{
+    const QString wieder = QStringLiteral(
+        "Die Übertragung an den Server ist abgeschlossen, die Schreibrechte sind freigegeben.\r\rDas Programm wird nun "
+        "beendet. Anschließend können Sie es neu starten und mit Ihren aktuellen Daten arbeiten.");
+    const QString antwortetNicht = QStringLiteral(
+        "Es konnte keine Verbindung zum Server hergestellt werden. Der Server antwortet nicht. Möglicherweise wird er "
+        "gerade beendet, neu gestartet oder gewartet. Bitte versuchen Sie es später noch einmal.");
+    const struct {
+        const char* fall;
+        const char* tabelle;  // from its first post on, nobody answers
+        QString meldung;      // the last message
+        int meldungen;
+        bool endet;           // the program ends, as the resend's first message said
+    } faelle[] = {
+        {"while the login waits", "mtonline_vereine_xq", antwortetNicht, 1, false},
+        {"while the changes are sent again", "mtonline_datenbestand_xq",
+         antwortetNicht
+             + QStringLiteral("\r\rIhre Änderungen konnten daher nicht auf den Server übertragen werden. Sie bleiben "
+                              "auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem "
+                              "Arbeitsplatz erneut übertragen.\r\rDas Programm wird nun beendet."),
+         2, true},
+    };
+    vereinOnline();
+    servernutzer(QStringLiteral("Erika Kasse"), crypto::passwordHash(kPasswort, 1000));
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+        anmelden(QStringLiteral("Erika Kasse"), kPasswort);
+        ASSERT_TRUE(imJahresauswahl()) << meldungen().join(u'|').toStdString();
+        jahrWaehlen();
+        ASSERT_EQ(AktVereinsstammID, periode);
+        // The save sent the period and was cut off: the transfer stays marked.
+        auto& u = *Form_Sys_Update_Anmeld;
+        ASSERT_TRUE(u.ServerStatusWartenSetzen(nummer));
+        ASSERT_TRUE(u.BuchungsdatenAufServerSchreiben(QString::number(periode)));
+        ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+        meldungen().clear();
+        codes.clear();
+        {
+            Vorgabe v;
+            v.abDa(Vorgabe::schreibt(QString::fromLatin1(f.tabelle)), Vorgabe::weg());
+            anmelden(QStringLiteral("Erika Kasse"), kPasswort);
+        }
+        ASSERT_EQ(meldungen().size(), f.meldungen) << meldungen().join(u'|').toStdString();
+        EXPECT_EQ(meldungen().last(), f.meldung);
+        EXPECT_EQ(codes.contains(100), f.endet);
+        EXPECT_EQ(NurLesen, 1);
+        EXPECT_TRUE(amStartbildschirm());
+        EXPECT_EQ(sperrhalter(), QStringLiteral("Erika Kasse"));
+
+        meldungen().clear();
+        codes.clear();
+        anmelden(QStringLiteral("Erika Kasse"), kPasswort);
+        ASSERT_EQ(meldungen().size(), 2) << meldungen().join(u'|').toStdString();
+        EXPECT_EQ(meldungen()[1], wieder);
+        EXPECT_TRUE(codes.contains(100));
+        EXPECT_EQ(sperrhalter(), QStringLiteral("NULL"));
+    }
+}
+
 // The server stops while a login downloads the club's data: one message
 // names the cause and that nothing was taken over, the local data stay as
 // they were, and the program stays at the start screen.
