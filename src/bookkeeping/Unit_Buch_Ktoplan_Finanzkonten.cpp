@@ -3,6 +3,7 @@
 // the chart screen's panels.
 
 #include "bookkeeping/BookingEntryMath.h"
+#include "bookkeeping/DocumentNumbers.h"
 #include "bookkeeping/Unit_Buch_Ktoplan.h"
 #include "bookkeeping/Unit_Buch_Ktoplan_Intern.h"
 #include "data/Beschaeftigt.h"
@@ -175,7 +176,8 @@ void TFrame_Buch_Ktoplan::Bildschirm_FinktoEroeffnenBereiten(qint64 kontonummer)
     TextKontoBezeichnung->setText(Form_DataCon->GetKtoBezeichnung(Form_DataCon->GetKtoPlanID(kontonummer)));
     Edit_EroeffBetrag->setText(QStringLiteral("0"));
     EditDatum->setText(BeginnWJ.toString(QStringLiteral("dd.MM.yyyy")));
-    EditBelegnummer->setText(QString::number(kontonummer) + QStringLiteral("0001"));
+    EditBelegnummer->setText(
+        QString::number(eroeffnungsBelegnummer(Form_DataCon->FDConnection, AktVereinsstammID, kontonummer)));
     RechteckSignalSenden(Rect_FinKtoEroeff, SignalDeckkraft);
     HilfeEinAus(SB_Hilfe_FinktoEroeff);
 }

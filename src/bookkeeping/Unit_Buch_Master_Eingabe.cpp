@@ -5,6 +5,7 @@
 #include "bookkeeping/Unit_Buch_Master.h"
 
 #include "bookkeeping/BookingEntryMath.h"
+#include "bookkeeping/DocumentNumbers.h"
 #include "costs/Unit_Kosten_Auswahl.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
@@ -84,9 +85,6 @@ GeladeneBuchung lesen(Dataset& q)
     }
     return b;
 }
-
-// The longest number the document number field takes (9 digits).
-constexpr qint64 kHoechsteBelegnummer = 999999999;
 
 struct Beleg {
     qint64 nummer = 0;
@@ -220,18 +218,15 @@ qint64 TFrame_Buch_Master::NaechsteBelegnummer()
         naechste = hoechste.isNull() ? Form_DataCon->idFromDigits(nummer + QStringLiteral("0001"))
                                      : hoechste.toLongLong() + 1;
     }
-    if (naechste <= d::kHoechsteBelegnummer)
-        return naechste;
+    // Not a number that a live booking of the period carries on another
+    // account either: where this series runs into another account's, the
+    // proposal goes on above the numbers taken there.
+    if (const auto frei = freieBelegnummer(db, AktVereinsstammID, naechste, kHoechsteBelegnummer))
+        return *frei;
     // Above the highest number nothing fits the field any more: the first
-    // number after the series with the prefix that no live booking carries.
+    // free number after the series with the prefix.
     const qint64 ab = serie.praefix ? serie.praefix->nummer : Form_DataCon->idFromDigits(nummer + QStringLiteral("0000"));
-    const QVariant frei = db.scalar(
-        QStringLiteral("select min(n) from (select ?3 + 1 as n union all select belegnummer + 1 from buchungen where "
-                       "vereinsstamm_id = ?1 and finkto_ktoplan_id = ?2 and geloescht = 2 and belegnummer > ?3) "
-                       "where n <= ?4 and not exists (select 1 from buchungen where vereinsstamm_id = ?1 and "
-                       "finkto_ktoplan_id = ?2 and geloescht = 2 and belegnummer = n)"),
-        {AktVereinsstammID, AktFinanzkontoID, ab, d::kHoechsteBelegnummer});
-    return frei.isNull() ? 0 : frei.toLongLong();
+    return freieBelegnummer(db, AktVereinsstammID, ab + 1, kHoechsteBelegnummer).value_or(0);
 }
 
 QDate TFrame_Buch_Master::LetztesBelegdatumErmitteln()

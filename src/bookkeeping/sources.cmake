@@ -2,6 +2,7 @@ target_sources(kvr_core PRIVATE
   bookkeeping/BookingEntryMath.cpp
   bookkeeping/BookingWriter.cpp
   bookkeeping/ChartRules.cpp
+  bookkeeping/DocumentNumbers.cpp
   bookkeeping/EntryValidation.cpp
   bookkeeping/Unit_Buch_Ktoplan.cpp
   bookkeeping/Unit_Buch_Ktoplan_Auswahl.cpp

@@ -1,5 +1,6 @@
 #include "shell/Unit_Sys_Servicetool.h"
 
+#include "bookkeeping/DocumentNumbers.h"
 #include "bookkeeping/Unit_Buch_Ktoplan.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
@@ -408,11 +409,12 @@ void TForm_Sys_Servicetool::BT_PrepareBookingClick(QObject*)
         return;
     const QString nummer = Edit_Finkto->text().trimmed();
     bool ok = false;
-    const qint64 beleg = (nummer + QStringLiteral("0001")).toLongLong(&ok);
+    const qint64 serie = (nummer + QStringLiteral("0001")).toLongLong(&ok);
     if (!ok) {
         showMessage(QStringLiteral("Aus der Kontonummer \"%1\" lässt sich keine Belegnummer bilden.").arg(nummer));
         return;
     }
+    const qint64 beleg = freieBelegnummer(Form_DataCon->FDConnection, AktVereinsstammID, serie).value_or(serie);
     Frame_Buch_Ktoplan->EroeffnungsbuchungErstellen(Form_DataCon->GetKtoPlanID(nummer.toLongLong()), Money(), beleg,
                                                     BeginnWJ);
     showMessage(QStringLiteral("Buchung eingefügt"));

@@ -6,6 +6,7 @@
 #include "assets/Unit_Anlage_Auswertungen.h"
 #include "assets/Unit_Anlage_Berechnung.h"
 #include "assets/Unit_Anlage_Uebertrag.h"
+#include "bookkeeping/DocumentNumbers.h"
 #include "bookkeeping/Unit_Buch_Ktoplan.h"
 #include "data/Eroeffnungsabgleich.h"
 #include "data/Unit_DataCon.h"
@@ -100,7 +101,8 @@ void TFrame_Sys_Vereine_Verwalten::EroeffnungFinktoUebernehmen(qint64 ueberInt64
         if (alt.isValid())
             db.exec(QStringLiteral("update buchungen set geloescht = 1, loesch_zeit = ?, loesch_user = ? where id = ?"),
                     {vereine_uebertrag_detail::jetzt(), AktNutzer, alt});
-        const qint64 belegnummer = TForm_DataCon::idFromDigits(QString::number(nummer) + QStringLiteral("0001"));
+        // Asked after the old opening is gone, whose number is free again.
+        const qint64 belegnummer = eroeffnungsBelegnummer(db, AktVereinsstammID, nummer);
         Frame_Buch_Ktoplan->EroeffnungsbuchungErstellen(Form_DataCon->GetKtoPlanID(nummer), saldo, belegnummer,
                                                         BeginnWJ);
         t.commit();

@@ -3,6 +3,7 @@
 
 #include "BuchungsFixture.h"
 
+#include "bookkeeping/Unit_Buch_Ktoplan.h"
 #include "costs/Unit_Kosten_Auswahl.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
@@ -340,6 +341,85 @@ TEST_F(FelderTest, BookingsPastTheLastFourDigitsNeverShareANumber)
                    {AktVereinsstammID, AktFinanzkontoID});
     b->SB_Buch_BankClick(nullptr);
     EXPECT_EQ(b->EditBeleg->text(), QStringLiteral("1010003"));
+}
+
+// Bank account 110 booked 1109999 by hand and went on with the proposals
+// into the series of bank account 111. Whatever the program then makes on
+// its own (the greyed number of the opening, the proposals on both
+// accounts, a bank line's) is a number no live booking carries; where
+// an account's own number is free, it keeps it.
+TEST_F(FelderTest, NumbersThatRanIntoAnotherAccountsSeriesAreNeverMadeAgain)
+{
+    Plan p;
+    p.finanzkonto = 110;
+    buchungsbildschirm(p);
+    const qint64 bank1 = AktFinanzkontoID;
+    const qint64 bank2 = Form_DataCon->GetKtoPlanID(111);
+    const auto speichern = [this](const char* erwartet) {
+        SCOPED_TRACE(erwartet);
+        EXPECT_EQ(b->EditBeleg->text(), QString::fromLatin1(erwartet));
+        tippen(b->EditBetrag, QStringLiteral("12"));
+        tippen(b->EditGegenkonto, QStringLiteral("205"));
+        b->SB_Buch_Speichern->click();
+        EXPECT_EQ(meldungen(), QStringList());
+    };
+    buchungSchreiben(10, 1109999, QStringLiteral("2024-02-01"), 10, 600);
+    b->SB_Buch_ManClick(nullptr);
+    speichern("1110000");
+    speichern("1110001");
+    b->SB_Erfass_BeendenClick(nullptr);
+
+    // "Konto eröffnen" on 111: its own 1110001 is taken.
+    TFrame_Buch_Ktoplan* k = Frame_Buch_Ktoplan;
+    EroeffnungAufrufer = QStringLiteral("Finkto_Auswahl");
+    k->Bildschirm_FinktoEroeffnenBereiten(111);
+    EXPECT_EQ(k->EditBelegnummer->text(), QStringLiteral("1110002"));
+    EXPECT_FALSE(k->EditBelegnummer->isEnabled());
+    k->CB_Eroeffnen_durchfuehrenClick(nullptr);
+    EXPECT_EQ(meldungen(), QStringList());
+    EXPECT_EQ(wert(QStringLiteral("select belegnummer from buchungen where finkto_ktoplan_id = ? and art = "
+                                  "'Finanzkonteneröffnung' and geloescht = 2"),
+                   {bank2})
+                  .toLongLong(),
+              1110002);
+    // The next free account keeps its own number.
+    k->Bildschirm_FinktoEroeffnenBereiten(112);
+    EXPECT_EQ(k->EditBelegnummer->text(), QStringLiteral("1120001"));
+
+    // Bookings on both accounts in turn, each with the proposal.
+    const struct {
+        qint64 konto;
+        const char* vorschlag;
+    } folge[] = {{bank2, "1110003"}, {bank1, "1110004"}, {bank1, "1110005"}, {bank2, "1110006"}};
+    for (const auto& f : folge) {
+        AktFinanzkontoID = f.konto;
+        Form_DataCon->CallSubroutine(1101);
+        b->SB_Buch_ManClick(nullptr);
+        speichern(f.vorschlag);
+        b->SB_Erfass_BeendenClick(nullptr);
+    }
+
+    // A bank line on 110 proposes the next free number as well.
+    AktFinanzkontoID = bank1;
+    buchungSchreiben(20, 1110007, QStringLiteral("2024-03-01"), 10, 600);
+    AktFinanzkontoID = bank2;
+    buchungSchreiben(21, 1110008, QStringLiteral("2024-03-01"), 10, 600);
+    AktFinanzkontoID = bank1;
+    Form_DataCon->CallSubroutine(1101);
+    env->db().exec(QStringLiteral("insert into bankdaten (id, zaehler_verein_per, vereinsstamm_id, fin_kto_id, datum, "
+                                  "betrag, empfaenger, verwendungszweck, status) values (1, 1, ?, ?, '2024-03-05', "
+                                  "-8, 'Bäcker', 'Brot', 'offen')"),
+                   {AktVereinsstammID, bank1});
+    b->SB_Buch_BankClick(nullptr);
+    EXPECT_EQ(b->EditBeleg->text(), QStringLiteral("1110009"));
+    b->SB_Erfass_BeendenClick(nullptr);
+    EXPECT_EQ(b->NaechsteBelegnummer(), 1110009);
+
+    EXPECT_EQ(wert(QStringLiteral("select count(*) from (select belegnummer from buchungen where vereinsstamm_id = ? "
+                                  "and geloescht = 2 group by belegnummer having count(*) > 1)"),
+                   {AktVereinsstammID})
+                  .toInt(),
+              0);
 }
 
 TEST_F(FelderTest, ClearingProposesNumberAndDateOrKeepsThemDuringASplit)

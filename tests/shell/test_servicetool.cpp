@@ -323,3 +323,28 @@ TEST_F(ServicetoolTest, TheOpeningBookingIsCheckedInOrderAndWritten)
     tool->BT_CheckFinKto->click();
     EXPECT_EQ(env->messages().texts, QStringList{QStringLiteral("Das Finanzkonto hat bereits eine Eröffnungsbuchung.")});
 }
+
+// A number that a live booking of another account already carries is not
+// given to the opening: it takes the next free one.
+TEST_F(ServicetoolTest, TheOpeningBookingTakesTheNextFreeNumberWhereItsOwnIsTaken)
+{
+    konto(100);
+    konto(110);
+    konto(200);
+    konto(991, "SALDENVORTRAG");
+    buchung(1, 100, 200);
+    buchung(2, 110, 200);
+    buchung(3, 110, 200);
+    env->db().exec(QStringLiteral("update buchungen set belegnummer = 999999 + zaehler_verein_per where "
+                                  "finkto_ktoplan_id = ?"),
+                   {Form_DataCon->GetKtoPlanID(110)});
+    tool->Edit_Finkto->setText(QStringLiteral("100"));
+    tool->BT_PrepareBooking->click();
+    EXPECT_EQ(env->messages().texts, QStringList{QStringLiteral("Buchung eingefügt")});
+    EXPECT_EQ(env->db()
+                  .scalar(QStringLiteral("select belegnummer from buchungen where finkto_ktoplan_id = ? and "
+                                         "gegenkto_ktoplan_id = ?"),
+                          {Form_DataCon->GetKtoPlanID(100), Form_DataCon->GetKtoPlanID(991)})
+                  .toLongLong(),
+              1000003);
+}

@@ -131,6 +131,40 @@ TEST_F(VerwaltenTest, CarryingOverAgainReplacesTheOpeningsAndAddsOnlyWhatIsMissi
                                  "115 12 1 Kassenwart | 110 0 1 Kassenwart | 100 525.5 2 - | 115 12 2 - | 110 0 2 -");
 }
 
+// In the new year bank account 110's numbers ran past 1109999 into the
+// series of bank account 111. Carrying the balances over again gives 111's
+// opening the next free number; 100 and 110 keep their own, which their
+// replaced openings free again.
+TEST_F(VerwaltenTest, CarriedOpeningsTakeTheNextFreeNumberWhereTheirOwnIsTaken)
+{
+    zweiJahre();
+    buchen(J23, 111, 200, 40.00, 3);
+    qint64 zaehler = 10;
+    for (const qint64 beleg : {1109999, 1110000, 1110001}) {
+        buchen(J24, 110, 200, 1.00, zaehler, QStringLiteral("2024-03-01"));
+        db().exec(QStringLiteral("update buchungen set belegnummer = ? where vereinsstamm_id = ? and "
+                                 "zaehler_verein_per = ?"),
+                  {beleg, J24, zaehler++});
+    }
+    v()->CB_aktualisieren->click();
+    EXPECT_EQ(env->messages().messagesShown, QStringList{QString::fromUtf8(Aktualisiert)});
+    Dataset q(db());
+    q.setSql(QStringLiteral("select k.ktonummer, b.belegnummer from buchungen b join ktoplan k on "
+                            "b.finkto_ktoplan_id = k.id where b.vereinsstamm_id = ? and b.geloescht = 2 and "
+                            "b.art = 'Finanzkonteneröffnung' order by k.ktonummer"));
+    q.setParams({J24});
+    q.open();
+    QStringList eroeffnungen;
+    for (q.first(); !q.eof(); q.next())
+        eroeffnungen << q.field(0).toString() + u' ' + q.field(1).toString();
+    EXPECT_EQ(eroeffnungen, (QStringList{QStringLiteral("100 1000001"), QStringLiteral("110 1100001"),
+                                         QStringLiteral("111 1110002")}));
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from (select belegnummer from buchungen where vereinsstamm_id = ? "
+                                  "and geloescht = 2 group by belegnummer having count(*) > 1)"),
+                   {J24}),
+              0);
+}
+
 TEST_F(VerwaltenTest, ACarryOverThatFailsChangesNothing)
 {
     zweiJahre();
