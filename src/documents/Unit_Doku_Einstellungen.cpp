@@ -17,6 +17,8 @@
 #include "services/Unit_Sys_Hilfe.h"
 
 #include <QCoreApplication>
+#include <QLayout>
+#include <algorithm>
 
 namespace doku_einst_detail {
 
@@ -592,15 +594,42 @@ void TFrame_Doku_Einstellungen::HostschluesselAnzeigen()
         QStringList bisher;
         for (const QString& fp : a->confirmed)
             bisher << fp.toHtmlEscaped();
+        // A fingerprint broken into two lines could not be compared sign by
+        // sign; the fixed font is a little smaller than the text so that a
+        // SHA-256 fingerprint stands beside its label in the box.
         Text_HostschluesselWerte->setText(
             QStringLiteral("<table cellspacing=\"0\" cellpadding=\"1\">"
-                           "<tr><td>Bisher bestätigt:&nbsp;&nbsp;</td><td style=\"font-family:monospace\">%1</td></tr>"
-                           "<tr><td>Jetzt gemeldet:</td><td style=\"font-family:monospace\"><b>%2</b></td></tr></table>")
+                           "<tr><td style=\"white-space:nowrap\">Bisher bestätigt:&nbsp;&nbsp;</td>"
+                           "<td style=\"white-space:nowrap; font-family:monospace; font-size:10pt\">%1</td></tr>"
+                           "<tr><td style=\"white-space:nowrap\">Jetzt gemeldet:</td>"
+                           "<td style=\"white-space:nowrap; font-family:monospace; font-size:10pt\"><b>%2</b></td></tr>"
+                           "</table>")
                 .arg(bisher.isEmpty() ? QStringLiteral("(nicht lesbar)") : bisher.join(QStringLiteral("<br>")),
                      a->offered.toHtmlEscaped()));
     }
     Rect_Hostschluessel->setVisible(a != nullptr);
     Text_Warnung->setVisible(a == nullptr);
+    hostschluesselPlatzieren();
+}
+
+void TFrame_Doku_Einstellungen::hostschluesselPlatzieren()
+{
+    int knopfzeile = KnopfzeileOben;
+    if (!Rect_Hostschluessel->isHidden()) {
+        const int breite = Rect_Hostschluessel->width();
+        Rect_Hostschluessel->resize(breite, Rect_Hostschluessel->layout()->totalHeightForWidth(breite));
+        knopfzeile = std::max(knopfzeile, Rect_Hostschluessel->geometry().bottom() + 7);
+    }
+    ButtonOK->move(ButtonOK->x(), knopfzeile);
+    ButtonSchliessen->move(ButtonSchliessen->x(), knopfzeile);
+}
+
+bool TFrame_Doku_Einstellungen::eventFilter(QObject* o, QEvent* e)
+{
+    // The box's text or font changed (a larger font of the window).
+    if (o == Rect_Hostschluessel && e->type() == QEvent::LayoutRequest)
+        hostschluesselPlatzieren();
+    return TFrame::eventFilter(o, e);
 }
 
 void TFrame_Doku_Einstellungen::CornerButtonSchluesselBestaetigenClick()

@@ -48,6 +48,7 @@ public:
     // Shows the box of a changed key when the SFTP store of the detail
     // fields was refused for one in this run; hides it otherwise.
     void HostschluesselAnzeigen();
+    bool eventFilter(QObject* o, QEvent* e) override;
 
     // The store password that counts: the one typed, else the stored one
     // (a password field is never filled with the stored password).
@@ -145,6 +146,12 @@ private:
     // The refused key of the SFTP store in the detail fields; null for none.
     const SftpHostKeyChange* abgelehnterSchluessel() const;
     void neuenSchluesselUebernehmen();
+    // The box of a changed key as high as its lines at its width, OK and
+    // Abbrechen of the detail page below it.
+    void hostschluesselPlatzieren();
+    // Where OK and Abbrechen of the store pages stand unless that box needs
+    // the room.
+    static constexpr int KnopfzeileOben = 470;
     bool m_bAdministratorBestaetigt = false;  // his password was given since the screen opened
     bool m_bGespeichertesPasswort = false;  // a stored password stands behind the empty fields
 };

@@ -167,8 +167,8 @@ TFrame_Doku_Einstellungen::TFrame_Doku_Einstellungen(QWidget* parent) : TFrame(p
     SpeedButton1->setGeometry(612, 202, 320, 30);
     ScrollBox1 = d::hilfe(s, "ScrollBox1", "SpeedButton_Hilfe", SpeedButton_Hilfe,
                           QStringLiteral("       Informationen zum Speicherorts der Dokumente"), 612, 240, 320, 230);
-    ButtonOk1 = d::knopf(s, "ButtonOk1", QStringLiteral("OK"), 28, 470, 180);
-    ButtonSchliessen1 = d::knopf(s, "ButtonSchliessen1", QStringLiteral("Abbrechen"), 220, 470, 180);
+    ButtonOk1 = d::knopf(s, "ButtonOk1", QStringLiteral("OK"), 28, KnopfzeileOben, 180);
+    ButtonSchliessen1 = d::knopf(s, "ButtonSchliessen1", QStringLiteral("Abbrechen"), 220, KnopfzeileOben, 180);
 
     TabItem_Doku_EinstDetails = TabControl_Doku_Einstellungen->addTab(QStringLiteral("TabItem_Doku_EinstDetails"));
     QWidget* dp = TabItem_Doku_EinstDetails;
@@ -192,6 +192,7 @@ TFrame_Doku_Einstellungen::TFrame_Doku_Einstellungen(QWidget* parent) : TFrame(p
     ScrollBox_1 = d::hilfe(dp, "ScrollBox_1", "SpeedButton2", SpeedButton2,
                            QStringLiteral("       Informationen zum Speicherorts der Dokumente"), 612, 240, 320, 230);
     // Over the warning's place: a store whose key changed is the more urgent.
+    // Its height follows its text (hostschluesselPlatzieren).
     Rect_Hostschluessel = makeControl<TRectangle>(dp, "Rect_Hostschluessel");
     Rect_Hostschluessel->setFillColor(Farbe::Rauchweiss);
     Rect_Hostschluessel->setStrokeVisible(true);
@@ -214,7 +215,8 @@ TFrame_Doku_Einstellungen::TFrame_Doku_Einstellungen(QWidget* parent) : TFrame(p
         grund->setWordWrap(true);
         lay->addWidget(grund);
         // Label and fingerprint side by side, the fingerprints one under the
-        // other in a fixed font, so that they can be compared sign by sign.
+        // other in a fixed font, so that they can be compared sign by sign;
+        // never broken into lines.
         Text_HostschluesselWerte = makeControl<TText>(Rect_Hostschluessel, "Text_HostschluesselWerte");
         Text_HostschluesselWerte->setTextFormat(Qt::RichText);
         Text_HostschluesselWerte->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -231,11 +233,11 @@ TFrame_Doku_Einstellungen::TFrame_Doku_Einstellungen(QWidget* parent) : TFrame(p
             Rect_Hostschluessel, "CornerButtonSchluesselBestaetigen", QStringLiteral("Neuen Schlüssel bestätigen"));
         CornerButtonSchluesselBestaetigen->setFixedSize(260, 34);
         lay->addWidget(CornerButtonSchluesselBestaetigen);
-        lay->addStretch(1);
     }
     Rect_Hostschluessel->hide();
-    ButtonOK = d::knopf(dp, "ButtonOK", QStringLiteral("OK"), 28, 470, 180);
-    ButtonSchliessen = d::knopf(dp, "ButtonSchliessen", QStringLiteral("Abbrechen"), 220, 470, 180);
+    ButtonOK = d::knopf(dp, "ButtonOK", QStringLiteral("OK"), 28, KnopfzeileOben, 180);
+    ButtonSchliessen = d::knopf(dp, "ButtonSchliessen", QStringLiteral("Abbrechen"), 220, KnopfzeileOben, 180);
+    Rect_Hostschluessel->installEventFilter(this);
 
     // ---- administrator prompt
     TabItemPasswortabfrage = TabControl1->addTab(QStringLiteral("TabItemPasswortabfrage"));

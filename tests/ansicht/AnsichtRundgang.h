@@ -67,6 +67,9 @@ protected:
     // Shows the panels of the window that the walk has not reached, each
     // over the dimmed window, with a stop at each.
     void uebrigePanels();
+    // The club's SFTP store comes back with another key: a stop at the
+    // store settings that show both fingerprints.
+    void neuerSchluessel();
     // The printed report in the report frame: its pages are checked and
     // kept as pictures.
     void bericht(const QString& name);

@@ -170,6 +170,8 @@ TEST_P(Rundgang, NoTextIsCutAndEveryControlLiesInsideTheWindow)
     if (SignalPanel)
         reiterDurchgehen(SignalPanel, QStringLiteral("belege"));
     RechteckSignalSenden(nullptr, SignalDeckkraft);
+    // The store's server with another key than the one confirmed.
+    neuerSchluessel();
 
     uebrigePanels();
 
