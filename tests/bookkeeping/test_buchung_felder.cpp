@@ -27,6 +27,16 @@ protected:
         b->SB_Buch_ManClick(nullptr);
         meldungenLeeren();
     }
+    // A payment of 12 on account 205 saved with the proposed number.
+    void mitVorschlagSpeichern(const char* vorschlag)
+    {
+        SCOPED_TRACE(vorschlag);
+        EXPECT_EQ(b->EditBeleg->text(), QString::fromLatin1(vorschlag));
+        tippen(b->EditBetrag, QStringLiteral("12"));
+        tippen(b->EditGegenkonto, QStringLiteral("205"));
+        b->SB_Buch_Speichern->click();
+        EXPECT_EQ(meldungen(), QStringList());
+    }
 };
 
 TEST_F(FelderTest, FieldsKeepOnlyTheirCharactersAndLengthAlsoWhenTheProgramSetsThem)
@@ -313,14 +323,8 @@ TEST_F(FelderTest, BookingsPastTheLastFourDigitsNeverShareANumber)
     buchungsbildschirm();
     buchungSchreiben(10, 1009999, QStringLiteral("2024-02-01"), 10, 600);
     b->SB_Buch_ManClick(nullptr);
-    for (const char* erwartet : {"1010000", "1010001", "1010002"}) {
-        SCOPED_TRACE(erwartet);
-        EXPECT_EQ(b->EditBeleg->text(), QString::fromLatin1(erwartet));
-        tippen(b->EditBetrag, QStringLiteral("12"));
-        tippen(b->EditGegenkonto, QStringLiteral("205"));
-        b->SB_Buch_Speichern->click();
-        EXPECT_EQ(meldungen(), QStringList());
-    }
+    for (const char* erwartet : {"1010000", "1010001", "1010002"})
+        mitVorschlagSpeichern(erwartet);
     EXPECT_EQ(wert(QStringLiteral("select count(*) from buchungen where finkto_ktoplan_id = ? and geloescht = 2 and "
                                   "belegnummer > 1009999"),
                    {AktFinanzkontoID})
@@ -355,18 +359,10 @@ TEST_F(FelderTest, NumbersThatRanIntoAnotherAccountsSeriesAreNeverMadeAgain)
     buchungsbildschirm(p);
     const qint64 bank1 = AktFinanzkontoID;
     const qint64 bank2 = Form_DataCon->GetKtoPlanID(111);
-    const auto speichern = [this](const char* erwartet) {
-        SCOPED_TRACE(erwartet);
-        EXPECT_EQ(b->EditBeleg->text(), QString::fromLatin1(erwartet));
-        tippen(b->EditBetrag, QStringLiteral("12"));
-        tippen(b->EditGegenkonto, QStringLiteral("205"));
-        b->SB_Buch_Speichern->click();
-        EXPECT_EQ(meldungen(), QStringList());
-    };
     buchungSchreiben(10, 1109999, QStringLiteral("2024-02-01"), 10, 600);
     b->SB_Buch_ManClick(nullptr);
-    speichern("1110000");
-    speichern("1110001");
+    mitVorschlagSpeichern("1110000");
+    mitVorschlagSpeichern("1110001");
     b->SB_Erfass_BeendenClick(nullptr);
 
     // "Konto eröffnen" on 111: its own 1110001 is taken.
@@ -395,7 +391,7 @@ TEST_F(FelderTest, NumbersThatRanIntoAnotherAccountsSeriesAreNeverMadeAgain)
         AktFinanzkontoID = f.konto;
         Form_DataCon->CallSubroutine(1101);
         b->SB_Buch_ManClick(nullptr);
-        speichern(f.vorschlag);
+        mitVorschlagSpeichern(f.vorschlag);
         b->SB_Erfass_BeendenClick(nullptr);
     }
 

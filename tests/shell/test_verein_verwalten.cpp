@@ -148,17 +148,13 @@ TEST_F(VerwaltenTest, CarriedOpeningsTakeTheNextFreeNumberWhereTheirOwnIsTaken)
     }
     v()->CB_aktualisieren->click();
     EXPECT_EQ(env->messages().messagesShown, QStringList{QString::fromUtf8(Aktualisiert)});
-    Dataset q(db());
-    q.setSql(QStringLiteral("select k.ktonummer, b.belegnummer from buchungen b join ktoplan k on "
-                            "b.finkto_ktoplan_id = k.id where b.vereinsstamm_id = ? and b.geloescht = 2 and "
-                            "b.art = 'Finanzkonteneröffnung' order by k.ktonummer"));
-    q.setParams({J24});
-    q.open();
-    QStringList eroeffnungen;
-    for (q.first(); !q.eof(); q.next())
-        eroeffnungen << q.field(0).toString() + u' ' + q.field(1).toString();
-    EXPECT_EQ(eroeffnungen, (QStringList{QStringLiteral("100 1000001"), QStringLiteral("110 1100001"),
-                                         QStringLiteral("111 1110002")}));
+    EXPECT_EQ(db().scalar(QStringLiteral("select group_concat(nr, ' | ') from (select k.ktonummer || ' ' || "
+                                         "b.belegnummer as nr from buchungen b join ktoplan k on b.finkto_ktoplan_id "
+                                         "= k.id where b.vereinsstamm_id = ? and b.geloescht = 2 and b.art = "
+                                         "'Finanzkonteneröffnung' order by k.ktonummer)"),
+                          {J24})
+                  .toString(),
+              QStringLiteral("100 1000001 | 110 1100001 | 111 1110002"));
     EXPECT_EQ(zahl(QStringLiteral("select count(*) from (select belegnummer from buchungen where vereinsstamm_id = ? "
                                   "and geloescht = 2 group by belegnummer having count(*) > 1)"),
                    {J24}),
