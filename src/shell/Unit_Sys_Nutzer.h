@@ -4,6 +4,7 @@
 // login checks, the local user administration and the read-access offer of
 // the login.
 
+#include "online/Nutzername.h"
 #include "platform/ui/Controls.h"
 #include "services/FrameZeiger.h"
 
@@ -230,8 +231,6 @@ QString userRightCaption(int recht);
 // users cannot log in to them.
 bool rightOpensClubData(int recht);
 
-// A user name without leading and trailing blanks and control characters.
-QString trimmedUserName(const QString& name);
 // The existing user whose name a new one repeats, but for case and blanks
 // (at either end or inside); empty when the name is free.
 QString sameUserName(const QString& name, const QStringList& existing);
