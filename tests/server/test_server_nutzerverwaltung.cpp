@@ -360,19 +360,29 @@ TEST_F(Nutzerverwaltung, DasEigenePasswortFolgtDenRegeln)
     bild("nutzer_eigenes_passwort");
     aendern(QStringLiteral("Erika Mustermann"), alt, QStringLiteral("kurz"));
     EXPECT_TRUE(letzteMeldung().startsWith(QStringLiteral("Das Passwort muss mindestens 10 Zeichen haben.")));
-    aendern(QString(), alt, QStringLiteral("Neues-Passwort7"));
-    EXPECT_EQ(letzteMeldung(), QStringLiteral("Bitte geben Sie einen gültigen Nutzername ein."));
+    for (const char* ohneNamen : {"", " \t "}) {
+        aendern(QString::fromUtf8(ohneNamen), alt, QStringLiteral("Neues-Passwort7"));
+        EXPECT_EQ(letzteMeldung(), QStringLiteral("Bitte geben Sie einen gültigen Nutzername ein.")) << ohneNamen;
+    }
     aendern(QStringLiteral("Erika Mustermann"), QString(), QStringLiteral("Neues-Passwort7"));
     EXPECT_EQ(letzteMeldung(), QStringLiteral("Bitte geben Sie das bisherige Anwendungspasswort ein."));
     aendern(QStringLiteral("Erika Mustermann"), QStringLiteral("geraten"), QStringLiteral("Neues-Passwort7"));
     EXPECT_EQ(letzteMeldung(), QStringLiteral("Der Nutzername oder das Passwort ist nicht korrekt."));
     EXPECT_EQ(servernutzer({alt}).value(QStringLiteral("Erika Mustermann")), QStringLiteral("2|") + alt);
 
-    aendern(QStringLiteral("Erika Mustermann"), alt, QStringLiteral("Neues-Passwort7"));
-    EXPECT_EQ(letzteMeldung(), QStringLiteral("Das Passwort wurde erfolgreich geändert."));
-    EXPECT_EQ(servernutzer({alt, QStringLiteral("Neues-Passwort7")}).value(QStringLiteral("Erika Mustermann")),
-              QStringLiteral("2|Neues-Passwort7"));
-    EXPECT_TRUE(n().Edit_Nutzer_Pass_PassNeu->text().isEmpty());
+    // The name typed with blanks around it names the stored user too.
+    QString bisher = alt;
+    for (const auto& [name, neu] : {std::pair{"Erika Mustermann", "Neues-Passwort7"},
+                                    std::pair{"  Erika Mustermann\t", "Zweites-Passwort8"}}) {
+        SCOPED_TRACE(name);
+        aendern(QString::fromUtf8(name), bisher, QString::fromUtf8(neu));
+        EXPECT_EQ(letzteMeldung(), QStringLiteral("Das Passwort wurde erfolgreich geändert."));
+        EXPECT_EQ(servernutzer({bisher, QString::fromUtf8(neu)}),
+                  (QMap<QString, QString>{{QStringLiteral("Administrator"), QStringLiteral("3|(Hash)")},
+                                          {QStringLiteral("Erika Mustermann"), QStringLiteral("2|") + neu}}));
+        EXPECT_TRUE(n().Edit_Nutzer_Pass_PassNeu->text().isEmpty());
+        bisher = QString::fromUtf8(neu);
+    }
 }
 
 TEST_F(Nutzerverwaltung, EinNameMitLeerzeichenVonEinemAelterenProgrammMeintDenGespeichertenNutzer)
