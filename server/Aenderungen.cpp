@@ -145,7 +145,7 @@ Ablehnung einfuegen(PgVerbindung& db, const Pruefung& p, const Change& c)
             continue;
         }
         spalten << QString::fromLatin1(s->name);
-        werte << it.value();
+        werte << s->alsGespeichert(it.value());
         platz << QStringLiteral("$%1").arg(werte.size());
     }
     const QVariant verein = c.values.value(QStringLiteral("vereinsnummer"));
@@ -194,7 +194,7 @@ Ablehnung aendern(PgVerbindung& db, const Pruefung& p, const Change& c)
         if (p.sperrart() && QLatin1String(s->name) == QLatin1String("version_spender")
             && it.value() != c.original.value(it.key()))
             return unzulaessig();
-        werte << it.value();
+        werte << s->alsGespeichert(it.value());
         setzen << QStringLiteral("%1 = $%2").arg(QLatin1String(s->name)).arg(werte.size());
     }
     QStringList bedingungen;

@@ -198,7 +198,7 @@ std::optional<Abfrage> abfrageErkennen(const QString& text)
             const Wort* z = l.nehmen(Wort::Text);
             if (!z)
                 return std::nullopt;
-            b.wert = QVariant(z->text);
+            b.wert = b.spalte->alsGespeichert(QVariant(z->text));
         }
         a.bedingungen << b;
     }

@@ -1,5 +1,7 @@
 #include "Katalog.h"
 
+#include "online/Nutzername.h"
+
 namespace katalog_detail {
 
 using dataset_json::ColumnType;
@@ -12,6 +14,7 @@ constexpr ColumnType B = ColumnType::Blob;
 std::vector<KatalogTabelle> bauen()
 {
     const KatalogSpalte cuid{"cachedupdateid", I, true};
+    const KatalogSpalte nutzername{"nutzer", T, false, nullptr, true};
     return {
         {"online_vereine_xq",
          "online_vereine_xq",
@@ -45,7 +48,7 @@ std::vector<KatalogTabelle> bauen()
          {Art::KS1}},
         {"online_nutzer_xq",
          "online_nutzer_xq",
-         {{"vereinsnummer", I}, {"nutzer", T}, {"passwort", T}, {"lesen_schreiben_admin", I}, cuid},
+         {{"vereinsnummer", I}, nutzername, {"passwort", T}, {"lesen_schreiben_admin", I}, cuid},
          {Art::KS1},
          {Art::KS1}},
         {"online_historie_xq",
@@ -80,6 +83,13 @@ bool enthaelt(const std::vector<T>& v, T x)
 }
 
 } // namespace katalog_detail
+
+QVariant KatalogSpalte::alsGespeichert(const QVariant& wert) const
+{
+    if (!nutzername || wert.isNull())
+        return wert;
+    return QVariant(trimmedUserName(wert.toString()));
+}
 
 const KatalogSpalte* KatalogTabelle::spalte(const QString& spaltenName) const
 {

@@ -9,6 +9,7 @@
 #include "online/ServerProtokoll.h"
 
 #include <QString>
+#include <QVariant>
 #include <vector>
 
 struct KatalogSpalte {
@@ -18,6 +19,12 @@ struct KatalogSpalte {
     bool vomServer = false;
     // What the statement selects for it (its own name unless given).
     const char* ausdruck = nullptr;
+    // A user's name: compared and stored without blanks at either end, as
+    // the program keeps it, whatever a client sends.
+    bool nutzername = false;
+
+    // A value as the column compares and keeps it.
+    QVariant alsGespeichert(const QVariant& wert) const;
 };
 
 struct KatalogTabelle {

@@ -1,7 +1,7 @@
 # The part that the program and the online-mode server share, without Qt
 # Widgets: errors, settings, seams, the ciphers and key builders, the
 # transport cipher, the in-memory table data and its JSON form of the server
-# transport.
+# transport, and the form in which user names are kept.
 add_library(kvr_shared STATIC
   platform/AppError.cpp
   platform/Seams.cpp
@@ -16,6 +16,7 @@ add_library(kvr_shared STATIC
   online/Unit_Verschl_XQ.cpp
   online/Unit_Verschl_XQ_Festwerte.cpp
   online/DatasetJson.cpp
+  online/Nutzername.cpp
   online/ServerProtokoll.cpp
 )
 target_include_directories(kvr_shared PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

@@ -1,5 +1,6 @@
 #include "shell/Unit_Sys_Connect_TV.h"
 
+#include "online/Nutzername.h"
 #include "platform/AppError.h"
 #include "platform/Seams.h"
 #include "platform/Settings.h"
@@ -203,7 +204,7 @@ bool TForm_Sys_Connect_TV::MitgliederNutzerPruefen()
     Dataset& q = FDQuery_KVRTV;
     q.close();
     q.setSql(QStringLiteral("SELECT PASSWORT_VERSCHL FROM KVRTV_LOC_NUTZER WHERE VEREINSNUMMER = ? AND BENUTZER = ?"));
-    q.setParams({nummer, Edit_Start_Benutzername->text()});
+    q.setParams({nummer, trimmedUserName(Edit_Start_Benutzername->text())});
     q.open();
     q.last();
     bool passt = false;

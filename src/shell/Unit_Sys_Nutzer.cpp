@@ -249,19 +249,6 @@ bool rightOpensClubData(int recht)
     return recht == UserRightRead || recht == UserRightWrite;
 }
 
-QString trimmedUserName(const QString& name)
-{
-    // A name typed with a blank, tab or line break at either end still
-    // names the same user.
-    qsizetype anfang = 0;
-    qsizetype ende = name.size();
-    while (anfang < ende && name.at(anfang).unicode() <= 0x20)
-        ++anfang;
-    while (ende > anfang && name.at(ende - 1).unicode() <= 0x20)
-        --ende;
-    return name.mid(anfang, ende - anfang);
-}
-
 QString sameUserName(const QString& name, const QStringList& existing)
 {
     // "administrator" or "Max  Muster" would be a second login beside

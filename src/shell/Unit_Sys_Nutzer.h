@@ -4,6 +4,7 @@
 // login checks, the local user administration and the read-access offer of
 // the login.
 
+#include "online/Nutzername.h"
 #include "platform/ui/Controls.h"
 #include "services/FrameZeiger.h"
 
@@ -17,6 +18,8 @@ public:
     // ---- login checks (Unit_Sys_Nutzer_Pruefung.cpp)
     // Each reports its failures itself and only answers whether the user
     // may go on. A passed check sets AktNutzer and clears the failure count.
+    // The name counts without blanks and control characters at either end,
+    // as names are kept; blanks alone are refused as no name.
     bool PaPruef_lokal(const QString& S_Ueber_Vernum, const QString& S_Ueber_nu, const QString& S_Ueber_pa);
     // The local check before the user administration of a club with users
     // opens: a refusal says that a user of the club must log in first.
@@ -170,7 +173,7 @@ private:
     bool m_neuesPasswort = false;
 
     // PaPruef_lokal with a note appended to the message of a refusal.
-    bool lokalePruefung(const QString& vereinsnummer, const QString& name, const QString& passwort,
+    bool lokalePruefung(const QString& vereinsnummer, const QString& eingabe, const QString& passwort,
                         const QString& hinweis);
     // The row id of the user marked in the list; 0 when none is marked.
     qint64 markedUserId() const;
@@ -230,8 +233,6 @@ QString userRightCaption(int recht);
 // users cannot log in to them.
 bool rightOpensClubData(int recht);
 
-// A user name without leading and trailing blanks and control characters.
-QString trimmedUserName(const QString& name);
 // The existing user whose name a new one repeats, but for case and blanks
 // (at either end or inside); empty when the name is free.
 QString sameUserName(const QString& name, const QStringList& existing);

@@ -537,7 +537,8 @@ void TFrame_Sys_Nutzer::CornerButton_Nutzer_Pass_OKClick(QObject*)
     QString alt = Edit_Nutzer_Pass_PassAlt->text();
     QString neu = Edit_Nutzer_Pass_PassNeu->text();
     crypto::SecretWipe wipe(alt, neu);
-    const QString name = Edit_Nutzer_Pass_Nutzer->text();
+    // The row to change is the one the check finds: the name as kept.
+    const QString name = trimmedUserName(Edit_Nutzer_Pass_Nutzer->text());
     if (const QString regel = PasswortRegelVerletzt(neu); !regel.isEmpty()) {
         showMessage(regel);
         return;
@@ -557,7 +558,7 @@ void TFrame_Sys_Nutzer::CornerButton_Nutzer_Pass_OKClick(QObject*)
         return;
     NurLesen = 0;
     Beschaeftigt lesen;
-    const bool gelesen = d::nutzerLesen([&] { return d::einNutzerSql(verein, trimmedUserName(name)); });
+    const bool gelesen = d::nutzerLesen([&] { return d::einNutzerSql(verein, name); });
     lesen.beenden();
     MemTable& m = d::nutzerTabelle();
     if (!gelesen || m.recordCount() != 1) {

@@ -13,6 +13,8 @@
 #include "services/BusyWait.h"
 #include "shell/Unit_Sys_Nutzer_Server.h"
 
+#include <optional>
+
 namespace sys_nutzer_pruefung_detail {
 
 const char* const ZuVieleFehlversuche =
@@ -39,6 +41,29 @@ void fehlversuch(QString& meldung)
     waitWithBusyIndication(2000);
     meldung = QString::fromUtf8(FalscheAnmeldung);
     ++FehlversuchePasswort;
+}
+
+struct LokalerNutzer {
+    QString nutzer;     // as stored
+    QString passwort;
+};
+
+// The club's local user whom a name without blanks at either end names.
+// Names are kept so; a user saved with a blank around his name before they
+// were is found as well, after a user kept under exactly that name.
+std::optional<LokalerNutzer> lokalerNutzer(const QString& vereinsnummer, const QString& name)
+{
+    Dataset& q = Form_DataCon->Qu_Help;
+    Form_DataCon->TabOeffnen(q,
+                             QStringLiteral("select nutzer, passwort from nutzer where vereinsnummer = ? "
+                                            "order by nutzer = ? desc, zaehler"),
+                             {clubNumberValue(vereinsnummer), name});
+    std::optional<LokalerNutzer> gefunden;
+    for (; !q.eof() && !gefunden; q.next())
+        if (const QString nutzer = q.fieldByName(QStringLiteral("nutzer")).toString(); trimmedUserName(nutzer) == name)
+            gefunden = LokalerNutzer{nutzer, q.fieldByName(QStringLiteral("passwort")).toString()};
+    q.close();
+    return gefunden;
 }
 
 // After a login with a password of the old enciphered form, the row keeps a
@@ -106,17 +131,18 @@ bool TFrame_Sys_Nutzer::checkLoginForUserAdministration(const QString& vereinsnu
     namespace d = sys_nutzer_pruefung_detail;
     const QString hinweis = QString::fromUtf8(d::ErstAnmelden);
     // Without a name nothing was tried: say what is missing, count nothing.
-    if (name.isEmpty() && FehlversuchePasswort < 5) {
+    if (trimmedUserName(name).isEmpty() && FehlversuchePasswort < 5) {
         messages().showMessage(hinweis);
         return false;
     }
     return lokalePruefung(vereinsnummer, name, passwort, hinweis);
 }
 
-bool TFrame_Sys_Nutzer::lokalePruefung(const QString& vereinsnummer, const QString& name, const QString& passwort,
+bool TFrame_Sys_Nutzer::lokalePruefung(const QString& vereinsnummer, const QString& eingabe, const QString& passwort,
                                        const QString& hinweis)
 {
     namespace d = sys_nutzer_pruefung_detail;
+    const QString name = trimmedUserName(eingabe);
     bool ergebnis = false;
     QString meldung;
     try {
@@ -124,19 +150,15 @@ bool TFrame_Sys_Nutzer::lokalePruefung(const QString& vereinsnummer, const QStri
         } else if (name.isEmpty()) {
             meldung = QString::fromUtf8(d::KeinNutzername);
         } else {
-            Dataset& q = Form_DataCon->Qu_Help;
-            Form_DataCon->TabOeffnen(q, QStringLiteral("select * from nutzer where vereinsnummer = ? and nutzer = ?"),
-                                     {clubNumberValue(vereinsnummer), name});
-            const bool gefunden = !q.eof();
-            const QString gespeichert = gefunden ? q.fieldByName(QStringLiteral("passwort")).toString() : QString();
-            q.close();
-            const Anmeldpasswort vergleich =
-                gefunden ? AnmeldpasswortPruefen(gespeichert, passwort, vereinsnummer) : Anmeldpasswort::Falsch;
+            const std::optional<d::LokalerNutzer> nutzer = d::lokalerNutzer(vereinsnummer, name);
+            const Anmeldpasswort vergleich = nutzer ? AnmeldpasswortPruefen(nutzer->passwort, passwort, vereinsnummer)
+                                                    : Anmeldpasswort::Falsch;
             if (vergleich == Anmeldpasswort::Falsch) {
                 d::fehlversuch(meldung);
             } else {
                 if (vergleich == Anmeldpasswort::PasstAlteForm)
-                    d::alsHashSpeichern(vereinsnummer, name, gespeichert, AnmeldpasswortSpeicherform(passwort));
+                    d::alsHashSpeichern(vereinsnummer, nutzer->nutzer, nutzer->passwort,
+                                        AnmeldpasswortSpeicherform(passwort));
                 FehlversuchePasswort = 0;
                 AktNutzer = name;
                 ergebnis = true;
@@ -191,6 +213,7 @@ bool TFrame_Sys_Nutzer::PaPruef_Server(const QString& S_Ueber_Vernum, const QStr
 {
     namespace d = sys_nutzer_pruefung_detail;
     const QString keineVerbindung = QStringLiteral("keine Verbindung");
+    const QString name = trimmedUserName(S_Ueber_nu);
     NurLesen = 0;
     bool ergebnis = false;
     QString meldung;
@@ -200,7 +223,7 @@ bool TFrame_Sys_Nutzer::PaPruef_Server(const QString& S_Ueber_Vernum, const QStr
     try {
         d::PruefwertSetzen pruefwert(S_SchluesselServerPruefwert_Wenn_Leer_aus_Datenbank);
         if (d::zuVieleFehlversuche(meldung)) {
-        } else if (S_Ueber_nu.isEmpty()) {
+        } else if (name.isEmpty()) {
             meldung = QString::fromUtf8(d::KeinNutzername);
         } else if (const QString verein = loginServer().OnlineVereinLesen(S_Ueber_Vernum);
                    ServerAbweisungGesammelt()) {
@@ -216,8 +239,7 @@ bool TFrame_Sys_Nutzer::PaPruef_Server(const QString& S_Ueber_Vernum, const QStr
             ++FehlversuchePasswort;
         } else {
             QList<LoginServer::NutzerZeile> zeilen;
-            const QString gelesen =
-                loginServer().OnlineNutzerLesen(S_Ueber_Vernum, trimmedUserName(S_Ueber_nu), zeilen);
+            const QString gelesen = loginServer().OnlineNutzerLesen(S_Ueber_Vernum, name, zeilen);
             if (ServerAbweisungGesammelt()) {
                 meldung = ServerAbweisungNehmen().text;
             } else if (gelesen == keineVerbindung) {
@@ -235,7 +257,7 @@ bool TFrame_Sys_Nutzer::PaPruef_Server(const QString& S_Ueber_Vernum, const QStr
                     d::ueberallAlsHashSpeichern(S_Ueber_Vernum, zeilen.first(), S_Ueber_pa);
                 NurLesen = zeilen.first().lesen_schreiben_admin;
                 FehlversuchePasswort = 0;
-                AktNutzer = S_Ueber_nu;
+                AktNutzer = name;
                 ergebnis = true;
             }
         }

@@ -201,7 +201,7 @@ void TFrame_Sys_Start::Keine_Verbindung_Online(const QString& vereinsnummer)
 void TFrame_Sys_Start::Online_Anmelden(const QString& vereinsnummer)
 {
     namespace d = sys_start_anmelden_detail;
-    const QString name = trimmedUserName(Edit_Start_Benutzername->text());
+    const QString name = Edit_Start_Benutzername->text();
     if (isAdministratorAccount(name)) {
         messages().showMessage(QString::fromUtf8(d::AdministratorMeldung));
         return;

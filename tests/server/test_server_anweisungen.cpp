@@ -86,6 +86,17 @@ TEST(Anweisung, WerteReisenGebundenUndDerSchluesselKommtDazu)
                                        "order by cachedupdateid"));
     EXPECT_EQ(a->werte(), (QVariantList{qint64(123456), QStringLiteral("O'Brien")}));
 
+    // A user's name counts without blanks at either end, as it is stored;
+    // other texts are compared as sent.
+    const auto mitLeerzeichen = abfrageErkennen(
+        QStringLiteral("Select * from online_nutzer_xq where vereinsnummer = 123456 and nutzer = '  O''Brien '"));
+    ASSERT_TRUE(mitLeerzeichen);
+    EXPECT_EQ(mitLeerzeichen->werte(), (QVariantList{qint64(123456), QStringLiteral("O'Brien")}));
+    const auto historie = abfrageErkennen(
+        QStringLiteral("Select * from online_historie_xq where vereinsnummer = 123456 and nutzer = ' Anna '"));
+    ASSERT_TRUE(historie);
+    EXPECT_EQ(historie->werte(), (QVariantList{qint64(123456), QStringLiteral(" Anna ")}));
+
     const auto s = abfrageErkennen(QString::fromLatin1(kSperre) + QStringLiteral(" and version_spender > 0"));
     ASSERT_TRUE(s);
     EXPECT_TRUE(s->sql().endsWith(QLatin1String("and version_spender > $2 order by cachedupdateid")));

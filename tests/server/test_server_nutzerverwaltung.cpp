@@ -9,11 +9,13 @@
 #include "Datenbank.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "online/Unit_Server_Connection.h"
 #include "online/Unit_Sys_Update_Anmeld.h"
 #include "online/Unit_Verschl_XQ.h"
 #include "platform/crypto/PasswordHash.h"
 #include "platform/report/ReportExport.h"
 #include "platform/sql/Database.h"
+#include "platform/sql/MemTable.h"
 #include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Sys_Nutzer.h"
@@ -358,19 +360,69 @@ TEST_F(Nutzerverwaltung, DasEigenePasswortFolgtDenRegeln)
     bild("nutzer_eigenes_passwort");
     aendern(QStringLiteral("Erika Mustermann"), alt, QStringLiteral("kurz"));
     EXPECT_TRUE(letzteMeldung().startsWith(QStringLiteral("Das Passwort muss mindestens 10 Zeichen haben.")));
-    aendern(QString(), alt, QStringLiteral("Neues-Passwort7"));
-    EXPECT_EQ(letzteMeldung(), QStringLiteral("Bitte geben Sie einen gültigen Nutzername ein."));
+    for (const char* ohneNamen : {"", " \t "}) {
+        aendern(QString::fromUtf8(ohneNamen), alt, QStringLiteral("Neues-Passwort7"));
+        EXPECT_EQ(letzteMeldung(), QStringLiteral("Bitte geben Sie einen gültigen Nutzername ein.")) << ohneNamen;
+    }
     aendern(QStringLiteral("Erika Mustermann"), QString(), QStringLiteral("Neues-Passwort7"));
     EXPECT_EQ(letzteMeldung(), QStringLiteral("Bitte geben Sie das bisherige Anwendungspasswort ein."));
     aendern(QStringLiteral("Erika Mustermann"), QStringLiteral("geraten"), QStringLiteral("Neues-Passwort7"));
     EXPECT_EQ(letzteMeldung(), QStringLiteral("Der Nutzername oder das Passwort ist nicht korrekt."));
     EXPECT_EQ(servernutzer({alt}).value(QStringLiteral("Erika Mustermann")), QStringLiteral("2|") + alt);
 
-    aendern(QStringLiteral("Erika Mustermann"), alt, QStringLiteral("Neues-Passwort7"));
-    EXPECT_EQ(letzteMeldung(), QStringLiteral("Das Passwort wurde erfolgreich geändert."));
-    EXPECT_EQ(servernutzer({alt, QStringLiteral("Neues-Passwort7")}).value(QStringLiteral("Erika Mustermann")),
-              QStringLiteral("2|Neues-Passwort7"));
-    EXPECT_TRUE(n().Edit_Nutzer_Pass_PassNeu->text().isEmpty());
+    // The name typed with blanks around it names the stored user too.
+    QString bisher = alt;
+    for (const auto& [name, neu] : {std::pair{"Erika Mustermann", "Neues-Passwort7"},
+                                    std::pair{"  Erika Mustermann\t", "Zweites-Passwort8"}}) {
+        SCOPED_TRACE(name);
+        aendern(QString::fromUtf8(name), bisher, QString::fromUtf8(neu));
+        EXPECT_EQ(letzteMeldung(), QStringLiteral("Das Passwort wurde erfolgreich geändert."));
+        EXPECT_EQ(servernutzer({bisher, QString::fromUtf8(neu)}),
+                  (QMap<QString, QString>{{QStringLiteral("Administrator"), QStringLiteral("3|(Hash)")},
+                                          {QStringLiteral("Erika Mustermann"), QStringLiteral("2|") + neu}}));
+        EXPECT_TRUE(n().Edit_Nutzer_Pass_PassNeu->text().isEmpty());
+        bisher = QString::fromUtf8(neu);
+    }
+}
+
+TEST_F(Nutzerverwaltung, EinNameMitLeerzeichenVonEinemAelterenProgrammMeintDenGespeichertenNutzer)
+{
+    adminAnmelden();
+    nutzerAnlegen(QStringLiteral("Anna Kasse"), 0);
+    MemTable& m = Form_Sys_Update_Anmeld->mtonline_nutzer_xq;
+    const QString ks1 = QStringLiteral("KVR_KS1");
+    const QString auswahl = QStringLiteral("Select * from online_nutzer_xq where vereinsnummer = ") + nummer;
+
+    // Read with blanks around the name, as the program read it earlier.
+    m.close();
+    m.setSql(auswahl + QStringLiteral(" and nutzer = '  Anna Kasse '"));
+    ASSERT_TRUE(DServer->apiGetDataMT(m, ks1, false));
+    ASSERT_EQ(m.recordCount(), 1);
+    m.first();
+    EXPECT_EQ(m.text(QStringLiteral("nutzer")), QStringLiteral("Anna Kasse"));
+
+    // Written with them, new or changed: stored without.
+    m.close();
+    m.setSql(auswahl + QStringLiteral(" and nutzer = 'Bernd'"));
+    ASSERT_TRUE(DServer->apiGetDataMT(m, ks1, false));
+    m.append();
+    m.setValue(QStringLiteral("vereinsnummer"), verein);
+    m.setValue(QStringLiteral("nutzer"), QStringLiteral(" Bernd Beitrag\t"));
+    m.setValue(QStringLiteral("passwort"), QString());
+    m.setValue(QStringLiteral("lesen_schreiben_admin"), qint64(1));
+    m.post();
+    ASSERT_TRUE(DServer->apiPostDataMT(m, ks1, QString(), false));
+    m.close();
+    m.setSql(auswahl + QStringLiteral(" and nutzer = 'Anna Kasse'"));
+    ASSERT_TRUE(DServer->apiGetDataMT(m, ks1, false));
+    m.first();
+    m.edit();
+    m.setValue(QStringLiteral("nutzer"), QStringLiteral("Anna Kasse  "));
+    m.post();
+    ASSERT_TRUE(DServer->apiPostDataMT(m, ks1, QString(), false));
+    m.close();
+    EXPECT_EQ(servernutzer().keys(), (QStringList{QStringLiteral("Administrator"), QStringLiteral("Anna Kasse"),
+                                                  QStringLiteral("Bernd Beitrag")}));
 }
 
 TEST_F(Nutzerverwaltung, DasZuruecksetzenDerSchreibrechte)

@@ -179,6 +179,7 @@ TEST_F(ConnectTvTest, TheLoginChecksTheLastUserRowAndEveryClubNeedsItsPassword)
         {0, "Erika Muster", "alt", false},   // the last of two rows counts
         {0, "Erika Muster", "NEU", false},
         {0, "erika muster", "neu", false},
+        {0, " Erika Muster\t", "neu", true}, // blanks around the name do not count
         {0, "' or '1'='1", "neu", false},
         {1, "Demo", "falsch", false},        // a "Demo" club is no exception
         {1, "Jemand", "", false},

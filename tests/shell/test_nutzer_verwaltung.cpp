@@ -198,6 +198,9 @@ TEST_F(NutzerverwaltungTest, NewUsersThatAreRefused)
     neu(QStringLiteral("  Erika Kassenwart "), QStringLiteral("wart"));
     EXPECT_EQ(nutzerNamen(47110), (QStringList{QStringLiteral("Erika Kasse"), QStringLiteral("Erika Kassenwart")}));
     EXPECT_TRUE(anmeldbar(QStringLiteral("Erika Kassenwart"), QStringLiteral("wart")));
+    // Typed as it was created, it names the stored user.
+    EXPECT_TRUE(anmeldbar(QStringLiteral("  Erika Kassenwart "), QStringLiteral("wart")));
+    EXPECT_EQ(AktNutzer, QStringLiteral("Erika Kassenwart"));
     // another club may use the same name
     vereinAnlegen(81500, QStringLiteral("Chor Harmonie"));
     NutzerVereinsnummer = QStringLiteral("81500");
@@ -535,7 +538,10 @@ TEST_F(AdministratorTest, OtherUsersAreChangedAndDeletedWithoutThePrompt)
         EXPECT_TRUE(eingabemodus());
         n->Edit_Offline_Passwort->setText(QStringLiteral("neu"));
         n->CornerButton_Benutzerverwaltung_Offline_OK->click();
-        EXPECT_TRUE(anmeldbar(QString::fromUtf8(name), QStringLiteral("neu")));
+        // Read from the row: a login with "Administrator " means the user
+        // kept without the blank.
+        EXPECT_TRUE(crypto::passwordMatchesHash(gespeichertesPasswort(47110, QString::fromUtf8(name)),
+                                                QStringLiteral("neu")));
     }
     for (const char* name : {"Max Muster", "administrator", "Administrator "}) {
         SCOPED_TRACE(name);

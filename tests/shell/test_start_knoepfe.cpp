@@ -53,6 +53,8 @@ TEST_F(StartKnoepfeTest, TheUsersOfALocalClubAreManagedOnlyAfterOneOfThemLoggedI
         {"Erika Kasse", "", true, falsch, 2},
         {"Max Mustermann", "geheim-123", false, falsch, 3},
         {"erika kasse", "geheim-123", true, falsch, 4},
+        // blanks alone are no name
+        {" \t ", "geheim-123", false, zuerst, 4},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(std::string(f.name) + "/" + f.passwort);
@@ -68,13 +70,19 @@ TEST_F(StartKnoepfeTest, TheUsersOfALocalClubAreManagedOnlyAfterOneOfThemLoggedI
         EXPECT_NE(overlayPanel(), n->Rect_Nutzerbearbeiten_offline);
     }
 
-    env->messages().texts.clear();
-    Frame_Sys_Start->Edit_Start_Benutzername->setText(QStringLiteral("Erika Kasse"));
-    Frame_Sys_Start->Edit_Start_Anwednungspasswort->setText(QStringLiteral("geheim-123"));
-    Frame_Sys_Start->CornerButton_Start_Passwort->click();
-    EXPECT_TRUE(env->messages().texts.isEmpty());
-    EXPECT_EQ(FehlversuchePasswort, 0);
-    EXPECT_EQ(overlayPanel(), n->Rect_Nutzerbearbeiten_offline);
+    // The name typed with blanks around it names the same user.
+    for (const char* name : {"  Erika Kasse\t", "Erika Kasse"}) {
+        SCOPED_TRACE(name);
+        RechteckSignalSenden(nullptr, 1.0);
+        env->messages().texts.clear();
+        FehlversuchePasswort = 4;
+        Frame_Sys_Start->Edit_Start_Benutzername->setText(QString::fromUtf8(name));
+        Frame_Sys_Start->Edit_Start_Anwednungspasswort->setText(QStringLiteral("geheim-123"));
+        Frame_Sys_Start->CornerButton_Start_Passwort->click();
+        EXPECT_TRUE(env->messages().texts.isEmpty());
+        EXPECT_EQ(FehlversuchePasswort, 0);
+        EXPECT_EQ(overlayPanel(), n->Rect_Nutzerbearbeiten_offline);
+    }
     EXPECT_EQ(NutzerModus, QStringLiteral("Nutzer_ändern"));
     EXPECT_EQ(NutzerVereinsnummer, QStringLiteral("47110"));
     EXPECT_EQ(NutzerVereinsname, QStringLiteral("TSV Musterstadt"));

@@ -9,6 +9,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/sql/Database.h"
 #include "services/Unit_Sys_Drucken_1.h"
+#include "shell/Unit_Sys_Verein_anlegen.h"
 #include "shell/Unit_Sys_Vereine_Verwalten.h"
 
 #include <QApplication>
@@ -61,17 +62,22 @@ TEST_F(LokaleAnmeldungTest, ALocalUserGetsWriteRightsOnlyWithHisOwnPassword)
         bool hinein;
         const char* meldung;
         int fehlversuche;
+        const char* angemeldet = nullptr; // the stored name, where it differs from the typed one
     };
     const Fall faelle[] = {
         {"Erika Kasse", "geheim-123", true, nullptr, 0},
         {"Erika Kasse", "anders", false, "Der Nutzername oder das Passwort ist nicht korrekt.", 1},
         // names are compared exactly: the user in small letters has a password of her own
         {"erika kasse", "anders", true, nullptr, 0},
-        {"Erika Kasse ", "geheim-123", false, "Der Nutzername oder das Passwort ist nicht korrekt.", 1},
+        // but blanks at either end do not count, as the name is stored without them
+        {"Erika Kasse ", "geheim-123", true, nullptr, 0, "Erika Kasse"},
+        {"  Erika Kasse\t", "geheim-123", true, nullptr, 0, "Erika Kasse"},
+        {" Erika Kasse", "anders", false, "Der Nutzername oder das Passwort ist nicht korrekt.", 1},
         {"Max Muster", "geheim-123", false, "Der Nutzername oder das Passwort ist nicht korrekt.", 1},
         {"Ohne Passwort", "", true, nullptr, 0},
         {"Ohne Passwort", "irgendwas", false, "Der Nutzername oder das Passwort ist nicht korrekt.", 1},
         {"", "geheim-123", false, "Bitte geben Sie einen gültigen Nutzernamen ein.", 0},
+        {"  \t", "geheim-123", false, "Bitte geben Sie einen gültigen Nutzernamen ein.", 0},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(std::string(f.name) + " / " + f.passwort);
@@ -95,7 +101,7 @@ TEST_F(LokaleAnmeldungTest, ALocalUserGetsWriteRightsOnlyWithHisOwnPassword)
         if (f.hinein) {
             EXPECT_EQ(NurLesen, 2);
             EXPECT_EQ(OnlineModus, 2);
-            EXPECT_EQ(AktNutzer, QString::fromUtf8(f.name));
+            EXPECT_EQ(AktNutzer, QString::fromUtf8(f.angemeldet ? f.angemeldet : f.name));
             EXPECT_EQ(overlayPanel(), Frame_Sys_Vereine_Verwalten->Rect_Jahre_wechseln);
             EXPECT_TRUE(schreibknoepfeFrei());
             EXPECT_TRUE(env->waits.empty());
@@ -107,6 +113,48 @@ TEST_F(LokaleAnmeldungTest, ALocalUserGetsWriteRightsOnlyWithHisOwnPassword)
             // a wrong name or password costs two seconds with the busy indication on
             EXPECT_EQ(env->waits, f.fehlversuche ? std::vector<int>{2000} : std::vector<int>{});
         }
+    }
+}
+
+TEST_F(LokaleAnmeldungTest, ANameTypedWithBlanksLogsInAsTheStoredUserOnEveryLocalWay)
+{
+    // A user saved before names were stored without blanks at either end.
+    nutzerAnlegen(47110, QStringLiteral("  Kasse Alt "), QStringLiteral("alt-1"));
+    TestServer server;
+    serverVerwenden(server);
+    QWidget* jahre = Frame_Sys_Vereine_Verwalten->Rect_Jahre_wechseln;
+    const struct {
+        const char* status;
+        const char* name;
+        const char* passwort;
+        const char* angemeldet;
+        int nurLesen;
+        QWidget* weiter;
+    } faelle[] = {
+        {"Ok offline", " Erika Kasse\t", "geheim-123", "Erika Kasse", 2, jahre},
+        {"keine Verbindung offline", "Erika Kasse  ", "geheim-123", "Erika Kasse", 2, jahre},
+        // the local copy of a club kept on the server, read only
+        {"keine Verbindung online", "\tErika Kasse ", "geheim-123", "Erika Kasse", 1, jahre},
+        {"Offline nach Online Serverdaten vorhanden", "  Erika Kasse", "geheim-123", "Erika Kasse", 1,
+         Frame_Sys_Verein_anlegen->Rect_Umst_Offline_Online_mit_Serverdaten},
+        {"Ok offline", "Kasse Alt", "alt-1", "Kasse Alt", 2, jahre},
+        {"Ok offline", "  Kasse Alt ", "alt-1", "Kasse Alt", 2, jahre},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(std::string(f.status) + " / " + f.name);
+        server.status = QString::fromUtf8(f.status);
+        env->messages().answers = {QMessageBox::Yes};
+        env->messages().messagesShown.clear();
+        AktNutzer.clear();
+        RechteckSignalSenden(nullptr, 1.0);
+
+        anmelden(QString::fromUtf8(f.name), QString::fromUtf8(f.passwort));
+
+        EXPECT_TRUE(env->messages().messagesShown.isEmpty()) << env->messages().messagesShown.join(u' ').toStdString();
+        EXPECT_EQ(AktNutzer, QString::fromUtf8(f.angemeldet));
+        EXPECT_EQ(NurLesen, f.nurLesen);
+        EXPECT_EQ(overlayPanel(), f.weiter);
+        EXPECT_EQ(FehlversuchePasswort, 0);
     }
 }
 

@@ -134,9 +134,13 @@ TEST_F(OnlineAnmeldungTest, AFailedServerCheckReturnsToTheStartScreenBeforeItsMe
         QString meldung;
         int fehlversuche;
         std::vector<int> waits;
+        const char* name = "Kassenwart";
     };
     const Fall faelle[] = {
         {"wrong password", "Ok", "Ok", "falsch", Falsch, 1, {2000}},
+        // blanks alone are no name: the server is not asked
+        {"only blanks", "Ok", "Ok", "Schreib-1", QStringLiteral("Bitte geben Sie einen gültigen Nutzernamen ein."), 0,
+         {}, " \t "},
         {"wrong club key", "Fehler", "Ok", "Schreib-1",
          QStringLiteral("Der eingegebene Datenschlüssel ist nicht korrekt. Bitte wiederholen Sie die Eingabe."), 1,
          {2000}},
@@ -158,7 +162,8 @@ TEST_F(OnlineAnmeldungTest, AFailedServerCheckReturnsToTheStartScreenBeforeItsMe
         RechteckSignalSenden(Frame_Sys_Meldungen->Rect_Verarbeitungsstatus, 1.0);
         QWidget* panelBeiMeldung = nullptr;
         env->messages().onMessage = [&](const QString&) { panelBeiMeldung = overlayPanel(); };
-        anmelden(QStringLiteral("Kassenwart"), QString::fromUtf8(f.passwort));
+        server.aufrufe.clear();
+        anmelden(QString::fromUtf8(f.name), QString::fromUtf8(f.passwort));
         env->messages().onMessage = nullptr;
         EXPECT_EQ(env->messages().texts, QStringList{f.meldung});
         EXPECT_EQ(panelBeiMeldung, startBildschirm());
@@ -167,6 +172,7 @@ TEST_F(OnlineAnmeldungTest, AFailedServerCheckReturnsToTheStartScreenBeforeItsMe
         EXPECT_EQ(NurLesen, 1);
         EXPECT_TRUE(AktNutzer.isEmpty());
         EXPECT_FALSE(server.aufrufe.contains(QStringLiteral("NutzerVomServerLaden")));
+        EXPECT_EQ(server.aufrufe.contains(QStringLiteral("OnlineVereinLesen")), std::string(f.name) == "Kassenwart");
         EXPECT_FALSE(schreibknoepfeFrei());
     }
 }

@@ -443,7 +443,8 @@ TEST_F(VerwaltenTest, AnotherClubIsDeletedOnlyByOneOfItsOwnUsersWithWriteRights)
     v()->StringGrid_Vereine->selectRow(2);
     v()->CB_ausgew_Verein_loeschen->click();
     v()->Edit_loeschen_2_Vereinbestaetigung->setText(QStringLiteral("7654321"));
-    v()->Edit_loeschen_Nutzername->setText(QStringLiteral("Vorstand"));
+    // typed with blanks around it, the name of the stored user
+    v()->Edit_loeschen_Nutzername->setText(QStringLiteral(" Vorstand\t"));
     v()->Edit_loeschen_Passwort->setText(QStringLiteral("geheim"));
     env->messages().texts.clear();
     v()->CB_Verein_komplett_loeschen->click();
