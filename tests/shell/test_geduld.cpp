@@ -4,6 +4,8 @@
 
 #include "ShellFixture.h"
 
+#include "FremdeSperre.h"
+
 #include "costs/Unit_Kosten_Auswahl.h"
 #include "data/Beschaeftigt.h"
 #include "data/Unit_DataCon.h"
@@ -26,53 +28,10 @@
 #include <QTimer>
 #include <functional>
 #include <optional>
-#include <sqlite3.h>
 
 namespace {
 
 const QString kGesperrt = QStringLiteral("Die Datenbank ist gerade durch einen anderen Vorgang gesperrt.");
-
-// Another program (a backup or synchronisation tool) that holds the club
-// database with an exclusive lock: the program can neither read nor write it.
-class FremdeSperre {
-public:
-    explicit FremdeSperre(const QString& datei)
-    {
-        sqlite3_open_v2(datei.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_timeout(m_db, 2000);
-        m_gehalten = sqlite3_exec(m_db, "begin exclusive", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~FremdeSperre()
-    {
-        freigeben();
-        sqlite3_close(m_db);
-    }
-    FremdeSperre(const FremdeSperre&) = delete;
-    FremdeSperre& operator=(const FremdeSperre&) = delete;
-
-    bool gehalten() const { return m_gehalten; }
-    void freigeben()
-    {
-        if (m_gehalten)
-            sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
-        m_gehalten = false;
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-    bool m_gehalten = false;
-};
-
-// What the application object does with an error that leaves a user action.
-template <class Aktion>
-void alsNutzeraktion(Aktion aktion)
-{
-    try {
-        aktion();
-    } catch (const std::exception& e) {
-        reportError(e);
-    }
-}
 
 bool geduldSichtbar()
 {
@@ -86,7 +45,7 @@ protected:
         ShellTest::SetUp();
         periodeOeffnen();
         // The lock is there at once; waiting for it to go would only slow the test.
-        sqlite3_busy_timeout(env->db().handle(), 0);
+        sperrenSofortMelden(env->db());
         // The hint of the Anlage EÜR tab is read and closed.
         QObject::connect(&m_hinweisSchliessen, &QTimer::timeout, [] {
             if (QApplication::activeModalWidget() == Form_Sys_Meldungen)
