@@ -3,6 +3,7 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 #include "services/FrameTitle.h"
 #include "services/Unit_Sys_Drucken_1.h"
 
@@ -315,8 +316,19 @@ TFrame_Buch_Journale::TFrame_Buch_Journale(QWidget* parent) : TFrame(parent)
         connect(k, &QAbstractButton::clicked, this, [this, k] { CornerButtonAlleKonten_journalClick(k); });
 }
 
-void TFrame_Buch_Journale::Berichtsknopf(const Knopfzustand& z, bool bisAktivieren)
+void TFrame_Buch_Journale::Berichtsknopf(const Knopfzustand& z, bool bisAktivieren, const QString& kontenSql)
 {
+    // A report that cannot be made leaves the choice, the period and the
+    // options of the report shown.
+    const PutBackOnError zurueck;
+    PutBackOnError::recordShown({Rect_Finanzleft, Rect_Hauptbuch, Rect_Kontenplan, Rect_DATEV, Rect_Export,
+                                 TextZeitraumTopic, TextKontenAuswahlTopic, StringGrid_KontenAuswahl,
+                                 CornerButtonMarkiertesKto_Journal, CornerButton_Anlagenzugaenge,
+                                 CornerButtonAlleKonten_journal, DateEdit_von, DateEdit_bis, TextDetailsOPtionen,
+                                 RadioButtonMitDetail->parentWidget(), RadioButtonMitDetail, RadioButtonOhneDetail});
+    PutBackOnError::record([bericht = BerichtAuswahl] { BerichtAuswahl = bericht; });
+    if (!kontenSql.isEmpty())
+        KontenFuellen(kontenSql);
     Rect_Finanzleft->show();
     for (TRectangle* r : {Rect_Hauptbuch, Rect_Kontenplan, Rect_DATEV, Rect_Export})
         r->hide();
@@ -354,23 +366,24 @@ void TFrame_Buch_Journale::KontenFuellen(const QString& sql)
 void TFrame_Buch_Journale::SB_FinanzKtoJournalClick(QObject*)
 {
     // An account whose bookings are all deleted is still listed.
-    KontenFuellen(QStringLiteral(
-        "select distinct ktoplan.id, ktoplan.ktonummer, ktoplan.ktobezeichnung from ktoplan inner join buchungen "
-        "on ktoplan.id = buchungen.finkto_ktoplan_id where buchungen.vereinsstamm_id = ? and buchungen.art in "
-        "('Finanzkonteneröffnung', 'Finanzkontenumbuchung', 'Sachkontenbuchung', 'Anlagenkauf', 'Abschreibungen', "
-        "'Analgenperiodeneroeffnung', 'Anlagenzugang') order by ktoplan.ktonummer"));
-    Berichtsknopf({true, true, "Journal über alle Finanzkonten aktualisieren", true, true, 0, "Finanzkontenjournal"});
+    Berichtsknopf({true, true, "Journal über alle Finanzkonten aktualisieren", true, true, 0, "Finanzkontenjournal"}, true,
+                  QStringLiteral("select distinct ktoplan.id, ktoplan.ktonummer, ktoplan.ktobezeichnung from ktoplan "
+                                 "inner join buchungen on ktoplan.id = buchungen.finkto_ktoplan_id where "
+                                 "buchungen.vereinsstamm_id = ? and buchungen.art in ('Finanzkonteneröffnung', "
+                                 "'Finanzkontenumbuchung', 'Sachkontenbuchung', 'Anlagenkauf', 'Abschreibungen', "
+                                 "'Analgenperiodeneroeffnung', 'Anlagenzugang') order by ktoplan.ktonummer"));
 }
 
 void TFrame_Buch_Journale::SB_Journal_SachkontoClick(QObject*)
 {
-    KontenFuellen(QStringLiteral(
-        "select distinct ktoplan.id, ktoplan.ktonummer, ktoplan.ktobezeichnung from ktoplan inner join buchungen "
-        "on ktoplan.id = buchungen.gegenkto_ktoplan_id where buchungen.geloescht = 2 and buchungen.vereinsstamm_id = ? "
-        "and buchungen.art in ('Sachkontenbuchung', 'Abschreibungen', 'AnlagenVorsteuerAufwand') "
-        "order by ktoplan.ktonummer"));
     Berichtsknopf({true, false, "Journal über alle Sachkonten aktualisieren", true, true, AnzahlVerBereiche < 1 ? 0 : 1,
-                   "Sachkontenjournal"});
+                   "Sachkontenjournal"},
+                  true,
+                  QStringLiteral("select distinct ktoplan.id, ktoplan.ktonummer, ktoplan.ktobezeichnung from ktoplan "
+                                 "inner join buchungen on ktoplan.id = buchungen.gegenkto_ktoplan_id where "
+                                 "buchungen.geloescht = 2 and buchungen.vereinsstamm_id = ? and buchungen.art in "
+                                 "('Sachkontenbuchung', 'Abschreibungen', 'AnlagenVorsteuerAufwand') "
+                                 "order by ktoplan.ktonummer"));
 }
 
 void TFrame_Buch_Journale::SB_Finanz_SaldenClick(QObject*)

@@ -153,7 +153,10 @@ private:
         int option; // 1 with detail, 0 without, -1 untouched
         const char* bericht;
     };
-    void Berichtsknopf(const Knopfzustand& z, bool bisAktivieren = true);
+    // The top row's common steps: the account list refilled first when a
+    // query is given, the left panel set, the report run. A report that
+    // cannot be made leaves the screen with the report shown.
+    void Berichtsknopf(const Knopfzustand& z, bool bisAktivieren = true, const QString& kontenSql = QString());
     void KontenFuellen(const QString& sql);
     QString Buchungsgrundlage(const Dataset& ziel, bool ohneGeloeschte, bool ohneUmbuchungen) const;
     QVariantList Zeitraumwerte() const;

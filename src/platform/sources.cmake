@@ -21,6 +21,7 @@ target_sources(kvr_core PRIVATE
   platform/ui/GridView.cpp
   platform/ui/Keyboard.cpp
   platform/ui/MessageService.cpp
+  platform/ui/PutBack.cpp
 )
 # The report engine: templates, preparing, preview, exports, layout editor.
 target_sources(kvr_core PRIVATE

@@ -8,6 +8,7 @@
 #include "platform/Settings.h"
 #include "platform/report/ReportExport.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 #include "services/Unit_Sys_Bericht_Exportieren.h"
 
 #include <QEvent>
@@ -16,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -557,6 +559,24 @@ void TFrame_Sys_Drucken_1::editLayout()
     frxReport_Main.prepareReport();
     frxReport_Main.showPreparedReport();
     frxPreview_Main->first();
+}
+
+void TFrame_Sys_Drucken_1::setVisible(bool visible)
+{
+    PutBackOnError::recordVisibility(this, visible);
+    QWidget::setVisible(visible);
+}
+
+bool TFrame_Sys_Drucken_1::event(QEvent* e)
+{
+    if (e->type() == QEvent::ParentAboutToChange && PutBackOnError::recording())
+        PutBackOnError::record([rahmen = QPointer(this), eltern = QPointer(parentWidget()), verborgen = isHidden()] {
+            if (!rahmen)
+                return;
+            rahmen->setParent(eltern);
+            rahmen->setHidden(verborgen);
+        });
+    return QWidget::event(e);
 }
 
 void TFrame_Sys_Drucken_1::emptyPreview()

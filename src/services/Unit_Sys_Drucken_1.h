@@ -113,7 +113,12 @@ public:
     // The print dialog; true when the user chose to print. Tests replace it.
     std::function<bool(QPrinter&, int pageCount)> printDialog;
 
+    // Shown, hidden or moved to another screen by a user action that stops
+    // with an error, the frame goes back where it was (PutBackOnError).
+    void setVisible(bool visible) override;
+
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -1,10 +1,14 @@
 #include "services/Unit_Tools.h"
 
 #include "platform/sql/Dataset.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QThread>
 
@@ -61,14 +65,103 @@ void TMyTabControl::MyChange(QWidget* ATabItem, bool AOnChangeSelf, bool ADeacti
 TMyListView::TMyListView(QWidget* parent, bool withSearchBox) : TListView(parent, withSearchBox)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(this, &QListWidget::currentRowChanged, this, [this](int) {
-        if (!m_stilleAenderung && OnChange)
+    connect(this, &QListWidget::currentItemChanged, this, [this](QListWidgetItem*, QListWidgetItem* vorher) {
+        if (m_stilleAenderung || !OnChange)
+            return;
+        auto aendern = [this, zeile = vorher ? row(vorher) : -1] {
+            const PutBackOnError zurueck;
+            PutBackOnError::record([liste = QPointer(this), zeile] {
+                if (liste)
+                    liste->zeileZeigen(zeile);
+            });
             OnChange();
+        };
+        if (m_eingabe > 0)
+            alsNutzeraktion(aendern);
+        else
+            aendern(); // a change made by code ends with the action that made it
     });
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        if (OnItemClick)
+        if (m_abgelehnt || !OnItemClick)
+            return;
+        // The click marked its item when it was pressed; the item marked
+        // before is marked again when the click's handler stops.
+        alsNutzeraktion([this, item] {
+            const PutBackOnError zurueck;
+            PutBackOnError::record([liste = QPointer(this), zeile = m_zeileVorKlick] {
+                if (liste)
+                    liste->zeileZeigen(zeile);
+            });
             OnItemClick(item);
+        });
     });
+}
+
+void TMyListView::alsNutzeraktion(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        m_abgelehnt = true;
+        reportError(e);
+    }
+}
+
+void TMyListView::zeileZeigen(int zeile)
+{
+    m_stilleAenderung = true;
+    setCurrentRow(zeile);
+    if (zeile < 0)
+        clearSelection();
+    m_stilleAenderung = false;
+}
+
+void TMyListView::mousePressEvent(QMouseEvent* e)
+{
+    m_abgelehnt = false;
+    const QListWidgetItem* markiert = currentItem();
+    m_zeileVorKlick = markiert && markiert->isSelected() ? currentRow() : -1;
+    ++m_eingabe;
+    const auto ende = qScopeGuard([this] { --m_eingabe; });
+    TListView::mousePressEvent(e);
+}
+
+void TMyListView::mouseMoveEvent(QMouseEvent* e)
+{
+    // A pressed button moved over other items would choose them one by one.
+    if (m_abgelehnt)
+        return;
+    ++m_eingabe;
+    const auto ende = qScopeGuard([this] { --m_eingabe; });
+    TListView::mouseMoveEvent(e);
+}
+
+void TMyListView::mouseReleaseEvent(QMouseEvent* e)
+{
+    ++m_eingabe;
+    const auto ende = qScopeGuard([this] {
+        --m_eingabe;
+        m_abgelehnt = false;
+    });
+    TListView::mouseReleaseEvent(e);
+}
+
+void TMyListView::keyPressEvent(QKeyEvent* e)
+{
+    m_abgelehnt = false;
+    ++m_eingabe;
+    const auto ende = qScopeGuard([this] {
+        --m_eingabe;
+        m_abgelehnt = false;
+    });
+    TListView::keyPressEvent(e);
+}
+
+void TMyListView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command)
+{
+    // The click whose change was taken back does not select its item after all.
+    if (!m_abgelehnt)
+        TListView::setSelection(rect, command);
 }
 
 QString TMyListView::TagString(const QListWidgetItem* item)
@@ -107,11 +200,7 @@ bool TMyListView::MyLocateItem(const QString& ATag, bool Onchangedeactivate, boo
         }
     }
     // The change handler runs once below, when asked for, not on the way.
-    m_stilleAenderung = true;
-    setCurrentRow(zeile);
-    if (zeile < 0)
-        clearSelection();
-    m_stilleAenderung = false;
+    zeileZeigen(zeile);
 
     if (!Onchangedeactivate && OnChange)
         OnChange();

@@ -35,6 +35,13 @@ public:
 
 // A list whose items carry a record key as their tag text, with an
 // optional search box above it.
+//
+// A change of the selected item, or a click on an item, whose handler stops
+// with an error is taken back: the item selected before is selected again
+// and what the handler changed on screen is put back (PutBackOnError). When
+// the user's click or key made the change, the error ends there with its
+// message, and the rest of that click (its selection, its item handler) is
+// left out.
 class TMyListView : public TListView {
 public:
     explicit TMyListView(QWidget* parent = nullptr, bool withSearchBox = false);
@@ -54,8 +61,22 @@ public:
     // item carries it, the first item and false.
     bool MyLocateItem(const QString& ATag, bool Onchangedeactivate, bool onItemclick);
 
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+
 private:
+    // Runs a handler of the user's click or key; its error ends there.
+    void alsNutzeraktion(const std::function<void()>& handler);
+    void zeileZeigen(int zeile);
+
     bool m_stilleAenderung = false;
+    int m_eingabe = 0;        // a click or key of the user on the list is under way
+    bool m_abgelehnt = false; // its change of the selection was taken back
+    int m_zeileVorKlick = -1; // the row marked when the button went down
 };
 
 // One column of a table view.

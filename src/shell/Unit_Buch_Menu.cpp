@@ -79,39 +79,34 @@ void TFrame_Buch_Menu::TabControlChange(QObject*)
     if (aktiv != TI_2 && aktiv != TI_3 && aktiv != TI_4)
         return;
     // The busy page lasts until the screen has shown its first report. The
-    // screens are hidden first; an opening that stops with an error leaves
-    // this menu, so that the tab can be chosen again.
+    // screens are hidden first; an opening that stops with an error gets
+    // them back with the tab shown before (TTabControl).
     const Beschaeftigt beschaeftigt;
-    try {
-        if (aktiv == TI_2) {
-            Form_DataCon->CallSubroutine(21000);
-            Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
-            if (const Plausibilitaetsbefund befund = Form_Buch_Berechnung->Plausibilitaet_pruefen(); befund.gefunden())
-                showMessage(Meldung145(befund));
-            if (Form_Buch_Pruefungen->GetPruefungAn(1) && Form_Buch_Pruefungen->PruefObAfaZuteilungsProblemVorhanden())
-                Form_Sys_Meldungen->ShowModal(Form_Sys_Meldungen->TabItem_195);
-            Form_DataCon->CallSubroutine(1102);
-        } else if (aktiv == TI_3) {
-            Form_DataCon->CallSubroutine(21000);
-            Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
-            if (const Plausibilitaetsbefund befund = Form_Buch_Berechnung->Plausibilitaet_pruefen(); befund.gefunden())
-                showMessage(Meldung145(befund));
-            Form_DataCon->CallSubroutine(1103);
-        } else {
-            Form_Sys_Meldungen->ShowModal(Form_Sys_Meldungen->TabItem_Hiweis_EUER);
-            Form_DataCon->CallSubroutine(21000);
-            Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
-            SammelpostenKlassenZuordnen(1);
-            if (AnzahlVerBereiche == 5)
-                Form_Buch_Berechnung->AnlagenbuchungenIVWZErgaenzen_SKR42();
-            else
-                Form_Buch_Berechnung->AnlagenbuchungenIVWZErgaenzen();
-            Form_Buch_Berechnung->AnlagenbuchungenAbgaengeZugaengeMitUmbuchungenErgaenzen();
-            AnlageklassenEuerCheck();
-            Form_DataCon->CallSubroutine(1104);
-        }
-    } catch (...) {
-        show();
-        throw;
+    if (aktiv == TI_2) {
+        Form_DataCon->CallSubroutine(21000);
+        Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
+        if (const Plausibilitaetsbefund befund = Form_Buch_Berechnung->Plausibilitaet_pruefen(); befund.gefunden())
+            showMessage(Meldung145(befund));
+        if (Form_Buch_Pruefungen->GetPruefungAn(1) && Form_Buch_Pruefungen->PruefObAfaZuteilungsProblemVorhanden())
+            Form_Sys_Meldungen->ShowModal(Form_Sys_Meldungen->TabItem_195);
+        Form_DataCon->CallSubroutine(1102);
+    } else if (aktiv == TI_3) {
+        Form_DataCon->CallSubroutine(21000);
+        Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
+        if (const Plausibilitaetsbefund befund = Form_Buch_Berechnung->Plausibilitaet_pruefen(); befund.gefunden())
+            showMessage(Meldung145(befund));
+        Form_DataCon->CallSubroutine(1103);
+    } else {
+        Form_Sys_Meldungen->ShowModal(Form_Sys_Meldungen->TabItem_Hiweis_EUER);
+        Form_DataCon->CallSubroutine(21000);
+        Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
+        SammelpostenKlassenZuordnen(1);
+        if (AnzahlVerBereiche == 5)
+            Form_Buch_Berechnung->AnlagenbuchungenIVWZErgaenzen_SKR42();
+        else
+            Form_Buch_Berechnung->AnlagenbuchungenIVWZErgaenzen();
+        Form_Buch_Berechnung->AnlagenbuchungenAbgaengeZugaengeMitUmbuchungenErgaenzen();
+        AnlageklassenEuerCheck();
+        Form_DataCon->CallSubroutine(1104);
     }
 }

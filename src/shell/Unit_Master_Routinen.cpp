@@ -28,6 +28,7 @@
 #include "evaluation/Unit_Buch_Journale.h"
 #include "online/Unit_Sys_Datensicherung.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/PutBack.h"
 #include "services/Unit_Sys_Bericht_Exportieren.h"
 #include "services/Unit_Sys_Drucken_1.h"
 #include "services/Unit_Sys_Hilfe.h"
@@ -46,6 +47,7 @@
 #include "tax/Unit_Buch_USt.h"
 
 #include <QApplication>
+#include <QPointer>
 
 namespace master_routinen_detail {
 
@@ -78,6 +80,12 @@ void TForm_Master::MasterRoutinenResize(QObject*)
     if (code == 100)
         close();
     if (code < 5000 || code == 21000) {
+        // An opening that stops with an error leaves the side menu's mark as
+        // well as the page (the frames put themselves back).
+        PutBackOnError::record([aus = AusSeitenmenue, aktiv = SeitenmenueAktiv] {
+            AusSeitenmenue = aus;
+            SeitenmenueAktiv = aktiv;
+        });
         ProzessSignalSenden(QStringLiteral("AlleFramesAusblenden"));
         ProzessSignalSenden(QStringLiteral("AlleDatenbankenSchliessen_False"));
     }
@@ -344,6 +352,18 @@ void TForm_Master::Rec_Call_RectangleResize(QObject*)
 {
     // Shown again (the window was resized) or opened now.
     const bool schonOffen = SignalPanel && !Rect_Meldung_Anzeigen->isHidden() && SignalPanel->isVisible();
+    // A user action that stops with an error leaves the panel it found over
+    // the window, or none.
+    if (PutBackOnError::recording()) {
+        QWidget* gezeigt = nullptr;
+        if (!Rect_Meldung_Anzeigen->isHidden())
+            for (QWidget* w : Rect_Meldung_Anzeigen->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (!w->isHidden())
+                    gezeigt = w;
+        PutBackOnError::record([gezeigt = QPointer(gezeigt), deckkraft = Rect_Meldung_back->opacity()] {
+            RechteckSignalSenden(gezeigt, deckkraft);
+        });
+    }
     Rect_Meldung_back->hide();
     Rect_Meldung_Anzeigen->hide();
     // A frame made later hides its panels when it is made.

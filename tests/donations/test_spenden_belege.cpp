@@ -5,16 +5,21 @@
 
 #include "SpendenFixture.h"
 
+#include "FremdeSperre.h"
+
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "donations/Unit_Spenden_Drucken.h"
 #include "platform/report/ReportExport.h"
+#include "platform/report/ReportPreview.h"
 #include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
 
 #include "LayoutCheck.h"
 
 #include <QFile>
+#include <QTest>
+#include <functional>
 #include <QFileInfo>
 
 namespace {
@@ -185,6 +190,65 @@ TEST_F(BelegeTest, TheCollectiveReceiptWritesTotalWordsAndRangeOnTheDonorsMoneyR
     d->LV_Spenden->setCurrentRow(0);
     d->LV_Spenden->OnChange();
     EXPECT_EQ(geladen(), QStringLiteral("Spenden_Sachzuwendung.fr3"));
+}
+
+// A donor chosen while another program holds the database is not marked:
+// the donor marked is the one whose donations and receipt are shown, and a
+// collective receipt made once the lock is gone is that donor's. The same
+// choice then shows the chosen donor's donations.
+TEST_F(BelegeTest, ADonorRefusedByALockStaysUnmarkedAndTheCollectiveReceiptIsForTheDonorShown)
+{
+    oeffnen();
+    sperrenSofortMelden(env->db());
+    const auto spendenListe = [this] {
+        QStringList zeilen;
+        for (int i = 0; i < d->LV_Spenden->count(); ++i)
+            zeilen << TMyListView::TagString(d->LV_Spenden->item(i));
+        return zeilen;
+    };
+    // Hans Schmidt, below Anna Müller of the Hauptstraße.
+    const struct {
+        const char* weg;
+        std::function<void()> waehlen;
+    } wege[] = {
+        {"click",
+         [this] {
+             QTest::mouseClick(d->LV_Spender->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               d->LV_Spender->visualItemRect(d->LV_Spender->item(2)).center());
+         }},
+        {"arrow key", [this] { QTest::keyClick(d->LV_Spender, Qt::Key_Down); }},
+    };
+    for (const auto& w : wege) {
+        SCOPED_TRACE(w.weg);
+        spenderWaehlen(1);
+        ASSERT_EQ(spendenListe(), (QStringList{QString::number(a2), QString::number(a1)}));
+        const auto beleg = Frame_Sys_Drucken_1->frxPreview_Main->report();
+        {
+            FremdeSperre sperre(env->databaseFile());
+            ASSERT_TRUE(sperre.gehalten());
+            meldungenLeeren();
+            w.waehlen();
+            ASSERT_EQ(env->messages().messagesShown.size(), 1);
+            EXPECT_TRUE(env->messages().messagesShown[0].startsWith(gesperrtMeldung()));
+            EXPECT_EQ(d->LV_Spender->currentRow(), 1);
+            EXPECT_EQ(d->LV_Spender->selectedItems(), QList<QListWidgetItem*>{d->LV_Spender->item(1)});
+            EXPECT_EQ(spendenListe(), (QStringList{QString::number(a2), QString::number(a1)}));
+            EXPECT_EQ(Frame_Sys_Drucken_1->frxPreview_Main->report(), beleg);
+        }
+        meldungenLeeren();
+        d->SB_SammelbestaetigungClick(d->SB_Sammelbestaetigung);
+        EXPECT_EQ(env->messages().texts, QStringList{});
+        EXPECT_EQ(geladen(), QStringLiteral("Spenden_Sammel.fr3"));
+        const QString text = belegText();
+        EXPECT_TRUE(text.contains(QStringLiteral("Anna Müller"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Gesamtsumme 25,50 €"))) << text.toStdString();
+        EXPECT_EQ(spendenListe(), (QStringList{QString::number(a2), QString::number(a1)}));
+
+        w.waehlen();
+        EXPECT_EQ(d->LV_Spender->currentRow(), 2);
+        EXPECT_EQ(spendenListe(), QStringList{QString::number(sache)});
+        EXPECT_EQ(geladen(), QStringLiteral("Spenden_Sachzuwendung.fr3"));
+    }
 }
 
 TEST_F(BelegeTest, TheCollectiveReceiptSaysWhyItCannotBeMade)

@@ -3,12 +3,15 @@
 
 #include "AuswertungFixture.h"
 
+#include "FremdeSperre.h"
+
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "evaluation/Unit_Buch_Berechnung.h"
 #include "evaluation/Unit_Buch_Journale.h"
 #include "platform/AppError.h"
 #include "platform/report/PreparedReport.h"
+#include "platform/report/ReportPreview.h"
 #include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
 
@@ -275,6 +278,124 @@ TEST_F(JournaleTest, WithoutTheAssetAccountNoReportIsMadeAndTheBusyIndicationEnd
     db().exec(QStringLiteral("update ktoplan set sonderfunktion = null where sonderfunktion = 'ANLAGENZUGANG'"));
     EXPECT_ANY_THROW(j().SB_Finanz_SaldenClick(nullptr));
     EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// A report button clicked while another program holds the database makes no
+// report, and the screen stays with the report it shows: the choice that
+// "Bericht aktualisieren" runs, the period, the options and the account list
+// are those of that report. Once the lock is gone the same button makes its
+// report.
+TEST_F(JournaleTest, AReportButtonRefusedByALockLeavesTheScreenWithTheReportShown)
+{
+    using Knopf = void (TFrame_Buch_Journale::*)(QObject*);
+    const struct {
+        const char* programm;
+        int vereinsart;
+        int finanzkonto;
+        std::vector<std::pair<Knopf, const char*>> knoepfe;
+    } ausgaben[] = {
+        {"KVRLumeno", 60, 1601,
+         {{&TFrame_Buch_Journale::SpeedButtonVermoegenClick, "Vermögensaufstellung"},
+          {&TFrame_Buch_Journale::SB_Finanz_SaldenClick, "Finanzkontensalden"},
+          {&TFrame_Buch_Journale::SB_FinanzKtoJournalClick, "Finanzkontenjournal"},
+          {&TFrame_Buch_Journale::SB_Sach_SaldenClick, "Sachkontensalden"},
+          {&TFrame_Buch_Journale::SB_Deck2Click, "Deckblatt2"}}},
+        {"KVRKasimo", 10, 100,
+         {{&TFrame_Buch_Journale::SpeedButtonVermoegenClick, "Vermögensaufstellung"},
+          {&TFrame_Buch_Journale::SpeedButtonGuVClick, "Bereichsergebnisse"},
+          {&TFrame_Buch_Journale::SB_EUER2Click, "EÜR2"},
+          {&TFrame_Buch_Journale::SB_Journal_SachkontoClick, "Sachkontenjournal"}}},
+    };
+    for (const auto& a : ausgaben) {
+        SCOPED_TRACE(a.programm);
+        neuStarten(QString::fromLatin1(a.programm));
+        Plan plan;
+        plan.vereinsart = a.vereinsart;
+        plan.finanzkonto = a.finanzkonto;
+        periodeMitPlan(plan);
+        finanzkontoOeffnen(a.finanzkonto, 100);
+        journalVorlagenAuslegen();
+        sperrenSofortMelden(db());
+        for (const auto& [knopf, bericht] : a.knoepfe) {
+            SCOPED_TRACE(bericht);
+            // The income statement of the first half year, without the tax areas.
+            Form_DataCon->CallSubroutine(1102);
+            j().DateEdit_bis->setDate(QDate(2024, 6, 30));
+            j().RadioButtonOhneDetail->setChecked(true);
+            j().CornerButtonAlleKonten_journalClick(j().CornerButtonAlleKonten_journal);
+            ASSERT_EQ(BerichtAuswahl, QStringLiteral("EÜR"));
+            const QString vorlage = geladen();
+            const auto berichtVorher = Frame_Sys_Drucken_1->frxPreview_Main->report();
+            const auto seite = [this] {
+                TFrame_Buch_Journale& f = j();
+                return QStringList{BerichtAuswahl,
+                                   f.DateEdit_von->date().toString(Qt::ISODate),
+                                   f.DateEdit_bis->date().toString(Qt::ISODate),
+                                   QString::number(f.DateEdit_von->isEnabled()),
+                                   QString::number(f.DateEdit_bis->isEnabled()),
+                                   QString::number(f.RadioButtonMitDetail->isChecked()),
+                                   QString::number(f.RadioButtonMitDetail->isVisible()),
+                                   QString::number(f.StringGrid_KontenAuswahl->isVisible()),
+                                   QString::number(f.CornerButton_Anlagenzugaenge->isVisible()),
+                                   f.CornerButtonAlleKonten_journal->text()};
+            };
+            const QStringList vorher = seite();
+            {
+                FremdeSperre sperre(env->databaseFile());
+                ASSERT_TRUE(sperre.gehalten());
+                env->messages().messagesShown.clear();
+                alsNutzeraktion([&] { (j().*knopf)(nullptr); });
+                ASSERT_EQ(env->messages().messagesShown.size(), 1);
+                EXPECT_TRUE(env->messages().messagesShown[0].startsWith(gesperrtMeldung()));
+                EXPECT_EQ(seite(), vorher);
+                EXPECT_EQ(Frame_Sys_Drucken_1->frxPreview_Main->report(), berichtVorher);
+                EXPECT_EQ(geladen(), vorlage);
+                EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
+            }
+            env->messages().messagesShown.clear();
+            (j().*knopf)(nullptr);
+            EXPECT_EQ(BerichtAuswahl, QString::fromUtf8(bericht));
+            EXPECT_NE(Frame_Sys_Drucken_1->frxPreview_Main->report(), berichtVorher);
+            EXPECT_EQ(j().DateEdit_bis->date(), EndeWJ);
+            EXPECT_EQ(env->messages().messagesShown, QStringList{});
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A financial-account journal that cannot be made (the chart has no
+// asset-addition account) leaves the ledger journal with its own accounts
+// to choose from: "Journal zum markierten Konto" still runs a ledger journal
+// for a ledger account.
+TEST_F(JournaleTest, AJournalThatCannotBeMadeLeavesTheAccountsOfTheJournalShown)
+{
+    periodeMitPlan();
+    journalVorlagenAuslegen();
+    schreiben({});
+    Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
+    j().SB_Journal_SachkontoClick(nullptr);
+    const auto konten = [this] {
+        QStringList k;
+        for (int r = 0; r < j().StringGrid_KontenAuswahl->rowCount(); ++r)
+            k << j().StringGrid_KontenAuswahl->cells(0, r);
+        return k;
+    };
+    ASSERT_EQ(konten(), QStringList{QStringLiteral("200")});
+    j().StringGrid_KontenAuswahl->selectRow(0);
+    db().exec(QStringLiteral("update ktoplan set sonderfunktion = null where sonderfunktion = 'ANLAGENZUGANG'"));
+    EXPECT_ANY_THROW(j().SB_FinanzKtoJournalClick(nullptr));
+    EXPECT_EQ(BerichtAuswahl, QStringLiteral("Sachkontenjournal"));
+    EXPECT_EQ(konten(), QStringList{QStringLiteral("200")});
+    EXPECT_EQ(j().StringGrid_KontenAuswahl->selectedRow(), 0);
+    EXPECT_EQ(j().CornerButtonAlleKonten_journal->text(), QStringLiteral("Journal über alle Sachkonten aktualisieren"));
+    EXPECT_FALSE(j().CornerButton_Anlagenzugaenge->isVisible());
 }
 
 } // namespace

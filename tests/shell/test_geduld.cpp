@@ -4,13 +4,18 @@
 
 #include "ShellFixture.h"
 
+#include "FremdeSperre.h"
+
 #include "costs/Unit_Kosten_Auswahl.h"
 #include "data/Beschaeftigt.h"
 #include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
 #include "online/Unit_Sys_Datensicherung.h"
 #include "platform/AppError.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/sql/Database.h"
 #include "platform/ui/Application.h"
+#include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Anlage_Menu.h"
 #include "shell/Unit_Buch_Menu.h"
 #include "shell/Unit_Kosten_Menu.h"
@@ -26,53 +31,10 @@
 #include <QTimer>
 #include <functional>
 #include <optional>
-#include <sqlite3.h>
 
 namespace {
 
 const QString kGesperrt = QStringLiteral("Die Datenbank ist gerade durch einen anderen Vorgang gesperrt.");
-
-// Another program (a backup or synchronisation tool) that holds the club
-// database with an exclusive lock: the program can neither read nor write it.
-class FremdeSperre {
-public:
-    explicit FremdeSperre(const QString& datei)
-    {
-        sqlite3_open_v2(datei.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_timeout(m_db, 2000);
-        m_gehalten = sqlite3_exec(m_db, "begin exclusive", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~FremdeSperre()
-    {
-        freigeben();
-        sqlite3_close(m_db);
-    }
-    FremdeSperre(const FremdeSperre&) = delete;
-    FremdeSperre& operator=(const FremdeSperre&) = delete;
-
-    bool gehalten() const { return m_gehalten; }
-    void freigeben()
-    {
-        if (m_gehalten)
-            sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
-        m_gehalten = false;
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-    bool m_gehalten = false;
-};
-
-// What the application object does with an error that leaves a user action.
-template <class Aktion>
-void alsNutzeraktion(Aktion aktion)
-{
-    try {
-        aktion();
-    } catch (const std::exception& e) {
-        reportError(e);
-    }
-}
 
 bool geduldSichtbar()
 {
@@ -86,7 +48,7 @@ protected:
         ShellTest::SetUp();
         periodeOeffnen();
         // The lock is there at once; waiting for it to go would only slow the test.
-        sqlite3_busy_timeout(env->db().handle(), 0);
+        sperrenSofortMelden(env->db());
         // The hint of the Anlage EÜR tab is read and closed.
         QObject::connect(&m_hinweisSchliessen, &QTimer::timeout, [] {
             if (QApplication::activeModalWidget() == Form_Sys_Meldungen)
@@ -131,14 +93,20 @@ TEST_F(GeduldTest, AnOpeningThatFindsTheDatabaseLockedEndsTheBusyPageAndOpensOnT
          {"Frame_Buch_Menu", "Frame_Buch_USt", "Frame_Sys_Drucken_1"}},
         {"Anlage EÜR", 1101, Frame_Buch_Menu->TabControl, 1, 3, Frame_Buch_Menu,
          {"Frame_Buch_EUER", "Frame_Buch_Menu", "Frame_Sys_Drucken_1"}},
+        {"bookings from the journals", 1101, Frame_Buch_Menu->TabControl, 1, 0, Frame_Buch_Menu,
+         {"Frame_Buch_Master", "Frame_Buch_Menu"}},
+        {"main menu from the VAT return", 1101, Frame_Buch_Menu->TabControl, 2, 4, Frame_Buch_Menu, {"Frame_Menu"}},
         // Leaving the booking screen ends its entry first, which finds the lock
         // before any busy page.
         {"journals from the bookings", 1101, Frame_Buch_Menu->TabControl, -1, 1, Frame_Buch_Menu,
          {"Frame_Buch_Journale", "Frame_Buch_Menu", "Frame_Sys_Drucken_1"}},
         {"Anlage EÜR from the bookings", 1101, Frame_Buch_Menu->TabControl, -1, 3, Frame_Buch_Menu,
          {"Frame_Buch_EUER", "Frame_Buch_Menu", "Frame_Sys_Drucken_1"}},
+        {"main menu from the bookings", 1101, Frame_Buch_Menu->TabControl, -1, 4, Frame_Buch_Menu, {"Frame_Menu"}},
         {"asset reports", 1201, Frame_Anlage_Menu->TabControl, -1, 1, Frame_Anlage_Menu,
          {"Frame_Anlage_Auswertungen", "Frame_Anlage_Menu", "Frame_Sys_Drucken_1"}},
+        {"asset ledger from the reports", 1201, Frame_Anlage_Menu->TabControl, 1, 0, Frame_Anlage_Menu,
+         {"Frame_Anlage_Master", "Frame_Anlage_Menu"}},
         {"cost bookings", 1301, Frame_Kosten_Menu->TabControl, 1, 0, Frame_Kosten_Menu,
          {"Frame_Kosten_Manuell", "Frame_Kosten_Menu"}},
         {"cost split", 1301, Frame_Kosten_Menu->TabControl, -1, 1, Frame_Kosten_Menu,
@@ -147,18 +115,27 @@ TEST_F(GeduldTest, AnOpeningThatFindsTheDatabaseLockedEndsTheBusyPageAndOpensOnT
          {"Frame_Kosten_Auswertungen", "Frame_Kosten_Menu", "Frame_Sys_Drucken_1"}},
         {"donation receipts", 1401, Frame_Spenden_Menu->TabControl, -1, 1, Frame_Spenden_Menu,
          {"Frame_Spenden_Drucken", "Frame_Spenden_Menu", "Frame_Sys_Drucken_1"}},
+        {"donations from the receipts", 1401, Frame_Spenden_Menu->TabControl, 1, 0, Frame_Spenden_Menu,
+         {"Frame_Spenden_Master", "Frame_Spenden_Menu"}},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
+        RechteckSignalSenden(nullptr, 1.0);
         Form_DataCon->CallSubroutine(f.bereich);
         if (f.vorher >= 0)
             f.tabs->tabBar()->setCurrentIndex(f.vorher);
-        ASSERT_NE(f.tabs->tabIndex(), f.reiter);
+        const int reiterVorher = f.tabs->tabIndex();
+        ASSERT_NE(reiterVorher, f.reiter);
+        const QStringList seite = sichtbareFrames();
+        ASSERT_TRUE(seite.contains(f.menu->objectName()));
+        const auto bericht = Frame_Sys_Drucken_1->frxPreview_Main->report();
+        QWidget* berichtOrt = Frame_Sys_Drucken_1->parentWidget();
+        const bool ausSeitenmenue = AusSeitenmenue;
         {
             FremdeSperre sperre(env->databaseFile());
             ASSERT_TRUE(sperre.gehalten());
             meldungenOhneGeduldPruefen();
-            alsNutzeraktion([&] { f.tabs->setActiveTab(f.tabs->tabs()[f.reiter]); });
+            reiterKlicken(f.tabs, f.reiter);
             env->messages().onMessage = nullptr;
             // One plain message, also where leaving the booking screen first
             // removes the receipts of its entry.
@@ -167,9 +144,17 @@ TEST_F(GeduldTest, AnOpeningThatFindsTheDatabaseLockedEndsTheBusyPageAndOpensOnT
                 << env->messages().messagesShown[0].toStdString();
             EXPECT_FALSE(geduldSichtbar());
             EXPECT_FALSE(Form_DataCon->GeduldAngezeigt());
-            // The menu stays with the chosen tab, to be clicked again.
+            // The tab marks the page shown before, which is there as it was,
+            // with the report it showed: the click is to be made again.
             EXPECT_FALSE(f.menu->isHidden());
-            EXPECT_EQ(f.tabs->tabIndex(), f.reiter);
+            EXPECT_TRUE(f.menu->isVisible());
+            EXPECT_EQ(f.tabs->tabIndex(), reiterVorher);
+            EXPECT_EQ(f.tabs->tabBar()->currentIndex(), reiterVorher);
+            EXPECT_EQ(sichtbareFrames(), seite);
+            EXPECT_EQ(overlayPanel(), nullptr);
+            EXPECT_EQ(Frame_Sys_Drucken_1->frxPreview_Main->report(), bericht);
+            EXPECT_EQ(Frame_Sys_Drucken_1->parentWidget(), berichtOrt);
+            EXPECT_EQ(AusSeitenmenue, ausSeitenmenue);
         }
         env->messages().texts.clear();
         reiterKlicken(f.tabs, f.reiter);

@@ -1,9 +1,12 @@
 #include "ProgramEnvironment.h"
+#include "platform/AppError.h"
 #include "platform/sql/Database.h"
 #include "platform/sql/Dataset.h"
 #include "services/Unit_Tools.h"
 
 #include <QTableWidget>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -216,5 +219,56 @@ TEST(Tools, ShowMessageHasOneOkButtonAndTheKindsIcon)
         EXPECT_EQ(m.questions[0].kind, f.art);
         EXPECT_EQ(m.questions[0].buttons, MessageService::Buttons(QMessageBox::Ok));
         EXPECT_EQ(m.questions[0].defaultButton, QMessageBox::Ok);
+    }
+}
+
+// A change of the marked row whose handler stops with an error is taken
+// back: the row marked before is marked again. The user's click or key ends
+// with the error's message and leaves out the rest of that click.
+TEST_F(ListFixture, AChangeWhoseHandlerStopsWithAnErrorMarksTheRowBeforeAgain)
+{
+    ProgramEnvironment env;
+    liste.resize(240, 200);
+    liste.show();
+    const QString gesperrt = QStringLiteral("Die Datenbank ist gerade durch einen anderen Vorgang gesperrt.");
+    bool sperre = false;
+    liste.OnChange = [&] {
+        ++aenderungen;
+        if (sperre)
+            throw AppError(gesperrt);
+    };
+    const struct {
+        const char* weg;
+        std::function<void()> waehlen; // the row below the marked one
+    } wege[] = {
+        {"click",
+         [&] {
+             QTest::mouseClick(liste.viewport(), Qt::LeftButton, Qt::NoModifier,
+                               liste.visualItemRect(liste.item(2)).center());
+         }},
+        {"arrow key", [&] { QTest::keyClick(&liste, Qt::Key_Down); }},
+    };
+    for (const auto& w : wege) {
+        SCOPED_TRACE(w.weg);
+        sperre = false;
+        liste.setCurrentRow(1);
+        sperre = true;
+        aenderungen = 0;
+        klicks.clear();
+        env.messages().messagesShown.clear();
+
+        w.waehlen();
+
+        EXPECT_EQ(aenderungen, 1);
+        EXPECT_EQ(env.messages().messagesShown, QStringList{gesperrt});
+        EXPECT_EQ(liste.currentRow(), 1);
+        EXPECT_EQ(liste.selectedItems(), QList<QListWidgetItem*>{liste.item(1)});
+        EXPECT_EQ(klicks, QStringList{});
+
+        // The same way once the handler can run.
+        sperre = false;
+        w.waehlen();
+        EXPECT_EQ(liste.currentRow(), 2);
+        EXPECT_EQ(liste.selectedItems(), QList<QListWidgetItem*>{liste.item(2)});
     }
 }

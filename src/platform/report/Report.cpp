@@ -5,6 +5,7 @@
 #include "platform/report/ReportExpression.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/sql/Dataset.h"
+#include "platform/ui/PutBack.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -138,8 +139,30 @@ QStringList Report::fieldsUsed(const QString& userName) const
     return fields;
 }
 
+void Report::recordForPutBack()
+{
+    // Only a report that the screen shows; one made for a file is gone by then.
+    if (!m_preview || !PutBackOnError::recording())
+        return;
+    PutBackOnError::record(
+        [this, lebt = std::weak_ptr<char>(m_lebt), vorlage = m_template, datei = m_fileName, bericht = m_prepared] {
+            if (lebt.expired())
+                return;
+            m_template = vorlage;
+            m_fileName = datei;
+            m_prepared = bericht;
+        });
+}
+
+void Report::setTemplate(ReportTemplate t)
+{
+    recordForPutBack();
+    m_template = std::move(t);
+}
+
 bool Report::loadFromFile(const QString& path)
 {
+    recordForPutBack();
     m_template = ReportTemplate();
     m_fileName = path;
     QFile f(path);
@@ -161,6 +184,7 @@ void Report::saveToFile(const QString& path)
 
 void Report::clear()
 {
+    recordForPutBack();
     m_template = ReportTemplate();
     m_template.pages.emplace_back();
     m_fileName.clear();

@@ -77,7 +77,7 @@ public:
     void clear();
     QString fileName() const { return m_fileName; }
     ReportTemplate& reportTemplate() { return m_template; }
-    void setTemplate(ReportTemplate t) { m_template = std::move(t); }
+    void setTemplate(ReportTemplate t);
     ReportObject* findObject(const QString& name) { return m_template.findObject(name); }
     // The fields of a dataset that the loaded template prints, sums, groups
     // by or tests, as written there (each once, case ignored), so that a
@@ -100,9 +100,14 @@ public:
     bool designReport(QWidget* parent);
 
 private:
+    // A user action that stops with an error gets back the template and the
+    // prepared report it found (PutBackOnError).
+    void recordForPutBack();
+
     std::vector<std::unique_ptr<ReportDataset>> m_datasets;
     ReportTemplate m_template;
     QString m_fileName;
     std::shared_ptr<const PreparedReport> m_prepared;
     ReportPreview* m_preview = nullptr;
+    std::shared_ptr<char> m_lebt = std::make_shared<char>();
 };

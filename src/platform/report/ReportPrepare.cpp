@@ -571,6 +571,7 @@ void Preparer::run(const ReportTemplate& t)
 
 void Report::prepareReport()
 {
+    recordForPutBack();
     m_prepared.reset();
     auto out = std::make_shared<PreparedReport>();
     QString shownName = m_fileName.isEmpty() ? m_template.name : QFileInfo(m_fileName).fileName();

@@ -1,7 +1,10 @@
 #include "platform/report/ReportPreview.h"
 
+#include "platform/ui/PutBack.h"
+
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 
 ReportPreview::ReportPreview(QWidget* parent) : QScrollArea(parent)
@@ -26,6 +29,15 @@ ReportPreview::ReportPreview(QWidget* parent) : QScrollArea(parent)
 
 void ReportPreview::showReport(std::shared_ptr<const PreparedReport> report)
 {
+    // A user action that stops with an error leaves the report it found.
+    if (PutBackOnError::recording())
+        PutBackOnError::record([vorschau = QPointer(this), bericht = m_report, seite = m_page] {
+            if (!vorschau)
+                return;
+            vorschau->m_report = bericht;
+            vorschau->m_page = seite;
+            vorschau->render();
+        });
     m_report = std::move(report);
     m_page = 0;
     render();

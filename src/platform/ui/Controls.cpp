@@ -3,7 +3,9 @@
 #include "platform/Seams.h"
 
 #include "platform/text/Formats.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/PutBack.h"
 
 #include <QApplication>
 #include <QChildEvent>
@@ -264,6 +266,12 @@ TFrame::TFrame(QWidget* parent) : QWidget(parent)
 QList<QWidget*> TFrame::ownComponents() const
 {
     return ::ownComponents(this);
+}
+
+void TFrame::setVisible(bool visible)
+{
+    PutBackOnError::recordVisibility(this, visible);
+    QWidget::setVisible(visible);
 }
 
 QList<QWidget*> ownComponents(const QWidget* root)
@@ -767,13 +775,16 @@ TTabControl::TTabControl(QWidget* parent, bool tabsVisible) : QWidget(parent)
         m_bar->setExpanding(false);
         m_bar->setDrawBase(false);
         m_bar->setUsesScrollButtons(true);
+        // A click on a tab starts a user action: an error that stops it ends
+        // here, with its message, and not inside the tab row's own code.
         connect(m_bar, &QTabBar::currentChanged, this, [this](int index) {
-            if (index >= 0 && index < m_items.size())
+            if (index < 0 || index >= m_items.size())
+                return;
+            try {
                 setActiveTab(m_items[index]);
-        });
-        connect(m_bar, &QTabBar::tabBarClicked, this, [this](int index) {
-            if (index == m_active && m_changeFailed)
-                runChange();
+            } catch (const std::exception& e) {
+                reportError(e);
+            }
         });
     }
 }
@@ -804,26 +815,24 @@ void TTabControl::setActiveTab(TTabItem* item)
     const int index = m_items.indexOf(item);
     if (index < 0 || index == m_active)
         return;
+    const PutBackOnError zurueck;
+    PutBackOnError::record([tabs = QPointer(this), vorher = m_active] {
+        if (tabs)
+            tabs->showTab(vorher);
+    });
+    showTab(index);
+    if (onChange)
+        onChange();
+}
+
+void TTabControl::showTab(int index)
+{
     m_active = index;
     if (m_bar) {
         const QSignalBlocker block(m_bar);
         m_bar->setCurrentIndex(index);
     }
     showActive();
-    runChange();
-}
-
-void TTabControl::runChange()
-{
-    m_changeFailed = false;
-    if (!onChange)
-        return;
-    try {
-        onChange();
-    } catch (...) {
-        m_changeFailed = true;
-        throw;
-    }
 }
 
 void TTabControl::setTabVisible(TTabItem* item, bool visible)

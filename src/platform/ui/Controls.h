@@ -60,12 +60,15 @@ QColor argb(quint32 c);
 
 // A screen that lives for the whole run and is only shown and hidden.
 // Components inside a nested frame belong to that frame, not to this one.
+// A frame shown or hidden by a user action that stops with an error is
+// hidden or shown again (PutBackOnError).
 class TFrame : public QWidget {
 public:
     explicit TFrame(QWidget* parent = nullptr);
     // The frame's own components (descendants not inside a nested frame),
     // in creation order.
     QList<QWidget*> ownComponents() const;
+    void setVisible(bool visible) override;
 };
 
 // The components of a frame or form: its descendants that are neither
@@ -514,8 +517,9 @@ private:
 
 // Pages of which one is active. Setting the active page, by a click on its
 // tab or from code, runs the change handler when the page really changes.
-// A change whose handler stopped with an error counts as not done: a click
-// on that tab runs the handler again.
+// A change whose handler stops with an error is taken back: the page shown
+// before is active again, its tab marked, and what the handler changed on
+// screen is put back (PutBackOnError); a click on the tab tries again.
 class TTabControl : public QWidget {
 public:
     explicit TTabControl(QWidget* parent = nullptr, bool tabsVisible = false);
@@ -541,13 +545,13 @@ protected:
 private:
     void layoutPages();
     void showActive();
-    void runChange();
+    // Makes the page active and marks its tab, without the change handler.
+    void showTab(int index);
     QString shownCaption(const QString& text) const;
 
     QTabBar* m_bar = nullptr;
     QList<TTabItem*> m_items;
     int m_active = -1;
-    bool m_changeFailed = false;
     int m_captionWidth = 0;
     int m_captionPointSize = 0;
 };

@@ -1,0 +1,46 @@
+#pragma once
+
+// Another program (a backup or synchronisation tool) that holds the club
+// database with an exclusive lock: the program can neither read nor write
+// it until the lock is given up.
+
+#include "platform/ui/Application.h"
+
+#include <QString>
+#include <exception>
+
+class Database;
+struct sqlite3;
+
+class FremdeSperre {
+public:
+    explicit FremdeSperre(const QString& datei);
+    ~FremdeSperre();
+    FremdeSperre(const FremdeSperre&) = delete;
+    FremdeSperre& operator=(const FremdeSperre&) = delete;
+
+    bool gehalten() const { return m_gehalten; }
+    void freigeben();
+
+private:
+    sqlite3* m_db = nullptr;
+    bool m_gehalten = false;
+};
+
+// The program meets such a lock at once instead of waiting for it to go,
+// which would only slow a test down.
+void sperrenSofortMelden(Database& db);
+
+// The start of the message that the program shows for such a lock.
+QString gesperrtMeldung();
+
+// What the application object does with an error that leaves a user action.
+template <class Aktion>
+void alsNutzeraktion(Aktion aktion)
+{
+    try {
+        aktion();
+    } catch (const std::exception& e) {
+        reportError(e);
+    }
+}
