@@ -44,8 +44,12 @@ void TFrame_Anlage_Menu::TabControlChange(QObject*)
         else
             Form_Buch_Berechnung->AnlagenbuchungenIVWZErgaenzen();
         Form_Buch_Berechnung->AnlagenbuchungenAbgaengeZugaengeMitUmbuchungenErgaenzen();
-        if (!AnlageklassenEuerCheck())
-            return; // the check has told the user; the reports stay closed
+        if (!AnlageklassenEuerCheck()) {
+            // The check has told the user and the reports stay closed: the
+            // register is the page shown, so its tab is marked again.
+            TabControl->setActiveTab(TI_1);
+            return;
+        }
         if (AnlagenPeriodenCheck()) {
             showMessage(QStringLiteral("Die Jahresanfangswerte Ihres Anlagevermögens stimmen nicht mit den "
                                        "Schlussbeständen des Vorjahres überein. Nähere Details können Sie dem "

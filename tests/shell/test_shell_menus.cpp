@@ -168,6 +168,28 @@ TEST_F(MenuTest, TheTabsOfTheOtherAreasOpenTheirScreensAndReturnToTheSideMenu)
     }
 }
 
+// An asset class without its line of the income statement stops the asset
+// reports after the check's message: the register stays shown, under its
+// own tab.
+TEST_F(MenuTest, AssetReportsStoppedByTheClassCheckLeaveTheRegisterUnderItsTab)
+{
+    Form_DataCon->CallSubroutine(1201);
+    const QStringList register_ = sichtbareFrames();
+    env->db().exec(QStringLiteral("update anlagenklassen set euerschlussel_av_id = null where id = (select min(id) "
+                                  "from anlagenklassen where id <> 9911990)"));
+    env->messages().texts.clear();
+    TTabControl* tabs = Frame_Anlage_Menu->TabControl;
+    tabs->tabBar()->setCurrentIndex(1);
+    EXPECT_EQ(env->messages().texts,
+              QStringList{QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten. Bitte kontaktieren Sie "
+                                         "unsere Hotline und teilen Sie folgenden Fehlercode mit: Es existiert eine "
+                                         "Anlagenklasse ohne Zuordnung zu einer EÜR Position.")});
+    EXPECT_EQ(tabs->activeTab(), Frame_Anlage_Menu->TI_1);
+    EXPECT_EQ(tabs->tabBar()->currentIndex(), 0);
+    EXPECT_EQ(sichtbareFrames(), register_);
+    EXPECT_EQ(sichtbareFrames(), (QStringList{QStringLiteral("Frame_Anlage_Master"), QStringLiteral("Frame_Anlage_Menu")}));
+}
+
 // An area's icon in a closed drawer is drawn once the drawer opens, in its
 // symbol and colour.
 TEST(Bereichsbild, ShowsItsSymbolOnceItsHiddenDrawerOpens)
