@@ -1,5 +1,8 @@
 #include "shell/AreaMenu.h"
 
+#include "data/Unit_DataVar.h"
+#include "data/Unit_Jaehrlich_Allgemein.h"
+#include "evaluation/Unit_Buch_Berechnung.h"
 #include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
 
@@ -48,4 +51,14 @@ void clearReportPreview()
     // A report frame not made yet shows nothing.
     if (TFrame_Sys_Drucken_1* f = Frame_Sys_Drucken_1.vorhanden())
         f->emptyPreview();
+}
+
+void anlagenbuchungenFuerBerichteErgaenzen()
+{
+    SammelpostenKlassenZuordnen(1);
+    if (AnzahlVerBereiche == 5)
+        Form_Buch_Berechnung->AnlagenbuchungenIVWZErgaenzen_SKR42();
+    else
+        Form_Buch_Berechnung->AnlagenbuchungenIVWZErgaenzen();
+    Form_Buch_Berechnung->AnlagenbuchungenAbgaengeZugaengeMitUmbuchungenErgaenzen();
 }

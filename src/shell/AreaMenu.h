@@ -26,3 +26,8 @@ QString areaMenuTabStyle(quint32 accent);
 // Empties the preview of the report frame by loading Reports/Empty.fr3, so
 // that a report shown before stays out of the next screen.
 void clearReportPreview();
+
+// The asset bookings as the asset schedule and the Anlage EÜR read them:
+// the pooled assets by the year of their class, completed per area and with
+// additions, disposals and transfers.
+void anlagenbuchungenFuerBerichteErgaenzen();

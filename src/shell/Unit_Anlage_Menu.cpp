@@ -4,7 +4,6 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "data/Unit_Jaehrlich_Allgemein.h"
-#include "evaluation/Unit_Buch_Berechnung.h"
 #include "platform/ui/MessageService.h"
 #include "services/Unit_Sys_Drucken_1.h"
 #include "shell/AreaMenu.h"
@@ -37,13 +36,7 @@ void TFrame_Anlage_Menu::TabControlChange(QObject*)
         Form_DataCon->CallSubroutine(1201);
     } else if (aktiv == TI_2) {
         clearReportPreview();
-        // The asset schedule shows the pooled assets by the year of their class.
-        SammelpostenKlassenZuordnen(1);
-        if (AnzahlVerBereiche == 5)
-            Form_Buch_Berechnung->AnlagenbuchungenIVWZErgaenzen_SKR42();
-        else
-            Form_Buch_Berechnung->AnlagenbuchungenIVWZErgaenzen();
-        Form_Buch_Berechnung->AnlagenbuchungenAbgaengeZugaengeMitUmbuchungenErgaenzen();
+        anlagenbuchungenFuerBerichteErgaenzen();
         if (!AnlageklassenEuerCheck()) {
             // The check has told the user and the reports stay closed: the
             // register is the page shown, so its tab is marked again.

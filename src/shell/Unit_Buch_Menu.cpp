@@ -7,7 +7,6 @@
 #include "data/Eroeffnungsabgleich.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
-#include "data/Unit_Jaehrlich_Allgemein.h"
 #include "evaluation/Unit_Buch_Berechnung.h"
 #include "platform/ui/MessageService.h"
 #include "services/Herstellerkontakt.h"
@@ -100,12 +99,7 @@ void TFrame_Buch_Menu::TabControlChange(QObject*)
         Form_Sys_Meldungen->ShowModal(Form_Sys_Meldungen->TabItem_Hiweis_EUER);
         Form_DataCon->CallSubroutine(21000);
         Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
-        SammelpostenKlassenZuordnen(1);
-        if (AnzahlVerBereiche == 5)
-            Form_Buch_Berechnung->AnlagenbuchungenIVWZErgaenzen_SKR42();
-        else
-            Form_Buch_Berechnung->AnlagenbuchungenIVWZErgaenzen();
-        Form_Buch_Berechnung->AnlagenbuchungenAbgaengeZugaengeMitUmbuchungenErgaenzen();
+        anlagenbuchungenFuerBerichteErgaenzen();
         AnlageklassenEuerCheck();
         Form_DataCon->CallSubroutine(1104);
     }
