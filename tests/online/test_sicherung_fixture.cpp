@@ -4,6 +4,7 @@
 #include "data/Unit_DataVar.h"
 #include "platform/sql/Database.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSet>
 
@@ -41,6 +42,23 @@ QString SicherungTest::passwort(qint64 verein) const
 QString SicherungTest::datei(const QString& name) const
 {
     return env->dataFolder() + QStringLiteral("Tmp/") + name;
+}
+
+QStringList SicherungTest::sicherheitskopien() const
+{
+    const QDir ordner(Datenpfad + QStringLiteral("Backup"));
+    QStringList pfade;
+    for (const QString& name : ordner.entryList({QStringLiteral("*_vor_Ruecksicherung_*")}, QDir::Files, QDir::Name))
+        pfade << ordner.filePath(name);
+    return pfade;
+}
+
+QStringList SicherungTest::neueSicherheitskopien(const QStringList& vorher) const
+{
+    QStringList neu = sicherheitskopien();
+    for (const QString& p : vorher)
+        neu.removeAll(p);
+    return neu;
 }
 
 QStringList SicherungTest::tabellen()

@@ -51,6 +51,11 @@ protected:
 
     static QStringList tabellen();
 
+    // The safety backups written before a restore (paths, by name), and the
+    // ones among them that are not in an earlier list.
+    QStringList sicherheitskopien() const;
+    QStringList neueSicherheitskopien(const QStringList& vorher) const;
+
 private:
     std::unique_ptr<TForm_Verschl_XQ> m_verschl;
     std::unique_ptr<TFrame_Sys_Datensicherung> m_maske;
