@@ -126,7 +126,7 @@ struct Tabelle {
 
 QString anzahlText(qsizetype n, const char* einzahl, const char* mehrzahl)
 {
-    return QString::number(n) + u' ' + QLatin1String(n == 1 ? einzahl : mehrzahl);
+    return QString::number(n) + u' ' + QString::fromUtf8(n == 1 ? einzahl : mehrzahl);
 }
 
 QString datumText(const QVariant& iso)
