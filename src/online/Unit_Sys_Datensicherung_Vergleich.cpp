@@ -105,8 +105,7 @@ const Art* artVon(const QString& tabelle)
     return nullptr;
 }
 
-// One row as it compares: its key, its content, whether it is live, and
-// the values that name it.
+// One row as it compares: its key, its content and the values that name it.
 struct Satz {
     QString schluessel;
     QString inhalt;
@@ -283,9 +282,13 @@ void PeriodenVergleich::Daten::hierLesen(const datensicherung_vergleich_detail::
     Dataset q(db);
     const QString periodenSpalte =
         a.tabelle == QLatin1String("vereinsstamm") ? QStringLiteral("id") : QStringLiteral("vereinsstamm_id");
-    q.setSql(QStringLiteral("select * from ") + Database::quoted(a.tabelle) + QStringLiteral(" where ")
-             + periodenSpalte + QStringLiteral(" = ?") + (a.lebend.isEmpty() ? QString() : QStringLiteral(" and ") + a.lebend + QStringLiteral(" = 2"))
-             + (a.bedingung.isEmpty() ? QString() : QStringLiteral(" and (") + a.bedingung + u')'));
+    QString sql = QStringLiteral("select * from ") + Database::quoted(a.tabelle) + QStringLiteral(" where ")
+        + periodenSpalte + QStringLiteral(" = ?");
+    if (!a.lebend.isEmpty())
+        sql += QStringLiteral(" and ") + a.lebend + QStringLiteral(" = 2");
+    if (!a.bedingung.isEmpty())
+        sql += QStringLiteral(" and (") + a.bedingung + u')';
+    q.setSql(sql);
     q.setParams({periode});
     q.setUnidirectional(true);
     q.open();

@@ -66,6 +66,15 @@ QStringList SicherungTest::tabellen()
     return SicherungsTabellen() + QStringList{QStringLiteral("spender")};
 }
 
+void SicherungTest::periodeOeffnen(qint64 id, int jahr)
+{
+    AktVereinsstammID = id;
+    BeginnWJ = QDate(jahr, 1, 1);
+    EndeWJ = QDate(jahr, 12, 31);
+    OnlineModus = 2;
+    NurLesen = 2;
+}
+
 void SicherungTest::periodeAnlegen(qint64 id, qint64 verein, int jahr, int ust, const QString& name)
 {
     zeileEinfuegen(QStringLiteral("vereinsstamm"),
@@ -121,6 +130,14 @@ void SicherungTest::zeileEinfuegen(const QString& tabelle, const QVariantMap& fe
     db().exec(QStringLiteral("insert into ") + Database::quoted(tabelle) + QStringLiteral(" (") + namen.join(u',')
                   + QStringLiteral(") values (") + QStringList(namen.size(), QStringLiteral("?")).join(u',') + u')',
               werte);
+}
+
+void SicherungTest::kontoAnlegen(qint64 periode, qint64 id, int nummer, const QString& name)
+{
+    zeileEinfuegen(QStringLiteral("ktoplan"), {{QStringLiteral("vereinsstamm_id"), periode},
+                                               {QStringLiteral("id"), id},
+                                               {QStringLiteral("ktonummer"), nummer},
+                                               {QStringLiteral("ktobezeichnung"), name}});
 }
 
 void SicherungTest::vereinFuellen()

@@ -15,11 +15,6 @@
 
 namespace {
 
-const QString kFrage = QStringLiteral("Sind Sie sicher, dass Sie die im Programm befindlichen Daten überschreiben möchten?");
-const QString kEinleitung = QStringLiteral(
-    "Das Zurückladen ersetzt die Daten der aufgerufenen Buchungsperiode durch die der Sicherung. Folgende Daten im "
-    "Programm sind in der Sicherung nicht oder anders enthalten:\r\r");
-
 class PeriodenRuecksicherungTest : public SicherungTest {
 protected:
     static constexpr qint64 kP = kP2;
@@ -30,22 +25,12 @@ protected:
     {
         SicherungTest::SetUp();
         periodeAnlegen(kP, kVerein, 2024);
-        AktVereinsstammID = kP;
-        BeginnWJ = QDate(2024, 1, 1);
-        EndeWJ = QDate(2024, 12, 31);
-        OnlineModus = 2;
-        NurLesen = 2;
+        periodeOeffnen(kP, 2024);
         konto(kKasse, 1000, QStringLiteral("Kasse"));
         konto(kBank, 1200, QStringLiteral("Girokonto Sparkasse"));
     }
 
-    void konto(qint64 id, int nummer, const QString& name)
-    {
-        zeileEinfuegen(QStringLiteral("ktoplan"), {{QStringLiteral("vereinsstamm_id"), kP},
-                                                   {QStringLiteral("id"), id},
-                                                   {QStringLiteral("ktonummer"), nummer},
-                                                   {QStringLiteral("ktobezeichnung"), name}});
-    }
+    void konto(qint64 id, int nummer, const QString& name) { kontoAnlegen(kP, id, nummer, name); }
 
     static qint64 buchungId(int n) { return kP * 1000 + n; }
     static qint64 belegId(int n) { return kP * 1000000 + n; }
@@ -208,7 +193,7 @@ TEST_F(PeriodenRuecksicherungTest, ABackupFromBeforeTheProtectionAndAReceiptKeep
     periodenKnopf(QMessageBox::No);
     ASSERT_EQ(env->messages().questions.size(), 1u);
     EXPECT_EQ(env->messages().questions[0].text,
-              kEinleitung
+              kEinleitungPeriode
                   + QStringLiteral("Entfallen – 3 Buchungen, je Finanzkonto:\r"
                                    "- 1000 Kasse: 1 Buchung vom 02.02.2024\r"
                                    "- 1200 Girokonto Sparkasse: 2 Buchungen, die letzte vom 14.03.2024\r\r"
@@ -217,7 +202,7 @@ TEST_F(PeriodenRuecksicherungTest, ABackupFromBeforeTheProtectionAndAReceiptKeep
                                    "- Rechnung_Getraenke.pdf\r"
                                    "- Rechnung_Hallenmiete.pdf → ohne Zuordnung\r"
                                    "- Kontoauszug_Maerz.pdf\r\r")
-                  + SicherungMeldung::wirdVorherGesichert() + QStringLiteral("\r\r") + kFrage);
+                  + SicherungMeldung::wirdVorherGesichert() + QStringLiteral("\r\r") + kFrageUeberschreiben);
     EXPECT_EQ(env->messages().questions[0].defaultButton, QMessageBox::No);
     EXPECT_EQ(abbild(), vorher);
 
@@ -405,7 +390,7 @@ TEST_F(PeriodenRuecksicherungTest, ALongListNamesTwelveLinesAndCountsTheRest)
     // A long file name, which has no blank to break at, keeps its start and end.
     EXPECT_TRUE(frage.contains(QStringLiteral(":\r- Rechnung_Hallenmiete_Sport…24_Teil_1.pdf\r- Beleg_02.pdf\r")));
     EXPECT_TRUE(frage.contains(QStringLiteral("- Beleg_06.pdf\r… und 14 weitere\r\r")
-                               + SicherungMeldung::wirdVorherGesichert() + QStringLiteral("\r\r") + kFrage));
+                               + SicherungMeldung::wirdVorherGesichert() + QStringLiteral("\r\r") + kFrageUeberschreiben));
 }
 
 TEST_F(PeriodenRuecksicherungTest, ABackupWhoseBlocksDoNotReadAsksNothing)

@@ -32,11 +32,7 @@ protected:
     {
         SicherungTest::SetUp();
         vereinFuellen();
-        AktVereinsstammID = kP2;
-        BeginnWJ = QDate(2024, 1, 1);
-        EndeWJ = QDate(2024, 12, 31);
-        OnlineModus = 2;
-        NurLesen = 2;
+        periodeOeffnen(kP2, 2024);
         spenderSetzen(kMueller, QString(), QStringLiteral("Müller"), QStringLiteral("Hans"), QStringLiteral("10115"),
                       QStringLiteral("Berlin"));
         spenderSetzen(kSchmidt, QString(), QStringLiteral("Schmidt"), QStringLiteral("Anna"), QStringLiteral("04109"),

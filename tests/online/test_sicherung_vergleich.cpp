@@ -15,11 +15,6 @@
 
 namespace {
 
-const QString kFrage = QStringLiteral("Sind Sie sicher, dass Sie die im Programm befindlichen Daten überschreiben möchten?");
-const QString kEinleitung = QStringLiteral(
-    "Das Zurückladen ersetzt die Daten der aufgerufenen Buchungsperiode durch die der Sicherung. Folgende Daten im "
-    "Programm sind in der Sicherung nicht oder anders enthalten:\r\r");
-
 // A charity's 2023: a bank account, an expense account, eight bookings and
 // the system cost centre 99.
 class KostenRuecksicherungTest : public SicherungTest {
@@ -32,11 +27,7 @@ protected:
     {
         SicherungTest::SetUp();
         grundstand();
-        AktVereinsstammID = kP;
-        BeginnWJ = QDate(2023, 1, 1);
-        EndeWJ = QDate(2023, 12, 31);
-        OnlineModus = 2;
-        NurLesen = 2;
+        periodeOeffnen(kP, 2023);
     }
 
     void grundstand()
@@ -57,13 +48,7 @@ protected:
                                                    {QStringLiteral("tv_vereinsref"), QVariant()}});
     }
 
-    void konto(qint64 id, int nummer, const QString& name)
-    {
-        zeileEinfuegen(QStringLiteral("ktoplan"), {{QStringLiteral("vereinsstamm_id"), kP},
-                                                   {QStringLiteral("id"), id},
-                                                   {QStringLiteral("ktonummer"), nummer},
-                                                   {QStringLiteral("ktobezeichnung"), name}});
-    }
+    void konto(qint64 id, int nummer, const QString& name) { kontoAnlegen(kP, id, nummer, name); }
 
     static qint64 kst(int nummer) { return kP * 1000 + nummer; }
     static qint64 buchungId(int n) { return kP * 1000 + 100 + n; }
@@ -200,8 +185,8 @@ protected:
 
     static QString mitListe(const QString& liste)
     {
-        return kEinleitung + liste + QStringLiteral("\r\r") + SicherungMeldung::wirdVorherGesichert()
-            + QStringLiteral("\r\r") + kFrage;
+        return kEinleitungPeriode + liste + QStringLiteral("\r\r") + SicherungMeldung::wirdVorherGesichert()
+            + QStringLiteral("\r\r") + kFrageUeberschreiben;
     }
 
     QString text(const QString& sql) { return db().scalar(sql).toString(); }
@@ -381,7 +366,7 @@ TEST_F(KostenRuecksicherungTest, TheQuestionNamesEachKindOfDataThatDiffers)
         f.seitdem();
         const auto vorher = abbild();
         knopf(maske().CB_Buchungsperiode_laden, QMessageBox::No);
-        EXPECT_EQ(frage().toStdString(), (f.liste.isEmpty() ? kFrage : mitListe(f.liste)).toStdString());
+        EXPECT_EQ(frage().toStdString(), (f.liste.isEmpty() ? kFrageUeberschreiben : mitListe(f.liste)).toStdString());
         EXPECT_EQ(abbild(), vorher);
         vereinLeeren(kVerein);
         grundstand();
