@@ -386,8 +386,8 @@ QString vorherNichtGesichert(const QString& grund)
 }
 QString wirdVorherGesichert()
 {
-    return QStringLiteral("Vor dem Zurückladen sichert das Programm die Daten des Mandanten, wie sie jetzt sind, im "
-                          "Ordner \"Backup\" Ihres Datenordners; die Meldung danach nennt die Datei.");
+    return QStringLiteral("Vorher sichert das Programm die jetzigen Daten im Ordner \"Backup\" Ihres Datenordners; "
+                          "die Meldung danach nennt die Datei.");
 }
 QString ganzeSpenderliste()
 {

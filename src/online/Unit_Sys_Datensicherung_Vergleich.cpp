@@ -480,8 +480,7 @@ QList<ListenGruppe> PeriodenVergleich::gruppen()
             q.close();
         }
         ListenGruppe g;
-        g.kopf = QStringLiteral("Verteilungen auf Kostenstellen – %1%2, seit der Sicherung verteilt oder geändert, "
-                                "je Kostenstelle:")
+        g.kopf = QStringLiteral("Verteilungen auf Kostenstellen – %1%2, seit der Sicherung verteilt oder geändert:")
                      .arg(anzahlText(verteilt.size(), "Buchung", "Buchungen"),
                           abgeleitet == 0 ? QString()
                                           : QStringLiteral(" mit ")
@@ -527,7 +526,7 @@ QList<ListenGruppe> PeriodenVergleich::gruppen()
             g.zeilen << QStringLiteral("- ") + p.name + QStringLiteral(": ") + was.join(QStringLiteral("; "));
         }
         g.kopf = QStringLiteral("Manuelle Kostenbuchungen und Budgetwerte – %1 seit der Sicherung erfasst, geändert "
-                                "oder gelöscht, je Kostenstelle:")
+                                "oder gelöscht:")
                      .arg(anzahlText(t.entfallen.size() + t.zurueck.size(), "Eintrag", "Einträge"));
         gruppen << g;
     }

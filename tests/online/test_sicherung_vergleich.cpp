@@ -202,7 +202,7 @@ TEST_F(KostenRuecksicherungTest, TheQuestionNamesTheCostCentresAndDistributionsW
         "Kostenstellenplan – 2 Kostenstellen seit der Sicherung angelegt, geändert oder gelöscht:\r"
         "- 10 Jugendarbeit: entfällt\r- 20 Sommerfest: entfällt\r\r"
         "Verteilungen auf Kostenstellen – 6 Buchungen mit 12 Kostenstellenbuchungen, seit der Sicherung verteilt oder "
-        "geändert, je Kostenstelle:\r- 10 Jugendarbeit: 6 Buchungen\r- 20 Sommerfest: 6 Buchungen");
+        "geändert:\r- 10 Jugendarbeit: 6 Buchungen\r- 20 Sommerfest: 6 Buchungen");
     const struct {
         const char* name;
         bool buchungSeitdem;
@@ -246,12 +246,12 @@ TEST_F(KostenRuecksicherungTest, TheQuestionNamesEachKindOfDataThatDiffers)
              kostenzeile(3, 99, -500.0);
          },
          QStringLiteral("Manuelle Kostenbuchungen und Budgetwerte – 2 Einträge seit der Sicherung erfasst, geändert "
-                        "oder gelöscht, je Kostenstelle:\r- 99 Abschreibungen und Abgänge: 1 manuelle Buchung, 1 "
+                        "oder gelöscht:\r- 99 Abschreibungen und Abgänge: 1 manuelle Buchung, 1 "
                         "Budgetwert entfallen")},
         {"Budgetwert geändert", [&] { kostenzeile(3, 99, -500.0); },
          [&] { db().exec(QStringLiteral("update kstbuchungen set wert_budget = -600 where buch_man_budget = 3")); },
          QStringLiteral("Manuelle Kostenbuchungen und Budgetwerte – 2 Einträge seit der Sicherung erfasst, geändert "
-                        "oder gelöscht, je Kostenstelle:\r- 99 Abschreibungen und Abgänge: 1 Budgetwert entfällt; 1 "
+                        "oder gelöscht:\r- 99 Abschreibungen und Abgänge: 1 Budgetwert entfällt; 1 "
                         "Budgetwert kommt zurück")},
         {"Kostenstelle umbenannt", [&] { kostenstelle(10, QStringLiteral("Jugend")); },
          [&] { db().exec(QStringLiteral("update kstplan set kstbezeichnung = 'Jugendarbeit' where kstnummer = 10")); },
@@ -274,7 +274,7 @@ TEST_F(KostenRuecksicherungTest, TheQuestionNamesEachKindOfDataThatDiffers)
                        {buchungId(2)});
          },
          QStringLiteral("Verteilungen auf Kostenstellen – 2 Buchungen mit 4 Kostenstellenbuchungen, seit der "
-                        "Sicherung verteilt oder geändert, je Kostenstelle:\r- 20 Sommerfest: 1 Buchung\r"
+                        "Sicherung verteilt oder geändert:\r- 20 Sommerfest: 1 Buchung\r"
                         "- ohne Kostenstelle (in der Sicherung verteilt): 1 Buchung")},
         {"Buchung geändert und gelöscht", [] {},
          [&] {
