@@ -43,6 +43,14 @@ QStringList kstSpalten()
     return s;
 }
 
+QStringList namen(std::initializer_list<const char*> l)
+{
+    QStringList n;
+    for (const char* s : l)
+        n << QString::fromLatin1(s);
+    return n;
+}
+
 const QList<Art>& arten()
 {
     static const QList<Art> a = [] {
@@ -50,48 +58,43 @@ const QList<Art>& arten()
         // The distribution is its own group; running balance, the VAT key
         // figures and attributes and the distributed share the evaluations
         // and the cost area write again from the booking's own fields.
-        l << Art{QStringLiteral("buchungen"), QStringLiteral("id"), QStringLiteral("geloescht"),
-                 kstSpalten() + QStringList{QStringLiteral("kst_zuordnung_prozent"), QStringLiteral("betrag_gesamt_linie"),
-                                            QStringLiteral("ust_bemess_mwstkennzahlen_id"),
-                                            QStringLiteral("ust_steuer_mwstkennzahlen_id"),
-                                            QStringLiteral("vst_steuer_mwstlennzahlen_id"),
-                                            QStringLiteral("ust_bemess_wert"), QStringLiteral("ust_steuer_wert"),
-                                            QStringLiteral("vst_steuer_wert"), QStringLiteral("multiplikator_ust"),
-                                            QStringLiteral("brutto_netto"), QStringLiteral("ust_0_bereich_100"),
-                                            QStringLiteral("mwst_einnahme_ausgabe")},
-                 {QStringLiteral("mwst_prozent"), QStringLiteral("mwst_betrag")},
-                 QStringList{QStringLiteral("datum"), QStringLiteral("finkto_ktoplan_id")} + kstSpalten(),
-                 // The bookings generated from the assets follow the assets.
-                 QStringLiteral("not ") + TForm_Buch_Berechnung::kGenerierteBuchungen,
-                 {QStringLiteral("art"), QStringLiteral("erstell_user"), QStringLiteral("bemerkung")}};
-        l << Art{QStringLiteral("kstplan"), QStringLiteral("id"), {}, {}, {},
-                 {QStringLiteral("kstnummer"), QStringLiteral("kstbezeichnung")}, {}, {}};
+        const QStringList abgeleitet =
+            kstSpalten()
+            + namen({"kst_zuordnung_prozent", "betrag_gesamt_linie", "ust_bemess_mwstkennzahlen_id",
+                     "ust_steuer_mwstkennzahlen_id", "vst_steuer_mwstlennzahlen_id", "ust_bemess_wert",
+                     "ust_steuer_wert", "vst_steuer_wert", "multiplikator_ust", "brutto_netto", "ust_0_bereich_100",
+                     "mwst_einnahme_ausgabe"});
+        // The bookings generated from the assets follow the assets.
+        const QString nichtGeneriert =
+            QStringLiteral("not coalesce(") + TForm_Buch_Berechnung::kGenerierteBuchungen + QStringLiteral(", 0)");
+        l << Art{QStringLiteral("buchungen"), QStringLiteral("id"), QStringLiteral("geloescht"), abgeleitet,
+                 namen({"mwst_prozent", "mwst_betrag"}), namen({"datum", "finkto_ktoplan_id"}) + kstSpalten(),
+                 nichtGeneriert, namen({"art", "erstell_user", "bemerkung"})};
+        l << Art{QStringLiteral("kstplan"), QStringLiteral("id"), {}, {}, {}, namen({"kstnummer", "kstbezeichnung"}),
+                 {}, {}};
         // Derived rows follow the distributions; the prior-year columns are
         // written again by every rebuild.
-        l << Art{QStringLiteral("kstbuchungen"), {}, {}, {QStringLiteral("wert_ist_brutto_vj"), QStringLiteral("wert_ist_netto_vj")},
-                 {}, {QStringLiteral("kst_kstplan_id"), QStringLiteral("buch_man_budget")},
-                 QStringLiteral("buch_man_budget in (2, 3)"), {QStringLiteral("buch_man_budget")}};
+        l << Art{QStringLiteral("kstbuchungen"), {}, {}, namen({"wert_ist_brutto_vj", "wert_ist_netto_vj"}), {},
+                 namen({"kst_kstplan_id", "buch_man_budget"}), QStringLiteral("buch_man_budget in (2, 3)"),
+                 namen({"buch_man_budget"})};
         l << Art{QStringLiteral("anlagenstammsatz"), QStringLiteral("id"), {}, {}, {},
-                 {QStringLiteral("anlagennummer"), QStringLiteral("bezeichnung1")}, {}, {}};
+                 namen({"anlagennummer", "bezeichnung1"}), {}, {}};
         // Rows replaced by a recalculation are kept marked deleted.
-        l << Art{QStringLiteral("anlagenbuchungen"), {}, {}, {}, {}, {QStringLiteral("anlagenstammsatz_id")},
-                 QStringLiteral("geloescht = 2"), {QStringLiteral("geloescht")}};
+        l << Art{QStringLiteral("anlagenbuchungen"), {}, {}, {}, {}, namen({"anlagenstammsatz_id"}),
+                 QStringLiteral("geloescht = 2"), namen({"geloescht"})};
         l << Art{QStringLiteral("spenden"), QStringLiteral("id"), QStringLiteral("geloescht_ja_nein"), {}, {},
-                 {QStringLiteral("datum"), QStringLiteral("betrag"), QStringLiteral("spender_organisation"),
-                  QStringLiteral("spender_nachname"), QStringLiteral("spender_vorname")},
-                 {}, {}};
-        l << Art{QStringLiteral("bankdaten"), QStringLiteral("id"), {}, {}, {}, {QStringLiteral("fin_kto_id")}, {}, {}};
+                 namen({"datum", "betrag", "spender_organisation", "spender_nachname", "spender_vorname"}), {}, {}};
+        l << Art{QStringLiteral("bankdaten"), QStringLiteral("id"), {}, {}, {}, namen({"fin_kto_id"}), {}, {}};
         l << Art{QStringLiteral("ktoplan"), QStringLiteral("id"), {},
-                 {QStringLiteral("tmp_klassen_bez1"), QStringLiteral("tmp_klassen_bez2"), QStringLiteral("tmp_finanzkto")},
-                 {}, {QStringLiteral("ktonummer"), QStringLiteral("ktobezeichnung")}, {}, {}};
+                 namen({"tmp_klassen_bez1", "tmp_klassen_bez2", "tmp_finanzkto"}), {},
+                 namen({"ktonummer", "ktobezeichnung"}), {}, {}};
         // The document store's settings stay over a restore.
         l << Art{QStringLiteral("sonstige_angaben"), QStringLiteral("referenz"), {}, {}, {}, {},
-                 QStringLiteral("substr(referenz, 1, 3) <> 'DO_'"), {QStringLiteral("referenz")}};
+                 QStringLiteral("substr(referenz, 1, 3) <> 'DO_'"), namen({"referenz"})};
         // The online version stamps go back after a restore; the help switch
         // is stored at every close.
         l << Art{QStringLiteral("vereinsstamm"), QStringLiteral("id"), {},
-                 {QStringLiteral("server_version"), QStringLiteral("version_datum"), QStringLiteral("hilfe_An_aus")},
-                 {}, {}, {}, {}};
+                 namen({"server_version", "version_datum", "hilfe_An_aus"}), {}, {}, {}, {}};
         return l;
     }();
     return a;
@@ -612,7 +615,8 @@ QList<ListenGruppe> PeriodenVergleich::gruppen()
             if (const qsizetype n = p.anzahl.value(2))
                 was << QString::number(n) + QStringLiteral(" zurückgesetzt");
             if (const qsizetype n = p.anzahl.value(3))
-                was << QString::number(n) + (n == 1 ? QStringLiteral(" kommt zurück") : QStringLiteral(" kommen zurück"));
+                was << QString::number(n)
+                        + (n == 1 ? QStringLiteral(" kommt zurück") : QStringLiteral(" kommen zurück"));
             g.zeilen << QStringLiteral("- ") + p.name + QStringLiteral(": ") + was.join(QStringLiteral(", "));
         }
         g.kopf = QStringLiteral("Kontoumsätze – %1 seit der Sicherung eingelesen, zugeordnet oder gelöscht, je "

@@ -334,6 +334,7 @@ TEST_F(KostenRuecksicherungTest, TheQuestionNamesEachKindOfDataThatDiffers)
              anlage(7, QStringLiteral("Beamer"));
              anlagenbuchung(7, QStringLiteral("2023-12-31"), -40.0, QStringLiteral("2024-01-02 10:00:00"));
              kostenzeile(2, 99, -120.0);
+             buchung(51, QStringLiteral("2023-06-30"), {{QStringLiteral("art"), QStringLiteral("Abschreibungen")}});
          },
          [&] {
              db().exec(QStringLiteral("update buchungen set betrag_gesamt_linie = 1234.5, vst_steuer_wert = 3, "
@@ -341,7 +342,8 @@ TEST_F(KostenRuecksicherungTest, TheQuestionNamesEachKindOfDataThatDiffers)
                        {jetzt, kP});
              db().exec(QStringLiteral("update buchungen set mwst_prozent = 0, mwst_betrag = 0 where id = ?"),
                        {buchungId(1)});
-             // A depreciation booking generated from the asset.
+             // The depreciation bookings generated from the asset anew.
+             db().exec(QStringLiteral("delete from buchungen where id = ?"), {buchungId(51)});
              buchung(50, QStringLiteral("2023-12-31"), {{QStringLiteral("art"), QStringLiteral("Abschreibungen")}});
              // The asset recalculated: the same depreciation written anew.
              db().exec(QStringLiteral("insert into anlagenbuchungen select * from anlagenbuchungen"));
