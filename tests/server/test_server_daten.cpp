@@ -21,6 +21,7 @@
 #include "platform/sql/Database.h"
 #include "platform/sql/Dataset.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QMap>
@@ -569,10 +570,19 @@ TEST_F(Daten, EinZurueckladenNotiertSeinenRueckschrittUndSchweigtOhneServer)
         maske.Bildschirmbereiten();
         maske.CornerButtonHerstellenClick(nullptr);
         env->messages().texts.clear();
+        const QDir backup(Datenpfad + QStringLiteral("Backup"));
+        const QStringList muster{QStringLiteral("*_vor_Ruecksicherung_*")};
+        const QStringList kopien = backup.entryList(muster, QDir::Files);
         maske.CB_Buchungsperiode_ladenClick(fall.spender ? maske.CB_Spender_laden : maske.CB_Buchungsperiode_laden);
         setHttpFetcher(std::move(weg->echt));
         ASSERT_EQ(env->messages().texts.size(), 2) << env->messages().texts.join(u'|').toStdString();
-        EXPECT_EQ(env->messages().texts.value(1), SicherungMeldung::erfolgreich());
+        // The restore's own message: done, and where the data before it are kept.
+        QStringList neu = backup.entryList(muster, QDir::Files);
+        for (const QString& k : kopien)
+            neu.removeAll(k);
+        ASSERT_EQ(neu.size(), 1);
+        EXPECT_EQ(env->messages().texts.value(1),
+                  SicherungMeldung::erfolgreich() + SicherungMeldung::vorherGesichert(backup.filePath(neu[0])));
         QStringList erwartet = vorher;
         if (fall.notiert)
             erwartet << QString::fromUtf8(fall.notiert).arg(p1);
