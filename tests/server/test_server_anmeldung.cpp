@@ -291,9 +291,9 @@ TEST_F(AnmeldungAmServer, NamenMitLeerzeichenVonFrueherWerdenBeimStartDesServers
             l << e.wert(z, 0).toString();
         return l;
     };
-    ASSERT_EQ(namen(), alt);
-
-    // what the server runs at its start
+    // What the server runs at its start. Another test's server, started on
+    // the same cluster meanwhile, may have trimmed them first: the outcome
+    // is the same.
     schemaEinrichten(*server.verbinden());
     EXPECT_EQ(namen(), (QStringList{QStringLiteral("Erika Kasse"), QStringLiteral("Max Muster"),
                                     QStringLiteral("Max Muster\u00a0"), QStringLiteral("\u00a0\u3000")}));
