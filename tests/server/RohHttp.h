@@ -7,6 +7,7 @@
 #include <QSslSocket>
 #include <QString>
 #include <QTimer>
+#include <optional>
 
 // A TLS connection that speaks HTTP by hand.
 class Roh {
@@ -24,6 +25,9 @@ public:
     void senden(const QByteArray& b);
     // One whole answer, or what came before the connection ended.
     Antwort lesen();
+    // The next answer of each connection, in the order they arrive, as
+    // (index in verbindungen, answer); status 0 for one that ended without.
+    static QList<QPair<int, Antwort>> inReihenfolge(const QList<Roh*>& verbindungen);
     // Waits until the server ends the connection; what it sent meanwhile
     // is kept for lesen().
     bool geschlossen();
@@ -35,6 +39,8 @@ public:
 
 private:
     bool warten();
+    // The first whole answer in the buffer, taken out of it.
+    std::optional<Antwort> ganzeAntwort();
     QSslSocket m_s;
     QTimer m_traeufeln;
     QByteArray m_puffer;
