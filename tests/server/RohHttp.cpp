@@ -7,6 +7,7 @@
 #include <QHostAddress>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QThread>
 
 Roh::Roh(quint16 port, const QString& ca, const QString& von)
 {
@@ -106,6 +107,19 @@ bool Roh::abgeschickt()
         if (!m_s.waitForBytesWritten(20000))
             return false;
     return true;
+}
+
+bool Roh::langsamSenden(const QByteArray& daten, qint64 stueck, int ms)
+{
+    for (qint64 pos = 0; pos < daten.size(); pos += stueck) {
+        if (m_s.state() != QAbstractSocket::ConnectedState)
+            return false;
+        m_s.write(daten.mid(pos, stueck));
+        if (!abgeschickt())
+            return false;
+        QThread::msleep(static_cast<unsigned long>(ms));
+    }
+    return m_s.state() == QAbstractSocket::ConnectedState;
 }
 
 void Roh::traeufeln(const QByteArray& daten, qint64 stueck, int ms)

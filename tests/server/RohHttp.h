@@ -33,6 +33,10 @@ public:
     bool geschlossen();
     // Waits until everything sent so far has gone to the system.
     bool abgeschickt();
+    // Sends daten in pieces, each gone to the system before the next one
+    // follows ms later, as a slow line would; false when the connection
+    // ends before all is sent. Answers arriving meanwhile are kept.
+    bool langsamSenden(const QByteArray& daten, qint64 stueck, int ms);
     // Sends daten piece by piece, one piece every ms while the event loop
     // runs, until all is sent or an answer comes.
     void traeufeln(const QByteArray& daten, qint64 stueck, int ms);

@@ -381,6 +381,48 @@ TEST_F(Belastung, EineStehendeDatenbankGibt503UndDerVerbindungstestGehtWeiter)
     EXPECT_TRUE(sperreLesen(m)) << meldungen().join('|').toStdString();
 }
 
+// Requests over the limits, sent whole before the answer is read, as many
+// clients do, at once or slowly: an 8 MiB path (a header far over its
+// limit) and a body over the largest one. The server reads on while the
+// client sends, so that the client gets the refusal's status, and closes
+// the connection afterwards.
+TEST_F(Belastung, EineZuGrosseAnfrageBekommtIhrenStatusAuchWennSieGanzGesendetWird)
+{
+    starten({QStringLiteral("[Dienst]"), QStringLiteral("Anfrage_Hoechstgroesse_MiB=1")});
+    const QByteArray pfad = anfrage("GET", kTest + '/' + QByteArray(8 * 1024 * 1024, 'a'));
+    const QByteArray inhalt = QByteArray(6 * 1024 * 1024, '{');
+    const QByteArray post =
+        anfrage("POST", kPost, zugang(nummer) + "Content-Length: " + QByteArray::number(inhalt.size()) + "\r\n", inhalt);
+    const QByteArray zuLang = "Die Kopfzeilen der Anfrage sind zu lang.";
+    const struct {
+        const char* fall;
+        const QByteArray& senden;
+        int status;
+        QByteArray text;
+        qint64 stueck;
+        int ms;
+        bool bisGeschlossen;   // else the client closes, as told, once it has the answer
+    } faelle[] = {
+        {"Pfad auf einmal", pfad, 431, zuLang, pfad.size(), 0, false},
+        {"Pfad langsam", pfad, 431, zuLang, 256 * 1024, 20, false},
+        {"Inhalt auf einmal", post, 413, "höchstens 1 MiB", post.size(), 0, false},
+        {"Pfad auf einmal, bis der Server schließt", pfad, 431, zuLang, pfad.size(), 0, true},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        Roh r = roh();
+        ASSERT_TRUE(r.verbunden());
+        EXPECT_TRUE(r.langsamSenden(f.senden, f.stueck, f.ms)) << "Die Verbindung endete, bevor die Anfrage gesendet war.";
+        const Roh::Antwort a = r.lesen();
+        EXPECT_EQ(a.status, f.status) << a.kopf.toStdString();
+        EXPECT_TRUE(a.daten.contains(f.text)) << a.daten.toStdString();
+        EXPECT_EQ(feld(a, "Connection"), "close") << a.kopf.toStdString();
+        if (f.bisGeschlossen) {
+            EXPECT_TRUE(r.geschlossen());
+        }
+    }
+}
+
 TEST_F(Belastung, FehlerhafteAnfragenBekommenIhrenStatusUndDenText)
 {
     starten({});
