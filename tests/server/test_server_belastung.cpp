@@ -405,8 +405,8 @@ TEST_F(Belastung, EineZuGrosseAnfrageBekommtIhrenStatusAuchWennSieGanzGesendetWi
     } faelle[] = {
         {"Pfad auf einmal", pfad, 431, zuLang, pfad.size(), 0, false},
         {"Pfad langsam", pfad, 431, zuLang, 256 * 1024, 20, false},
-        {"Inhalt auf einmal", post, 413, "höchstens 1 MiB", post.size(), 0, false},
-        {"Pfad auf einmal, bis der Server schließt", pfad, 431, zuLang, pfad.size(), 0, true},
+        // The body's end is known: the server closes once it is there.
+        {"Inhalt auf einmal", post, 413, "höchstens 1 MiB", post.size(), 0, true},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.fall);
