@@ -450,9 +450,9 @@ TEST_F(AnmeldungAmServer, EinArbeitsplatzMitSitzungArbeitetWaehrendFalscherAnmel
     const QString richtig = fremd.Password;
     fremd.Password = QStringLiteral("falsch");
     QList<int> status;
-    for (int i = 0; i < 12 && status.count(401) < 6; ++i)
+    for (int i = 0; i < 12 && status.count(401) < 5; ++i)
         status << fremd.Execute("GET", server_protokoll::kPfadPlattform).status;
-    ASSERT_EQ(status.count(401), 6) << status.size();
+    ASSERT_EQ(status.count(401), 5) << status.size();
     fremd.Password = richtig;
     fremd.SessionID.clear();
     EXPECT_EQ(fremd.Execute("GET", server_protokoll::kPfadPlattform).status, 429);
