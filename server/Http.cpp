@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -202,6 +203,8 @@ private:
                   qint64 verein = 0);
     void zeitAbgelaufen();
     void beenden();
+    // Whether bytes of the client wait unread (in the socket or the kernel).
+    bool angekommen() const;
 
     HttpEmpfang& m_e;
     const HttpEinstellungen& m_k;
@@ -304,9 +307,14 @@ void HttpVerbindung::ausklingen(bool hart)
         beenden();
         return;
     case Phase::Leerlauf:
-        // Nothing asked: the connection goes without an answer.
-        schliessen();
-        return;
+        // Nothing asked: the connection goes without an answer. A request
+        // the client sent before the end, which this thread has not read
+        // yet, is one coming in.
+        if (!angekommen()) {
+            schliessen();
+            return;
+        }
+        [[fallthrough]];
     case Phase::Kopf:
     case Phase::WartetSpeicher:
     case Phase::Koerper:
@@ -332,6 +340,14 @@ void HttpVerbindung::ausklingen(bool hart)
         // This ends by its own short time limit.
         return;
     }
+}
+
+bool HttpVerbindung::angekommen() const
+{
+    if (m_s->bytesAvailable() > 0 || m_s->encryptedBytesAvailable() > 0)
+        return true;
+    int imKern = 0;
+    return ::ioctl(static_cast<int>(m_s->socketDescriptor()), FIONREAD, &imKern) == 0 && imKern > 0;
 }
 
 void HttpVerbindung::zeitAbgelaufen()
