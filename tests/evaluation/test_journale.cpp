@@ -12,6 +12,7 @@
 #include "platform/AppError.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/ui/PutBack.h"
 #include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
 
@@ -348,7 +349,7 @@ TEST_F(JournaleTest, AReportButtonRefusedByALockLeavesTheScreenWithTheReportShow
                 FremdeSperre sperre(env->databaseFile());
                 ASSERT_TRUE(sperre.gehalten());
                 env->messages().messagesShown.clear();
-                alsNutzeraktion([&] { (j().*knopf)(nullptr); });
+                runAsUserAction([&] { (j().*knopf)(nullptr); });
                 ASSERT_EQ(env->messages().messagesShown.size(), 1);
                 EXPECT_TRUE(env->messages().messagesShown[0].startsWith(gesperrtMeldung()));
                 EXPECT_EQ(seite(), vorher);
