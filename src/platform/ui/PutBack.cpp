@@ -116,10 +116,10 @@ void hakenSetzen(QAbstractButton* knopf, bool an)
 
 } // namespace put_back_detail
 
-PutBackOnError::PutBackOnError() : m_uncaught(std::uncaught_exceptions()), m_outer(put_back_detail::innerster)
+PutBackOnError::PutBackOnError()
+    : m_uncaught(std::uncaught_exceptions()), m_outer(put_back_detail::innerster), m_stamp(++put_back_detail::stempel)
 {
     put_back_detail::innerster = this;
-    ++put_back_detail::stempel;
 }
 
 PutBackOnError::PutBackOnError(Root) : PutBackOnError()
@@ -151,7 +151,7 @@ void PutBackOnError::putBack()
     }
     m_steps.clear();
     put_back_detail::amZuruecklegen = vorher;
-    ++put_back_detail::stempel;
+    m_stamp = ++put_back_detail::stempel;
 }
 
 void PutBackOnError::putBackAction()
@@ -165,7 +165,7 @@ void PutBackOnError::putBackAction()
 
 quint64 PutBackOnError::stamp()
 {
-    return put_back_detail::stempel;
+    return put_back_detail::innerster ? put_back_detail::innerster->m_stamp : 0;
 }
 
 UserAction::UserAction(Kind kind) : PutBackOnError(Root{}), m_kind(kind)

@@ -56,8 +56,10 @@
 // - the chosen entry of a combo box and the date of a date field (a change
 //   made while their signals are blocked is not seen);
 // - the rows of a string grid, a grid view or a list view when they are
-//   cleared or filled again (once per action: the state before it), and
-//   their marked row;
+//   cleared, resized or filled again (once per action: the state before
+//   it), and their marked row; code that writes into a string grid's rows
+//   in place (setItem, an item's setText) calls rowsAboutToChange() first,
+//   as setCells and FillGrid do;
 // - the active tab of a tab control, the drawer opened or closed, the panel
 //   shown over the window, the report frame's place and the preview's report;
 // - the keyboard focus (the focus ring of the button clicked).
@@ -112,9 +114,12 @@ public:
     // Puts back what the action under way recorded: every guard in force,
     // from the innermost up to the action's root (reportError does this).
     static void putBackAction();
-    // A number that changes when an action begins and when steps are put
-    // back. A component that records a whole state once per action (a
-    // table's rows) compares it with the number of its last record.
+    // A number that names the innermost guard in force (0: none) and changes
+    // once it has put back its steps. A component that records a whole state
+    // once (a table's rows) compares it with the number of its last record:
+    // the guard that holds that record puts it back, or hands it on to the
+    // guard around it. So code that changes a list between the events that
+    // processEvents lets through keeps one record, not one per event.
     static quint64 stamp();
 
 protected:
@@ -127,6 +132,7 @@ private:
     int m_uncaught;
     PutBackOnError* m_outer;
     std::vector<std::function<void()>> m_steps;
+    quint64 m_stamp;
     bool m_root = false;
     bool m_handler = false; // a root whose first handler runs
 
