@@ -5,6 +5,7 @@
 #include "platform/AppError.h"
 #include "platform/sql/Dataset.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 
 #include <QSignalBlocker>
 
@@ -196,9 +197,9 @@ TFrame_Kosten_Auswahl::TFrame_Kosten_Auswahl(QWidget* parent) : TFrame(parent)
         {SB_Hilfe_Anpassen, &TFrame_Kosten_Auswahl::SB_Hilfe_ErfassenClick},
     };
     for (const auto& [knopf, h] : handler)
-        connect(knopf, &QAbstractButton::clicked, this, [this, k = knopf, f = h] { (this->*f)(k); });
-    connect(StringGridKostenstelle, &QTableWidget::cellDoubleClicked, this,
-            [this] { CB_Kst_UebernehmenClick(StringGridKostenstelle); });
+        onUserClick(knopf, this, [this, k = knopf, f = h] { (this->*f)(k); });
+    onUserSignal(StringGridKostenstelle, &QTableWidget::cellDoubleClicked, this,
+                 [this] { CB_Kst_UebernehmenClick(StringGridKostenstelle); });
     for (TEdit* such : {Edit_Such_Kst, EditKst_bearb_such}) {
         such->onEnter = [] { Form_DataCon->GridsucheStartzeile = 0; };
         such->onKeyDown = [this, such](int key) {
@@ -252,6 +253,11 @@ void TFrame_Kosten_Auswahl::CB_Kst_UebernehmenClick(QObject*)
                                    "\"Kostenstellen verwalten\" können Sie ggf. neue Kostenstellen anlegen."));
         return;
     }
+    // A choice that cannot be taken over (the data file locked) leaves the
+    // centre and the split that the page below works on.
+    PutBackOnError::keep(SeitenmenueAktiv);
+    PutBackOnError::keep(AktKstID);
+    PutBackOnError::keep(KstVerteilung);
     if (KstAuswahlModus == QLatin1String("KST aus Buchhaltung")) {
         SeitenmenueAktiv = 0;
         KstVerteilung.KstNr1 = *nummer;
@@ -276,6 +282,7 @@ void TFrame_Kosten_Auswahl::CB_Kst_UebernehmenClick(QObject*)
 void TFrame_Kosten_Auswahl::CB_KSt_verteilenClick(QObject*)
 {
     const std::optional<int> nummer = kosten_auswahl_detail::gewaehlteNummer(StringGridKostenstelle);
+    PutBackOnError::keep(KstVerteilung);
     if (nummer) {
         KstVerteilung.KstNr1 = *nummer;
         KstVerteilung.KstProz1 = Money::fromUnits(100);
@@ -315,6 +322,7 @@ void TFrame_Kosten_Auswahl::CB_KSt_bearbeitenClick(QObject*)
 {
     if (!SchreibrechtePruefen())
         return;
+    PutBackOnError::keep(KstVerwaltungAufruf);
     KstVerwaltungAufruf = QStringLiteral("Auswahl");
     BildschirmKStbearbeiten();
 }

@@ -9,6 +9,7 @@
 #include "platform/sql/Dataset.h"
 #include "platform/text/Formats.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 
 #include <QDate>
 
@@ -112,13 +113,11 @@ void kostenAuswahlManuellBauen(TFrame_Kosten_Auswahl* f)
     f->Edit_Kst_Man_Datum->onExit = [f] { f->Edit_Kst_Man_DatumExit(); };
     f->Edit_Kst_Man_Betrag->onExit = [f] { f->Edit_Kst_Man_BetragExit(); };
     f->Edit_Kst_Man_Kto->onExit = [f] { f->Edit_Kst_Man_KtoExit(); };
-    QObject::connect(f->BT_Such_GegenKto, &QAbstractButton::clicked, f, [f] { f->BT_Such_GegenKtoClick(f->BT_Such_GegenKto); });
-    QObject::connect(f->CB_Manuell_SPeichern, &QAbstractButton::clicked, f,
-                     [f] { f->CB_Manuell_SPeichernClick(f->CB_Manuell_SPeichern); });
-    QObject::connect(f->CB_Manuell_Abbrechen, &QAbstractButton::clicked, f,
-                     [f] { f->CB_Kst_AbbrechenClick(f->CB_Manuell_Abbrechen); });
+    onUserClick(f->BT_Such_GegenKto, f, [f] { f->BT_Such_GegenKtoClick(f->BT_Such_GegenKto); });
+    onUserClick(f->CB_Manuell_SPeichern, f, [f] { f->CB_Manuell_SPeichernClick(f->CB_Manuell_SPeichern); });
+    onUserClick(f->CB_Manuell_Abbrechen, f, [f] { f->CB_Kst_AbbrechenClick(f->CB_Manuell_Abbrechen); });
     for (TSpeedButton* h : {f->SB_Hilfe_Manuell, f->SB_Hilfe_Budget})
-        QObject::connect(h, &QAbstractButton::clicked, f, [f, h] { f->SB_Hilfe_ErfassenClick(h); });
+        onUserClick(h, f, [f, h] { f->SB_Hilfe_ErfassenClick(h); });
 }
 
 qint64 TFrame_Kosten_Auswahl::GetBelegnummer()

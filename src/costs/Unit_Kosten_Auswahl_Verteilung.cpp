@@ -6,6 +6,7 @@
 #include "data/Unit_DataVar.h"
 #include "platform/text/Formats.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 #include "services/Unit_Sys_Meldungen.h"
 
 namespace kosten_verteilung_detail {
@@ -129,9 +130,9 @@ void kostenAuswahlVerteilungBauen(TFrame_Kosten_Auswahl* f)
         f->EB_R[i] = rest;
         kst->onExit = [f, kst] { f->EditKst1Exit(kst); };
         proz->onExit = [f, proz] { f->EditProz1Exit(proz); };
-        QObject::connect(lupe, &QAbstractButton::clicked, f, [f, lupe] { f->SearchEditButtonKst1Click(lupe); });
-        QObject::connect(betrag, &QAbstractButton::clicked, f, [f, betrag] { f->EB_2BClick(betrag); });
-        QObject::connect(rest, &QAbstractButton::clicked, f, [f, rest] { f->EB_2RClick(rest); });
+        onUserClick(lupe, f, [f, lupe] { f->SearchEditButtonKst1Click(lupe); });
+        onUserClick(betrag, f, [f, betrag] { f->EB_2BClick(betrag); });
+        onUserClick(rest, f, [f, rest] { f->EB_2RClick(rest); });
     }
     auto* hinweis = makeControl<TText>(hilfe, "Text_Verteilung_Hinweis",
                                        QStringLiteral("Eine Buchung kann auf höchstens fünf Kostenstellen verteilt "
@@ -148,12 +149,9 @@ void kostenAuswahlVerteilungBauen(TFrame_Kosten_Auswahl* f)
     f->CB_VerteilungSpeichern->setGeometry(476, 500, 232, 36);
     f->CB_Verteilung_Abbrechen = makeControl<TCornerButton>(p, "CB_Verteilung_Abbrechen", QStringLiteral("Abbrechen"));
     f->CB_Verteilung_Abbrechen->setGeometry(716, 500, 160, 36);
-    QObject::connect(f->CB_VerteilungSpeichern, &QAbstractButton::clicked, f,
-                     [f] { f->CB_VerteilungSpeichernClick(f->CB_VerteilungSpeichern); });
-    QObject::connect(f->CB_Verteilung_Abbrechen, &QAbstractButton::clicked, f,
-                     [f] { f->CB_Kst_AbbrechenClick(f->CB_Verteilung_Abbrechen); });
-    QObject::connect(f->SB_Hilfe_Verteilung, &QAbstractButton::clicked, f,
-                     [f] { f->SB_Hilfe_ErfassenClick(f->SB_Hilfe_Verteilung); });
+    onUserClick(f->CB_VerteilungSpeichern, f, [f] { f->CB_VerteilungSpeichernClick(f->CB_VerteilungSpeichern); });
+    onUserClick(f->CB_Verteilung_Abbrechen, f, [f] { f->CB_Kst_AbbrechenClick(f->CB_Verteilung_Abbrechen); });
+    onUserClick(f->SB_Hilfe_Verteilung, f, [f] { f->SB_Hilfe_ErfassenClick(f->SB_Hilfe_Verteilung); });
 }
 
 int TFrame_Kosten_Auswahl::zeileVon(QObject* sender, const std::array<TEdit*, 5>& felder) const
@@ -255,6 +253,8 @@ void TFrame_Kosten_Auswahl::SearchEditButtonKst1Click(QObject* sender)
     const int i = zeileVon(sender, SearchEditButtonKst_);
     if (i < 0)
         return;
+    PutBackOnError::keep(KstAuswahlModus);
+    PutBackOnError::keep(KstVerteilungZeile);
     KstAuswahlModus = QStringLiteral("KST aus Verteilung");
     KstVerteilungZeile = i + 1;
     BildschirmKStAuswahl(0);

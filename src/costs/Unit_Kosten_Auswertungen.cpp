@@ -8,6 +8,7 @@
 #include "platform/sql/Dataset.h"
 #include "platform/text/Formats.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 #include "services/FrameTitle.h"
 #include "services/Unit_Sys_Drucken_1.h"
 
@@ -143,11 +144,11 @@ TFrame_Kosten_Auswertungen::TFrame_Kosten_Auswertungen(QWidget* parent) : TFrame
          &TFrame_Kosten_Auswertungen::CornerButton_Alle_Markierungen_EntfernenClick},
     };
     for (const auto& [knopf, h] : handler)
-        connect(knopf, &QAbstractButton::clicked, this, [this, k = knopf, f = h] { (this->*f)(k); });
+        onUserClick(knopf, this, [this, k = knopf, f = h] { (this->*f)(k); });
     DateEdit_von->onExit = [this] { DateEdit_vonExit(DateEdit_von); };
     DateEdit_bis->onExit = [this] { DateEdit_vonExit(DateEdit_bis); };
     // A click on the tick column ticks or unticks the row.
-    connect(StringGrid_KontenAuswahlKSt, &QTableWidget::cellClicked, this, [this](int row, int col) {
+    onUserSignal(StringGrid_KontenAuswahlKSt, &QTableWidget::cellClicked, this, [this](int row, int col) {
         if (row < 1 || col != Col_Checkbox)
             return;
         TStringGrid* g = StringGrid_KontenAuswahlKSt;
@@ -242,6 +243,7 @@ void TFrame_Kosten_Auswertungen::berichtsschirm(const QString& art)
     }
     g->setRowCount(zeile);
     q.close();
+    PutBackOnError::keep(KstBerichtsart);
     KstBerichtsart = art;
     CornerButton_KSt_SummeClick(CornerButton_KSt_einzel);
 }

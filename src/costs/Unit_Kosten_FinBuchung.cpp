@@ -8,6 +8,7 @@
 #include "platform/sql/Database.h"
 #include "platform/sql/Dataset.h"
 #include "platform/text/Formats.h"
+#include "platform/ui/PutBack.h"
 #include "services/FrameTitle.h"
 #include "services/Unit_Sys_Hilfe.h"
 
@@ -86,13 +87,12 @@ TFrame_Kosten_FinBuchung::TFrame_Kosten_FinBuchung(QWidget* parent) : TFrame(par
     g->setColumnHidden(d::S_Id, true);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
 
-    connect(Radio_keine, &QAbstractButton::clicked, this, [this] { Radio_keineClick(Radio_keine); });
-    connect(Radio_nicht_100, &QAbstractButton::clicked, this, [this] { Radio_nicht_100Click(Radio_nicht_100); });
-    connect(Radio_alle, &QAbstractButton::clicked, this, [this] { Radio_alleClick(Radio_alle); });
-    connect(SB_KstBuch_aendern, &QAbstractButton::clicked, this, [this] { SB_KstBuch_aendernClick(SB_KstBuch_aendern); });
-    connect(SB_Kst_Verwalten, &QAbstractButton::clicked, this, [this] { SB_Kst_VerwaltenClick(SB_Kst_Verwalten); });
-    connect(SearchEditButton_Such_kto, &QAbstractButton::clicked, this,
-            [this] { SearchEditButton_Such_ktoClick(SearchEditButton_Such_kto); });
+    onUserClick(Radio_keine, this, [this] { Radio_keineClick(Radio_keine); });
+    onUserClick(Radio_nicht_100, this, [this] { Radio_nicht_100Click(Radio_nicht_100); });
+    onUserClick(Radio_alle, this, [this] { Radio_alleClick(Radio_alle); });
+    onUserClick(SB_KstBuch_aendern, this, [this] { SB_KstBuch_aendernClick(SB_KstBuch_aendern); });
+    onUserClick(SB_Kst_Verwalten, this, [this] { SB_Kst_VerwaltenClick(SB_Kst_Verwalten); });
+    onUserClick(SearchEditButton_Such_kto, this, [this] { SearchEditButton_Such_ktoClick(SearchEditButton_Such_kto); });
     Edit_Such_Kto->onEnter = [this] { Edit_Such_KtoEnter(); };
     Edit_Such_Kto->onKeyDown = [this](int key) { Edit_Such_KtoKeyDown(key); };
 }
@@ -234,6 +234,9 @@ void TFrame_Kosten_FinBuchung::SB_KstBuch_aendernClick(QObject*)
     const qint64 id = g->cells(d::S_Id, zeile).trimmed().toLongLong(&ok);
     if (!ok)
         return;
+    for (int* wert : {&KstGridZeile, &KstVerteilungAufrufer})
+        PutBackOnError::keep(*wert);
+    PutBackOnError::keep(KstVerteilung);
     KstGridZeile = zeile;
     Frame_Kosten_Manuell->BuchungHeraussuchenUndKStBearbeitungVorbereiten(id);
     KstVerteilungAufrufer = 3;

@@ -8,6 +8,7 @@
 #include "platform/AppError.h"
 #include "platform/text/Formats.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 #include "services/FrameTitle.h"
 #include "services/Unit_Sys_Hilfe.h"
 
@@ -129,7 +130,7 @@ TFrame_Kosten_Manuell::TFrame_Kosten_Manuell(QWidget* parent) : TFrame(parent)
         {SearchEditButton_Such_kto, &TFrame_Kosten_Manuell::SearchEditButton_Such_ktoClick},
     };
     for (const auto& [knopf, h] : handler)
-        connect(knopf, &QAbstractButton::clicked, this, [this, k = knopf, f = h] { (this->*f)(k); });
+        onUserClick(knopf, this, [this, k = knopf, f = h] { (this->*f)(k); });
     Edit_Such_Kto->onEnter = [this] { Edit_Such_KtoEnter(); };
     Edit_Such_Kto->onKeyDown = [this](int key) { Edit_Such_KtoKeyDown(key); };
 }
@@ -227,6 +228,8 @@ void TFrame_Kosten_Manuell::SB_Kst_ManuellClick(QObject*)
 {
     if (!SchreibrechtePruefen())
         return;
+    PutBackOnError::keep(KstBuchungsModus);
+    PutBackOnError::keep(KstBuchungRowID);
     KstBuchungsModus = 1;
     KstBuchungRowID = 999999;
     Frame_Kosten_Auswahl->BildschirmBereiten_ManuelleKStBuchung();
@@ -237,6 +240,8 @@ void TFrame_Kosten_Manuell::SB_Kst_BudgetClick(QObject*)
 {
     if (!SchreibrechtePruefen())
         return;
+    PutBackOnError::keep(KstBuchungsModus);
+    PutBackOnError::keep(KstBuchungRowID);
     KstBuchungsModus = 3;
     KstBuchungRowID = 999999;
     Frame_Kosten_Auswahl->BildschirmBereiten_ManuelleKStBuchung();
@@ -245,6 +250,7 @@ void TFrame_Kosten_Manuell::SB_Kst_BudgetClick(QObject*)
 
 void TFrame_Kosten_Manuell::SB_Kst_WechselnClick(QObject* sender)
 {
+    PutBackOnError::keep(KstAuswahlModus);
     KstAuswahlModus = QStringLiteral("Aufruf Kostenstellenrechnung");
     Frame_Kosten_Auswahl->BildschirmKStAuswahl(0);
     RechteckSignalSenden(Frame_Kosten_Auswahl->Rect_Kst_Auswaehlen, 0.5);
@@ -261,6 +267,9 @@ void TFrame_Kosten_Manuell::SB_KstBuch_aendernClick(QObject*)
     const int zeile = g->selectedRow();
     if (zeile < 0)
         return;
+    for (int* wert : {&KstGridZeile, &KstBuchungsModus, &KstBuchungRowID, &KstVerteilungAufrufer})
+        PutBackOnError::keep(*wert);
+    PutBackOnError::keep(KstVerteilung);
     KstGridZeile = zeile;
     const QString art = g->cells(S_Art, zeile).trimmed();
     if (art == QLatin1String("Manuell") || art == QLatin1String("Budget")) {

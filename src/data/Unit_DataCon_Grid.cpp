@@ -2,6 +2,7 @@
 
 #include "platform/AppError.h"
 #include "platform/text/Formats.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/GridView.h"
 
 #include <QHeaderView>
@@ -73,6 +74,10 @@ void TForm_DataCon::FillGrid(QTableWidget* UeberGrid, Dataset& UeberQuery, const
         {UeberHeader7, UeberRowField7, UeberWith7},
     };
 
+    // The rows are written over in place: what they showed goes back with
+    // an action that stops with an error.
+    if (auto* g = dynamic_cast<TStringGrid*>(UeberGrid))
+        g->rowsAboutToChange();
     UeberGrid->setUpdatesEnabled(false);
     if (UeberGrid->columnCount() < 7)
         UeberGrid->setColumnCount(7);

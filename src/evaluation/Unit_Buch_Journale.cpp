@@ -300,33 +300,28 @@ TFrame_Buch_Journale::TFrame_Buch_Journale(QWidget* parent) : TFrame(parent)
     for (TRectangle* r : {Rect_Hauptbuch, Rect_Kontenplan, Rect_DATEV, Rect_Export})
         stackAsColumn(r);
 
-    connect(SB_FinanzKtoJournal, &QAbstractButton::clicked, this, [this] { SB_FinanzKtoJournalClick(SB_FinanzKtoJournal); });
-    connect(SB_Journal_Sachkonto, &QAbstractButton::clicked, this,
-            [this] { SB_Journal_SachkontoClick(SB_Journal_Sachkonto); });
-    connect(SB_Finanz_Salden, &QAbstractButton::clicked, this, [this] { SB_Finanz_SaldenClick(SB_Finanz_Salden); });
-    connect(SB_Sach_Salden, &QAbstractButton::clicked, this, [this] { SB_Sach_SaldenClick(SB_Sach_Salden); });
-    connect(SpeedButtonVermoegen, &QAbstractButton::clicked, this,
-            [this] { SpeedButtonVermoegenClick(SpeedButtonVermoegen); });
-    connect(SpeedButtonGuV, &QAbstractButton::clicked, this, [this] { SpeedButtonGuVClick(SpeedButtonGuV); });
-    connect(SB_EUER, &QAbstractButton::clicked, this, [this] { SB_EUERClick(SB_EUER); });
-    connect(SB_EUER2, &QAbstractButton::clicked, this, [this] { SB_EUER2Click(SB_EUER2); });
-    connect(SB_Deck2, &QAbstractButton::clicked, this, [this] { SB_Deck2Click(SB_Deck2); });
-    connect(SB_Deck1, &QAbstractButton::clicked, this, [this] { SB_Deck1Click(SB_Deck1); });
+    onUserClick(SB_FinanzKtoJournal, this, [this] { SB_FinanzKtoJournalClick(SB_FinanzKtoJournal); });
+    onUserClick(SB_Journal_Sachkonto, this, [this] { SB_Journal_SachkontoClick(SB_Journal_Sachkonto); });
+    onUserClick(SB_Finanz_Salden, this, [this] { SB_Finanz_SaldenClick(SB_Finanz_Salden); });
+    onUserClick(SB_Sach_Salden, this, [this] { SB_Sach_SaldenClick(SB_Sach_Salden); });
+    onUserClick(SpeedButtonVermoegen, this, [this] { SpeedButtonVermoegenClick(SpeedButtonVermoegen); });
+    onUserClick(SpeedButtonGuV, this, [this] { SpeedButtonGuVClick(SpeedButtonGuV); });
+    onUserClick(SB_EUER, this, [this] { SB_EUERClick(SB_EUER); });
+    onUserClick(SB_EUER2, this, [this] { SB_EUER2Click(SB_EUER2); });
+    onUserClick(SB_Deck2, this, [this] { SB_Deck2Click(SB_Deck2); });
+    onUserClick(SB_Deck1, this, [this] { SB_Deck1Click(SB_Deck1); });
     for (TCornerButton* k : {CornerButtonAlleKonten_journal, CornerButtonMarkiertesKto_Journal, CornerButton_Anlagenzugaenge})
-        connect(k, &QAbstractButton::clicked, this, [this, k] { CornerButtonAlleKonten_journalClick(k); });
+        onUserClick(k, this, [this, k] { CornerButtonAlleKonten_journalClick(k); });
 }
 
 void TFrame_Buch_Journale::Berichtsknopf(const Knopfzustand& z, bool bisAktivieren, const QString& kontenSql)
 {
     // A report that cannot be made leaves the choice, the period and the
-    // options of the report shown.
+    // options of the report shown: the panels, options, dates and accounts
+    // go back by themselves, the caption, the fields' access and the choice here.
     const PutBackOnError zurueck;
-    PutBackOnError::recordShown({Rect_Finanzleft, Rect_Hauptbuch, Rect_Kontenplan, Rect_DATEV, Rect_Export,
-                                 TextZeitraumTopic, TextKontenAuswahlTopic, StringGrid_KontenAuswahl,
-                                 CornerButtonMarkiertesKto_Journal, CornerButton_Anlagenzugaenge,
-                                 CornerButtonAlleKonten_journal, DateEdit_von, DateEdit_bis, TextDetailsOPtionen,
-                                 RadioButtonMitDetail->parentWidget(), RadioButtonMitDetail, RadioButtonOhneDetail});
-    PutBackOnError::record([bericht = BerichtAuswahl] { BerichtAuswahl = bericht; });
+    PutBackOnError::recordShown({CornerButtonAlleKonten_journal, DateEdit_von, DateEdit_bis});
+    PutBackOnError::keep(BerichtAuswahl);
     if (!kontenSql.isEmpty())
         KontenFuellen(kontenSql);
     Rect_Finanzleft->show();

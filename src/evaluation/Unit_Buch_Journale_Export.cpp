@@ -14,6 +14,7 @@
 #include "platform/report/Report.h"
 #include "platform/sql/Database.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 #include "services/Unit_Sys_Drucken_1.h"
 
 namespace buch_journale_export_detail {
@@ -145,12 +146,12 @@ void TFrame_Buch_Journale::ExportPanelsAufbauen()
         y += hoehe + 6;
     }
 
-    connect(SB_Datev_1, &QAbstractButton::clicked, this, [this] { SB_Datev_1Click(SB_Datev_1); });
-    connect(CB_GDPDU, &QAbstractButton::clicked, this, [this] { CB_GDPDUClick(CB_GDPDU); });
-    connect(SB_Export, &QAbstractButton::clicked, this, [this] { SB_ExportClick(SB_Export); });
-    connect(CB_DATEV_Buchungen, &QAbstractButton::clicked, this, [this] { CB_DATEV_BuchungenClick(CB_DATEV_Buchungen); });
+    onUserClick(SB_Datev_1, this, [this] { SB_Datev_1Click(SB_Datev_1); });
+    onUserClick(CB_GDPDU, this, [this] { CB_GDPDUClick(CB_GDPDU); });
+    onUserClick(SB_Export, this, [this] { SB_ExportClick(SB_Export); });
+    onUserClick(CB_DATEV_Buchungen, this, [this] { CB_DATEV_BuchungenClick(CB_DATEV_Buchungen); });
     for (TCornerButton* k : {CB_Export, CB_Export_Detail})
-        connect(k, &QAbstractButton::clicked, this, [this, k] { CB_ExportClick(k); });
+        onUserClick(k, this, [this, k] { CB_ExportClick(k); });
 }
 
 // ---- DATEV --------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "evaluation/Unit_Buch_Berechnung.h"
 #include "platform/Settings.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 #include "services/Unit_Sys_Drucken_1.h"
 
 #include <QDir>
@@ -116,19 +117,15 @@ void TFrame_Buch_Journale::PruefungsPanelsAnlegen()
     CB_Kto_Plan_Gesamt_Ueber =
         d::knopf(Rect_Kontenplan, "CB_Kto_Plan_Gesamt_Ueber", "Gesamter Kontenplan (Übersicht)", 78);
 
-    connect(SB_Hauptbuch, &QAbstractButton::clicked, this, [this] { SB_HauptbuchClick(SB_Hauptbuch); });
-    connect(AB_GesamterKontenplan, &QAbstractButton::clicked, this,
-            [this] { AB_GesamterKontenplanClick(AB_GesamterKontenplan); });
-    connect(CA_Haupt_Fibu, &QAbstractButton::clicked, this, [this] { CA_Haupt_FibuClick(CA_Haupt_Fibu); });
-    connect(CA_Haupt_Anlag_Buch, &QAbstractButton::clicked, this,
-            [this] { CA_Haupt_Anlag_BuchClick(CA_Haupt_Anlag_Buch); });
-    connect(CA_Haupt_Ktoplan, &QAbstractButton::clicked, this, [this] { CA_Haupt_KtoplanClick(CA_Haupt_Ktoplan); });
-    connect(CA_Haupt_Anlagen, &QAbstractButton::clicked, this, [this] { CA_Haupt_AnlagenClick(CA_Haupt_Anlagen); });
-    connect(CB_Info_GDPDU, &QAbstractButton::clicked, this, [this] { CB_Info_GDPDUClick(CB_Info_GDPDU); });
-    connect(CB_Kto_Plan_Eigener_Ueber, &QAbstractButton::clicked, this,
-            [this] { CB_Kto_Plan_Eigener_UeberClick(CB_Kto_Plan_Eigener_Ueber); });
-    connect(CB_Kto_Plan_Gesamt_Ueber, &QAbstractButton::clicked, this,
-            [this] { CB_Kto_Plan_Gesamt_UeberClick(CB_Kto_Plan_Gesamt_Ueber); });
+    onUserClick(SB_Hauptbuch, this, [this] { SB_HauptbuchClick(SB_Hauptbuch); });
+    onUserClick(AB_GesamterKontenplan, this, [this] { AB_GesamterKontenplanClick(AB_GesamterKontenplan); });
+    onUserClick(CA_Haupt_Fibu, this, [this] { CA_Haupt_FibuClick(CA_Haupt_Fibu); });
+    onUserClick(CA_Haupt_Anlag_Buch, this, [this] { CA_Haupt_Anlag_BuchClick(CA_Haupt_Anlag_Buch); });
+    onUserClick(CA_Haupt_Ktoplan, this, [this] { CA_Haupt_KtoplanClick(CA_Haupt_Ktoplan); });
+    onUserClick(CA_Haupt_Anlagen, this, [this] { CA_Haupt_AnlagenClick(CA_Haupt_Anlagen); });
+    onUserClick(CB_Info_GDPDU, this, [this] { CB_Info_GDPDUClick(CB_Info_GDPDU); });
+    onUserClick(CB_Kto_Plan_Eigener_Ueber, this, [this] { CB_Kto_Plan_Eigener_UeberClick(CB_Kto_Plan_Eigener_Ueber); });
+    onUserClick(CB_Kto_Plan_Gesamt_Ueber, this, [this] { CB_Kto_Plan_Gesamt_UeberClick(CB_Kto_Plan_Gesamt_Ueber); });
     Text3->onDoubleClick = [this] { Text3DblClick(Text3); };
     Text4->onDoubleClick = [this] { Text4DblClick(Text4); };
     Text9->onDoubleClick = [this] { Text9DblClick(Text9); };

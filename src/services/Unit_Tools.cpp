@@ -1,7 +1,6 @@
 #include "services/Unit_Tools.h"
 
 #include "platform/sql/Dataset.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PutBack.h"
 
@@ -77,7 +76,7 @@ TMyListView::TMyListView(QWidget* parent, bool withSearchBox) : TListView(parent
             OnChange();
         };
         if (m_eingabe > 0)
-            alsNutzeraktion(aendern);
+            eingabeHandler(aendern);
         else
             aendern(); // a change made by code ends with the action that made it
     });
@@ -86,7 +85,7 @@ TMyListView::TMyListView(QWidget* parent, bool withSearchBox) : TListView(parent
             return;
         // The click marked its item when it was pressed; the item marked
         // before is marked again when the click's handler stops.
-        alsNutzeraktion([this, item] {
+        eingabeHandler([this, item] {
             const PutBackOnError zurueck;
             PutBackOnError::record([liste = QPointer(this), zeile = m_zeileVorKlick] {
                 if (liste)
@@ -97,14 +96,10 @@ TMyListView::TMyListView(QWidget* parent, bool withSearchBox) : TListView(parent
     });
 }
 
-void TMyListView::alsNutzeraktion(const std::function<void()>& handler)
+void TMyListView::eingabeHandler(const std::function<void()>& handler)
 {
-    try {
-        handler();
-    } catch (const std::exception& e) {
+    if (!runUserHandler(handler))
         m_abgelehnt = true;
-        reportError(e);
-    }
 }
 
 void TMyListView::zeileZeigen(int zeile)

@@ -69,8 +69,9 @@ protected:
     void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
 
 private:
-    // Runs a handler of the user's click or key; its error ends there.
-    void alsNutzeraktion(const std::function<void()>& handler);
+    // Runs a handler of the user's click or key (runUserHandler); an error
+    // that ends there leaves out the rest of the click.
+    void eingabeHandler(const std::function<void()>& handler);
     void zeileZeigen(int zeile);
 
     bool m_stilleAenderung = false;

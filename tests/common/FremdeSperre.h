@@ -4,10 +4,7 @@
 // database with an exclusive lock: the program can neither read nor write
 // it until the lock is given up.
 
-#include "platform/ui/Application.h"
-
 #include <QString>
-#include <exception>
 
 class Database;
 struct sqlite3;
@@ -34,13 +31,3 @@ void sperrenSofortMelden(Database& db);
 // The start of the message that the program shows for such a lock.
 QString gesperrtMeldung();
 
-// What the application object does with an error that leaves a user action.
-template <class Aktion>
-void alsNutzeraktion(Aktion aktion)
-{
-    try {
-        aktion();
-    } catch (const std::exception& e) {
-        reportError(e);
-    }
-}

@@ -12,11 +12,14 @@
 #include "platform/AppError.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/ui/PutBack.h"
 #include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <functional>
 
 namespace {
 
@@ -32,6 +35,20 @@ protected:
         return ids;
     }
     QList<qint64> zeilen() { return zeilen(Frame_Sys_Drucken_1->Qu_buchungen); }
+    // A fresh run of the edition with a club period of the club type, its
+    // financial account opened, the journal templates laid out, and a lock
+    // of another program met at once.
+    void ausgabeStarten(const char* programm, int vereinsart, int finanzkonto)
+    {
+        neuStarten(QString::fromLatin1(programm));
+        Plan plan;
+        plan.vereinsart = vereinsart;
+        plan.finanzkonto = finanzkonto;
+        periodeMitPlan(plan);
+        finanzkontoOeffnen(finanzkonto, 100);
+        journalVorlagenAuslegen();
+        sperrenSofortMelden(db());
+    }
 };
 
 TEST_F(JournaleTest, EachReportChoiceLoadsTheTemplateOfItsOptionAndChartMode)
@@ -312,14 +329,7 @@ TEST_F(JournaleTest, AReportButtonRefusedByALockLeavesTheScreenWithTheReportShow
     };
     for (const auto& a : ausgaben) {
         SCOPED_TRACE(a.programm);
-        neuStarten(QString::fromLatin1(a.programm));
-        Plan plan;
-        plan.vereinsart = a.vereinsart;
-        plan.finanzkonto = a.finanzkonto;
-        periodeMitPlan(plan);
-        finanzkontoOeffnen(a.finanzkonto, 100);
-        journalVorlagenAuslegen();
-        sperrenSofortMelden(db());
+        ausgabeStarten(a.programm, a.vereinsart, a.finanzkonto);
         for (const auto& [knopf, bericht] : a.knoepfe) {
             SCOPED_TRACE(bericht);
             // The income statement of the first half year, without the tax areas.
@@ -348,7 +358,7 @@ TEST_F(JournaleTest, AReportButtonRefusedByALockLeavesTheScreenWithTheReportShow
                 FremdeSperre sperre(env->databaseFile());
                 ASSERT_TRUE(sperre.gehalten());
                 env->messages().messagesShown.clear();
-                alsNutzeraktion([&] { (j().*knopf)(nullptr); });
+                runAsUserAction([&] { (j().*knopf)(nullptr); });
                 ASSERT_EQ(env->messages().messagesShown.size(), 1);
                 EXPECT_TRUE(env->messages().messagesShown[0].startsWith(gesperrtMeldung()));
                 EXPECT_EQ(seite(), vorher);
@@ -396,6 +406,114 @@ TEST_F(JournaleTest, AJournalThatCannotBeMadeLeavesTheAccountsOfTheJournalShown)
     EXPECT_EQ(j().StringGrid_KontenAuswahl->selectedRow(), 0);
     EXPECT_EQ(j().CornerButtonAlleKonten_journal->text(), QStringLiteral("Journal über alle Sachkonten aktualisieren"));
     EXPECT_FALSE(j().CornerButton_Anlagenzugaenge->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// Every control of the journals screen that reads the data file, clicked
+// while another program holds it: the one message, and the screen stays as
+// it was, with the report shown, its choice, period, options and accounts,
+// the panel beside it and no button marked by the focus. Once the lock is
+// gone the same click shows its report or panel.
+TEST_F(JournaleTest, EveryControlRefusedByALockLeavesItsMarkersWithTheReportShown)
+{
+    using Knopf = std::function<QAbstractButton*()>;
+    const auto knopf = [this](auto zeiger) { return Knopf([this, zeiger] { return j().*zeiger; }); };
+    // The panel of the audit lists or of the charts shown first.
+    const auto panel = [this](auto zeiger) { return [this, zeiger] { (j().*zeiger)->click(); }; };
+    // The print data closed, as a report that could not be made leaves them:
+    // the cover page reads the club's data again.
+    const auto ohneDruckdaten = [] { Frame_Sys_Drucken_1->Qu_Druck_schliessen(); };
+    using J = TFrame_Buch_Journale;
+    const struct {
+        const char* name;
+        Knopf knopf;
+        std::function<void()> vorher;
+        TRectangle* J::*danach; // the panel the click shows; none: another report
+    } knoepfe[] = {
+        {"Vermögensaufstellung", knopf(&J::SpeedButtonVermoegen), nullptr, nullptr},
+        {"Bereichsergebnisse", knopf(&J::SpeedButtonGuV), nullptr, nullptr},
+        {"EÜR 2", knopf(&J::SB_EUER2), nullptr, nullptr},
+        {"Finanzkonten Salden", knopf(&J::SB_Finanz_Salden), nullptr, nullptr},
+        {"Finanzkonten Journal", knopf(&J::SB_FinanzKtoJournal), nullptr, nullptr},
+        {"Sachkonten Salden", knopf(&J::SB_Sach_Salden), nullptr, nullptr},
+        {"Sachkonten Journal", knopf(&J::SB_Journal_Sachkonto), nullptr, nullptr},
+        {"Kontenpläne", knopf(&J::AB_GesamterKontenplan), nullptr, &J::Rect_Kontenplan},
+        {"Betriebsprüfung", knopf(&J::SB_Hauptbuch), nullptr, &J::Rect_Hauptbuch},
+        {"Export / DATEV", knopf(&J::SB_Datev_1), nullptr, &J::Rect_DATEV},
+        {"Deckblatt 2", knopf(&J::SB_Deck2), nullptr, nullptr},
+        {"Deckblatt 1", knopf(&J::SB_Deck1), ohneDruckdaten, nullptr},
+        {"Bericht aktualisieren", knopf(&J::CornerButtonAlleKonten_journal), nullptr, nullptr},
+        {"Hauptbuch Finanzbuchungen", knopf(&J::CA_Haupt_Fibu), panel(&J::SB_Hauptbuch), nullptr},
+        {"Hauptbuch Anlagebuchungen", knopf(&J::CA_Haupt_Anlag_Buch), panel(&J::SB_Hauptbuch), nullptr},
+        {"Änderungen im Kontenplan", knopf(&J::CA_Haupt_Ktoplan), panel(&J::SB_Hauptbuch), nullptr},
+        {"Änderungen bei den Anlagen", knopf(&J::CA_Haupt_Anlagen), panel(&J::SB_Hauptbuch), nullptr},
+        {"Eigener Kontenplan", knopf(&J::CB_Kto_Plan_Eigener_Ueber), panel(&J::AB_GesamterKontenplan), nullptr},
+        {"Gesamter Kontenplan", knopf(&J::CB_Kto_Plan_Gesamt_Ueber), panel(&J::AB_GesamterKontenplan), nullptr},
+    };
+    const struct {
+        const char* programm;
+        int vereinsart;
+        int finanzkonto;
+    } ausgaben[] = {{"KVRLumeno", 60, 1601}, {"KVRKasimo", 10, 100}};
+    for (const auto& a : ausgaben) {
+        SCOPED_TRACE(a.programm);
+        ausgabeStarten(a.programm, a.vereinsart, a.finanzkonto);
+        TFrame_Buch_Journale& f = j();
+        const auto seite = [&f] {
+            QStringList s{BerichtAuswahl,
+                          f.DateEdit_von->date().toString(Qt::ISODate),
+                          f.DateEdit_bis->date().toString(Qt::ISODate),
+                          f.DateEdit_Datev_start->date().toString(Qt::ISODate),
+                          QString::number(f.DateEdit_von->isEnabled()),
+                          QString::number(f.DateEdit_bis->isEnabled()),
+                          QString::number(f.RadioButtonMitDetail->isChecked()),
+                          QString::number(f.RadioButtonOhneDetail->isChecked()),
+                          f.CornerButtonAlleKonten_journal->text(),
+                          QString::number(f.StringGrid_KontenAuswahl->rowCount())};
+            for (QWidget* w : std::initializer_list<QWidget*>{
+                     f.Rect_Finanzleft, f.Rect_Hauptbuch, f.Rect_Kontenplan, f.Rect_DATEV, f.Rect_Export,
+                     f.TextKontenAuswahlTopic, f.StringGrid_KontenAuswahl, f.CornerButtonMarkiertesKto_Journal,
+                     f.CornerButton_Anlagenzugaenge, f.TextDetailsOPtionen, f.RadioButtonMitDetail->parentWidget()})
+                s << w->objectName() + (w->isHidden() ? QStringLiteral(" verborgen") : QStringLiteral(" gezeigt"));
+            s << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+            return s;
+        };
+        for (const auto& k : knoepfe) {
+            SCOPED_TRACE(k.name);
+            QAbstractButton* geklickt = k.knopf();
+            // The income statement, as the screen opens, or the panel of the button.
+            Form_DataCon->CallSubroutine(1102);
+            if (geklickt->isHidden())
+                continue; // a report of the other edition or chart
+            if (k.vorher)
+                k.vorher();
+            const QStringList vorher = seite();
+            const auto bericht = Frame_Sys_Drucken_1->frxPreview_Main->report();
+            const QString vorlage = geladen();
+            {
+                FremdeSperre sperre(env->databaseFile());
+                ASSERT_TRUE(sperre.gehalten());
+                env->messages().messagesShown.clear();
+                runAsUserAction([&] { geklickt->click(); });
+                ASSERT_EQ(env->messages().messagesShown.size(), 1) << env->messages().messagesShown.join(u'|').toStdString();
+                EXPECT_TRUE(env->messages().messagesShown[0].startsWith(gesperrtMeldung()));
+                EXPECT_EQ(seite(), vorher);
+                EXPECT_EQ(Frame_Sys_Drucken_1->frxPreview_Main->report(), bericht);
+                EXPECT_EQ(geladen(), vorlage);
+                EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
+            }
+            env->messages().messagesShown.clear();
+            runAsUserAction([&] { geklickt->click(); });
+            EXPECT_EQ(env->messages().messagesShown, QStringList{});
+            if (k.danach)
+                EXPECT_FALSE((f.*k.danach)->isHidden());
+            else
+                EXPECT_NE(Frame_Sys_Drucken_1->frxPreview_Main->report(), bericht);
+        }
+    }
 }
 
 } // namespace

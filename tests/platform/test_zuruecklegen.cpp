@@ -6,8 +6,14 @@
 #include "platform/AppError.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/GridView.h"
+#include "platform/ui/PutBack.h"
 
+#include <QApplication>
+#include <QButtonGroup>
+#include <QMouseEvent>
 #include <QTabBar>
 #include <QTest>
 #include <functional>
@@ -93,3 +99,341 @@ TEST(Zuruecklegen, ATabWhoseChangeStopsWithAnErrorGoesBackWithWhatItsHandlerShow
         EXPECT_NE(vorschau.report(), bericht);
     }
 }
+
+namespace {
+
+const QString kGesperrt = QStringLiteral("Die Datenbank ist gerade durch einen anderen Vorgang gesperrt.");
+
+// A window with two panels the handlers hide, and the message service that
+// counts what reaches the user.
+struct Fenster {
+    ProgramEnvironment env;
+    QWidget fenster;
+    TRectangle aussen{&fenster};
+    TRectangle innen{&fenster};
+    Fenster()
+    {
+        fenster.resize(400, 300);
+        fenster.show();
+    }
+    QStringList gezeigt() const
+    {
+        return {QString::number(aussen.isHidden()), QString::number(innen.isHidden())};
+    }
+};
+
+// The first handler of an action ends its error. A click that a handler
+// makes by code keeps the error of its own handler for that one, without
+// unwinding through Qt's click: made with clickAsUser it stops the handler
+// there; made plainly the handler goes on and its action ends with the
+// error. Either way both handlers' changes go back, with one message.
+TEST(Zuruecklegen, AClickMadeByAHandlerEndsTheActionOfThatHandler)
+{
+    Fenster f;
+    TSpeedButton aeusserer(&f.fenster);
+    TSpeedButton innerer(&f.fenster);
+    bool alsNutzer = true;
+    bool weiter = false;
+    onUserClick(&innerer, &f.fenster, [&] {
+        f.innen.hide();
+        throw AppError(kGesperrt);
+    });
+    onUserClick(&aeusserer, &f.fenster, [&] {
+        f.aussen.hide();
+        if (alsNutzer)
+            clickAsUser(&innerer);
+        else
+            innerer.click();
+        weiter = true;
+    });
+    const QStringList vorher = f.gezeigt();
+    const struct {
+        const char* weg;
+        QAbstractButton* knopf;
+        bool alsNutzer;
+        bool weiter;
+    } wege[] = {{"click as the user's", &aeusserer, true, false},
+                {"plain click", &aeusserer, false, true},
+                {"inner click alone", &innerer, true, false}};
+    for (const auto& w : wege) {
+        SCOPED_TRACE(w.weg);
+        alsNutzer = w.alsNutzer;
+        weiter = false;
+        f.env.messages().messagesShown.clear();
+        w.knopf->click();
+        EXPECT_EQ(f.env.messages().messagesShown, QStringList{kGesperrt});
+        EXPECT_EQ(f.gezeigt(), vorher);
+        EXPECT_EQ(weiter, w.weiter);
+    }
+}
+
+// An action inside another one (an event delivered in the nested event loop
+// of a question, a step run on its own) puts back only what it changed: the
+// action around it goes on with its own changes, and puts them back itself
+// when it stops later.
+TEST(Zuruecklegen, AnActionInsideAnotherPutsBackOnlyItsOwnChanges)
+{
+    Fenster f;
+    const struct {
+        const char* weg;
+        std::function<void(const std::function<void()>&)> innen;
+    } wege[] = {
+        {"event of a nested event loop",
+         [](const std::function<void()>& handler) {
+             const QEvent ereignis(QEvent::User);
+             deliverAsUserAction(&ereignis, [&] { return runUserHandler(handler); });
+         }},
+        {"step run on its own", [](const std::function<void()>& handler) { runAsUserAction(handler); }},
+    };
+    for (const auto& w : wege) {
+        for (const bool aussenScheitert : {false, true}) {
+            SCOPED_TRACE(testing::Message() << w.weg << (aussenScheitert ? ", outer fails later" : ""));
+            f.aussen.show();
+            f.innen.show();
+            f.env.messages().messagesShown.clear();
+            bool weiter = false;
+            runAsUserAction([&] {
+                f.aussen.hide();
+                w.innen([&] {
+                    f.innen.hide();
+                    throw AppError(QStringLiteral("innen"));
+                });
+                EXPECT_TRUE(f.aussen.isHidden()) << "the inner error put back the outer action";
+                EXPECT_FALSE(f.innen.isHidden());
+                weiter = true;
+                if (aussenScheitert)
+                    throw AppError(QStringLiteral("aussen"));
+            });
+            EXPECT_TRUE(weiter);
+            EXPECT_EQ(f.env.messages().messagesShown,
+                      aussenScheitert ? QStringList({QStringLiteral("innen"), QStringLiteral("aussen")})
+                                      : QStringList{QStringLiteral("innen")});
+            EXPECT_EQ(f.aussen.isHidden(), !aussenScheitert);
+            EXPECT_FALSE(f.innen.isHidden());
+        }
+    }
+}
+
+// A click is a press and a release: the focus the press gave the button
+// goes back with the error of the release's handler, so that the refused
+// button keeps no focus ring. Where the handler works, the button keeps it.
+TEST(Zuruecklegen, TheFocusAClickGaveARefusedButtonGoesBack)
+{
+    Fenster f;
+    TEdit feld(&f.fenster);
+    TCornerButton knopf(&f.fenster, QStringLiteral("Bericht"));
+    knopf.setGeometry(100, 100, 120, 32);
+    bool sperre = true;
+    onUserClick(&knopf, &f.fenster, [&] {
+        if (sperre)
+            throw AppError(kGesperrt);
+    });
+    feld.setGeometry(10, 10, 120, 28);
+    feld.show();
+    knopf.show();
+    QApplication::setActiveWindow(&f.fenster);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.fenster));
+    const auto klick = [&] {
+        const QMouseEvent druck(QEvent::MouseButtonPress, QPointF(), QPointF(), Qt::LeftButton, Qt::LeftButton, {});
+        deliverAsUserAction(&druck, [&] {
+            QTest::mousePress(&knopf, Qt::LeftButton);
+            return true;
+        });
+        const QMouseEvent los(QEvent::MouseButtonRelease, QPointF(), QPointF(), Qt::LeftButton, {}, {});
+        deliverAsUserAction(&los, [&] {
+            QTest::mouseRelease(&knopf, Qt::LeftButton);
+            return true;
+        });
+    };
+    feld.setFocus();
+    klick();
+    EXPECT_EQ(f.env.messages().messagesShown, QStringList{kGesperrt});
+    EXPECT_EQ(QApplication::focusWidget(), &feld);
+    sperre = false;
+    klick();
+    EXPECT_EQ(QApplication::focusWidget(), &knopf);
+}
+
+// Checked by a click or by code, a button of an exclusive group goes back
+// with the others of its group; no handler of theirs runs on the way back.
+TEST(Zuruecklegen, ACheckMarkSetByARefusedActionGoesBackWithItsGroup)
+{
+    Fenster f;
+    TRadioButton eins(&f.fenster, QStringLiteral("eins"));
+    TRadioButton zwei(&f.fenster, QStringLiteral("zwei"));
+    TRadioButton drei(&f.fenster, QStringLiteral("drei"));
+    QWidget gruppenFeld(&f.fenster);
+    TRadioButton a(&gruppenFeld, QStringLiteral("a"));
+    TRadioButton b(&gruppenFeld, QStringLiteral("b"));
+    QButtonGroup gruppe;
+    gruppe.addButton(&a);
+    gruppe.addButton(&b);
+    TCheckBox haken(&f.fenster, QStringLiteral("haken"));
+    TSpeedButton schalter(&f.fenster, QStringLiteral("schalter"));
+    schalter.setCheckable(true);
+    int umgeschaltet = 0;
+    for (QAbstractButton* k : std::initializer_list<QAbstractButton*>{&eins, &zwei, &drei, &a, &b, &haken, &schalter})
+        QObject::connect(k, &QAbstractButton::toggled, [&] { ++umgeschaltet; });
+    const auto zustand = [&] {
+        QString z;
+        for (QAbstractButton* k : std::initializer_list<QAbstractButton*>{&eins, &zwei, &drei, &a, &b, &haken, &schalter})
+            z += k->isChecked() ? u'1' : u'0';
+        return z;
+    };
+    const struct {
+        const char* fall;
+        std::function<void()> vorher;
+        QAbstractButton* knopf;
+        bool klick; // else set by code
+    } faelle[] = {
+        {"radio button of a group", [&] { eins.setChecked(true); }, &zwei, true},
+        {"radio button of a group none was checked in", [] {}, &drei, true},
+        {"button group", [&] { a.setChecked(true); }, &b, true},
+        {"button group set by code", [&] { b.setChecked(true); }, &a, false},
+        {"check box", [&] { haken.setChecked(false); }, &haken, true},
+        {"check box unchecked by code", [&] { haken.setChecked(true); }, &haken, false},
+        {"checkable button", [&] { schalter.setChecked(false); }, &schalter, true},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.fall);
+        {
+            // The state before, as a test sets it up (not an action).
+            for (QAbstractButton* k : std::initializer_list<QAbstractButton*>{&eins, &zwei, &drei}) {
+                k->setAutoExclusive(false);
+                k->setChecked(false);
+            }
+            for (QAbstractButton* k : std::initializer_list<QAbstractButton*>{&eins, &zwei, &drei})
+                k->setAutoExclusive(true);
+            fall.vorher();
+        }
+        const QString vorher = zustand();
+        QMetaObject::Connection verbindung = onUserClick(fall.knopf, &f.fenster, [] { throw AppError(kGesperrt); });
+        umgeschaltet = 0;
+        runAsUserAction([&] {
+            if (fall.klick)
+                fall.knopf->click();
+            else {
+                fall.knopf->setChecked(!fall.knopf->isChecked());
+                throw AppError(kGesperrt);
+            }
+        });
+        EXPECT_EQ(zustand(), vorher);
+        const int hin = umgeschaltet;
+        EXPECT_GT(hin, 0);
+        QObject::disconnect(verbindung);
+        // Without an error the change stays.
+        runAsUserAction([&] {
+            if (fall.klick)
+                fall.knopf->click();
+            else
+                fall.knopf->setChecked(!fall.knopf->isChecked());
+        });
+        EXPECT_NE(zustand(), vorher);
+        EXPECT_EQ(umgeschaltet, 2 * hin) << "a handler ran while the marks were put back";
+    }
+}
+
+// Lists, tables, choices and dates filled anew, or changed, by an action that
+// stops get back what they showed and the row they marked, also where the
+// action filled them twice.
+TEST(Zuruecklegen, ListsTablesChoicesAndDatesChangedByARefusedActionGoBack)
+{
+    Fenster f;
+    TStringGrid grid(&f.fenster, 2);
+    TGridView ansicht(&f.fenster, 2);
+    TListView liste(&f.fenster, true);
+    TComboBox auswahl(&f.fenster);
+    TDateEdit datum(&f.fenster);
+    TMultiView schublade(&f.fenster);
+    const auto fuellen = [&](const QString& was, int zeilen) {
+        grid.clearContents();
+        grid.setRowCount(2);
+        for (int r = 0; r < zeilen; ++r) {
+            grid.setCells(0, r, was + QString::number(r));
+            grid.setCells(1, r, QStringLiteral("x"));
+            ansicht.setCells(0, r, was + QString::number(r));
+        }
+        grid.setRowCount(zeilen);
+        ansicht.setRowCount(zeilen);
+        liste.clear();
+        for (int r = 0; r < zeilen; ++r)
+            liste.addItemWithTag(was + QString::number(r), QString::number(r));
+        auswahl.clear();
+        for (int r = 0; r < zeilen; ++r)
+            auswahl.addItem(was + QString::number(r));
+    };
+    const auto zustand = [&] {
+        QStringList z;
+        for (int r = 0; r < grid.rowCount(); ++r)
+            z << grid.cells(0, r) + u'|' + grid.cells(1, r);
+        z << QString::number(grid.selectedRow());
+        for (int r = 0; r < ansicht.rowCount(); ++r)
+            z << ansicht.cells(0, r);
+        z << QString::number(ansicht.selectedRow());
+        for (int r = 0; r < liste.count(); ++r)
+            z << liste.item(r)->text() + (liste.item(r)->isHidden() ? QStringLiteral(" verborgen") : QString());
+        z << QString::number(liste.currentRow()) << liste.searchBox()->text();
+        for (int r = 0; r < auswahl.count(); ++r)
+            z << auswahl.itemText(r);
+        z << QString::number(auswahl.currentIndex()) << datum.date().toString(Qt::ISODate)
+          << QString::number(schublade.isShowed());
+        return z;
+    };
+    fuellen(QStringLiteral("alt"), 4);
+    grid.selectRow(2);
+    ansicht.selectRow(1);
+    liste.setFilter(QStringLiteral("alt3"));
+    liste.setCurrentRow(3);
+    auswahl.setCurrentIndex(2);
+    datum.setDate(QDate(2024, 3, 1));
+    const QStringList vorher = zustand();
+    int aenderungen = 0;
+    int waehrend = 0;
+    QObject::connect(&auswahl, &QComboBox::currentIndexChanged, [&] { ++aenderungen; });
+    QObject::connect(&datum, &QDateEdit::dateChanged, [&] { ++aenderungen; });
+
+    runAsUserAction([&] {
+        fuellen(QStringLiteral("neu"), 6);
+        grid.selectRow(5);
+        ansicht.selectRow(4);
+        liste.setFilter(QString());
+        liste.setCurrentRow(0);
+        auswahl.setCurrentIndex(4);
+        datum.setDate(QDate(2024, 12, 31));
+        schublade.showMaster();
+        fuellen(QStringLiteral("noch"), 1);
+        waehrend = aenderungen;
+        throw AppError(kGesperrt);
+    });
+    EXPECT_EQ(zustand(), vorher);
+    EXPECT_EQ(f.env.messages().messagesShown, QStringList{kGesperrt});
+    EXPECT_EQ(aenderungen, waehrend) << "a handler ran while the screen was put back";
+
+    runAsUserAction([&] { fuellen(QStringLiteral("neu"), 6); });
+    EXPECT_NE(zustand(), vorher);
+    EXPECT_EQ(grid.cells(0, 5), QStringLiteral("neu5"));
+}
+
+// A program-wide variable that a handler sets before it loads is set back.
+TEST(Zuruecklegen, AVariableKeptByARefusedActionIsSetBack)
+{
+    ProgramEnvironment env;
+    static qint64 aktuell = 10;
+    static QString modus = QStringLiteral("alt");
+    runAsUserAction([] {
+        PutBackOnError::keep(aktuell);
+        aktuell = 20;
+        PutBackOnError::keep(modus);
+        modus = QStringLiteral("neu");
+        throw AppError(kGesperrt);
+    });
+    EXPECT_EQ(aktuell, 10);
+    EXPECT_EQ(modus, QStringLiteral("alt"));
+    runAsUserAction([] {
+        PutBackOnError::keep(aktuell);
+        aktuell = 20;
+    });
+    EXPECT_EQ(aktuell, 20);
+}
+
+} // namespace

@@ -13,6 +13,7 @@
 #include "online/Unit_Sys_Datensicherung.h"
 #include "platform/AppError.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/ui/PutBack.h"
 #include "platform/sql/Database.h"
 #include "platform/ui/Application.h"
 #include "services/Unit_Sys_Drucken_1.h"
@@ -201,7 +202,7 @@ TEST_F(GeduldTest, ACostCentrePageThatFindsTheDatabaseLockedIsNotShownAndOpensOn
             FremdeSperre sperre(env->databaseFile());
             ASSERT_TRUE(sperre.gehalten());
             meldungenOhneGeduldPruefen();
-            alsNutzeraktion(f.handler);
+            runAsUserAction(f.handler);
             env->messages().onMessage = nullptr;
             ASSERT_EQ(env->messages().messagesShown.size(), 1) << env->messages().messagesShown.join(u'|').toStdString();
             EXPECT_TRUE(env->messages().messagesShown[0].contains(kGesperrt)) << env->messages().messagesShown[0].toStdString();
@@ -234,7 +235,7 @@ TEST_F(GeduldTest, ABackupThatFindsTheDatabaseLockedEndsTheBusyPageAndWritesOnce
             env->dialogs().whileOpen = [&] { sperre.emplace(env->databaseFile()); };
         meldungenOhneGeduldPruefen();
         env->dialogs().answers.push_back(ziel);
-        alsNutzeraktion([] { Frame_Sys_Datensicherung->CornerButtonSichernClick(Frame_Sys_Datensicherung->CornerButtonSichern); });
+        runAsUserAction([] { Frame_Sys_Datensicherung->CornerButtonSichernClick(Frame_Sys_Datensicherung->CornerButtonSichern); });
         env->messages().onMessage = nullptr;
         env->dialogs().whileOpen = nullptr;
         ASSERT_TRUE(sperre && sperre->gehalten());

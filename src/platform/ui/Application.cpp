@@ -2,6 +2,9 @@
 
 #include "platform/AppError.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
+
+#include <QEvent>
 
 namespace application_detail {
 
@@ -17,8 +20,29 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
+    return deliverAsUserAction(event, [&] { return QApplication::notify(receiver, event); });
+}
+
+bool deliverAsUserAction(const QEvent* event, const std::function<bool()>& deliver)
+{
+    // Each event starts a user action of its own, also one delivered in the
+    // nested event loop of another (a question it asks): its error puts back
+    // what it changed, not what the action around it is still doing.
+    UserAction::Kind art = UserAction::Kind::Event;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        art = UserAction::Kind::ClickBegins;
+        break;
+    case QEvent::MouseButtonRelease:
+        art = UserAction::Kind::ClickEnds;
+        break;
+    default:
+        break;
+    }
+    const UserAction aktion(art);
     try {
-        return QApplication::notify(receiver, event);
+        return deliver();
     } catch (const std::exception& e) {
         reportError(e);
     }
@@ -35,6 +59,8 @@ void reportError(const std::exception& e)
     // The message is not to appear under a busy page that nothing ends any more.
     if (const auto& aufraeumen = application_detail::fehlerAufraeumen())
         aufraeumen();
+    // Nor over a screen that shows what the action did not finish.
+    PutBackOnError::putBackAction();
     if (const auto* app = dynamic_cast<const AppError*>(&e))
         messages().showMessage(app->text());
     else

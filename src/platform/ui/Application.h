@@ -3,8 +3,9 @@
 #include <QApplication>
 #include <functional>
 
-// The program's application object. An AppError that leaves an event
-// handler ends that user action: its text is shown once through the
+// The program's application object. Every event it delivers is a user
+// action with a root of its own (PutBack.h). An AppError that leaves an
+// event handler ends that user action: its text is shown once through the
 // message service and the event loop goes on.
 class Application : public QApplication {
 public:
@@ -12,8 +13,13 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Shows the text of an error that ended a user action, after taking back
-// what the action left on screen for its length (see setErrorCleanup).
+// What the application object does with each event: delivers it as a user
+// action (PutBack.h) and reports an error that leaves it.
+bool deliverAsUserAction(const QEvent* event, const std::function<bool()>& deliver);
+
+// Where every user action that stops with an error ends: takes back what
+// the action left on screen for its length (see setErrorCleanup), puts
+// back what it changed on screen (PutBack.h), then shows the error's text.
 void reportError(const std::exception& e);
 
 // What an action that stops with an error must not leave behind (the busy

@@ -1,17 +1,18 @@
 #include "platform/ui/Controls.h"
 
 #include "platform/Seams.h"
-
 #include "platform/text/Formats.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/ControlsDetail.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/PutBack.h"
 
 #include <QApplication>
 #include <QChildEvent>
+#include <QCursor>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -23,6 +24,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace controls_detail {
 
@@ -90,6 +93,42 @@ public:
 void watchAlignment(QWidget* w)
 {
     AlignWatcher::instance()->watch(w);
+}
+
+void beforeRowsChange(QAbstractItemModel* model, QObject* besitzer, const std::function<void()>& vorher)
+{
+    QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, besitzer, vorher);
+    QObject::connect(model, &QAbstractItemModel::rowsAboutToBeInserted, besitzer, vorher);
+    QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, besitzer, vorher);
+    QObject::connect(model, &QAbstractItemModel::columnsAboutToBeInserted, besitzer, vorher);
+    QObject::connect(model, &QAbstractItemModel::columnsAboutToBeRemoved, besitzer, vorher);
+    QObject::connect(model, &QAbstractItemModel::layoutAboutToBeChanged, besitzer, vorher);
+}
+
+std::function<void()> markedCellBack(QAbstractItemView* ansicht, int zeile, int spalte)
+{
+    return [ansicht = QPointer(ansicht), zeile, spalte] {
+        if (!ansicht)
+            return;
+        const QSignalBlocker still(ansicht);
+        QAbstractItemModel* m = ansicht->model();
+        if (zeile >= 0 && zeile < m->rowCount()) {
+            ansicht->setCurrentIndex(m->index(zeile, std::clamp(spalte, 0, std::max(0, m->columnCount() - 1))));
+        } else {
+            ansicht->selectionModel()->clearSelection();
+            ansicht->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        }
+    };
+}
+
+void recordMarkedCell(QAbstractItemView* ansicht)
+{
+    QObject::connect(ansicht->selectionModel(), &QItemSelectionModel::currentChanged, ansicht,
+                     [ansicht](const QModelIndex&, const QModelIndex& vorher) {
+                         if (PutBackOnError::recording())
+                             PutBackOnError::record(
+                                 markedCellBack(ansicht, vorher.isValid() ? vorher.row() : -1, vorher.column()));
+                     });
 }
 
 } // namespace controls_detail
@@ -258,7 +297,7 @@ QColor argb(quint32 c)
 
 // ---- frames and containers --------------------------------------------------
 
-TFrame::TFrame(QWidget* parent) : QWidget(parent)
+TFrame::TFrame(QWidget* parent) : RecordsShown<QWidget>(parent)
 {
     controls_detail::AlignWatcher::instance()->watch(this);
 }
@@ -266,12 +305,6 @@ TFrame::TFrame(QWidget* parent) : QWidget(parent)
 QList<QWidget*> TFrame::ownComponents() const
 {
     return ::ownComponents(this);
-}
-
-void TFrame::setVisible(bool visible)
-{
-    PutBackOnError::recordVisibility(this, visible);
-    QWidget::setVisible(visible);
 }
 
 QList<QWidget*> ownComponents(const QWidget* root)
@@ -292,7 +325,7 @@ QList<QWidget*> ownComponents(const QWidget* root)
     return result;
 }
 
-TLayout::TLayout(QWidget* parent) : QWidget(parent)
+TLayout::TLayout(QWidget* parent) : RecordsShown<QWidget>(parent)
 {
     controls_detail::AlignWatcher::instance()->watch(this);
 }
@@ -307,7 +340,7 @@ void TLayout::setScale(double scale)
     setFont(f);
 }
 
-TRectangle::TRectangle(QWidget* parent) : QWidget(parent)
+TRectangle::TRectangle(QWidget* parent) : RecordsShown<QWidget>(parent)
 {
     controls_detail::AlignWatcher::instance()->watch(this);
 }
@@ -437,13 +470,13 @@ void TRectangle::paintEvent(QPaintEvent* e)
 void TRectangle::mouseReleaseEvent(QMouseEvent* e)
 {
     if (onClick && rect().contains(e->position().toPoint()))
-        onClick();
+        runUserHandler(onClick);
     QWidget::mouseReleaseEvent(e);
 }
 
 // ---- texts -----------------------------------------------------------------------
 
-TText::TText(QWidget* parent, const QString& text) : QLabel(parent)
+TText::TText(QWidget* parent, const QString& text) : RecordsShown<QLabel>(parent)
 {
     controls_detail::AlignWatcher::instance()->watch(this);
     setWordWrap(true);
@@ -482,25 +515,25 @@ void TText::setTextFitting(const QString& text, int maxLines)
 void TText::mouseDoubleClickEvent(QMouseEvent* e)
 {
     if (onDoubleClick)
-        onDoubleClick();
+        runUserHandler(onDoubleClick);
     QLabel::mouseDoubleClickEvent(e);
 }
 
 void TText::mouseReleaseEvent(QMouseEvent* e)
 {
     if (onClick && rect().contains(e->position().toPoint()))
-        onClick();
+        runUserHandler(onClick);
     QLabel::mouseReleaseEvent(e);
 }
 
-TImage::TImage(QWidget* parent) : QLabel(parent)
+TImage::TImage(QWidget* parent) : RecordsShown<QLabel>(parent)
 {
     setAlignment(Qt::AlignCenter);
 }
 
 // ---- buttons ----------------------------------------------------------------------
 
-TCustomButton::TCustomButton(QWidget* parent, const QString& text) : QAbstractButton(parent)
+TCustomButton::TCustomButton(QWidget* parent, const QString& text) : RecordsChecked<QAbstractButton>(parent)
 {
     controls_detail::AlignWatcher::instance()->watch(this);
     setText(text);
@@ -529,6 +562,14 @@ void TCustomButton::childEvent(QChildEvent* e)
     QAbstractButton::childEvent(e);
 }
 
+bool TCustomButton::unterDerMaus() const
+{
+    // Qt's mark "under the mouse" stays where a message shown over the window
+    // took the mouse's leaving away: the button looks pressed no longer than
+    // the mouse is really on it.
+    return underMouse() && !QApplication::activeModalWidget() && rect().contains(mapFromGlobal(QCursor::pos()));
+}
+
 void TCustomButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -537,7 +578,7 @@ void TCustomButton::paintEvent(QPaintEvent*)
     QColor face = framed() ? QColor(255, 255, 255) : QColor(0, 0, 0, 0);
     if (isEnabled() && isDown())
         face = QColor(0, 0, 0, 40);
-    else if (isEnabled() && underMouse())
+    else if (isEnabled() && unterDerMaus())
         face = QColor(0, 0, 0, 18);
     p.setBrush(face);
     p.setPen(framed() ? QPen(QColor(0xB4, 0xB4, 0xB4), 1) : QPen(Qt::NoPen));
@@ -559,7 +600,7 @@ void TCustomButton::paintEvent(QPaintEvent*)
 
 // ---- grids and lists --------------------------------------------------------------
 
-TStringGrid::TStringGrid(QWidget* parent, int columns) : QTableWidget(0, columns, parent)
+TStringGrid::TStringGrid(QWidget* parent, int columns) : RecordsShown<QTableWidget>(0, columns, parent)
 {
     controls_detail::AlignWatcher::instance()->watch(this);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -568,11 +609,24 @@ TStringGrid::TStringGrid(QWidget* parent, int columns) : QTableWidget(0, columns
     setAlternatingRowColors(true);
     verticalHeader()->setVisible(false);
     keepColumnsWideAsHeadings(this);
+    controls_detail::beforeRowsChange(model(), this, [this] { rowsAboutToChange(); });
+    controls_detail::recordMarkedCell(this);
 }
 
 TStringGrid::~TStringGrid()
 {
     stopKeepingColumnsWide(this);
+    // The model goes after the grid; what it reports on its way is no change.
+    disconnect(model(), nullptr, this, nullptr);
+    disconnect(selectionModel(), nullptr, this, nullptr);
+}
+
+void TStringGrid::rowsAboutToChange()
+{
+    if (!PutBackOnError::recording() || m_zeilenGemerkt == PutBackOnError::stamp())
+        return;
+    m_zeilenGemerkt = PutBackOnError::stamp();
+    PutBackOnError::recordRows(this);
 }
 
 QString TStringGrid::cells(int col, int row) const
@@ -583,6 +637,7 @@ QString TStringGrid::cells(int col, int row) const
 
 void TStringGrid::setCells(int col, int row, const QString& text)
 {
+    rowsAboutToChange();
     if (row >= rowCount())
         setRowCount(row + 1);
     if (col >= columnCount())
@@ -603,7 +658,7 @@ void TStringGrid::selectRow(int row)
     setCurrentCell(row, std::max(0, currentColumn()));
 }
 
-TSearchBox::TSearchBox(QWidget* parent) : QLineEdit(parent)
+TSearchBox::TSearchBox(QWidget* parent) : RecordsShown<QLineEdit>(parent)
 {
     setPlaceholderText(QStringLiteral("Suchen"));
     setClearButtonEnabled(true);
@@ -663,7 +718,7 @@ private:
 
 } // namespace controls_detail
 
-TListView::TListView(QWidget* parent, bool withSearchBox) : QListWidget(parent)
+TListView::TListView(QWidget* parent, bool withSearchBox) : RecordsShown<QListWidget>(parent)
 {
     controls_detail::AlignWatcher::instance()->watch(this);
     setItemDelegate(new controls_detail::ListDetailDelegate(this));
@@ -675,6 +730,47 @@ TListView::TListView(QWidget* parent, bool withSearchBox) : QListWidget(parent)
         m_search->setGeometry(0, 0, width(), h);
         connect(m_search, &QLineEdit::textChanged, this, [this](const QString& t) { setFilter(t); });
     }
+    controls_detail::beforeRowsChange(model(), this, [this] { eintraegeMerken(); });
+    controls_detail::recordMarkedCell(this);
+}
+
+TListView::~TListView()
+{
+    // The model goes after the list; what it reports on its way is no change.
+    disconnect(model(), nullptr, this, nullptr);
+    disconnect(selectionModel(), nullptr, this, nullptr);
+}
+
+void TListView::eintraegeMerken()
+{
+    if (!PutBackOnError::recording() || m_eintraegeGemerkt == PutBackOnError::stamp())
+        return;
+    m_eintraegeGemerkt = PutBackOnError::stamp();
+    struct Eintrag {
+        std::shared_ptr<QListWidgetItem> item;
+        bool verborgen;
+    };
+    std::vector<Eintrag> eintraege;
+    for (int i = 0; i < count(); ++i)
+        eintraege.push_back({std::shared_ptr<QListWidgetItem>(item(i)->clone()), item(i)->isHidden()});
+    PutBackOnError::record([liste = QPointer(this), eintraege = std::move(eintraege), markiert = currentRow(),
+                            suche = m_search ? m_search->text() : QString()] {
+        if (!liste)
+            return;
+        const QSignalBlocker still(liste);
+        liste->clear();
+        for (const Eintrag& e : eintraege) {
+            liste->addItem(e.item->clone());
+            liste->item(liste->count() - 1)->setHidden(e.verborgen);
+        }
+        liste->setCurrentRow(markiert);
+        if (markiert < 0)
+            liste->clearSelection();
+        if (liste->m_search && liste->m_search->text() != suche) {
+            const QSignalBlocker suchStill(liste->m_search);
+            liste->m_search->setText(suche);
+        }
+    });
 }
 
 QListWidgetItem* TListView::addItemWithTag(const QString& text, const QString& tagString)
@@ -739,7 +835,7 @@ QListWidgetItem* TListView::visibleItem(int index) const
 // ---- tab control ------------------------------------------------------------------------
 
 TTabItem::TTabItem(TTabControl* owner, const QString& name, const QString& text)
-    : QWidget(owner), m_owner(owner), m_text(text)
+    : RecordsShown<QWidget>(owner), m_owner(owner), m_text(text)
 {
     setObjectName(name);
     controls_detail::AlignWatcher::instance()->watch(this);
@@ -766,7 +862,7 @@ protected:
 
 } // namespace controls_detail
 
-TTabControl::TTabControl(QWidget* parent, bool tabsVisible) : QWidget(parent)
+TTabControl::TTabControl(QWidget* parent, bool tabsVisible) : RecordsShown<QWidget>(parent)
 {
     controls_detail::AlignWatcher::instance()->watch(this);
     if (tabsVisible) {
@@ -777,14 +873,9 @@ TTabControl::TTabControl(QWidget* parent, bool tabsVisible) : QWidget(parent)
         m_bar->setUsesScrollButtons(true);
         // A click on a tab starts a user action: an error that stops it ends
         // here, with its message, and not inside the tab row's own code.
-        connect(m_bar, &QTabBar::currentChanged, this, [this](int index) {
-            if (index < 0 || index >= m_items.size())
-                return;
-            try {
+        onUserSignal(m_bar, &QTabBar::currentChanged, this, [this](int index) {
+            if (index >= 0 && index < m_items.size())
                 setActiveTab(m_items[index]);
-            } catch (const std::exception& e) {
-                reportError(e);
-            }
         });
     }
 }
@@ -945,7 +1036,7 @@ void TMultiView::setMasterButton(QAbstractButton* button)
         disconnect(m_masterConnection);
     m_master = button;
     if (button)
-        m_masterConnection = connect(button, &QAbstractButton::clicked, this, [this] {
+        m_masterConnection = onUserClick(button, this, [this] {
             if (m_showed)
                 hideMaster();
             else
@@ -955,18 +1046,34 @@ void TMultiView::setMasterButton(QAbstractButton* button)
 
 void TMultiView::showMaster()
 {
-    QWidget* p = parentWidget();
-    if (!p || m_showed)
+    if (!parentWidget() || m_showed)
         return;
+    zeigen(true);
+    if (onShown)
+        onShown();
+}
+
+void TMultiView::zeigen(bool an)
+{
+    QWidget* p = parentWidget();
+    if (!p || an == m_showed)
+        return;
+    PutBackOnError::record([drawer = QPointer(this), an] {
+        if (drawer)
+            drawer->zeigen(!an);
+    });
+    m_showed = an;
+    if (!an) {
+        hide();
+        m_catcher->hide();
+        return;
+    }
     m_catcher->setGeometry(p->rect());
     m_catcher->show();
     m_catcher->raise();
     setGeometry(0, 0, width(), p->height());
     show();
     raise();
-    m_showed = true;
-    if (onShown)
-        onShown();
 }
 
 bool TMultiView::eventFilter(QObject* o, QEvent* e)
@@ -982,9 +1089,7 @@ void TMultiView::hideMaster()
 {
     if (!m_showed)
         return;
-    hide();
-    m_catcher->hide();
-    m_showed = false;
+    zeigen(false);
     // The drawer reports itself hidden once it has slid out, after the
     // action that closed it.
     QMetaObject::invokeMethod(

@@ -6,6 +6,11 @@
 // colour that the edition colouring reads and rewrites, texts carry a font
 // colour, tab controls announce a change of the active tab also when it is
 // set from code, and a drawer panel slides in from the left.
+//
+// The handlers the components run themselves (onClick, onDoubleClick,
+// onEnter, onExit, onChange of a tab control, a slider or a drawer's button)
+// run as handlers of a user action, and what the components show is put
+// back when the action stops with an error (PutBack.h).
 
 #include <QAbstractButton>
 #include <QDateEdit>
@@ -23,7 +28,55 @@
 #include <functional>
 #include <optional>
 
+#include "platform/ui/PutBack.h"
+
 class QTabBar;
+
+// ---- what a user action that stops with an error puts back (PutBack.h) -----
+
+// Shown or hidden during a user action that stops with an error, the
+// component is hidden or shown again.
+template <class Basis>
+class RecordsShown : public Basis {
+public:
+    using Basis::Basis;
+    void setVisible(bool visible) override
+    {
+        PutBackOnError::recordVisibility(this, visible);
+        Basis::setVisible(visible);
+    }
+};
+
+// A button that can be checked: checked or unchecked during a user action
+// that stops with an error (by a click or by code), it goes back, and the
+// others of its exclusive group with it.
+template <class Basis>
+class RecordsChecked : public RecordsShown<Basis> {
+public:
+    using RecordsShown<Basis>::RecordsShown;
+
+protected:
+    // Every change but a click's passes here.
+    void checkStateSet() override
+    {
+        Basis::checkStateSet();
+        if (this->isChecked() != m_gesehen)
+            PutBackOnError::recordChecked(this, m_gesehen);
+        m_gesehen = this->isChecked();
+    }
+    // A click's change.
+    void nextCheckState() override
+    {
+        const bool vorher = this->isChecked();
+        Basis::nextCheckState();
+        if (this->isChecked() != vorher)
+            PutBackOnError::recordChecked(this, vorher);
+        m_gesehen = this->isChecked();
+    }
+
+private:
+    bool m_gesehen = false;
+};
 
 // ---- alignment inside the parent -------------------------------------------
 
@@ -60,15 +113,12 @@ QColor argb(quint32 c);
 
 // A screen that lives for the whole run and is only shown and hidden.
 // Components inside a nested frame belong to that frame, not to this one.
-// A frame shown or hidden by a user action that stops with an error is
-// hidden or shown again (PutBackOnError).
-class TFrame : public QWidget {
+class TFrame : public RecordsShown<QWidget> {
 public:
     explicit TFrame(QWidget* parent = nullptr);
     // The frame's own components (descendants not inside a nested frame),
     // in creation order.
     QList<QWidget*> ownComponents() const;
-    void setVisible(bool visible) override;
 };
 
 // The components of a frame or form: its descendants that are neither
@@ -77,7 +127,7 @@ QList<QWidget*> ownComponents(const QWidget* root);
 
 // ---- plain containers ---------------------------------------------------------
 
-class TLayout : public QWidget {
+class TLayout : public RecordsShown<QWidget> {
 public:
     explicit TLayout(QWidget* parent = nullptr);
     // Scale of everything inside: fonts follow it (1.0 = as designed).
@@ -89,7 +139,7 @@ private:
     int m_baseFontSize = 0;
 };
 
-class TRectangle : public QWidget {
+class TRectangle : public RecordsShown<QWidget> {
 public:
     explicit TRectangle(QWidget* parent = nullptr);
 
@@ -122,7 +172,7 @@ private:
 
 // ---- texts and images ------------------------------------------------------
 
-class TText : public QLabel {
+class TText : public RecordsShown<QLabel> {
 public:
     explicit TText(QWidget* parent = nullptr, const QString& text = QString());
     quint32 fontColor() const { return m_color; }
@@ -179,7 +229,7 @@ private:
 // maxLines lines of that width in the font; the text itself when it fits.
 QString elidedToLines(const QString& text, const QFont& font, int width, int maxLines);
 
-class TImage : public QLabel {
+class TImage : public RecordsShown<QLabel> {
 public:
     explicit TImage(QWidget* parent = nullptr);
 };
@@ -187,10 +237,12 @@ public:
 // A combo box whose chosen entry, when it is wider than the box, ends in
 // "…" instead of being cut off; the whole entry is then its tooltip.
 // Its open list never reaches beyond the window: an entry too long for it
-// ends in "…" and shows whole as tooltip.
-class TComboBox : public QComboBox {
+// ends in "…" and shows whole as tooltip. Its entries and chosen entry,
+// changed by a user action that stops with an error, go back (PutBack.h).
+class TComboBox : public RecordsShown<QComboBox> {
 public:
     explicit TComboBox(QWidget* parent = nullptr);
+    ~TComboBox() override;
     // The width the open list takes.
     int listWidth() const;
     void showPopup() override;
@@ -202,12 +254,18 @@ protected:
 private:
     QRect textRect() const;
     void updateToolTip();
+    // Records the entries and the chosen one before they change, once per
+    // action; and the chosen one at every change.
+    void eintraegeMerken();
+    void wahlMerken(int neu);
+    int m_gewaehlt = -1;
+    quint64 m_eintraegeGemerkt = 0;
 };
 
 // ---- buttons --------------------------------------------------------------------
 
 // A button with a flat face; texts and images placed on it pass clicks on.
-class TCustomButton : public QAbstractButton {
+class TCustomButton : public RecordsChecked<QAbstractButton> {
 public:
     explicit TCustomButton(QWidget* parent = nullptr, const QString& text = QString());
     QSize sizeHint() const override;
@@ -223,6 +281,9 @@ protected:
     void childEvent(QChildEvent* e) override;
     virtual double cornerRadius() const { return 0; }
     virtual bool framed() const { return false; }
+
+private:
+    bool unterDerMaus() const;
 };
 
 class TSpeedButton : public TCustomButton {
@@ -266,7 +327,7 @@ QColor readOnlyFieldText();
 // ("1.234,56" keeps its value, "19.99" becomes 19,99, "1.500" stays for the
 // reader to refuse); and no maximum length cuts it: a cut amount is another
 // amount, so its reader refuses what is too long.
-class TEdit : public QLineEdit {
+class TEdit : public RecordsShown<QLineEdit> {
 public:
     explicit TEdit(QWidget* parent = nullptr);
     std::function<void()> onEnter;
@@ -361,8 +422,9 @@ private:
 // (after a click into any part, Home or End, a part selected or not).
 // Reached by the keyboard or the program it has its day selected; a click
 // selects the part clicked, so that typing replaces it. A point typed right
-// after a part that filled itself moves nowhere.
-class TDateEdit : public QDateEdit {
+// after a part that filled itself moves nowhere. Its date, changed by a user
+// action that stops with an error, goes back (PutBack.h).
+class TDateEdit : public RecordsShown<QDateEdit> {
 public:
     explicit TDateEdit(QWidget* parent = nullptr);
     std::function<void()> onEnter;
@@ -376,13 +438,16 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // Records the date before each change.
+    void datumMerken(QDate neu);
+    QDate m_datum;
     // The last digit filled its part and moved on to the next one.
     bool m_weitergerueckt = false;
     // Typed since the cursor was last placed.
     QString m_getippt;
 };
 
-class TMemo : public QPlainTextEdit {
+class TMemo : public RecordsShown<QPlainTextEdit> {
 public:
     explicit TMemo(QWidget* parent = nullptr);
     int lineCount() const;
@@ -393,12 +458,12 @@ protected:
     void changeEvent(QEvent* e) override;
 };
 
-class TRadioButton : public QRadioButton {
+class TRadioButton : public RecordsChecked<QRadioButton> {
 public:
     explicit TRadioButton(QWidget* parent = nullptr, const QString& text = QString());
 };
 
-class TCheckBox : public QCheckBox {
+class TCheckBox : public RecordsChecked<QCheckBox> {
 public:
     explicit TCheckBox(QWidget* parent = nullptr, const QString& text = QString());
 };
@@ -423,13 +488,13 @@ protected:
 using TWrappingRadioButton = TWrapping<TRadioButton>;
 using TWrappingCheckBox = TWrapping<TCheckBox>;
 
-class TGroupBox : public QGroupBox {
+class TGroupBox : public RecordsShown<QGroupBox> {
 public:
     explicit TGroupBox(QWidget* parent = nullptr, const QString& title = QString());
 };
 
 // A slider with a fractional value.
-class TTrackBar : public QSlider {
+class TTrackBar : public RecordsShown<QSlider> {
 public:
     explicit TTrackBar(QWidget* parent = nullptr);
     void setRange(double min, double max);
@@ -453,7 +518,9 @@ void stopKeepingColumnsWide(QTableView* table);
 // The narrowest width at which the column's heading is seen whole.
 int headingWidth(const QTableView* table, int col);
 
-class TStringGrid : public QTableWidget {
+// Cleared or filled again by a user action that stops with an error, the
+// grid gets back its rows and marked row (PutBack.h).
+class TStringGrid : public RecordsShown<QTableWidget> {
 public:
     explicit TStringGrid(QWidget* parent = nullptr, int columns = 7);
     ~TStringGrid() override;
@@ -463,19 +530,29 @@ public:
     // The selected row (-1 = none).
     int selectedRow() const;
     void selectRow(int row);
+    // Records the rows before they change, once per action. Clearing,
+    // resizing, sorting and setCells call it; code that writes into the
+    // cells of rows already there (setItem, an item's setText) calls it first.
+    void rowsAboutToChange();
+
+private:
+    quint64 m_zeilenGemerkt = 0;
 };
 
 // A search box inside a list view filters its items by their text.
-class TSearchBox : public QLineEdit {
+class TSearchBox : public RecordsShown<QLineEdit> {
 public:
     explicit TSearchBox(QWidget* parent = nullptr);
 };
 
 // Items may carry a second line below their text (in slate grey); the
-// search box finds an item by either line.
-class TListView : public QListWidget {
+// search box finds an item by either line. Cleared or filled again by a user
+// action that stops with an error, the list gets back its items and marked
+// row (PutBack.h).
+class TListView : public RecordsShown<QListWidget> {
 public:
     explicit TListView(QWidget* parent = nullptr, bool withSearchBox = false);
+    ~TListView() override;
     // Adds an item carrying a record key.
     QListWidgetItem* addItemWithTag(const QString& text, const QString& tagString);
     static QString tagString(const QListWidgetItem* item);
@@ -496,15 +573,18 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // Records the items before they change, once per action.
+    void eintraegeMerken();
     TSearchBox* m_search = nullptr;
     int m_itemHeight = 0;
+    quint64 m_eintraegeGemerkt = 0;
 };
 
 // ---- tab control ----------------------------------------------------------------
 
 class TTabControl;
 
-class TTabItem : public QWidget {
+class TTabItem : public RecordsShown<QWidget> {
 public:
     TTabItem(TTabControl* owner, const QString& name, const QString& text);
     QString text() const { return m_text; }
@@ -520,7 +600,7 @@ private:
 // A change whose handler stops with an error is taken back: the page shown
 // before is active again, its tab marked, and what the handler changed on
 // screen is put back (PutBackOnError); a click on the tab tries again.
-class TTabControl : public QWidget {
+class TTabControl : public RecordsShown<QWidget> {
 public:
     explicit TTabControl(QWidget* parent = nullptr, bool tabsVisible = false);
 
@@ -561,6 +641,7 @@ private:
 // A panel that slides in over the left side of its parent when its master
 // button is pressed and goes away on a click beside it. It reports itself
 // shown at once and hidden when the action that closed it has finished.
+// Opened or closed by a user action that stops with an error, it goes back.
 class TMultiView : public QWidget {
 public:
     explicit TMultiView(QWidget* parent);
@@ -577,6 +658,8 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // Shown or hidden without the handlers.
+    void zeigen(bool an);
     QAbstractButton* m_master = nullptr;
     QMetaObject::Connection m_masterConnection;
     QWidget* m_catcher = nullptr;

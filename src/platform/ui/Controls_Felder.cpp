@@ -11,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QRegularExpression>
@@ -264,6 +265,21 @@ void hinweisSchliessen(QLineEdit* feld)
         h->hide();
 }
 
+// A field's value (its chosen entry, its date) changes from `gesehen` to
+// `neu`: how to give it back, with `setzen`, while its handlers stay still.
+template <class Feld, class Wert, class Setzen>
+void wertMerken(Feld* feld, Wert& gesehen, const Wert& neu, Setzen setzen)
+{
+    if (PutBackOnError::recording())
+        PutBackOnError::record([feld = QPointer<Feld>(feld), wert = gesehen, setzen] {
+            if (!feld)
+                return;
+            const QSignalBlocker still(feld);
+            setzen(feld.data(), wert);
+        });
+    gesehen = neu;
+}
+
 } // namespace controls_felder_detail
 
 QColor readOnlyFieldBase()
@@ -278,10 +294,46 @@ QColor readOnlyFieldText()
 
 // ---- combo box --------------------------------------------------------------------
 
-TComboBox::TComboBox(QWidget* parent) : QComboBox(parent)
+TComboBox::TComboBox(QWidget* parent) : RecordsShown<QComboBox>(parent)
 {
     controls_detail::watchAlignment(this);
     connect(this, &QComboBox::currentTextChanged, this, [this] { updateToolTip(); });
+    controls_detail::beforeRowsChange(model(), this, [this] { eintraegeMerken(); });
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int neu) { wahlMerken(neu); });
+}
+
+void TComboBox::eintraegeMerken()
+{
+    if (!PutBackOnError::recording() || m_eintraegeGemerkt == PutBackOnError::stamp())
+        return;
+    m_eintraegeGemerkt = PutBackOnError::stamp();
+    QList<std::pair<QString, QVariant>> eintraege;
+    for (int i = 0; i < count(); ++i)
+        eintraege.append({itemText(i), itemData(i)});
+    PutBackOnError::record([box = QPointer(this), eintraege, gewaehlt = m_gewaehlt] {
+        if (!box)
+            return;
+        const QSignalBlocker still(box);
+        box->clear();
+        for (const auto& [text, daten] : eintraege)
+            box->addItem(text, daten);
+        box->setCurrentIndex(gewaehlt);
+        box->m_gewaehlt = gewaehlt;
+    });
+}
+
+TComboBox::~TComboBox()
+{
+    // The model goes after the box; what it reports on its way is no change.
+    disconnect(model(), nullptr, this, nullptr);
+}
+
+void TComboBox::wahlMerken(int neu)
+{
+    controls_felder_detail::wertMerken(this, m_gewaehlt, neu, [](TComboBox* box, int gewaehlt) {
+        box->setCurrentIndex(gewaehlt);
+        box->m_gewaehlt = gewaehlt;
+    });
 }
 
 QRect TComboBox::textRect() const
@@ -316,7 +368,7 @@ void TComboBox::paintEvent(QPaintEvent*)
 
 // ---- entry fields --------------------------------------------------------------------
 
-TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
+TEdit::TEdit(QWidget* parent) : RecordsShown<QLineEdit>(parent)
 {
     controls_detail::watchAlignment(this);
     // Text set by the program, pasted or typed passes the same filter; a
@@ -418,8 +470,8 @@ void TEdit::focusInEvent(QFocusEvent* e)
 {
     m_getippt.clear();
     QLineEdit::focusInEvent(e);
-    if (onEnter)
-        onEnter();
+    if (onEnter && !PutBackOnError::puttingBack())
+        runUserHandler(onEnter);
     if (controls_felder_detail::vonTastaturOderProgramm(this, e->reason()))
         selectAll();
     m_klickBetritt = m_klickWaehltAus && e->reason() == Qt::MouseFocusReason;
@@ -454,8 +506,8 @@ void TEdit::focusOutEvent(QFocusEvent* e)
     controls_felder_detail::fokusVerlassen(this, e->reason());
     controls_felder_detail::hinweisSchliessen(this);
     QLineEdit::focusOutEvent(e);
-    if (onExit)
-        onExit();
+    if (onExit && !PutBackOnError::puttingBack())
+        runUserHandler(onExit);
 }
 
 void TEdit::hideEvent(QHideEvent* e)
@@ -687,11 +739,21 @@ void TEdit::typeSeparator(QChar typed)
         m_kommaAusPunkt = cursorPosition() - 1;
 }
 
-TDateEdit::TDateEdit(QWidget* parent) : QDateEdit(parent)
+TDateEdit::TDateEdit(QWidget* parent) : RecordsShown<QDateEdit>(parent)
 {
     setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     setCalendarPopup(true);
     lineEdit()->installEventFilter(this);
+    m_datum = date();
+    connect(this, &QDateEdit::dateChanged, this, [this](QDate neu) { datumMerken(neu); });
+}
+
+void TDateEdit::datumMerken(QDate neu)
+{
+    controls_felder_detail::wertMerken(this, m_datum, neu, [](TDateEdit* feld, QDate datum) {
+        feld->setDate(datum);
+        feld->m_datum = datum;
+    });
 }
 
 void TDateEdit::changeEvent(QEvent* e)
@@ -706,8 +768,8 @@ void TDateEdit::focusInEvent(QFocusEvent* e)
     QDateEdit::focusInEvent(e);
     m_weitergerueckt = false;
     m_getippt.clear();
-    if (onEnter)
-        onEnter();
+    if (onEnter && !PutBackOnError::puttingBack())
+        runUserHandler(onEnter);
     if (controls_felder_detail::vonTastaturOderProgramm(this, e->reason()))
         setSelectedSection(QDateTimeEdit::DaySection);
 }
@@ -716,8 +778,8 @@ void TDateEdit::focusOutEvent(QFocusEvent* e)
 {
     controls_felder_detail::fokusVerlassen(this, e->reason());
     QDateEdit::focusOutEvent(e);
-    if (onExit)
-        onExit();
+    if (onExit && !PutBackOnError::puttingBack())
+        runUserHandler(onExit);
 }
 
 void TDateEdit::keyPressEvent(QKeyEvent* e)
@@ -756,7 +818,7 @@ bool TDateEdit::eventFilter(QObject* o, QEvent* e)
     return QDateEdit::eventFilter(o, e);
 }
 
-TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
+TMemo::TMemo(QWidget* parent) : RecordsShown<QPlainTextEdit>(parent)
 {
     controls_detail::watchAlignment(this);
 }
@@ -790,19 +852,19 @@ QStringList TMemo::lines() const
     return toPlainText().split(u'\n');
 }
 
-TRadioButton::TRadioButton(QWidget* parent, const QString& text) : QRadioButton(text, parent) {}
+TRadioButton::TRadioButton(QWidget* parent, const QString& text) : RecordsChecked<QRadioButton>(text, parent) {}
 
-TCheckBox::TCheckBox(QWidget* parent, const QString& text) : QCheckBox(text, parent) {}
+TCheckBox::TCheckBox(QWidget* parent, const QString& text) : RecordsChecked<QCheckBox>(text, parent) {}
 
-TGroupBox::TGroupBox(QWidget* parent, const QString& title) : QGroupBox(title, parent)
+TGroupBox::TGroupBox(QWidget* parent, const QString& title) : RecordsShown<QGroupBox>(title, parent)
 {
     controls_detail::watchAlignment(this);
 }
 
-TTrackBar::TTrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent)
+TTrackBar::TTrackBar(QWidget* parent) : RecordsShown<QSlider>(Qt::Horizontal, parent)
 {
     QSlider::setRange(0, 1000);
-    connect(this, &QSlider::valueChanged, this, [this] {
+    onUserSignal(this, &QSlider::valueChanged, this, [this] {
         if (onChange)
             onChange();
     });

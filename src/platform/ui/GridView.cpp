@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 namespace grid_view_detail {
@@ -103,6 +104,7 @@ QString TGridModel::cell(int col, int row) const
 
 void TGridModel::setCell(int col, int row, const QString& text)
 {
+    vorAenderung();
     if (row < 0 || col < 0)
         return;
     if (col >= m_columns)
@@ -116,6 +118,7 @@ void TGridModel::setCell(int col, int row, const QString& text)
 
 void TGridModel::setRows(int rows)
 {
+    vorAenderung();
     rows = std::max(rows, 0);
     if (rows == m_rows)
         return;
@@ -134,6 +137,7 @@ void TGridModel::setRows(int rows)
 
 void TGridModel::setColumns(int columns)
 {
+    vorAenderung();
     columns = std::max(columns, 0);
     if (columns == m_columns)
         return;
@@ -150,6 +154,7 @@ void TGridModel::setColumns(int columns)
 
 void TGridModel::setHeader(int col, const QString& caption)
 {
+    vorAenderung();
     if (col < 0 || col >= m_columns)
         return;
     m_headers[col] = caption;
@@ -158,6 +163,7 @@ void TGridModel::setHeader(int col, const QString& caption)
 
 void TGridModel::replaceRows(QList<QString>&& cells)
 {
+    vorAenderung();
     beginResetModel();
     m_cells = std::move(cells);
     m_rows = m_columns > 0 ? static_cast<int>(m_cells.size() / m_columns) : 0;
@@ -165,9 +171,21 @@ void TGridModel::replaceRows(QList<QString>&& cells)
     endResetModel();
 }
 
+void TGridModel::setInhalt(Inhalt inhalt)
+{
+    beginResetModel();
+    m_columns = inhalt.columns;
+    m_rows = inhalt.rows;
+    m_cells = std::move(inhalt.cells);
+    m_headers = std::move(inhalt.headers);
+    endResetModel();
+    emit headerDataChanged(Qt::Horizontal, 0, std::max(0, m_columns - 1));
+}
+
 // ---------------------------------------------------------------- view
 
-TGridView::TGridView(QWidget* parent, int columns) : QTableView(parent), m_model(new TGridModel(columns, this))
+TGridView::TGridView(QWidget* parent, int columns)
+    : RecordsShown<QTableView>(parent), m_model(new TGridModel(columns, this))
 {
     controls_detail::watchAlignment(this);
     setHorizontalHeader(new grid_view_detail::GridKopf(this));
@@ -186,9 +204,11 @@ TGridView::TGridView(QWidget* parent, int columns) : QTableView(parent), m_model
     verticalHeader()->setDefaultSectionSize(24);
     horizontalHeader()->setHighlightSections(false);
     QObject::connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        if (onSelChanged)
+        if (onSelChanged && !m_zuruecklegen)
             onSelChanged();
     });
+    m_model->beforeChange = [this] { zeilenMerken(); };
+    controls_detail::recordMarkedCell(this);
     QObject::connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
         if (onCellDblClick)
             onCellDblClick(i.column(), i.row());
@@ -198,6 +218,25 @@ TGridView::TGridView(QWidget* parent, int columns) : QTableView(parent), m_model
 TGridView::~TGridView()
 {
     stopKeepingColumnsWide(this);
+    m_model->beforeChange = nullptr;
+}
+
+void TGridView::zeilenMerken()
+{
+    if (!PutBackOnError::recording() || m_zeilenGemerkt == PutBackOnError::stamp())
+        return;
+    m_zeilenGemerkt = PutBackOnError::stamp();
+    const QModelIndex markiert = currentIndex();
+    PutBackOnError::record([ansicht = QPointer(this), inhalt = m_model->inhalt(),
+                            marke = controls_detail::markedCellBack(this, markiert.isValid() ? markiert.row() : -1,
+                                                                    markiert.column())]() mutable {
+        if (!ansicht)
+            return;
+        ansicht->m_zuruecklegen = true;
+        ansicht->m_model->setInhalt(std::move(inhalt));
+        marke();
+        ansicht->m_zuruecklegen = false;
+    });
 }
 
 void TGridView::clearContents()

@@ -3,7 +3,11 @@
 // A list of text rows held in a table model. The view paints only the rows
 // in sight and scrolling asks nothing of the database, so a list of tens of
 // thousands of rows is filled in one pass and stays quick. It answers the
-// same cell and selection calls as TStringGrid.
+// same cell and selection calls as TStringGrid, and like it gets back its
+// rows and marked row when a user action that changed them stops with an
+// error (PutBack.h).
+
+#include "platform/ui/Controls.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -34,14 +38,32 @@ public:
     // Every row at once: the texts row by row, columnCount() per row.
     void replaceRows(QList<QString>&& cells);
 
+    // Everything the model holds (its lists are shared until one changes).
+    struct Inhalt {
+        int columns;
+        int rows;
+        QList<QString> cells;
+        QStringList headers;
+    };
+    Inhalt inhalt() const { return {m_columns, m_rows, m_cells, m_headers}; }
+    void setInhalt(Inhalt inhalt);
+    // Runs before each change of rows, columns, cells or headers.
+    std::function<void()> beforeChange;
+
 private:
+    void vorAenderung()
+    {
+        if (beforeChange)
+            beforeChange();
+    }
+
     int m_columns;
     int m_rows = 0;
     QList<QString> m_cells;
     QStringList m_headers;
 };
 
-class TGridView : public QTableView {
+class TGridView : public RecordsShown<QTableView> {
 public:
     explicit TGridView(QWidget* parent = nullptr, int columns = 7);
     ~TGridView() override;
@@ -73,5 +95,11 @@ public:
     std::function<void(int col, int row)> onCellDblClick;
 
 private:
+    // Records the rows and the marked row before they change, once per action
+    // (PutBack.h).
+    void zeilenMerken();
     TGridModel* m_model;
+    quint64 m_zeilenGemerkt = 0;
+    // The rows are being put back: the marked row's handler stays still.
+    bool m_zuruecklegen = false;
 };

@@ -1,18 +1,47 @@
 #include "platform/ui/PutBack.h"
 
+#include "platform/ui/Application.h"
+
 #include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace put_back_detail {
 
 PutBackOnError* innerster = nullptr;
 bool amZuruecklegen = false;
+quint64 stempel = 0;
+// What the press of the click under way changed, for its release.
+std::vector<std::function<void()>> druck;
+
+// A change of the keyboard focus is recorded as any other change of the
+// screen: the button clicked keeps no focus ring over a page it did not make.
+void fokusAufzeichnen()
+{
+    static bool verbunden = false;
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (verbunden || !app)
+        return;
+    verbunden = true;
+    QObject::connect(app, &QApplication::focusChanged, app, [](QWidget* alt, QWidget* neu) {
+        if (PutBackOnError::recording())
+            PutBackOnError::record([alt = QPointer(alt), neu = QPointer(neu)] {
+                if (alt)
+                    alt->setFocus(Qt::OtherFocusReason);
+                else if (neu)
+                    neu->clearFocus();
+            });
+    });
+}
 
 // The rows of a table, its column headings and its marked row.
 std::function<void()> tabellenInhalt(QTableWidget* tabelle)
@@ -37,13 +66,14 @@ std::function<void()> tabellenInhalt(QTableWidget* tabelle)
         tabelle->clearContents();
         tabelle->setColumnCount(spalten);
         tabelle->setRowCount(zeilen);
+        // A step runs once: the table takes the kept cells themselves.
         for (int c = 0; c < spalten; ++c)
-            if (const auto& k = (*kopf)[static_cast<size_t>(c)])
-                tabelle->setHorizontalHeaderItem(c, k->clone());
+            if (auto& k = (*kopf)[static_cast<size_t>(c)])
+                tabelle->setHorizontalHeaderItem(c, k.release());
         for (int r = 0; r < zeilen; ++r)
             for (int c = 0; c < spalten; ++c)
-                if (const auto& z = (*zellen)[static_cast<size_t>(r * spalten + c)])
-                    tabelle->setItem(r, c, z->clone());
+                if (auto& z = (*zellen)[static_cast<size_t>(r * spalten + c)])
+                    tabelle->setItem(r, c, z.release());
         if (markiert >= 0)
             tabelle->selectRow(markiert);
         else
@@ -51,11 +81,50 @@ std::function<void()> tabellenInhalt(QTableWidget* tabelle)
     };
 }
 
+// Sets the button's check mark without its handlers running. The checked
+// button of an exclusive group cannot be unchecked by itself; it is, so
+// that the one checked before (put back after it) is checked alone again.
+void hakenSetzen(QAbstractButton* knopf, bool an)
+{
+    if (knopf->isChecked() == an)
+        return;
+    QButtonGroup* gruppe = knopf->group();
+    QList<QAbstractButton*> reihe{knopf};
+    if (gruppe)
+        reihe = gruppe->buttons();
+    else if (knopf->autoExclusive() && knopf->parentWidget())
+        reihe = knopf->parentWidget()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly);
+    std::vector<std::unique_ptr<QSignalBlocker>> still;
+    for (QAbstractButton* k : reihe)
+        still.push_back(std::make_unique<QSignalBlocker>(k));
+    if (gruppe)
+        still.push_back(std::make_unique<QSignalBlocker>(gruppe));
+    if (an) {
+        knopf->setChecked(true);
+        return;
+    }
+    const bool exklusiv = gruppe && gruppe->exclusive();
+    const bool selbst = knopf->autoExclusive();
+    if (exklusiv)
+        gruppe->setExclusive(false);
+    knopf->setAutoExclusive(false);
+    knopf->setChecked(false);
+    knopf->setAutoExclusive(selbst);
+    if (exklusiv)
+        gruppe->setExclusive(true);
+}
+
 } // namespace put_back_detail
 
-PutBackOnError::PutBackOnError() : m_uncaught(std::uncaught_exceptions()), m_outer(put_back_detail::innerster)
+PutBackOnError::PutBackOnError()
+    : m_uncaught(std::uncaught_exceptions()), m_outer(put_back_detail::innerster), m_stamp(++put_back_detail::stempel)
 {
     put_back_detail::innerster = this;
+}
+
+PutBackOnError::PutBackOnError(Root) : PutBackOnError()
+{
+    m_root = true;
 }
 
 PutBackOnError::~PutBackOnError()
@@ -82,6 +151,135 @@ void PutBackOnError::putBack()
     }
     m_steps.clear();
     put_back_detail::amZuruecklegen = vorher;
+    m_stamp = ++put_back_detail::stempel;
+}
+
+void PutBackOnError::putBackAction()
+{
+    for (PutBackOnError* g = put_back_detail::innerster; g; g = g->m_outer) {
+        g->putBack();
+        if (g->m_root)
+            break;
+    }
+}
+
+quint64 PutBackOnError::stamp()
+{
+    return put_back_detail::innerster ? put_back_detail::innerster->m_stamp : 0;
+}
+
+UserAction::UserAction(Kind kind) : PutBackOnError(Root{}), m_kind(kind)
+{
+    put_back_detail::fokusAufzeichnen();
+    if (m_kind == Kind::Own)
+        return;
+    // Qt hands one event on from the window to the widget below the mouse
+    // and to its parents: until a handler runs, that is one action.
+    PutBackOnError* umfassend = m_outer;
+    while (umfassend && !umfassend->m_root)
+        umfassend = umfassend->m_outer;
+    if (umfassend && !umfassend->m_handler) {
+        m_root = false;
+        m_kind = Kind::Event;
+        return;
+    }
+    if (m_kind == Kind::ClickBegins)
+        put_back_detail::druck.clear();
+    else if (m_kind == Kind::ClickEnds)
+        m_steps = std::exchange(put_back_detail::druck, {});
+}
+
+UserAction::~UserAction()
+{
+    if (m_kind == Kind::ClickBegins && std::uncaught_exceptions() <= m_uncaught)
+        put_back_detail::druck = std::exchange(m_steps, {});
+}
+
+PutBackOnError* PutBackOnError::innermostRoot()
+{
+    PutBackOnError* g = put_back_detail::innerster;
+    while (g && !g->m_root)
+        g = g->m_outer;
+    return g;
+}
+
+bool PutBackOnError::firstHandler(PutBackOnError* root, const std::function<void()>& handler)
+{
+    root->m_handler = true;
+    const auto ende = qScopeGuard([root] {
+        root->m_handler = false;
+        root->m_pending = nullptr;
+    });
+    std::exception_ptr fehler;
+    try {
+        handler();
+    } catch (const std::exception&) {
+        fehler = std::current_exception();
+    }
+    // The first error is the one to tell: a later one may only follow from it.
+    if (root->m_pending)
+        fehler = root->m_pending;
+    if (!fehler)
+        return true;
+    try {
+        std::rethrow_exception(fehler);
+    } catch (const std::exception& e) {
+        reportError(e);
+    }
+    return false;
+}
+
+bool PutBackOnError::innerHandler(PutBackOnError* root, const std::function<void()>& handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (const std::exception&) {
+        // It travels on from the code that set the handler off (throwPendingError),
+        // or ends the action with its first handler; not through Qt's own code.
+        if (!root->m_pending)
+            root->m_pending = std::current_exception();
+        return false;
+    }
+}
+
+bool runAsUserAction(const std::function<void()>& action)
+{
+    UserAction aktion;
+    return PutBackOnError::firstHandler(&aktion, action);
+}
+
+bool runUserHandler(const std::function<void()>& handler)
+{
+    PutBackOnError* wurzel = PutBackOnError::innermostRoot();
+    if (!wurzel)
+        return runAsUserAction(handler);
+    if (wurzel->m_handler)
+        return PutBackOnError::innerHandler(wurzel, handler);
+    return PutBackOnError::firstHandler(wurzel, handler);
+}
+
+void throwPendingError()
+{
+    PutBackOnError* wurzel = PutBackOnError::innermostRoot();
+    if (wurzel && wurzel->m_pending)
+        std::rethrow_exception(std::exchange(wurzel->m_pending, nullptr));
+}
+
+void clickAsUser(QAbstractButton* button)
+{
+    button->click();
+    throwPendingError();
+}
+
+QMetaObject::Connection onUserClick(QAbstractButton* button, const QObject* context, std::function<void()> handler)
+{
+    return onUserSignal(button, &QAbstractButton::clicked, context, std::move(handler));
+}
+
+bool PutBackOnError::puttingBack()
+{
+    return put_back_detail::amZuruecklegen;
 }
 
 bool PutBackOnError::recording()
@@ -105,6 +303,25 @@ void PutBackOnError::recordVisibility(QWidget* w, bool visible)
     });
 }
 
+void PutBackOnError::recordChecked(QAbstractButton* button, bool checked)
+{
+    if (recording())
+        record([knopf = QPointer(button), checked] {
+            if (knopf)
+                put_back_detail::hakenSetzen(knopf, checked);
+        });
+}
+
+void PutBackOnError::recordRows(QTableWidget* table)
+{
+    if (recording())
+        record([tabelle = QPointer(table), inhalt = put_back_detail::tabellenInhalt(table)] {
+            // Handlers of the table do not run: the screen is put back, not used.
+            const QSignalBlocker still(tabelle);
+            inhalt();
+        });
+}
+
 void PutBackOnError::recordShown(const QList<QWidget*>& widgets)
 {
     if (!recording())
@@ -116,10 +333,8 @@ void PutBackOnError::recordShown(const QList<QWidget*>& widgets)
         if (auto* knopf = qobject_cast<QAbstractButton*>(w)) {
             inhalt = [knopf = QPointer(knopf), text = knopf->text(), an = knopf->isChecked()] {
                 knopf->setText(text);
-                // Of a group that allows one choice, the one chosen is
-                // chosen again; the others follow.
-                if (knopf->isCheckable() && (an || !knopf->autoExclusive()))
-                    knopf->setChecked(an);
+                if (knopf->isCheckable())
+                    put_back_detail::hakenSetzen(knopf, an);
             };
         } else if (auto* datum = qobject_cast<QDateEdit*>(w)) {
             inhalt = [datum = QPointer(datum), d = datum->date()] { datum->setDate(d); };

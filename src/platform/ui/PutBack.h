@@ -1,19 +1,82 @@
 #pragma once
 
 // A user action that stops with an error leaves the screen as it found it,
-// so that no tab, marked row, date field or option names a page that is not
-// shown. While a guard is in force, the code that changes what the screen
-// shows (the active tab, the marked row of a list, the frames shown, the
-// report in the preview) records how to put its change back; when an error
-// leaves the guard's scope, these steps run, the last recorded first. An
-// action that ends normally keeps what it changed: a guard inside another
-// hands its steps on, so that the outer action puts them back as well when
-// it stops with an error later.
+// so that no tab, marked row, pressed button, option, date field or page
+// names or shows anything else than the page below it.
+//
+// How it works
+// - Every user action has a root. The application object opens one for
+//   every event it delivers (a click, a key, a tab or a list row chosen),
+//   also for an event delivered inside another action's nested event loop
+//   (the buttons of a question it asks), so that such an inner action ends
+//   at its own root; a mouse button's press and release are one click.
+//   runAsUserAction opens one where code starts an action without an event
+//   (tests, a step that reports its error and goes on).
+// - While a root or a guard is in force, whatever changes what the screen
+//   shows records how to put its change back (see "What records itself").
+// - An error that leaves a guard's scope puts back what that guard recorded,
+//   the last change first. An error that ends the action is reported by
+//   reportError (Application.h), which first puts back everything the
+//   action recorded: every guard in force, from the innermost up to the
+//   action's root.
+// - A guard or root whose scope ends normally hands its steps on to the
+//   guard around it: if the outer action stops with an error later, it puts
+//   them back as well. The steps of an action that ends normally are dropped.
+//
+// Rules for the screens
+// 1. A handler of a user signal is connected with onUserClick or
+//    onUserSignal. The first handler of an action ends its error there
+//    (reportError): nothing unwinds through Qt's own code, which is built
+//    without exceptions. A handler set off by another handler (a click made
+//    by code) keeps its error for that one: clickAsUser(button), or
+//    throwPendingError() after the code that set it off, lets it travel on
+//    from there; else the first handler ends the action with it.
+// 2. A handler throws (AppError) and does not catch an error to show it
+//    itself; where it must go on after a failed step, it runs that step with
+//    runAsUserAction, which puts back only what the step recorded.
+// 3. A program-wide variable that a handler sets before it loads is kept
+//    first: PutBackOnError::keep(AktKstID).
+// 4. Anything else on screen that a handler changes and no component records
+//    (a label's text, a field's text): recordShown({...}) before the change,
+//    or record() with the step that puts it back.
+// 5. A handler needs no guard of its own; a guard (const PutBackOnError g;)
+//    is for code that catches an error and goes on, so that what the failed
+//    part changed goes back before it goes on, and for a step that code
+//    outside any action calls (a routine code, a test calling a handler).
+// 6. A test drives a control as the user does, inside runAsUserAction:
+//    runAsUserAction([&] { button->click(); }) records the check mark Qt's
+//    click sets before the handler, as the application object's root does
+//    in the program; with the data file locked (FremdeSperre) it then
+//    compares every marker and list with what it was, and clicks again once
+//    the lock is gone.
+//
+// What records itself (Controls.h, GridView.h, Unit_Tools.h, the shell)
+// - every screen component shown or hidden (frames, rectangles, texts,
+//   buttons, fields, grids, lists, tab pages ...);
+// - a button, radio button or check box checked or unchecked, with the
+//   others of its exclusive group;
+// - the chosen entry of a combo box and the date of a date field (a change
+//   made while their signals are blocked is not seen);
+// - the rows of a string grid, a grid view or a list view when they are
+//   cleared, resized or filled again (once per action: the state before
+//   it), and their marked row; code that writes into a string grid's rows
+//   in place (setItem, an item's setText) calls rowsAboutToChange() first,
+//   as setCells and FillGrid do;
+// - the active tab of a tab control, the drawer opened or closed, the panel
+//   shown over the window, the report frame's place and the preview's report;
+// - the keyboard focus (the focus ring of the button clicked).
 
 #include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <exception>
 #include <functional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
+class QAbstractButton;
+class QTableWidget;
 class QWidget;
 
 class PutBackOnError {
@@ -28,12 +91,43 @@ public:
     static void record(std::function<void()> putBack);
     // Whether a change made now would be kept to put back.
     static bool recording();
+    // Whether steps are being put back now: handlers that a change of the
+    // screen would run stay still.
+    static bool puttingBack();
+    // Records the variable's value now, to be set again.
+    template <class T>
+    static void keep(T& variable)
+    {
+        if (recording())
+            record([&variable, wert = variable] { variable = wert; });
+    }
     // For a widget whose own flag "shown" is about to become `visible`: how
     // to give it back the flag it has now (called before the change).
     static void recordVisibility(QWidget* w, bool visible);
     // Records what the widgets show now: shown or hidden, enabled, checked,
     // date, caption and a table's rows, as far as each has them.
     static void recordShown(const QList<QWidget*>& widgets);
+    // For a button whose check mark was `checked` until now: how to give it
+    // back, with the others of its exclusive group.
+    static void recordChecked(QAbstractButton* button, bool checked);
+    // For a table whose rows are about to change: how to give it back its
+    // rows, headings and marked row.
+    static void recordRows(QTableWidget* table);
+
+    // Puts back what the action under way recorded: every guard in force,
+    // from the innermost up to the action's root (reportError does this).
+    static void putBackAction();
+    // A number that names the innermost guard in force (0: none) and changes
+    // once it has put back its steps. A component that records a whole state
+    // once (a table's rows) compares it with the number of its last record:
+    // the guard that holds that record puts it back, or hands it on to the
+    // guard around it. So code that changes a list between the events that
+    // processEvents lets through keeps one record, not one per event.
+    static quint64 stamp();
+
+protected:
+    struct Root {};
+    explicit PutBackOnError(Root);
 
 private:
     void putBack();
@@ -41,4 +135,80 @@ private:
     int m_uncaught;
     PutBackOnError* m_outer;
     std::vector<std::function<void()>> m_steps;
+    quint64 m_stamp;
+    bool m_root = false;
+    bool m_handler = false; // a root whose first handler runs
+
+    // The error of a handler run by another handler, for that one.
+    std::exception_ptr m_pending;
+
+    // A handler run as the first of the root's action: its error, or the
+    // first error of a handler it set off, is reported here.
+    static bool firstHandler(PutBackOnError* root, const std::function<void()>& handler);
+    // A handler set off by another one (a click made by code): its error
+    // waits in the root, for the code that set it off or the first handler.
+    static bool innerHandler(PutBackOnError* root, const std::function<void()>& handler);
+    // The root of the action under way; none outside any.
+    static PutBackOnError* innermostRoot();
+
+    friend class UserAction;
+    friend bool runAsUserAction(const std::function<void()>& action);
+    friend bool runUserHandler(const std::function<void()>& handler);
+    friend void throwPendingError();
 };
+
+// The root of a user action (see above).
+class UserAction : public PutBackOnError {
+public:
+    enum class Kind {
+        Own,         // an action of its own, wherever it starts
+        Event,       // an event delivered; inside Qt's delivery of another
+                     // event (before any handler ran) it is part of that one
+        ClickBegins, // the press of a mouse button: its changes wait for the release
+        ClickEnds,   // the release: the press's changes go back with its error
+    };
+    explicit UserAction(Kind kind = Kind::Own);
+    ~UserAction();
+
+private:
+    Kind m_kind;
+};
+
+// Runs the code as a user action of its own: an error that leaves it is
+// reported (reportError), after what it recorded is put back. False when it
+// stopped with an error.
+bool runAsUserAction(const std::function<void()>& action);
+
+// Runs the handler of a user signal: as the action's first handler it ends
+// an error here, like runAsUserAction. Run by another handler (a click made
+// by code), it keeps the error for that one: throwPendingError throws it on
+// where the click was made, else the first handler reports it when it ends
+// and the action is put back. An error never unwinds through Qt's code that
+// lies between the two. False when it stopped with an error.
+bool runUserHandler(const std::function<void()>& handler);
+
+// Throws on the error that a handler set off by the code just run (a click,
+// a tab or a row set by code) stopped with; nothing without one.
+void throwPendingError();
+
+// Clicks the button from code inside a handler: an error of its handler
+// stops the calling handler here, as if the handler had been called.
+void clickAsUser(QAbstractButton* button);
+
+// Connects the handler to a signal the user sets off (rule 1 above). The
+// handler takes the signal's arguments or none.
+template <class Sender, class Signal, class Handler>
+QMetaObject::Connection onUserSignal(Sender* sender, Signal signal, const QObject* context, Handler handler)
+{
+    return QObject::connect(sender, signal, context, [handler = std::move(handler)](auto... args) {
+        runUserHandler([&] {
+            if constexpr (std::is_invocable_v<const Handler&, decltype(args)...>)
+                handler(args...);
+            else
+                handler();
+        });
+    });
+}
+
+// onUserSignal for the click of a button.
+QMetaObject::Connection onUserClick(QAbstractButton* button, const QObject* context, std::function<void()> handler);

@@ -1,0 +1,288 @@
+// The controls of the cost pages that read the data file, clicked while
+// another program holds it: the one message, and every marker (the tab, the
+// chosen cost centre, the option, the marked row) agrees with the page
+// shown, which is there with its lists; no chooser or page stays empty. Once
+// the lock is gone the same click works.
+
+#include "FremdeSperre.h"
+#include "KostenBildschirmFixture.h"
+
+#include "costs/Unit_Kosten_Auswertungen.h"
+#include "costs/Unit_Kosten_FinBuchung.h"
+#include "costs/Unit_Kosten_Manuell.h"
+#include "platform/report/PreparedReport.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/ui/PutBack.h"
+#include "services/Unit_Sys_Drucken_1.h"
+#include "shell/Unit_Kosten_Menu.h"
+#include "shell/Unit_Master.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTabBar>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+class KostenAbgelehnt : public KostenBildschirmTest {
+protected:
+    struct Ausgabe {
+        const char* programm;
+        int vereinsart;
+        int finanzkonto;
+    };
+
+    // The edition's club with cost centres 10, 11 and 99, a booking split
+    // over 10 and 11, a booking not split, and a manual row of 10.
+    void ausgabeStarten(const Ausgabe& a)
+    {
+        neuStarten(QString::fromLatin1(a.programm));
+        Plan plan;
+        plan.vereinsart = a.vereinsart;
+        plan.finanzkonto = a.finanzkonto;
+        periodeMitPlan(plan);
+        finanzkontoOeffnen(a.finanzkonto);
+        for (const auto& [nummer, name] : {std::pair{10, "Fußball"}, std::pair{11, "Tennis"},
+                                           std::pair{99, "Abschreibungen und Abgänge"}})
+            kostenstelle(nummer, QString::fromUtf8(name));
+        aufwand = db().scalar(QStringLiteral("select k.ktonummer from ktoplan k join kontenklassen c on "
+                                                       "k.kontenklassen_id = c.id where k.vereinsstamm_id = ? and "
+                                                       "c.finanzkto = 2 and k.manuel_bebuchbar = 1 and "
+                                                       "k.sonderfunktion is null order by k.ktonummer limit 1"),
+                                        {AktVereinsstammID})
+                                  .toInt();
+        ASSERT_GT(aufwand, 0);
+        verteilteBuchung(1, -119, {{10, 60}, {11, 40}}, aufwand);
+        verteilteBuchung(2, -50, {}, aufwand);
+        kostenzeile(2, 10, -20.5, 9990001, QStringLiteral("2024-02-01"), aufwand);
+        QDir().mkpath(Datenpfad + QStringLiteral("Reports"));
+        for (const QString& n : QDir(QStringLiteral(":/kostenberichte")).entryList()) {
+            QFile::remove(Datenpfad + QStringLiteral("Reports/") + n);
+            ASSERT_TRUE(QFile::copy(QStringLiteral(":/kostenberichte/") + n, Datenpfad + QStringLiteral("Reports/") + n));
+        }
+        sperrenSofortMelden(db());
+        meldungenLeeren();
+    }
+
+    int aufwand = 0;
+    std::shared_ptr<const PreparedReport> berichtVorher;
+
+    // The cost ledger of the cost centre, as its choice opens it.
+    static void kostenstelleZeigen(int nummer)
+    {
+        RechteckSignalSenden(nullptr, SignalDeckkraft);
+        KstAuswahlModus = QStringLiteral("Aufruf Kostenstellenrechnung");
+        AktKstID = Form_DataCon->GetKstID(nummer);
+        Form_DataCon->CallSubroutine(1301);
+    }
+
+    static QStringList zeilen(const TStringGrid* g, int spalte)
+    {
+        QStringList z;
+        for (int r = 0; r < g->rowCount(); ++r)
+            z << g->cells(spalte, r);
+        z << QStringLiteral("markiert %1").arg(g->selectedRow());
+        return z;
+    }
+
+    // Every marker and every list of the cost pages.
+    static QStringList zustand()
+    {
+        TFrame_Kosten_Auswahl* a = Frame_Kosten_Auswahl;
+        TFrame_Kosten_Manuell* m = Frame_Kosten_Manuell;
+        TFrame_Kosten_FinBuchung* fb = Frame_Kosten_FinBuchung;
+        TFrame_Kosten_Auswertungen* aw = Frame_Kosten_Auswertungen;
+        QWidget* panel = overlayPanel();
+        QStringList s = sichtbareFrames();
+        s << (panel ? panel->objectName() : QStringLiteral("kein Panel"))
+          << QStringLiteral("Reiter %1 %2")
+                 .arg(Frame_Kosten_Menu->TabControl->tabIndex())
+                 .arg(Frame_Kosten_Menu->TabControl->tabBar()->currentIndex())
+          << QString::number(AktKstID) << KstAuswahlModus << KstBerichtsart << QString::number(SeitenmenueAktiv)
+          << m->TextUeberschr->text() << m->TextSaldoIst->text();
+        s << zeilen(m->StringGrid_Kostenbuchungen, TFrame_Kosten_Manuell::S_Beleg)
+          << zeilen(a->StringGridKostenstelle, 0) << zeilen(a->StringGridKstbearbeiten, 0)
+          << zeilen(fb->StringGrid_KostenbuchungenFibu, 0) << zeilen(aw->StringGrid_KontenAuswahlKSt, 0)
+          << zeilen(aw->StringGrid_KontenAuswahlKSt, 1);
+        for (QAbstractButton* k : std::initializer_list<QAbstractButton*>{fb->Radio_keine, fb->Radio_nicht_100,
+                                                                          fb->Radio_alle, aw->RB_Netto, aw->RB_Brutto})
+            s << k->objectName() + (k->isChecked() ? QStringLiteral(" an") : QStringLiteral(" aus"));
+        for (QWidget* w : std::initializer_list<QWidget*>{aw->Rect_Finanzleft, aw->TextDetailsOPtionen, aw->RB_Netto,
+                                                          aw->CornerButton_KSt_Summe, a->CB_KSt_verteilen,
+                                                          a->Rect_Kst_bearb})
+            s << w->objectName() + (w->isHidden() ? QStringLiteral(" verborgen") : QStringLiteral(" gezeigt"));
+        s << aw->DateEdit_von->date().toString(Qt::ISODate) << aw->DateEdit_bis->date().toString(Qt::ISODate);
+        return s;
+    }
+
+    static void reiterKlicken(int reiter)
+    {
+        QTabBar* leiste = Frame_Kosten_Menu->TabControl->tabBar();
+        QTest::mouseClick(leiste, Qt::LeftButton, Qt::NoModifier, leiste->tabRect(reiter).center());
+    }
+};
+
+TEST_F(KostenAbgelehnt, EveryControlThatReadsTheDataFileLeavesItsMarkersWithThePageShown)
+{
+    TFrame_Kosten_Auswahl* a = nullptr;
+    TFrame_Kosten_Manuell* m = nullptr;
+    TFrame_Kosten_FinBuchung* fb = nullptr;
+    TFrame_Kosten_Auswertungen* aw = nullptr;
+    const auto ledger = [&] { kostenstelleZeigen(10); };
+    const auto waehler = [&] {
+        ledger();
+        m->SB_Kst_Wechseln->click();
+        a->StringGridKostenstelle->selectRow(1);
+    };
+    const auto zeile = [&](const QString& art) {
+        return [&, art] {
+            ledger();
+            TStringGrid* g = m->StringGrid_Kostenbuchungen;
+            for (int r = 0; r < g->rowCount(); ++r)
+                if (g->cells(TFrame_Kosten_Manuell::S_Art, r).trimmed() == art)
+                    g->selectRow(r);
+        };
+    };
+    const auto abdeckung = [&] {
+        RechteckSignalSenden(nullptr, SignalDeckkraft);
+        Form_DataCon->CallSubroutine(1302);
+        fb->StringGrid_KostenbuchungenFibu->selectRow(0);
+    };
+    const auto berichte = [&] {
+        RechteckSignalSenden(nullptr, SignalDeckkraft);
+        Form_DataCon->CallSubroutine(1303);
+    };
+    const auto panel = [](QWidget* erwartet) { return [erwartet] { EXPECT_EQ(overlayPanel(), erwartet); }; };
+    const auto neuerBericht = [this] { EXPECT_NE(Frame_Sys_Drucken_1->frxPreview_Main->report(), berichtVorher); };
+    const auto seite = [](const char* frame) {
+        return [frame] { EXPECT_TRUE(sichtbareFrames().contains(QString::fromLatin1(frame))); };
+    };
+    struct Fall {
+        const char* name;
+        std::function<void()> vorher;
+        std::function<void()> klick;
+        std::function<void()> danach; // once the lock is gone
+    };
+    const auto faelle = [&] {
+        return std::vector<Fall>{
+            {"Kostenstelle wechseln", ledger, [&] { m->SB_Kst_Wechseln->click(); }, panel(a->Rect_Kst_Auswaehlen)},
+            {"Kostenstellen verwalten", ledger, [&] { m->SB_Kst_Verwalten->click(); }, panel(a->Rect_Kst_Anpassen)},
+            {"Kostenstelle auswählen", waehler, [&] { a->CB_Kst_Uebernehmen->click(); },
+             [&] {
+                 EXPECT_EQ(overlayPanel(), nullptr);
+                 EXPECT_TRUE(m->TextUeberschr->text().endsWith(QStringLiteral("11 Tennis")));
+             }},
+            {"Doppelklick auf die Kostenstelle", waehler,
+             [&] { emit a->StringGridKostenstelle->cellDoubleClicked(1, 0); },
+             [&] { EXPECT_TRUE(m->TextUeberschr->text().endsWith(QStringLiteral("11 Tennis"))); }},
+            {"Manuelle Kostenbuchung", ledger, [&] { m->SB_Kst_Manuell->click(); },
+             panel(a->Rect_Kst_Budget_Erfassen)},
+            {"Budgetwert erfassen", ledger, [&] { m->SB_Kst_Budget->click(); }, panel(a->Rect_Kst_Budget_Erfassen)},
+            {"Buchung ändern (aus der Buchhaltung)", zeile(QStringLiteral("Buchhaltung")),
+             [&] { m->SB_KstBuch_aendern->click(); }, panel(a->Rect_Kst_Verteilen)},
+            {"Buchung ändern (manuell)", zeile(QStringLiteral("Manuell")), [&] { m->SB_KstBuch_aendern->click(); },
+             panel(a->Rect_Kst_Budget_Erfassen)},
+            {"Buchung löschen", zeile(QStringLiteral("Manuell")),
+             [&] {
+                 env->messages().answers.push_back(QMessageBox::Yes);
+                 m->SB_KstBuch_loeschen->click();
+             },
+             [&] {
+                 EXPECT_EQ(m->StringGrid_Kostenbuchungen->rowCount(), 1);
+                 kostenzeile(2, 10, -20.5, 9990001, QStringLiteral("2024-02-01"), aufwand);
+             }},
+            {"Reiter Übersicht Finanzbuchungen", ledger, [] { reiterKlicken(1); }, seite("Frame_Kosten_FinBuchung")},
+            {"Reiter Auswertungen", ledger, [] { reiterKlicken(2); }, seite("Frame_Kosten_Auswertungen")},
+            {"Anzeigeoption ohne Kostenstellenzuordnung", abdeckung, [&] { fb->Radio_keine->click(); },
+             [&] { EXPECT_TRUE(fb->Radio_keine->isChecked()); }},
+            {"Anzeigeoption alle Sachkontenbuchungen", abdeckung, [&] { fb->Radio_alle->click(); },
+             [&] { EXPECT_EQ(fb->StringGrid_KostenbuchungenFibu->rowCount(), 2); }},
+            {"Buchung ändern (Übersicht Finanzbuchungen)", abdeckung, [&] { fb->SB_KstBuch_aendern->click(); },
+             panel(a->Rect_Kst_Verteilen)},
+            {"Kostenstellen - Journal", berichte, [&] { aw->SB_KST_JOURNAL->click(); },
+             [&] { EXPECT_EQ(KstBerichtsart, QStringLiteral("KST_Journal")); }},
+            {"Kostenstellen Salden", berichte, [&] { aw->SB_KST_SALDEN->click(); },
+             [&] { EXPECT_EQ(KstBerichtsart, QStringLiteral("KST_Salden")); }},
+            {"Kostenstellenplan", berichte, [&] { aw->SB_KST_PLAN->click(); },
+             [&] { EXPECT_TRUE(aw->Rect_Finanzleft->isHidden()); }},
+            {"Summenjournal zu den markierten Zeilen", berichte, [&] { aw->CornerButton_KSt_Summe->click(); },
+             neuerBericht},
+            {"Journal je Kostenstelle", berichte, [&] { aw->CornerButton_KSt_einzel->click(); }, neuerBericht},
+        };
+    };
+    for (const Ausgabe& ausgabe : {Ausgabe{"KVRKasimo", 10, 100}, Ausgabe{"KVRLumeno", 60, 1601}}) {
+        SCOPED_TRACE(ausgabe.programm);
+        ausgabeStarten(ausgabe);
+        a = Frame_Kosten_Auswahl;
+        m = Frame_Kosten_Manuell;
+        fb = Frame_Kosten_FinBuchung;
+        aw = Frame_Kosten_Auswertungen;
+        for (const Fall& f : faelle()) {
+            SCOPED_TRACE(f.name);
+            f.vorher();
+            ASSERT_EQ(env->messages().messagesShown, QStringList{});
+            const QStringList vorher = zustand();
+            const auto bericht = Frame_Sys_Drucken_1->frxPreview_Main->report();
+            berichtVorher = bericht;
+            {
+                FremdeSperre sperre(env->databaseFile());
+                ASSERT_TRUE(sperre.gehalten());
+                runAsUserAction(f.klick);
+                ASSERT_EQ(env->messages().messagesShown.size(), 1)
+                    << env->messages().messagesShown.join(u'|').toStdString();
+                EXPECT_TRUE(env->messages().messagesShown[0].startsWith(gesperrtMeldung()))
+                    << env->messages().messagesShown[0].toStdString();
+                EXPECT_EQ(zustand(), vorher);
+                EXPECT_EQ(Frame_Sys_Drucken_1->frxPreview_Main->report(), bericht);
+                EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
+            }
+            meldungenLeeren();
+            env->messages().answers.clear();
+            runAsUserAction(f.klick);
+            EXPECT_EQ(env->messages().messagesShown, QStringList{});
+            f.danach();
+            meldungenLeeren();
+        }
+    }
+}
+
+// The choice of another cost centre that the lock refuses: the chooser keeps
+// its rows and the centre marked, "Abbrechen" shows the page of the centre
+// chosen before under its tab, and another tab and back show that centre.
+TEST_F(KostenAbgelehnt, ARefusedChoiceOfACostCentreLeavesThePageOfTheCentreChosenBefore)
+{
+    for (const Ausgabe& ausgabe : {Ausgabe{"KVRKasimo", 10, 100}, Ausgabe{"KVRLumeno", 60, 1601}}) {
+        SCOPED_TRACE(ausgabe.programm);
+        ausgabeStarten(ausgabe);
+        TFrame_Kosten_Auswahl* a = Frame_Kosten_Auswahl;
+        TFrame_Kosten_Manuell* m = Frame_Kosten_Manuell;
+        kostenstelleZeigen(10);
+        const QString ueberschrift = m->TextUeberschr->text();
+        const QStringList buchungen = zeilen(m->StringGrid_Kostenbuchungen, TFrame_Kosten_Manuell::S_Beleg);
+        m->SB_Kst_Wechseln->click();
+        a->StringGridKostenstelle->selectRow(1);
+        {
+            FremdeSperre sperre(env->databaseFile());
+            runAsUserAction([&] { a->CB_Kst_Uebernehmen->click(); });
+        }
+        EXPECT_EQ(overlayPanel(), a->Rect_Kst_Auswaehlen);
+        EXPECT_EQ(zeilen(a->StringGridKostenstelle, 0),
+                  QStringList({QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("99"),
+                               QStringLiteral("markiert 1")}));
+        runAsUserAction([&] { a->CB_Kst_Abbrechen->click(); });
+        EXPECT_EQ(overlayPanel(), nullptr);
+        EXPECT_EQ(sichtbareFrames(),
+                  QStringList({QStringLiteral("Frame_Kosten_Manuell"), QStringLiteral("Frame_Kosten_Menu")}));
+        EXPECT_EQ(Frame_Kosten_Menu->TabControl->tabIndex(), 0);
+        EXPECT_EQ(m->TextUeberschr->text(), ueberschrift);
+        EXPECT_EQ(zeilen(m->StringGrid_Kostenbuchungen, TFrame_Kosten_Manuell::S_Beleg), buchungen);
+        reiterKlicken(1);
+        reiterKlicken(0);
+        EXPECT_EQ(m->TextUeberschr->text(), ueberschrift);
+        EXPECT_EQ(env->messages().messagesShown.size(), 1);
+    }
+}
+
+} // namespace
