@@ -171,7 +171,7 @@ TFrame_Sys_Start::TFrame_Sys_Start(QWidget* parent) : TFrame(parent)
     Text_start->onDoubleClick = [this] { Text_startDblClick(Text_start); };
     // A double click on a club loads it, as "Markierten Mandanten laden" does.
     onUserSignal(StringGrid_Vereine, &QTableWidget::cellDoubleClicked, this,
-                 [this] { CornerButton_Start_Verein_laden->click(); });
+                 [this] { clickAsUser(CornerButton_Start_Verein_laden); });
     Edit_Start_Anwednungspasswort->installEventFilter(this);
     Edit_Start_Benutzername->onExit = [this] { Edit_Start_BenutzernameExit(Edit_Start_Benutzername); };
     // The name remembered from the last start is typed anew more often
