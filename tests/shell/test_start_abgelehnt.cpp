@@ -62,6 +62,28 @@ protected:
         return w->objectName() + (w->isHidden() ? QStringLiteral(" verborgen") : QStringLiteral(" gezeigt"));
     }
 
+    // The click refused under the lock (one message, the screen as it was),
+    // then made again once the lock is gone; what it said then stays for
+    // the caller to check.
+    void klickPruefen(const std::function<void()>& klick, const std::function<QStringList()>& stand)
+    {
+        env->messages().texts.clear();
+        env->messages().messagesShown.clear();
+        const QStringList vorher = stand();
+        {
+            FremdeSperre sperre(env->databaseFile());
+            ASSERT_TRUE(sperre.gehalten());
+            runAsUserAction(klick);
+            ASSERT_EQ(env->messages().texts.size(), 1) << env->messages().texts.join(u'|').toStdString();
+            EXPECT_TRUE(env->messages().messagesShown.value(0).startsWith(gesperrtMeldung()))
+                << env->messages().texts[0].toStdString();
+            EXPECT_EQ(stand(), vorher);
+            EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
+        }
+        env->messages().texts.clear();
+        runAsUserAction(klick);
+    }
+
     // The start screen's markers, its lists and the login state.
     static QStringList zustand()
     {
@@ -109,22 +131,69 @@ TEST_F(StartAbgelehnt, EveryControlThatReadsTheDataFileLeavesTheStartScreenAsItW
         for (const Fall& f : faelle) {
             SCOPED_TRACE(f.name);
             startseite();
-            env->messages().texts.clear();
-            env->messages().messagesShown.clear();
-            const QStringList vorher = zustand();
-            {
-                FremdeSperre sperre(env->databaseFile());
-                ASSERT_TRUE(sperre.gehalten());
-                runAsUserAction(f.klick);
-                ASSERT_EQ(env->messages().texts.size(), 1) << env->messages().texts.join(u'|').toStdString();
-                EXPECT_TRUE(env->messages().messagesShown.value(0).startsWith(gesperrtMeldung()))
-                    << env->messages().texts[0].toStdString();
-                EXPECT_EQ(zustand(), vorher);
-                EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
-            }
-            env->messages().texts.clear();
-            runAsUserAction(f.klick);
+            klickPruefen(f.klick, zustand);
+            ASSERT_FALSE(HasFatalFailure());
             EXPECT_EQ(env->messages().texts, QStringList{});
+            f.danach();
+        }
+    }
+}
+
+TEST_F(StartAbgelehnt, EveryControlOfTheUserAdministrationThatReadsLeavesItsPanelAsItWas)
+{
+    TFrame_Sys_Nutzer* n = nullptr;
+    const auto verwalten = [&] {
+        startseite();
+        Frame_Sys_Start->CornerButton_Start_Passwort->click();
+        ASSERT_EQ(overlayPanel(), n->Rect_Nutzerbearbeiten_offline);
+        n->StringGrid_Nutzer_Offline->selectRow(0);
+    };
+    const auto zustandNutzer = [&] {
+        QStringList z = zustand();
+        z << zeilen(n->StringGrid_Nutzer_Offline) << QString::number(n->StringGrid_Nutzer_Offline->isEnabled())
+          << n->Edit_Offline_Nutzername->text() << QString::number(n->Edit_Offline_Nutzername->isEnabled())
+          << n->Edit_Offline_Passwort->text() << gezeigt(n->Rectangle_Benutzerverwaltung_Offline_OK);
+        return z;
+    };
+    struct Fall {
+        const char* name;
+        std::function<void()> vorher;
+        std::function<void()> klick;
+        std::function<void()> danach; // once the lock is gone
+    };
+    const std::vector<Fall> faelle{
+        {"Nutzer ändern", verwalten, [&] { n->CornerButton_Benutzerverwaltung_Offline_aendern->click(); },
+         [&] {
+             EXPECT_EQ(n->Edit_Offline_Nutzername->text(), QStringLiteral("Erika Kasse"));
+             EXPECT_FALSE(n->Edit_Offline_Nutzername->isEnabled());
+         }},
+        {"Abbrechen",
+         [&] {
+             verwalten();
+             n->CornerButton_Benutzerverwalten_offline_Neu->click();
+         },
+         [&] { n->CornerButton_Benutzerverwaltung_Offline_Abbrechen->click(); },
+         [&] {
+             EXPECT_TRUE(n->StringGrid_Nutzer_Offline->isEnabled());
+             EXPECT_TRUE(n->Rectangle_Benutzerverwaltung_Offline_OK->isHidden());
+         }},
+        {"Nutzer löschen", verwalten, [&] { n->CornerButton_Benutzerverwalten_offline_Loeschen->click(); },
+         [&] {
+             ASSERT_EQ(env->messages().texts.size(), 1);
+             EXPECT_TRUE(env->messages().texts[0].startsWith(QStringLiteral("Es befindet sich nur ein Nutzer")));
+         }},
+        {"Beenden", verwalten, [&] { n->CornerButton_Benutzerverwalten_offline_Beenden->click(); },
+         [] { EXPECT_FALSE(Frame_Sys_Start->isHidden()); }},
+    };
+    for (const char* programm : {"KVRKasimo", "KVRLumeno"}) {
+        SCOPED_TRACE(programm);
+        ausgabeStarten(programm);
+        n = Frame_Sys_Nutzer;
+        for (const Fall& f : faelle) {
+            SCOPED_TRACE(f.name);
+            f.vorher();
+            klickPruefen(f.klick, zustandNutzer);
+            ASSERT_FALSE(HasFatalFailure());
             f.danach();
         }
     }
