@@ -2,6 +2,7 @@
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "platform/ui/PutBack.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -63,16 +64,16 @@ TFrame_Sys_Bericht_Exportieren::TFrame_Sys_Bericht_Exportieren(QWidget* parent) 
     CornerButton_Abbrechen_Geb = new QPushButton(QStringLiteral("Abbrechen"), Rect_Berichtsexport);
     CornerButton_Abbrechen_Geb->setObjectName(QStringLiteral("CornerButton_Abbrechen_Geb"));
 
-    connect(CornerButtonAbbrechen, &QPushButton::clicked, this, [this] { CornerButtonAbbrechenClick(); });
-    connect(CornerButton1, &QPushButton::clicked, this, [this] { CornerButton1Click(); });
-    connect(CornerButton3, &QPushButton::clicked, this, [this] { CornerButton3Click(); });
-    connect(CornerButton4, &QPushButton::clicked, this, [this] { CornerButton4Click(); });
-    connect(CornerButton2, &QPushButton::clicked, this, [this] { CornerButton2Click(); });
-    connect(CornerButton5, &QPushButton::clicked, this, [this] { CornerButton5Click(); });
-    connect(CornerButton6, &QPushButton::clicked, this, [this] { CornerButton6Click(); });
-    connect(CornerButton7, &QPushButton::clicked, this, [this] { CornerButton7Click(); });
-    connect(CornerButton_Abbrechen_Geb, &QPushButton::clicked, this, [this] { CornerButton_Abbrechen_GebClick(); });
-    connect(SpeedButtonH1, &QToolButton::clicked, this, [this] { SpeedButtonH1Click(); });
+    onUserClick(CornerButtonAbbrechen, this, [this] { CornerButtonAbbrechenClick(); });
+    onUserClick(CornerButton1, this, [this] { CornerButton1Click(); });
+    onUserClick(CornerButton3, this, [this] { CornerButton3Click(); });
+    onUserClick(CornerButton4, this, [this] { CornerButton4Click(); });
+    onUserClick(CornerButton2, this, [this] { CornerButton2Click(); });
+    onUserClick(CornerButton5, this, [this] { CornerButton5Click(); });
+    onUserClick(CornerButton6, this, [this] { CornerButton6Click(); });
+    onUserClick(CornerButton7, this, [this] { CornerButton7Click(); });
+    onUserClick(CornerButton_Abbrechen_Geb, this, [this] { CornerButton_Abbrechen_GebClick(); });
+    onUserClick(SpeedButtonH1, this, [this] { SpeedButtonH1Click(); });
 
     auto* head = new QHBoxLayout;
     head->addWidget(Text_Hilfe_Titel, 1);

@@ -298,17 +298,17 @@ void TFrame_Sys_Drucken_1::buildToolBar()
     SB_Vergroessern = makeButton("SB_Vergroessern", QStringLiteral("ver-\ngrößern"), QStyle::SP_ArrowUp);
     SB_Verkleinern = makeButton("SB_Verkleinern", QStringLiteral("ver-\nkleinern"), QStyle::SP_ArrowDown);
 
-    connect(SB_Drucken, &QToolButton::clicked, this, [this] { SB_DruckenClick(); });
-    connect(SB_PDF, &QToolButton::clicked, this, [this] { SB_PDFClick(); });
-    connect(SB_Exportieren, &QToolButton::clicked, this, [this] { SB_ExportierenClick(); });
-    connect(SB_Erste_Seite, &QToolButton::clicked, this, [this] { SB_Erste_SeiteClick(); });
-    connect(SB_Naechste_Seite, &QToolButton::clicked, this, [this] { SB_Naechste_SeiteClick(); });
-    connect(SB_Vorherige_Seite, &QToolButton::clicked, this, [this] { SB_Vorherige_SeiteClick(); });
-    connect(SB_Letzte_Seite, &QToolButton::clicked, this, [this] { SB_Letzte_SeiteClick(); });
-    connect(SB_Ganze_Seite, &QToolButton::clicked, this, [this] { SB_Ganze_SeiteClick(); });
-    connect(SB_Seiten_Breite, &QToolButton::clicked, this, [this] { SB_Seiten_BreiteClick(); });
-    connect(SB_Vergroessern, &QToolButton::clicked, this, [this] { SB_VergroessernClick(); });
-    connect(SB_Verkleinern, &QToolButton::clicked, this, [this] { SB_VerkleinernClick(); });
+    onUserClick(SB_Drucken, this, [this] { SB_DruckenClick(); });
+    onUserClick(SB_PDF, this, [this] { SB_PDFClick(); });
+    onUserClick(SB_Exportieren, this, [this] { SB_ExportierenClick(); });
+    onUserClick(SB_Erste_Seite, this, [this] { SB_Erste_SeiteClick(); });
+    onUserClick(SB_Naechste_Seite, this, [this] { SB_Naechste_SeiteClick(); });
+    onUserClick(SB_Vorherige_Seite, this, [this] { SB_Vorherige_SeiteClick(); });
+    onUserClick(SB_Letzte_Seite, this, [this] { SB_Letzte_SeiteClick(); });
+    onUserClick(SB_Ganze_Seite, this, [this] { SB_Ganze_SeiteClick(); });
+    onUserClick(SB_Seiten_Breite, this, [this] { SB_Seiten_BreiteClick(); });
+    onUserClick(SB_Vergroessern, this, [this] { SB_VergroessernClick(); });
+    onUserClick(SB_Verkleinern, this, [this] { SB_VerkleinernClick(); });
     SB_Drucken->installEventFilter(this);
 
     auto group = [this](const QString& title, std::initializer_list<QToolButton*> buttons) {

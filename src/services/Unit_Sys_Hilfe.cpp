@@ -5,6 +5,7 @@
 #include "platform/Settings.h"
 #include "platform/crypto/Components.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 #include "services/HelpDocuments.h"
 #include "services/Herstellerkontakt.h"
 #include "services/ShellHooks.h"
@@ -119,10 +120,10 @@ TFrame_Sys_Hilfe::TFrame_Sys_Hilfe(QWidget* parent) : TFrame(parent)
         *d.seite = seite(TabControl_Hilfe, d.name, QString::fromUtf8(d.titel));
     TabControl_Hilfe->setActiveTab(TI_leer);
 
-    connect(CornerButton7, &QAbstractButton::clicked, this, [this] { CornerButton7Click(CornerButton7); });
-    connect(CornerButton5, &QAbstractButton::clicked, this, [this] { CornerButton5Click(CornerButton5); });
-    connect(CB_Video_1, &QAbstractButton::clicked, this, [this] { CB_Video_1Click(CB_Video_1); });
-    connect(CB_Versionsinfo, &QAbstractButton::clicked, this, [this] { CB_VersionsinfoClick(CB_Versionsinfo); });
+    onUserClick(CornerButton7, this, [this] { CornerButton7Click(CornerButton7); });
+    onUserClick(CornerButton5, this, [this] { CornerButton5Click(CornerButton5); });
+    onUserClick(CB_Video_1, this, [this] { CB_Video_1Click(CB_Video_1); });
+    onUserClick(CB_Versionsinfo, this, [this] { CB_VersionsinfoClick(CB_Versionsinfo); });
     Text50->onDoubleClick = [this] { Text50DblClick(Text50); };
     // Escape closes the help as "Hilfe schließen" does.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), Rect_Hilfe);

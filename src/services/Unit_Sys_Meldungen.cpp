@@ -5,6 +5,7 @@
 #include "data/Unit_DataVar.h"
 #include "platform/Settings.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 #include "services/HelpDocuments.h"
 #include "services/Herstellerkontakt.h"
 
@@ -120,15 +121,13 @@ TFrame_Sys_Meldungen::TFrame_Sys_Meldungen(QWidget* parent) : TFrame(parent)
                              32, 372, 936, 48);
     CB_Abbrechen_Kto_Info = knopf(Rect_Kontenplaene, "CB_Abbrechen_Kto_Info", QStringLiteral("Abbrechen"), 808, 440, 160);
 
-    connect(CB_Designer, &QAbstractButton::clicked, this, [this] { CB_DesignerClick(CB_Designer); });
-    connect(CB_Video, &QAbstractButton::clicked, this, [this] { CB_VideoClick(CB_Video); });
-    connect(CB_Kst_Betrag_OK, &QAbstractButton::clicked, this, [this] { CB_Kst_Betrag_OKClick(CB_Kst_Betrag_OK); });
-    connect(CB_KST_Betrag_Abbrechen, &QAbstractButton::clicked, this,
-            [this] { CB_KST_Betrag_AbbrechenClick(CB_KST_Betrag_Abbrechen); });
+    onUserClick(CB_Designer, this, [this] { CB_DesignerClick(CB_Designer); });
+    onUserClick(CB_Video, this, [this] { CB_VideoClick(CB_Video); });
+    onUserClick(CB_Kst_Betrag_OK, this, [this] { CB_Kst_Betrag_OKClick(CB_Kst_Betrag_OK); });
+    onUserClick(CB_KST_Betrag_Abbrechen, this, [this] { CB_KST_Betrag_AbbrechenClick(CB_KST_Betrag_Abbrechen); });
     for (TCornerButton* b : {CB_Info_ktoplan, CB_KtoPlan_KVR_4, CB_KtoPlan_KVR_2, CB_KtoPlan_SKR49, CB_KtoPlan_SKR42})
-        connect(b, &QAbstractButton::clicked, this, [this, b] { CB_Info_ktoplanClick(b); });
-    connect(CB_Abbrechen_Kto_Info, &QAbstractButton::clicked, this,
-            [this] { CB_Abbrechen_Kto_InfoClick(CB_Abbrechen_Kto_Info); });
+        onUserClick(b, this, [this, b] { CB_Info_ktoplanClick(b); });
+    onUserClick(CB_Abbrechen_Kto_Info, this, [this] { CB_Abbrechen_Kto_InfoClick(CB_Abbrechen_Kto_Info); });
 }
 
 void TFrame_Sys_Meldungen::Verarbeitungsstatus_schreiben(const QString& text, bool leeren)

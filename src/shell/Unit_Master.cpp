@@ -153,10 +153,10 @@ void TForm_Master::buildComponents()
     Rectangle3 = abstand(Rec_Menu_Left, "Rectangle3", 8, TAlignLayout::Client);
     MultiView_Menu->onShown = [this] { MultiView_MenuShown(MultiView_Menu); };
     MultiView_Menu->onHidden = [this] { MultiView_MenuHidden(MultiView_Menu); };
-    connect(SB_Buchhaltung, &QAbstractButton::clicked, this, [this] { SB_BuchhaltungClick(SB_Buchhaltung); });
-    connect(SB_Anlagen, &QAbstractButton::clicked, this, [this] { SB_AnlagenClick(SB_Anlagen); });
-    connect(SK_Kosten, &QAbstractButton::clicked, this, [this] { SK_KostenClick(SK_Kosten); });
-    connect(SB_Spenden, &QAbstractButton::clicked, this, [this] { SB_SpendenClick(SB_Spenden); });
+    onUserClick(SB_Buchhaltung, this, [this] { SB_BuchhaltungClick(SB_Buchhaltung); });
+    onUserClick(SB_Anlagen, this, [this] { SB_AnlagenClick(SB_Anlagen); });
+    onUserClick(SK_Kosten, this, [this] { SK_KostenClick(SK_Kosten); });
+    onUserClick(SB_Spenden, this, [this] { SB_SpendenClick(SB_Spenden); });
 
     Rect_Menu_Base = makeControl<TRectangle>(TI_Menu, "Rect_Menu_Base");
     Rect_Menu_Base->resize(1020, 67);
@@ -244,8 +244,9 @@ bool TForm_Master::eventFilter(QObject* o, QEvent* e)
     const QChar zeichen = ke->text().isEmpty() ? QChar() : ke->text().front();
     // The field's own key handler comes first; the window then handles the
     // same key (Enter as Tab).
-    if (auto* feld = dynamic_cast<TEdit*>(w); feld && feld->onKeyDown)
-        feld->onKeyDown(key);
+    // A field's key handler that stops with an error ends the key there.
+    if (auto* feld = dynamic_cast<TEdit*>(w); feld && feld->onKeyDown && !runUserHandler([&] { feld->onKeyDown(key); }))
+        return true;
     return FormKeyDown(o, key, zeichen, ke->modifiers());
 }
 
@@ -570,11 +571,7 @@ void TForm_Master::SB_AnlagenClick(QObject*)
         clearReportPreview();
     if (!Frame_Buch_Master->isHidden() && !Frame_Buch_Master->SB_Erfass_Beenden->isHidden())
         Frame_Buch_Master->SB_Erfass_BeendenClick(nullptr);
-    UebersichtModus = QStringLiteral("Auswahl");
-    if (Frame_Anlage_Uebersicht->BildschirmBereitenUebersicht())
-        RechteckSignalSenden(Frame_Anlage_Uebersicht->Rect_Anlagenliste, 1.0);
-    else
-        RechteckSignalSenden(Frame_Anlage_Uebersicht->Rect_NochKeineAnlageVorhanden, 1.0);
+    anlagenAuswahlZeigen();
 }
 
 void TForm_Master::SK_KostenClick(QObject*)
@@ -587,10 +584,7 @@ void TForm_Master::SK_KostenClick(QObject*)
         MultiView_Menu->hideMaster();
         return;
     }
-    KstAuswahlModus = QStringLiteral("Aufruf Kostenstellenrechnung");
-    AktKstID = 0;
-    Frame_Kosten_Auswahl->BildschirmKStAuswahl(0);
-    RechteckSignalSenden(Frame_Kosten_Auswahl->Rect_Kst_Auswaehlen, 0.5);
+    kostenstellenAuswahlZeigen(0.5);
 }
 
 void TForm_Master::SB_SpendenClick(QObject*)

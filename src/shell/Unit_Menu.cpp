@@ -7,6 +7,7 @@
 #include "data/Unit_DataVar.h"
 #include "online/Unit_Sys_Datensicherung.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 #include "services/HelpDocuments.h"
 #include "services/Herstellerkontakt.h"
 #include "services/Unit_Sys_Hilfe.h"
@@ -119,16 +120,16 @@ TFrame_Menu::TFrame_Menu(QWidget* parent) : TFrame(parent)
     setMargins(Text_Message, QMargins(12, 4, 12, 4));
     setAlign(Text_Message, TAlignLayout::Client);
 
-    connect(SB_Buchhaltung, &QAbstractButton::clicked, this, [this] { SB_BuchhaltungClick(SB_Buchhaltung); });
-    connect(SB_Anlagen, &QAbstractButton::clicked, this, [this] { SB_AnlagenClick(SB_Anlagen); });
-    connect(SK_Kosten, &QAbstractButton::clicked, this, [this] { SK_KostenClick(SK_Kosten); });
-    connect(SB_Spenden, &QAbstractButton::clicked, this, [this] { SB_SpendenClick(SB_Spenden); });
-    connect(SB_Buchungsjahre, &QAbstractButton::clicked, this, [this] { SB_BuchungsjahreClick(SB_Buchungsjahre); });
-    connect(SB_Datensicherung, &QAbstractButton::clicked, this, [this] { SB_DatensicherungClick(SB_Datensicherung); });
-    connect(SB_Hilfe, &QAbstractButton::clicked, this, [this] { SB_HilfeClick(SB_Hilfe); });
-    connect(SB_Einstellungen, &QAbstractButton::clicked, this, [this] { SB_EinstellungenClick(SB_Einstellungen); });
-    connect(CB_Info_UST, &QAbstractButton::clicked, this, [this] { CB_Info_USTClick(CB_Info_UST); });
-    connect(SB_Close, &QAbstractButton::clicked, this, [this] { SB_CloseClick(SB_Close); });
+    onUserClick(SB_Buchhaltung, this, [this] { SB_BuchhaltungClick(SB_Buchhaltung); });
+    onUserClick(SB_Anlagen, this, [this] { SB_AnlagenClick(SB_Anlagen); });
+    onUserClick(SK_Kosten, this, [this] { SK_KostenClick(SK_Kosten); });
+    onUserClick(SB_Spenden, this, [this] { SB_SpendenClick(SB_Spenden); });
+    onUserClick(SB_Buchungsjahre, this, [this] { SB_BuchungsjahreClick(SB_Buchungsjahre); });
+    onUserClick(SB_Datensicherung, this, [this] { SB_DatensicherungClick(SB_Datensicherung); });
+    onUserClick(SB_Hilfe, this, [this] { SB_HilfeClick(SB_Hilfe); });
+    onUserClick(SB_Einstellungen, this, [this] { SB_EinstellungenClick(SB_Einstellungen); });
+    onUserClick(CB_Info_UST, this, [this] { CB_Info_USTClick(CB_Info_UST); });
+    onUserClick(SB_Close, this, [this] { SB_CloseClick(SB_Close); });
     TrackBar1->onChange = [this] { TrackBar1Change(TrackBar1); };
 }
 
@@ -140,20 +141,14 @@ void TFrame_Menu::SB_BuchhaltungClick(QObject*)
 
 void TFrame_Menu::SB_AnlagenClick(QObject*)
 {
+    PutBackOnError::keep(AktAnlageID);
     AktAnlageID = 0;
-    UebersichtModus = QStringLiteral("Auswahl");
-    if (Frame_Anlage_Uebersicht->BildschirmBereitenUebersicht())
-        RechteckSignalSenden(Frame_Anlage_Uebersicht->Rect_Anlagenliste, 1.0);
-    else
-        RechteckSignalSenden(Frame_Anlage_Uebersicht->Rect_NochKeineAnlageVorhanden, 1.0);
+    anlagenAuswahlZeigen();
 }
 
 void TFrame_Menu::SK_KostenClick(QObject*)
 {
-    KstAuswahlModus = QStringLiteral("Aufruf Kostenstellenrechnung");
-    AktKstID = 0;
-    Frame_Kosten_Auswahl->BildschirmKStAuswahl(0);
-    RechteckSignalSenden(Frame_Kosten_Auswahl->Rect_Kst_Auswaehlen, 1.0);
+    kostenstellenAuswahlZeigen(1.0);
 }
 
 void TFrame_Menu::SB_SpendenClick(QObject*)
@@ -205,6 +200,26 @@ void TFrame_Menu::SB_CloseClick(QObject*)
 void TFrame_Menu::TrackBar1Change(QObject*)
 {
     Form_DataCon->CallSubroutine(10600);
+}
+
+void anlagenAuswahlZeigen()
+{
+    PutBackOnError::keep(UebersichtModus);
+    UebersichtModus = QStringLiteral("Auswahl");
+    if (Frame_Anlage_Uebersicht->BildschirmBereitenUebersicht())
+        RechteckSignalSenden(Frame_Anlage_Uebersicht->Rect_Anlagenliste, 1.0);
+    else
+        RechteckSignalSenden(Frame_Anlage_Uebersicht->Rect_NochKeineAnlageVorhanden, 1.0);
+}
+
+void kostenstellenAuswahlZeigen(double deckkraft)
+{
+    PutBackOnError::keep(KstAuswahlModus);
+    PutBackOnError::keep(AktKstID);
+    KstAuswahlModus = QStringLiteral("Aufruf Kostenstellenrechnung");
+    AktKstID = 0;
+    Frame_Kosten_Auswahl->BildschirmKStAuswahl(0);
+    RechteckSignalSenden(Frame_Kosten_Auswahl->Rect_Kst_Auswaehlen, deckkraft);
 }
 
 void TFrame_Menu::showClubAndPeriod(const QString& vereinsname, const QString& periode)

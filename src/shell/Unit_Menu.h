@@ -53,3 +53,11 @@ public:
 };
 
 extern FrameZeiger<TFrame_Menu> Frame_Menu;
+
+// The area choosers that the side menu and the main form's drawer open over
+// the window; a chooser whose list cannot be read leaves the page and the
+// chosen area's variables as they were.
+// The assets of the open period for choosing, or the note that there are none.
+void anlagenAuswahlZeigen();
+// The cost centres for choosing the one whose ledger opens.
+void kostenstellenAuswahlZeigen(double deckkraft);

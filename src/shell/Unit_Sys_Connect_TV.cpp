@@ -5,6 +5,7 @@
 #include "platform/Seams.h"
 #include "platform/Settings.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -132,13 +133,13 @@ TForm_Sys_Connect_TV::TForm_Sys_Connect_TV(QWidget* parent)
     Tabelle->setGeometry(190, 260, 160, 32);
 
     // The password shows only while the button is held.
-    connect(SpeedButton_Passwort_zeigen, &QAbstractButton::pressed, this,
-            [this] { Edit_Start_Anwednungspasswort->setEchoMode(QLineEdit::Normal); });
-    connect(SpeedButton_Passwort_zeigen, &QAbstractButton::released, this,
-            [this] { Edit_Start_Anwednungspasswort->setEchoMode(QLineEdit::Password); });
-    connect(Button1, &QAbstractButton::clicked, this, [this] { Button1Click(Button1); });
-    connect(Zugriff, &QAbstractButton::clicked, this, [this] { ZugriffClick(Zugriff); });
-    connect(Tabelle, &QAbstractButton::clicked, this, [this] { TabelleClick(Tabelle); });
+    onUserSignal(SpeedButton_Passwort_zeigen, &QAbstractButton::pressed, this,
+                 [this] { Edit_Start_Anwednungspasswort->setEchoMode(QLineEdit::Normal); });
+    onUserSignal(SpeedButton_Passwort_zeigen, &QAbstractButton::released, this,
+                 [this] { Edit_Start_Anwednungspasswort->setEchoMode(QLineEdit::Password); });
+    onUserClick(Button1, this, [this] { Button1Click(Button1); });
+    onUserClick(Zugriff, this, [this] { ZugriffClick(Zugriff); });
+    onUserClick(Tabelle, this, [this] { TabelleClick(Tabelle); });
 }
 
 QString TForm_Sys_Connect_TV::MitgliederDatenbankPfad()

@@ -4,6 +4,7 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 #include "services/HelpDocuments.h"
 #include "services/Herstellerkontakt.h"
 
@@ -109,14 +110,14 @@ TForm_Sys_Meldungen::TForm_Sys_Meldungen(QWidget* parent) : QDialog(parent)
     Text_BS_4 = absatz(TabItem_Betriebssystem, "Text_BS_4", QString(), 274, 52);
     CB_BS_Close = knopf(TabItem_Betriebssystem, "CB_BS_Close", QStringLiteral("OK - Weiter"), 538, 350, 200);
 
-    connect(SB_195_deaktivieren, &QAbstractButton::clicked, this, [this] { SB_195_deaktivierenClick(SB_195_deaktivieren); });
-    connect(CornerButton2, &QAbstractButton::clicked, this, [this] { CornerButton2Click(CornerButton2); });
-    connect(CB_195_deaktivieren, &QAbstractButton::clicked, this, [this] { CB_195_deaktivierenClick(CB_195_deaktivieren); });
+    onUserClick(SB_195_deaktivieren, this, [this] { SB_195_deaktivierenClick(SB_195_deaktivieren); });
+    onUserClick(CornerButton2, this, [this] { CornerButton2Click(CornerButton2); });
+    onUserClick(CB_195_deaktivieren, this, [this] { CB_195_deaktivierenClick(CB_195_deaktivieren); });
     Text1->onDoubleClick = [this] { Text1DblClick(Text1); };
-    connect(SB_195_Info, &QAbstractButton::clicked, this, [this] { SB_195_InfoClick(SB_195_Info); });
-    connect(Z, &QAbstractButton::clicked, this, [this] { ZClick(Z); });
-    connect(CB_BS_Close, &QAbstractButton::clicked, this, [this] { ZClick(CB_BS_Close); });
-    connect(CB_EUER_OK, &QAbstractButton::clicked, this, [this] { CB_EUER_OKClick(CB_EUER_OK); });
+    onUserClick(SB_195_Info, this, [this] { SB_195_InfoClick(SB_195_Info); });
+    onUserClick(Z, this, [this] { ZClick(Z); });
+    onUserClick(CB_BS_Close, this, [this] { ZClick(CB_BS_Close); });
+    onUserClick(CB_EUER_OK, this, [this] { CB_EUER_OKClick(CB_EUER_OK); });
 }
 
 void TForm_Sys_Meldungen::ShowModal(TTabItem* seite)

@@ -5,6 +5,7 @@
 #include "online/MyRestServer.h"
 #include "online/Unit_Server_Connection.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 #include "services/BusyWait.h"
 #include "services/FrameTitle.h"
 #include "shell/Unit_Sys_Nutzer_Server.h"
@@ -153,7 +154,7 @@ TFrame_Sys_Nutzer::TFrame_Sys_Nutzer(QWidget* parent) : TFrame(parent)
 
     // ---- handlers
     const auto klick = [this](QAbstractButton* b, void (TFrame_Sys_Nutzer::*handler)(QObject*)) {
-        connect(b, &QAbstractButton::clicked, this, [this, b, handler] { (this->*handler)(b); });
+        onUserClick(b, this, [this, b, handler] { (this->*handler)(b); });
     };
     klick(CornerButton_Benutzerverwalten_offline_Neu, &TFrame_Sys_Nutzer::CornerButton_Benutzerverwalten_offline_NeuClick);
     klick(CornerButton_Benutzerverwaltung_Offline_aendern,

@@ -68,10 +68,12 @@ qint64 TFrame_Sys_Nutzer::markedUserId() const
 void TFrame_Sys_Nutzer::Bildschirmbereiten_Rect_Nutzerbearbeiten_offline(bool BoLeerMeldung)
 {
     TStringGrid* grid = StringGrid_Nutzer_Offline;
-    grid->setEnabled(true);
     Dataset& q = Form_DataCon->Qu_Help_kurzoeffnen;
     Form_DataCon->TabOeffnen(q, QStringLiteral("select * from nutzer where vereinsnummer = ? order by zaehler"),
                              {clubNumberValue(NutzerVereinsnummer)});
+    // Read first: a list that cannot be read leaves a user being edited as
+    // he was, the list closed to choices.
+    grid->setEnabled(true);
     if (!q.isEmpty()) {
         q.first();
         Rectangle_Benutzerverwaltung_Offline_OK->hide();

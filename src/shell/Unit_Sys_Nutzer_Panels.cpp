@@ -4,6 +4,8 @@
 
 #include "shell/Unit_Sys_Nutzer.h"
 
+#include "platform/ui/PutBack.h"
+
 #include <QAbstractButton>
 #include <QHeaderView>
 #include <QToolButton>
@@ -52,8 +54,8 @@ TEdit* TFrame_Sys_Nutzer::passwortEingabe(QWidget* parent, const char* name, int
     zeigen->setText(QStringLiteral("Anzeigen"));
     zeigen->setCheckable(true);
     zeigen->setGeometry(x + w - 86, y, 86, 30);
-    QObject::connect(zeigen, &QToolButton::toggled, e,
-                     [e](bool an) { e->setEchoMode(an ? QLineEdit::Normal : QLineEdit::Password); });
+    onUserSignal(zeigen, &QToolButton::toggled, e,
+                 [e](bool an) { e->setEchoMode(an ? QLineEdit::Normal : QLineEdit::Password); });
     return e;
 }
 
@@ -245,7 +247,7 @@ void TFrame_Sys_Nutzer::onlinePanelsBauen()
 
     // ---- handlers
     const auto klick = [this](QAbstractButton* k, void (TFrame_Sys_Nutzer::*handler)(QObject*)) {
-        connect(k, &QAbstractButton::clicked, this, [this, k, handler] { (this->*handler)(k); });
+        onUserClick(k, this, [this, k, handler] { (this->*handler)(k); });
     };
     klick(CB_Auswahl_Nutzer_Eigen, &TFrame_Sys_Nutzer::CB_Auswahl_Nutzer_EigenClick);
     klick(CB_Auswahl_Nutzer_Abbrechen, &TFrame_Sys_Nutzer::CB_Auswahl_Nutzer_AbbrechenClick);

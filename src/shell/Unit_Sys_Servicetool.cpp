@@ -7,6 +7,7 @@
 #include "platform/AppError.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 #include "shell/Unit_Sys_Nutzer_Server.h"
 
 #include <QApplication>
@@ -110,7 +111,7 @@ TForm_Sys_Servicetool::TForm_Sys_Servicetool(QWidget* parent)
     BT_PrepareBooking = knopf(TabItem1, "BT_PrepareBooking", QStringLiteral("Eröffnung buchen"), 216, 148, 180);
 
     const auto klick = [this](QAbstractButton* b, void (TForm_Sys_Servicetool::*handler)(QObject*)) {
-        connect(b, &QAbstractButton::clicked, this, [this, b, handler] { (this->*handler)(b); });
+        onUserClick(b, this, [this, b, handler] { (this->*handler)(b); });
     };
     klick(Button1, &TForm_Sys_Servicetool::Button1Click);
     klick(Button3, &TForm_Sys_Servicetool::Button3Click);
@@ -121,7 +122,7 @@ TForm_Sys_Servicetool::TForm_Sys_Servicetool(QWidget* parent)
     klick(BT_CheckFinKto, &TForm_Sys_Servicetool::BT_CheckFinKtoClick);
     klick(BT_PrepareBooking, &TForm_Sys_Servicetool::BT_PrepareBookingClick);
     TabControl1->onChange = [this] { TabControl1Change(TabControl1); };
-    connect(StringGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) { ZelleGeaendert(item); });
+    onUserSignal(StringGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) { ZelleGeaendert(item); });
 }
 
 void TForm_Sys_Servicetool::ShowModal()
@@ -215,6 +216,9 @@ void TForm_Sys_Servicetool::Button1Click(QObject*)
                                        "wurde nichts geändert.\r\rÄnderungen führen Sie mit \"SQL ausführen\" aus."));
         else
             reportError(e);
+        // The query is closed now: the grid shows none of its old rows, whose
+        // changes could no longer be written.
+        GridLeeren();
         return;
     }
     db.exec(QStringLiteral("pragma query_only = off"));

@@ -152,7 +152,7 @@ TFrame_Sys_Start::TFrame_Sys_Start(QWidget* parent) : TFrame(parent)
     Text_start->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
 
     const auto klick = [this](QAbstractButton* b, void (TFrame_Sys_Start::*handler)(QObject*)) {
-        connect(b, &QAbstractButton::clicked, this, [this, b, handler] { (this->*handler)(b); });
+        onUserClick(b, this, [this, b, handler] { (this->*handler)(b); });
     };
     klick(CornerButton_Start_Verein_laden, &TFrame_Sys_Start::CornerButton_Start_Verein_ladenClick);
     klick(CornerButton_Start_Passwort, &TFrame_Sys_Start::CornerButton_Start_PasswortClick);
@@ -163,7 +163,7 @@ TFrame_Sys_Start::TFrame_Sys_Start(QWidget* parent) : TFrame(parent)
     klick(CB_Fernwartung, &TFrame_Sys_Start::CB_FernwartungClick);
     klick(CB_Beenden, &TFrame_Sys_Start::CB_BeendenClick);
     klick(CB_NochKeinVerein_Beenden, &TFrame_Sys_Start::CB_BeendenClick);
-    connect(PasswordEditButton_Start, &QAbstractButton::toggled, this, [this](bool zeigen) {
+    onUserSignal(PasswordEditButton_Start, &QAbstractButton::toggled, this, [this](bool zeigen) {
         Edit_Start_Anwednungspasswort->setEchoMode(zeigen ? QLineEdit::Normal : QLineEdit::Password);
         PasswordEditButton_Start->setText(zeigen ? QStringLiteral("verbergen") : QStringLiteral("anzeigen"));
     });
@@ -171,8 +171,8 @@ TFrame_Sys_Start::TFrame_Sys_Start(QWidget* parent) : TFrame(parent)
     Rectangle_Hilfe->onClick = [this] { Rectangle_HilfeClick(Rectangle_Hilfe); };
     Text_start->onDoubleClick = [this] { Text_startDblClick(Text_start); };
     // A double click on a club loads it, as "Markierten Mandanten laden" does.
-    connect(StringGrid_Vereine, &QTableWidget::cellDoubleClicked, this,
-            [this] { CornerButton_Start_Verein_laden->click(); });
+    onUserSignal(StringGrid_Vereine, &QTableWidget::cellDoubleClicked, this,
+                 [this] { clickAsUser(CornerButton_Start_Verein_laden); });
     Edit_Start_Anwednungspasswort->installEventFilter(this);
     Edit_Start_Benutzername->onExit = [this] { Edit_Start_BenutzernameExit(Edit_Start_Benutzername); };
     // The name remembered from the last start is typed anew more often
@@ -185,8 +185,12 @@ bool TFrame_Sys_Start::eventFilter(QObject* o, QEvent* e)
     if (o == Edit_Start_Anwednungspasswort && e->type() == QEvent::KeyPress) {
         const auto* ke = static_cast<QKeyEvent*>(e);
         if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-            int key = 13;
-            Edit_Start_AnwednungspasswortKeyDown(o, key);
+            // A login that stops with an error ends the key here, not in Qt's
+            // delivery of the event.
+            runUserHandler([&] {
+                int key = 13;
+                Edit_Start_AnwednungspasswortKeyDown(o, key);
+            });
             return true;
         }
     }
@@ -195,18 +199,8 @@ bool TFrame_Sys_Start::eventFilter(QObject* o, QEvent* e)
 
 void TFrame_Sys_Start::Gridbereiten()
 {
-    QFile datei(startNameFile());
-    if (datei.open(QIODevice::ReadOnly)) {
-        QString name = QString::fromUtf8(datei.readLine());
-        while (name.endsWith(u'\n') || name.endsWith(u'\r'))
-            name.chop(1);
-        name.remove(QChar(u'\0'));
-        Edit_Start_Benutzername->setText(name);
-        // Typing replaces it also where the field holds the focus already.
-        Edit_Start_Benutzername->selectAll();
-    }
-
     // One row per club with a booking period; the name of its latest period.
+    // Read first: a list that cannot be read leaves the name typed.
     Dataset& q = Form_DataCon->Qu_Help;
     Form_DataCon->TabOeffnen(
         q, QStringLiteral("select vereinsstamm.vereinsnummer, vereine.offline_online, vereinsstamm.vereinsname, "
@@ -230,6 +224,17 @@ void TFrame_Sys_Start::Gridbereiten()
     for (int zeile = 0; zeile < StringGrid_Vereine->rowCount(); ++zeile)
         if (QTableWidgetItem* name = StringGrid_Vereine->item(zeile, 1))
             name->setToolTip(name->text());
+
+    QFile datei(startNameFile());
+    if (datei.open(QIODevice::ReadOnly)) {
+        QString name = QString::fromUtf8(datei.readLine());
+        while (name.endsWith(u'\n') || name.endsWith(u'\r'))
+            name.chop(1);
+        name.remove(QChar(u'\0'));
+        Edit_Start_Benutzername->setText(name);
+        // Typing replaces it also where the field holds the focus already.
+        Edit_Start_Benutzername->selectAll();
+    }
 }
 
 bool TFrame_Sys_Start::PruefObVereinAngelegt()

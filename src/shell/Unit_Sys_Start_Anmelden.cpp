@@ -10,6 +10,7 @@
 #include "online/MyRestServer.h"
 #include "online/Unit_Server_Connection.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 #include "services/Unit_Sys_Drucken_1.h"
 #include "services/Unit_Sys_Meldungen.h"
 #include "shell/Unit_Master.h"
@@ -63,6 +64,16 @@ void TFrame_Sys_Start::CornerButton_Start_Verein_ladenClick(QObject*)
 {
     const QString nummer = selectedClubNumber();
     const QString name = selectedClubName();
+    // An attempt that cannot read the data file (another program holds it)
+    // is none: the list, the club and the login state stay as they were.
+    PutBackOnError::keep(m_fixedClubNumber);
+    PutBackOnError::keep(m_fixedClubName);
+    for (int* wert : {&OnlineModus, &NurLesen, &ServerZugangArt})
+        PutBackOnError::keep(*wert);
+    PutBackOnError::keep(AktVereinsnummer);
+    PutBackOnError::recordShown({Text_StartMac});
+    if (Frame_Sys_Drucken_1)
+        PutBackOnError::recordShown({Frame_Sys_Drucken_1->T_PDF, Frame_Sys_Drucken_1->T_Export});
     if (!nummer.isEmpty()) {
         // The first attempt fixes the club for the run.
         m_fixedClubNumber = nummer;
@@ -355,6 +366,9 @@ void TFrame_Sys_Start::Nachuebertragen_Und_Beenden(const QString& vereinsnummer)
 void TFrame_Sys_Start::CornerButton_Start_PasswortClick(QObject* Sender)
 {
     namespace d = sys_start_anmelden_detail;
+    PutBackOnError::keep(NutzerModus);
+    PutBackOnError::keep(ServerZugangArt);
+    PutBackOnError::keep(AktVereinsnummer);
     NutzerModus = QStringLiteral("Nutzer_ändern");
     ServerZugangArt = 0;
     // Without any club there are no users to manage yet.
@@ -416,6 +430,7 @@ void TFrame_Sys_Start::CornerButton_Start_Neuen_VereinClick(QObject*)
     Beschaeftigt pruefen;
     const bool erreichbar = loginServer().ServerVerbindungPruefen();
     pruefen.beenden();
+    PutBackOnError::keep(ServerZugangArt);
     ServerZugangArt = 0;
     if (erreichbar) {
         hide();

@@ -258,23 +258,20 @@ TFrame_Sys_Verein_anlegen::TFrame_Sys_Verein_anlegen(QWidget* parent) : TFrame(p
 
     onlineSeitenBauen();
 
-    connect(CB_OK_Kundennummer, &QAbstractButton::clicked, this, [this] { CB_OK_KundennummerClick(CB_OK_Kundennummer); });
-    connect(CB_Abbrechen_Kundennummer, &QAbstractButton::clicked, this,
-            [this] { CB_Abbrechen_KundennummerClick(CB_Abbrechen_Kundennummer); });
-    connect(CB_OK_2, &QAbstractButton::clicked, this, [this] { CB_OK_2Click(CB_OK_2); });
-    connect(CB_UST_OK, &QAbstractButton::clicked, this, [this] { CB_UST_OKClick(CB_UST_OK); });
+    onUserClick(CB_OK_Kundennummer, this, [this] { CB_OK_KundennummerClick(CB_OK_Kundennummer); });
+    onUserClick(CB_Abbrechen_Kundennummer, this, [this] { CB_Abbrechen_KundennummerClick(CB_Abbrechen_Kundennummer); });
+    onUserClick(CB_OK_2, this, [this] { CB_OK_2Click(CB_OK_2); });
+    onUserClick(CB_UST_OK, this, [this] { CB_UST_OKClick(CB_UST_OK); });
     for (TCornerButton* b : {CornerButton2, CornerButtonAbbrechen})
-        connect(b, &QAbstractButton::clicked, this, [this, b] { CornerButtonAbbrechenClick(b); });
-    connect(CornerButton1, &QAbstractButton::clicked, this, [this] { CB_WJ_festlegenClick(CornerButton1); });
-    connect(CB_Info_kto_plan_vereine, &QAbstractButton::clicked, this,
-            [this] { CB_Info_kto_plan_vereineClick(CB_Info_kto_plan_vereine); });
-    connect(CB_Info_SKR49_SKR42, &QAbstractButton::clicked, this,
-            [this] { CB_Info_SKR49_SKR42Click(CB_Info_SKR49_SKR42); });
+        onUserClick(b, this, [this, b] { CornerButtonAbbrechenClick(b); });
+    onUserClick(CornerButton1, this, [this] { CB_WJ_festlegenClick(CornerButton1); });
+    onUserClick(CB_Info_kto_plan_vereine, this, [this] { CB_Info_kto_plan_vereineClick(CB_Info_kto_plan_vereine); });
+    onUserClick(CB_Info_SKR49_SKR42, this, [this] { CB_Info_SKR49_SKR42Click(CB_Info_SKR49_SKR42); });
     // The original platform runs the click handler before the button is
     // checked and the change handler after it; here the click arrives with
     // the button checked already, so the change rule runs after the
     // question has been answered.
-    connect(RBKtoNeu, &QAbstractButton::clicked, this, [this] {
+    onUserClick(RBKtoNeu, this, [this] {
         RBKtoNeuClick(RBKtoNeu);
         RBKtoGleichChange(RBKtoNeu);
     });
@@ -302,6 +299,7 @@ void TFrame_Sys_Verein_anlegen::Bildschirmbereiten_Registrierung(const QString& 
         throw AppError(QStringLiteral("Die Anlage des Mandanten wurde mit einer unbekannten Einstellung (\"%1\") "
                                       "aufgerufen. Bitte kontaktieren Sie die Hotline der KVR Software.")
                            .arg(modus));
+    PutBackOnError::keep(RegistrierungsModus);
     RegistrierungsModus = modus;
     Rec_Wirtschaftsjahr->hide();
     ComboBoxKontenplan->clear();

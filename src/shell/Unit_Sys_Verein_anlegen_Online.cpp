@@ -274,7 +274,7 @@ void TFrame_Sys_Verein_anlegen::onlineSeitenBauen()
     CB_Off_On_loesch_Abbrechnung = knopf(m, "CB_Off_On_loesch_Abbrechnung", QStringLiteral("Abbrechen"), 32, 484, 240);
 
     const auto klick = [this](QAbstractButton* b, void (TFrame_Sys_Verein_anlegen::*handler)(QObject*)) {
-        connect(b, &QAbstractButton::clicked, this, [this, b, handler] { (this->*handler)(b); });
+        onUserClick(b, this, [this, b, handler] { (this->*handler)(b); });
     };
     klick(CB_Online_KeyReg_OK, &TFrame_Sys_Verein_anlegen::CB_Online_KeyReg_OKClick);
     klick(CornerButton5, &TFrame_Sys_Verein_anlegen::CornerButtonAbbrechenClick);

@@ -13,6 +13,7 @@
 #include "platform/text/Formats.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 #include "shell/Unit_Sys_Nutzer.h"
 
 #include <QHeaderView>
@@ -197,12 +198,12 @@ TFrame_Sys_Vereine_Verwalten::TFrame_Sys_Vereine_Verwalten(QWidget* parent) : TF
     for (const auto& v : verbindungen) {
         TCornerButton* b = v.knopf;
         auto handler = v.handler;
-        connect(b, &QAbstractButton::clicked, this, [this, b, handler] { (this->*handler)(b); });
+        onUserClick(b, this, [this, b, handler] { (this->*handler)(b); });
     }
     Text8->onClick = [this] { Text8Click(Text8); };
     // A double click on a year calls it, as OK does; so does Enter.
-    connect(StringGridPerioden, &QTableWidget::cellDoubleClicked, this,
-            [this] { CB_BuchungsjahrWechseln_OK->click(); });
+    onUserSignal(StringGridPerioden, &QTableWidget::cellDoubleClicked, this,
+                 [this] { clickAsUser(CB_BuchungsjahrWechseln_OK); });
     keyboard::setDefaultButton(CB_BuchungsjahrWechseln_OK);
 }
 
@@ -211,6 +212,7 @@ TFrame_Sys_Vereine_Verwalten::TFrame_Sys_Vereine_Verwalten(QWidget* parent) : TF
 void TFrame_Sys_Vereine_Verwalten::Bildschirmbereiten_Buchungsjahre_wechslen(const QString& S_Ueber_Vereinsnummer,
                                                                               bool BoProgrammstartUebergabe)
 {
+    PutBackOnError::keep(BoProgrammstart);
     BoProgrammstart = BoProgrammstartUebergabe;
     bool ok = false;
     const qint64 nummer = S_Ueber_Vereinsnummer.toLongLong(&ok);
@@ -268,8 +270,20 @@ void TFrame_Sys_Vereine_Verwalten::CB_BuchungsjahrWechseln_OKClick(QObject*)
             return;
         }
     }
+    // A period whose data the engine refuses (another program holds the
+    // file) is not switched to: the period open stays open and current.
+    for (qint64* wert : {&AktVereinsstammID, &AktFinanzkontoID})
+        PutBackOnError::keep(*wert);
+    PutBackOnError::keep(BeginnWJ);
+    PutBackOnError::keep(EndeWJ);
+    for (int* wert : {&Vereinsart, &AnzahlVerBereiche, &SortFinkto})
+        PutBackOnError::keep(*wert);
+    for (bool* wert : {&UStAktiv, &BelegnrAutomatisch, &HilfeAn})
+        PutBackOnError::keep(*wert);
     try {
         Form_DataCon->VariablenSetzen(id, true);
+    } catch (const SqlError&) {
+        throw;
     } catch (const AppError& e) {
         Form_DataCon->CallSubroutine(10000);
         showMessage(e.text());

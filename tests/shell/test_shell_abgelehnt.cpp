@@ -1,0 +1,251 @@
+// The controls of the main window, the side menu, the area menus and the
+// booking-year panels that read the data file, clicked while another program
+// holds it: the one message, and every marker (tab, panel over the window,
+// marked row, the period and area worked on) agrees with the page shown,
+// which is there with its lists. Once the lock is gone the same click works.
+
+#include "FremdeSperre.h"
+#include "test_verein_fixture.h"
+
+#include "assets/Unit_Anlage_Uebersicht.h"
+#include "bookkeeping/Unit_Buch_Ktoplan.h"
+#include "costs/Unit_Kosten_Auswahl.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/ui/PutBack.h"
+#include "services/Unit_Sys_Drucken_1.h"
+#include "shell/Unit_Anlage_Menu.h"
+#include "shell/Unit_Buch_Menu.h"
+#include "shell/Unit_Kosten_Menu.h"
+#include "shell/Unit_Master.h"
+#include "shell/Unit_Menu.h"
+#include "shell/Unit_Spenden_Menu.h"
+
+#include <QMessageBox>
+#include <QTabBar>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+class ShellAbgelehnt : public VereinTest {
+protected:
+    TFrame_Sys_Vereine_Verwalten* v() { return Frame_Sys_Vereine_Verwalten; }
+
+    // A fresh run of the edition with club 1234567 in 2023 and 2024, open
+    // in 2024 on the side menu.
+    void ausgabeStarten(const char* programm)
+    {
+        forms.free();
+        env.reset();
+        ProgramEnvironment::Options o;
+        o.executable = QString::fromLatin1(programm);
+        starten(o);
+        Form_DataCon->VorlageUebernommen = true;
+        ReferenzdatenAktualisieren();
+        neuerVereinAnlegen(QStringLiteral("1234567"), QStringLiteral("Musterverein"), QStringLiteral("2023"), 1);
+        AktNutzer = QStringLiteral("Kassenwart");
+        f()->Neues_Jahr_anlegen();
+        f()->CB_OK_2->click();
+        f()->CB_UST_OK->click();
+        j23 = periodenId(QDate(2023, 1, 1), 1234567);
+        ASSERT_EQ(AktVereinsstammID, periodenId(QDate(2024, 1, 1), 1234567));
+        NurLesen = 2;
+        OnlineModus = 2;
+        sperrenSofortMelden(db());
+        Form_DataCon->CallSubroutine(1901);
+        meldungenLeeren();
+    }
+
+    void meldungenLeeren()
+    {
+        env->messages().texts.clear();
+        env->messages().messagesShown.clear();
+        env->messages().questions.clear();
+        env->messages().answers.clear();
+    }
+
+    static QStringList zeilen(const TStringGrid* g)
+    {
+        QStringList z;
+        for (int r = 0; r < g->rowCount(); ++r)
+            z << g->cells(0, r) + u' ' + g->cells(1, r);
+        z << QStringLiteral("markiert %1").arg(g->selectedRow());
+        return z;
+    }
+
+    // Every marker and every list of the main window's pages.
+    QStringList zustand()
+    {
+        QWidget* panel = overlayPanel();
+        QStringList s = sichtbareFrames();
+        s << (panel ? panel->objectName() : QStringLiteral("kein Panel"))
+          << (Form_Master->MultiView_Menu->isShowed() ? QStringLiteral("Schublade offen")
+                                                      : QStringLiteral("Schublade zu"));
+        for (TTabControl* t : {Form_Master->TabControl, Frame_Buch_Menu->TabControl, Frame_Anlage_Menu->TabControl,
+                               Frame_Kosten_Menu->TabControl, Frame_Spenden_Menu->TabControl,
+                               Frame_Buch_Ktoplan->TabControl_Ktoplan})
+            s << QStringLiteral("Reiter %1 %2").arg(t->tabIndex()).arg(t->tabBar() ? t->tabBar()->currentIndex() : -1);
+        s << QString::number(AktVereinsstammID) << BeginnWJ.toString(Qt::ISODate) << QString::number(AktAnlageID)
+          << UebersichtModus << QString::number(AktKstID) << KstAuswahlModus << QString::number(SeitenmenueAktiv)
+          << QString::number(AusSeitenmenue) << Frame_Menu->TextName->text() << Frame_Menu->TextBuchgsperiode->text()
+          << v()->CB_USt_Einstell->text();
+        s << zeilen(v()->StringGridPerioden) << zeilen(v()->StringGrid_Vereine)
+          << zeilen(Frame_Buch_Ktoplan->StringGridFinanzktos2) << zeilen(Frame_Anlage_Uebersicht->StringGridAnlagen)
+          << zeilen(Frame_Kosten_Auswahl->StringGridKostenstelle);
+        return s;
+    }
+
+    static void reiterKlicken(TTabControl* tabs, int reiter)
+    {
+        QTabBar* leiste = tabs->tabBar();
+        QTest::mouseClick(leiste, Qt::LeftButton, Qt::NoModifier, leiste->tabRect(reiter).center());
+    }
+
+    qint64 j23 = 0;
+};
+
+TEST_F(ShellAbgelehnt, EveryControlThatReadsTheDataFileLeavesItsMarkersWithThePageShown)
+{
+    const auto hauptmenue = [] {
+        Form_DataCon->CallSubroutine(1901);
+        // The asset and the cost centre worked on last.
+        AktAnlageID = 77;
+        AktKstID = 5;
+    };
+    const auto jahre = [&] {
+        hauptmenue();
+        Frame_Menu->SB_Buchungsjahre->click();
+    };
+    const auto waehler = [&] {
+        jahre();
+        v()->CB_wechseln->click();
+        v()->StringGridPerioden->selectRow(1);
+    };
+    const auto bereich = [&](int code) {
+        return [this, code] {
+            // The bookkeeping opens on the period's first financial account.
+            AktFinanzkontoID = db().scalar(QStringLiteral("select k.id from ktoplan k join kontenklassen c on "
+                                                          "k.kontenklassen_id = c.id where k.vereinsstamm_id = ? and "
+                                                          "c.finanzkto = 1 order by k.ktonummer limit 1"),
+                                           {AktVereinsstammID})
+                                   .toLongLong();
+            Form_DataCon->CallSubroutine(code);
+        };
+    };
+    const auto anlagenBerichte = [] {
+        Form_DataCon->CallSubroutine(1201);
+        Frame_Anlage_Menu->TabControl->tabBar()->setCurrentIndex(1);
+    };
+    const auto panel = [](const std::function<QWidget*()>& erwartet) {
+        return [erwartet] { EXPECT_EQ(overlayPanel(), erwartet()); };
+    };
+    const auto seite = [](const char* frame) {
+        return [frame] { EXPECT_TRUE(sichtbareFrames().contains(QString::fromLatin1(frame))) << frame; };
+    };
+    const auto anlagenwahl = [] {
+        EXPECT_TRUE(overlayPanel() == Frame_Anlage_Uebersicht->Rect_Anlagenliste
+                    || overlayPanel() == Frame_Anlage_Uebersicht->Rect_NochKeineAnlageVorhanden);
+    };
+    const auto reiter = [](const std::function<TTabControl*()>& tabs, int nummer) {
+        return [tabs, nummer] { reiterKlicken(tabs(), nummer); };
+    };
+    const auto neinAntworten = [&](const std::function<QAbstractButton*()>& knopf) {
+        return [this, knopf] {
+            env->messages().answers.push_back(QMessageBox::No);
+            knopf()->click();
+        };
+    };
+    const auto gefragt = [&] { EXPECT_EQ(env->messages().questions.size(), 1u); };
+    const auto jahr23 = [&] {
+        EXPECT_EQ(AktVereinsstammID, j23);
+        EXPECT_EQ(overlayPanel(), Frame_Menu->Rec_Base_Menu);
+    };
+    struct Fall {
+        const char* name;
+        std::function<void()> vorher;
+        std::function<void()> klick;
+        std::function<void()> danach; // once the lock is gone
+    };
+    const std::vector<Fall> faelle{
+        {"Seitenmenü Buchhaltung", hauptmenue, [] { Frame_Menu->SB_Buchhaltung->click(); },
+         panel([] { return Frame_Buch_Ktoplan->Rect_FinktoAUswahl; })},
+        {"Seitenmenü Anlagen", hauptmenue, [] { Frame_Menu->SB_Anlagen->click(); }, anlagenwahl},
+        {"Seitenmenü Kosten", hauptmenue, [] { Frame_Menu->SK_Kosten->click(); },
+         panel([] { return Frame_Kosten_Auswahl->Rect_Kst_Auswaehlen; })},
+        {"Seitenmenü Spenden", hauptmenue, [] { Frame_Menu->SB_Spenden->click(); }, seite("Frame_Spenden_Master")},
+        {"Seitenmenü Buchungsjahre", hauptmenue, [] { Frame_Menu->SB_Buchungsjahre->click(); },
+         panel([] { return Frame_Sys_Vereine_Verwalten->Rect_Jahre_verwalten; })},
+        {"Buchungsjahr wechseln", jahre, [&] { v()->CB_wechseln->click(); },
+         panel([] { return Frame_Sys_Vereine_Verwalten->Rect_Jahre_wechseln; })},
+        {"Umsatzsteuerfunktion", jahre, neinAntworten([&] { return v()->CB_USt_Einstell; }), gefragt},
+        {"Daten aus dem Vorjahr aktualisieren", jahre, neinAntworten([&] { return v()->CB_aktualisieren; }), gefragt},
+        {"Buchungsjahr löschen", jahre, [&] { v()->CB_loeschen->click(); },
+         panel([] { return Frame_Sys_Vereine_Verwalten->Rect_Buchungsjahr_loeschen; })},
+        {"Mandanten löschen", jahre, [&] { v()->CB_Verein_loeschen->click(); },
+         panel([] { return Frame_Sys_Vereine_Verwalten->Rect_Verein_loesch_ausw; })},
+        {"Buchungsjahre verwalten abbrechen", jahre, [&] { v()->CB_Abbrechen_Jahreverwalten->click(); },
+         panel([] { return Frame_Menu->Rec_Base_Menu; })},
+        {"Buchungsjahr aufrufen", waehler, [&] { v()->CB_BuchungsjahrWechseln_OK->click(); }, jahr23},
+        {"Doppelklick auf das Buchungsjahr", waehler, [&] { emit v()->StringGridPerioden->cellDoubleClicked(1, 0); },
+         jahr23},
+        {"Buchungsjahr wechseln abbrechen", waehler, [&] { v()->CB_BuchungsjahrWechseln_Abbrechen->click(); },
+         panel([] { return Frame_Menu->Rec_Base_Menu; })},
+        {"Reiter Journale / Berichte", bereich(1101), reiter([] { return Frame_Buch_Menu->TabControl; }, 1),
+         seite("Frame_Buch_Journale")},
+        {"Reiter Umsatzsteuer", bereich(1101), reiter([] { return Frame_Buch_Menu->TabControl; }, 2),
+         seite("Frame_Buch_USt")},
+        {"Reiter Buchungen durchführen", bereich(1102), reiter([] { return Frame_Buch_Menu->TabControl; }, 0),
+         seite("Frame_Buch_Master")},
+        {"Reiter Beenden (Buchhaltung)", bereich(1101), reiter([] { return Frame_Buch_Menu->TabControl; }, 4),
+         seite("Frame_Menu")},
+        {"Reiter Anlagespiegel", bereich(1201), reiter([] { return Frame_Anlage_Menu->TabControl; }, 1),
+         seite("Frame_Anlage_Auswertungen")},
+        {"Reiter Anlagen verwalten", anlagenBerichte, reiter([] { return Frame_Anlage_Menu->TabControl; }, 0),
+         seite("Frame_Anlage_Master")},
+        {"Reiter Beenden (Anlagen)", bereich(1201), reiter([] { return Frame_Anlage_Menu->TabControl; }, 2),
+         seite("Frame_Menu")},
+        {"Reiter Belege drucken", bereich(1401), reiter([] { return Frame_Spenden_Menu->TabControl; }, 1),
+         seite("Frame_Spenden_Drucken")},
+        {"Reiter Beenden (Spenden)", bereich(1401), reiter([] { return Frame_Spenden_Menu->TabControl; }, 2),
+         seite("Frame_Menu")},
+        {"Schublade Buchhaltung", anlagenBerichte, [] { Form_Master->SB_Buchhaltung->click(); },
+         panel([] { return Frame_Buch_Ktoplan->Rect_FinktoAUswahl; })},
+        {"Schublade Anlagen", anlagenBerichte, [] { Form_Master->SB_Anlagen->click(); }, anlagenwahl},
+        {"Schublade Kosten", anlagenBerichte, [] { Form_Master->SK_Kosten->click(); },
+         panel([] { return Frame_Kosten_Auswahl->Rect_Kst_Auswaehlen; })},
+        {"Schublade Spenden", anlagenBerichte, [] { Form_Master->SB_Spenden->click(); }, seite("Frame_Spenden_Master")},
+    };
+    for (const char* programm : {"KVRKasimo", "KVRLumeno"}) {
+        SCOPED_TRACE(programm);
+        ausgabeStarten(programm);
+        for (const Fall& f : faelle) {
+            SCOPED_TRACE(f.name);
+            f.vorher();
+            meldungenLeeren();
+            const QStringList vorher = zustand();
+            const auto bericht = Frame_Sys_Drucken_1->frxPreview_Main->report();
+            {
+                FremdeSperre sperre(env->databaseFile());
+                ASSERT_TRUE(sperre.gehalten());
+                runAsUserAction(f.klick);
+                ASSERT_EQ(env->messages().texts.size(), 1) << env->messages().texts.join(u'|').toStdString();
+                EXPECT_TRUE(env->messages().messagesShown.value(0).startsWith(gesperrtMeldung()))
+                    << env->messages().texts[0].toStdString();
+                EXPECT_EQ(zustand(), vorher);
+                EXPECT_EQ(Frame_Sys_Drucken_1->frxPreview_Main->report(), bericht);
+                EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
+            }
+            meldungenLeeren();
+            runAsUserAction(f.klick);
+            for (const QString& text : env->messages().texts)
+                EXPECT_FALSE(text.startsWith(gesperrtMeldung()));
+            f.danach();
+            meldungenLeeren();
+            // The year chooser's cases end in the other year.
+            if (AktVereinsstammID == j23)
+                Form_DataCon->VariablenSetzen(periodenId(QDate(2024, 1, 1), 1234567), true);
+        }
+    }
+}
+
+} // namespace
