@@ -13,6 +13,7 @@
 #include "platform/AppError.h"
 #include "platform/sql/Database.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 
 #include <QVariantList>
 #include <cmath>
@@ -202,6 +203,7 @@ void TFrame_Anlage_Buchungen::AnlageSpeichern()
                          Edit_afa_jahre->text().toInt(), art,
                          art == 4 ? d::zahlOderNull(Edit_afa_prozent->text()) : QVariant()}
                 + anteile + QVariantList{m::jetzt(), AktNutzer});
+    PutBackOnError::keep(AktAnlageID);
     AktAnlageID = id;
     // The opening row is final at once; in addition mode the value comes
     // with the addition.
@@ -513,6 +515,7 @@ void TFrame_Anlage_Buchungen::BildschirmbereitenAnlageKlassen()
 void TFrame_Anlage_Buchungen::BT_Such_AnlageKlasseClick(QObject*)
 {
     EingabeAlt = Edit_anl_klasse->text();
+    PutBackOnError::keep(KlassenauswahlModus);
     KlassenauswahlModus = QStringLiteral("Alte Anlagen");
     BildschirmbereitenAnlageKlassen();
     RechteckSignalSenden(Rect_Anlagenklasse, SignalDeckkraft);
@@ -521,6 +524,7 @@ void TFrame_Anlage_Buchungen::BT_Such_AnlageKlasseClick(QObject*)
 void TFrame_Anlage_Buchungen::SearchEditButton_Kalsse2Click(QObject*)
 {
     EingabeAlt = Edit_anl_klasse_2->text();
+    PutBackOnError::keep(KlassenauswahlModus);
     KlassenauswahlModus = QStringLiteral("Anlage ändern");
     BildschirmbereitenAnlageKlassen();
     RechteckSignalSenden(Rect_Anlagenklasse, SignalDeckkraft);
