@@ -544,8 +544,11 @@ void TFrame_Anlage_Buchungen::CB_Anlag_klasse_OKClick(QObject*)
     const QString nummer = StringGridAnlageKlassen->cells(0, zeile).trimmed();
     const qint64 id = StringGridAnlageKlassen->cells(3, zeile).trimmed().toLongLong();
     const bool aendern = KlassenauswahlModus == QStringLiteral("Anlage ändern");
-    (aendern ? Edit_anl_klasse_2 : Edit_anl_klasse)->setText(nummer);
-    (aendern ? Text_Klasse_2 : Text_Klasse)->setText(Form_DataCon->GetAnlageKlassenbezeichnungbezeichnung(id));
+    TEdit* feld = aendern ? Edit_anl_klasse_2 : Edit_anl_klasse;
+    TText* bezeichnung = aendern ? Text_Klasse_2 : Text_Klasse;
+    PutBackOnError::recordShown({feld, bezeichnung});
+    feld->setText(nummer);
+    bezeichnung->setText(Form_DataCon->GetAnlageKlassenbezeichnungbezeichnung(id));
     if (nummer != EingabeAlt) {
         if (aendern) {
             AnlageKlasseGeaendert2(true);

@@ -106,6 +106,20 @@ TEST_F(AnlagenAbgelehnt, EveryControlOfTheAssetScreensThatReadsTheDataFileLeaves
                  m->SB_Anlage_Anlegen->click();
              },
              [&] { d->BT_Such_AnlageKlasse->click(); }, panel(d->Rect_Anlagenklasse)},
+            {"Anlagenklasse übernehmen",
+             [&] {
+                 ledger();
+                 m->SB_Anlage_Anlegen->click();
+                 d->BT_Such_AnlageKlasse->click();
+                 d->StringGridAnlageKlassen->selectRow(0);
+             },
+             [&] { d->CB_Anlag_klasse_OK->click(); }, panel(d->Rect_Alte_Anlage)},
+            {"Anlegen abbrechen",
+             [&] {
+                 ledger();
+                 m->SB_Anlage_Anlegen->click();
+             },
+             [&] { d->Abbrechen_alte_Anlagen->click(); }, panel(nullptr)},
             {"Anlage ändern", ledger, [&] { m->SB_Anlage_Aendern->click(); }, panel(d->Rect_Anlage_Aendern)},
             {"Sonderabschreibung", ledger, [&] { m->SB_Sonder_Afa->click(); }, panel(d->Rect_Sonderabschreibung)},
             {"Manuelle Abschreibung", ledgerVon(maeher), [&] { m->SB_Manuel_Afa->click(); },
@@ -118,7 +132,17 @@ TEST_F(AnlagenAbgelehnt, EveryControlOfTheAssetScreensThatReadsTheDataFileLeaves
             {"Anlagenliste", berichte, [&] { a->SB_Spiegel_Anlagenliste->click(); }, nichts},
             {"Alle Buchungen", berichte, [&] { a->SB_Spiegel_Anlagenbuchungen->click(); }, nichts},
             {"Normale Afa", berichte, [&] { a->SB_AfaNormal->click(); }, nichts},
+            {"Sonder-Afa", berichte, [&] { a->SB_SonderAfa->click(); }, nichts},
+            {"GWG-Afa", berichte, [&] { a->SB_GWG->click(); }, nichts},
+            {"Sammelposten-Afa", berichte, [&] { a->SB_Sonderposten->click(); }, nichts},
             {"Abgänge", berichte, [&] { a->SB_Abgang->click(); }, nichts},
+            {"Bericht zur markierten Anlage",
+             [&] {
+                 berichte();
+                 a->SB_Spiegel_Anlagenliste->click();
+                 a->StringGrid_KontenAuswahl->selectRow(0);
+             },
+             [&] { a->CornerButtonMarkiertesKto_Anlag->click(); }, nichts},
             {"Bericht über alle Anlagen",
              [&] {
                  berichte();

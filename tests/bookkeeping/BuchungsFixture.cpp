@@ -158,13 +158,12 @@ QVariant BuchungTest::wert(const QString& sql, const QVariantList& params)
 
 QStringList BuchungTest::fenster()
 {
-    // As the window stands once its layouts have followed what was shown or
-    // hidden.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QStringList s;
     const QAbstractItemModel* zuletzt = nullptr;
     for (QWidget* w : Form_Master->findChildren<QWidget*>()) {
-        if (w->objectName().isEmpty() || !w->isVisible())
+        // A list's scroll bars follow its rows, which are compared; Qt shows
+        // or hides them later, when it lays the list out again.
+        if (w->objectName().isEmpty() || !w->isVisible() || w->objectName().startsWith(u"qt_scrollarea_"))
             continue;
         QString z = w->objectName();
         if (!w->isEnabled())

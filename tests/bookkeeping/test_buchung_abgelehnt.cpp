@@ -14,6 +14,7 @@
 #include "shell/Unit_Master.h"
 
 #include <QMessageBox>
+#include <tuple>
 
 namespace {
 
@@ -43,6 +44,16 @@ protected:
                        {AktVereinsstammID})
                       .toInt();
         ASSERT_GT(aufwand, 0);
+        // A second account opened, to change to.
+        const qint64 erstes = AktFinanzkontoID;
+        zweites = wert(QStringLiteral("select k.ktonummer from ktoplan k join kontenklassen c on k.kontenklassen_id = "
+                                      "c.id where k.vereinsstamm_id = ? and c.finanzkto = 1 and k.manuel_bebuchbar = "
+                                      "1 and k.ktonummer <> ? order by k.ktonummer limit 1"),
+                       {AktVereinsstammID, a.finanzkonto})
+                      .toInt();
+        ASSERT_GT(zweites, 0);
+        finanzkontoOeffnen(zweites);
+        AktFinanzkontoID = erstes;
         buchung = buchungSchreiben(10, 7, QStringLiteral("2024-03-01"), -100, aufwand);
         buchungSchreiben(11, 8, QStringLiteral("2024-02-01"), -50, aufwand);
         b->BuchungsGridfuellen();
@@ -66,6 +77,7 @@ protected:
     }
 
     int aufwand = 0;
+    int zweites = 0;
     qint64 buchung = 0;
 };
 
@@ -91,6 +103,7 @@ TEST_F(BuchungAbgelehnt, EveryControlOfTheBookingScreenThatReadsTheDataFileLeave
     };
     const auto nichts = [] {};
     const auto frisch = nach(nichts);
+    const auto verwalten = nach([&] { b->SB_Konten_Anpassen->click(); });
     const auto gegenkonten = nach([&] {
         erfassung();
         b->BT_Such_GegenKto->click();
@@ -120,18 +133,34 @@ TEST_F(BuchungAbgelehnt, EveryControlOfTheBookingScreenThatReadsTheDataFileLeave
                 {"Finanzkonto bebuchen",
                  nach([&] {
                      b->SB_Finkto_Wechsel->click();
-                     zeileMarkieren(k->StringGridFinanzktos2, a.finanzkonto);
+                     zeileMarkieren(k->StringGridFinanzktos2, zweites);
                  }),
-                 [&] { k->CB_Finkto_Bebuchen->click(); }, panel([] { return nullptr; })},
+                 [&] { k->CB_Finkto_Bebuchen->click(); },
+                 [&] {
+                     EXPECT_EQ(overlayPanel(), nullptr);
+                     EXPECT_EQ(AktFinanzkontoID, Form_DataCon->GetKtoPlanID(zweites));
+                     AktFinanzkontoID = Form_DataCon->GetKtoPlanID(a.finanzkonto);
+                 }},
                 {"Konten anpassen", frisch, [&] { b->SB_Konten_Anpassen->click(); },
                  panel([&] { return k->Rect_KontoAnpassen; })},
-                {"Konto in der Kontenliste", nach([&] { b->SB_Konten_Anpassen->click(); }),
+                {"Konto in der Kontenliste", verwalten,
                  [&] { k->StringGrid_KontenVerwalten->selectRow(k->StringGrid_KontenVerwalten->rowCount() - 1); },
                  nichts},
+                {"Neues Konto", verwalten, [&] { k->CornerButtonKtoNeuesKonto->click(); },
+                 panel([&] { return k->Rect_NeuesKto; })},
+                {"Konto ändern",
+                 nach([&] {
+                     b->SB_Konten_Anpassen->click();
+                     zeileMarkieren(k->StringGrid_KontenVerwalten, aufwand);
+                 }),
+                 [&] { k->CornerButtonKontoAendern->click(); }, nichts},
+                {"Kontenplan schließen", verwalten, [&] { k->CornerButtonAbbrechen->click(); },
+                 panel([] { return nullptr; })},
                 {"Gegenkonto suchen", nach(erfassung), [&] { b->BT_Such_GegenKto->click(); },
                  panel([&] { return k->Rect_GegenKontoAuswahl; })},
                 {"Nur Konten aus eigenem Kontenplan", gegenkonten,
                  [&] { k->RadioButton1->click(); }, [&] { EXPECT_TRUE(k->RadioButton1->isChecked()); }},
+                {"Kostenstelle suchen", nach(erfassung), [&] { b->SearchEditButton2->click(); }, nichts},
                 {"Gegenkonto übernehmen", gegenkonten,
                  [&] { k->CornerButtonKtoUebernehmen->click(); }, panel([] { return nullptr; })},
                 {"Einstellungen schließen", nach([&] { b->SB_Sortieren->click(); }),
@@ -152,6 +181,40 @@ TEST_F(BuchungAbgelehnt, EveryControlOfTheBookingScreenThatReadsTheDataFileLeave
                             }),
                             [&] { Frame_Buch_Verteilung->CB_Kto_auswaehlen->click(); }, nichts}});
         abgelehntPruefen(faelle, arbeitsstand);
+    }
+}
+
+TEST_F(BuchungAbgelehnt, EveryControlOfBankAssistedEntryThatReadsTheDataFileLeavesTheWindowAsItWas)
+{
+    // Bank-assisted entry on the first of two open lines of the account.
+    const auto bank = [&] {
+        RechteckSignalSenden(nullptr, SignalDeckkraft);
+        Form_DataCon->CallSubroutine(1101);
+        b->SB_Buch_BankClick(nullptr);
+        b->StringGrid_Bank->selectRow(0);
+    };
+    for (const Ausgabe& a : ausgaben) {
+        SCOPED_TRACE(a.programm);
+        ausgabeStarten(a);
+        for (const auto& [id, datum, betrag, zweck] :
+             {std::tuple{1, "2024-04-02", -80.0, "Hallenmiete April"}, std::tuple{2, "2024-04-05", 25.0, "Beitrag"}})
+            env->db().exec(QStringLiteral("insert into bankdaten (id, zaehler_verein_per, vereinsstamm_id, "
+                                          "fin_kto_id, datum, betrag, empfaenger, verwendungszweck, status) values "
+                                          "(?, ?, ?, ?, ?, ?, 'Sportfreunde Musterstadt', ?, 'offen')"),
+                           {id, id, AktVereinsstammID, AktFinanzkontoID, QString::fromLatin1(datum), betrag,
+                            QString::fromLatin1(zweck)});
+        abgelehntPruefen(
+            {
+                {"Bankgestützt buchen",
+                 [&] {
+                     RechteckSignalSenden(nullptr, SignalDeckkraft);
+                     Form_DataCon->CallSubroutine(1101);
+                 },
+                 [&] { b->SB_Buch_Bank->click(); }, [&] { EXPECT_FALSE(b->Rec_Bankinfos->isHidden()); }},
+                {"Bankzeile", bank, [&] { b->StringGrid_Bank->selectRow(1); },
+                 [&] { EXPECT_EQ(b->StringGrid_Bank->selectedRow(), 1); }},
+            },
+            arbeitsstand);
     }
 }
 
