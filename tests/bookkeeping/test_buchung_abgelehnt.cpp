@@ -161,6 +161,14 @@ TEST_F(BuchungAbgelehnt, EveryControlOfTheBookingScreenThatReadsTheDataFileLeave
                 {"Nur Konten aus eigenem Kontenplan", gegenkonten,
                  [&] { k->RadioButton1->click(); }, [&] { EXPECT_TRUE(k->RadioButton1->isChecked()); }},
                 {"Kostenstelle suchen", nach(erfassung), [&] { b->SearchEditButton2->click(); }, nichts},
+                {"Konten verwalten aus der Gegenkontoauswahl", gegenkonten,
+                 [&] { k->CornerButtonKontenVerwalten->click(); }, panel([&] { return k->Rect_KontoAnpassen; })},
+                {"Umsatzsteuerschlüssel suchen",
+                 nach([&] {
+                     erfassung();
+                     tippen(b->EditGegenkonto, QString::number(aufwand));
+                 }),
+                 [&] { b->SearchEditButtonUSt->click(); }, panel([&] { return k->Rect_USt_Ausw; })},
                 {"Gegenkonto übernehmen", gegenkonten,
                  [&] { k->CornerButtonKtoUebernehmen->click(); }, panel([] { return nullptr; })},
                 {"Einstellungen schließen", nach([&] { b->SB_Sortieren->click(); }),
