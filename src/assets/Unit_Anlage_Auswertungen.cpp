@@ -9,6 +9,7 @@
 #include "platform/sql/Database.h"
 #include "services/FrameTitle.h"
 #include "services/Unit_Sys_Drucken_1.h"
+#include "platform/ui/PutBack.h"
 
 #include <QVBoxLayout>
 
@@ -162,8 +163,7 @@ TFrame_Anlage_Auswertungen::TFrame_Anlage_Auswertungen(QWidget* parent) : TFrame
         *k.knopf = makeControl<TSpeedButton>(Layout_Knoepfe, k.name, QString::fromUtf8(k.text));
         (*k.knopf)->resize(108, 44);
         setAlign(*k.knopf, TAlignLayout::Left);
-        QObject::connect(*k.knopf, &QAbstractButton::clicked, this,
-                         [this, b = *k.knopf, h = k.handler] { (this->*h)(b); });
+        onUserClick(*k.knopf, this, [this, b = *k.knopf, h = k.handler] { (this->*h)(b); });
     }
 
     Rect_Anlageleft = makeControl<TRectangle>(this, "Rect_Anlageleft");
@@ -199,10 +199,8 @@ TFrame_Anlage_Auswertungen::TFrame_Anlage_Auswertungen(QWidget* parent) : TFrame
         b->setFixedHeight(36);
         spalte->addWidget(b);
     }
-    QObject::connect(CornerButtonAlleAnlagen_anlag, &QAbstractButton::clicked, this,
-                     [this] { CornerButtonAlleAnlagen_anlagClick(CornerButtonAlleAnlagen_anlag); });
-    QObject::connect(CornerButtonMarkiertesKto_Anlag, &QAbstractButton::clicked, this,
-                     [this] { CornerButtonMarkiertesKto_AnlagClick(CornerButtonMarkiertesKto_Anlag); });
+    onUserClick(CornerButtonAlleAnlagen_anlag, this, [this] { CornerButtonAlleAnlagen_anlagClick(CornerButtonAlleAnlagen_anlag); });
+    onUserClick(CornerButtonMarkiertesKto_Anlag, this, [this] { CornerButtonMarkiertesKto_AnlagClick(CornerButtonMarkiertesKto_Anlag); });
     Rect_Anlageleft->hide();
 }
 
@@ -347,6 +345,7 @@ void TFrame_Anlage_Auswertungen::SB_SonderpostenClick(QObject*)
 
 void TFrame_Anlage_Auswertungen::SB_Spiegel_AnlagenlisteClick(QObject*)
 {
+    PutBackOnError::keep(AuswertungModus);
     AuswertungModus = QStringLiteral("Analgenliste");
     TextZeitraumTopic->hide();
     AnlagenlisteBereiten();
@@ -354,6 +353,7 @@ void TFrame_Anlage_Auswertungen::SB_Spiegel_AnlagenlisteClick(QObject*)
 
 void TFrame_Anlage_Auswertungen::SB_Spiegel_AnlagenbuchungenClick(QObject*)
 {
+    PutBackOnError::keep(AuswertungModus);
     AuswertungModus = QStringLiteral("Alle Buchungen");
     TextZeitraumTopic->hide();
     AnlagenlisteBereiten();

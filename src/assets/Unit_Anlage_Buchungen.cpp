@@ -5,6 +5,7 @@
 #include "assets/Unit_Anlage_Maske.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "platform/ui/PutBack.h"
 
 #include <QVBoxLayout>
 
@@ -358,7 +359,7 @@ void TFrame_Anlage_Buchungen::buchungsdialogeLayout()
 void TFrame_Anlage_Buchungen::handlerBinden()
 {
     const auto klick = [this](QAbstractButton* b, void (TFrame_Anlage_Buchungen::*h)(QObject*)) {
-        QObject::connect(b, &QAbstractButton::clicked, this, [this, b, h] { (this->*h)(b); });
+        onUserClick(b, this, [this, b, h] { (this->*h)(b); });
     };
     klick(CB_OK_Alte_Analagen, &TFrame_Anlage_Buchungen::CB_OK_Alte_AnalagenClick);
     klick(Abbrechen_alte_Anlagen, &TFrame_Anlage_Buchungen::Abbrechen_alte_AnlagenClick);
@@ -381,7 +382,7 @@ void TFrame_Anlage_Buchungen::handlerBinden()
     klick(CB_Periode_OK, &TFrame_Anlage_Buchungen::CB_Periode_OKClick);
     for (TCornerButton* b : {CB_SonderAfa_Klasse_Abbrechen, CB_AfaManuell_Abbrechen, CornerButton1, CornerButton3})
         klick(b, &TFrame_Anlage_Buchungen::CB_SonderAfa_Klasse_AbbrechenClick);
-    QObject::connect(StringGridAnlageKlassen, &QTableWidget::cellDoubleClicked, this,
+    onUserSignal(StringGridAnlageKlassen, &QTableWidget::cellDoubleClicked, this,
                      [this] { CB_Anlag_klasse_OKClick(StringGridAnlageKlassen); });
 
     // Fields that remember their text when they get the focus.

@@ -13,6 +13,7 @@
 #include "platform/AppError.h"
 #include "platform/sql/Database.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 
 #include <QVariantList>
 #include <cmath>
@@ -202,6 +203,7 @@ void TFrame_Anlage_Buchungen::AnlageSpeichern()
                          Edit_afa_jahre->text().toInt(), art,
                          art == 4 ? d::zahlOderNull(Edit_afa_prozent->text()) : QVariant()}
                 + anteile + QVariantList{m::jetzt(), AktNutzer});
+    PutBackOnError::keep(AktAnlageID);
     AktAnlageID = id;
     // The opening row is final at once; in addition mode the value comes
     // with the addition.
@@ -513,6 +515,7 @@ void TFrame_Anlage_Buchungen::BildschirmbereitenAnlageKlassen()
 void TFrame_Anlage_Buchungen::BT_Such_AnlageKlasseClick(QObject*)
 {
     EingabeAlt = Edit_anl_klasse->text();
+    PutBackOnError::keep(KlassenauswahlModus);
     KlassenauswahlModus = QStringLiteral("Alte Anlagen");
     BildschirmbereitenAnlageKlassen();
     RechteckSignalSenden(Rect_Anlagenklasse, SignalDeckkraft);
@@ -521,6 +524,7 @@ void TFrame_Anlage_Buchungen::BT_Such_AnlageKlasseClick(QObject*)
 void TFrame_Anlage_Buchungen::SearchEditButton_Kalsse2Click(QObject*)
 {
     EingabeAlt = Edit_anl_klasse_2->text();
+    PutBackOnError::keep(KlassenauswahlModus);
     KlassenauswahlModus = QStringLiteral("Anlage ändern");
     BildschirmbereitenAnlageKlassen();
     RechteckSignalSenden(Rect_Anlagenklasse, SignalDeckkraft);
@@ -540,8 +544,11 @@ void TFrame_Anlage_Buchungen::CB_Anlag_klasse_OKClick(QObject*)
     const QString nummer = StringGridAnlageKlassen->cells(0, zeile).trimmed();
     const qint64 id = StringGridAnlageKlassen->cells(3, zeile).trimmed().toLongLong();
     const bool aendern = KlassenauswahlModus == QStringLiteral("Anlage ändern");
-    (aendern ? Edit_anl_klasse_2 : Edit_anl_klasse)->setText(nummer);
-    (aendern ? Text_Klasse_2 : Text_Klasse)->setText(Form_DataCon->GetAnlageKlassenbezeichnungbezeichnung(id));
+    TEdit* feld = aendern ? Edit_anl_klasse_2 : Edit_anl_klasse;
+    TText* bezeichnung = aendern ? Text_Klasse_2 : Text_Klasse;
+    PutBackOnError::recordShown({feld, bezeichnung});
+    feld->setText(nummer);
+    bezeichnung->setText(Form_DataCon->GetAnlageKlassenbezeichnungbezeichnung(id));
     if (nummer != EingabeAlt) {
         if (aendern) {
             AnlageKlasseGeaendert2(true);

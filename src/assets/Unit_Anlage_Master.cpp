@@ -13,6 +13,7 @@
 #include "platform/AppError.h"
 #include "platform/sql/Database.h"
 #include "services/FrameTitle.h"
+#include "platform/ui/PutBack.h"
 
 #include <QHeaderView>
 #include <cmath>
@@ -153,7 +154,7 @@ TFrame_Anlage_Master::TFrame_Anlage_Master(QWidget* parent) : TFrame(parent)
     SG_Anlag_Buchungen->setColumnHidden(d::Row, true);
 
     const auto klick = [this](QAbstractButton* b, void (TFrame_Anlage_Master::*h)(QObject*)) {
-        QObject::connect(b, &QAbstractButton::clicked, this, [this, b, h] { (this->*h)(b); });
+        onUserClick(b, this, [this, b, h] { (this->*h)(b); });
     };
     klick(SB_Auswaehlen, &TFrame_Anlage_Master::SB_AuswaehlenClick);
     klick(SB_Anlage_Anlegen, &TFrame_Anlage_Master::SB_Anlage_AnlegenClick);

@@ -16,6 +16,7 @@
 #include "platform/sql/Database.h"
 #include "platform/ui/MessageService.h"
 #include "services/Unit_Sys_Hilfe.h"
+#include "platform/ui/PutBack.h"
 
 namespace anlage_aktionen_detail {
 
@@ -34,16 +35,13 @@ void markieren(qint64 rowid)
     db().exec(QStringLiteral("update anlagenbuchungen set geloescht = 20 where rowid = ?"), {rowid});
 }
 
-// Runs a user action; an error reaches the user as a message and whatever
-// the action began is rolled back by its transaction.
+// Runs a step of a user action; an error reaches the user as a message, what
+// the step showed goes back and what it began is rolled back by its
+// transaction. The action goes on after it.
 template <class F>
 void ausfuehren(F&& f)
 {
-    try {
-        f();
-    } catch (const AppError& e) {
-        messages().showMessage(e.text());
-    }
+    runAsUserAction(std::forward<F>(f));
 }
 
 } // namespace anlage_aktionen_detail
@@ -52,6 +50,7 @@ void ausfuehren(F&& f)
 
 void TFrame_Anlage_Master::SB_AuswaehlenClick(QObject*)
 {
+    PutBackOnError::keep(UebersichtModus);
     UebersichtModus = QStringLiteral("Auswahl");
     Frame_Anlage_Uebersicht->BildschirmBereitenUebersicht();
     anlage_aktionen_detail::zeigen(Frame_Anlage_Uebersicht->Rect_Anlagenliste);
@@ -92,8 +91,10 @@ void TFrame_Anlage_Master::SB_Eroeffnung_KorregClick(QObject*)
             "Jahres nicht mehr zu den Eröffnungswerten des Folgejahres übereinstimmen.\r\rSind Sie sicher, dass Sie die "
             "Eröffnungswerte anpassen möchten?")))
         return;
-    anlage_aktionen_detail::zeigen(Frame_Anlage_Buchungen->Rect_PerEroeffKorrektur);
-    anlage_aktionen_detail::ausfuehren([] { Frame_Anlage_Buchungen->Bildschirmbereiten_PeriodenEroeffnung(); });
+    anlage_aktionen_detail::ausfuehren([] {
+        Frame_Anlage_Buchungen->Bildschirmbereiten_PeriodenEroeffnung();
+        anlage_aktionen_detail::zeigen(Frame_Anlage_Buchungen->Rect_PerEroeffKorrektur);
+    });
 }
 
 void TFrame_Anlage_Master::SB_Manuel_AfaClick(QObject*)
@@ -368,7 +369,9 @@ void TFrame_Anlage_Master::anlageLoeschen()
         t.commit();
         messages().showMessage(QStringLiteral("Die Anlage wurde erfolgreich gelöscht."));
         Form_DataCon->CallSubroutine(1901);
+        PutBackOnError::keep(AktAnlageID);
         AktAnlageID = 0;
+        PutBackOnError::keep(UebersichtModus);
         UebersichtModus = QStringLiteral("Auswahl");
         if (Frame_Anlage_Uebersicht->BildschirmBereitenUebersicht())
             RechteckSignalSenden(Frame_Anlage_Uebersicht->Rect_Anlagenliste, 1.0);

@@ -11,6 +11,7 @@
 #include "platform/AppError.h"
 #include "platform/sql/Database.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 
 FrameZeiger<TFrame_Anlage_Uebersicht> Frame_Anlage_Uebersicht;
 QString UebersichtModus;
@@ -112,7 +113,7 @@ TFrame_Anlage_Uebersicht::TFrame_Anlage_Uebersicht(QWidget* parent) : TFrame(par
     umbuchungLayout();
 
     const auto klick = [this](QAbstractButton* b, void (TFrame_Anlage_Uebersicht::*h)(QObject*)) {
-        QObject::connect(b, &QAbstractButton::clicked, this, [this, b, h] { (this->*h)(b); });
+        onUserClick(b, this, [this, b, h] { (this->*h)(b); });
     };
     klick(CB_OK, &TFrame_Anlage_Uebersicht::CB_OKClick);
     klick(CB_Abbrechen, &TFrame_Anlage_Uebersicht::CB_AbbrechenClick);
@@ -127,7 +128,7 @@ TFrame_Anlage_Uebersicht::TFrame_Anlage_Uebersicht(QWidget* parent) : TFrame(par
     klick(CB_umbuch_Abbrechen, &TFrame_Anlage_Uebersicht::CB_umbuch_AbbrechenClick);
     klick(BT_Such_Umbuch_Anl_Abgang, &TFrame_Anlage_Uebersicht::BT_Such_Umbuch_Anl_AbgangClick);
     klick(BT_Such_Umbuch_Anl_Zugang, &TFrame_Anlage_Uebersicht::BT_Such_Umbuch_Anl_ZugangClick);
-    QObject::connect(StringGridAnlagen, &QTableWidget::cellDoubleClicked, this, [this] { CB_OKClick(StringGridAnlagen); });
+    onUserSignal(StringGridAnlagen, &QTableWidget::cellDoubleClicked, this, [this] { CB_OKClick(StringGridAnlagen); });
     for (TEdit* e : {Edit_Umbuch_Anl_Abgang, Edit_Umbuch_Anl_Zugang}) {
         e->onEnter = [this, e] { Edit_Umbuch_AnlEnter(e); };
         e->onExit = [this, e] { Edit_Umbuch_AnlExit(e); };
@@ -236,6 +237,7 @@ void TFrame_Anlage_Uebersicht::CB_OKClick(QObject*)
         return; // nothing chosen: the picker stays
     const QString nummer = g->cells(0, zeile).trimmed();
     const qint64 id = g->cells(9, zeile).trimmed().toLongLong();
+    PutBackOnError::keep(AusSeitenmenue);
     AusSeitenmenue = false;
     if (UebersichtModus == QLatin1String("Umbuchung1") || UebersichtModus == QLatin1String("Umbuchung2")) {
         const bool abgang = UebersichtModus == QLatin1String("Umbuchung1");
@@ -244,6 +246,7 @@ void TFrame_Anlage_Uebersicht::CB_OKClick(QObject*)
             ->setText(g->cells(1, zeile).trimmed() + QStringLiteral(", ") + g->cells(2, zeile).trimmed());
         RechteckSignalSenden(Rect_Umbuchung, SignalDeckkraft);
     } else if (UebersichtModus == QLatin1String("Auswahl")) {
+        PutBackOnError::keep(AktAnlageID);
         AktAnlageID = id;
         ProzessSignalSenden(QStringLiteral("Anl_Anlage_Auswaehlen"));
         RechteckSignalSenden(nullptr, SignalDeckkraft);
@@ -252,6 +255,7 @@ void TFrame_Anlage_Uebersicht::CB_OKClick(QObject*)
         if (!SchreibrechtePruefen())
             return;
         const qint64 vorher = AktAnlageID;
+        PutBackOnError::keep(AktAnlageID);
         AktAnlageID = id;
         try {
             // The addition and the posting of the booking stand or fall
@@ -281,6 +285,7 @@ void TFrame_Anlage_Uebersicht::CB_AbbrechenClick(QObject*)
     if (UebersichtModus == QLatin1String("Umbuchung1") || UebersichtModus == QLatin1String("Umbuchung2")) {
         RechteckSignalSenden(Rect_Umbuchung, SignalDeckkraft);
     } else if (UebersichtModus == QLatin1String("Auswahl")) {
+        PutBackOnError::keep(AktAnlageID);
         AktAnlageID = 0;
         RechteckSignalSenden(nullptr, SignalDeckkraft);
     } else if (UebersichtModus == QLatin1String("Zugang")) {
@@ -298,6 +303,7 @@ void TFrame_Anlage_Uebersicht::CK_Anlage_Ueber_Neue_AnlageClick(QObject*)
 
 void TFrame_Anlage_Uebersicht::CK_Anlage_Ueber_BestehendeClick(QObject*)
 {
+    PutBackOnError::keep(UebersichtModus);
     UebersichtModus = QStringLiteral("Zugang");
     if (BildschirmBereitenUebersicht())
         RechteckSignalSenden(Rect_Anlagenliste, SignalDeckkraft);
@@ -317,6 +323,7 @@ void TFrame_Anlage_Uebersicht::CB_AlteAnlageClick(QObject*)
 
 void TFrame_Anlage_Uebersicht::CB_STart_ohneAnlage_AbbrechenClick(QObject*)
 {
+    PutBackOnError::keep(AktAnlageID);
     AktAnlageID = 0;
     Form_DataCon->CallSubroutine(1901);
 }

@@ -13,6 +13,7 @@
 #include "platform/AppError.h"
 #include "platform/sql/Database.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 
 namespace anlage_umbuchung_detail {
 
@@ -73,6 +74,7 @@ void TFrame_Anlage_Uebersicht::Bildschirmbereiten_Umbuchung()
 
 void TFrame_Anlage_Uebersicht::BT_Such_Umbuch_Anl_AbgangClick(QObject*)
 {
+    PutBackOnError::keep(UebersichtModus);
     UebersichtModus = QStringLiteral("Umbuchung1");
     BildschirmBereitenUebersicht();
     RechteckSignalSenden(Rect_Anlagenliste, SignalDeckkraft);
@@ -80,6 +82,7 @@ void TFrame_Anlage_Uebersicht::BT_Such_Umbuch_Anl_AbgangClick(QObject*)
 
 void TFrame_Anlage_Uebersicht::BT_Such_Umbuch_Anl_ZugangClick(QObject*)
 {
+    PutBackOnError::keep(UebersichtModus);
     UebersichtModus = QStringLiteral("Umbuchung2");
     BildschirmBereitenUebersicht();
     RechteckSignalSenden(Rect_Anlagenliste, SignalDeckkraft);
@@ -192,6 +195,7 @@ void TFrame_Anlage_Uebersicht::CB_umbuch_OKClick(QObject*)
         if (AnlageNeuBerechnen(b, 1, 1).isNegative())
             return;
         t.commit();
+        PutBackOnError::keep(AktAnlageID);
         AktAnlageID = a;
     } catch (const AppError& e) {
         messages().showMessage(e.text());

@@ -8,6 +8,7 @@
 #include "platform/Seams.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -514,16 +515,16 @@ TFrame_Buch_Ktoplan::TFrame_Buch_Ktoplan(QWidget* parent) : TFrame(parent)
 void TFrame_Buch_Ktoplan::verbinden()
 {
     const auto klick = [this](QAbstractButton* b, void (TFrame_Buch_Ktoplan::*handler)(QObject*)) {
-        QObject::connect(b, &QAbstractButton::clicked, this, [this, b, handler] { (this->*handler)(b); });
+        onUserClick(b, this, [this, b, handler] { (this->*handler)(b); });
     };
     const auto doppelklick = [this](TStringGrid* g, void (TFrame_Buch_Ktoplan::*handler)(int, int)) {
-        QObject::connect(g, &QTableWidget::cellDoubleClicked, this,
+        onUserSignal(g, &QTableWidget::cellDoubleClicked, this,
                          [this, handler](int zeile, int spalte) { (this->*handler)(spalte, zeile); });
     };
     using K = TFrame_Buch_Ktoplan;
 
     // chart management
-    QObject::connect(StringGrid_KontenVerwalten, &QTableWidget::currentCellChanged, this,
+    onUserSignal(StringGrid_KontenVerwalten, &QTableWidget::currentCellChanged, this,
                      [this](int zeile, int, int alteZeile, int) {
                          if (zeile != alteZeile)
                              StringGrid_KontenVerwaltenSelChanged();
@@ -596,7 +597,7 @@ void TFrame_Buch_Ktoplan::verbinden()
     doppelklick(StringGridGegenkto, &K::StringGridGegenktoCellDblClick);
     klick(CB_GegenktoAbbrechen, &K::CB_GegenktoAbbrechenClick);
     // One signal for a change of either button of the group.
-    QObject::connect(RadioButton_alle, &QAbstractButton::toggled, this,
+    onUserSignal(RadioButton_alle, &QAbstractButton::toggled, this,
                      [this] { RadioButton_alleChange(RadioButton_alle); });
     klick(SearchEditButtonGegenkto, &K::SearchEditButtonGegenktoClick);
     EditSearchGegenkto->onEnter = [this] { EditSearchGegenktoEnter(); };

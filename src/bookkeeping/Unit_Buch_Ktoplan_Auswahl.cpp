@@ -8,6 +8,7 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 
 namespace buch_ktoplan_auswahl_detail {
 
@@ -121,6 +122,7 @@ void TFrame_Buch_Ktoplan::CornerButtonFinKtoEröffnenClick(QObject*)
         showMessage(QStringLiteral("Das ausgewählte Konto ist bereits eröffnet."));
         return;
     }
+    PutBackOnError::keep(EroeffnungAufrufer);
     EroeffnungAufrufer = QStringLiteral("Gegenkto_Auswahl");
     Bildschirm_FinktoEroeffnenBereiten(*nummer);
 }
@@ -128,6 +130,7 @@ void TFrame_Buch_Ktoplan::CornerButtonFinKtoEröffnenClick(QObject*)
 void TFrame_Buch_Ktoplan::CornerButtonKontenVerwaltenClick(QObject*)
 {
     BildschirmVerwaltenBereiten();
+    PutBackOnError::keep(KontenplanAufrufer);
     KontenplanAufrufer = CornerButtonFinKtoEröffnen->isHidden() ? QStringLiteral("Gegenkto_Auswahl_aus_Kst")
                                                                  : QStringLiteral("Gegenkto_Auswahl");
     RechteckSignalSenden(Rect_KontoAnpassen, SignalDeckkraft);
@@ -213,6 +216,7 @@ void TFrame_Buch_Ktoplan::SteuerbereichSetzen(const QString& bereich)
 
 void TFrame_Buch_Ktoplan::SearchEditButton_BereichClick(QObject*)
 {
+    PutBackOnError::keep(AuswahlAufrufer);
     AuswahlAufrufer = buch_ktoplan_auswahl_detail::kBereichAusKontenplan;
     SteuerbereichSetzen(Edit_Vorschl_Bereich->text());
     RechteckSignalSenden(Rect__Bereich_SKR42, SignalDeckkraft);

@@ -16,6 +16,7 @@
 #include "platform/text/Formats.h"
 #include "platform/ui/MessageService.h"
 #include "services/Unit_Sys_Drucken_1.h"
+#include "platform/ui/PutBack.h"
 
 namespace buch_ktoplan_finanzkonten_detail {
 
@@ -114,6 +115,7 @@ void TFrame_Buch_Ktoplan::CB_Finkto_BebuchenClick(QObject*)
     TForm_DataCon* dc = Form_DataCon;
     const qint64 id = dc->GetKtoPlanID(*nummer);
     if (finanzkontoEroeffnet(id)) {
+        PutBackOnError::keep(AktFinanzkontoID);
         AktFinanzkontoID = id;
         dc->FloatFinKoTotBerechnenSetzen(id, false);
         dc->SplittInfobereinigen();
@@ -147,6 +149,7 @@ void TFrame_Buch_Ktoplan::CB_Finkto_EroeffnenClick(QObject*)
         showMessage(buch_ktoplan_finanzkonten_detail::kBereitsEroeffnet);
         return;
     }
+    PutBackOnError::keep(EroeffnungAufrufer);
     EroeffnungAufrufer = QStringLiteral("Finkto_Auswahl");
     Bildschirm_FinktoEroeffnenBereiten(*nummer);
 }
@@ -156,6 +159,7 @@ void TFrame_Buch_Ktoplan::CB_Finkto_AnapssenClick(QObject*)
     if (!SchreibrechtePruefen())
         return;
     BildschirmVerwaltenBereiten();
+    PutBackOnError::keep(KontenplanAufrufer);
     KontenplanAufrufer = QStringLiteral("Finkto_Auswahl");
     RechteckSignalSenden(Rect_KontoAnpassen, SignalDeckkraft);
 }

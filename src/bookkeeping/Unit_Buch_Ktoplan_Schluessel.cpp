@@ -6,6 +6,7 @@
 #include "bookkeeping/Unit_Buch_Ktoplan_Intern.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "platform/ui/PutBack.h"
 
 namespace buch_ktoplan_schluessel_detail {
 
@@ -80,6 +81,7 @@ void TFrame_Buch_Ktoplan::BildschirmUST(const QDate& datum)
 
 void TFrame_Buch_Ktoplan::SearchEditButton_UStClick(QObject*)
 {
+    PutBackOnError::keep(AuswahlAufrufer);
     AuswahlAufrufer = buch_ktoplan_schluessel_detail::kUStEinnahmen;
     BildschirmUST(BeginnWJ);
     RechteckSignalSenden(Rect_USt_Ausw, SignalDeckkraft);
@@ -87,6 +89,7 @@ void TFrame_Buch_Ktoplan::SearchEditButton_UStClick(QObject*)
 
 void TFrame_Buch_Ktoplan::SearchEditButton_VStClick(QObject*)
 {
+    PutBackOnError::keep(AuswahlAufrufer);
     AuswahlAufrufer = buch_ktoplan_schluessel_detail::kVStAusgaben;
     BildschirmUST(BeginnWJ);
     RechteckSignalSenden(Rect_USt_Ausw, SignalDeckkraft);
@@ -169,6 +172,7 @@ void TFrame_Buch_Ktoplan::BildschirmEUER()
 
 void TFrame_Buch_Ktoplan::SearchEditButton1Click(QObject*)
 {
+    PutBackOnError::keep(AuswahlAufrufer);
     AuswahlAufrufer = buch_ktoplan_schluessel_detail::kEuerEinnahmen;
     BildschirmEUER();
     RechteckSignalSenden(Rect_EUER_Auswahl, SignalDeckkraft);
@@ -176,6 +180,7 @@ void TFrame_Buch_Ktoplan::SearchEditButton1Click(QObject*)
 
 void TFrame_Buch_Ktoplan::SearchEditButton2Click(QObject*)
 {
+    PutBackOnError::keep(AuswahlAufrufer);
     AuswahlAufrufer = buch_ktoplan_schluessel_detail::kEuerAusgaben;
     BildschirmEUER();
     RechteckSignalSenden(Rect_EUER_Auswahl, SignalDeckkraft);

@@ -411,17 +411,18 @@ void TFrame_Buch_Ktoplan::CornerButtonKtoNeuesKontoClick(QObject*)
 {
     if (!SchreibrechtePruefen())
         return;
-    CB_Aenderung_speichern->setText(QStringLiteral("Neues Konto speichern"));
-    Edit_Neue_ktonummer->clear();
-    TV_kto->clear();
     TForm_DataCon* dc = Form_DataCon;
     Dataset& q = dc->Qu_Help;
+    // Read before the panel changes: a refused read leaves it as it was.
     dc->TabOeffnen(q,
                    QStringLiteral("select ktoplan.ktonummer, ktoplan.ktobezeichnung, kontenklassen.klasse_bez1, "
                                   "kontenklassen.klasse_bez2, kontenklassen.von_kto, kontenklassen.bis_kto from ktoplan "
                                   "inner join kontenklassen on ktoplan.kontenklassen_id = kontenklassen.id where "
                                   "ktoplan.vereinsstamm_id = ? and ktoplan.gesperrt = 2 order by ktonummer "),
                    {AktVereinsstammID});
+    CB_Aenderung_speichern->setText(QStringLiteral("Neues Konto speichern"));
+    Edit_Neue_ktonummer->clear();
+    TV_kto->clear();
     QString letzteKlasse;
     QTreeWidgetItem* klasse = nullptr;
     for (; !q.eof(); q.next()) {

@@ -2,6 +2,7 @@
 
 #include "data/Unit_DataVar.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/PutBack.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -500,7 +501,7 @@ TFrame_Buch_Master::TFrame_Buch_Master(QWidget* parent) : TFrame(parent)
     setAlign(StringGrid_Buchungen2, TAlignLayout::Left);
 
     // ---- handlers
-    const auto klick = [](TCustomButton* b, auto handler) { QObject::connect(b, &QAbstractButton::clicked, b, handler); };
+    const auto klick = [](TCustomButton* b, auto handler) { onUserClick(b, b, handler); };
     klick(SB_Buch_Man, [this] { SB_Buch_ManClick(SB_Buch_Man); });
     klick(SB_Buch_Bank, [this] { SB_Buch_BankClick(SB_Buch_Bank); });
     klick(SB_Bank_Umsatz, [this] { SB_Bank_UmsatzClick(SB_Bank_Umsatz); });
@@ -567,7 +568,7 @@ TFrame_Buch_Master::TFrame_Buch_Master(QWidget* parent) : TFrame(parent)
 
 void TFrame_Buch_Master::ListenUndBankVerbinden()
 {
-    const auto klick = [](QAbstractButton* b, auto handler) { QObject::connect(b, &QAbstractButton::clicked, b, handler); };
+    const auto klick = [](QAbstractButton* b, auto handler) { onUserClick(b, b, handler); };
     klick(SB_Buch_aender, [this] { SB_Buch_aenderClick(SB_Buch_aender); });
     klick(SB_Buch_kopieren, [this] { SB_Buch_kopierenClick(SB_Buch_kopieren); });
     klick(SB_Buch_loeschen, [this] { SB_Buch_loeschenClick(SB_Buch_loeschen); });
@@ -589,8 +590,11 @@ void TFrame_Buch_Master::ListenUndBankVerbinden()
     EditKst->onKeyDown = [this](int key) { EditKstKeyDown(key); };
 
     TGridView* g = StringGrid_Buchungen2;
-    g->onSelChanged = [this] { StringGrid_Buchungen2SelChanged(StringGrid_Buchungen2); };
-    g->onCellDblClick = [this](int col, int row) { StringGrid_Buchungen2CellDblClick(col, row); };
+    // The grid calls these from Qt's signals: an error ends at the handler.
+    g->onSelChanged = [this] { runUserHandler([this] { StringGrid_Buchungen2SelChanged(StringGrid_Buchungen2); }); };
+    g->onCellDblClick = [this](int col, int row) {
+        runUserHandler([this, col, row] { StringGrid_Buchungen2CellDblClick(col, row); });
+    };
     g->onDrawColumnCell = [this](QPainter* p, const QRect& r, int col, int row, bool) {
         StringGrid_Buchungen2DrawColumnCell(p, r, col, row);
     };
@@ -607,7 +611,7 @@ void TFrame_Buch_Master::ListenUndBankVerbinden()
     for (int c = 0; c < 7; ++c)
         bank->setColumnWidth(c, breiten[c]);
     bank->setColumnHidden(6, true);
-    QObject::connect(bank, &QTableWidget::currentCellChanged, this, [this](int zeile, int, int vorher, int) {
+    onUserSignal(bank, &QTableWidget::currentCellChanged, this, [this](int zeile, int, int vorher, int) {
         if (zeile != vorher)
             StringGrid_BankZeileGewechselt();
     });
@@ -617,10 +621,10 @@ void TFrame_Buch_Master::ListenUndBankVerbinden()
     Men_Details->setObjectName(QStringLiteral("Men_Details"));
     Men_Manuell = PopupMenuBank->addAction(QStringLiteral("Als manuell markieren"));
     Men_Manuell->setObjectName(QStringLiteral("Men_Manuell"));
-    QObject::connect(Men_Details, &QAction::triggered, this, [this] { Men_DetailsClick(Men_Details); });
-    QObject::connect(Men_Manuell, &QAction::triggered, this, [this] { SB_Bankpos_manuellClick(Men_Manuell); });
+    onUserSignal(Men_Details, &QAction::triggered, this, [this] { Men_DetailsClick(Men_Details); });
+    onUserSignal(Men_Manuell, &QAction::triggered, this, [this] { SB_Bankpos_manuellClick(Men_Manuell); });
     bank->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(bank, &QWidget::customContextMenuRequested, this,
+    onUserSignal(bank, &QWidget::customContextMenuRequested, this,
                      [this](const QPoint& p) { PopupMenuBank->popup(StringGrid_Bank->viewport()->mapToGlobal(p)); });
 }
 

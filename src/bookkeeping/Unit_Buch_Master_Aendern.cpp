@@ -17,6 +17,7 @@
 #include "platform/Seams.h"
 #include "platform/sql/Database.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 
 namespace buch_master_aendern_detail {
 
@@ -70,7 +71,9 @@ void TFrame_Buch_Master::SB_Buch_aenderClick(QObject*)
     const QString id = StringGrid_Buchungen2->cells(d::kSpalteId, zeile);
     if (id.isEmpty())
         return; // no booking selected
+    PutBackOnError::keep(GemerkteGridZeile);
     GemerkteGridZeile = zeile;
+    PutBackOnError::keep(BuchungsErfassungsArt);
     BuchungsErfassungsArt = 1;
     const QString sonderfunktion = SonderfunktionGegenkonto();
     if (sonderfunktion == d::kSaldenvortrag) {

@@ -8,6 +8,7 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 
 namespace buch_master_bereiche_detail {
 
@@ -171,6 +172,7 @@ void TFrame_Buch_Master::SearchEditButtonBereichClick(QObject*)
     if (Edit_Bereich->isReadOnly())
         return;
     Edit_Bereich->setFocus();
+    PutBackOnError::keep(AuswahlAufrufer);
     AuswahlAufrufer = QStringLiteral("Bereich aus Buchhaltung");
     Frame_Buch_Ktoplan->SteuerbereichSetzen(Edit_Bereich->text());
     RechteckSignalSenden(Frame_Buch_Ktoplan->Rect__Bereich_SKR42, 0.5);

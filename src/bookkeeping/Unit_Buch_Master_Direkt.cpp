@@ -8,6 +8,7 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 
 namespace buch_master_direkt_detail {
 
@@ -43,9 +44,8 @@ void TFrame_Buch_Master::DirektBlockVerbinden()
     Edit_MWSTVstKZ->onEnter = [this] { Edit_MWSTVstKZEnter(); };
     Edit_MWSTVstKZ->onExit = [this] { Edit_MWSTVstKZExit(); };
     Edit_MWSTVstBetrag->onExit = [this] { Edit_MWSTVstBetragExit(); };
-    QObject::connect(SearchUSTKZ_Bem, &QAbstractButton::clicked, this, [this] { SearchUSTKZ_BemClick(SearchUSTKZ_Bem); });
-    QObject::connect(SearchEditButton_USKZVorsteuer, &QAbstractButton::clicked, this,
-                     [this] { SearchEditButton_USKZVorsteuerClick(SearchEditButton_USKZVorsteuer); });
+    onUserClick(SearchUSTKZ_Bem, this, [this] { SearchUSTKZ_BemClick(SearchUSTKZ_Bem); });
+    onUserClick(SearchEditButton_USKZVorsteuer, this, [this] { SearchEditButton_USKZVorsteuerClick(SearchEditButton_USKZVorsteuer); });
 }
 
 void TFrame_Buch_Master::DirectUStBemErgaenzen()
@@ -179,6 +179,7 @@ void TFrame_Buch_Master::SearchUSTKZ_BemClick(QObject*)
 {
     if (Edit_MWSTBemUstKZ->isReadOnly())
         return;
+    PutBackOnError::keep(AuswahlAufrufer);
     AuswahlAufrufer = QStringLiteral("BemessungsKZ");
     Frame_Buch_Ktoplan->BildschirmUSTKZ(QStringLiteral("Bemessung"), Buchungsdatum());
     RechteckSignalSenden(Frame_Buch_Ktoplan->Rect_USt_Kennz_auswahl, 0.5);
@@ -188,6 +189,7 @@ void TFrame_Buch_Master::SearchEditButton_USKZVorsteuerClick(QObject*)
 {
     if (Edit_MWSTVstKZ->isReadOnly())
         return;
+    PutBackOnError::keep(AuswahlAufrufer);
     AuswahlAufrufer = QStringLiteral("VorsteuerKZ");
     Frame_Buch_Ktoplan->BildschirmUSTKZ(QStringLiteral("Vorsteuer"), Buchungsdatum());
     RechteckSignalSenden(Frame_Buch_Ktoplan->Rect_USt_Kennz_auswahl, 0.5);

@@ -7,6 +7,7 @@
 #include "costs/Unit_Kosten_Auswahl.h"
 #include "data/Unit_DataCon.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 
 namespace buch_master_kst_detail {
 
@@ -69,11 +70,13 @@ void TFrame_Buch_Master::SearchEditButton2Click(QObject*)
 {
     if (EditKst->isReadOnly())
         return;
+    PutBackOnError::keep(KstVerteilungAufrufer);
     KstVerteilungAufrufer = 1;
     if (buch_master_kst_detail::verteilt()) {
         EllipsesEditButtonKstverteilenClick(EllipsesEditButtonKstverteilen);
         return;
     }
+    PutBackOnError::keep(KstAuswahlModus);
     KstAuswahlModus = QStringLiteral("KST aus Buchhaltung");
     Frame_Kosten_Auswahl->BildschirmKStVerteilung(EditBeleg->text(), EditBetrag->text(), EditDatum->text(),
                                                   EditGegenkonto->text());
@@ -85,9 +88,11 @@ void TFrame_Buch_Master::EllipsesEditButtonKstverteilenClick(QObject*)
 {
     if (EditKst->isReadOnly())
         return;
+    PutBackOnError::keep(KstAuswahlModus);
     KstAuswahlModus = QStringLiteral("KST aus Buchhaltung");
     Frame_Kosten_Auswahl->BildschirmKStVerteilung(EditBeleg->text(), EditBetrag->text(), EditDatum->text(),
                                                   EditGegenkonto->text());
+    PutBackOnError::keep(KstVerteilungAufrufer);
     KstVerteilungAufrufer = 1;
     RechteckSignalSenden(Frame_Kosten_Auswahl->Rect_Kst_Verteilen, 0.5);
 }

@@ -18,6 +18,7 @@
 #include "platform/sql/Database.h"
 #include "platform/text/Formats.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 
 #include <QSignalBlocker>
 
@@ -59,8 +60,7 @@ Money steuerAusSatz(Money satz, Money betrag)
 void TFrame_Buch_Master::SpeichernBinden()
 {
     if (!m_speichernKlick)
-        m_speichernKlick = QObject::connect(SB_Buch_Speichern, &QAbstractButton::clicked, this,
-                                            [this] { SB_Buch_SpeichernClick(SB_Buch_Speichern); });
+        m_speichernKlick = onUserClick(SB_Buch_Speichern, this, [this] { SB_Buch_SpeichernClick(SB_Buch_Speichern); });
 }
 
 void TFrame_Buch_Master::SB_Buch_SpeichernClick(QObject*)

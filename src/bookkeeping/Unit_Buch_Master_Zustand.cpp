@@ -17,6 +17,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageService.h"
 #include "services/Unit_Sys_Hilfe.h"
+#include "platform/ui/PutBack.h"
 
 #include <QSignalBlocker>
 
@@ -115,6 +116,7 @@ void TFrame_Buch_Master::BildschirmBereitenErfassungBeenden()
     SB_Buch_Speichern->setEnabled(true);
     SB_Bankpos_manuell->setEnabled(true);
     UStWarnung(false);
+    PutBackOnError::keep(BuchungsErfassungsArt);
     BuchungsErfassungsArt = 1;
 }
 
@@ -251,7 +253,9 @@ void TFrame_Buch_Master::SB_Buch_ManClick(QObject*)
 {
     if (!SchreibrechtePruefen())
         return;
+    PutBackOnError::keep(BuchungsErfassungsArt);
     BuchungsErfassungsArt = 1;
+    PutBackOnError::keep(Bearbeitungsmodus);
     Bearbeitungsmodus = 1;
     LayoutManuelleErfassung();
     EingabefelderLeeren();
@@ -270,7 +274,9 @@ void TFrame_Buch_Master::SB_Buch_BankClick(QObject*)
     if (!SchreibrechtePruefen())
         return;
     Frame_Buch_Bank->Bank_Finkto_Aktualisieren();
+    PutBackOnError::keep(Bearbeitungsmodus);
     Bearbeitungsmodus = 1;
+    PutBackOnError::keep(BuchungsErfassungsArt);
     BuchungsErfassungsArt = 2;
     BildschirmBereitenStartBank();
 }
@@ -288,6 +294,7 @@ void TFrame_Buch_Master::SB_Erfass_BeendenClick(QObject*)
     }
     EditBetrag->setEnabled(true);
     EditGegenkonto->setEnabled(true);
+    PutBackOnError::keep(BuchungsErfassungsArt);
     BuchungsErfassungsArt = 1;
     // Documents attached to an entry that is abandoned are not kept for
     // the next booking.
@@ -449,6 +456,7 @@ void TFrame_Buch_Master::AenderungStartenAusfuehren(int antwort)
 {
     if (antwort != buch_master_zustand_detail::kJa)
         return;
+    PutBackOnError::keep(Bearbeitungsmodus);
     Bearbeitungsmodus = 2;
     FelderNachGegenkontoFreigeben();
     TextBeenden->setText(QStringLiteral("Änderung abbrechen"));
@@ -466,7 +474,9 @@ void TFrame_Buch_Master::ersteEingabeFokussieren()
 
 void TFrame_Buch_Master::KopieStartenAusfuehren(int antwort)
 {
+    PutBackOnError::keep(Bearbeitungsmodus);
     Bearbeitungsmodus = 1;
+    PutBackOnError::keep(BuchungsErfassungsArt);
     BuchungsErfassungsArt = 1;
     FelderNachGegenkontoFreigeben();
     TextBeenden->setText(QStringLiteral("Erfassung abbrechen"));
@@ -502,6 +512,7 @@ void TFrame_Buch_Master::IV1Click(QObject*) {}
 
 void TFrame_Buch_Master::SB_Finkto_WechselClick(QObject*)
 {
+    PutBackOnError::keep(EroeffnungAufrufer);
     EroeffnungAufrufer = QStringLiteral("Master");
     Frame_Buch_Ktoplan->BildschirmFinKtoBereiten();
     Frame_Buch_Ktoplan->BildschirmGegenktoBereiten(true);
@@ -512,6 +523,7 @@ void TFrame_Buch_Master::SB_Konten_AnpassenClick(QObject*)
 {
     if (!SchreibrechtePruefen())
         return;
+    PutBackOnError::keep(EroeffnungAufrufer);
     EroeffnungAufrufer = QStringLiteral("Master");
     // "Beenden" of the chart panel leads back here.
     KontenplanAufrufer.clear();
@@ -533,6 +545,7 @@ void TFrame_Buch_Master::SearchEditButtonUStClick(QObject*)
     if (Edit_UStSchluessel->isReadOnly())
         return;
     Edit_UStSchluessel->setFocus();
+    PutBackOnError::keep(AuswahlAufrufer);
     AuswahlAufrufer = QStringLiteral("UST aus Buchhaltung");
     UStWarnung(false);
     Frame_Buch_Ktoplan->BildschirmUST(Buchungsdatum());

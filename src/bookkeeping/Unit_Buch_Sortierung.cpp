@@ -4,6 +4,7 @@
 #include "data/Unit_DataVar.h"
 #include "platform/sql/Database.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 
 #include <QButtonGroup>
 
@@ -120,7 +121,7 @@ TFrame_Buch_Sortierung::TFrame_Buch_Sortierung(QWidget* parent) : TFrame(parent)
     belegGruppe->addButton(RB_Beleg_auto_aus);
 
     const auto klick = [this](QAbstractButton* b, void (TFrame_Buch_Sortierung::*h)(QObject*)) {
-        QObject::connect(b, &QAbstractButton::clicked, this, [this, b, h] { (this->*h)(b); });
+        onUserClick(b, this, [this, b, h] { (this->*h)(b); });
     };
     klick(CornerButtonOK, &TFrame_Buch_Sortierung::CornerButtonOKClick);
     klick(CB_Beleg_OK, &TFrame_Buch_Sortierung::CB_Beleg_OKClick);

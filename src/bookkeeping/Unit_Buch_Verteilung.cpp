@@ -8,6 +8,7 @@
 #include "platform/sql/Database.h"
 #include "platform/text/Formats.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 
 #include <QHeaderView>
 #include <QRegularExpression>
@@ -174,7 +175,7 @@ TFrame_Buch_Verteilung::TFrame_Buch_Verteilung(QWidget* parent) : TFrame(parent)
                         "gemeldete Umsatzsteuerwerte ändern.")});
 
     const auto klick = [this](QAbstractButton* b, void (TFrame_Buch_Verteilung::*h)(QObject*)) {
-        QObject::connect(b, &QAbstractButton::clicked, this, [this, b, h] { (this->*h)(b); });
+        onUserClick(b, this, [this, b, h] { (this->*h)(b); });
     };
     klick(CB_Kto_auswaehlen, &TFrame_Buch_Verteilung::CB_Kto_auswaehlenClick);
     klick(CB_Sachkto_abbrechen, &TFrame_Buch_Verteilung::CB_Sachkto_abbrechenClick);
@@ -185,10 +186,10 @@ TFrame_Buch_Verteilung::TFrame_Buch_Verteilung(QWidget* parent) : TFrame(parent)
     klick(CB_Finkto_Abbrechen, &TFrame_Buch_Verteilung::CB_Finkto_AbbrechenClick);
     klick(SB_Help1, &TFrame_Buch_Verteilung::SB_Help1Click);
     klick(SB_Help2, &TFrame_Buch_Verteilung::SB_Help2Click);
-    QObject::connect(StringGrid_Sachkonten, &QTableWidget::cellDoubleClicked, this,
+    onUserSignal(StringGrid_Sachkonten, &QTableWidget::cellDoubleClicked, this,
                      [this] { CB_Kto_auswaehlenClick(StringGrid_Sachkonten); });
     // A ticked box sets its cell's text, which is what the rewrite reads.
-    QObject::connect(StringGridBuchungen, &QTableWidget::itemChanged, this, [](QTableWidgetItem* i) {
+    onUserSignal(StringGridBuchungen, &QTableWidget::itemChanged, this, [](QTableWidgetItem* i) {
         namespace d = buch_verteilung_detail;
         if (i->column() != d::Marke)
             return;

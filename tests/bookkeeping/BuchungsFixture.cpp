@@ -1,12 +1,27 @@
 #include "BuchungsFixture.h"
 
+#include "FremdeSperre.h"
+
 #include "assets/Unit_Anlage_Uebersicht.h"
 #include "bookkeeping/Unit_Buch_Ktoplan.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "data/Unit_Jaehrlich_Allgemein.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/sql/Database.h"
+#include "platform/ui/PutBack.h"
+#include "services/Unit_Sys_Drucken_1.h"
+#include "shell/Unit_Master.h"
 #include "shell/Unit_Sys_Verein_anlegen.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTableView>
 
 void BuchungTest::SetUp()
 {
@@ -139,4 +154,102 @@ void BuchungTest::meldungenLeeren()
 QVariant BuchungTest::wert(const QString& sql, const QVariantList& params)
 {
     return env->db().scalar(sql, params);
+}
+
+QStringList BuchungTest::fenster()
+{
+    QStringList s;
+    const QAbstractItemModel* zuletzt = nullptr;
+    for (QWidget* w : Form_Master->findChildren<QWidget*>()) {
+        // A list's scroll bars follow its rows, which are compared; Qt shows
+        // or hides them later, when it lays the list out again.
+        if (w->objectName().isEmpty() || !w->isVisible() || w->objectName().startsWith(u"qt_scrollarea_"))
+            continue;
+        QString z = w->objectName();
+        if (!w->isEnabled())
+            z += QStringLiteral(" gesperrt");
+        if (auto* feld = qobject_cast<QLineEdit*>(w))
+            z += QStringLiteral(" [%1]%2").arg(feld->text(), feld->isReadOnly() ? QStringLiteral(" nur lesen") : QString());
+        else if (auto* text = qobject_cast<QLabel*>(w))
+            z += QStringLiteral(" [%1]").arg(text->text());
+        else if (auto* knopf = qobject_cast<QAbstractButton*>(w))
+            z += QStringLiteral(" [%1]%2").arg(knopf->text(), knopf->isChecked() ? QStringLiteral(" an") : QString());
+        else if (auto* wahl = qobject_cast<QComboBox*>(w))
+            z += QStringLiteral(" [%1]").arg(wahl->currentText());
+        else if (auto* datum = qobject_cast<QDateEdit*>(w))
+            z += QStringLiteral(" [%1]").arg(datum->date().toString(Qt::ISODate));
+        else if (auto* reiter = qobject_cast<QTabBar*>(w))
+            z += QStringLiteral(" Reiter %1").arg(reiter->currentIndex());
+        s << z;
+        auto* liste = qobject_cast<QTableView*>(w);
+        if (!liste || liste->model() == zuletzt)
+            continue;
+        zuletzt = liste->model();
+        const QAbstractItemModel* m = liste->model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList zeile;
+            for (int c = 0; c < m->columnCount(); ++c)
+                zeile << m->index(r, c).data().toString();
+            s << zeile.join(u'|');
+        }
+        s << QStringLiteral("markiert %1").arg(liste->currentIndex().isValid() ? liste->currentIndex().row() : -1);
+    }
+    QWidget* panel = overlayPanel();
+    s << QStringLiteral("Panel %1").arg(panel ? panel->objectName() : QString());
+    s << QStringLiteral("Fokus %1").arg(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+    s << QStringLiteral("Bericht %1").arg(reinterpret_cast<quintptr>(Frame_Sys_Drucken_1->frxPreview_Main->report().get()));
+    return s;
+}
+
+namespace {
+
+// The lines of one state that the other lacks, as "- before" and "+ after";
+// empty when both are the same.
+QString abweichung(const QStringList& vorher, const QStringList& nachher)
+{
+    if (vorher == nachher)
+        return QString();
+    QStringList weg = vorher;
+    QStringList dazu;
+    for (const QString& z : nachher)
+        if (!weg.removeOne(z))
+            dazu << z;
+    QStringList l;
+    for (const QString& z : weg.mid(0, 12))
+        l << QStringLiteral("- ") + z;
+    for (const QString& z : dazu.mid(0, 12))
+        l << QStringLiteral("+ ") + z;
+    return l.isEmpty() ? QStringLiteral("dieselben Zeilen in anderer Folge") : l.join(u'\n');
+}
+
+} // namespace
+
+void BuchungTest::abgelehntPruefen(const std::vector<Klickfall>& faelle, const std::function<QStringList()>& zusatz)
+{
+    sperrenSofortMelden(env->db());
+    const auto zustand = [&zusatz] { return fenster() + (zusatz ? zusatz() : QStringList()); };
+    for (const Klickfall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        meldungenLeeren();
+        if (f.vorher)
+            f.vorher();
+        ASSERT_EQ(env->messages().messagesShown, QStringList{});
+        const QStringList vorher = zustand();
+        {
+            FremdeSperre sperre(env->databaseFile());
+            ASSERT_TRUE(sperre.gehalten());
+            runAsUserAction(f.klick);
+            ASSERT_EQ(env->messages().messagesShown.size(), 1) << env->messages().messagesShown.join(u'|').toStdString();
+            EXPECT_TRUE(env->messages().messagesShown[0].startsWith(gesperrtMeldung()))
+                << env->messages().messagesShown[0].toStdString();
+            EXPECT_EQ(abweichung(vorher, zustand()), QString());
+            EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
+        }
+        meldungenLeeren();
+        runAsUserAction(f.klick);
+        EXPECT_EQ(env->messages().messagesShown, QStringList{});
+        if (f.danach)
+            f.danach();
+        env->messages().answers.clear();
+    }
 }

@@ -12,6 +12,8 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
+#include <vector>
 
 class BuchungTest : public ShellTest {
 protected:
@@ -54,6 +56,25 @@ protected:
     static void verlassen(TEdit* feld);
 
     QStringList meldungen() const { return env->messages().texts; }
+
+    // What the window shows: every component on screen with its state (shown,
+    // enabled, text, read-only, check mark, a list's rows and marked row, a
+    // tab), the panel over the window, the keyboard focus and the report in
+    // the preview. A click refused by a lock leaves all of it as it was.
+    static QStringList fenster();
+
+    // A click on a control that reads the data file: made after `vorher`
+    // while another program holds the file, it shows the one lock message and
+    // leaves the window (fenster) and what `zusatz` names as they were; once
+    // the lock is gone the same click shows no message, and `danach` checks
+    // what it did.
+    struct Klickfall {
+        const char* name;
+        std::function<void()> vorher;
+        std::function<void()> klick;
+        std::function<void()> danach;
+    };
+    void abgelehntPruefen(const std::vector<Klickfall>& faelle, const std::function<QStringList()>& zusatz = {});
     void meldungenLeeren();
     QVariant wert(const QString& sql, const QVariantList& params = {});
 

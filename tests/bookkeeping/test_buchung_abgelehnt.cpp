@@ -1,0 +1,229 @@
+// The controls of the booking screen and of the chart panels it opens that
+// read the data file, clicked while another program holds it: the one
+// message, and the window (every panel, field, list and its marked row,
+// option and tab) and what the screens work on stay as they were. Once the
+// lock is gone the same click works.
+
+#include "BuchungsFixture.h"
+
+#include "bookkeeping/Unit_Buch_Ktoplan.h"
+#include "bookkeeping/Unit_Buch_Sortierung.h"
+#include "bookkeeping/Unit_Buch_Verteilung.h"
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "shell/Unit_Master.h"
+
+#include <QMessageBox>
+#include <tuple>
+
+namespace {
+
+class BuchungAbgelehnt : public BuchungTest {
+protected:
+    struct Ausgabe {
+        const char* programm;
+        int vereinsart;
+        int finanzkonto;
+    };
+    static constexpr Ausgabe ausgaben[] = {{"KVRLumeno", 60, 1601}, {"KVRKasimo", 10, 100}};
+
+    // The edition's booking screen with two bookings on an expense account.
+    void ausgabeStarten(const Ausgabe& a)
+    {
+        neuStarten(QString::fromLatin1(a.programm));
+        Plan plan;
+        plan.vereinsart = a.vereinsart;
+        plan.finanzkonto = a.finanzkonto;
+        buchungsbildschirm(plan);
+        // An expense account, one whose bookings are split over the areas
+        // where the chart has such.
+        aufwand = wert(QStringLiteral("select k.ktonummer from ktoplan k join kontenklassen c on k.kontenklassen_id = "
+                                      "c.id where k.vereinsstamm_id = ? and c.finanzkto = 2 and k.manuel_bebuchbar = "
+                                      "1 and k.sonderfunktion is null order by c.ivwz_aenderbar = 1 desc, "
+                                      "k.ktonummer limit 1"),
+                       {AktVereinsstammID})
+                      .toInt();
+        ASSERT_GT(aufwand, 0);
+        // A second account opened, to change to.
+        const qint64 erstes = AktFinanzkontoID;
+        zweites = wert(QStringLiteral("select k.ktonummer from ktoplan k join kontenklassen c on k.kontenklassen_id = "
+                                      "c.id where k.vereinsstamm_id = ? and c.finanzkto = 1 and k.manuel_bebuchbar = "
+                                      "1 and k.ktonummer <> ? order by k.ktonummer limit 1"),
+                       {AktVereinsstammID, a.finanzkonto})
+                      .toInt();
+        ASSERT_GT(zweites, 0);
+        finanzkontoOeffnen(zweites);
+        AktFinanzkontoID = erstes;
+        buchung = buchungSchreiben(10, 7, QStringLiteral("2024-03-01"), -100, aufwand);
+        buchungSchreiben(11, 8, QStringLiteral("2024-02-01"), -50, aufwand);
+        b->BuchungsGridfuellen();
+        meldungenLeeren();
+    }
+
+    // What the booking screens work on besides what the window shows.
+    static QStringList arbeitsstand()
+    {
+        return {QString::number(BuchungsErfassungsArt), QString::number(Frame_Buch_Master->Bearbeitungsmodus),
+                EroeffnungAufrufer, KontenplanAufrufer, QString::number(AktFinanzkontoID),
+                QString::number(GemerkteGridZeile)};
+    }
+
+    // Marks the row of the list whose first cell is the number.
+    static void zeileMarkieren(TStringGrid* g, int nummer)
+    {
+        for (int z = 0; z < g->rowCount(); ++z)
+            if (g->cells(0, z) == QString::number(nummer))
+                g->selectRow(z);
+    }
+
+    int aufwand = 0;
+    int zweites = 0;
+    qint64 buchung = 0;
+};
+
+TEST_F(BuchungAbgelehnt, EveryControlOfTheBookingScreenThatReadsTheDataFileLeavesTheWindowAsItWas)
+{
+    TFrame_Buch_Ktoplan* k = nullptr;
+    // Each case starts on the booking screen with no panel over it.
+    const auto grund = [&] {
+        RechteckSignalSenden(nullptr, SignalDeckkraft);
+        Form_DataCon->CallSubroutine(1101);
+    };
+    const auto nach = [&](std::function<void()> schritt) {
+        return [grund, schritt] {
+            grund();
+            schritt();
+        };
+    };
+    const auto zeile = [&](int z) { return nach([&, z] { b->StringGrid_Buchungen2->selectRow(z); }); };
+    const auto gebucht = nach([&] { buchungAuswaehlen(buchung); });
+    const auto erfassung = [&] { b->SB_Buch_ManClick(nullptr); };
+    const auto panel = [](std::function<QWidget*()> erwartet) {
+        return [erwartet] { EXPECT_EQ(overlayPanel(), erwartet()); };
+    };
+    const auto nichts = [] {};
+    const auto frisch = nach(nichts);
+    const auto verwalten = nach([&] { b->SB_Konten_Anpassen->click(); });
+    const auto gegenkonten = nach([&] {
+        erfassung();
+        b->BT_Such_GegenKto->click();
+        k->RadioButton_alle->setChecked(true);
+        zeileMarkieren(k->StringGridGegenkto, aufwand);
+    });
+    for (const Ausgabe& a : ausgaben) {
+        SCOPED_TRACE(a.programm);
+        ausgabeStarten(a);
+        k = Frame_Buch_Ktoplan;
+        std::vector<Klickfall> faelle{
+                {"Manuell buchen", frisch, [&] { b->SB_Buch_Man->click(); },
+                 [&] { EXPECT_EQ(b->TextBeenden->text(), QStringLiteral("Erfassung abbrechen")); }},
+                {"Erfassung abbrechen", nach(erfassung), [&] { b->SB_Erfass_Beenden->click(); }, nichts},
+                {"Zeile der Buchungsliste", zeile(0), [&] { b->StringGrid_Buchungen2->selectRow(1); },
+                 [&] { EXPECT_EQ(b->StringGrid_Buchungen2->selectedRow(), 1); }},
+                {"Buchung ändern", gebucht, [&] { b->SB_Buch_aender->click(); }, nichts},
+                {"Buchung kopieren", gebucht, [&] { b->SB_Buch_kopieren->click(); }, nichts},
+                {"Buchung löschen", gebucht,
+                 [&] {
+                     env->messages().answers.push_back(QMessageBox::Yes);
+                     b->SB_Buch_loeschen->click();
+                 },
+                 [&] { buchung = buchungSchreiben(12, 9, QStringLiteral("2024-03-01"), -100, aufwand); }},
+                {"Finanzkonto wechseln", frisch, [&] { b->SB_Finkto_Wechsel->click(); },
+                 panel([&] { return k->Rect_FinktoAUswahl; })},
+                {"Finanzkonto bebuchen",
+                 nach([&] {
+                     b->SB_Finkto_Wechsel->click();
+                     zeileMarkieren(k->StringGridFinanzktos2, zweites);
+                 }),
+                 [&] { k->CB_Finkto_Bebuchen->click(); },
+                 [&] {
+                     EXPECT_EQ(overlayPanel(), nullptr);
+                     EXPECT_EQ(AktFinanzkontoID, Form_DataCon->GetKtoPlanID(zweites));
+                     AktFinanzkontoID = Form_DataCon->GetKtoPlanID(a.finanzkonto);
+                 }},
+                {"Konten anpassen", frisch, [&] { b->SB_Konten_Anpassen->click(); },
+                 panel([&] { return k->Rect_KontoAnpassen; })},
+                {"Konto in der Kontenliste", verwalten,
+                 [&] { k->StringGrid_KontenVerwalten->selectRow(k->StringGrid_KontenVerwalten->rowCount() - 1); },
+                 nichts},
+                {"Neues Konto", verwalten, [&] { k->CornerButtonKtoNeuesKonto->click(); },
+                 panel([&] { return k->Rect_NeuesKto; })},
+                {"Konto ändern",
+                 nach([&] {
+                     b->SB_Konten_Anpassen->click();
+                     zeileMarkieren(k->StringGrid_KontenVerwalten, aufwand);
+                 }),
+                 [&] { k->CornerButtonKontoAendern->click(); }, nichts},
+                {"Kontenplan schließen", verwalten, [&] { k->CornerButtonAbbrechen->click(); },
+                 panel([] { return nullptr; })},
+                {"Gegenkonto suchen", nach(erfassung), [&] { b->BT_Such_GegenKto->click(); },
+                 panel([&] { return k->Rect_GegenKontoAuswahl; })},
+                {"Nur Konten aus eigenem Kontenplan", gegenkonten,
+                 [&] { k->RadioButton1->click(); }, [&] { EXPECT_TRUE(k->RadioButton1->isChecked()); }},
+                {"Kostenstelle suchen", nach(erfassung), [&] { b->SearchEditButton2->click(); }, nichts},
+                {"Konten verwalten aus der Gegenkontoauswahl", gegenkonten,
+                 [&] { k->CornerButtonKontenVerwalten->click(); }, panel([&] { return k->Rect_KontoAnpassen; })},
+                {"Umsatzsteuerschlüssel suchen",
+                 nach([&] {
+                     erfassung();
+                     tippen(b->EditGegenkonto, QString::number(aufwand));
+                 }),
+                 [&] { b->SearchEditButtonUSt->click(); }, panel([&] { return k->Rect_USt_Ausw; })},
+                {"Gegenkonto übernehmen", gegenkonten,
+                 [&] { k->CornerButtonKtoUebernehmen->click(); }, panel([] { return nullptr; })},
+                {"Einstellungen schließen", nach([&] { b->SB_Sortieren->click(); }),
+                 [&] { Frame_Buch_Sortierung->CornerButtonAbbrechen->click(); }, panel([] { return nullptr; })},
+        };
+        // The settings and the split over the areas only where the chart
+        // keeps areas.
+        if (AnzahlVerBereiche != 0)
+            faelle.insert(faelle.end(),
+                          {{"Einstellungen", frisch, [&] { b->SB_Sortieren->click(); },
+                            panel([] { return Frame_Buch_Sortierung->Rect_Buch_Einstellungen; })},
+                           {"Bereiche neu verteilen", frisch, [&] { b->SB_Verteilung->click(); },
+                            panel([] { return Frame_Buch_Verteilung->Rect_SachAuswahl; })},
+                           {"Konto für die Verteilung auswählen",
+                            nach([&] {
+                                b->SB_Verteilung->click();
+                                zeileMarkieren(Frame_Buch_Verteilung->StringGrid_Sachkonten, aufwand);
+                            }),
+                            [&] { Frame_Buch_Verteilung->CB_Kto_auswaehlen->click(); }, nichts}});
+        abgelehntPruefen(faelle, arbeitsstand);
+    }
+}
+
+TEST_F(BuchungAbgelehnt, EveryControlOfBankAssistedEntryThatReadsTheDataFileLeavesTheWindowAsItWas)
+{
+    // Bank-assisted entry on the first of two open lines of the account.
+    const auto bank = [&] {
+        RechteckSignalSenden(nullptr, SignalDeckkraft);
+        Form_DataCon->CallSubroutine(1101);
+        b->SB_Buch_BankClick(nullptr);
+        b->StringGrid_Bank->selectRow(0);
+    };
+    for (const Ausgabe& a : ausgaben) {
+        SCOPED_TRACE(a.programm);
+        ausgabeStarten(a);
+        for (const auto& [id, datum, betrag, zweck] :
+             {std::tuple{1, "2024-04-02", -80.0, "Hallenmiete April"}, std::tuple{2, "2024-04-05", 25.0, "Beitrag"}})
+            env->db().exec(QStringLiteral("insert into bankdaten (id, zaehler_verein_per, vereinsstamm_id, "
+                                          "fin_kto_id, datum, betrag, empfaenger, verwendungszweck, status) values "
+                                          "(?, ?, ?, ?, ?, ?, 'Sportfreunde Musterstadt', ?, 'offen')"),
+                           {id, id, AktVereinsstammID, AktFinanzkontoID, QString::fromLatin1(datum), betrag,
+                            QString::fromLatin1(zweck)});
+        abgelehntPruefen(
+            {
+                {"Bankgestützt buchen",
+                 [&] {
+                     RechteckSignalSenden(nullptr, SignalDeckkraft);
+                     Form_DataCon->CallSubroutine(1101);
+                 },
+                 [&] { b->SB_Buch_Bank->click(); }, [&] { EXPECT_FALSE(b->Rec_Bankinfos->isHidden()); }},
+                {"Bankzeile", bank, [&] { b->StringGrid_Bank->selectRow(1); },
+                 [&] { EXPECT_EQ(b->StringGrid_Bank->selectedRow(), 1); }},
+            },
+            arbeitsstand);
+    }
+}
+
+} // namespace
