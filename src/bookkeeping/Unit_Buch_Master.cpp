@@ -590,11 +590,8 @@ void TFrame_Buch_Master::ListenUndBankVerbinden()
     EditKst->onKeyDown = [this](int key) { EditKstKeyDown(key); };
 
     TGridView* g = StringGrid_Buchungen2;
-    // The grid calls these from Qt's signals: an error ends at the handler.
-    g->onSelChanged = [this] { runUserHandler([this] { StringGrid_Buchungen2SelChanged(StringGrid_Buchungen2); }); };
-    g->onCellDblClick = [this](int col, int row) {
-        runUserHandler([this, col, row] { StringGrid_Buchungen2CellDblClick(col, row); });
-    };
+    g->onSelChanged = [this] { StringGrid_Buchungen2SelChanged(StringGrid_Buchungen2); };
+    g->onCellDblClick = [this](int col, int row) { StringGrid_Buchungen2CellDblClick(col, row); };
     g->onDrawColumnCell = [this](QPainter* p, const QRect& r, int col, int row, bool) {
         StringGrid_Buchungen2DrawColumnCell(p, r, col, row);
     };

@@ -3,6 +3,7 @@
 #include "platform/ui/Controls.h"
 
 #include "platform/ui/ControlsDetail.h"
+#include "platform/ui/PutBack.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -204,14 +205,15 @@ TGridView::TGridView(QWidget* parent, int columns)
     verticalHeader()->setDefaultSectionSize(24);
     horizontalHeader()->setHighlightSections(false);
     QObject::connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        // Called from Qt's signal: an error ends at the handler (PutBack.h).
         if (onSelChanged && !m_zuruecklegen)
-            onSelChanged();
+            runUserHandler(onSelChanged);
     });
     m_model->beforeChange = [this] { zeilenMerken(); };
     controls_detail::recordMarkedCell(this);
     QObject::connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
         if (onCellDblClick)
-            onCellDblClick(i.column(), i.row());
+            runUserHandler([this, i] { onCellDblClick(i.column(), i.row()); });
     });
 }
 
