@@ -122,14 +122,17 @@ struct Fenster {
     }
 };
 
-// The first handler of an action ends its error: a click made by code in
-// another handler lets the error travel on, so that the outer action stops
-// and puts back both handlers' changes, with one message.
-TEST(Zuruecklegen, AClickMadeByAHandlerLetsItsErrorTravelOnToTheActionThatMadeIt)
+// The first handler of an action ends its error. A click that a handler
+// makes by code keeps the error of its own handler for that one, without
+// unwinding through Qt's click: made with clickAsUser it stops the handler
+// there; made plainly the handler goes on and its action ends with the
+// error. Either way both handlers' changes go back, with one message.
+TEST(Zuruecklegen, AClickMadeByAHandlerEndsTheActionOfThatHandler)
 {
     Fenster f;
     TSpeedButton aeusserer(&f.fenster);
     TSpeedButton innerer(&f.fenster);
+    bool alsNutzer = true;
     bool weiter = false;
     onUserClick(&innerer, &f.fenster, [&] {
         f.innen.hide();
@@ -137,17 +140,30 @@ TEST(Zuruecklegen, AClickMadeByAHandlerLetsItsErrorTravelOnToTheActionThatMadeIt
     });
     onUserClick(&aeusserer, &f.fenster, [&] {
         f.aussen.hide();
-        innerer.click();
+        if (alsNutzer)
+            clickAsUser(&innerer);
+        else
+            innerer.click();
         weiter = true;
     });
     const QStringList vorher = f.gezeigt();
-    for (QAbstractButton* knopf : {static_cast<QAbstractButton*>(&aeusserer), static_cast<QAbstractButton*>(&innerer)}) {
-        SCOPED_TRACE(knopf == &aeusserer ? "outer click" : "inner click alone");
+    const struct {
+        const char* weg;
+        QAbstractButton* knopf;
+        bool alsNutzer;
+        bool weiter;
+    } wege[] = {{"click as the user's", &aeusserer, true, false},
+                {"plain click", &aeusserer, false, true},
+                {"inner click alone", &innerer, true, false}};
+    for (const auto& w : wege) {
+        SCOPED_TRACE(w.weg);
+        alsNutzer = w.alsNutzer;
+        weiter = false;
         f.env.messages().messagesShown.clear();
-        knopf->click();
+        w.knopf->click();
         EXPECT_EQ(f.env.messages().messagesShown, QStringList{kGesperrt});
         EXPECT_EQ(f.gezeigt(), vorher);
-        EXPECT_FALSE(weiter);
+        EXPECT_EQ(weiter, w.weiter);
     }
 }
 

@@ -195,39 +195,81 @@ UserAction::~UserAction()
         put_back_detail::druck = std::exchange(m_steps, {});
 }
 
-bool runAsUserAction(const std::function<void()>& action)
+PutBackOnError* PutBackOnError::innermostRoot()
 {
-    UserAction aktion;
-    aktion.m_handler = true;
+    PutBackOnError* g = put_back_detail::innerster;
+    while (g && !g->m_root)
+        g = g->m_outer;
+    return g;
+}
+
+bool PutBackOnError::firstHandler(PutBackOnError* root, const std::function<void()>& handler)
+{
+    root->m_handler = true;
+    const auto ende = qScopeGuard([root] {
+        root->m_handler = false;
+        root->m_pending = nullptr;
+    });
+    std::exception_ptr fehler;
     try {
-        action();
+        handler();
+    } catch (const std::exception&) {
+        fehler = std::current_exception();
+    }
+    // The first error is the one to tell: a later one may only follow from it.
+    if (root->m_pending)
+        fehler = root->m_pending;
+    if (!fehler)
         return true;
+    try {
+        std::rethrow_exception(fehler);
     } catch (const std::exception& e) {
         reportError(e);
+    }
+    return false;
+}
+
+bool PutBackOnError::innerHandler(PutBackOnError* root, const std::function<void()>& handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (const std::exception&) {
+        // It travels on from the code that set the handler off (throwPendingError),
+        // or ends the action with its first handler; not through Qt's own code.
+        if (!root->m_pending)
+            root->m_pending = std::current_exception();
         return false;
     }
 }
 
+bool runAsUserAction(const std::function<void()>& action)
+{
+    UserAction aktion;
+    return PutBackOnError::firstHandler(&aktion, action);
+}
+
 bool runUserHandler(const std::function<void()>& handler)
 {
-    PutBackOnError* wurzel = put_back_detail::innerster;
-    while (wurzel && !wurzel->m_root)
-        wurzel = wurzel->m_outer;
+    PutBackOnError* wurzel = PutBackOnError::innermostRoot();
     if (!wurzel)
         return runAsUserAction(handler);
-    if (wurzel->m_handler) {
-        handler();
-        return true;
-    }
-    wurzel->m_handler = true;
-    const auto ende = qScopeGuard([wurzel] { wurzel->m_handler = false; });
-    try {
-        handler();
-        return true;
-    } catch (const std::exception& e) {
-        reportError(e);
-        return false;
-    }
+    if (wurzel->m_handler)
+        return PutBackOnError::innerHandler(wurzel, handler);
+    return PutBackOnError::firstHandler(wurzel, handler);
+}
+
+void throwPendingError()
+{
+    PutBackOnError* wurzel = PutBackOnError::innermostRoot();
+    if (wurzel && wurzel->m_pending)
+        std::rethrow_exception(std::exchange(wurzel->m_pending, nullptr));
+}
+
+void clickAsUser(QAbstractButton* button)
+{
+    button->click();
+    throwPendingError();
 }
 
 QMetaObject::Connection onUserClick(QAbstractButton* button, const QObject* context, std::function<void()> handler)

@@ -27,8 +27,10 @@
 // 1. A handler of a user signal is connected with onUserClick or
 //    onUserSignal. The first handler of an action ends its error there
 //    (reportError): nothing unwinds through Qt's own code, which is built
-//    without exceptions. A handler run by another handler (a click made by
-//    code) lets the error travel on to that handler.
+//    without exceptions. A handler set off by another handler (a click made
+//    by code) keeps its error for that one: clickAsUser(button), or
+//    throwPendingError() after the code that set it off, lets it travel on
+//    from there; else the first handler ends the action with it.
 // 2. A handler throws (AppError) and does not catch an error to show it
 //    itself; where it must go on after a failed step, it runs that step with
 //    runAsUserAction, which puts back only what the step recorded.
@@ -67,6 +69,7 @@
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
+#include <exception>
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -136,9 +139,22 @@ private:
     bool m_root = false;
     bool m_handler = false; // a root whose first handler runs
 
+    // The error of a handler run by another handler, for that one.
+    std::exception_ptr m_pending;
+
+    // A handler run as the first of the root's action: its error, or the
+    // first error of a handler it set off, is reported here.
+    static bool firstHandler(PutBackOnError* root, const std::function<void()>& handler);
+    // A handler set off by another one (a click made by code): its error
+    // waits in the root, for the code that set it off or the first handler.
+    static bool innerHandler(PutBackOnError* root, const std::function<void()>& handler);
+    // The root of the action under way; none outside any.
+    static PutBackOnError* innermostRoot();
+
     friend class UserAction;
     friend bool runAsUserAction(const std::function<void()>& action);
     friend bool runUserHandler(const std::function<void()>& handler);
+    friend void throwPendingError();
 };
 
 // The root of a user action (see above).
@@ -164,9 +180,20 @@ private:
 bool runAsUserAction(const std::function<void()>& action);
 
 // Runs the handler of a user signal: as the action's first handler it ends
-// an error here, like runAsUserAction; run by another handler it lets the
-// error travel on. False when it stopped with an error and reported it.
+// an error here, like runAsUserAction. Run by another handler (a click made
+// by code), it keeps the error for that one: throwPendingError throws it on
+// where the click was made, else the first handler reports it when it ends
+// and the action is put back. An error never unwinds through Qt's code that
+// lies between the two. False when it stopped with an error.
 bool runUserHandler(const std::function<void()>& handler);
+
+// Throws on the error that a handler set off by the code just run (a click,
+// a tab or a row set by code) stopped with; nothing without one.
+void throwPendingError();
+
+// Clicks the button from code inside a handler: an error of its handler
+// stops the calling handler here, as if the handler had been called.
+void clickAsUser(QAbstractButton* button);
 
 // Connects the handler to a signal the user sets off (rule 1 above). The
 // handler takes the signal's arguments or none.
