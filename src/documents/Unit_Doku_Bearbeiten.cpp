@@ -190,12 +190,9 @@ bool TFrame_Doku_Bearbeiten::Init(qint64 iRowId, bool bNeu, const QStringList& s
                            static_cast<QWidget*>(EditGeschaeftspartner)})
             w->setEnabled(true);
         ButtonOK->show();
-        {
-            const QSignalBlocker stumm(ComboBoxBelegart);
-            ComboBoxBelegart->clear();
-            ComboBoxBelegart->addItems(Belegarten);
-            ComboBoxBelegart->setCurrentIndex(m_ComboBoxBelegart_ItemIndex);
-        }
+        ComboBoxBelegart->clear();
+        ComboBoxBelegart->addItems(Belegarten);
+        ComboBoxBelegart->setCurrentIndex(m_ComboBoxBelegart_ItemIndex);
         if (m_bNeu) {
             // A type proposed from the booking screen; each rule overrides
             // the one before.

@@ -19,6 +19,7 @@
 #include "services/Unit_Sys_Hilfe.h"
 
 #include <QHeaderView>
+#include <QScopedValueRollback>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -218,8 +219,14 @@ TFrame_Doku_Master::TFrame_Doku_Master(QWidget* parent)
     for (const auto& [knopf, h] : knoepfe)
         onUserClick(knopf, this, [this, h] { (this->*h)(); });
     for (TDateEdit* e : {DateEditDokuVon, DateEditDokuBis})
-        onUserSignal(e, &QDateEdit::dateChanged, this, [this] { RadioButtonDatumClick(); });
-    onUserSignal(ComboBoxBelegart, &QComboBox::currentIndexChanged, this, [this] { RadioButtonBelegartClick(); });
+        onUserSignal(e, &QDateEdit::dateChanged, this, [this] {
+            if (!m_stillSetzen)
+                RadioButtonDatumClick();
+        });
+    onUserSignal(ComboBoxBelegart, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_stillSetzen)
+            RadioButtonBelegartClick();
+    });
     onUserSignal(ComboBoxSachkonto, &QComboBox::activated, this, [this] { RadioButtonSachkontoClick(); });
     onUserSignal(StringGrid_Dokumente, &QTableWidget::cellClicked, this,
                  [this](int row, int) { StringGrid_DokumenteCellClick(row); });
@@ -236,7 +243,7 @@ TFrame_Doku_Master::TFrame_Doku_Master(QWidget* parent)
     // ---- start state
     EinstellungenEinlesen();
     {
-        const QSignalBlocker stumm(ComboBoxBelegart);
+        const QScopedValueRollback still(m_stillSetzen, true);
         ComboBoxBelegart->addItems(FilterBelegarten);
         ComboBoxBelegart->setCurrentIndex(0);
     }
@@ -324,8 +331,7 @@ void TFrame_Doku_Master::Init(int StringGrid_Bank_Selected, int StringGrid_Buchu
     m_bDesc = true;
     m_Mod_ServerUmzug = TServerUmzug::sU_keinUmzug;
     {
-        const QSignalBlocker a(DateEditDokuVon);
-        const QSignalBlocker b(DateEditDokuBis);
+        const QScopedValueRollback still(m_stillSetzen, true);
         DateEditDokuVon->setDate(BeginnWJ);
         DateEditDokuBis->setDate(EndeWJ);
     }
@@ -343,12 +349,15 @@ void TFrame_Doku_Master::Init(int StringGrid_Bank_Selected, int StringGrid_Buchu
 
 void TFrame_Doku_Master::ButtonOKClick()
 {
+    // The booking list is read before the archive closes: refused, the
+    // archive stays open over it.
+    if (Frame_Buch_Master)
+        Frame_Buch_Master->BuchungsGridfuellen();
     RectangleDialog->hide();
     hide();
     RechteckSignalSenden(nullptr, 1);
     if (Frame_Buch_Master) {
         TFrame_Buch_Master* b = Frame_Buch_Master;
-        b->BuchungsGridfuellen();
         TStringGrid* bank = b->StringGrid_Bank;
         const int bankZeile = m_StringGrid_Bank_Selected;
         if (bankZeile != -1 && bankZeile != bank->selectedRow()) {

@@ -193,7 +193,6 @@ void TFrame_Doku_Master::BuchungsdatenLesen(const QString& modulId, QString& dat
 
 void TFrame_Doku_Master::SachkontenFuellen()
 {
-    const QSignalBlocker stumm(ComboBoxSachkonto);
     ComboBoxSachkonto->clear();
     Dataset q(Form_DataCon->FDConnection);
     q.setSql(QStringLiteral(

@@ -15,6 +15,7 @@
 #include "platform/crypto/Crypto.h"
 #include "platform/sql/Database.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 
 #include <QHeaderView>
 #include <QVBoxLayout>
@@ -142,17 +143,15 @@ TFrame_Sys_Datensicherung::TFrame_Sys_Datensicherung(QWidget* parent) : TFrame(p
     CB_Abbrech_Ruecksich = knopf(Rect_Back_Ruecksich, "CB_Abbrech_Ruecksich",
                                  QStringLiteral("Beenden / keine weiteren Rückspeicherungen"), 468, 536, 400);
 
-    connect(CornerButtonSichern, &QAbstractButton::clicked, this,
-            [this] { CornerButtonSichernClick(CornerButtonSichern); });
-    connect(CornerButtonHerstellen, &QAbstractButton::clicked, this,
-            [this] { CornerButtonHerstellenClick(CornerButtonHerstellen); });
-    connect(CB_Spender_Anlage, &QAbstractButton::clicked, this, [this] { CB_Spender_AnlageClick(CB_Spender_Anlage); });
+    onUserClick(CornerButtonSichern, this, [this] { CornerButtonSichernClick(CornerButtonSichern); });
+    onUserClick(CornerButtonHerstellen, this, [this] { CornerButtonHerstellenClick(CornerButtonHerstellen); });
+    onUserClick(CB_Spender_Anlage, this, [this] { CB_Spender_AnlageClick(CB_Spender_Anlage); });
     for (TCornerButton* b : {CornerButtonAbbrechen, CB_Abbrech_Ruecksich})
-        connect(b, &QAbstractButton::clicked, this, [this, b] { CornerButtonAbbrechenClick(b); });
+        onUserClick(b, this, [this, b] { CornerButtonAbbrechenClick(b); });
     for (TCornerButton* b : {CB_Buchungsperiode_laden, CB_Spender_laden})
-        connect(b, &QAbstractButton::clicked, this, [this, b] { CB_Buchungsperiode_ladenClick(b); });
+        onUserClick(b, this, [this, b] { CB_Buchungsperiode_ladenClick(b); });
     for (TSpeedButton* b : {SB_Hilfe_Datensicherung, SB_Hilfe_Ruecksich})
-        connect(b, &QAbstractButton::clicked, this, [this, b] { SB_Hilfe_DatensicherungClick(b); });
+        onUserClick(b, this, [this, b] { SB_Hilfe_DatensicherungClick(b); });
 }
 
 void TFrame_Sys_Datensicherung::Bildschirmbereiten()
@@ -231,6 +230,9 @@ void TFrame_Sys_Datensicherung::CornerButtonHerstellenClick(QObject*)
         angenommen = PeriodenAnzeigen(nummer);
     } catch (const BackupFileUnreadable& e) {
         messages().showMessage(e.text());
+    } catch (const SqlError&) {
+        // The data file refused: that is the message, not another club's file.
+        throw;
     } catch (const AppError&) {
         // Most often the backup of another club: its number and the way back.
         messages().showMessage(FremdeSicherungMeldung(*datei, nummer));
