@@ -685,6 +685,14 @@ void Dienst::anmeldungPruefen(Ruf ruf, HttpAnfrage anfrage, QByteArray sitzungsI
         a.verein = verein;
         return verzoegert(qint64(warten) * 1000, std::move(a), antworten);
     }
+    // An attempt counts from its start: while the address's checks running
+    // could still fail up to its free failures, a further login waits,
+    // unanswered, until one of them has ended and tells what it brings.
+    if (!m_drossel.platz(anfrage.adresse)) {
+        QList<Zurueckgestellt>& wartend = m_zurueckgestellt[anfrage.adresse];
+        wartend << Zurueckgestellt{ruf, std::move(anfrage), std::move(sitzungsId), std::move(antworten)};
+        return;
+    }
     const auto sitzung = m_sitzungen.constFind(sitzungsId);
     // Other credentials within a session must name the session's club.
     if (verein == 0 || (!sitzungsId.isEmpty() && (sitzung == m_sitzungen.constEnd() || sitzung->verein != verein))) {
@@ -703,6 +711,7 @@ void Dienst::anmeldungPruefen(Ruf ruf, HttpAnfrage anfrage, QByteArray sitzungsI
     m_anmeldung.start([this, ruf, verein, passwort, anfrage = std::move(anfrage), sitzungsId = std::move(sitzungsId),
                        zugang = std::move(zugang), antworten = std::move(antworten)]() mutable {
         eigenerFaden();
+        const QHostAddress adresse = anfrage.adresse;
         Pruefung p = Pruefung::Nein;
         QString grund;
         try {
@@ -725,7 +734,20 @@ void Dienst::anmeldungPruefen(Ruf ruf, HttpAnfrage anfrage, QByteArray sitzungsI
             anmeldungFertig(p, ruf, std::move(anfrage), std::move(sitzungsId), verein, std::move(zugang), grund,
                             antworten);
         });
+        zurueckgestellteWeiter(adresse);
     });
+}
+
+void Dienst::zurueckgestellteWeiter(const QHostAddress& adresse)
+{
+    QMutexLocker l(&m_mutex);
+    QList<Zurueckgestellt> wartend = m_zurueckgestellt.take(adresse);
+    l.unlock();
+    // In the order they came; those still without room wait again.
+    for (Zurueckgestellt& z : wartend)
+        dienst_detail::abgesichert(z.antworten, [&] {
+            anmeldungPruefen(z.ruf, std::move(z.anfrage), std::move(z.sitzungsId), z.antworten);
+        });
 }
 
 void Dienst::anmeldungFertig(Pruefung p, Ruf ruf, HttpAnfrage anfrage, QByteArray sitzungsId, qint64 verein,

@@ -73,6 +73,15 @@ private:
     static constexpr qint64 kVerzoegerungHoechstMs = 5000;
     void verzoegert(qint64 ms, HttpAntwort a, const HttpAntworter& antworten);
     void anmeldungPruefen(Ruf ruf, HttpAnfrage anfrage, QByteArray sitzungsId, HttpAntworter antworten);
+    // A login that waits for the checks of its address running before it.
+    struct Zurueckgestellt {
+        Ruf ruf;
+        HttpAnfrage anfrage;
+        QByteArray sitzungsId;
+        HttpAntworter antworten;
+    };
+    // A check of the address has ended: the logins waiting for it go on.
+    void zurueckgestellteWeiter(const QHostAddress& adresse);
     void anmeldungFertig(Pruefung p, Ruf ruf, HttpAnfrage anfrage, QByteArray sitzungsId, qint64 verein,
                          QByteArray zugang, const QString& grund, HttpAntworter antworten);
     void angemeldet(Ruf ruf, HttpAnfrage anfrage, const QByteArray& sitzungsId, HttpAntworter antworten);
@@ -97,6 +106,7 @@ private:
     QMutex m_mutex;   // the sessions and the brake: requests come from every network thread
     QHash<QByteArray, Sitzung> m_sitzungen;
     Drossel m_drossel;
+    QHash<QHostAddress, QList<Zurueckgestellt>> m_zurueckgestellt;
     QElapsedTimer m_uhr;
     QTimer m_aufraeumen;
     QMutex m_datenbankMutex;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,8 +22,12 @@ constexpr qint64 kKopfHoechst = 64 * 1024;        // request line and header fie
 constexpr int kKopfzeilenHoechst = 100;
 constexpr qint64 kLesepuffer = 256 * 1024;        // what a socket holds unread; the rest waits in the kernel
 constexpr qint64 kSchreibStueck = 256 * 1024;     // what a socket holds unsent
-constexpr int kVerwerfenMs = 2000;                // after a refused body: read on so the answer arrives
-constexpr qint64 kVerwerfenHoechst = 4 * 1024 * 1024;
+// After a refusal the rest of the request is read and dropped while it
+// moves on by the least rate within each such window: a client that sends
+// its whole request before it reads would otherwise meet a reset instead
+// of the answer.
+constexpr int kVerwerfenMs = 2000;
+constexpr qint64 kVerwerfenMindest = 16 * 1024 * 1024;  // of a request whose length is not known
 constexpr int kSchliessenMs = 5000;
 
 QHostAddress normal(const QHostAddress& a)
@@ -190,12 +195,16 @@ private:
     void weiterSenden();
     void fertig();
     void verwerfen();
+    // Closes the connection once what was written has gone out.
+    void schliessen();
     // Answers the request with a refusal and closes the connection;
     // ursache, when given, is what the log says instead of the text.
     void ablehnen(int status, const QString& text, const Felder& felder = {}, const QString& ursache = {},
                   qint64 verein = 0);
     void zeitAbgelaufen();
     void beenden();
+    // Whether bytes of the client wait unread (in the socket or the kernel).
+    bool angekommen() const;
 
     HttpEmpfang& m_e;
     const HttpEinstellungen& m_k;
@@ -223,6 +232,8 @@ private:
     qint64 m_gesendet = 0;
     Speicherbudget::AnteilPtr m_ausSpeicher;
     qint64 m_verworfen = 0;
+    qint64 m_verwerfenRest = -1;    // what is still to come of a refused request; -1: not known
+    qint64 m_verwerfenHoechst = 0;  // what is dropped at most before the connection closes
 };
 
 HttpVerbindung::HttpVerbindung(HttpEmpfang& e, QObject* heim, QSslSocket* s, const QHostAddress& adresse)
@@ -296,10 +307,14 @@ void HttpVerbindung::ausklingen(bool hart)
         beenden();
         return;
     case Phase::Leerlauf:
-        // Nothing asked: the connection goes without an answer.
-        phase(Phase::Schliessen, http_detail::kSchliessenMs);
-        m_s->disconnectFromHost();
-        return;
+        // Nothing asked: the connection goes without an answer. A request
+        // the client sent before the end, which this thread has not read
+        // yet, is one coming in.
+        if (!angekommen()) {
+            schliessen();
+            return;
+        }
+        [[fallthrough]];
     case Phase::Kopf:
     case Phase::WartetSpeicher:
     case Phase::Koerper:
@@ -313,28 +328,53 @@ void HttpVerbindung::ausklingen(bool hart)
         if (hart)
             beenden();
         return;
+    case Phase::Verwerfen:
+        // The refusal is out; what follows of its request is dropped
+        // until the end of the service cannot wait for it any more.
+        if (hart)
+            schliessen();
+        return;
     case Phase::Bearbeitung:
         // The workers answer it; the answer then has little time.
-    case Phase::Verwerfen:
     case Phase::Schliessen:
-        // These end by their own short time limits.
+        // This ends by its own short time limit.
         return;
     }
+}
+
+bool HttpVerbindung::angekommen() const
+{
+    if (m_s->bytesAvailable() > 0 || m_s->encryptedBytesAvailable() > 0)
+        return true;
+    int imKern = 0;
+    return ::ioctl(static_cast<int>(m_s->socketDescriptor()), FIONREAD, &imKern) == 0 && imKern > 0;
 }
 
 void HttpVerbindung::zeitAbgelaufen()
 {
     switch (m_phase) {
     case Phase::Handschlag:
-    case Phase::Verwerfen:
     case Phase::Schliessen:
         beenden();
         return;
     case Phase::Leerlauf:
         // Nothing asked: the connection goes without an answer.
-        phase(Phase::Schliessen, http_detail::kSchliessenMs);
-        m_s->disconnectFromHost();
+        schliessen();
         return;
+    case Phase::Verwerfen: {
+        // The rest of a refused request is read while it comes; once it
+        // stops coming (the request is whole, or the client stalls), the
+        // connection closes. While the service ends without waiting for
+        // it, after one window.
+        const qint64 noetig = std::max<qint64>(1, m_k.mindestrateBytes * http_detail::kVerwerfenMs / 1000);
+        if (m_hart || m_verworfen - m_fenster < noetig) {
+            schliessen();
+            return;
+        }
+        m_fenster = m_verworfen;
+        m_uhr.start(http_detail::kVerwerfenMs);
+        return;
+    }
     case Phase::Kopf:
         ablehnen(408, QStringLiteral("Die Anfrage kam nicht rechtzeitig beim Server an."));
         return;
@@ -516,10 +556,13 @@ void HttpVerbindung::kopfAuswerten(const QByteArray& kopf)
     }
     if (laengen.isEmpty())
         return ablehnen(411, QStringLiteral("Die Anfrage nennt die Länge ihrer Daten nicht."));
-    if (m_laenge > m_k.inhaltHoechstBytes)
+    if (m_laenge > m_k.inhaltHoechstBytes) {
+        // The client may send the body all the same before it reads.
+        m_verwerfenRest = std::max<qint64>(0, m_laenge - m_kopf.size());
         return ablehnen(413, QStringLiteral("Die Daten sind größer, als der Server annimmt (höchstens %1 MiB). Es "
                                             "wurde nichts gespeichert.")
                                  .arg(m_k.inhaltHoechstBytes / (1024 * 1024)));
+    }
     const auto bedarf = static_cast<qint64>(std::ceil(static_cast<double>(m_laenge) * m_k.inhaltFaktor)) + 16 * 1024;
     if (auto anteil = m_e.budget().versuchen(bedarf)) {
         koerperBeginnen(std::move(anteil));
@@ -680,13 +723,18 @@ void HttpVerbindung::fertig()
     m_inhaltSpeicher.reset();
     if (m_schliessen) {
         if (m_verwerfen) {
+            // The rest of the request: its body when its length is known,
+            // else up to the largest request the server takes.
+            m_verwerfenHoechst = m_verwerfenRest >= 0
+                ? m_verwerfenRest
+                : std::max(http_detail::kVerwerfenMindest, m_k.inhaltHoechstBytes + http_detail::kKopfHoechst);
             m_verworfen = 0;
+            m_fenster = 0;
             phase(Phase::Verwerfen, http_detail::kVerwerfenMs);
             m_kopf.clear();
             verwerfen();
         } else {
-            phase(Phase::Schliessen, http_detail::kSchliessenMs);
-            m_s->disconnectFromHost();
+            schliessen();
         }
         return;
     }
@@ -697,16 +745,20 @@ void HttpVerbindung::fertig()
 void HttpVerbindung::verwerfen()
 {
     char puffer[16384];
-    while (m_s->bytesAvailable() > 0 && m_verworfen < http_detail::kVerwerfenHoechst) {
+    while (m_s->bytesAvailable() > 0 && m_verworfen < m_verwerfenHoechst) {
         const qint64 n = m_s->read(puffer, sizeof puffer);
         if (n <= 0)
             break;
         m_verworfen += n;
     }
-    if (m_verworfen >= http_detail::kVerwerfenHoechst) {
-        phase(Phase::Schliessen, http_detail::kSchliessenMs);
-        m_s->disconnectFromHost();
-    }
+    if (m_verworfen >= m_verwerfenHoechst)
+        schliessen();
+}
+
+void HttpVerbindung::schliessen()
+{
+    phase(Phase::Schliessen, http_detail::kSchliessenMs);
+    m_s->disconnectFromHost();
 }
 
 // ---- HttpEmpfang

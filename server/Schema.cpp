@@ -1,6 +1,7 @@
 #include "Schema.h"
 
 #include "Datenbank.h"
+#include "online/Nutzername.h"
 
 namespace schema_detail {
 
@@ -80,5 +81,25 @@ void schemaEinrichten(PgVerbindung& db)
     db.ausfuehren(QStringLiteral("select pg_advisory_xact_lock(20240615)"));
     for (const char* sql : schema_detail::kAnweisungen)
         db.ausfuehren(QString::fromUtf8(sql));
+    nutzernamenKuerzen(db);
     t.commit();
+}
+
+void nutzernamenKuerzen(PgVerbindung& db)
+{
+    // The table holds a few users per club; the rule is the program's, so
+    // the rows are read and trimmed here rather than in SQL. One row at a
+    // time, so that of two old rows with one trimmed name only the first
+    // takes it.
+    const PgErgebnis e = db.abfrage(QStringLiteral("select cachedupdateid, nutzer from online_nutzer_xq"));
+    for (int z = 0; z < e.zeilen(); ++z) {
+        const QString name = e.wert(z, 1).toString();
+        const QString gekuerzt = trimmedUserName(name);
+        if (gekuerzt == name || gekuerzt.isEmpty())
+            continue;
+        db.abfrage(QStringLiteral("update online_nutzer_xq n set nutzer = $1 where cachedupdateid = $2 and not exists "
+                                  "(select 1 from online_nutzer_xq o where o.vereinsnummer = n.vereinsnummer and "
+                                  "o.nutzer = $1)"),
+                   {QVariant(gekuerzt), e.wert(z, 0)});
+    }
 }

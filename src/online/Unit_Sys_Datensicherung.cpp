@@ -17,6 +17,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PutBack.h"
 
+#include <QDir>
 #include <QHeaderView>
 #include <QVBoxLayout>
 
@@ -332,7 +333,8 @@ void TFrame_Sys_Datensicherung::CB_Buchungsperiode_ladenClick(QObject* sender)
     if (!abweichungen)
         return;
     if (!abweichungen->isEmpty())
-        frage = *abweichungen + QStringLiteral("\r\r") + frage;
+        frage = *abweichungen + QStringLiteral("\r\r") + SicherungMeldung::wirdVorherGesichert()
+            + QStringLiteral("\r\r") + frage;
     // Online the restored data go up with the next save and are then the
     // club's data on every workstation.
     if (OnlineModus == 1 && NurLesen == 2)
@@ -350,6 +352,11 @@ void TFrame_Sys_Datensicherung::CB_Buchungsperiode_ladenClick(QObject* sender)
 void TFrame_Sys_Datensicherung::AntwortVerarbeiten(const QString& vereinsnummer, const QString& periodeId)
 {
     using namespace datensicherung_maske_detail;
+    // Nothing is replaced unless what it replaces is kept in a file first.
+    const std::optional<QString> vorher = vorherSichern(vereinsnummer);
+    if (!vorher)
+        return;
+    const QString gesichert = SicherungMeldung::vorherGesichert(*vorher);
     Database& db = Form_DataCon->FDConnection;
     bool periodeIstZahl = false;
     const qint64 periode = periodeId.toLongLong(&periodeIstZahl);
@@ -368,11 +375,11 @@ void TFrame_Sys_Datensicherung::AntwortVerarbeiten(const QString& vereinsnummer,
             const int ustNachher = static_cast<int>(
                 ganzzahl(db.scalar(QStringLiteral("select ust_an_aus from vereinsstamm where id = ?"), {periode})));
             if (ustNachher == m_anfrage.ustAnAus) {
-                messages().showMessage(SicherungMeldung::erfolgreich());
+                messages().showMessage(SicherungMeldung::erfolgreich() + gesichert);
                 Form_DataCon->CallSubroutine(1901);
             } else {
                 messages().showMessage(
-                    SicherungMeldung::erfolgreich()
+                    SicherungMeldung::erfolgreich() + gesichert
                     + QStringLiteral("\r\rDie Umsatzsteuereinstellungen in der Datensicherung weichen von den "
                                      "Einstellungen im Programm ab. Das Programm wird nun geschlossen, damit es sich "
                                      "neu konfigurieren kann.\r\rBitte starten Sie das Programm anschließend erneut."));
@@ -381,7 +388,7 @@ void TFrame_Sys_Datensicherung::AntwortVerarbeiten(const QString& vereinsnummer,
         }
     } else if (DatenZuruecksichern(vereinsnummer, periodeId, 2, 1)) {
         zurueckgeladen = true;
-        messages().showMessage(SicherungMeldung::erfolgreich());
+        messages().showMessage(SicherungMeldung::erfolgreich() + gesichert);
         Form_DataCon->CallSubroutine(1901);
     }
     if (online) {
@@ -409,4 +416,38 @@ void TFrame_Sys_Datensicherung::AntwortVerarbeiten(const QString& vereinsnummer,
     }
     if (m_anfrage.neustart)
         Form_DataCon->CallSubroutine(100);
+}
+
+bool TFrame_Sys_Datensicherung::VereinSichern(const QString& dateiname, qint64 vereinsnummer, QString* fehler)
+{
+    QString passwort = Form_Verschl_XQ->GK_PASS_OFFLINE(QString::number(vereinsnummer));
+    crypto::SecretWipe wipe(passwort);
+    return SicherungSchreiben(dateiname, passwort, AktVereinsstammID, vereinsnummer, 1, fehler);
+}
+
+std::optional<QString> TFrame_Sys_Datensicherung::vorherSichern(const QString& vereinsnummer)
+{
+    const QString ordner = Datenpfad + QStringLiteral("Backup");
+    QString fehler;
+    QString datei;
+    bool ok = false;
+    {
+        Beschaeftigt beschaeftigt;
+        // The writer starts a line list of its own; the loaded backup is
+        // still to be restored.
+        std::unique_ptr<BackupLines> geladen = std::move(SicherungsZeilen);
+        if (!QDir().mkpath(ordner)) {
+            fehler = QStringLiteral("Der Ordner \"%1\" konnte nicht angelegt werden.")
+                         .arg(QDir::toNativeSeparators(ordner));
+        } else {
+            datei = SicherungVorRuecksicherungName(ordner, vereinsnummer, currentDateTime());
+            ok = VereinSichern(datei, vereinsnummer.toLongLong(), &fehler);
+        }
+        SicherungsZeilen = std::move(geladen);
+    }
+    if (!ok) {
+        messages().showMessage(SicherungMeldung::vorherNichtGesichert(fehler));
+        return std::nullopt;
+    }
+    return datei;
 }

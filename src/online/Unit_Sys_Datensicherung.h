@@ -82,6 +82,11 @@ QString SteuerzeichenAlsLeerzeichen(const QString& text);
 // does not exist, else the one after the most recently written.
 QString Sicherungsplatz(const QString& stamm, int plaetze);
 
+// A free file name in the folder for the safety backup written before a
+// restore: "<club number>_vor_Ruecksicherung_<yyyy_MM_dd_HH_mm_ss>", with
+// "_2", "_3" ... after it where a file of that name exists already.
+QString SicherungVorRuecksicherungName(const QString& ordner, const QString& vereinsnummer, const QDateTime& jetzt);
+
 // The file name proposed for a user's backup copy: the club name cut to 20
 // characters with . / \ & " made "_", then "_" and the time
 // "yyyy_mm_dd_hh_nn".
@@ -102,6 +107,9 @@ public:
     // the caller to tell.
     bool SicherungSchreiben(const QString& dateiname, const QString& passwort, qint64 vereinsstammId,
                             qint64 vereinsnummer, int modus, QString* fehler = nullptr);
+    // The complete backup of a club under its own key, as the safety
+    // backups write it (the file name is the caller's).
+    bool VereinSichern(const QString& dateiname, qint64 vereinsnummer, QString* fehler = nullptr);
     // One table block of the file being written (block id: period id, or the
     // club number for "spender").
     void TabellenblockSchreiben(qint64 blockId, const QString& tabelle);
@@ -184,14 +192,20 @@ private:
     };
 
     void AntwortVerarbeiten(const QString& vereinsnummer, const QString& periodeId);
+    // Before a restore replaces anything: the club as it is, into the data
+    // folder's Backup folder; its file, or no value after the message why
+    // it could not be written (then nothing may be replaced). The loaded
+    // backup stays loaded.
+    std::optional<QString> vorherSichern(const QString& vereinsnummer);
     // Before the donors of the backup replace the club's: the list of what
     // differs, to stand before the question; no value, after its message,
     // when there is nothing to ask.
     std::optional<QString> spenderAbweichungen(const QString& vereinsnummer);
     // Before the backup's period replaces the open one: what the data here
-    // hold that the backup lacks (bookings per financial account, documents
-    // filed since), to stand before the question; empty when it lacks
-    // nothing; no value, after its message, when the backup does not read.
+    // hold that the backup lacks or holds otherwise, kind by kind (see
+    // PeriodenVergleich), and the documents filed since that stay, to stand
+    // before the question; empty when nothing differs; no value, after its
+    // message, when the backup does not read.
     std::optional<QString> periodenAbweichungen(const QString& vereinsnummer, const QString& periodeId);
     QString offeneVereinsnummer() const;
     // The blocks of the period (kind 1) or of the donors (kind 2) into the
@@ -236,8 +250,42 @@ struct ListenGruppe {
     QString kopf;
     QStringList zeilen;
 };
-// At most maxZeilen lines of all groups: each group shows a few of its
-// lines first, lines left over go to the groups in order, and the rest of
+
+// A value as it compares between a backup's row and the database's: the
+// text the backup's writer would keep (tabs and line breaks as blanks),
+// numbers alike whether stored whole or real, NULL as an empty text.
+QString Vergleichswert(const QVariant& v);
+
+// A period restore against the data it replaces, table by table, by id and
+// content: the backup's rows of the period are fed in as the restore reads
+// them, the rows here are read when the groups are asked for. Named are
+// bookings added, changed and deleted since, the cost-centre plan, the
+// distributions of bookings over cost centres, manual cost bookings and
+// budget values, assets with their bookings, donations, bank lines, the
+// accounts and the period's settings. What the program derives again by
+// itself (running balances, VAT key figures, the distributed share, the
+// prior-year cost values, the bookings generated from assets, audit
+// stamps) does not count; the document store's settings and documents
+// stay over a restore and are not compared here.
+class PeriodenVergleich {
+public:
+    PeriodenVergleich(Database& db, qint64 periode);
+    ~PeriodenVergleich();
+    PeriodenVergleich(const PeriodenVergleich&) = delete;
+    PeriodenVergleich& operator=(const PeriodenVergleich&) = delete;
+
+    // The tables whose rows the comparison needs.
+    static QStringList tabellen();
+    void sicherungszeile(const QString& tabelle, const QVariantMap& zeile);
+    // The groups in their order, empty ones included.
+    QList<ListenGruppe> gruppen();
+
+private:
+    struct Daten;
+    std::unique_ptr<Daten> d;
+};
+// At most maxZeilen lines of all groups: each group with lines shows a few
+// of them first, lines left over go to the groups in order, and the rest of
 // a group is counted ("… und N weitere"). Empty groups are left out.
 QString GruppenText(const QList<ListenGruppe>& gruppen, int maxZeilen);
 
@@ -294,4 +342,10 @@ QString erfolgreich();
 QString ganzeSpenderliste();
 // A backup that could not be written, with the reason.
 QString nichtErstellt(const QString& grund);
+// After a restore: where the club's data as they were before it are kept.
+QString vorherGesichert(const QString& datei);
+// The safety backup before a restore could not be written: nothing restored.
+QString vorherNichtGesichert(const QString& grund);
+// Before the question of a restore that replaces data: that they are kept.
+QString wirdVorherGesichert();
 } // namespace SicherungMeldung

@@ -187,6 +187,17 @@ QString Sicherungsplatz(const QString& stamm, int plaetze)
     return name;
 }
 
+QString SicherungVorRuecksicherungName(const QString& ordner, const QString& vereinsnummer, const QDateTime& jetzt)
+{
+    const QString stamm = ordner + PfadTrenner + vereinsnummer + QStringLiteral("_vor_Ruecksicherung_")
+        + jetzt.toString(QStringLiteral("yyyy_MM_dd_HH_mm_ss"));
+    // An earlier one of the same second is never overwritten.
+    QString name = stamm;
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = stamm + u'_' + QString::number(n);
+    return name;
+}
+
 QString proposedBackupName(const QString& vereinsname, const QDateTime& jetzt)
 {
     return backupNameBase(vereinsname) + u'_' + jetzt.toString(QStringLiteral("yyyy_MM_dd_HH_mm"));

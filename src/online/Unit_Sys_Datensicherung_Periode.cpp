@@ -1,6 +1,6 @@
 // A period restore against the data it replaces: what stays over it (the
-// document store's settings, the records of the documents on the store) and
-// what it would drop, named before the user answers.
+// document store's settings, the records of the documents on the store),
+// and the question that names what it would drop before the user answers.
 
 #include "online/Unit_Sys_Datensicherung.h"
 
@@ -74,12 +74,6 @@ QSet<QString> lebendeBuchungen(Database& db, qint64 periode)
         ids.insert(QString::number(q.field(0).toInt64()));
     q.close();
     return ids;
-}
-
-QString datumText(const QString& iso)
-{
-    const QDate d = QDate::fromString(iso.left(10), QStringLiteral("yyyy-MM-dd"));
-    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : iso;
 }
 
 // A cleaned file name has no blank to break a line at: a long one keeps its
@@ -207,61 +201,30 @@ std::optional<QString> TFrame_Sys_Datensicherung::periodenAbweichungen(const QSt
                                                                       const QString& periodeId)
 {
     using namespace datensicherung_periode_detail;
+    Database& db = Form_DataCon->FDConnection;
+    const qint64 periode = periodeId.toLongLong();
+    PeriodenVergleich vergleich(db, periode);
     QSet<QString> buchungenDerSicherung; // live ones
     QSet<qint64> dokumenteDerSicherung;
     try {
-        PeriodeDerSicherungLesen(vereinsnummer, periodeId, {QStringLiteral("buchungen"), QStringLiteral("dokumente")},
+        PeriodeDerSicherungLesen(vereinsnummer, periodeId,
+                                 PeriodenVergleich::tabellen() << QStringLiteral("dokumente"),
                                  [&](const QString& tabelle, const QVariantMap& zeile) {
-                                     if (tabelle == QLatin1String("dokumente"))
+                                     if (tabelle == QLatin1String("dokumente")) {
                                          dokumenteDerSicherung.insert(zeile.value(QStringLiteral("id")).toLongLong());
-                                     else if (zeile.value(QStringLiteral("geloescht")).toLongLong() == 2)
+                                         return;
+                                     }
+                                     if (tabelle == QLatin1String("buchungen")
+                                         && zeile.value(QStringLiteral("geloescht")).toLongLong() == 2)
                                          buchungenDerSicherung.insert(
                                              QString::number(zeile.value(QStringLiteral("id")).toLongLong()));
+                                     vergleich.sicherungszeile(tabelle, zeile);
                                  });
     } catch (const AppError& e) {
         messages().showMessage(e.text());
         return std::nullopt;
     }
-    Database& db = Form_DataCon->FDConnection;
-    const qint64 periode = periodeId.toLongLong();
-
-    // Live bookings here that the backup does not hold live, per financial
-    // account in account order.
-    struct Konto {
-        QString nummer;
-        QString name;
-        qsizetype anzahl = 0;
-        QString letztes;
-    };
-    QMap<qint64, Konto> konten; // by account number, then id
-    qsizetype buchungen = 0;
-    {
-        Dataset q(db);
-        q.setSql(QStringLiteral("select b.id, b.datum, b.finkto_ktoplan_id, k.ktonummer, k.ktobezeichnung "
-                                "from buchungen b left join ktoplan k on k.id = b.finkto_ktoplan_id "
-                                "where b.vereinsstamm_id = ? and b.geloescht = 2"));
-        q.setParams({periode});
-        for (q.open(); !q.eof(); q.next()) {
-            if (buchungenDerSicherung.contains(QString::number(q.field(0).toInt64())))
-                continue;
-            const bool mitNummer = !q.field(3).isNull();
-            Konto& k = konten[mitNummer ? q.field(3).toInt64() : q.field(2).toInt64()];
-            k.nummer = mitNummer ? q.field(3).toString() : QStringLiteral("Konto %1").arg(q.field(2).toInt64());
-            k.name = q.field(4).toString().trimmed();
-            ++k.anzahl;
-            k.letztes = std::max(k.letztes, q.field(1).toString());
-            ++buchungen;
-        }
-        q.close();
-    }
-    ListenGruppe entfallen;
-    entfallen.kopf = QStringLiteral("Entfallen – %1, je Finanzkonto:")
-                         .arg(anzahlText(buchungen, "Buchung", "Buchungen"));
-    for (const Konto& k : std::as_const(konten))
-        entfallen.zeilen << QStringLiteral("- ") + k.nummer + (k.name.isEmpty() ? QString() : u' ' + k.name)
-                + QStringLiteral(": ") + anzahlText(k.anzahl, "Buchung", "Buchungen")
-                + (k.anzahl == 1 ? QStringLiteral(" vom ") : QStringLiteral(", die letzte vom "))
-                + datumText(k.letztes);
+    QList<ListenGruppe> gruppen = vergleich.gruppen();
 
     // Documents filed here that the backup does not know: their records
     // stay, with their booking where the backup holds it.
@@ -285,10 +248,11 @@ std::optional<QString> TFrame_Sys_Datensicherung::periodenAbweichungen(const QSt
     bleiben.kopf = QStringLiteral("Bleiben erhalten – %1, seit der Sicherung abgelegt, bei ihrer Buchung, sofern die "
                                   "Sicherung sie enthält:")
                        .arg(anzahlText(bleiben.zeilen.size(), "Beleg", "Belege"));
-    if (entfallen.zeilen.isEmpty() && bleiben.zeilen.isEmpty())
+    gruppen << bleiben;
+    if (std::all_of(gruppen.cbegin(), gruppen.cend(), [](const ListenGruppe& g) { return g.zeilen.isEmpty(); }))
         return QString();
     constexpr int kZeilen = 12;
     return QStringLiteral("Das Zurückladen ersetzt die Daten der aufgerufenen Buchungsperiode durch die der "
-                          "Sicherung. Folgende Daten im Programm sind in der Sicherung nicht enthalten:\r\r")
-        + GruppenText({entfallen, bleiben}, kZeilen);
+                          "Sicherung. Folgende Daten im Programm sind in der Sicherung nicht oder anders enthalten:\r\r")
+        + GruppenText(gruppen, kZeilen);
 }

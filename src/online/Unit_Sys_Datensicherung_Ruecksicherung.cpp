@@ -12,6 +12,7 @@
 #include "platform/ui/MessageService.h"
 #include "services/Herstellerkontakt.h"
 
+#include <QDir>
 #include <QHash>
 #include <functional>
 #include <limits>
@@ -370,6 +371,23 @@ QString erfolgreich()
 QString nichtErstellt(const QString& grund)
 {
     return QStringLiteral("Die Datensicherung konnte nicht erstellt werden.\r\r") + grund;
+}
+QString vorherGesichert(const QString& datei)
+{
+    return QStringLiteral("\r\rDie Daten des Mandanten, wie sie vor dem Zurückladen waren, sind gesichert in:\r")
+        + QDir::toNativeSeparators(datei)
+        + QStringLiteral("\r\rBei Bedarf laden Sie sie mit \"Daten der aktuellen Buchungsperiode wiederherstellen\" "
+                         "aus dieser Datei zurück.");
+}
+QString vorherNichtGesichert(const QString& grund)
+{
+    return QStringLiteral("Vor dem Zurückladen ließen sich die Daten des Mandanten nicht sichern:\r\r") + grund
+        + QStringLiteral("\r\rDaher wurde nichts zurückgeladen; die Daten im Programm sind unverändert.");
+}
+QString wirdVorherGesichert()
+{
+    return QStringLiteral("Vorher sichert das Programm die jetzigen Daten im Ordner \"Backup\" Ihres Datenordners; "
+                          "die Meldung danach nennt die Datei.");
 }
 QString ganzeSpenderliste()
 {

@@ -34,28 +34,6 @@ QString beschriftung(const QString& spalte)
     return namen.value(spalte.toLower(), spalte);
 }
 
-// A value as it compares: the text the backup would hold (its writer makes
-// tabs and line breaks blanks), numbers alike whether stored whole or real,
-// NULL as empty.
-QString vergleichswert(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return QString();
-    switch (v.metaType().id()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-        return QString::number(v.toLongLong());
-    case QMetaType::Double: {
-        const double d = v.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15)
-            return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', 15);
-    }
-    default:
-        return SteuerzeichenAlsLeerzeichen(v.toString());
-    }
-}
-
 QString anzeigewert(const QString& wert)
 {
     if (wert.trimmed().isEmpty())
@@ -122,6 +100,25 @@ QList<QVariantMap> spenderImProgramm(qint64 verein)
 
 } // namespace datensicherung_spender_detail
 
+QString Vergleichswert(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    switch (v.metaType().id()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return QString::number(v.toLongLong());
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15)
+            return QString::number(static_cast<qint64>(d));
+        return QString::number(d, 'g', 15);
+    }
+    default:
+        return SteuerzeichenAlsLeerzeichen(v.toString());
+    }
+}
+
 QList<SpenderAbweichung> SpenderVergleichen(const QList<QVariantMap>& sicherung, const QList<QVariantMap>& aktuell,
                                             const QStringList& spalten)
 {
@@ -145,8 +142,8 @@ QList<SpenderAbweichung> SpenderVergleichen(const QList<QVariantMap>& sicherung,
         for (const QString& s : spalten) {
             if (s.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
                 continue;
-            const QString vorher = vergleichswert(alt->value(s));
-            const QString nachher = vergleichswert(neu.value(s));
+            const QString vorher = Vergleichswert(alt->value(s));
+            const QString nachher = Vergleichswert(neu.value(s));
             if (vorher != nachher)
                 felder << beschriftung(s) + u' ' + anzeigewert(vorher) + QStringLiteral(" → ")
                               + anzeigewert(nachher);
@@ -174,8 +171,11 @@ QString GruppenText(const QList<ListenGruppe>& gruppen, int maxZeilen)
     // Each group shows a few of its lines; lines left over go to the groups
     // in order.
     QList<qsizetype> gezeigt(n, 0);
-    qsizetype frei = std::max<qsizetype>(maxZeilen, n);
-    const qsizetype jeGruppe = std::max<qsizetype>(maxZeilen / n, 1);
+    // Only groups with lines share them.
+    const qsizetype belegt = std::max<qsizetype>(
+        std::count_if(gruppen.cbegin(), gruppen.cend(), [](const ListenGruppe& g) { return !g.zeilen.isEmpty(); }), 1);
+    qsizetype frei = std::max<qsizetype>(maxZeilen, belegt);
+    const qsizetype jeGruppe = std::max<qsizetype>(maxZeilen / belegt, 1);
     for (qsizetype g = 0; g < n; ++g) {
         gezeigt[g] = std::min(gruppen[g].zeilen.size(), std::min(frei, jeGruppe));
         frei -= gezeigt[g];

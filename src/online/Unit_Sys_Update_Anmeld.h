@@ -198,14 +198,20 @@ private:
     bool altBlobsEntfernen(const QString& vereinsnummer, qint64 periode, int art, qint64 version);
     // Reads the club's online record with the lock statement (kind 3).
     bool sperreLesen(const QString& vereinsnummer);
-    // The record is this workstation's (with the host name accepted too).
+    // The record is this workstation's (with the host name accepted too),
+    // entered under the current user or under the one named.
     bool eigenerEintrag(bool hostnameErlaubt) const;
+    bool eigenerEintrag(bool hostnameErlaubt, const QString& nutzer) const;
     bool schreiberEingetragen() const;
     QString andererNutzer() const;
     // Waits out a running transfer of another workstation and clears the
     // wait status; false when that send failed.
     bool transferAbwarten(const QString& vereinsnummer, const QString& zeilenende, bool anzeigeUmschalten);
     void sperreLeeren();
+    // ServerBlockierungFreigeben for the user named, without asking first
+    // whether the server holds the club online: frees a lock that is free
+    // or this user's at this workstation, names any other holder.
+    QString sperreFreigeben(const QString& vereinsnummer, const QString& nutzer);
 };
 
 extern TForm_Sys_Update_Anmeld* Form_Sys_Update_Anmeld;

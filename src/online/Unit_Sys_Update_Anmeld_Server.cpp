@@ -76,6 +76,9 @@ bool TForm_Sys_Update_Anmeld::Umstellung_Off_nach_On_mit_Datenuebergabe(const QS
     db.exec(QStringLiteral("update vereine set schluessel = ? where vereinsnummer = ?"),
             {Form_Verschl_XQ->GK_DATSCHL_VERSCHL(datenschluessel, nummer), verein});
 
+    // The lock is entered under the user who runs the switch, and the
+    // program goes on as the administrator, who cannot log in.
+    const QString sperrNutzer = AktNutzer;
     const QString sperre = ServerBlockierungSetzen(nummer, QString::number(AktVereinsstammID));
     const char* code = nullptr;
     if (sperre.startsWith(QLatin1String("Anderer Nutzer: ")) || sperre == QLatin1String("Fehler"))
@@ -192,6 +195,11 @@ bool TForm_Sys_Update_Anmeld::Umstellung_Off_nach_On_mit_Datenuebergabe(const QS
         }
     }
     StatusWartenAufServerZuruecksetzen(nummer);
+    // Given back under the name it was taken with, in every outcome: else
+    // it would be no one's, and every user's first login would meet it.
+    // An entry this workstation did not make stays as it is.
+    if (!sperre.startsWith(QLatin1String("Anderer Nutzer: ")))
+        sperreFreigeben(nummer, sperrNutzer);
     if (ok)
         messages().showMessage(QStringLiteral(
             "Die Umstellung von Offline auf Online wurde erfolgreich durchgeführt.\r\rIm folgenden Fenster können Sie "

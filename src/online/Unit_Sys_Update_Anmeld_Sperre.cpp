@@ -62,7 +62,12 @@ bool TForm_Sys_Update_Anmeld::schreiberEingetragen() const
 
 bool TForm_Sys_Update_Anmeld::eigenerEintrag(bool hostnameErlaubt) const
 {
-    if (mtonline_vereine_xq.text(QStringLiteral("write_nutzer")) != AktNutzer)
+    return eigenerEintrag(hostnameErlaubt, AktNutzer);
+}
+
+bool TForm_Sys_Update_Anmeld::eigenerEintrag(bool hostnameErlaubt, const QString& nutzer) const
+{
+    if (mtonline_vereine_xq.text(QStringLiteral("write_nutzer")) != nutzer)
         return false;
     const QString platz = mtonline_vereine_xq.text(QStringLiteral("write_pc_kennung"));
     return platz == update_anmeld_sperre_detail::arbeitsplatz()
@@ -207,14 +212,28 @@ QString TForm_Sys_Update_Anmeld::ServerBlockierungPruefen(const QString& vereins
 
 QString TForm_Sys_Update_Anmeld::ServerBlockierungFreigeben(const QString& vereinsnummer)
 {
+    bool online = false;
+    try {
+        online = PruefenObOnlineVersion(vereinsnummer);
+    } catch (const std::exception&) {
+        online = false;
+    }
+    if (online)
+        return sperreFreigeben(vereinsnummer, AktNutzer);
+    mtonline_vereine_xq.close();
+    return QStringLiteral("Fehler");
+}
+
+QString TForm_Sys_Update_Anmeld::sperreFreigeben(const QString& vereinsnummer, const QString& nutzer)
+{
     namespace d = update_anmeld_sperre_detail;
     QString ergebnis = QStringLiteral("in Ordnung");
     try {
-        if (!PruefenObOnlineVersion(vereinsnummer) || !sperreLesen(vereinsnummer) || mtonline_vereine_xq.isEmpty())
+        if (!sperreLesen(vereinsnummer) || mtonline_vereine_xq.isEmpty())
             ergebnis = QStringLiteral("Fehler");
         else if (!transferAbwarten(vereinsnummer, QStringLiteral(" Sekunden, bitte haben Sie Geduld,..."), false))
             ergebnis = QStringLiteral("Fehler");
-        else if (schreiberEingetragen() && !eigenerEintrag(false))
+        else if (schreiberEingetragen() && !eigenerEintrag(false, nutzer))
             ergebnis = andererNutzer();
         else {
             sperreLeeren();

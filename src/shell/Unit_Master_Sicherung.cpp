@@ -4,10 +4,8 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "online/Unit_Sys_Datensicherung.h"
-#include "online/Unit_Verschl_XQ.h"
 #include "platform/AppError.h"
 #include "platform/Seams.h"
-#include "platform/crypto/Crypto.h"
 #include "platform/ui/MessageService.h"
 #include "services/Unit_Sys_Meldungen.h"
 #include "shell/Unit_Master.h"
@@ -68,13 +66,7 @@ void TForm_Master::Offline_Und_Backup_sicherung()
             QStringLiteral("Automatisches Sicherheitsbackup wird erstellt ..."), false);
         HilfeAn = hilfe;
         const qint64 nummer = Form_DataCon->GetVereinsNummer(AktVereinsstammID);
-        bool geschrieben = false;
-        {
-            QString passwort = Form_Verschl_XQ->GK_PASS_OFFLINE(QString::number(nummer));
-            crypto::SecretWipe wipe(passwort);
-            geschrieben =
-                Frame_Sys_Datensicherung->SicherungSchreiben(name, passwort, AktVereinsstammID, nummer, 1);
-        }
+        const bool geschrieben = Frame_Sys_Datensicherung->VereinSichern(name, nummer);
         // Without a fresh slot file there is nothing to offer as a copy.
         if (!geschrieben || OnlineModus != 2)
             return;

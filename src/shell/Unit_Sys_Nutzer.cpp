@@ -256,7 +256,7 @@ QString sameUserName(const QString& name, const QStringList& existing)
     const auto schluessel = [](const QString& n) {
         QString s;
         for (const QChar c : n)
-            if (c.unicode() > 0x20 && !c.isSpace())
+            if (!isUserNameBlank(c))
                 s += c;
         return s.toCaseFolded();
     };

@@ -399,6 +399,9 @@ bool TFrame_Sys_Nutzer::nutzerSpeichern(QObject* Sender)
         d::programmBeenden(d::ProgrammEnde);
         return false;
     }
+    // The access sheet prints the name as the server keeps it: a blank
+    // pasted around it would look the same on paper and not log in.
+    Edit_Online_Name->setText(name);
     if (neu) {
         showMessage(QStringLiteral("Es wird nun ein Blatt mit den Anmeldeinformationen des Nutzers ausgedruckt."));
         Nutzerzugangsblatt_vorbereiten();

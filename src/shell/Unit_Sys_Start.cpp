@@ -2,6 +2,7 @@
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "online/Nutzername.h"
 #include "platform/ui/MessageService.h"
 #include "services/Unit_Sys_Hilfe.h"
 #include "shell/Fernwartung.h"
@@ -251,7 +252,9 @@ void TFrame_Sys_Start::StartNameSpeichern()
     QSaveFile datei(startNameFile());
     if (!datei.open(QIODevice::WriteOnly))
         return;
-    datei.write(Edit_Start_Benutzername->text().toUtf8());
+    // The name as the login takes it, so that the next start offers the
+    // name of the user, not what was pasted around it.
+    datei.write(trimmedUserName(Edit_Start_Benutzername->text()).toUtf8());
     datei.write("\n");
     datei.commit();
 }

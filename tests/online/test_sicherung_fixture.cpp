@@ -4,6 +4,7 @@
 #include "data/Unit_DataVar.h"
 #include "platform/sql/Database.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSet>
 
@@ -43,9 +44,35 @@ QString SicherungTest::datei(const QString& name) const
     return env->dataFolder() + QStringLiteral("Tmp/") + name;
 }
 
+QStringList SicherungTest::sicherheitskopien() const
+{
+    const QDir ordner(Datenpfad + QStringLiteral("Backup"));
+    QStringList pfade;
+    for (const QString& name : ordner.entryList({QStringLiteral("*_vor_Ruecksicherung_*")}, QDir::Files, QDir::Name))
+        pfade << ordner.filePath(name);
+    return pfade;
+}
+
+QStringList SicherungTest::neueSicherheitskopien(const QStringList& vorher) const
+{
+    QStringList neu = sicherheitskopien();
+    for (const QString& p : vorher)
+        neu.removeAll(p);
+    return neu;
+}
+
 QStringList SicherungTest::tabellen()
 {
     return SicherungsTabellen() + QStringList{QStringLiteral("spender")};
+}
+
+void SicherungTest::periodeOeffnen(qint64 id, int jahr)
+{
+    AktVereinsstammID = id;
+    BeginnWJ = QDate(jahr, 1, 1);
+    EndeWJ = QDate(jahr, 12, 31);
+    OnlineModus = 2;
+    NurLesen = 2;
 }
 
 void SicherungTest::periodeAnlegen(qint64 id, qint64 verein, int jahr, int ust, const QString& name)
@@ -103,6 +130,14 @@ void SicherungTest::zeileEinfuegen(const QString& tabelle, const QVariantMap& fe
     db().exec(QStringLiteral("insert into ") + Database::quoted(tabelle) + QStringLiteral(" (") + namen.join(u',')
                   + QStringLiteral(") values (") + QStringList(namen.size(), QStringLiteral("?")).join(u',') + u')',
               werte);
+}
+
+void SicherungTest::kontoAnlegen(qint64 periode, qint64 id, int nummer, const QString& name)
+{
+    zeileEinfuegen(QStringLiteral("ktoplan"), {{QStringLiteral("vereinsstamm_id"), periode},
+                                               {QStringLiteral("id"), id},
+                                               {QStringLiteral("ktonummer"), nummer},
+                                               {QStringLiteral("ktobezeichnung"), name}});
 }
 
 void SicherungTest::vereinFuellen()

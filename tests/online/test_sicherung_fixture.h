@@ -14,6 +14,14 @@
 #include <QVariantMap>
 #include <memory>
 
+// The question before every restore, and the lead of the list that a period
+// restore puts before it.
+inline const QString kFrageUeberschreiben =
+    QStringLiteral("Sind Sie sicher, dass Sie die im Programm befindlichen Daten überschreiben möchten?");
+inline const QString kEinleitungPeriode = QStringLiteral(
+    "Das Zurückladen ersetzt die Daten der aufgerufenen Buchungsperiode durch die der Sicherung. Folgende Daten im "
+    "Programm sind in der Sicherung nicht oder anders enthalten:\r\r");
+
 class SicherungTest : public DataModuleTest {
 protected:
     static constexpr qint64 kVerein = 4711;
@@ -30,12 +38,16 @@ protected:
     QString passwort(qint64 verein = kVerein) const;
     QString datei(const QString& name) const;
 
+    // The period open for writing, a local club's, of the calendar year.
+    void periodeOeffnen(qint64 id, int jahr);
     // A period row of the club (ust: 1 on, 2 off).
     void periodeAnlegen(qint64 id, qint64 verein, int jahr, int ust = 1, const QString& name = QStringLiteral("TSV Grün-Weiß e.V."));
     // One row of the table: every column gets a value of its declared kind
     // (integers up to 19 digits, negative and fractional reals, texts with
     // umlauts, empty texts, NULLs), the given ones override.
     void zeileEinfuegen(const QString& tabelle, const QVariantMap& fest);
+    // An account of the period's chart.
+    void kontoAnlegen(qint64 periode, qint64 id, int nummer, const QString& name);
     // Two periods of the club, rows in all fourteen tables, and a second
     // club beside it.
     void vereinFuellen();
@@ -50,6 +62,11 @@ protected:
     QStringList klartextZeilen(const QString& datei);
 
     static QStringList tabellen();
+
+    // The safety backups written before a restore (paths, by name), and the
+    // ones among them that are not in an earlier list.
+    QStringList sicherheitskopien() const;
+    QStringList neueSicherheitskopien(const QStringList& vorher) const;
 
 private:
     std::unique_ptr<TForm_Verschl_XQ> m_verschl;

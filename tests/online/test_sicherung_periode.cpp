@@ -15,11 +15,6 @@
 
 namespace {
 
-const QString kFrage = QStringLiteral("Sind Sie sicher, dass Sie die im Programm befindlichen Daten überschreiben möchten?");
-const QString kEinleitung = QStringLiteral(
-    "Das Zurückladen ersetzt die Daten der aufgerufenen Buchungsperiode durch die der Sicherung. Folgende Daten im "
-    "Programm sind in der Sicherung nicht enthalten:\r\r");
-
 class PeriodenRuecksicherungTest : public SicherungTest {
 protected:
     static constexpr qint64 kP = kP2;
@@ -30,36 +25,32 @@ protected:
     {
         SicherungTest::SetUp();
         periodeAnlegen(kP, kVerein, 2024);
-        AktVereinsstammID = kP;
-        BeginnWJ = QDate(2024, 1, 1);
-        EndeWJ = QDate(2024, 12, 31);
-        OnlineModus = 2;
-        NurLesen = 2;
+        periodeOeffnen(kP, 2024);
         konto(kKasse, 1000, QStringLiteral("Kasse"));
         konto(kBank, 1200, QStringLiteral("Girokonto Sparkasse"));
     }
 
-    void konto(qint64 id, int nummer, const QString& name)
-    {
-        zeileEinfuegen(QStringLiteral("ktoplan"), {{QStringLiteral("vereinsstamm_id"), kP},
-                                                   {QStringLiteral("id"), id},
-                                                   {QStringLiteral("ktonummer"), nummer},
-                                                   {QStringLiteral("ktobezeichnung"), name}});
-    }
+    void konto(qint64 id, int nummer, const QString& name) { kontoAnlegen(kP, id, nummer, name); }
 
     static qint64 buchungId(int n) { return kP * 1000 + n; }
     static qint64 belegId(int n) { return kP * 1000000 + n; }
     static QString keineZuordnung() { return QString::number(kP) + QStringLiteral("KEINEZUORDNUNG"); }
     static QString zuBuchung(int n) { return QString::number(buchungId(n)); }
 
+    // A booking without cost centres.
     void buchung(int n, qint64 konto, const QString& datum, int geloescht = 2)
     {
-        zeileEinfuegen(QStringLiteral("buchungen"), {{QStringLiteral("vereinsstamm_id"), kP},
-                                                     {QStringLiteral("id"), buchungId(n)},
-                                                     {QStringLiteral("finkto_ktoplan_id"), konto},
-                                                     {QStringLiteral("gegenkto_ktoplan_id"), konto},
-                                                     {QStringLiteral("datum"), datum},
-                                                     {QStringLiteral("geloescht"), geloescht}});
+        QVariantMap b{{QStringLiteral("vereinsstamm_id"), kP},
+                      {QStringLiteral("id"), buchungId(n)},
+                      {QStringLiteral("finkto_ktoplan_id"), konto},
+                      {QStringLiteral("gegenkto_ktoplan_id"), konto},
+                      {QStringLiteral("datum"), datum},
+                      {QStringLiteral("geloescht"), geloescht}};
+        for (int k = 1; k <= 5; ++k) {
+            b.insert(QStringLiteral("kst%1_id").arg(k), QVariant());
+            b.insert(QStringLiteral("kst%1proz").arg(k), QVariant());
+        }
+        zeileEinfuegen(QStringLiteral("buchungen"), b);
     }
 
     void beleg(int n, const QString& datei, const QString& modul, const QString& flag = QStringLiteral("I"))
@@ -202,7 +193,7 @@ TEST_F(PeriodenRuecksicherungTest, ABackupFromBeforeTheProtectionAndAReceiptKeep
     periodenKnopf(QMessageBox::No);
     ASSERT_EQ(env->messages().questions.size(), 1u);
     EXPECT_EQ(env->messages().questions[0].text,
-              kEinleitung
+              kEinleitungPeriode
                   + QStringLiteral("Entfallen – 3 Buchungen, je Finanzkonto:\r"
                                    "- 1000 Kasse: 1 Buchung vom 02.02.2024\r"
                                    "- 1200 Girokonto Sparkasse: 2 Buchungen, die letzte vom 14.03.2024\r\r"
@@ -211,12 +202,14 @@ TEST_F(PeriodenRuecksicherungTest, ABackupFromBeforeTheProtectionAndAReceiptKeep
                                    "- Rechnung_Getraenke.pdf\r"
                                    "- Rechnung_Hallenmiete.pdf → ohne Zuordnung\r"
                                    "- Kontoauszug_Maerz.pdf\r\r")
-                  + kFrage);
+                  + SicherungMeldung::wirdVorherGesichert() + QStringLiteral("\r\r") + kFrageUeberschreiben);
     EXPECT_EQ(env->messages().questions[0].defaultButton, QMessageBox::No);
     EXPECT_EQ(abbild(), vorher);
 
     periodenKnopf(QMessageBox::Yes);
-    EXPECT_EQ(env->messages().texts.last(), SicherungMeldung::erfolgreich());
+    ASSERT_EQ(sicherheitskopien().size(), 1);
+    EXPECT_EQ(env->messages().texts.last(),
+              SicherungMeldung::erfolgreich() + SicherungMeldung::vorherGesichert(sicherheitskopien()[0]));
     EXPECT_EQ(ablageJetzt(), ablageVorher);
     EXPECT_EQ(db().scalar(QStringLiteral("select group_concat(id) from (select id from buchungen order by id)")).toString(),
               zuBuchung(1) + u',' + zuBuchung(2));
@@ -379,12 +372,11 @@ TEST_F(PeriodenRuecksicherungTest, AFailureWhileTheKeptRowsGoBackLeavesTheDataba
 TEST_F(PeriodenRuecksicherungTest, ALongListNamesTwelveLinesAndCountsTheRest)
 {
     buchung(1, kKasse, QStringLiteral("2024-01-10"));
+    for (int k = 0; k < 8; ++k)
+        konto(kP * 10000 + 1800 + k, 1800 + k, QStringLiteral("Tagesgeld %1").arg(k));
     const QString pfad = sicherungSchreiben();
-    for (int k = 0; k < 8; ++k) {
-        const qint64 id = kP * 10000 + 1800 + k;
-        konto(id, 1800 + k, QStringLiteral("Tagesgeld %1").arg(k));
-        buchung(100 + k, id, QStringLiteral("2024-05-%1").arg(10 + k));
-    }
+    for (int k = 0; k < 8; ++k)
+        buchung(100 + k, kP * 10000 + 1800 + k, QStringLiteral("2024-05-%1").arg(10 + k));
     beleg(1, QStringLiteral("Rechnung_Hallenmiete_Sporthalle_Nord_Maerz_2024_Teil_1.pdf"), keineZuordnung());
     for (int i = 2; i <= 20; ++i)
         beleg(i, QStringLiteral("Beleg_%1.pdf").arg(i, 2, 10, QChar(u'0')), keineZuordnung());
@@ -397,7 +389,8 @@ TEST_F(PeriodenRuecksicherungTest, ALongListNamesTwelveLinesAndCountsTheRest)
         << frage.toStdString();
     // A long file name, which has no blank to break at, keeps its start and end.
     EXPECT_TRUE(frage.contains(QStringLiteral(":\r- Rechnung_Hallenmiete_Sport…24_Teil_1.pdf\r- Beleg_02.pdf\r")));
-    EXPECT_TRUE(frage.contains(QStringLiteral("- Beleg_06.pdf\r… und 14 weitere\r\r") + kFrage));
+    EXPECT_TRUE(frage.contains(QStringLiteral("- Beleg_06.pdf\r… und 14 weitere\r\r")
+                               + SicherungMeldung::wirdVorherGesichert() + QStringLiteral("\r\r") + kFrageUeberschreiben));
 }
 
 TEST_F(PeriodenRuecksicherungTest, ABackupWhoseBlocksDoNotReadAsksNothing)

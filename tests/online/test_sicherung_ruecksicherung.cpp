@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -473,7 +474,10 @@ TEST_F(RuecksicherungTest, ThePeriodComesBackOnlyWhenTheUserConfirms)
     env->messages().texts.clear();
     env->messages().answers.push_back(QMessageBox::Yes);
     maske().CB_Buchungsperiode_ladenClick(maske().CB_Buchungsperiode_laden);
-    EXPECT_EQ(env->messages().texts, (QStringList{kFrage, SicherungMeldung::erfolgreich()}));
+    ASSERT_EQ(sicherheitskopien().size(), 1);
+    EXPECT_EQ(env->messages().texts,
+              (QStringList{kFrage, SicherungMeldung::erfolgreich()
+                                       + SicherungMeldung::vorherGesichert(sicherheitskopien()[0])}));
     EXPECT_EQ(Form_DataCon->Rec_SubRoutinen.tag(), 1901);
     auto erwartet = gesichert;
     erwartet[QStringLiteral("spender")] = geaendert[QStringLiteral("spender")];
@@ -538,7 +542,10 @@ TEST_F(RuecksicherungTest, OnlineTheRestoredRowsKeepTheVersionsTheyHadBefore)
         EXPECT_EQ(anzahl(QStringLiteral("select server_version from vereinsstamm where id = 2401000004711")), 9);
         EXPECT_EQ(anzahl(QStringLiteral("select version_spender from vereine where vereinsnummer = 4711")), 5);
     }
-    EXPECT_EQ(env->messages().texts.count(SicherungMeldung::erfolgreich()), 2);
+    const QStringList& texte = env->messages().texts;
+    EXPECT_EQ(std::count_if(texte.cbegin(), texte.cend(),
+                            [](const QString& t) { return t.startsWith(SicherungMeldung::erfolgreich()); }),
+              2);
 }
 
 TEST_F(RuecksicherungTest, OnlineTheQuestionSaysThatTheRestoreReplacesTheClubsDataOnTheServer)

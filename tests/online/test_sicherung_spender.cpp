@@ -32,11 +32,7 @@ protected:
     {
         SicherungTest::SetUp();
         vereinFuellen();
-        AktVereinsstammID = kP2;
-        BeginnWJ = QDate(2024, 1, 1);
-        EndeWJ = QDate(2024, 12, 31);
-        OnlineModus = 2;
-        NurLesen = 2;
+        periodeOeffnen(kP2, 2024);
         spenderSetzen(kMueller, QString(), QStringLiteral("Müller"), QStringLiteral("Hans"), QStringLiteral("10115"),
                       QStringLiteral("Berlin"));
         spenderSetzen(kSchmidt, QString(), QStringLiteral("Schmidt"), QStringLiteral("Anna"), QStringLiteral("04109"),
@@ -153,13 +149,20 @@ TEST_F(SpenderRuecksicherungTest, TheDonorsThatDifferAreNamedAndReplacedOnlyOnYe
             continue;
         }
         ASSERT_EQ(env->messages().questions.size(), 1u);
-        EXPECT_EQ(env->messages().questions[0].text, kSpenderEinleitung + f.liste + QStringLiteral("\r\r") + kSpenderFrage);
+        EXPECT_EQ(env->messages().questions[0].text, kSpenderEinleitung + f.liste + QStringLiteral("\r\r")
+                                                         + SicherungMeldung::wirdVorherGesichert()
+                                                         + QStringLiteral("\r\r") + kSpenderFrage);
         EXPECT_EQ(env->messages().questions[0].defaultButton, QMessageBox::No);
         EXPECT_EQ(env->messages().questions[0].buttons, MessageService::Buttons(QMessageBox::Yes | QMessageBox::No));
 
         env->messages().texts.clear();
+        const QStringList kopien = sicherheitskopien();
         spenderKnopf(QMessageBox::Yes);
-        EXPECT_EQ(env->messages().texts.last(), SicherungMeldung::erfolgreich());
+        // The register as it was is kept in a file first, which the message names.
+        const QStringList neu = neueSicherheitskopien(kopien);
+        ASSERT_EQ(neu.size(), 1);
+        EXPECT_EQ(env->messages().texts.last(),
+                  SicherungMeldung::erfolgreich() + SicherungMeldung::vorherGesichert(neu[0]));
         EXPECT_EQ(Form_DataCon->Rec_SubRoutinen.tag(), 1901);
         auto erwartet = vorher;
         erwartet[QStringLiteral("spender")] = m_gesichert[QStringLiteral("spender")];
@@ -209,7 +212,8 @@ TEST_F(SpenderRuecksicherungTest, ALongListShowsAFewDonorsOfEachKindAndCountsThe
     EXPECT_TRUE(frage.contains(QStringLiteral("Geändert – 3 Spender")));
     EXPECT_TRUE(frage.contains(QStringLiteral("Entfernt – 20 Spender (nur im Programm, nicht in der Sicherung):\r"
                                               "- Neu00, Vorname\r")));
-    EXPECT_TRUE(frage.contains(QStringLiteral("- Neu08, Vorname\r… und 11 weitere\r\r") + kSpenderFrage))
+    EXPECT_TRUE(frage.contains(QStringLiteral("- Neu08, Vorname\r… und 11 weitere\r\r")
+                               + SicherungMeldung::wirdVorherGesichert() + QStringLiteral("\r\r") + kSpenderFrage))
         << frage.toStdString();
     EXPECT_FALSE(frage.contains(QStringLiteral("Neu09")));
 }

@@ -24,6 +24,7 @@
 #include <csignal>
 #include <optional>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace online_fixture_detail {
 
@@ -47,15 +48,23 @@ QString iniWert(const QString& datei, const QString& gruppe, const QString& schl
 
 } // namespace online_fixture_detail
 
+QString TestServer::umgebung()
+{
+    QString datei = qEnvironmentVariable("KVR_SERVER_UMGEBUNG");
+    if (!datei.isEmpty())
+        return datei;
+    const QString ordner = QCoreApplication::applicationDirPath() + QStringLiteral("/../kvr_server_test");
+    datei = ordner + QStringLiteral("/lauf-%1/umgebung.ini").arg(::getppid());
+    return QFile::exists(datei) ? datei : ordner + QStringLiteral("/umgebung.ini");
+}
+
 const TestServer& TestServer::get()
 {
     static const TestServer s = [] {
         namespace d = online_fixture_detail;
         TestServer t;
-        QString datei = qEnvironmentVariable("KVR_SERVER_UMGEBUNG");
-        if (datei.isEmpty())
-            datei = QCoreApplication::applicationDirPath() + QStringLiteral("/../kvr_server_test/umgebung.ini");
-        if (datei.isEmpty() || !QFile::exists(datei))
+        const QString datei = umgebung();
+        if (!QFile::exists(datei))
             return t;
         t.host = d::iniWert(datei, QStringLiteral("Server"), QStringLiteral("Host"));
         t.port = static_cast<quint16>(d::iniWert(datei, QStringLiteral("Server"), QStringLiteral("Port")).toUInt());

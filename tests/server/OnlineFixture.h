@@ -16,8 +16,7 @@
 class PgVerbindung;
 
 // The kvr_server of the CTest fixture (kvr_server_fixture.sh), found
-// through kvr_server_test/umgebung.ini beside the test's bin/ folder or the
-// file that KVR_SERVER_UMGEBUNG names.
+// through its umgebung.ini (umgebung()).
 struct TestServer {
     QString host;
     quint16 port = 0;
@@ -30,6 +29,10 @@ struct TestServer {
 
     bool vorhanden() const { return port != 0; }
     static const TestServer& get();
+    // The fixture's umgebung.ini for this process: the file KVR_SERVER_UMGEBUNG
+    // names, else the one of the ctest run that started this test, else the
+    // one of a fixture started by hand in kvr_server_test.
+    static QString umgebung();
 
     // "kvr_server --konfig <konfig> <argumente>"; the exit code.
     int befehl(const QStringList& argumente, QString* ausgabe = nullptr) const;

@@ -3,9 +3,11 @@
 #include "online/Unit_Verschl_XQ.h"
 #include "online/Unit_Verschl_XQ_Festwerte.h"
 
+#include <QEventLoop>
 #include <QHostAddress>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QThread>
 
 Roh::Roh(quint16 port, const QString& ca, const QString& von)
 {
@@ -24,27 +26,71 @@ void Roh::senden(const QByteArray& b)
     m_s.flush();
 }
 
+std::optional<Roh::Antwort> Roh::ganzeAntwort()
+{
+    const qsizetype ende = m_puffer.indexOf("\r\n\r\n");
+    if (ende < 0)
+        return std::nullopt;
+    Antwort a;
+    a.kopf = m_puffer.left(ende);
+    a.status = a.kopf.mid(9, 3).toInt();
+    qsizetype laenge = 0;
+    for (const QByteArray& z : a.kopf.split('\n'))
+        if (z.toLower().startsWith("content-length:"))
+            laenge = z.mid(15).trimmed().toLongLong();
+    if (m_puffer.size() < ende + 4 + laenge)
+        return std::nullopt;
+    a.daten = m_puffer.mid(ende + 4, laenge);
+    m_puffer.remove(0, ende + 4 + laenge);
+    return a;
+}
+
 Roh::Antwort Roh::lesen()
 {
     for (;;) {
-        const qsizetype ende = m_puffer.indexOf("\r\n\r\n");
-        if (ende >= 0) {
-            Antwort a;
-            a.kopf = m_puffer.left(ende);
-            a.status = a.kopf.mid(9, 3).toInt();
-            qsizetype laenge = 0;
-            for (const QByteArray& z : a.kopf.split('\n'))
-                if (z.toLower().startsWith("content-length:"))
-                    laenge = z.mid(15).trimmed().toLongLong();
-            if (m_puffer.size() >= ende + 4 + laenge) {
-                a.daten = m_puffer.mid(ende + 4, laenge);
-                m_puffer.remove(0, ende + 4 + laenge);
-                return a;
-            }
-        }
+        if (auto a = ganzeAntwort())
+            return *a;
         if (!warten())
             return {};
     }
+}
+
+QList<QPair<int, Roh::Antwort>> Roh::inReihenfolge(const QList<Roh*>& verbindungen)
+{
+    QList<QPair<int, Antwort>> ergebnis;
+    QList<bool> fertig(verbindungen.size(), false);
+    QEventLoop schleife;
+    QTimer frist;
+    frist.setSingleShot(true);
+    QObject::connect(&frist, &QTimer::timeout, &schleife, &QEventLoop::quit);
+    const auto nachsehen = [&](int i, bool zuEnde) {
+        Roh& r = *verbindungen[i];
+        if (fertig[i])
+            return;
+        r.m_puffer += r.m_s.readAll();
+        std::optional<Antwort> a = r.ganzeAntwort();
+        if (!a && !zuEnde)
+            return;
+        fertig[i] = true;
+        ergebnis << qMakePair(i, a.value_or(Antwort{}));
+        if (ergebnis.size() == verbindungen.size())
+            schleife.quit();
+    };
+    for (int i = 0; i < verbindungen.size(); ++i) {
+        QSslSocket* s = &verbindungen[i]->m_s;
+        QObject::connect(s, &QSslSocket::readyRead, &schleife, [&nachsehen, i] { nachsehen(i, false); });
+        QObject::connect(s, &QSslSocket::disconnected, &schleife, [&nachsehen, i] { nachsehen(i, true); });
+        // What came before the loop began.
+        if (verbindungen[i]->m_s.bytesAvailable() > 0 || !verbindungen[i]->m_puffer.isEmpty())
+            nachsehen(i, false);
+    }
+    if (ergebnis.size() < verbindungen.size()) {
+        frist.start(60000);
+        schleife.exec();
+    }
+    for (Roh* r : verbindungen)
+        QObject::disconnect(&r->m_s, nullptr, &schleife, nullptr);
+    return ergebnis;
 }
 
 bool Roh::geschlossen()
@@ -61,6 +107,19 @@ bool Roh::abgeschickt()
         if (!m_s.waitForBytesWritten(20000))
             return false;
     return true;
+}
+
+bool Roh::langsamSenden(const QByteArray& daten, qint64 stueck, int ms)
+{
+    for (qint64 pos = 0; pos < daten.size(); pos += stueck) {
+        if (m_s.state() != QAbstractSocket::ConnectedState)
+            return false;
+        m_s.write(daten.mid(pos, stueck));
+        if (!abgeschickt())
+            return false;
+        QThread::msleep(static_cast<unsigned long>(ms));
+    }
+    return m_s.state() == QAbstractSocket::ConnectedState;
 }
 
 void Roh::traeufeln(const QByteArray& daten, qint64 stueck, int ms)

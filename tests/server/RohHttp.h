@@ -7,6 +7,7 @@
 #include <QSslSocket>
 #include <QString>
 #include <QTimer>
+#include <optional>
 
 // A TLS connection that speaks HTTP by hand.
 class Roh {
@@ -24,17 +25,26 @@ public:
     void senden(const QByteArray& b);
     // One whole answer, or what came before the connection ended.
     Antwort lesen();
+    // The next answer of each connection, in the order they arrive, as
+    // (index in verbindungen, answer); status 0 for one that ended without.
+    static QList<QPair<int, Antwort>> inReihenfolge(const QList<Roh*>& verbindungen);
     // Waits until the server ends the connection; what it sent meanwhile
     // is kept for lesen().
     bool geschlossen();
     // Waits until everything sent so far has gone to the system.
     bool abgeschickt();
+    // Sends daten in pieces, each gone to the system before the next one
+    // follows ms later, as a slow line would; false when the connection
+    // ends before all is sent. Answers arriving meanwhile are kept.
+    bool langsamSenden(const QByteArray& daten, qint64 stueck, int ms);
     // Sends daten piece by piece, one piece every ms while the event loop
     // runs, until all is sent or an answer comes.
     void traeufeln(const QByteArray& daten, qint64 stueck, int ms);
 
 private:
     bool warten();
+    // The first whole answer in the buffer, taken out of it.
+    std::optional<Antwort> ganzeAntwort();
     QSslSocket m_s;
     QTimer m_traeufeln;
     QByteArray m_puffer;

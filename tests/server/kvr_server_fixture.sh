@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # CTest fixture of the online-mode tests: one throwaway PostgreSQL 15
 # cluster and one kvr_server for the whole test run, on loopback ports.
-#   kvr_server_fixture.sh start <folder> <kvr_server>
-#   kvr_server_fixture.sh stop  <folder>
+#   kvr_server_fixture.sh start <folder> [--je-lauf] <kvr_server>
+#   kvr_server_fixture.sh stop  <folder> [--je-lauf]
 # start writes <folder>/umgebung.ini for the tests (server address, test
 # authority, configuration file, program path, this script).
+# With --je-lauf, start and stop use the subfolder lauf-<pid> of the ctest
+# process that runs them, so that a second test run of the same build beside
+# this one keeps a server of its own; the tests look there under their own
+# parent's id. start first stops what test runs that ended without their
+# clean-up left behind.
 # A test that must restart its database makes a cluster of its own, so that
 # the shared one stays up for the tests running beside it:
 #   kvr_server_fixture.sh cluster <folder>           writes <folder>/verbindung
@@ -15,6 +20,12 @@
 set -euo pipefail
 cmd="$1"
 dir="$2"
+shift 2
+je_lauf=""
+if [ "${1:-}" = "--je-lauf" ]; then
+  je_lauf=1
+  shift
+fi
 skript="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")"
 
 pgbin="$(pg_config --bindir 2>/dev/null || true)"
@@ -79,9 +90,29 @@ cluster() {
   pw="$(cat "$pg/pw")"
 }
 
+# The folders of test runs whose ctest process is gone (killed before its
+# clean-up) are stopped and removed.
+verwaiste_stoppen() {
+  local basis="$1" lauf pid
+  for lauf in "$basis"/lauf-*; do
+    [ -d "$lauf" ] || continue
+    pid="${lauf##*/lauf-}"
+    if [ "$(cat "/proc/$pid/comm" 2>/dev/null)" != ctest ]; then
+      dir="$lauf" stop
+      rm -rf "$lauf"
+    fi
+  done
+}
+
+if [ -n "$je_lauf" ]; then
+  basis="$dir"
+  dir="$basis/lauf-$PPID"
+fi
+
 case "$cmd" in
   stop)
     stop
+    [ -z "$je_lauf" ] || rm -rf "$dir"
     exit 0 ;;
   cluster)
     stop
@@ -103,8 +134,13 @@ case "$cmd" in
     exit 0 ;;
 esac
 
-server="$3"
+server="$1"
 stop
+if [ -n "$je_lauf" ]; then
+  mkdir -p "$basis"
+  chmod 700 "$basis"
+  verwaiste_stoppen "$basis"
+fi
 rm -rf "$dir"
 mkdir -p "$dir"
 chmod 700 "$dir"

@@ -9,6 +9,7 @@
 #include "TestServers.h"
 
 #include "Datenbank.h"
+#include "Schema.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "online/ServerProtokoll.h"
@@ -268,6 +269,43 @@ TEST_F(AnmeldungAmServer, EinAltesVerschluesseltesPasswortWirdBeimAnmeldenZumHas
     EXPECT_FALSE(codes.contains(100));
 }
 
+// Users that a server stored with blanks around their names, before it
+// trimmed them, are trimmed at its next start: the name as typed (and as
+// the access sheet printed it) logs in. A name another user of the club
+// already has trimmed, or blanks alone, stay as they were.
+TEST_F(AnmeldungAmServer, NamenMitLeerzeichenVonFrueherWerdenBeimStartDesServersGekuerzt)
+{
+    vereinOnline();
+    const QString hash = crypto::passwordHash(kPasswort, 1000);
+    const QStringList alt{QStringLiteral("\u00a0Erika Kasse\u202f"), QStringLiteral("Max Muster"),
+                          QStringLiteral("Max Muster\u00a0"), QStringLiteral("\u00a0\u3000")};
+    for (const QString& name : alt)
+        servernutzer(name, hash);
+    const auto namen = [&] {
+        const PgErgebnis e = server.verbinden()->abfrage(
+            QStringLiteral("select nutzer from online_nutzer_xq where vereinsnummer = $1 and nutzer <> 'Administrator' "
+                           "order by cachedupdateid"),
+            {verein});
+        QStringList l;
+        for (int z = 0; z < e.zeilen(); ++z)
+            l << e.wert(z, 0).toString();
+        return l;
+    };
+    // What the server runs at its start. Another test's server, started on
+    // the same cluster meanwhile, may have trimmed them first: the outcome
+    // is the same.
+    schemaEinrichten(*server.verbinden());
+    EXPECT_EQ(namen(), (QStringList{QStringLiteral("Erika Kasse"), QStringLiteral("Max Muster"),
+                                    QStringLiteral("Max Muster\u00a0"), QStringLiteral("\u00a0\u3000")}));
+
+    anmelden(QStringLiteral("Erika Kasse"), kPasswort);
+    EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'|').toStdString();
+    EXPECT_TRUE(imJahresauswahl());
+    EXPECT_EQ(AktNutzer, QStringLiteral("Erika Kasse"));
+    EXPECT_EQ(sperrhalter(), QStringLiteral("Erika Kasse"));
+    EXPECT_EQ(lokalesPasswort(QStringLiteral("Erika Kasse")), hash);
+}
+
 // The database stops answering during a login: the program waits as the
 // server says, shows that it waits and tries again, and the login goes
 // through. Where the server still turns it away after the repetitions, its
@@ -412,9 +450,9 @@ TEST_F(AnmeldungAmServer, EinArbeitsplatzMitSitzungArbeitetWaehrendFalscherAnmel
     const QString richtig = fremd.Password;
     fremd.Password = QStringLiteral("falsch");
     QList<int> status;
-    for (int i = 0; i < 12 && status.count(401) < 6; ++i)
+    for (int i = 0; i < 12 && status.count(401) < 5; ++i)
         status << fremd.Execute("GET", server_protokoll::kPfadPlattform).status;
-    ASSERT_EQ(status.count(401), 6) << status.size();
+    ASSERT_EQ(status.count(401), 5) << status.size();
     fremd.Password = richtig;
     fremd.SessionID.clear();
     EXPECT_EQ(fremd.Execute("GET", server_protokoll::kPfadPlattform).status, 429);

@@ -92,6 +92,11 @@ TEST(Anweisung, WerteReisenGebundenUndDerSchluesselKommtDazu)
         QStringLiteral("Select * from online_nutzer_xq where vereinsnummer = 123456 and nutzer = '  O''Brien '"));
     ASSERT_TRUE(mitLeerzeichen);
     EXPECT_EQ(mitLeerzeichen->werte(), (QVariantList{qint64(123456), QStringLiteral("O'Brien")}));
+    // so do the other blanks the program counts, as a paste from a document brings them
+    const auto geschuetzt = abfrageErkennen(QStringLiteral(
+        "Select * from online_nutzer_xq where vereinsnummer = 123456 and nutzer = '\u00a0O''Brien\u00a0Kasse\u202f\u2007'"));
+    ASSERT_TRUE(geschuetzt);
+    EXPECT_EQ(geschuetzt->werte(), (QVariantList{qint64(123456), QStringLiteral("O'Brien\u00a0Kasse")}));
     const auto historie = abfrageErkennen(
         QStringLiteral("Select * from online_historie_xq where vereinsnummer = 123456 and nutzer = ' Anna '"));
     ASSERT_TRUE(historie);

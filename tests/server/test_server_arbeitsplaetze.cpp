@@ -21,9 +21,7 @@ class Arbeitsplatz {
 public:
     explicit Arbeitsplatz(const QString& kennung)
     {
-        QString umgebung = qEnvironmentVariable("KVR_SERVER_UMGEBUNG");
-        if (umgebung.isEmpty())
-            umgebung = QCoreApplication::applicationDirPath() + QStringLiteral("/../kvr_server_test/umgebung.ini");
+        const QString umgebung = TestServer::umgebung();
         m_p.setStandardErrorFile(QProcess::nullDevice());
         m_p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/kvr_arbeitsplatz_verein"),
                   {umgebung, kennung});

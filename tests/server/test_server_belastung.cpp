@@ -23,6 +23,8 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTemporaryDir>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -192,11 +194,11 @@ TEST_F(Belastung, FalscheAnmeldungenFuerEinenVereinBremsenNurDieAdresseDieSieSen
     Roh flut(eigener->port(), server.ca, flutend);
     ASSERT_TRUE(flut.verbunden());
     QList<int> status;
-    for (int i = 0; i < 12 && status.count(401) < 6; ++i) {
+    for (int i = 0; i < 12 && status.count(401) < 5; ++i) {
         flut.senden(anfrage("GET", kTest, zugang(nummer, QStringLiteral("falsch"))));
         status << flut.lesen().status;
     }
-    ASSERT_EQ(status.count(401), 6) << status.size();
+    ASSERT_EQ(status.count(401), 5) << status.size();
 
     // Logins with the right password, right after the flood.
     const struct {
@@ -232,6 +234,57 @@ TEST_F(Belastung, FalscheAnmeldungenFuerEinenVereinBremsenNurDieAdresseDieSieSen
     EXPECT_TRUE(DServer->RestServer().Connected()) << meldungen().join('|').toStdString();
 }
 
+// A burst of wrong logins sent at once on many connections from one
+// address: an attempt counts from its start, so no more password checks
+// fail than the free failures before the address waits. A right login from
+// another address is checked meanwhile; one from the flooding address gets
+// in once the wait is over.
+TEST_F(Belastung, EineSalveFalscherAnmeldungenPrueftNichtMehrAlsDieFreienFehlversuche)
+{
+    constexpr int kFrei = 2;
+    starten({QStringLiteral("[Zugang]"), QStringLiteral("Fehlversuche_frei=%1").arg(kFrei),
+             QStringLiteral("Sperre_Hoechst_Sekunden=60")});
+    const QString flutend = QStringLiteral("127.0.0.2");
+    std::vector<std::unique_ptr<Roh>> salve;
+    QList<Roh*> alle;
+    for (int i = 0; i < 24; ++i) {
+        salve.push_back(std::make_unique<Roh>(eigener->port(), server.ca, flutend));
+        ASSERT_TRUE(salve.back()->verbunden()) << i;
+        alle << salve.back().get();
+    }
+    Roh andere(eigener->port(), server.ca, QStringLiteral("127.0.0.3"));
+    ASSERT_TRUE(andere.verbunden());
+    alle << &andere;
+
+    for (auto& r : salve)
+        r->senden(anfrage("GET", kTest, zugang(nummer, QStringLiteral("falsch"))));
+    andere.senden(anfrage("GET", kTest, zugang(nummer)));
+    const auto antworten = Roh::inReihenfolge(alle);
+    ASSERT_EQ(antworten.size(), alle.size());
+    QList<int> status;
+    for (const auto& [i, a] : antworten) {
+        if (i == alle.size() - 1) {
+            EXPECT_EQ(a.status, 200) << a.daten.toStdString();
+            EXPECT_TRUE(feld(a, "Retry-After").isEmpty()) << a.kopf.toStdString();
+            continue;
+        }
+        status << a.status;
+        EXPECT_TRUE(a.status == 401 || a.status == 429) << a.status << a.daten.toStdString();
+        EXPECT_EQ(feld(a, "Retry-After").toInt() > 0, a.status == 429) << a.kopf.toStdString();
+    }
+    EXPECT_EQ(status.indexOf(429), kFrei) << status.size();
+
+    // The refusals came after the wait: the right password gets in.
+    Roh::Antwort a;
+    for (int i = 0; i < 3; ++i) {
+        salve.front()->senden(anfrage("GET", kTest, zugang(nummer)));
+        a = salve.front()->lesen();
+        if (a.status != 429)
+            break;
+    }
+    EXPECT_EQ(a.status, 200) << a.daten.toStdString();
+}
+
 // Failures counted per address: another address never waits for them, and
 // its successful login leaves them standing.
 TEST(GebremsteAnmeldung, NurDieAdresseMitFehlversuchenWartet)
@@ -241,7 +294,7 @@ TEST(GebremsteAnmeldung, NurDieAdresseMitFehlversuchenWartet)
     const struct {
         int fehlversuche;
         int warten;   // seconds for the flooding address afterwards
-    } faelle[] = {{1, 0}, {2, 0}, {3, 1}, {4, 2}, {5, 4}, {6, 8}, {12, 60}};
+    } faelle[] = {{1, 0}, {2, 1}, {3, 2}, {4, 4}, {5, 8}, {6, 16}, {12, 60}};
     for (const auto& f : faelle) {
         Drossel e(2, 60);
         for (int i = 0; i < f.fehlversuche; ++i) {
@@ -253,6 +306,41 @@ TEST(GebremsteAnmeldung, NurDieAdresseMitFehlversuchenWartet)
         e.begonnen(andere);
         e.erfolg(andere);
         EXPECT_EQ(e.wartezeit(flutend, 1000), f.warten) << f.fehlversuche;
+    }
+}
+
+// A check counts from its start: while checks run, no more start than the
+// free failures left allow, and after a wait one at a time. Its end gives
+// its place back; a success also clears the failures.
+TEST(GebremsteAnmeldung, LaufendePruefungenZaehlenAlsFehlversuche)
+{
+    const QHostAddress a(QStringLiteral("192.0.2.1"));
+    enum Schritt { Beginn, Fehler, Erfolg, Abbruch };
+    const struct {
+        Schritt schritt;
+        qint64 jetzt;
+        bool platz;   // afterwards
+        int warten;
+    } schritte[] = {
+        {Beginn, 0, true, 0},     {Beginn, 0, false, 0},    // the two free failures in flight
+        {Fehler, 0, false, 0},    {Fehler, 0, true, 1},     // the second brings the wait
+        {Beginn, 1000, false, 0}, {Fehler, 1000, true, 2},  // after it, one check alone
+        {Beginn, 3000, false, 0}, {Abbruch, 3000, true, 0}, // undecided: its place is free again
+        {Beginn, 3000, false, 0}, {Erfolg, 3000, true, 0},  // the failures are cleared
+        {Beginn, 3000, true, 0},  {Beginn, 3000, false, 0}, {Erfolg, 3000, true, 0},
+    };
+    Drossel d(2, 60);
+    int nr = 0;
+    for (const auto& s : schritte) {
+        switch (s.schritt) {
+        case Beginn: d.begonnen(a); break;
+        case Fehler: d.fehlschlag(a, s.jetzt); break;
+        case Erfolg: d.erfolg(a); break;
+        case Abbruch: d.abgebrochen(a); break;
+        }
+        EXPECT_EQ(d.platz(a), s.platz) << nr;
+        EXPECT_EQ(d.wartezeit(a, s.jetzt), s.warten) << nr;
+        ++nr;
     }
 }
 
@@ -291,6 +379,48 @@ TEST_F(Belastung, EineStehendeDatenbankGibt503UndDerVerbindungstestGehtWeiter)
     }
     // Once the database answers again, so does the server.
     EXPECT_TRUE(sperreLesen(m)) << meldungen().join('|').toStdString();
+}
+
+// Requests over the limits, sent whole before the answer is read, as many
+// clients do, at once or slowly: an 8 MiB path (a header far over its
+// limit) and a body over the largest one. The server reads on while the
+// client sends, so that the client gets the refusal's status, and closes
+// the connection afterwards.
+TEST_F(Belastung, EineZuGrosseAnfrageBekommtIhrenStatusAuchWennSieGanzGesendetWird)
+{
+    starten({QStringLiteral("[Dienst]"), QStringLiteral("Anfrage_Hoechstgroesse_MiB=1")});
+    const QByteArray pfad = anfrage("GET", kTest + '/' + QByteArray(8 * 1024 * 1024, 'a'));
+    const QByteArray inhalt = QByteArray(6 * 1024 * 1024, '{');
+    const QByteArray post =
+        anfrage("POST", kPost, zugang(nummer) + "Content-Length: " + QByteArray::number(inhalt.size()) + "\r\n", inhalt);
+    const QByteArray zuLang = "Die Kopfzeilen der Anfrage sind zu lang.";
+    const struct {
+        const char* fall;
+        const QByteArray& senden;
+        int status;
+        QByteArray text;
+        qint64 stueck;
+        int ms;
+        bool bisGeschlossen;   // else the client closes, as told, once it has the answer
+    } faelle[] = {
+        {"Pfad auf einmal", pfad, 431, zuLang, pfad.size(), 0, false},
+        {"Pfad langsam", pfad, 431, zuLang, 256 * 1024, 20, false},
+        // The body's end is known: the server closes once it is there.
+        {"Inhalt auf einmal", post, 413, "höchstens 1 MiB", post.size(), 0, true},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        Roh r = roh();
+        ASSERT_TRUE(r.verbunden());
+        EXPECT_TRUE(r.langsamSenden(f.senden, f.stueck, f.ms)) << "Die Verbindung endete, bevor die Anfrage gesendet war.";
+        const Roh::Antwort a = r.lesen();
+        EXPECT_EQ(a.status, f.status) << a.kopf.toStdString();
+        EXPECT_TRUE(a.daten.contains(f.text)) << a.daten.toStdString();
+        EXPECT_EQ(feld(a, "Connection"), "close") << a.kopf.toStdString();
+        if (f.bisGeschlossen) {
+            EXPECT_TRUE(r.geschlossen());
+        }
+    }
 }
 
 TEST_F(Belastung, FehlerhafteAnfragenBekommenIhrenStatusUndDenText)

@@ -21,6 +21,7 @@
 #include "platform/sql/Database.h"
 #include "platform/sql/Dataset.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QMap>
@@ -569,10 +570,19 @@ TEST_F(Daten, EinZurueckladenNotiertSeinenRueckschrittUndSchweigtOhneServer)
         maske.Bildschirmbereiten();
         maske.CornerButtonHerstellenClick(nullptr);
         env->messages().texts.clear();
+        const QDir backup(Datenpfad + QStringLiteral("Backup"));
+        const QStringList muster{QStringLiteral("*_vor_Ruecksicherung_*")};
+        const QStringList kopien = backup.entryList(muster, QDir::Files);
         maske.CB_Buchungsperiode_ladenClick(fall.spender ? maske.CB_Spender_laden : maske.CB_Buchungsperiode_laden);
         setHttpFetcher(std::move(weg->echt));
         ASSERT_EQ(env->messages().texts.size(), 2) << env->messages().texts.join(u'|').toStdString();
-        EXPECT_EQ(env->messages().texts.value(1), SicherungMeldung::erfolgreich());
+        // The restore's own message: done, and where the data before it are kept.
+        QStringList neu = backup.entryList(muster, QDir::Files);
+        for (const QString& k : kopien)
+            neu.removeAll(k);
+        ASSERT_EQ(neu.size(), 1);
+        EXPECT_EQ(env->messages().texts.value(1),
+                  SicherungMeldung::erfolgreich() + SicherungMeldung::vorherGesichert(backup.filePath(neu[0])));
         QStringList erwartet = vorher;
         if (fall.notiert)
             erwartet << QString::fromUtf8(fall.notiert).arg(p1);
@@ -855,11 +865,13 @@ TEST_F(Umstellung, DerVereinKommtMitAllenPeriodenUndSpendernAufDenServer)
     EXPECT_EQ(blobs(), erwartet);
     EXPECT_EQ(serverZeilen(QStringLiteral("online_nutzer_xq"), QStringLiteral("nutzer, lesen_schreiben_admin")),
               QStringList{QStringLiteral("nutzer=Administrator|lesen_schreiben_admin=3")});
+    // The lock taken under the user who switched is free again: the
+    // program goes on as the administrator, under whose name it could not
+    // be given back.
     EXPECT_EQ(serverZeilen(QStringLiteral("online_vereine_xq"),
                            QStringLiteral("status, write_nutzer, write_pc_kennung, write_vereinsstammid, version_spender")),
-              QStringList{QStringLiteral("status=NULL|write_nutzer=Kassenwart|write_pc_kennung=Arbeitsplatz A|"
-                                         "write_vereinsstammid=%1|version_spender=1")
-                              .arg(p3)});
+              QStringList{QStringLiteral("status=NULL|write_nutzer=NULL|write_pc_kennung=NULL|"
+                                         "write_vereinsstammid=NULL|version_spender=1")});
     EXPECT_EQ(historie(), QStringList{QStringLiteral("vereinsstamm=0|version=1|datenart=Umstellung von Offline auf Online")});
     EXPECT_EQ(AktNutzer, QStringLiteral("Administrator"));
     EXPECT_EQ(env->db().scalar(QStringLiteral("select offline_online from vereine")).toString(), QStringLiteral("online"));
@@ -883,8 +895,10 @@ TEST_F(Umstellung, DerVereinKommtMitAllenPeriodenUndSpendernAufDenServer)
         nachher << abbild(p);
     EXPECT_EQ(nachher, vorher);
 
-    // One of several periods deleted on the server; the lock is released.
+    // One of several periods deleted on the server by the lock's holder;
+    // the lock is released.
     AktNutzer = QStringLiteral("Kassenwart");
+    ASSERT_EQ(f().ServerBlockierungSetzen(nummer, QString::number(p3)), QStringLiteral("in Ordnung"));
     ASSERT_TRUE(f().PeriodeAufServerLoeschen(QString::number(p2)));
     EXPECT_EQ(blobs(), (QStringList{erwartet[0], erwartet[2], erwartet[3]}));
     EXPECT_EQ(serverZeilen(QStringLiteral("online_registrierung_xq"), QStringLiteral("vereinsstamm")),
@@ -905,6 +919,8 @@ TEST_F(Umstellung, EinAndererHalterBeendetDasProgrammOhneDatenZuSenden)
     EXPECT_EQ(Form_DataCon->Rec_SubRoutinen.tag(), 100);
     EXPECT_TRUE(blobs().isEmpty());
     EXPECT_EQ(env->db().scalar(QStringLiteral("select offline_online from vereine")).toString(), QStringLiteral("offline"));
+    // The other workstation's lock stays its own.
+    EXPECT_TRUE(sperrnutzer().startsWith(QStringLiteral("write_nutzer=Bert|")));
 }
 
 TEST(MasterCreate, ZwanzigZeichenAusVierGruppen)

@@ -425,6 +425,48 @@ TEST_F(Nutzerverwaltung, EinNameMitLeerzeichenVonEinemAelterenProgrammMeintDenGe
                                                   QStringLiteral("Bernd Beitrag")}));
 }
 
+// A name pasted from a document brings a non-breaking or another space
+// along that nobody sees: the server keeps the name without it, the access
+// sheet prints the name as kept, and that name logs in.
+TEST_F(Nutzerverwaltung, EinNameMitUnsichtbaremLeerzeichenWirdOhneGespeichertGedrucktUndMeldetSichAn)
+{
+    adminAnmelden();
+    const struct {
+        const char* eingabe;
+        const char* gespeichert;
+    } faelle[] = {
+        {"Anna Kasse\u00a0", "Anna Kasse"},
+        {"\u00a0Bernd Beitrag", "Bernd Beitrag"},
+        {"\u2007Carla\u00a0Prüfer\u202f", "Carla\u00a0Prüfer"},
+        {"\u3000Dora Kasse\u2028", "Dora Kasse"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.eingabe);
+        const QString gespeichert = QString::fromUtf8(f.gespeichert);
+        if (overlayPanel() == n().Rect_Nutzer_Drucken)
+            n().CB_Druckvorschau_beendenClick(nullptr);
+        const QString passwort = nutzerAnlegen(QString::fromUtf8(f.eingabe), 0);
+        ASSERT_EQ(overlayPanel(), n().Rect_Nutzer_Drucken) << letzteMeldung().toStdString();
+        EXPECT_EQ(servernutzer({passwort}).value(gespeichert), QStringLiteral("2|") + passwort);
+        // number, key, name, password
+        const QString gedruckt = memo("Memo_info").split(u'\n').value(5);
+        EXPECT_EQ(gedruckt, gespeichert);
+        for (const QString& name : {gedruckt, QString::fromUtf8(f.eingabe)}) {
+            FehlversuchePasswort = 0;
+            AktNutzer.clear();
+            EXPECT_TRUE(n().PaPruef_Server(nummer, name, passwort, QString())) << letzteMeldung().toStdString();
+            EXPECT_EQ(AktNutzer, gespeichert);
+            EXPECT_EQ(NurLesen, UserRightWrite);
+        }
+    }
+    n().CB_Druckvorschau_beendenClick(nullptr);
+    EXPECT_EQ(liste(), (QStringList{QStringLiteral("Administrator|Nutzer verwalten"),
+                                    QStringLiteral("Anna Kasse|Vollzugriff (schreiben)"),
+                                    QStringLiteral("Bernd Beitrag|Vollzugriff (schreiben)"),
+                                    QStringLiteral("Carla\u00a0Prüfer|Vollzugriff (schreiben)"),
+                                    QStringLiteral("Dora Kasse|Vollzugriff (schreiben)")}));
+}
+
 TEST_F(Nutzerverwaltung, DasZuruecksetzenDerSchreibrechte)
 {
     auto& f = *Form_Sys_Update_Anmeld;

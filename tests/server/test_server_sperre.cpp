@@ -437,9 +437,7 @@ TEST_F(Sperre, ZweiArbeitsplaetzeHaltenDieSperreNieZugleich)
 {
     const QString programm = QCoreApplication::applicationDirPath() + QStringLiteral("/kvr_arbeitsplatz");
     ASSERT_TRUE(QFile::exists(programm));
-    QString umgebung = qEnvironmentVariable("KVR_SERVER_UMGEBUNG");
-    if (umgebung.isEmpty())
-        umgebung = QCoreApplication::applicationDirPath() + QStringLiteral("/../kvr_server_test/umgebung.ini");
+    const QString umgebung = TestServer::umgebung();
     QProcess a;
     QProcess b;
     a.start(programm, {umgebung, nummer, QStringLiteral("Anna"), QStringLiteral("12")});

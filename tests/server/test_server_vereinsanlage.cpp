@@ -18,6 +18,7 @@
 #include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Sys_Nutzer.h"
+#include "shell/Unit_Sys_Start.h"
 
 #include <QApplication>
 #include <QDir>
@@ -156,6 +157,59 @@ protected:
             return;
         QApplication::processEvents();
         Form_Master->grab().save(ordner + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
+    }
+
+    // A user of the local club through the local user administration.
+    void lokalerNutzer(const QString& name, const QString& passwort)
+    {
+        TFrame_Sys_Nutzer* n = Frame_Sys_Nutzer;
+        NutzerVereinsnummer = nummer;
+        NutzerModus = QStringLiteral("Nutzer_ändern");
+        n->Bildschirmbereiten_Rect_Nutzerbearbeiten_offline(false);
+        n->CornerButton_Benutzerverwalten_offline_NeuClick(nullptr);
+        n->Edit_Offline_Nutzername->setText(name);
+        n->Edit_Offline_Passwort->setText(passwort);
+        n->CornerButton_Benutzerverwaltung_Offline_OKClick(nullptr);
+    }
+
+    // Name and password typed on the start screen, "Markierten Mandant laden".
+    void anmelden(const QString& name, const QString& passwort)
+    {
+        TFrame_Sys_Start* s = Frame_Sys_Start;
+        s->Gridbereiten();
+        for (int z = 0; z < s->StringGrid_Vereine->rowCount(); ++z)
+            if (s->StringGrid_Vereine->cells(0, z) == nummer)
+                s->StringGrid_Vereine->selectRow(z);
+        s->Edit_Start_Benutzername->setText(name);
+        s->Edit_Start_Anwednungspasswort->setText(passwort);
+        s->CornerButton_Start_Verein_laden->click();
+    }
+
+    // The next online user on the user administration's edit panel, who may
+    // write; its password.
+    QString onlineNutzer(const QString& name)
+    {
+        TFrame_Sys_Nutzer* n = Frame_Sys_Nutzer;
+        if (overlayPanel() == n->Rect_Nutz_Uebersicht_online)
+            n->CB_Nutzer_Online_Neuer_NutzerClick(nullptr);
+        const QString passwort = n->Edit_Online_Passwort->text();
+        n->Edit_Online_Name->setText(name);
+        n->ComboBox_Online_Mitglieder->setCurrentIndex(0);
+        n->CB_Nutzeranlegen_speichernClick(n->CB_Nutzeranlegen_speichern);
+        EXPECT_EQ(overlayPanel(), n->Rect_Nutzer_Drucken) << letzteMeldung().toStdString();
+        n->CB_Druckvorschau_beendenClick(nullptr);
+        return passwort;
+    }
+
+    // The club's write lock on the server: user, workstation and wait status
+    // ("NULL" for each that is empty).
+    QString sperre()
+    {
+        const PgErgebnis e = server.verbinden()->abfrage(
+            QStringLiteral("select coalesce(write_nutzer, 'NULL') || '|' || coalesce(write_pc_kennung, 'NULL') || '|' "
+                           "|| coalesce(status, 'NULL') from online_vereine_xq where vereinsnummer = $1"),
+            {verein});
+        return e.zeilen() == 1 ? e.wert(0, 0).toString() : QStringLiteral("%1 Zeilen").arg(e.zeilen());
     }
 
     QString letzteMeldung() const
@@ -564,6 +618,109 @@ TEST_F(Vereinsanlage, DieUmstellungNenntWasNochNichtAufDemServerIstUndWieEsZurue
         EXPECT_TRUE(letzteMeldung().endsWith(QStringLiteral("\r\r") + fall.text)) << letzteMeldung().toStdString();
         EXPECT_EQ(zahl(QStringLiteral("select count(*) from vereinsstamm where vereinsnummer = ?"), {verein}), 0);
         EXPECT_TRUE(codes.contains(100));
+    }
+}
+
+// A local user switches the club to online, creates the online users and
+// ends the program; the first login of an online user, at this workstation
+// or at another, gets the write right without the administrator's reset.
+struct ErsteAnmeldung {
+    const char* arbeitsplatz;
+    const char* nutzer;
+};
+
+void PrintTo(const ErsteAnmeldung& a, std::ostream* os)
+{
+    *os << a.nutzer << " an " << a.arbeitsplatz;
+}
+
+class NachDerUmstellung : public Vereinsanlage, public ::testing::WithParamInterface<ErsteAnmeldung> {};
+
+TEST_P(NachDerUmstellung, DieErsteAnmeldungEinesOnlineNutzersBekommtDieSchreibrechte)
+{
+    const QString lokal = QStringLiteral("Lokal-2024!");
+    ASSERT_NO_FATAL_FAILURE(lokalerVereinServerOnline());
+    lokalerNutzer(QStringLiteral("Kasse Lokal"), lokal);
+    // As at a new start of the program.
+    Form_Master->closePeriod();
+    ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+    anmelden(QStringLiteral("Kasse Lokal"), lokal);
+    ASSERT_EQ(overlayPanel(), f()->Rect_Umst_Offline_Online_ohne_Serverdaten) << letzteMeldung().toStdString();
+
+    f()->CB_OK_OFF_ON_MitDatenClick(nullptr);
+    ASSERT_EQ(overlayPanel(), Frame_Sys_Nutzer->Rect_Nutzer_Admin_Drucken) << letzteMeldung().toStdString();
+    ASSERT_NO_FATAL_FAILURE(blattLesen());
+    Frame_Sys_Nutzer->CB_Druckvor_zurueckClick(nullptr);
+    ASSERT_TRUE(letzteMeldung().startsWith(QStringLiteral("Die Umstellung von Offline auf Online wurde erfolgreich")))
+        << letzteMeldung().toStdString();
+    QHash<QString, QString> passwort;
+    for (const QString name : {QStringLiteral("Kasse Online"), QStringLiteral("Vorstand Online")})
+        passwort[name] = onlineNutzer(name);
+    Frame_Sys_Nutzer->CB_Nutzer_Online_BenutzenClick(nullptr);
+    Form_Master->FormClose(nullptr);
+    EXPECT_EQ(sperre(), QStringLiteral("NULL|NULL|NULL"));
+    EXPECT_FALSE(codes.contains(100));
+
+    // The next start, here or at another workstation.
+    const QString platz = QString::fromUtf8(GetParam().arbeitsplatz);
+    const QString nutzer = QString::fromUtf8(GetParam().nutzer);
+    arbeitsplatzSein(*env, platz, QString());
+    Form_Master->closePeriod();
+    env->messages().messagesShown.clear();
+    ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+    anmelden(nutzer, passwort.value(nutzer));
+    EXPECT_EQ(overlayPanel(), Frame_Sys_Vereine_Verwalten->Rect_Jahre_wechseln)
+        << env->messages().messagesShown.join(u'|').toStdString();
+    EXPECT_EQ(NurLesen, 2);
+    EXPECT_EQ(sperre(), nutzer + u'|' + platz + QStringLiteral("|NULL"));
+    EXPECT_TRUE(env->messages().messagesShown.isEmpty()) << env->messages().messagesShown.join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Arbeitsplaetze, NachDerUmstellung,
+                         ::testing::Values(ErsteAnmeldung{"Arbeitsplatz A", "Kasse Online"},
+                                           ErsteAnmeldung{"Arbeitsplatz B", "Vorstand Online"}),
+                         [](const ::testing::TestParamInfo<ErsteAnmeldung>& i) {
+                             std::string name = std::string(i.param.nutzer) + i.param.arbeitsplatz;
+                             std::erase_if(name, [](char c) { return c == ' '; });
+                             return name;
+                         });
+
+// Whatever stops the switch once it has taken the lock, the lock goes back:
+// the switch can be run again by any local user at any workstation.
+TEST_F(Vereinsanlage, EineGescheiterteUmstellungGibtIhreSperreFrei)
+{
+    const struct {
+        QString tabelle;
+        QString bedingung;
+        QString code;
+        bool ende;   // the program ends with the switch
+    } faelle[] = {
+        {QStringLiteral("online_vereine_xq"), QStringLiteral("new.status = 'warten'"), QStringLiteral("(Code: 58766)"),
+         true},
+        {QStringLiteral("kvr_vereine"), QStringLiteral("new.digest is not null"), QStringLiteral("(Code: 45668)"), true},
+        {QStringLiteral("online_nutzer_xq"), QStringLiteral("true"), QStringLiteral("(Code 99882)"), false},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.code.toStdString());
+        env->messages().messagesShown.clear();
+        codes.clear();
+        ASSERT_NO_FATAL_FAILURE(lokalerVereinServerOnline());
+        verweigern(fall.tabelle, fall.bedingung);
+        AktNutzer = QStringLiteral("Kasse Lokal");
+        ASSERT_NO_FATAL_FAILURE(umstellen());
+        const QString alle = env->messages().messagesShown.join(u'|');
+        EXPECT_TRUE(alle.contains(fall.code)) << alle.toStdString();
+        EXPECT_EQ(codes.contains(100), fall.ende);
+        EXPECT_EQ(sperre(), QStringLiteral("NULL|NULL|NULL"));
+        EXPECT_EQ(zahl(QStringLiteral("select count(*) from vereine where vereinsnummer = ? and offline_online = "
+                                      "'offline'"),
+                       {verein}),
+                  1);
+        // The next case starts from an empty program again.
+        db().exec(QStringLiteral("delete from nutzer"));
+        LoeschVereinsnummer = verein;
+        Frame_Sys_Vereine_Verwalten->VereinLoeschen();
+        db().exec(QStringLiteral("delete from vereine"));
     }
 }
 

@@ -211,6 +211,66 @@ TEST_F(NutzerverwaltungTest, NewUsersThatAreRefused)
               8150000000001LL);
 }
 
+TEST(Nutzername, TrimmingAndTheLookAlikeCheckCountTheSameBlanks)
+{
+    // Every character that trimming drops at either end is one the check of
+    // new names ignores inside, and no other.
+    QList<char16_t> erwartet;
+    for (char16_t c = 0; c <= 0x20; ++c)
+        erwartet << c;
+    erwartet << 0x85 << 0xA0 << 0x1680;
+    for (char16_t c = 0x2000; c <= 0x200A; ++c)
+        erwartet << c;
+    erwartet << 0x2028 << 0x2029 << 0x202F << 0x205F << 0x3000;
+    const QString name = QStringLiteral("Erika Kasse");
+    QList<char16_t> gezaehlt;
+    for (char32_t u = 0; u <= 0xFFFF; ++u) {
+        const QString c{QChar(char16_t(u))};
+        const bool getrimmt = trimmedUserName(c + name + c) == name;
+        const bool uebersehen = !sameUserName(QStringLiteral("erika") + c + QStringLiteral("kasse"), {name}).isEmpty();
+        EXPECT_EQ(getrimmt, uebersehen) << std::hex << quint32(u);
+        EXPECT_EQ(getrimmt, isUserNameBlank(c.at(0))) << std::hex << quint32(u);
+        if (getrimmt)
+            gezaehlt << char16_t(u);
+    }
+    EXPECT_EQ(gezaehlt, erwartet);
+    // Inside a name a blank stays as typed.
+    EXPECT_EQ(trimmedUserName(QStringLiteral("\u00a0\u2007Erika\u00a0Kasse\u202f\t")), QStringLiteral("Erika\u00a0Kasse"));
+    EXPECT_TRUE(trimmedUserName(QStringLiteral("\u00a0\u3000 \u202f")).isEmpty());
+}
+
+TEST_F(NutzerverwaltungTest, ANamePastedWithAnotherBlankAroundItIsKeptWithoutItAndLogsInAsShown)
+{
+    const struct {
+        const char* eingabe;
+        const char* gespeichert;
+    } faelle[] = {
+        {"Erika Kasse\u00a0", "Erika Kasse"},
+        {"\u00a0Max Muster", "Max Muster"},
+        {"\u2007Otto\u00a0Beitrag\u202f", "Otto\u00a0Beitrag"},
+        {"\u3000Paula Prüfer\u2028", "Paula Prüfer"},
+    };
+    QStringList gespeichert;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.eingabe);
+        env->messages().texts.clear();
+        neu(QString::fromUtf8(f.eingabe), QStringLiteral("geheim-1"));
+        EXPECT_TRUE(env->messages().texts.isEmpty()) << env->messages().texts.join(u'|').toStdString();
+        gespeichert << QString::fromUtf8(f.gespeichert);
+        EXPECT_EQ(nutzerNamen(47110), gespeichert);
+        // The list shows the name as kept; the login takes it as shown and as pasted.
+        EXPECT_TRUE(liste().contains(QString::fromUtf8(f.gespeichert)));
+        for (const char* getippt : {f.gespeichert, f.eingabe}) {
+            EXPECT_TRUE(anmeldbar(QString::fromUtf8(getippt), QStringLiteral("geheim-1"))) << getippt;
+            EXPECT_EQ(AktNutzer, QString::fromUtf8(f.gespeichert));
+        }
+    }
+    // Blanks of any kind alone are no name.
+    neu(QStringLiteral("\u00a0\u202f\u3000"), QStringLiteral("geheim-1"));
+    EXPECT_EQ(env->messages().texts, QStringList{QStringLiteral("Bitte geben Sie einen gültigen Nutzernamen ein.")});
+    EXPECT_EQ(nutzerNamen(47110), gespeichert);
+}
+
 TEST_F(NutzerverwaltungTest, ChangingAPasswordMeansTypingTheNewOne)
 {
     neu(QStringLiteral("Erika Kasse"), QStringLiteral("geheim-123"));

@@ -120,6 +120,8 @@ TEST_F(LokaleAnmeldungTest, ANameTypedWithBlanksLogsInAsTheStoredUserOnEveryLoca
 {
     // A user saved before names were stored without blanks at either end.
     nutzerAnlegen(47110, QStringLiteral("  Kasse Alt "), QStringLiteral("alt-1"));
+    // And one pasted with non-breaking spaces around it, before they counted as blanks.
+    nutzerAnlegen(47110, QStringLiteral("\u00a0Kasse Eingefügt\u202f"), QStringLiteral("alt-2"));
     TestServer server;
     serverVerwenden(server);
     QWidget* jahre = Frame_Sys_Vereine_Verwalten->Rect_Jahre_wechseln;
@@ -139,6 +141,12 @@ TEST_F(LokaleAnmeldungTest, ANameTypedWithBlanksLogsInAsTheStoredUserOnEveryLoca
          Frame_Sys_Verein_anlegen->Rect_Umst_Offline_Online_mit_Serverdaten},
         {"Ok offline", "Kasse Alt", "alt-1", "Kasse Alt", 2, jahre},
         {"Ok offline", "  Kasse Alt ", "alt-1", "Kasse Alt", 2, jahre},
+        // the other blanks count as well: pasted from a document, or typed
+        {"Ok offline", "Erika Kasse\u00a0", "geheim-123", "Erika Kasse", 2, jahre},
+        {"keine Verbindung offline", "\u2007Erika Kasse\u3000", "geheim-123", "Erika Kasse", 2, jahre},
+        {"keine Verbindung online", "\u202fErika Kasse\u00a0", "geheim-123", "Erika Kasse", 1, jahre},
+        {"Ok offline", "Kasse Eingefügt", "alt-2", "Kasse Eingefügt", 2, jahre},
+        {"Ok offline", "Kasse Eingefügt\u00a0", "alt-2", "Kasse Eingefügt", 2, jahre},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(std::string(f.status) + " / " + f.name);
@@ -416,6 +424,11 @@ TEST_F(LokaleAnmeldungTest, TheNameTypedIsKeptForTheNextStartEvenWhenThePassword
     Frame_Sys_Start->Edit_Start_Benutzername->clear();
     listeZeigen(47110);
     EXPECT_EQ(Frame_Sys_Start->Edit_Start_Benutzername->text(), QStringLiteral("Erika Kasse"));
+
+    // Kept as the login takes it: without the blanks pasted around it.
+    anmelden(QStringLiteral("\u00a0Erika Kasse\u202f\t"), QStringLiteral("falsch"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("Erika Kasse\n"));
 }
 
 TEST_F(LokaleAnmeldungTest, TheNameReadBackFromTheFileIsOnlyEverAValue)

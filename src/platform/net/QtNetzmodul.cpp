@@ -6,13 +6,17 @@
 
 #include <QAuthenticator>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDirIterator>
 #include <QEventLoop>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 
@@ -26,6 +30,28 @@ QList<QPointer<QNetworkAccessManager>>& alleManager()
     return m;
 }
 
+// Qt's wait for the end of a manager's network thread returns before that
+// thread has let go of what the crypto library keeps for each thread. Were
+// the process to end meanwhile, the library's own clean-up at its exit
+// would come first and leave the thread's share behind, or free what the
+// thread still uses. Linux names the thread after its object name
+// ("QNetworkAccessManager thread", cut to 15 characters).
+void netzfaedenAbwarten()
+{
+    const QDeadlineTimer frist(5000);
+    for (;;) {
+        bool laeuft = false;
+        QDirIterator faeden(QStringLiteral("/proc/self/task"), QDir::Dirs | QDir::NoDotAndDotDot);
+        while (!laeuft && faeden.hasNext()) {
+            QFile name(faeden.next() + QStringLiteral("/comm"));
+            laeuft = name.open(QIODevice::ReadOnly) && name.readAll().startsWith("QNetworkAccessM");
+        }
+        if (!laeuft || frist.hasExpired())
+            return;
+        QThread::msleep(2);
+    }
+}
+
 // Runs first when the application object goes, while Qt's TLS back end is
 // still there to close the kept-open connections.
 void managerEntfernen()
@@ -33,6 +59,7 @@ void managerEntfernen()
     for (const auto& m : alleManager())
         delete m.data();
     alleManager().clear();
+    netzfaedenAbwarten();
 }
 
 // Peers are always verified.

@@ -1,0 +1,656 @@
+// A period restore against the data it replaces, table by table: what the
+// data here hold that the backup lacks or holds otherwise, named by kind
+// and count before the user answers.
+
+#include "online/Unit_Sys_Datensicherung.h"
+
+#include "evaluation/Unit_Buch_Berechnung.h"
+#include "platform/Money.h"
+#include "platform/sql/Database.h"
+#include "platform/sql/Dataset.h"
+#include "platform/text/Formats.h"
+
+#include <QDate>
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <algorithm>
+
+namespace datensicherung_vergleich_detail {
+
+// How the rows of one table are told apart and compared.
+struct Art {
+    QString tabelle;
+    QString schluessel;          // empty: rows compared by content alone
+    QString lebend;              // column whose 2 marks a live row; empty: every row is
+    QStringList ohne;            // what the program derives again by itself
+    QStringList nullIstNull;     // NULL and 0 alike (a later step fills in the 0)
+    QStringList werte;           // kept to name the row
+    QString bedingung;           // which rows count, on the table's columns
+    QStringList bedingungsSpalten;
+};
+
+// Written with every change of a row, not its content.
+const QStringList kStempel = {QStringLiteral("erstell_zeit"), QStringLiteral("erstell_user"),
+                              QStringLiteral("aender_zeit"),  QStringLiteral("aender_user"),
+                              QStringLiteral("loesch_zeit"),  QStringLiteral("loesch_user")};
+
+QStringList kstSpalten()
+{
+    QStringList s;
+    for (int k = 1; k <= 5; ++k)
+        s << QStringLiteral("kst%1_id").arg(k) << QStringLiteral("kst%1proz").arg(k);
+    return s;
+}
+
+QStringList namen(std::initializer_list<const char*> l)
+{
+    QStringList n;
+    for (const char* s : l)
+        n << QString::fromLatin1(s);
+    return n;
+}
+
+const QList<Art>& arten()
+{
+    static const QList<Art> a = [] {
+        QList<Art> l;
+        // The distribution is its own group; running balance, the VAT key
+        // figures and attributes and the distributed share the evaluations
+        // and the cost area write again from the booking's own fields.
+        const QStringList abgeleitet =
+            kstSpalten()
+            + namen({"kst_zuordnung_prozent", "betrag_gesamt_linie", "ust_bemess_mwstkennzahlen_id",
+                     "ust_steuer_mwstkennzahlen_id", "vst_steuer_mwstlennzahlen_id", "ust_bemess_wert",
+                     "ust_steuer_wert", "vst_steuer_wert", "multiplikator_ust", "brutto_netto", "ust_0_bereich_100",
+                     "mwst_einnahme_ausgabe"});
+        // The bookings generated from the assets follow the assets.
+        const QString nichtGeneriert =
+            QStringLiteral("not coalesce(") + TForm_Buch_Berechnung::kGenerierteBuchungen + QStringLiteral(", 0)");
+        l << Art{QStringLiteral("buchungen"), QStringLiteral("id"), QStringLiteral("geloescht"), abgeleitet,
+                 namen({"mwst_prozent", "mwst_betrag"}), namen({"datum", "finkto_ktoplan_id"}) + kstSpalten(),
+                 nichtGeneriert, namen({"art", "erstell_user", "bemerkung"})};
+        l << Art{QStringLiteral("kstplan"), QStringLiteral("id"), {}, {}, {}, namen({"kstnummer", "kstbezeichnung"}),
+                 {}, {}};
+        // Derived rows follow the distributions; the prior-year columns are
+        // written again by every rebuild.
+        l << Art{QStringLiteral("kstbuchungen"), {}, {}, namen({"wert_ist_brutto_vj", "wert_ist_netto_vj"}), {},
+                 namen({"kst_kstplan_id", "buch_man_budget"}), QStringLiteral("buch_man_budget in (2, 3)"),
+                 namen({"buch_man_budget"})};
+        l << Art{QStringLiteral("anlagenstammsatz"), QStringLiteral("id"), {}, {}, {},
+                 namen({"anlagennummer", "bezeichnung1"}), {}, {}};
+        // Rows replaced by a recalculation are kept marked deleted.
+        l << Art{QStringLiteral("anlagenbuchungen"), {}, {}, {}, {}, namen({"anlagenstammsatz_id"}),
+                 QStringLiteral("geloescht = 2"), namen({"geloescht"})};
+        l << Art{QStringLiteral("spenden"), QStringLiteral("id"), QStringLiteral("geloescht_ja_nein"), {}, {},
+                 namen({"datum", "betrag", "spender_organisation", "spender_nachname", "spender_vorname"}), {}, {}};
+        l << Art{QStringLiteral("bankdaten"), QStringLiteral("id"), {}, {}, {}, namen({"fin_kto_id"}), {}, {}};
+        l << Art{QStringLiteral("ktoplan"), QStringLiteral("id"), {},
+                 namen({"tmp_klassen_bez1", "tmp_klassen_bez2", "tmp_finanzkto"}), {},
+                 namen({"ktonummer", "ktobezeichnung"}), {}, {}};
+        // The document store's settings stay over a restore.
+        l << Art{QStringLiteral("sonstige_angaben"), QStringLiteral("referenz"), {}, {}, {}, {},
+                 QStringLiteral("substr(referenz, 1, 3) <> 'DO_'"), namen({"referenz"})};
+        // The online version stamps go back after a restore; the help switch
+        // is stored at every close.
+        l << Art{QStringLiteral("vereinsstamm"), QStringLiteral("id"), {},
+                 namen({"server_version", "version_datum", "hilfe_An_aus"}), {}, {}, {}, {}};
+        return l;
+    }();
+    return a;
+}
+
+const Art* artVon(const QString& tabelle)
+{
+    for (const Art& a : arten())
+        if (a.tabelle == tabelle)
+            return &a;
+    return nullptr;
+}
+
+// One row as it compares: its key, its content and the values that name it.
+struct Satz {
+    QString schluessel;
+    QString inhalt;
+    QVariantMap werte;
+};
+
+// Rows of one table on both sides, live ones only, and what differs.
+struct Tabelle {
+    QList<Satz> hier;
+    QList<Satz> sicherung;
+    QHash<QString, qsizetype> hierNach;      // key → index, keyed tables
+    QHash<QString, qsizetype> sicherungNach;
+    QList<const Satz*> entfallen;            // here only
+    QList<QPair<const Satz*, const Satz*>> geaendert; // here, backup
+    QList<const Satz*> zurueck;              // backup only
+};
+
+QString anzahlText(qsizetype n, const char* einzahl, const char* mehrzahl)
+{
+    return QString::number(n) + u' ' + QString::fromUtf8(n == 1 ? einzahl : mehrzahl);
+}
+
+QString datumText(const QVariant& iso)
+{
+    const QDate d = QDate::fromString(iso.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : iso.toString();
+}
+
+QString betragText(const QVariant& v)
+{
+    return formatAmount(Money::fromDouble(v.toDouble(), Rounding::HalfAwayFromZero)) + QStringLiteral(" €");
+}
+
+qint64 zahl(const QVariant& v)
+{
+    return v.isNull() ? 0 : v.toLongLong();
+}
+
+// A name of an account, a cost centre or an asset: its number and its
+// description, as the data here name it, else as the backup does.
+struct Namen {
+    QMap<qint64, QPair<qint64, QString>> nachId; // id → number, description
+
+    void aufnehmen(const QList<Satz>& saetze, const QString& nummer, const QString& text)
+    {
+        for (const Satz& s : saetze) {
+            const qint64 id = s.schluessel.toLongLong();
+            if (!nachId.contains(id))
+                nachId.insert(id, qMakePair(zahl(s.werte.value(nummer)), s.werte.value(text).toString().trimmed()));
+        }
+    }
+    qint64 nummer(qint64 id) const { return nachId.value(id).first; }
+    QString text(qint64 id, const QString& ohneName) const
+    {
+        const auto it = nachId.constFind(id);
+        if (it == nachId.constEnd())
+            return ohneName.arg(id);
+        return QString::number(it->first) + (it->second.isEmpty() ? QString() : u' ' + it->second);
+    }
+};
+
+// Lines per account, cost centre or asset, in the order of their numbers.
+struct Zaehler {
+    struct Posten {
+        qint64 ordnung = 0;
+        QString name;
+        QMap<int, qsizetype> anzahl; // by what happens to the rows
+        QString letztes;             // latest date
+    };
+    QMap<QPair<qint64, qint64>, Posten> posten;
+
+    Posten& von(qint64 ordnung, qint64 id, const QString& name)
+    {
+        Posten& p = posten[qMakePair(ordnung, id)];
+        p.ordnung = ordnung;
+        p.name = name;
+        return p;
+    }
+};
+
+} // namespace datensicherung_vergleich_detail
+
+struct PeriodenVergleich::Daten {
+    Database& db;
+    qint64 periode;
+    QHash<QString, datensicherung_vergleich_detail::Tabelle> tabellen;
+
+    Daten(Database& d, qint64 p) : db(d), periode(p) {}
+
+    bool zaehlt(const datensicherung_vergleich_detail::Art& a, const QVariantMap& zeile);
+    datensicherung_vergleich_detail::Satz satz(const datensicherung_vergleich_detail::Art& a,
+                                                const QStringList& spalten, const QVariantMap& zeile) const;
+    void hierLesen(const datensicherung_vergleich_detail::Art& a);
+    static void vergleichen(const datensicherung_vergleich_detail::Art& a, datensicherung_vergleich_detail::Tabelle& t);
+
+    QStringList spaltenVon(const datensicherung_vergleich_detail::Art& a) const;
+    QHash<QString, QStringList> spalten;
+};
+
+PeriodenVergleich::PeriodenVergleich(Database& db, qint64 periode) : d(std::make_unique<Daten>(db, periode))
+{
+    for (const auto& a : datensicherung_vergleich_detail::arten())
+        d->spalten.insert(a.tabelle, d->spaltenVon(a));
+}
+
+PeriodenVergleich::~PeriodenVergleich() = default;
+
+QStringList PeriodenVergleich::tabellen()
+{
+    QStringList t;
+    for (const auto& a : datensicherung_vergleich_detail::arten())
+        t << a.tabelle;
+    return t;
+}
+
+QStringList PeriodenVergleich::Daten::spaltenVon(const datensicherung_vergleich_detail::Art& a) const
+{
+    using namespace datensicherung_vergleich_detail;
+    QStringList s;
+    for (const QString& spalte : db.columnNames(a.tabelle))
+        if (spalte != a.schluessel && !a.ohne.contains(spalte, Qt::CaseInsensitive)
+            && !kStempel.contains(spalte, Qt::CaseInsensitive))
+            s << spalte;
+    return s;
+}
+
+// The same condition as for the rows here, on the backup's values.
+bool PeriodenVergleich::Daten::zaehlt(const datensicherung_vergleich_detail::Art& a, const QVariantMap& zeile)
+{
+    if (a.bedingung.isEmpty())
+        return true;
+    QStringList felder;
+    QVariantList werte;
+    for (const QString& s : a.bedingungsSpalten) {
+        felder << QStringLiteral("? as ") + Database::quoted(s);
+        werte << zeile.value(s);
+    }
+    return db.scalar(QStringLiteral("select (") + a.bedingung + QStringLiteral(") from (select ") + felder.join(u',')
+                         + QStringLiteral(") as ") + Database::quoted(a.tabelle),
+                     werte)
+        .toBool();
+}
+
+datensicherung_vergleich_detail::Satz PeriodenVergleich::Daten::satz(const datensicherung_vergleich_detail::Art& a,
+                                                                     const QStringList& verglichen,
+                                                                     const QVariantMap& zeile) const
+{
+    datensicherung_vergleich_detail::Satz s;
+    if (!a.schluessel.isEmpty())
+        s.schluessel = Vergleichswert(zeile.value(a.schluessel));
+    QStringList inhalt;
+    for (const QString& spalte : verglichen) {
+        const QVariant w = zeile.value(spalte);
+        inhalt << (w.isNull() && a.nullIstNull.contains(spalte) ? QStringLiteral("0") : Vergleichswert(w));
+    }
+    s.inhalt = inhalt.join(QChar(0x1f));
+    for (const QString& w : a.werte)
+        s.werte.insert(w, zeile.value(w));
+    return s;
+}
+
+void PeriodenVergleich::sicherungszeile(const QString& tabelle, const QVariantMap& zeile)
+{
+    const datensicherung_vergleich_detail::Art* a = datensicherung_vergleich_detail::artVon(tabelle);
+    if (!a || (!a->lebend.isEmpty() && datensicherung_vergleich_detail::zahl(zeile.value(a->lebend)) != 2)
+        || !d->zaehlt(*a, zeile))
+        return;
+    auto& t = d->tabellen[tabelle];
+    t.sicherung << d->satz(*a, d->spalten.value(tabelle), zeile);
+}
+
+void PeriodenVergleich::Daten::hierLesen(const datensicherung_vergleich_detail::Art& a)
+{
+    Dataset q(db);
+    const QString periodenSpalte =
+        a.tabelle == QLatin1String("vereinsstamm") ? QStringLiteral("id") : QStringLiteral("vereinsstamm_id");
+    QString sql = QStringLiteral("select * from ") + Database::quoted(a.tabelle) + QStringLiteral(" where ")
+        + periodenSpalte + QStringLiteral(" = ?");
+    if (!a.lebend.isEmpty())
+        sql += QStringLiteral(" and ") + a.lebend + QStringLiteral(" = 2");
+    if (!a.bedingung.isEmpty())
+        sql += QStringLiteral(" and (") + a.bedingung + u')';
+    q.setSql(sql);
+    q.setParams({periode});
+    q.setUnidirectional(true);
+    q.open();
+    const QStringList namen = q.fieldNames();
+    const QStringList verglichen = spalten.value(a.tabelle);
+    auto& t = tabellen[a.tabelle];
+    QVariantMap zeile;
+    for (; !q.eof(); q.next()) {
+        for (int i = 0; i < namen.size(); ++i)
+            zeile.insert(namen[i], q.field(i).value());
+        t.hier << satz(a, verglichen, zeile);
+    }
+    q.close();
+}
+
+void PeriodenVergleich::Daten::vergleichen(const datensicherung_vergleich_detail::Art& a,
+                                           datensicherung_vergleich_detail::Tabelle& t)
+{
+    if (a.schluessel.isEmpty()) {
+        // Without a key: the same content is the same row, as often as it is.
+        QHash<QString, QList<qsizetype>> offen;
+        for (qsizetype i = 0; i < t.sicherung.size(); ++i)
+            offen[t.sicherung[i].inhalt] << i;
+        for (const auto& s : std::as_const(t.hier)) {
+            auto it = offen.find(s.inhalt);
+            if (it != offen.end() && !it->isEmpty())
+                it->removeLast();
+            else
+                t.entfallen << &s;
+        }
+        QList<qsizetype> rest;
+        for (const auto& l : std::as_const(offen))
+            rest << l;
+        std::sort(rest.begin(), rest.end());
+        for (qsizetype i : std::as_const(rest))
+            t.zurueck << &t.sicherung[i];
+        return;
+    }
+    for (qsizetype i = 0; i < t.hier.size(); ++i)
+        t.hierNach.insert(t.hier[i].schluessel, i);
+    for (qsizetype i = 0; i < t.sicherung.size(); ++i)
+        t.sicherungNach.insert(t.sicherung[i].schluessel, i);
+    for (const auto& s : std::as_const(t.hier)) {
+        const auto it = t.sicherungNach.constFind(s.schluessel);
+        if (it == t.sicherungNach.constEnd())
+            t.entfallen << &s;
+        else if (t.sicherung[*it].inhalt != s.inhalt)
+            t.geaendert << qMakePair(&s, &t.sicherung[*it]);
+    }
+    for (const auto& s : std::as_const(t.sicherung))
+        if (!t.hierNach.contains(s.schluessel))
+            t.zurueck << &s;
+}
+
+QList<ListenGruppe> PeriodenVergleich::gruppen()
+{
+    using namespace datensicherung_vergleich_detail;
+    for (const Art& a : arten()) {
+        d->hierLesen(a);
+        Daten::vergleichen(a, d->tabellen[a.tabelle]);
+    }
+    const Tabelle& buchungen = d->tabellen[QStringLiteral("buchungen")];
+
+    Namen konten;
+    konten.aufnehmen(d->tabellen[QStringLiteral("ktoplan")].hier, QStringLiteral("ktonummer"),
+                     QStringLiteral("ktobezeichnung"));
+    konten.aufnehmen(d->tabellen[QStringLiteral("ktoplan")].sicherung, QStringLiteral("ktonummer"),
+                     QStringLiteral("ktobezeichnung"));
+    Namen kostenstellen;
+    kostenstellen.aufnehmen(d->tabellen[QStringLiteral("kstplan")].hier, QStringLiteral("kstnummer"),
+                            QStringLiteral("kstbezeichnung"));
+    kostenstellen.aufnehmen(d->tabellen[QStringLiteral("kstplan")].sicherung, QStringLiteral("kstnummer"),
+                            QStringLiteral("kstbezeichnung"));
+    Namen anlagen;
+    anlagen.aufnehmen(d->tabellen[QStringLiteral("anlagenstammsatz")].hier, QStringLiteral("anlagennummer"),
+                      QStringLiteral("bezeichnung1"));
+    anlagen.aufnehmen(d->tabellen[QStringLiteral("anlagenstammsatz")].sicherung, QStringLiteral("anlagennummer"),
+                      QStringLiteral("bezeichnung1"));
+    const QString ohneKonto = QStringLiteral("Konto %1");
+
+    // Bookings per financial account, in account order, with the latest date.
+    const auto jeFinanzkonto = [&](const QList<const Satz*>& saetze, const QString& kopf) {
+        Zaehler z;
+        for (const Satz* s : saetze) {
+            const qint64 konto = zahl(s->werte.value(QStringLiteral("finkto_ktoplan_id")));
+            auto& p = z.von(konten.nachId.contains(konto) ? konten.nummer(konto) : konto, konto,
+                            konten.text(konto, ohneKonto));
+            ++p.anzahl[0];
+            p.letztes = std::max(p.letztes, s->werte.value(QStringLiteral("datum")).toString());
+        }
+        ListenGruppe g;
+        g.kopf = kopf.arg(anzahlText(saetze.size(), "Buchung", "Buchungen"));
+        for (const auto& p : std::as_const(z.posten)) {
+            const qsizetype n = p.anzahl.value(0);
+            g.zeilen << QStringLiteral("- ") + p.name + QStringLiteral(": ") + anzahlText(n, "Buchung", "Buchungen")
+                    + (n == 1 ? QStringLiteral(" vom ") : QStringLiteral(", die letzte vom ")) + datumText(p.letztes);
+        }
+        return g;
+    };
+    QList<ListenGruppe> gruppen;
+    gruppen << jeFinanzkonto(buchungen.entfallen, QStringLiteral("Entfallen – %1, je Finanzkonto:"));
+    QList<const Satz*> zurueckgesetzt = buchungen.zurueck;
+    for (const auto& [hier, sicherung] : buchungen.geaendert)
+        zurueckgesetzt << sicherung;
+    gruppen << jeFinanzkonto(zurueckgesetzt, QStringLiteral("Zurückgesetzt – %1, seit der Sicherung geändert oder "
+                                                            "gelöscht, je Finanzkonto:"));
+
+    // Rows with a key: what happens to each, in the order of their numbers.
+    using Paare = QList<QPair<const Satz*, const Satz*>>;
+    const auto jeSatz = [](const Tabelle& t, const Paare& geaenderte,
+                           const std::function<QPair<qint64, QString>(const Satz&)>& name,
+                           const std::function<QString(const Satz&, const Satz&)>& geaendert) {
+        QMap<QPair<qint64, QString>, QString> zeilen;
+        for (const Satz* s : t.entfallen)
+            zeilen.insert(name(*s), QStringLiteral("entfällt"));
+        for (const auto& [hier, sicherung] : geaenderte)
+            zeilen.insert(name(*hier), geaendert(*hier, *sicherung));
+        for (const Satz* s : t.zurueck)
+            zeilen.insert(name(*s), QStringLiteral("kommt zurück"));
+        QStringList l;
+        for (auto it = zeilen.cbegin(); it != zeilen.cend(); ++it)
+            l << QStringLiteral("- ") + it.key().second + QStringLiteral(": ") + it.value();
+        return l;
+    };
+
+    const Tabelle& plan = d->tabellen[QStringLiteral("kstplan")];
+    ListenGruppe kst;
+    kst.zeilen = jeSatz(
+        plan, plan.geaendert,
+        [](const Satz& s) {
+            const qint64 n = zahl(s.werte.value(QStringLiteral("kstnummer")));
+            const QString b = s.werte.value(QStringLiteral("kstbezeichnung")).toString().trimmed();
+            return qMakePair(n, QString::number(n) + (b.isEmpty() ? QString() : u' ' + b));
+        },
+        [](const Satz& hier, const Satz& sicherung) {
+            const QVariant alt = sicherung.werte.value(QStringLiteral("kstbezeichnung"));
+            return Vergleichswert(hier.werte.value(QStringLiteral("kstnummer")))
+                    == Vergleichswert(sicherung.werte.value(QStringLiteral("kstnummer")))
+                ? QStringLiteral("zurückgesetzt auf „%1“").arg(alt.toString().trimmed())
+                : QStringLiteral("zurückgesetzt");
+        });
+    kst.kopf = QStringLiteral("Kostenstellenplan – %1 seit der Sicherung angelegt, geändert oder gelöscht:")
+                   .arg(anzahlText(kst.zeilen.size(), "Kostenstelle", "Kostenstellen"));
+    gruppen << kst;
+
+    // Distributions: every live booking here whose cost centres and shares
+    // are not those of its live row in the backup.
+    const auto verteilung = [](const Satz* s) {
+        QStringList teile;
+        if (s)
+            for (int k = 1; k <= 5; ++k) {
+                const qint64 id = zahl(s->werte.value(QStringLiteral("kst%1_id").arg(k)));
+                if (id != 0)
+                    teile << QString::number(id) + u':'
+                            + Vergleichswert(s->werte.value(QStringLiteral("kst%1proz").arg(k)));
+            }
+        return teile.join(u';');
+    };
+    {
+        Zaehler z;
+        QSet<QString> verteilt;
+        for (const Satz& s : buchungen.hier) {
+            const auto it = buchungen.sicherungNach.constFind(s.schluessel);
+            const Satz* gesichert = it == buchungen.sicherungNach.constEnd() ? nullptr : &buchungen.sicherung[*it];
+            if (verteilung(&s) == verteilung(gesichert))
+                continue;
+            verteilt.insert(s.schluessel);
+            QSet<qint64> stellen;
+            for (int k = 1; k <= 5; ++k)
+                if (const qint64 id = zahl(s.werte.value(QStringLiteral("kst%1_id").arg(k))); id != 0)
+                    stellen.insert(id);
+            if (stellen.isEmpty())
+                ++z.von(1000, 0, QStringLiteral("ohne Kostenstelle (in der Sicherung verteilt)")).anzahl[0];
+            for (qint64 id : std::as_const(stellen))
+                ++z.von(kostenstellen.nummer(id), id, kostenstellen.text(id, QStringLiteral("Kostenstelle %1")))
+                      .anzahl[0];
+        }
+        // The cost rows derived from them go with them.
+        qsizetype abgeleitet = 0;
+        {
+            Dataset q(d->db);
+            q.setSql(QStringLiteral("select buchungen_id from kstbuchungen where vereinsstamm_id = ? and "
+                                    "buch_man_budget = 1"));
+            q.setParams({d->periode});
+            q.setUnidirectional(true);
+            for (q.open(); !q.eof(); q.next())
+                if (verteilt.contains(Vergleichswert(q.field(0).value())))
+                    ++abgeleitet;
+            q.close();
+        }
+        ListenGruppe g;
+        g.kopf = QStringLiteral("Verteilungen auf Kostenstellen – %1%2, seit der Sicherung verteilt oder geändert:")
+                     .arg(anzahlText(verteilt.size(), "Buchung", "Buchungen"),
+                          abgeleitet == 0 ? QString()
+                                          : QStringLiteral(" mit ")
+                                  + anzahlText(abgeleitet, "Kostenstellenbuchung", "Kostenstellenbuchungen"));
+        for (const auto& p : std::as_const(z.posten))
+            g.zeilen << QStringLiteral("- ") + p.name + QStringLiteral(": ")
+                    + anzahlText(p.anzahl.value(0), "Buchung", "Buchungen");
+        gruppen << g;
+    }
+
+    // Manual cost bookings and budget values per cost centre: rows here
+    // that the backup lacks go, the backup's that are not here come back.
+    {
+        const Tabelle& t = d->tabellen[QStringLiteral("kstbuchungen")];
+        Zaehler z;
+        const auto zaehlen = [&](const QList<const Satz*>& saetze, int wohin) {
+            for (const Satz* s : saetze) {
+                const qint64 id = zahl(s->werte.value(QStringLiteral("kst_kstplan_id")));
+                const int art = static_cast<int>(zahl(s->werte.value(QStringLiteral("buch_man_budget"))));
+                ++z.von(kostenstellen.nummer(id), id, kostenstellen.text(id, QStringLiteral("Kostenstelle %1")))
+                      .anzahl[wohin * 10 + art];
+            }
+        };
+        zaehlen(t.entfallen, 1);
+        zaehlen(t.zurueck, 2);
+        const auto teile = [](const Zaehler::Posten& p, int wohin) {
+            const qsizetype manuell = p.anzahl.value(wohin * 10 + 2);
+            const qsizetype budget = p.anzahl.value(wohin * 10 + 3);
+            QStringList arten;
+            if (manuell > 0)
+                arten << anzahlText(manuell, "manuelle Buchung", "manuelle Buchungen");
+            if (budget > 0)
+                arten << anzahlText(budget, "Budgetwert", "Budgetwerte");
+            return qMakePair(arten.join(QStringLiteral(", ")), manuell + budget);
+        };
+        ListenGruppe g;
+        for (const auto& p : std::as_const(z.posten)) {
+            QStringList was;
+            if (const auto [text, n] = teile(p, 1); n > 0)
+                was << text + (n == 1 ? QStringLiteral(" entfällt") : QStringLiteral(" entfallen"));
+            if (const auto [text, n] = teile(p, 2); n > 0)
+                was << text + (n == 1 ? QStringLiteral(" kommt zurück") : QStringLiteral(" kommen zurück"));
+            g.zeilen << QStringLiteral("- ") + p.name + QStringLiteral(": ") + was.join(QStringLiteral("; "));
+        }
+        g.kopf = QStringLiteral("Manuelle Kostenbuchungen und Budgetwerte – %1 seit der Sicherung erfasst, geändert "
+                                "oder gelöscht:")
+                     .arg(anzahlText(t.entfallen.size() + t.zurueck.size(), "Eintrag", "Einträge"));
+        gruppen << g;
+    }
+
+    // Assets: master data, or their live asset bookings.
+    {
+        const Tabelle& stamm = d->tabellen[QStringLiteral("anlagenstammsatz")];
+        const Tabelle& abuch = d->tabellen[QStringLiteral("anlagenbuchungen")];
+        QSet<qint64> buchungenAnders;
+        for (const QList<const Satz*>* l : {&abuch.entfallen, &abuch.zurueck})
+            for (const Satz* s : *l)
+                buchungenAnders.insert(zahl(s->werte.value(QStringLiteral("anlagenstammsatz_id"))));
+        Paare geaendert = stamm.geaendert;
+        // An asset whose master data stayed but whose bookings did not.
+        for (const Satz& s : stamm.hier) {
+            const auto it = stamm.sicherungNach.constFind(s.schluessel);
+            if (it != stamm.sicherungNach.constEnd() && stamm.sicherung[*it].inhalt == s.inhalt
+                && buchungenAnders.contains(s.schluessel.toLongLong()))
+                geaendert << qMakePair(&s, &stamm.sicherung[*it]);
+        }
+        ListenGruppe g;
+        g.zeilen = jeSatz(
+            stamm, geaendert,
+            [&anlagen](const Satz& s) {
+                const qint64 id = s.schluessel.toLongLong();
+                return qMakePair(anlagen.nummer(id), anlagen.text(id, QStringLiteral("Anlage %1")));
+            },
+            [](const Satz& hier, const Satz& sicherung) {
+                return hier.inhalt == sicherung.inhalt ? QStringLiteral("Anlagenbuchungen zurückgesetzt")
+                                                       : QStringLiteral("zurückgesetzt");
+            });
+        g.kopf = QStringLiteral("Anlagen – %1 seit der Sicherung angelegt, geändert oder gelöscht:")
+                     .arg(anzahlText(g.zeilen.size(), "Anlage", "Anlagen"));
+        gruppen << g;
+    }
+
+    // Donations, each by date, donor and amount.
+    {
+        const Tabelle& t = d->tabellen[QStringLiteral("spenden")];
+        ListenGruppe g;
+        g.zeilen = jeSatz(
+            t, t.geaendert,
+            [](const Satz& s) {
+                const QDate tag = QDate::fromString(s.werte.value(QStringLiteral("datum")).toString().left(10),
+                                                    QStringLiteral("yyyy-MM-dd"));
+                QStringList name;
+                for (const char* spalte : {"spender_organisation", "spender_nachname", "spender_vorname"}) {
+                    const QString teil = s.werte.value(QString::fromLatin1(spalte)).toString().trimmed();
+                    if (!teil.isEmpty())
+                        name << teil;
+                }
+                return qMakePair(tag.isValid() ? tag.toJulianDay() : 0,
+                                 datumText(s.werte.value(QStringLiteral("datum"))) + u' '
+                                     + (name.isEmpty() ? QStringLiteral("ohne Namen") : name.join(QStringLiteral(", ")))
+                                     + QStringLiteral(", ") + betragText(s.werte.value(QStringLiteral("betrag"))));
+            },
+            [](const Satz&, const Satz&) { return QStringLiteral("zurückgesetzt"); });
+        g.kopf = QStringLiteral("Zuwendungen – %1 seit der Sicherung erfasst, geändert oder gelöscht:")
+                     .arg(anzahlText(g.zeilen.size(), "Zuwendung", "Zuwendungen"));
+        gruppen << g;
+    }
+
+    // Bank lines per financial account.
+    {
+        const Tabelle& t = d->tabellen[QStringLiteral("bankdaten")];
+        Zaehler z;
+        const auto zaehlen = [&](const Satz* s, int wohin) {
+            const qint64 konto = zahl(s->werte.value(QStringLiteral("fin_kto_id")));
+            ++z.von(konten.nachId.contains(konto) ? konten.nummer(konto) : konto, konto, konten.text(konto, ohneKonto))
+                  .anzahl[wohin];
+        };
+        for (const Satz* s : t.entfallen)
+            zaehlen(s, 1);
+        for (const auto& [hier, sicherung] : t.geaendert)
+            zaehlen(hier, 2);
+        for (const Satz* s : t.zurueck)
+            zaehlen(s, 3);
+        ListenGruppe g;
+        for (const auto& p : std::as_const(z.posten)) {
+            QStringList was;
+            if (const qsizetype n = p.anzahl.value(1))
+                was << QString::number(n) + (n == 1 ? QStringLiteral(" entfällt") : QStringLiteral(" entfallen"));
+            if (const qsizetype n = p.anzahl.value(2))
+                was << QString::number(n) + QStringLiteral(" zurückgesetzt");
+            if (const qsizetype n = p.anzahl.value(3))
+                was << QString::number(n)
+                        + (n == 1 ? QStringLiteral(" kommt zurück") : QStringLiteral(" kommen zurück"));
+            g.zeilen << QStringLiteral("- ") + p.name + QStringLiteral(": ") + was.join(QStringLiteral(", "));
+        }
+        g.kopf = QStringLiteral("Kontoumsätze – %1 seit der Sicherung eingelesen, zugeordnet oder gelöscht, je "
+                                "Finanzkonto:")
+                     .arg(anzahlText(t.entfallen.size() + t.geaendert.size() + t.zurueck.size(), "Umsatz",
+                                     "Umsätze"));
+        gruppen << g;
+    }
+
+    // The chart of accounts and the period's settings.
+    {
+        const auto anders = [this](const QString& tabelle) {
+            const Tabelle& t = d->tabellen[tabelle];
+            return t.entfallen.size() + t.geaendert.size() + t.zurueck.size();
+        };
+        ListenGruppe g;
+        g.kopf = QStringLiteral("Weitere Daten der Buchungsperiode:");
+        if (const qsizetype n = anders(QStringLiteral("ktoplan")))
+            g.zeilen << QStringLiteral("- Kontenplan: ") + anzahlText(n, "Konto", "Konten")
+                    + QStringLiteral(" seit der Sicherung angelegt, geändert oder gelöscht");
+        // Each setting of the period row counts on its own.
+        qsizetype einstellungen = anders(QStringLiteral("sonstige_angaben"));
+        const Tabelle& periode = d->tabellen[QStringLiteral("vereinsstamm")];
+        for (const auto& [hier, sicherung] : periode.geaendert) {
+            const QStringList a = hier->inhalt.split(QChar(0x1f));
+            const QStringList b = sicherung->inhalt.split(QChar(0x1f));
+            for (qsizetype i = 0; i < a.size(); ++i)
+                if (a.value(i) != b.value(i))
+                    ++einstellungen;
+        }
+        if (einstellungen > 0)
+            g.zeilen << QStringLiteral("- Einstellungen der Buchungsperiode: ") + QString::number(einstellungen)
+                    + QStringLiteral(" seit der Sicherung geändert");
+        gruppen << g;
+    }
+    return gruppen;
+}

@@ -1,0 +1,453 @@
+// A period restore after work done since the backup: the question names
+// each kind of data that the backup lacks or holds otherwise, and "Ja"
+// first keeps the club's data in a safety backup that brings them back.
+
+#include "test_sicherung_fixture.h"
+
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "platform/sql/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A charity's 2023: a bank account, an expense account, eight bookings and
+// the system cost centre 99.
+class KostenRuecksicherungTest : public SicherungTest {
+protected:
+    static constexpr qint64 kP = kP1;
+    static constexpr qint64 kBank = kP * 10000 + 1801;
+    static constexpr qint64 kAufwand = kP * 10000 + 4000;
+
+    void SetUp() override
+    {
+        SicherungTest::SetUp();
+        grundstand();
+        periodeOeffnen(kP, 2023);
+    }
+
+    void grundstand()
+    {
+        periodeAnlegen(kP, kVerein, 2023, 2, QStringLiteral("Tafel Hoffnung e.V."));
+        konto(kBank, 1801, QStringLiteral("Bank"));
+        konto(kAufwand, 4000, QStringLiteral("Lebensmittel"));
+        kostenstelle(99, QStringLiteral("Abschreibungen und Abgänge"));
+        for (int n = 1; n <= 8; ++n)
+            buchung(n, QStringLiteral("2023-%1-15").arg(n, 2, 10, QChar(u'0')));
+        zeileEinfuegen(QStringLiteral("sonstige_angaben"),
+                       {{QStringLiteral("vereinsstamm_id"), kP},
+                        {QStringLiteral("referenz"), QStringLiteral("EL_Finanzamt")},
+                        {QStringLiteral("inhalt"), QStringLiteral("2241")}});
+        zeileEinfuegen(QStringLiteral("spender"), {{QStringLiteral("id"), kVerein * 1000000 + 1},
+                                                   {QStringLiteral("vereinsnummer"), kVerein},
+                                                   {QStringLiteral("nachname"), QStringLiteral("Muster")},
+                                                   {QStringLiteral("tv_vereinsref"), QVariant()}});
+    }
+
+    void konto(qint64 id, int nummer, const QString& name) { kontoAnlegen(kP, id, nummer, name); }
+
+    static qint64 kst(int nummer) { return kP * 1000 + nummer; }
+    static qint64 buchungId(int n) { return kP * 1000 + 100 + n; }
+
+    void kostenstelle(int nummer, const QString& name)
+    {
+        zeileEinfuegen(QStringLiteral("kstplan"), {{QStringLiteral("vereinsstamm_id"), kP},
+                                                   {QStringLiteral("id"), kst(nummer)},
+                                                   {QStringLiteral("kstnummer"), nummer},
+                                                   {QStringLiteral("kstbezeichnung"), name}});
+    }
+
+    // A booking of the bank on the expense account, without cost centres.
+    void buchung(int n, const QString& datum, const QVariantMap& fest = {})
+    {
+        QVariantMap b{{QStringLiteral("vereinsstamm_id"), kP},
+                      {QStringLiteral("id"), buchungId(n)},
+                      {QStringLiteral("finkto_ktoplan_id"), kBank},
+                      {QStringLiteral("gegenkto_ktoplan_id"), kAufwand},
+                      {QStringLiteral("datum"), datum},
+                      {QStringLiteral("betrag_eingabe"), -50.0 * n},
+                      {QStringLiteral("art"), QStringLiteral("Sachkontenbuchung")},
+                      {QStringLiteral("geloescht"), 2}};
+        for (int k = 1; k <= 5; ++k) {
+            b.insert(QStringLiteral("kst%1_id").arg(k), QVariant());
+            b.insert(QStringLiteral("kst%1proz").arg(k), QVariant());
+        }
+        for (auto it = fest.begin(); it != fest.end(); ++it)
+            b.insert(it.key(), it.value());
+        zeileEinfuegen(QStringLiteral("buchungen"), b);
+    }
+
+    // Half on each cost centre, with the cost rows the cost area derives.
+    void verteilen(int n, int erste, int zweite)
+    {
+        db().exec(QStringLiteral("update buchungen set kst1_id = ?, kst1proz = 50, kst2_id = ?, kst2proz = 50, "
+                                 "kst_zuordnung_prozent = 100 where id = ?"),
+                  {kst(erste), kst(zweite), buchungId(n)});
+        for (int nummer : {erste, zweite})
+            zeileEinfuegen(QStringLiteral("kstbuchungen"), {{QStringLiteral("vereinsstamm_id"), kP},
+                                                            {QStringLiteral("buch_man_budget"), 1},
+                                                            {QStringLiteral("buchungen_id"), buchungId(n)},
+                                                            {QStringLiteral("kst_kstplan_id"), kst(nummer)},
+                                                            {QStringLiteral("kto_ktoplan_id"), kAufwand},
+                                                            {QStringLiteral("wert_ist_brutto"), -25.0 * n}});
+    }
+
+    // The work of the case met in use: cost centres 10 and 20, six bookings
+    // distributed over them.
+    void kostenarbeit()
+    {
+        kostenstelle(10, QStringLiteral("Jugendarbeit"));
+        kostenstelle(20, QStringLiteral("Sommerfest"));
+        for (int n = 1; n <= 6; ++n)
+            verteilen(n, 10, 20);
+    }
+
+    void kostenzeile(int art, int nummer, double betrag)
+    {
+        zeileEinfuegen(QStringLiteral("kstbuchungen"),
+                       {{QStringLiteral("vereinsstamm_id"), kP},
+                        {QStringLiteral("buch_man_budget"), art},
+                        {QStringLiteral("buchungen_id"), QVariant()},
+                        {QStringLiteral("kst_kstplan_id"), kst(nummer)},
+                        {QStringLiteral("kto_ktoplan_id"), kAufwand},
+                        {QStringLiteral("wert_budget"), art == 3 ? QVariant(betrag) : QVariant()},
+                        {QStringLiteral("wert_ist_brutto"), art == 2 ? QVariant(betrag) : QVariant()},
+                        {QStringLiteral("wert_ist_netto"), art == 2 ? QVariant(betrag) : QVariant()}});
+    }
+
+    void anlage(int nummer, const QString& name)
+    {
+        zeileEinfuegen(QStringLiteral("anlagenstammsatz"), {{QStringLiteral("vereinsstamm_id"), kP},
+                                                            {QStringLiteral("id"), kP * 1000 + 700 + nummer},
+                                                            {QStringLiteral("anlagennummer"), nummer},
+                                                            {QStringLiteral("bezeichnung1"), name},
+                                                            {QStringLiteral("geloescht_satz"), 2}});
+    }
+
+    void anlagenbuchung(int nummer, const QString& datum, double afa, const QString& erstellt)
+    {
+        zeileEinfuegen(QStringLiteral("anlagenbuchungen"), {{QStringLiteral("vereinsstamm_id"), kP},
+                                                            {QStringLiteral("anlagenstammsatz_id"), kP * 1000 + 700 + nummer},
+                                                            {QStringLiteral("buchungsdatum"), datum},
+                                                            {QStringLiteral("buchungsart"), QStringLiteral("AfA")},
+                                                            {QStringLiteral("wert_afa_normal"), afa},
+                                                            {QStringLiteral("erstell_zeit"), erstellt},
+                                                            {QStringLiteral("geloescht"), 2}});
+    }
+
+    void spende(qint64 id, double betrag, int lebend = 2)
+    {
+        zeileEinfuegen(QStringLiteral("spenden"), {{QStringLiteral("vereinsstamm_id"), kP},
+                                                   {QStringLiteral("id"), id},
+                                                   {QStringLiteral("datum"), QStringLiteral("2023-03-15")},
+                                                   {QStringLiteral("betrag"), betrag},
+                                                   {QStringLiteral("spender_organisation"), QString()},
+                                                   {QStringLiteral("spender_nachname"), QStringLiteral("Muster")},
+                                                   {QStringLiteral("spender_vorname"), QStringLiteral("Erika")},
+                                                   {QStringLiteral("geloescht_ja_nein"), lebend}});
+    }
+
+    void umsatz(qint64 id, const QString& status)
+    {
+        zeileEinfuegen(QStringLiteral("bankdaten"), {{QStringLiteral("vereinsstamm_id"), kP},
+                                                     {QStringLiteral("id"), id},
+                                                     {QStringLiteral("fin_kto_id"), kBank},
+                                                     {QStringLiteral("status"), status}});
+    }
+
+    // The backup of the club as it is now, loaded and its period chosen.
+    void sicherungLaden()
+    {
+        const QString pfad = datei(QStringLiteral("klar"));
+        ASSERT_TRUE(maske().SicherungSchreiben(pfad, QString(), 0, kVerein, 1));
+        SicherungsZeilen = BackupLines::fromLines(klartextZeilen(pfad));
+        maske().StringGridJahre->setRowCount(1);
+        maske().StringGridJahre->setCells(1, 0, QString::number(kP));
+        maske().StringGridJahre->selectRow(0);
+    }
+
+    void knopf(TCornerButton* k, QMessageBox::StandardButton antwort)
+    {
+        env->messages().texts.clear();
+        env->messages().questions.clear();
+        env->messages().answers.push_back(antwort);
+        maske().CB_Buchungsperiode_ladenClick(k);
+    }
+
+    QString frage()
+    {
+        return env->messages().questions.empty() ? QString() : env->messages().questions[0].text;
+    }
+
+    static QString mitListe(const QString& liste)
+    {
+        return kEinleitungPeriode + liste + QStringLiteral("\r\r") + SicherungMeldung::wirdVorherGesichert()
+            + QStringLiteral("\r\r") + kFrageUeberschreiben;
+    }
+
+    QString text(const QString& sql) { return db().scalar(sql).toString(); }
+};
+
+} // namespace
+
+// The case met in use: cost centres and distributions since the backup,
+// with and without a booking after them.
+TEST_F(KostenRuecksicherungTest, TheQuestionNamesTheCostCentresAndDistributionsWithAndWithoutABookingSince)
+{
+    const QString kostenstellen = QStringLiteral(
+        "Kostenstellenplan – 2 Kostenstellen seit der Sicherung angelegt, geändert oder gelöscht:\r"
+        "- 10 Jugendarbeit: entfällt\r- 20 Sommerfest: entfällt\r\r"
+        "Verteilungen auf Kostenstellen – 6 Buchungen mit 12 Kostenstellenbuchungen, seit der Sicherung verteilt oder "
+        "geändert:\r- 10 Jugendarbeit: 6 Buchungen\r- 20 Sommerfest: 6 Buchungen");
+    const struct {
+        const char* name;
+        bool buchungSeitdem;
+        QString liste;
+    } faelle[] = {
+        {"nur Kostenstellenarbeit", false, kostenstellen},
+        {"und eine Buchung danach", true,
+         QStringLiteral("Entfallen – 1 Buchung, je Finanzkonto:\r- 1801 Bank: 1 Buchung vom 28.12.2023\r\r")
+             + kostenstellen},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        sicherungLaden();
+        kostenarbeit();
+        if (f.buchungSeitdem)
+            buchung(9, QStringLiteral("2023-12-28"));
+        const auto vorher = abbild();
+        knopf(maske().CB_Buchungsperiode_laden, QMessageBox::No);
+        EXPECT_EQ(frage().toStdString(), mitListe(f.liste).toStdString());
+        EXPECT_EQ(abbild(), vorher);
+        EXPECT_TRUE(sicherheitskopien().isEmpty());
+        vereinLeeren(kVerein);
+        grundstand();
+    }
+}
+
+// Each kind of the period's data, changed since the backup, is named with
+// its count; what the program derives again by itself is not.
+TEST_F(KostenRuecksicherungTest, TheQuestionNamesEachKindOfDataThatDiffers)
+{
+    const QString jetzt = QStringLiteral("2024-06-15 09:05:00");
+    const struct {
+        const char* name;
+        std::function<void()> vorher; // in the backup
+        std::function<void()> seitdem;
+        QString liste;                // empty: the bare question
+    } faelle[] = {
+        {"manuelle Kostenbuchung und Budgetwert", [] {},
+         [&] {
+             kostenzeile(2, 99, -120.0);
+             kostenzeile(3, 99, -500.0);
+         },
+         QStringLiteral("Manuelle Kostenbuchungen und Budgetwerte – 2 Einträge seit der Sicherung erfasst, geändert "
+                        "oder gelöscht:\r- 99 Abschreibungen und Abgänge: 1 manuelle Buchung, 1 "
+                        "Budgetwert entfallen")},
+        {"Budgetwert geändert", [&] { kostenzeile(3, 99, -500.0); },
+         [&] { db().exec(QStringLiteral("update kstbuchungen set wert_budget = -600 where buch_man_budget = 3")); },
+         QStringLiteral("Manuelle Kostenbuchungen und Budgetwerte – 2 Einträge seit der Sicherung erfasst, geändert "
+                        "oder gelöscht:\r- 99 Abschreibungen und Abgänge: 1 Budgetwert entfällt; 1 "
+                        "Budgetwert kommt zurück")},
+        {"Kostenstelle umbenannt", [&] { kostenstelle(10, QStringLiteral("Jugend")); },
+         [&] { db().exec(QStringLiteral("update kstplan set kstbezeichnung = 'Jugendarbeit' where kstnummer = 10")); },
+         QStringLiteral("Kostenstellenplan – 1 Kostenstelle seit der Sicherung angelegt, geändert oder gelöscht:\r"
+                        "- 10 Jugendarbeit: zurückgesetzt auf „Jugend“")},
+        {"Kostenstelle gelöscht", [&] { kostenstelle(30, QStringLiteral("Altbau")); },
+         [&] { db().exec(QStringLiteral("delete from kstplan where kstnummer = 30")); },
+         QStringLiteral("Kostenstellenplan – 1 Kostenstelle seit der Sicherung angelegt, geändert oder gelöscht:\r"
+                        "- 30 Altbau: kommt zurück")},
+        {"Verteilung geändert und entfernt",
+         [&] {
+             kostenarbeit();
+         },
+         [&] {
+             db().exec(QStringLiteral("update buchungen set kst1_id = ?, kst1proz = 100, kst2_id = null, kst2proz = "
+                                      "null where id = ?"),
+                       {kst(20), buchungId(1)});
+             db().exec(QStringLiteral("update buchungen set kst1_id = null, kst1proz = null, kst2_id = null, kst2proz "
+                                      "= null where id = ?"),
+                       {buchungId(2)});
+         },
+         QStringLiteral("Verteilungen auf Kostenstellen – 2 Buchungen mit 4 Kostenstellenbuchungen, seit der "
+                        "Sicherung verteilt oder geändert:\r- 20 Sommerfest: 1 Buchung\r"
+                        "- ohne Kostenstelle (in der Sicherung verteilt): 1 Buchung")},
+        {"Buchung geändert und gelöscht", [] {},
+         [&] {
+             db().exec(QStringLiteral("update buchungen set betrag_eingabe = -999 where id = ?"), {buchungId(3)});
+             db().exec(QStringLiteral("update buchungen set geloescht = 1 where id = ?"), {buchungId(7)});
+         },
+         QStringLiteral("Zurückgesetzt – 2 Buchungen, seit der Sicherung geändert oder gelöscht, je Finanzkonto:\r"
+                        "- 1801 Bank: 2 Buchungen, die letzte vom 15.07.2023")},
+        {"Anlage angelegt", [] {},
+         [&] {
+             anlage(7, QStringLiteral("Beamer"));
+             anlagenbuchung(7, QStringLiteral("2023-12-31"), -40.0, jetzt);
+         },
+         QStringLiteral("Anlagen – 1 Anlage seit der Sicherung angelegt, geändert oder gelöscht:\r- 7 Beamer: entfällt")},
+        {"Anlagenbuchung erfasst und Anlage ausgeschieden",
+         [&] {
+             anlage(7, QStringLiteral("Beamer"));
+             anlage(8, QStringLiteral("Kühlschrank"));
+         },
+         [&] {
+             anlagenbuchung(7, QStringLiteral("2023-12-31"), -40.0, jetzt);
+             db().exec(QStringLiteral("update anlagenstammsatz set geloescht_satz = 1 where anlagennummer = 8"));
+         },
+         QStringLiteral("Anlagen – 2 Anlagen seit der Sicherung angelegt, geändert oder gelöscht:\r"
+                        "- 7 Beamer: Anlagenbuchungen zurückgesetzt\r- 8 Kühlschrank: zurückgesetzt")},
+        {"Zuwendung erfasst", [] {}, [&] { spende(kP * 1000 + 1, 100.0); },
+         QStringLiteral("Zuwendungen – 1 Zuwendung seit der Sicherung erfasst, geändert oder gelöscht:\r"
+                        "- 15.03.2023 Muster, Erika, 100,00 €: entfällt")},
+        {"Zuwendung geändert", [&] { spende(kP * 1000 + 1, 100.0); },
+         [&] {
+             db().exec(QStringLiteral("update spenden set geloescht_ja_nein = 1 where id = ?"), {kP * 1000 + 1});
+             spende(kP * 1000 + 2, 1500.0);
+         },
+         QStringLiteral("Zuwendungen – 2 Zuwendungen seit der Sicherung erfasst, geändert oder gelöscht:\r"
+                        "- 15.03.2023 Muster, Erika, 1.500,00 €: entfällt\r"
+                        "- 15.03.2023 Muster, Erika, 100,00 €: kommt zurück")},
+        {"Kontoumsätze eingelesen und zugeordnet", [&] { umsatz(kP * 1000 + 901, QStringLiteral("offen")); },
+         [&] {
+             umsatz(kP * 1000 + 902, QStringLiteral("offen"));
+             umsatz(kP * 1000 + 903, QStringLiteral("offen"));
+             db().exec(QStringLiteral("update bankdaten set status = 'gebucht' where id = ?"), {kP * 1000 + 901});
+         },
+         QStringLiteral("Kontoumsätze – 3 Umsätze seit der Sicherung eingelesen, zugeordnet oder gelöscht, je "
+                        "Finanzkonto:\r- 1801 Bank: 2 entfallen, 1 zurückgesetzt")},
+        {"Konto und Einstellungen", [] {},
+         [&] {
+             konto(kP * 10000 + 4100, 4100, QStringLiteral("Miete"));
+             db().exec(QStringLiteral("update sonstige_angaben set inhalt = '2242' where referenz = 'EL_Finanzamt'"));
+             db().exec(QStringLiteral("update vereinsstamm set sp_finanzamt = 'Finanzamt Nord' where id = ?"), {kP});
+         },
+         QStringLiteral("Weitere Daten der Buchungsperiode:\r- Kontenplan: 1 Konto seit der Sicherung angelegt, "
+                        "geändert oder gelöscht\r- Einstellungen der Buchungsperiode: 2 seit der Sicherung geändert")},
+        {"nur, was das Programm selbst wieder ableitet",
+         [&] {
+             db().exec(QStringLiteral("update buchungen set mwst_prozent = null, mwst_betrag = null where id = ?"),
+                       {buchungId(1)});
+             anlage(7, QStringLiteral("Beamer"));
+             anlagenbuchung(7, QStringLiteral("2023-12-31"), -40.0, QStringLiteral("2024-01-02 10:00:00"));
+             kostenzeile(2, 99, -120.0);
+             buchung(51, QStringLiteral("2023-06-30"), {{QStringLiteral("art"), QStringLiteral("Abschreibungen")}});
+         },
+         [&] {
+             db().exec(QStringLiteral("update buchungen set betrag_gesamt_linie = 1234.5, vst_steuer_wert = 3, "
+                                      "kst_zuordnung_prozent = 0, aender_zeit = ? where vereinsstamm_id = ?"),
+                       {jetzt, kP});
+             db().exec(QStringLiteral("update buchungen set mwst_prozent = 0, mwst_betrag = 0 where id = ?"),
+                       {buchungId(1)});
+             // The depreciation bookings generated from the asset anew.
+             db().exec(QStringLiteral("delete from buchungen where id = ?"), {buchungId(51)});
+             buchung(50, QStringLiteral("2023-12-31"), {{QStringLiteral("art"), QStringLiteral("Abschreibungen")}});
+             // The asset recalculated: the same depreciation written anew.
+             db().exec(QStringLiteral("insert into anlagenbuchungen select * from anlagenbuchungen"));
+             db().exec(QStringLiteral("update anlagenbuchungen set geloescht = 1, loesch_zeit = ? where rowid = "
+                                      "(select min(rowid) from anlagenbuchungen)"),
+                       {jetzt});
+             db().exec(QStringLiteral("update anlagenbuchungen set erstell_zeit = ? where geloescht = 2"), {jetzt});
+             db().exec(QStringLiteral("update kstbuchungen set wert_ist_brutto_vj = 7, wert_ist_netto_vj = 7"));
+             db().exec(QStringLiteral("update vereinsstamm set hilfe_An_aus = 1, server_version = 12, version_datum "
+                                      "= ? where id = ?"),
+                       {jetzt, kP});
+             db().exec(QStringLiteral("insert into sonstige_angaben (vereinsstamm_id, referenz, beschreibung, inhalt) "
+                                      "values (?, 'DO_LoeschSchutz', '', '1')"),
+                       {kP});
+         },
+         QString()},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        f.vorher();
+        sicherungLaden();
+        f.seitdem();
+        const auto vorher = abbild();
+        knopf(maske().CB_Buchungsperiode_laden, QMessageBox::No);
+        EXPECT_EQ(frage().toStdString(), (f.liste.isEmpty() ? kFrageUeberschreiben : mitListe(f.liste)).toStdString());
+        EXPECT_EQ(abbild(), vorher);
+        vereinLeeren(kVerein);
+        grundstand();
+    }
+}
+
+// "Ja" keeps the club's data in a new safety backup first; restored, it
+// brings the cost centres, the distributions and the twelve cost rows back.
+TEST_F(KostenRuecksicherungTest, YesKeepsTheDataInASafetyBackupThatBringsThemBack)
+{
+    sicherungLaden();
+    const auto gesichert = abbild();
+    kostenarbeit();
+    buchung(9, QStringLiteral("2023-12-28"));
+    const auto vorher = abbild();
+
+    knopf(maske().CB_Buchungsperiode_laden, QMessageBox::Yes);
+    const QString kopie = Datenpfad + QStringLiteral("Backup/4711_vor_Ruecksicherung_2024_06_15_09_05_00");
+    EXPECT_EQ(sicherheitskopien(), QStringList{kopie});
+    EXPECT_EQ(env->messages().texts.last(), SicherungMeldung::erfolgreich() + SicherungMeldung::vorherGesichert(kopie));
+    EXPECT_EQ(Form_DataCon->Rec_SubRoutinen.tag(), 1901);
+    EXPECT_EQ(abbild(), gesichert);
+    EXPECT_EQ(text(QStringLiteral("select group_concat(kstnummer) from kstplan")), QStringLiteral("99"));
+    EXPECT_EQ(text(QStringLiteral("select count(*) from kstbuchungen")), QStringLiteral("0"));
+
+    // The safety backup is one of the club's own, the key of the club reads it.
+    laden(kopie, passwort());
+    ASSERT_TRUE(maske().DatenZuruecksichern(QStringLiteral("4711"), QString::number(kP), 1, 1));
+    EXPECT_EQ(abbild(), vorher);
+    EXPECT_EQ(text(QStringLiteral("select group_concat(kstnummer) from (select kstnummer from kstplan order by 1)")),
+              QStringLiteral("10,20,99"));
+    EXPECT_EQ(text(QStringLiteral("select count(*) from kstbuchungen where buch_man_budget = 1")), QStringLiteral("12"));
+
+    // A second restore in the same second keeps the first safety backup.
+    SicherungsZeilen = BackupLines::fromLines(klartextZeilen(datei(QStringLiteral("klar"))));
+    knopf(maske().CB_Buchungsperiode_laden, QMessageBox::Yes);
+    EXPECT_EQ(sicherheitskopien(), (QStringList{kopie, kopie + QStringLiteral("_2")}));
+    EXPECT_EQ(abbild(), gesichert);
+    laden(kopie, passwort());
+    ASSERT_TRUE(maske().DatenZuruecksichern(QStringLiteral("4711"), QString::number(kP), 1, 1));
+    EXPECT_EQ(abbild(), vorher);
+}
+
+// Without the safety backup nothing is replaced, for the period and for the
+// donors alike, and the loaded backup stays for another try.
+TEST_F(KostenRuecksicherungTest, AFailingSafetyBackupRestoresNothing)
+{
+    const QString ordner = Datenpfad + QStringLiteral("Backup");
+    for (TCornerButton* k : {maske().CB_Buchungsperiode_laden, maske().CB_Spender_laden}) {
+        SCOPED_TRACE(k->objectName().toStdString());
+        sicherungLaden();
+        kostenarbeit();
+        db().exec(QStringLiteral("update spender set nachname = 'Mustermann'"));
+        // A file where the folder should be.
+        QDir(ordner).removeRecursively();
+        QFile::remove(ordner);
+        {
+            QFile f(ordner);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        const auto vorher = abbild();
+        knopf(k, QMessageBox::Yes);
+        ASSERT_EQ(env->messages().questions.size(), 1u);
+        EXPECT_EQ(env->messages().texts.last(),
+                  SicherungMeldung::vorherNichtGesichert(
+                      QStringLiteral("Der Ordner \"%1\" konnte nicht angelegt werden.").arg(ordner)));
+        EXPECT_EQ(abbild(), vorher);
+        EXPECT_NE(Form_DataCon->Rec_SubRoutinen.tag(), 1901);
+        EXPECT_TRUE(SicherungsZeilen);
+        EXPECT_TRUE(db().foreignKeysOn());
+        EXPECT_EQ(db().transactionDepth(), 0);
+
+        // With the folder back the same answer restores.
+        QFile::remove(ordner);
+        knopf(k, QMessageBox::Yes);
+        EXPECT_TRUE(env->messages().texts.last().startsWith(SicherungMeldung::erfolgreich()));
+        EXPECT_EQ(sicherheitskopien().size(), 1);
+        QDir(ordner).removeRecursively();
+        vereinLeeren(kVerein);
+        grundstand();
+    }
+}
