@@ -68,6 +68,18 @@ qint64 ganzzahl(const QVariant& v)
     return v.isValid() && !v.isNull() ? v.toLongLong() : 0;
 }
 
+// Drops the loaded backup; the restore page works on it, so an action that
+// stops with an error gives it back.
+void geladeneSicherungVerwerfen()
+{
+    if (!PutBackOnError::recording()) {
+        SicherungsZeilen.reset();
+        return;
+    }
+    auto gehalten = std::make_shared<std::unique_ptr<BackupLines>>(std::move(SicherungsZeilen));
+    PutBackOnError::record([gehalten] { SicherungsZeilen = std::move(*gehalten); });
+}
+
 } // namespace datensicherung_maske_detail
 
 TFrame_Sys_Datensicherung::TFrame_Sys_Datensicherung(QWidget* parent) : TFrame(parent)
@@ -200,7 +212,7 @@ void TFrame_Sys_Datensicherung::CornerButtonSichernClick(QObject*)
 
 void TFrame_Sys_Datensicherung::CornerButtonAbbrechenClick(QObject*)
 {
-    SicherungsZeilen.reset();
+    datensicherung_maske_detail::geladeneSicherungVerwerfen();
     Form_DataCon->CallSubroutine(1901);
 }
 
@@ -208,18 +220,20 @@ void TFrame_Sys_Datensicherung::CornerButtonHerstellenClick(QObject*)
 {
     if (!SchreibrechtePruefen())
         return;
+    // Read before the user is sent to look for the file: a data file that
+    // another program holds is told now, not after the choice.
+    const QString nummer = offeneVereinsnummer();
     messages().showMessage(
         QStringLiteral("Achtung: Wenn Sie Daten in das Programm zurücksichern, werden sämtliche Daten der "
                        "entsprechenden Buchungsperiode im Programm überschrieben.\r\rBitte wählen Sie im folgenden "
                        "Fenster die Datensicherungsdatei aus."));
-    const QString nummer = offeneVereinsnummer();
     // The safety backups of the Backup folder carry no extension.
     const std::optional<QString> datei =
         chooseOpenFile(FileKind::Backup, QStringLiteral("Datensicherung laden"),
                        QStringLiteral("Datensicherungen (*.kvrb %1_*);;Alle Dateien (*)").arg(nummer));
     if (!datei)
         return;
-    SicherungsZeilen.reset();
+    datensicherung_maske_detail::geladeneSicherungVerwerfen();
     bool angenommen = false;
     try {
         {

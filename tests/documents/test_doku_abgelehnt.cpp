@@ -12,6 +12,7 @@
 #include "data/Unit_DataVar.h"
 #include "documents/Unit_Doku_Bearbeiten.h"
 #include "documents/Unit_Doku_Master.h"
+#include "documents/Unit_Doku_Systemfunktionen.h"
 #include "platform/sql/Database.h"
 #include "platform/ui/PutBack.h"
 #include "shell/Unit_Master.h"
@@ -148,11 +149,18 @@ TEST_F(DokuAbgelehnt, EveryControlThatReadsTheDataFileLeavesItsMarkersWithTheLis
             EXPECT_EQ(n.join(u' '), QString::fromLatin1(erwartet));
         };
     };
+    // The document without booking marked, the archive on the first booking.
+    const auto ohneZuordnung = [&] {
+        archivOeffnen();
+        d->RadioButtonOhneZuordnungClick();
+        d->StringGrid_Dokumente->selectRow(0);
+    };
     struct Fall {
         const char* name;
         std::function<void()> vorher;
         std::function<void()> klick;
         std::function<void()> danach; // once the lock is gone
+        const char* meldungDanach = nullptr; // the store's, which is never there
     };
     const auto faelle = [&] {
         return std::vector<Fall>{
@@ -184,6 +192,15 @@ TEST_F(DokuAbgelehnt, EveryControlThatReadsTheDataFileLeavesItsMarkersWithTheLis
                            QVariant(QStringLiteral("Neue Beschreibung")));
              }},
             {"Schließen", alle, [&] { d->ButtonOK->click(); }, [&] { EXPECT_EQ(overlayPanel(), nullptr); }},
+            {"Anzeigen", alle, [&] { d->CornerButtonAnzeigen->click(); }, [] {},
+             "Das Dokument kann daher zurzeit nicht angezeigt werden."},
+            {"Wieder zuordnen", ohneZuordnung, [&] { d->CornerButtonWiederZuordnen->click(); },
+             [&] {
+                 EXPECT_EQ(env->db().scalar(QStringLiteral("select modul_id from dokumente where id = 3")),
+                           QVariant(QString::number(b1)));
+             }},
+            {"Server konfigurieren", alle, [&] { d->CornerButtonServerKonfig->click(); },
+             [&] { EXPECT_EQ(overlayPanel(), Frame_Doku_Systemfunktionen->RectangleDialog); }},
         };
     };
     for (const auto& [programm, vereinsart] : {std::pair{"KVRKasimo", 10}, std::pair{"KVRLumeno", 60}}) {
@@ -208,11 +225,18 @@ TEST_F(DokuAbgelehnt, EveryControlThatReadsTheDataFileLeavesItsMarkersWithTheLis
             }
             meldungenLeeren();
             runAsUserAction(f.klick);
-            EXPECT_EQ(env->messages().messagesShown, QStringList{});
+            if (f.meldungDanach) {
+                ASSERT_EQ(env->messages().messagesShown.size(), 1);
+                EXPECT_TRUE(env->messages().messagesShown[0].contains(QString::fromUtf8(f.meldungDanach)))
+                    << env->messages().messagesShown[0].toStdString();
+            } else {
+                EXPECT_EQ(env->messages().messagesShown, QStringList{});
+            }
             f.danach();
             meldungenLeeren();
-            if (Frame_Doku_Bearbeiten)
-                Frame_Doku_Bearbeiten->hide();
+            for (QWidget* w : std::initializer_list<QWidget*>{Frame_Doku_Bearbeiten, Frame_Doku_Systemfunktionen})
+                if (w)
+                    w->hide();
         }
     }
 }
