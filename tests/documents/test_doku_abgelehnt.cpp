@@ -11,8 +11,11 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "documents/Unit_Doku_Bearbeiten.h"
+#include "documents/Unit_Doku_Einstellungen.h"
 #include "documents/Unit_Doku_Master.h"
 #include "documents/Unit_Doku_Systemfunktionen.h"
+#include "documents/Unit_Doku_Utils.h"
+#include "platform/crypto/PasswordHash.h"
 #include "platform/sql/Database.h"
 #include "platform/ui/PutBack.h"
 #include "shell/Unit_Master.h"
@@ -110,6 +113,11 @@ protected:
                                                           d->ButtonMarkierteSpeichernLoeschen,
                                                           d->CornerButtonWiederZuordnen})
             s << w->objectName() + (w->isEnabled() ? QStringLiteral(" frei") : QStringLiteral(" gesperrt"));
+        if (TFrame_Doku_Einstellungen* e = Frame_Doku_Einstellungen; e && e->isVisible())
+            s << e->TabControl1->activeTab()->objectName()
+              << e->TabControl_Doku_Einstellungen->activeTab()->objectName() << e->EditFTPHost->text()
+              << e->EditFTPPasswort->text() << e->Edit_Auswahl_Nutzerverw_Start_Passwort->text()
+              << QString::number(e->m_iIntegerdurchlauf) << DokuEinstellungen.Host << DokuEinstellungen.Passwort;
         if (TFrame_Doku_Bearbeiten* b = Frame_Doku_Bearbeiten; b && b->isVisible())
             s << b->MemoBeschreibung1->toPlainText() << b->EditGeschaeftspartner->text()
               << b->ComboBoxBelegart->currentText();
@@ -154,6 +162,25 @@ TEST_F(DokuAbgelehnt, EveryControlThatReadsTheDataFileLeavesItsMarkersWithTheLis
         archivOeffnen();
         d->RadioButtonOhneZuordnungClick();
         d->StringGrid_Dokumente->selectRow(0);
+    };
+    // The store's settings opened from the archive, with a local
+    // administrator whose password guards them, or without one.
+    const auto einstellungen = [&](bool mitAdministrator) {
+        return [&, mitAdministrator] {
+            alle();
+            env->db().exec(QStringLiteral("delete from nutzer"));
+            if (mitAdministrator)
+                env->db().exec(QStringLiteral("insert into nutzer (id, zaehler, vereinsnummer, nutzer, passwort) "
+                                              "values (99, 9, 4711, 'Administrator', ?)"),
+                               {crypto::passwordHash(QStringLiteral("Verwalter!"))});
+            if (!Frame_Doku_Einstellungen)
+                Frame_Doku_Einstellungen = new TFrame_Doku_Einstellungen(d);
+            ASSERT_TRUE(Frame_Doku_Einstellungen->Init(TModusEinstellungen::mNormal, TStartTab::tFTP));
+            d->RectangleDialog->hide();
+            FrameEinblenden(Frame_Doku_Einstellungen);
+            RechteckSignalSenden(Frame_Doku_Einstellungen->RectangleDialog, 0.5);
+            Frame_Doku_Einstellungen->Edit_Auswahl_Nutzerverw_Start_Passwort->setText(QStringLiteral("Verwalter!  "));
+        };
     };
     struct Fall {
         const char* name;
@@ -201,6 +228,20 @@ TEST_F(DokuAbgelehnt, EveryControlThatReadsTheDataFileLeavesItsMarkersWithTheLis
              }},
             {"Server konfigurieren", alle, [&] { d->CornerButtonServerKonfig->click(); },
              [&] { EXPECT_EQ(overlayPanel(), Frame_Doku_Systemfunktionen->RectangleDialog); }},
+            {"Administratorpasswort bestätigen", einstellungen(true),
+             [&] { Frame_Doku_Einstellungen->CornerButtonPWDOk->click(); },
+             [&] {
+                 EXPECT_EQ(Frame_Doku_Einstellungen->TabControl1->activeTab(),
+                           Frame_Doku_Einstellungen->TabItemFTPVerbindung);
+             }},
+            {"Verbindung blockieren", einstellungen(false),
+             [&] { Frame_Doku_Einstellungen->CornerButtonVerbBlockieren->click(); },
+             [&] {
+                 EXPECT_EQ(DokuPasswortEntschluesseln(Form_DataCon->lesen_inhalt_sonstige_angaben(
+                                                          periode, DokuSchluessel::Passwort),
+                                                      0),
+                           DokuSperrKennwort());
+             }},
         };
     };
     for (const auto& [programm, vereinsart] : {std::pair{"KVRKasimo", 10}, std::pair{"KVRLumeno", 60}}) {
@@ -234,7 +275,8 @@ TEST_F(DokuAbgelehnt, EveryControlThatReadsTheDataFileLeavesItsMarkersWithTheLis
             }
             f.danach();
             meldungenLeeren();
-            for (QWidget* w : std::initializer_list<QWidget*>{Frame_Doku_Bearbeiten, Frame_Doku_Systemfunktionen})
+            for (QWidget* w : std::initializer_list<QWidget*>{Frame_Doku_Bearbeiten, Frame_Doku_Systemfunktionen,
+                                                              Frame_Doku_Einstellungen})
                 if (w)
                     w->hide();
         }
