@@ -13,6 +13,7 @@
 #include "platform/Seams.h"
 #include "platform/sql/Database.h"
 #include "platform/text/Formats.h"
+#include "platform/ui/PutBack.h"
 
 #include <QDir>
 #include <QFile>
@@ -157,10 +158,10 @@ TFrame_Doku_Bearbeiten::TFrame_Doku_Bearbeiten(QWidget* parent) : TFrame(parent)
     ButtonAbbrechen->setGeometry(696, 540, 180, 40);
     RectangleDialog->hide();
 
-    connect(ButtonOK, &QAbstractButton::clicked, this, [this] { ButtonOKClick(); });
-    connect(ButtonAbbrechen, &QAbstractButton::clicked, this, [this] { ButtonAbbrechenClick(); });
-    connect(CornerButtonInfoAnzeigen, &QAbstractButton::clicked, this, [this] { CornerButtonInfoAnzeigenClick(); });
-    connect(SP_Hilfe1, &QAbstractButton::clicked, this, [this] { SP_Hilfe1Click(); });
+    onUserClick(ButtonOK, this, [this] { ButtonOKClick(); });
+    onUserClick(ButtonAbbrechen, this, [this] { ButtonAbbrechenClick(); });
+    onUserClick(CornerButtonInfoAnzeigen, this, [this] { CornerButtonInfoAnzeigenClick(); });
+    onUserClick(SP_Hilfe1, this, [this] { SP_Hilfe1Click(); });
 }
 
 TFrame_Doku_Bearbeiten::~TFrame_Doku_Bearbeiten()
@@ -189,12 +190,9 @@ bool TFrame_Doku_Bearbeiten::Init(qint64 iRowId, bool bNeu, const QStringList& s
                            static_cast<QWidget*>(EditGeschaeftspartner)})
             w->setEnabled(true);
         ButtonOK->show();
-        {
-            const QSignalBlocker stumm(ComboBoxBelegart);
-            ComboBoxBelegart->clear();
-            ComboBoxBelegart->addItems(Belegarten);
-            ComboBoxBelegart->setCurrentIndex(m_ComboBoxBelegart_ItemIndex);
-        }
+        ComboBoxBelegart->clear();
+        ComboBoxBelegart->addItems(Belegarten);
+        ComboBoxBelegart->setCurrentIndex(m_ComboBoxBelegart_ItemIndex);
         if (m_bNeu) {
             // A type proposed from the booking screen; each rule overrides
             // the one before.
@@ -282,6 +280,10 @@ bool TFrame_Doku_Bearbeiten::Init(qint64 iRowId, bool bNeu, const QStringList& s
             }
         }
     } catch (const std::exception& e) {
+        // A failure of the data file ends the user's action, which names it
+        // once; the screen is not shown half filled.
+        if (dynamic_cast<const SqlError*>(&e))
+            throw;
         FehlermeldungAnzeigen(7771, DokuFehlerText(e));
     }
     return ergebnis;
@@ -291,6 +293,9 @@ void TFrame_Doku_Bearbeiten::ButtonOKClick()
 {
     if (!SchreibrechtePruefen())
         return;
+    // Saving cleans the description and the partner.
+    FeldinhalteMerken({MemoBeschreibung1, EditGeschaeftspartner});
+    PutBackOnError::keep(m_ComboBoxBelegart_ItemIndex);
     m_ComboBoxBelegart_ItemIndex = std::max(ComboBoxBelegart->currentIndex(), 0);
     const bool ok = m_bNeu ? NeueDokumenteSpeichern(this) : DokumentInfoSpeichern(this);
     if (!ok)

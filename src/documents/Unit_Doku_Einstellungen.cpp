@@ -96,6 +96,12 @@ QString TFrame_Doku_Einstellungen::VerzeichnisMitKlubordner() const
     return doku_einst_detail::mitKlubordner(EditFTPVerzeichnis->text());
 }
 
+void TFrame_Doku_Einstellungen::feldinhalteMerken()
+{
+    FeldinhalteMerken({EditFTPHost, EditFTPVerzeichnis, EditFTPPort, EditFTPBenutzer, EditFTPPasswort, EditBenutzername,
+                       EditPasswort, EditAndererWebDAV, Edit_Auswahl_Nutzerverw_Start_Passwort});
+}
+
 void TFrame_Doku_Einstellungen::zurArchivansicht()
 {
     hide();
@@ -267,14 +273,15 @@ int AdministratorPasswortPruefen(TFrame_Doku_Einstellungen*, const QString& eing
 
 void TFrame_Doku_Einstellungen::CornerButtonPWDOkClick()
 {
+    feldinhalteMerken();
     QString eingabe = Edit_Auswahl_Nutzerverw_Start_Passwort->text();
+    crypto::SecretWipe wipe(eingabe);
     while (!eingabe.isEmpty() && (eingabe.back() == u' ' || eingabe.back().unicode() < 0x20))
         eingabe.chop(1);
     Edit_Auswahl_Nutzerverw_Start_Passwort->setText(eingabe);
     // Every wrong attempt makes the next check wait longer.
     waitWithBusyIndication(2000 * m_iIntegerdurchlauf);
     const int ergebnis = AdministratorPasswortPruefen(this, eingabe);
-    crypto::wipe(eingabe);
     if (ergebnis == 0) {
         Edit_Auswahl_Nutzerverw_Start_Passwort->clear();
         m_bAdministratorBestaetigt = true;
@@ -407,12 +414,14 @@ void TFrame_Doku_Einstellungen::CornerButtonVerbTestenClick()
 
 void TFrame_Doku_Einstellungen::ButtonVerbTestenAusStartClick()
 {
+    feldinhalteMerken();
     AnbieterUebernehmen(this, true);
     CornerButtonVerbTestenClick();
 }
 
 void TFrame_Doku_Einstellungen::ButtonOk1Click()
 {
+    feldinhalteMerken();
     EditFTPBenutzer->setText(EditBenutzername->text());
     EditFTPPasswort->setText(EditPasswort->text());
     if (AnbieterUebernehmen(this, true)) {
@@ -462,6 +471,10 @@ void TFrame_Doku_Einstellungen::ButtonOKClick()
 {
     if (!SchreibrechtePruefen())
         return;
+    // Settings that the data file does not take leave the store in use and
+    // the fields as they were.
+    feldinhalteMerken();
+    DokuEinstellungenMerken();
     if (!loeschSchutzAenderungErlaubt())
         return;
     namespace d = doku_einst_detail;
@@ -555,12 +568,15 @@ void TFrame_Doku_Einstellungen::EinstellungenSpeichern()
 
 void TFrame_Doku_Einstellungen::CornerButtonVerbBlockierenClick()
 {
+    feldinhalteMerken();
     EditFTPPasswort->setText(DokuSperrKennwort());
     ButtonOKClick();
 }
 
 void TFrame_Doku_Einstellungen::CornerButtonBlockierenAusStartClick()
 {
+    feldinhalteMerken();
+    DokuEinstellungenMerken();
     if (!angekreuzterAnbieter())
         RadioButton1Und1->setChecked(true);
     EditPasswort->setText(DokuSperrKennwort());

@@ -139,6 +139,9 @@ private:
     TRadioButton* angekreuzterAnbieter() const;
     void anbieterAbwaehlen();
     void zurArchivansicht();
+    // What every field of the screen shows, to be put back when the user
+    // action stops with an error.
+    void feldinhalteMerken();
     // Whether the delete protection may change as ticked: switching it on
     // needs a user "Administrator", switching it off his password, as a
     // protected deletion does. Refused, it says why and stays as it was.

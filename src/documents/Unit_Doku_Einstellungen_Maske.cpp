@@ -4,6 +4,7 @@
 #include "documents/Unit_Doku_Einstellungen.h"
 
 #include "platform/Settings.h"
+#include "platform/ui/PutBack.h"
 
 #include <QVBoxLayout>
 
@@ -279,7 +280,7 @@ TFrame_Doku_Einstellungen::TFrame_Doku_Einstellungen(QWidget* parent) : TFrame(p
 
     // ---- handlers
     const auto klick = [this](QAbstractButton* b, void (TFrame_Doku_Einstellungen::*h)()) {
-        connect(b, &QAbstractButton::clicked, this, [this, h] { (this->*h)(); });
+        onUserClick(b, this, [this, h] { (this->*h)(); });
     };
     klick(ButtonOk1, &TFrame_Doku_Einstellungen::ButtonOk1Click);
     klick(CornerButton1, &TFrame_Doku_Einstellungen::ButtonOk1Click);
@@ -302,18 +303,20 @@ TFrame_Doku_Einstellungen::TFrame_Doku_Einstellungen(QWidget* parent) : TFrame(p
     klick(SpeedButton2, &TFrame_Doku_Einstellungen::SpeedButton_HilfeClick);
     klick(SpeedButton_Info_Speicherort1, &TFrame_Doku_Einstellungen::SpeedButton_Info_Speicherort1Click);
     klick(SpeedButton_Info_Speicherort2, &TFrame_Doku_Einstellungen::SpeedButton_Info_Speicherort1Click);
-    connect(SpeedButton_PasswortZeigen, &QAbstractButton::pressed, this,
-            [this] { Edit_Auswahl_Nutzerverw_Start_Passwort->setEchoMode(QLineEdit::Normal); });
-    connect(SpeedButton_PasswortZeigen, &QAbstractButton::released, this,
-            [this] { Edit_Auswahl_Nutzerverw_Start_Passwort->setEchoMode(QLineEdit::Password); });
+    onUserSignal(SpeedButton_PasswortZeigen, &QAbstractButton::pressed, this,
+                 [this] { Edit_Auswahl_Nutzerverw_Start_Passwort->setEchoMode(QLineEdit::Normal); });
+    onUserSignal(SpeedButton_PasswortZeigen, &QAbstractButton::released, this,
+                 [this] { Edit_Auswahl_Nutzerverw_Start_Passwort->setEchoMode(QLineEdit::Password); });
+    // The window runs the field's key handler from its own key handling: the
+    // check's error ends here, as the OK button's does.
     Edit_Auswahl_Nutzerverw_Start_Passwort->onKeyDown = [this](int key) {
-        Edit_Auswahl_Nutzerverw_Start_PasswortKeyDown(key);
+        runUserHandler([this, key] { Edit_Auswahl_Nutzerverw_Start_PasswortKeyDown(key); });
     };
-    connect(EditPasswort, &QLineEdit::textEdited, this, [this] { EditPasswortKeyDown(); });
-    connect(EditFTPPasswort, &QLineEdit::textEdited, this, [this] { EditFTPPasswortKeyDown(); });
+    onUserSignal(EditPasswort, &QLineEdit::textEdited, this, [this] { EditPasswortKeyDown(); });
+    onUserSignal(EditFTPPasswort, &QLineEdit::textEdited, this, [this] { EditFTPPasswortKeyDown(); });
     // The box of a changed key belongs to the server in the fields.
-    connect(EditFTPHost, &QLineEdit::textChanged, this, [this] { HostschluesselAnzeigen(); });
-    connect(EditFTPPort, &QLineEdit::textChanged, this, [this] { HostschluesselAnzeigen(); });
+    onUserSignal(EditFTPHost, &QLineEdit::textChanged, this, [this] { HostschluesselAnzeigen(); });
+    onUserSignal(EditFTPPort, &QLineEdit::textChanged, this, [this] { HostschluesselAnzeigen(); });
 }
 
 TFrame_Doku_Einstellungen::~TFrame_Doku_Einstellungen()

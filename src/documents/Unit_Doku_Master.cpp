@@ -15,9 +15,11 @@
 #include "platform/crypto/Crypto.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/sql/Database.h"
+#include "platform/ui/PutBack.h"
 #include "services/Unit_Sys_Hilfe.h"
 
 #include <QHeaderView>
+#include <QScopedValueRollback>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -196,41 +198,52 @@ TFrame_Doku_Master::TFrame_Doku_Master(QWidget* parent)
     });
 
     // ---- handlers
-    connect(CornerButtonNeuerBeleg, &QAbstractButton::clicked, this, [this] { CornerButtonNeuerBelegClick(); });
-    connect(CornerButtonAnzeigen, &QAbstractButton::clicked, this, [this] { CornerButtonAnzeigenClick(); });
-    connect(CornerButtonBelegBearbeiten, &QAbstractButton::clicked, this, [this] { CornerButtonBelegBearbeitenClick(); });
-    connect(ButtonMarkierteSpeichernLoeschen, &QAbstractButton::clicked, this,
-            [this] { ButtonMarkierteSpeichernLoeschenClick(); });
-    connect(CornerButtonWiederZuordnen, &QAbstractButton::clicked, this, [this] { CornerButtonWiederZuordnenClick(); });
-    connect(CornerButtonServerKonfig, &QAbstractButton::clicked, this, [this] { CornerButtonServerKonfigClick(); });
-    connect(ButtonOK, &QAbstractButton::clicked, this, [this] { ButtonOKClick(); });
-    connect(SP_Hilfe1, &QAbstractButton::clicked, this, [this] { SP_Hilfe1Click(); });
-    connect(SpeedButton_Hilfe, &QAbstractButton::clicked, this, [this] { SpeedButton_HilfeClick(); });
-    connect(SearchEditButton_Such_Bem, &QAbstractButton::clicked, this, [this] { SearchEditButton_Such_BemClick(); });
-    connect(RadioButtonAktBuchungspos, &QAbstractButton::clicked, this, [this] { RadioButtonAktBuchungsposClick(); });
-    connect(RadioButtonDatum, &QAbstractButton::clicked, this, [this] { RadioButtonDatumClick(); });
-    connect(RadioButtonBelegart, &QAbstractButton::clicked, this, [this] { RadioButtonBelegartClick(); });
-    connect(RadioButtonSachkonto, &QAbstractButton::clicked, this, [this] { RadioButtonSachkontoClick(); });
-    connect(RadioButtonOhneZuordnung, &QAbstractButton::clicked, this, [this] { RadioButtonOhneZuordnungClick(); });
-    connect(RadioButtonOhneEinschraenkung, &QAbstractButton::clicked, this,
-            [this] { RadioButtonOhneEinschraenkungClick(); });
+    const std::pair<QAbstractButton*, void (TFrame_Doku_Master::*)()> knoepfe[] = {
+        {CornerButtonNeuerBeleg, &TFrame_Doku_Master::CornerButtonNeuerBelegClick},
+        {CornerButtonAnzeigen, &TFrame_Doku_Master::CornerButtonAnzeigenClick},
+        {CornerButtonBelegBearbeiten, &TFrame_Doku_Master::CornerButtonBelegBearbeitenClick},
+        {ButtonMarkierteSpeichernLoeschen, &TFrame_Doku_Master::ButtonMarkierteSpeichernLoeschenClick},
+        {CornerButtonWiederZuordnen, &TFrame_Doku_Master::CornerButtonWiederZuordnenClick},
+        {CornerButtonServerKonfig, &TFrame_Doku_Master::CornerButtonServerKonfigClick},
+        {ButtonOK, &TFrame_Doku_Master::ButtonOKClick},
+        {SP_Hilfe1, &TFrame_Doku_Master::SP_Hilfe1Click},
+        {SpeedButton_Hilfe, &TFrame_Doku_Master::SpeedButton_HilfeClick},
+        {SearchEditButton_Such_Bem, &TFrame_Doku_Master::SearchEditButton_Such_BemClick},
+        {RadioButtonAktBuchungspos, &TFrame_Doku_Master::RadioButtonAktBuchungsposClick},
+        {RadioButtonDatum, &TFrame_Doku_Master::RadioButtonDatumClick},
+        {RadioButtonBelegart, &TFrame_Doku_Master::RadioButtonBelegartClick},
+        {RadioButtonSachkonto, &TFrame_Doku_Master::RadioButtonSachkontoClick},
+        {RadioButtonOhneZuordnung, &TFrame_Doku_Master::RadioButtonOhneZuordnungClick},
+        {RadioButtonOhneEinschraenkung, &TFrame_Doku_Master::RadioButtonOhneEinschraenkungClick},
+    };
+    for (const auto& [knopf, h] : knoepfe)
+        onUserClick(knopf, this, [this, h] { (this->*h)(); });
     for (TDateEdit* e : {DateEditDokuVon, DateEditDokuBis})
-        connect(e, &QDateEdit::dateChanged, this, [this] { RadioButtonDatumClick(); });
-    connect(ComboBoxBelegart, &QComboBox::currentIndexChanged, this, [this] { RadioButtonBelegartClick(); });
-    connect(ComboBoxSachkonto, &QComboBox::activated, this, [this] { RadioButtonSachkontoClick(); });
-    connect(StringGrid_Dokumente, &QTableWidget::cellClicked, this, [this](int row, int) { StringGrid_DokumenteCellClick(row); });
-    connect(StringGrid_Dokumente, &QTableWidget::cellDoubleClicked, this,
-            [this](int row, int) { StringGrid_DokumenteCellDblClick(row); });
-    connect(StringGrid_Dokumente->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { StringGrid_DokumenteHeaderClick(column); });
+        onUserSignal(e, &QDateEdit::dateChanged, this, [this] {
+            if (!m_stillSetzen)
+                RadioButtonDatumClick();
+        });
+    onUserSignal(ComboBoxBelegart, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_stillSetzen)
+            RadioButtonBelegartClick();
+    });
+    onUserSignal(ComboBoxSachkonto, &QComboBox::activated, this, [this] { RadioButtonSachkontoClick(); });
+    onUserSignal(StringGrid_Dokumente, &QTableWidget::cellClicked, this,
+                 [this](int row, int) { StringGrid_DokumenteCellClick(row); });
+    onUserSignal(StringGrid_Dokumente, &QTableWidget::cellDoubleClicked, this,
+                 [this](int row, int) { StringGrid_DokumenteCellDblClick(row); });
+    onUserSignal(StringGrid_Dokumente->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                 [this](int column) { StringGrid_DokumenteHeaderClick(column); });
     Edit_Such_Bem->onEnter = [this] { Edit_Such_BemEnter(); };
     Edit_Such_Bem->onExit = [this] { Edit_Such_BemExit(); };
-    Edit_Such_Bem->onKeyDown = [this](int key) { Edit_Such_BemKeyDown(key); };
+    // The window runs the field's key handler from its own key handling: the
+    // search's error ends here, as a click's does.
+    Edit_Such_Bem->onKeyDown = [this](int key) { runUserHandler([this, key] { Edit_Such_BemKeyDown(key); }); };
 
     // ---- start state
     EinstellungenEinlesen();
     {
-        const QSignalBlocker stumm(ComboBoxBelegart);
+        const QScopedValueRollback still(m_stillSetzen, true);
         ComboBoxBelegart->addItems(FilterBelegarten);
         ComboBoxBelegart->setCurrentIndex(0);
     }
@@ -318,8 +331,7 @@ void TFrame_Doku_Master::Init(int StringGrid_Bank_Selected, int StringGrid_Buchu
     m_bDesc = true;
     m_Mod_ServerUmzug = TServerUmzug::sU_keinUmzug;
     {
-        const QSignalBlocker a(DateEditDokuVon);
-        const QSignalBlocker b(DateEditDokuBis);
+        const QScopedValueRollback still(m_stillSetzen, true);
         DateEditDokuVon->setDate(BeginnWJ);
         DateEditDokuBis->setDate(EndeWJ);
     }
@@ -337,12 +349,15 @@ void TFrame_Doku_Master::Init(int StringGrid_Bank_Selected, int StringGrid_Buchu
 
 void TFrame_Doku_Master::ButtonOKClick()
 {
+    // The booking list is read before the archive closes: refused, the
+    // archive stays open over it.
+    if (Frame_Buch_Master)
+        Frame_Buch_Master->BuchungsGridfuellen();
     RectangleDialog->hide();
     hide();
     RechteckSignalSenden(nullptr, 1);
     if (Frame_Buch_Master) {
         TFrame_Buch_Master* b = Frame_Buch_Master;
-        b->BuchungsGridfuellen();
         TStringGrid* bank = b->StringGrid_Bank;
         const int bankZeile = m_StringGrid_Bank_Selected;
         if (bankZeile != -1 && bankZeile != bank->selectedRow()) {
@@ -381,6 +396,7 @@ void TFrame_Doku_Master::EnableControls()
 
 void TFrame_Doku_Master::SuchPlatzhalterSetzen()
 {
+    FeldinhalteMerken({Edit_Such_Bem});
     Edit_Such_Bem->setText(SuchPlatzhalter);
     Edit_Such_Bem->setStyleSheet(QStringLiteral("color: #696969; font-size: 9pt;"));
 }
@@ -438,6 +454,7 @@ void TFrame_Doku_Master::RadioButtonSachkontoClick()
 {
     SuchPlatzhalterSetzen();
     RadioButtonSachkonto->setChecked(true);
+    PutBackOnError::keep(m_ComboBoxSachkonto_ItemIndex);
     m_ComboBoxSachkonto_ItemIndex = std::max(ComboBoxSachkonto->currentIndex(), 0);
     StringGrid_Dokumente_Fuellen(QString(), true);
 }

@@ -154,6 +154,10 @@ public:
     QList<qint64> m_lDokNotExist;
     QList<qint64> m_lDokNotHash;
     int m_ComboBoxSachkonto_ItemIndex = 0;
+    // Set while the program itself sets the dates and the document type: the
+    // restriction does not load then. No signal blocker, so that the fields
+    // record what they showed before.
+    bool m_stillSetzen = false;
 
     // The placeholder of the empty search field.
     static const QString SuchPlatzhalter;

@@ -17,6 +17,7 @@
 #include "platform/Seams.h"
 #include "platform/sql/Database.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 
 #include <QApplication>
 #include <QFile>
@@ -183,6 +184,7 @@ void TFrame_Doku_Master::ButtonMarkierteSpeichernLoeschenClick()
 {
     if (!SchreibrechtePruefen())
         return;
+    PutBackOnError::recordShown({ButtonMarkierteSpeichernLoeschen});
     ButtonMarkierteSpeichernLoeschen->setEnabled(false);
     if (DokuEinstellungen.LoeschSchutz) {
         // Under delete protection only the club's administrator deletes, on
@@ -266,6 +268,14 @@ void TFrame_Doku_Master::_DoLoeschen()
         fehler = true;
         stoerung = HostschluesselGeaendertText(e.change(), QStringLiteral("Der Beleg wurde daher nicht gelöscht."));
     } catch (const std::exception& e) {
+        // A failure of the data file ends the user's action, which names it
+        // once; the document's row stays live for the next try.
+        if (dynamic_cast<const SqlError*>(&e)) {
+            f.HandleSchliessen(handle);
+            f.WebDAVClient_Disconnect();
+            WartenSchliessen();
+            throw;
+        }
         fehler = true;
         FehlermeldungAnzeigen(7786, DokuFehlerText(e));
     }

@@ -11,9 +11,11 @@
 #include "platform/Seams.h"
 #include "platform/sql/Database.h"
 #include "platform/text/Formats.h"
+#include "platform/ui/PutBack.h"
 
 #include <QDir>
 #include <QHeaderView>
+#include <QPointer>
 
 namespace doku_liste_detail {
 
@@ -65,6 +67,8 @@ void TFrame_Doku_Master::StringGrid_Dokumente_Fuellen(const QString& sOrder, boo
 
     // The current module id: the booking shown in the booking screen, or a
     // new temporary id while a booking is being entered.
+    PutBackOnError::keep(m_sModulID);
+    PutBackOnError::keep(m_sModulID_FktoReferenz);
     if (!NeueBuchungInErfassung()) {
         m_sModulID.clear();
         m_sModulID_FktoReferenz.clear();
@@ -189,7 +193,6 @@ void TFrame_Doku_Master::BuchungsdatenLesen(const QString& modulId, QString& dat
 
 void TFrame_Doku_Master::SachkontenFuellen()
 {
-    const QSignalBlocker stumm(ComboBoxSachkonto);
     ComboBoxSachkonto->clear();
     Dataset q(Form_DataCon->FDConnection);
     q.setSql(QStringLiteral(
@@ -228,6 +231,13 @@ void TFrame_Doku_Master::SortierungUmschalten(int column)
 
 void TFrame_Doku_Master::StringGrid_DokumenteHeaderClick(int column)
 {
+    // A sort the list did not take leaves the header marking the sort shown.
+    PutBackOnError::record([kopf = QPointer(StringGrid_Dokumente->horizontalHeader())] {
+        if (kopf)
+            kopf->viewport()->update();
+    });
+    PutBackOnError::keep(m_sSortColumn);
+    PutBackOnError::keep(m_bDesc);
     SortierungUmschalten(column);
     StringGrid_Dokumente_Fuellen(m_sSortColumn, m_bDesc);
     StringGrid_Dokumente->horizontalHeader()->viewport()->update();

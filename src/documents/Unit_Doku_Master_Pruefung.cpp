@@ -148,9 +148,13 @@ TPruefErgebnis TFrame_Doku_Master::DokumentePruefenUndLaden(bool audit)
             }
         }
     } catch (const std::exception& e) {
-        FehlermeldungAnzeigen(7785, DokuFehlerText(e));
         d::trennen(handle);
         WartenSchliessen();
+        // A failure of the data file ends the user's action, which names it
+        // once and shows the screen it started from.
+        if (dynamic_cast<const SqlError*>(&e))
+            throw;
+        FehlermeldungAnzeigen(7785, DokuFehlerText(e));
         return TPruefErgebnis::Fehlgeschlagen;
     }
     d::trennen(handle);
@@ -325,6 +329,8 @@ void TFrame_Doku_Master::ServerUmziehen()
     bool umgezogen = false;
     bool berichten = true;
     TFrame_Doku_Einstellungen* e = Frame_Doku_Einstellungen;
+    // A move that the data file refuses leaves the documents on the old store.
+    DokuEinstellungenMerken();
     try {
         seams().wait(1000);
         TDokuEinstellungen& r = DokuEinstellungen;

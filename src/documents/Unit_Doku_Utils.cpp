@@ -9,12 +9,16 @@
 #include "platform/crypto/Crypto.h"
 #include "platform/crypto/LibCrypto.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QWidget>
 
@@ -124,6 +128,49 @@ void FehlermeldungAnzeigen(int nummer, const QString& hinweis)
 void MeldungAnzeigen(const QString& text)
 {
     showMessage(text);
+}
+
+void FeldinhalteMerken(std::initializer_list<QWidget*> felder)
+{
+    if (!PutBackOnError::recording())
+        return;
+    for (QWidget* w : felder) {
+        const std::shared_ptr<QString> text(new QString, [](QString* t) {
+            crypto::wipe(*t);
+            delete t;
+        });
+        if (auto* zeile = qobject_cast<QLineEdit*>(w)) {
+            *text = zeile->text();
+            PutBackOnError::record([zeile = QPointer(zeile), text, stil = zeile->styleSheet()] {
+                if (!zeile)
+                    return;
+                // Put back, not typed: the field's handlers stay still.
+                const QSignalBlocker still(zeile);
+                zeile->setText(*text);
+                zeile->setStyleSheet(stil);
+            });
+        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+            *text = memo->toPlainText();
+            PutBackOnError::record([memo = QPointer(memo), text] {
+                if (!memo)
+                    return;
+                const QSignalBlocker still(memo);
+                memo->setPlainText(*text);
+            });
+        }
+    }
+}
+
+void DokuEinstellungenMerken()
+{
+    if (!PutBackOnError::recording())
+        return;
+    const std::shared_ptr<TDokuEinstellungen> wert(new TDokuEinstellungen(DokuEinstellungen),
+                                                   [](TDokuEinstellungen* e) {
+                                                       crypto::wipe(e->Passwort);
+                                                       delete e;
+                                                   });
+    PutBackOnError::record([wert] { DokuEinstellungen = *wert; });
 }
 
 QString FeldAusText(int n, const QString& text, const QString& trenner)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <exception>
+#include <initializer_list>
 #include <memory>
 
 class QWidget;
@@ -63,6 +64,17 @@ QString DokuZeitDE(const QDateTime& zeit);
 // The numbered error message of the document functions.
 void FehlermeldungAnzeigen(int nummer, const QString& hinweis);
 void MeldungAnzeigen(const QString& text);
+
+// ---- a user action that stops with an error
+
+// Records what the fields show now (a line's text and look, a memo's text),
+// to be put back when the user action stops with an error (PutBack.h): no
+// field records its text itself. A masked line's text is wiped once the
+// record is dropped.
+void FeldinhalteMerken(std::initializer_list<QWidget*> felder);
+// Records the store settings record likewise (its password wiped once the
+// record is dropped).
+void DokuEinstellungenMerken();
 
 // ---- texts and file names
 

@@ -15,6 +15,7 @@
 #include "platform/crypto/Crypto.h"
 #include "platform/sql/Database.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -65,6 +66,18 @@ TRectangle* hilfefeld(QWidget* parent, const char* name, int x, int y, int w, in
 qint64 ganzzahl(const QVariant& v)
 {
     return v.isValid() && !v.isNull() ? v.toLongLong() : 0;
+}
+
+// Drops the loaded backup; the restore page works on it, so an action that
+// stops with an error gives it back.
+void geladeneSicherungVerwerfen()
+{
+    if (!PutBackOnError::recording()) {
+        SicherungsZeilen.reset();
+        return;
+    }
+    auto gehalten = std::make_shared<std::unique_ptr<BackupLines>>(std::move(SicherungsZeilen));
+    PutBackOnError::record([gehalten] { SicherungsZeilen = std::move(*gehalten); });
 }
 
 } // namespace datensicherung_maske_detail
@@ -143,17 +156,15 @@ TFrame_Sys_Datensicherung::TFrame_Sys_Datensicherung(QWidget* parent) : TFrame(p
     CB_Abbrech_Ruecksich = knopf(Rect_Back_Ruecksich, "CB_Abbrech_Ruecksich",
                                  QStringLiteral("Beenden / keine weiteren Rückspeicherungen"), 468, 536, 400);
 
-    connect(CornerButtonSichern, &QAbstractButton::clicked, this,
-            [this] { CornerButtonSichernClick(CornerButtonSichern); });
-    connect(CornerButtonHerstellen, &QAbstractButton::clicked, this,
-            [this] { CornerButtonHerstellenClick(CornerButtonHerstellen); });
-    connect(CB_Spender_Anlage, &QAbstractButton::clicked, this, [this] { CB_Spender_AnlageClick(CB_Spender_Anlage); });
+    onUserClick(CornerButtonSichern, this, [this] { CornerButtonSichernClick(CornerButtonSichern); });
+    onUserClick(CornerButtonHerstellen, this, [this] { CornerButtonHerstellenClick(CornerButtonHerstellen); });
+    onUserClick(CB_Spender_Anlage, this, [this] { CB_Spender_AnlageClick(CB_Spender_Anlage); });
     for (TCornerButton* b : {CornerButtonAbbrechen, CB_Abbrech_Ruecksich})
-        connect(b, &QAbstractButton::clicked, this, [this, b] { CornerButtonAbbrechenClick(b); });
+        onUserClick(b, this, [this, b] { CornerButtonAbbrechenClick(b); });
     for (TCornerButton* b : {CB_Buchungsperiode_laden, CB_Spender_laden})
-        connect(b, &QAbstractButton::clicked, this, [this, b] { CB_Buchungsperiode_ladenClick(b); });
+        onUserClick(b, this, [this, b] { CB_Buchungsperiode_ladenClick(b); });
     for (TSpeedButton* b : {SB_Hilfe_Datensicherung, SB_Hilfe_Ruecksich})
-        connect(b, &QAbstractButton::clicked, this, [this, b] { SB_Hilfe_DatensicherungClick(b); });
+        onUserClick(b, this, [this, b] { SB_Hilfe_DatensicherungClick(b); });
 }
 
 void TFrame_Sys_Datensicherung::Bildschirmbereiten()
@@ -201,7 +212,7 @@ void TFrame_Sys_Datensicherung::CornerButtonSichernClick(QObject*)
 
 void TFrame_Sys_Datensicherung::CornerButtonAbbrechenClick(QObject*)
 {
-    SicherungsZeilen.reset();
+    datensicherung_maske_detail::geladeneSicherungVerwerfen();
     Form_DataCon->CallSubroutine(1901);
 }
 
@@ -209,18 +220,20 @@ void TFrame_Sys_Datensicherung::CornerButtonHerstellenClick(QObject*)
 {
     if (!SchreibrechtePruefen())
         return;
+    // Read before the user is sent to look for the file: a data file that
+    // another program holds is told now, not after the choice.
+    const QString nummer = offeneVereinsnummer();
     messages().showMessage(
         QStringLiteral("Achtung: Wenn Sie Daten in das Programm zurücksichern, werden sämtliche Daten der "
                        "entsprechenden Buchungsperiode im Programm überschrieben.\r\rBitte wählen Sie im folgenden "
                        "Fenster die Datensicherungsdatei aus."));
-    const QString nummer = offeneVereinsnummer();
     // The safety backups of the Backup folder carry no extension.
     const std::optional<QString> datei =
         chooseOpenFile(FileKind::Backup, QStringLiteral("Datensicherung laden"),
                        QStringLiteral("Datensicherungen (*.kvrb %1_*);;Alle Dateien (*)").arg(nummer));
     if (!datei)
         return;
-    SicherungsZeilen.reset();
+    datensicherung_maske_detail::geladeneSicherungVerwerfen();
     bool angenommen = false;
     try {
         {
@@ -232,6 +245,9 @@ void TFrame_Sys_Datensicherung::CornerButtonHerstellenClick(QObject*)
         angenommen = PeriodenAnzeigen(nummer);
     } catch (const BackupFileUnreadable& e) {
         messages().showMessage(e.text());
+    } catch (const SqlError&) {
+        // The data file refused: that is the message, not another club's file.
+        throw;
     } catch (const AppError&) {
         // Most often the backup of another club: its number and the way back.
         messages().showMessage(FremdeSicherungMeldung(*datei, nummer));

@@ -128,6 +128,9 @@ void TFrame_Sys_Datensicherung::CB_Spender_AnlageClick(QObject*)
 {
     if (!SchreibrechtePruefen())
         return;
+    // Read before the user is sent to look for the file: a data file that
+    // another program holds is told now, not after the choice.
+    offeneVereinsnummer();
     messages().showMessage(QStringLiteral(
         "Mit Hilfe dieser Funktion können Sie Spender und Anlagen aus der alten Version des KVR Kasimos in das "
         "Programm importieren.\r\rUm diese Funktion auszuführen, benötigen Sie eine aktuelle Datensicherungsdatei der "

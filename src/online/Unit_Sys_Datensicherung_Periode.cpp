@@ -220,6 +220,8 @@ std::optional<QString> TFrame_Sys_Datensicherung::periodenAbweichungen(const QSt
                                              QString::number(zeile.value(QStringLiteral("id")).toLongLong()));
                                      vergleich.sicherungszeile(tabelle, zeile);
                                  });
+    } catch (const SqlError&) {
+        throw; // the data file's own failure ends the action
     } catch (const AppError& e) {
         messages().showMessage(e.text());
         return std::nullopt;

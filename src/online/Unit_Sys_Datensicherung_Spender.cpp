@@ -223,6 +223,8 @@ std::optional<QString> TFrame_Sys_Datensicherung::spenderAbweichungen(const QStr
     QList<QVariantMap> sicherung;
     try {
         sicherung = SpenderDerSicherung(vereinsnummer);
+    } catch (const SqlError&) {
+        throw; // the data file's own failure ends the action
     } catch (const AppError& e) {
         messages().showMessage(e.text());
         return std::nullopt;

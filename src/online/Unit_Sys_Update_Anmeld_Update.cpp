@@ -8,6 +8,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 #include "services/Herstellerkontakt.h"
 
 #include <QApplication>
@@ -144,13 +145,10 @@ void TForm_Sys_Update_Anmeld::updateSeitenBauen()
                 .arg(Herstellerkontakt().internet),
             14, 152, 212, 96, Farbe::Schwarz, 10, false);
 
-    connect(CB_UpdateInstallieren1, &QAbstractButton::clicked, this,
-            [this] { CB_UpdateInstallieren1Click(CB_UpdateInstallieren1); });
-    connect(CB_UpdateInstallieren2, &QAbstractButton::clicked, this,
-            [this] { CB_UpdateInstallieren1Click(CB_UpdateInstallieren2); });
-    connect(CB_Abbrechen1, &QAbstractButton::clicked, this, [this] { CB_Abbrechen1Click(CB_Abbrechen1); });
-    connect(CB_UpdateAbbrechen2, &QAbstractButton::clicked, this,
-            [this] { CB_UpdateAbbrechen2Click(CB_UpdateAbbrechen2); });
+    onUserClick(CB_UpdateInstallieren1, this, [this] { CB_UpdateInstallieren1Click(CB_UpdateInstallieren1); });
+    onUserClick(CB_UpdateInstallieren2, this, [this] { CB_UpdateInstallieren1Click(CB_UpdateInstallieren2); });
+    onUserClick(CB_Abbrechen1, this, [this] { CB_Abbrechen1Click(CB_Abbrechen1); });
+    onUserClick(CB_UpdateAbbrechen2, this, [this] { CB_UpdateAbbrechen2Click(CB_UpdateAbbrechen2); });
     TabControl_Back->setActiveTab(TI_WahlUpdate);
 }
 

@@ -88,6 +88,8 @@ MessageService::Button RecordingMessageService::ask(const QString& text, Kind ki
     texts << text;
     questions.push_back({text, kind, buttons, defaultButton});
     recording_detail::meldungsbild(bildname, text, kind, buttons, defaultButton, true);
+    if (onAsk)
+        onAsk(text);
     if (answers.empty())
         return defaultButton;
     const Button b = answers.front();

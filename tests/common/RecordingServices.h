@@ -47,6 +47,9 @@ public:
     bool openSucceeds = true;
     // Runs on every shown message, e.g. to fail a test on an unexpected one.
     std::function<void(const QString&)> onMessage;
+    // Runs on every question before its answer: what happens on the machine
+    // while the user reads it.
+    std::function<void(const QString&)> onAsk;
     // With KVR_MELDUNGSBILDER set: the name of the pictures of the messages
     // (the test's), numbered.
     QString bildname;

@@ -1,0 +1,286 @@
+// The controls of the document archive that read the data file, clicked
+// while another program holds it: the one message, and every marker (the
+// restriction, its chooser, the dates, the search field, the sort, the
+// marked row, the panel shown) agrees with the list shown, which keeps its
+// rows. Once the lock is gone the same click works.
+
+#include "DokuFixture.h"
+#include "FremdeSperre.h"
+
+#include "bookkeeping/Unit_Buch_Master.h"
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "documents/Unit_Doku_Bearbeiten.h"
+#include "documents/Unit_Doku_Einstellungen.h"
+#include "documents/Unit_Doku_Master.h"
+#include "documents/Unit_Doku_Systemfunktionen.h"
+#include "documents/Unit_Doku_Utils.h"
+#include "platform/crypto/PasswordHash.h"
+#include "platform/sql/Database.h"
+#include "platform/ui/PutBack.h"
+#include "shell/Unit_Master.h"
+
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <functional>
+
+namespace {
+
+class DokuAbgelehnt : public DokuTest {
+protected:
+    // The edition's period with two bookings, their documents, one without
+    // booking and a store (never contacted: the list is the data file's).
+    void ausgabeStarten(const char* programm, int vereinsart)
+    {
+        forms.free();
+        env.reset();
+        ProgramEnvironment::Options o;
+        o.executable = QString::fromLatin1(programm);
+        starten(o);
+        Periode p;
+        p.vereinsart = vereinsart;
+        periode = periodeOeffnen(p);
+        DokuEinstellungen = TDokuEinstellungen();
+        Frame_Doku_Master = new TFrame_Doku_Master(Frame_Buch_Master);
+        Frame_Doku_Master->hide();
+        const qint64 buero = konto(4100, QStringLiteral("Bürobedarf"));
+        const qint64 beitraege = konto(2100, QStringLiteral("Mitgliedsbeiträge"));
+        b1 = buchung(1, QStringLiteral("2024-03-15"), -12.5, buero);
+        const qint64 b2 = buchung(2, QStringLiteral("2024-04-01"), 1234.5, beitraege);
+        dokument(1, QString::number(b1), "Eingangsrechnung", "Brötchen", "2024-01-01");
+        dokument(2, QString::number(b2), "Beitragsrechnung", "Beitrag", "2024-12-31 23:59:00");
+        dokument(3, QString::number(periode) + QStringLiteral("KEINEZUORDNUNG"), "Sonstige", "Quittung", "2024-06-01");
+        schluesselSchreiben(periode, QStringLiteral("https://127.0.0.1:9"), QStringLiteral("/b/"), QStringLiteral("k"),
+                            QStringLiteral("p"), 443, 1);
+        sperrenSofortMelden(env->db());
+    }
+
+    void dokument(int zaehler, const QString& modul, const char* belegart, const char* beschreibung,
+                  const char* erstellt)
+    {
+        env->db().exec(QStringLiteral("insert into dokumente (id, actionflag, vereinsstamm_id, zaehler, version, "
+                                      "dateiname, dateiname_server, modul_id, belegart, beschreibung1, "
+                                      "geschaeftspartner, erstell_datum) values (?, 'U', ?, ?, 1, 'a.pdf', 'a.pdf', ?, "
+                                      "?, ?, 'Meier', ?)"),
+                       {zaehler, periode, zaehler, modul, QString::fromUtf8(belegart),
+                        QString::fromUtf8(beschreibung), QString::fromUtf8(erstellt)});
+    }
+
+    // The archive opened over the booking screen on the first booking.
+    void archivOeffnen()
+    {
+        TFrame_Doku_Master* d = Frame_Doku_Master;
+        buchungZeigen(b1);
+        d->EinstellungenEinlesen();
+        d->Init(-1, 1);
+        d->show();
+        RechteckSignalSenden(d->RectangleDialog, 0.5);
+    }
+
+    void meldungenLeeren()
+    {
+        env->messages().texts.clear();
+        env->messages().messagesShown.clear();
+        env->messages().questions.clear();
+        env->messages().answers.clear();
+    }
+
+    static QStringList zeilen(const TStringGrid* g)
+    {
+        QStringList z;
+        for (int r = 0; r < g->rowCount(); ++r)
+            z << g->cells(1, r);
+        z << QStringLiteral("markiert %1").arg(g->selectedRow());
+        return z;
+    }
+
+    // Every marker and the list of the archive, and the edit screen's fields.
+    static QStringList zustand()
+    {
+        TFrame_Doku_Master* d = Frame_Doku_Master;
+        QWidget* panel = overlayPanel();
+        QStringList s = sichtbareFrames();
+        s << (panel ? panel->objectName() : QStringLiteral("kein Panel")) << zeilen(d->StringGrid_Dokumente);
+        for (QAbstractButton* k : std::initializer_list<QAbstractButton*>{
+                 d->RadioButtonAktBuchungspos, d->RadioButtonDatum, d->RadioButtonBelegart, d->RadioButtonSachkonto,
+                 d->RadioButtonOhneZuordnung, d->RadioButtonOhneEinschraenkung})
+            s << k->objectName() + (k->isChecked() ? QStringLiteral(" an") : QStringLiteral(" aus"));
+        s << d->ComboBoxBelegart->currentText() << d->ComboBoxSachkonto->currentText()
+          << QString::number(d->m_ComboBoxSachkonto_ItemIndex)
+          << d->DateEditDokuVon->date().toString(Qt::ISODate) << d->DateEditDokuBis->date().toString(Qt::ISODate)
+          << d->Edit_Such_Bem->text() << d->m_sSortColumn << QString::number(d->m_bDesc) << d->m_sModulID;
+        for (QWidget* w : std::initializer_list<QWidget*>{d->CornerButtonBelegBearbeiten, d->CornerButtonAnzeigen,
+                                                          d->ButtonMarkierteSpeichernLoeschen,
+                                                          d->CornerButtonWiederZuordnen})
+            s << w->objectName() + (w->isEnabled() ? QStringLiteral(" frei") : QStringLiteral(" gesperrt"));
+        if (TFrame_Doku_Einstellungen* e = Frame_Doku_Einstellungen; e && e->isVisible())
+            s << e->TabControl1->activeTab()->objectName()
+              << e->TabControl_Doku_Einstellungen->activeTab()->objectName() << e->EditFTPHost->text()
+              << e->EditFTPPasswort->text() << e->Edit_Auswahl_Nutzerverw_Start_Passwort->text()
+              << QString::number(e->m_iIntegerdurchlauf) << DokuEinstellungen.Host << DokuEinstellungen.Passwort;
+        if (TFrame_Doku_Bearbeiten* b = Frame_Doku_Bearbeiten; b && b->isVisible())
+            s << b->MemoBeschreibung1->toPlainText() << b->EditGeschaeftspartner->text()
+              << b->ComboBoxBelegart->currentText();
+        return s;
+    }
+
+    qint64 b1 = 0;
+};
+
+TEST_F(DokuAbgelehnt, EveryControlThatReadsTheDataFileLeavesItsMarkersWithTheListShown)
+{
+    TFrame_Doku_Master* d = nullptr;
+    const auto archiv = [&] { archivOeffnen(); };
+    // Another restriction than the booking's, so that a refused one shows.
+    const auto alle = [&] {
+        archivOeffnen();
+        d->RadioButtonOhneEinschraenkungClick();
+        d->StringGrid_Dokumente->selectRow(1);
+    };
+    const auto bearbeiten = [&] {
+        alle();
+        d->CornerButtonBelegBearbeiten->click();
+        Frame_Doku_Bearbeiten->MemoBeschreibung1->setPlainText(QStringLiteral("Neue Beschreibung"));
+    };
+    // The search text typed, before the click that searches.
+    const auto getippt = [&](const char* text) {
+        return [&, text] {
+            archivOeffnen();
+            d->Edit_Such_BemEnter();
+            d->Edit_Such_Bem->setText(QString::fromUtf8(text));
+        };
+    };
+    const auto liste = [&](const char* erwartet) {
+        return [&, erwartet] {
+            QStringList n = zeilen(d->StringGrid_Dokumente);
+            n.removeLast();
+            EXPECT_EQ(n.join(u' '), QString::fromLatin1(erwartet));
+        };
+    };
+    // The document without booking marked, the archive on the first booking.
+    const auto ohneZuordnung = [&] {
+        archivOeffnen();
+        d->RadioButtonOhneZuordnungClick();
+        d->StringGrid_Dokumente->selectRow(0);
+    };
+    // The store's settings opened from the archive, with a local
+    // administrator whose password guards them, or without one.
+    const auto einstellungen = [&](bool mitAdministrator) {
+        return [&, mitAdministrator] {
+            alle();
+            env->db().exec(QStringLiteral("delete from nutzer"));
+            if (mitAdministrator)
+                env->db().exec(QStringLiteral("insert into nutzer (id, zaehler, vereinsnummer, nutzer, passwort) "
+                                              "values (99, 9, 4711, 'Administrator', ?)"),
+                               {crypto::passwordHash(QStringLiteral("Verwalter!"))});
+            if (!Frame_Doku_Einstellungen)
+                Frame_Doku_Einstellungen = new TFrame_Doku_Einstellungen(d);
+            ASSERT_TRUE(Frame_Doku_Einstellungen->Init(TModusEinstellungen::mNormal, TStartTab::tFTP));
+            d->RectangleDialog->hide();
+            FrameEinblenden(Frame_Doku_Einstellungen);
+            RechteckSignalSenden(Frame_Doku_Einstellungen->RectangleDialog, 0.5);
+            Frame_Doku_Einstellungen->Edit_Auswahl_Nutzerverw_Start_Passwort->setText(QStringLiteral("Verwalter!  "));
+        };
+    };
+    struct Fall {
+        const char* name;
+        std::function<void()> vorher;
+        std::function<void()> klick;
+        std::function<void()> danach; // once the lock is gone
+        const char* meldungDanach = nullptr; // the store's, which is never there
+    };
+    const auto faelle = [&] {
+        return std::vector<Fall>{
+            {"Aktuelle Buchungsposition", alle, [&] { d->RadioButtonAktBuchungspos->click(); }, liste("1")},
+            {"Zeitraum", archiv, [&] { d->RadioButtonDatum->click(); }, liste("3 2 1")},
+            {"Datum von", archiv, [&] { d->DateEditDokuVon->setDate(QDate(2024, 5, 1)); }, liste("3 2")},
+            {"Belegart", archiv, [&] { d->RadioButtonBelegart->click(); }, liste("3")},
+            {"Wahl der Belegart", archiv, [&] { d->ComboBoxBelegart->setCurrentText(QStringLiteral("Beitragsrechnung")); },
+             liste("2")},
+            {"Sachkonto", archiv, [&] { d->RadioButtonSachkonto->click(); }, liste("2")},
+            {"Wahl des Sachkontos", archiv,
+             [&] {
+                 d->ComboBoxSachkonto->setCurrentIndex(1);
+                 emit d->ComboBoxSachkonto->activated(1);
+             },
+             liste("1")},
+            {"Ohne Zuordnung", archiv, [&] { d->RadioButtonOhneZuordnung->click(); }, liste("3")},
+            {"Ohne Einschränkung", archiv, [&] { d->RadioButtonOhneEinschraenkung->click(); }, liste("3 2 1")},
+            {"Sortieren nach Spalte", alle,
+             [&] { emit d->StringGrid_Dokumente->horizontalHeader()->sectionClicked(4); }, liste("3 1 2")},
+            {"Suchen", getippt("Quittung"), [&] { d->SearchEditButton_Such_Bem->click(); }, liste("3")},
+            {"Suchen mit der Eingabetaste", getippt("Beitrag"), [&] { d->Edit_Such_Bem->onKeyDown(13); },
+             liste("2")},
+            {"Beleg bearbeiten", alle, [&] { d->CornerButtonBelegBearbeiten->click(); },
+             [&] { EXPECT_EQ(overlayPanel(), Frame_Doku_Bearbeiten->RectangleDialog); }},
+            {"Beleginfo speichern", bearbeiten, [&] { Frame_Doku_Bearbeiten->ButtonOK->click(); },
+             [&] {
+                 EXPECT_EQ(env->db().scalar(QStringLiteral("select beschreibung1 from dokumente where id = 2")),
+                           QVariant(QStringLiteral("Neue Beschreibung")));
+             }},
+            {"Schließen", alle, [&] { d->ButtonOK->click(); }, [&] { EXPECT_EQ(overlayPanel(), nullptr); }},
+            {"Anzeigen", alle, [&] { d->CornerButtonAnzeigen->click(); }, [] {},
+             "Das Dokument kann daher zurzeit nicht angezeigt werden."},
+            {"Wieder zuordnen", ohneZuordnung, [&] { d->CornerButtonWiederZuordnen->click(); },
+             [&] {
+                 EXPECT_EQ(env->db().scalar(QStringLiteral("select modul_id from dokumente where id = 3")),
+                           QVariant(QString::number(b1)));
+             }},
+            {"Server konfigurieren", alle, [&] { d->CornerButtonServerKonfig->click(); },
+             [&] { EXPECT_EQ(overlayPanel(), Frame_Doku_Systemfunktionen->RectangleDialog); }},
+            {"Administratorpasswort bestätigen", einstellungen(true),
+             [&] { Frame_Doku_Einstellungen->CornerButtonPWDOk->click(); },
+             [&] {
+                 EXPECT_EQ(Frame_Doku_Einstellungen->TabControl1->activeTab(),
+                           Frame_Doku_Einstellungen->TabItemFTPVerbindung);
+             }},
+            {"Verbindung blockieren", einstellungen(false),
+             [&] { Frame_Doku_Einstellungen->CornerButtonVerbBlockieren->click(); },
+             [&] {
+                 EXPECT_EQ(DokuPasswortEntschluesseln(Form_DataCon->lesen_inhalt_sonstige_angaben(
+                                                          periode, DokuSchluessel::Passwort),
+                                                      0),
+                           DokuSperrKennwort());
+             }},
+        };
+    };
+    for (const auto& [programm, vereinsart] : {std::pair{"KVRKasimo", 10}, std::pair{"KVRLumeno", 60}}) {
+        SCOPED_TRACE(programm);
+        ausgabeStarten(programm, vereinsart);
+        d = Frame_Doku_Master;
+        for (const Fall& f : faelle()) {
+            SCOPED_TRACE(f.name);
+            f.vorher();
+            ASSERT_EQ(env->messages().messagesShown, QStringList{});
+            const QStringList vorher = zustand();
+            {
+                FremdeSperre sperre(env->databaseFile());
+                ASSERT_TRUE(sperre.gehalten());
+                runAsUserAction(f.klick);
+                ASSERT_EQ(env->messages().messagesShown.size(), 1)
+                    << env->messages().messagesShown.join(u'|').toStdString();
+                EXPECT_TRUE(env->messages().messagesShown[0].startsWith(gesperrtMeldung()))
+                    << env->messages().messagesShown[0].toStdString();
+                EXPECT_EQ(zustand(), vorher);
+                EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
+            }
+            meldungenLeeren();
+            runAsUserAction(f.klick);
+            if (f.meldungDanach) {
+                ASSERT_EQ(env->messages().messagesShown.size(), 1);
+                EXPECT_TRUE(env->messages().messagesShown[0].contains(QString::fromUtf8(f.meldungDanach)))
+                    << env->messages().messagesShown[0].toStdString();
+            } else {
+                EXPECT_EQ(env->messages().messagesShown, QStringList{});
+            }
+            f.danach();
+            meldungenLeeren();
+            for (QWidget* w : std::initializer_list<QWidget*>{Frame_Doku_Bearbeiten, Frame_Doku_Systemfunktionen,
+                                                              Frame_Doku_Einstellungen})
+                if (w)
+                    w->hide();
+        }
+    }
+}
+
+} // namespace
