@@ -8,6 +8,7 @@
 #include "data/Unit_DataVar.h"
 #include "platform/AppError.h"
 #include "platform/text/Formats.h"
+#include "platform/ui/PutBack.h"
 #include "services/Unit_Sys_Drucken_1.h"
 
 #include <QGridLayout>
@@ -118,7 +119,7 @@ TFrame_Spenden_Drucken::TFrame_Spenden_Drucken(QWidget* parent)
         {SB_Exp_Alle_Spenden, &TFrame_Spenden_Drucken::SB_Exp_Alle_SpendenClick},
     };
     for (const auto& [knopf, h] : handler)
-        connect(knopf, &QAbstractButton::clicked, this, [this, k = knopf, f = h] { (this->*f)(k); });
+        onUserClick(knopf, this, [this, k = knopf, f = h] { (this->*f)(k); });
 }
 
 void TFrame_Spenden_Drucken::Bildschirmbereiten()

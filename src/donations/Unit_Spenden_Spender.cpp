@@ -3,6 +3,7 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "donations/SpendenMaske.h"
+#include "platform/ui/PutBack.h"
 
 FrameZeiger<TFrame_Spenden_Spender> Frame_Spenden_Spender;
 
@@ -107,8 +108,8 @@ TFrame_Spenden_Spender::TFrame_Spenden_Spender(QWidget* parent)
         {BT_Spender_TV_Laden, &TFrame_Spenden_Spender::BT_Spender_TV_LadenClick},
     };
     for (const auto& [knopf, handler] : knoepfe)
-        connect(knopf, &QAbstractButton::clicked, this, [this, k = knopf, h = handler] { (this->*h)(k); });
-    connect(SP_Hilfe1, &QAbstractButton::clicked, this, [this] { SP_Hilfe1Click(SP_Hilfe1); });
+        onUserClick(knopf, this, [this, k = knopf, h = handler] { (this->*h)(k); });
+    onUserClick(SP_Hilfe1, this, [this] { SP_Hilfe1Click(SP_Hilfe1); });
     Lay_SpenderDaten->setEnabled(false);
 }
 
