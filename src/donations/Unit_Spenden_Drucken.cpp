@@ -124,12 +124,12 @@ TFrame_Spenden_Drucken::TFrame_Spenden_Drucken(QWidget* parent)
 
 void TFrame_Spenden_Drucken::Bildschirmbereiten()
 {
-    Q_Spenden.close();
     Database& db = Form_DataCon->FDConnection;
     db.exec(QStringLiteral("update spenden set spender_unique = spender_organisation||spender_nachname||"
                            "spender_vorname||spender_strasse||spender_plz||spender_ort "
                            "where vereinsstamm_id = ? and geloescht_ja_nein = 2"),
             {AktVereinsstammID});
+    Q_Spenden.close();
     Q_Spender.close();
     Q_Spender.setSql(QStringLiteral("select count(betrag) as anzahl, spender_organisation, spender_nachname, "
                                     "spender_vorname, spender_strasse, spender_plz, spender_ort, spender_unique "

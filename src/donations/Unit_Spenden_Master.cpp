@@ -407,7 +407,9 @@ void TFrame_Spenden_Master::listeOeffnen()
 
 void TFrame_Spenden_Master::Bildschirmbereiten()
 {
-    Q_Spenden.close();
+    // The list is read before anything on the screen changes: a refused
+    // read leaves the donation worked on as it was.
+    listeOeffnen();
     TMyColumn(G_Spenden, C_ID).MyWidth(0);
     DE_Datum->setDate(currentDate());
     TabMain->setActiveTab(TabMain_Spenden);
@@ -418,7 +420,6 @@ void TFrame_Spenden_Master::Bildschirmbereiten()
         TabButtonChange();
     AktSpendenIDSetzen(QString());
     CB_ArtChange();
-    listeOeffnen();
     AusgewaehlteSpendeID.clear();
     SpendenFill();
     if (G_Spenden->rowCount() > 0)

@@ -137,13 +137,16 @@ void TFrame_Spenden_Spender::browseModus()
 
 void TFrame_Spenden_Spender::Bildschirmbereiten()
 {
-    HilfeUmschalten(SP_Hilfe1);
+    // The donors are read before the list and the fields are emptied: a
+    // refused read leaves them as they were.
+    const qint64 verein = Form_DataCon->GetVereinsNummer(AktVereinsstammID);
     Q_Spender.close();
+    Q_Spender.setSql(QStringLiteral("Select * from spender where vereinsnummer = ? ORDER BY nachname"));
+    Q_Spender.setParams({verein});
+    Q_Spender.open();
+    HilfeUmschalten(SP_Hilfe1);
     LV_Spender->clear();
     detailsLeeren();
-    Q_Spender.setSql(QStringLiteral("Select * from spender where vereinsnummer = ? ORDER BY nachname"));
-    Q_Spender.setParams({Form_DataCon->GetVereinsNummer(AktVereinsstammID)});
-    Q_Spender.open();
     TabSpender->setActiveTab(TabSpender_Insert);
     Lay_SpenderDaten->setEnabled(false);
     LV_Spender->setEnabled(true);

@@ -7,7 +7,7 @@
 #include "platform/ui/PutBack.h"
 #include "services/FrameTitle.h"
 #include "services/Unit_Sys_Drucken_1.h"
-#include "tax/FelderMerken.h"
+#include "services/FelderMerken.h"
 #include "tax/Unit_Buch_Elster_Stammdaten.h"
 
 #include <QFileInfo>

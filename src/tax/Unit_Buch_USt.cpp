@@ -11,7 +11,7 @@
 #include "services/FrameTitle.h"
 #include "services/Unit_Sys_Drucken_1.h"
 #include "services/Unit_Sys_Hilfe.h"
-#include "tax/FelderMerken.h"
+#include "services/FelderMerken.h"
 #include "tax/Unit_Buch_Elster_Stammdaten.h"
 
 #include <QLabel>
