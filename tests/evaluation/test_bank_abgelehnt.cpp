@@ -14,6 +14,8 @@
 #include "platform/ui/PutBack.h"
 #include "shell/Unit_Master.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <functional>
 
 namespace {
@@ -139,6 +141,17 @@ TEST_F(BankAbgelehnt, EveryControlOfTheBankImportThatReadsTheDataFileLeavesItsMa
         Frame_Buch_Master->SB_Bank_loeschen->click();
         b->StringGrid_loesch->selectRow(1);
     };
+    // A statement file of one line, chosen in the file dialog.
+    QTemporaryDir ordner;
+    const QString auszug = ordner.filePath(QStringLiteral("auszug.xml"));
+    {
+        QFile f(auszug);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<Document><Stmt><Ntry><Amt Ccy=\"EUR\">12.5</Amt><CdtDbtInd>DBIT</CdtDbtInd>"
+                "<BookgDt><Dt>2024-05-02</Dt></BookgDt><ValDt><Dt>2024-05-02</Dt></ValDt>"
+                "<RltdPties><Cdtr><Nm>Stadtwerke</Nm></Cdtr></RltdPties><RmtInf><Ustrd>Strom</Ustrd></RmtInf>"
+                "</Ntry></Stmt></Document>\n");
+    }
     const auto gezeigt = [](QWidget* w) { return [w] { EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString(); }; };
     const auto bankzeilen = [&](int n) {
         return [&, n] { EXPECT_EQ(b->StringGrid_loesch->rowCount(), n); };
@@ -155,9 +168,18 @@ TEST_F(BankAbgelehnt, EveryControlOfTheBankImportThatReadsTheDataFileLeavesItsMa
              [&] {
                  EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from bankdaten")).toInt(), 4);
              }},
+            {"Kontoauszug camt", importStart,
+             [&] {
+                 env->dialogs().answers.push_back(auszug);
+                 b->CB_XML_Datei_B->click();
+             },
+             [&] {
+                 EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from bankdaten where datum = '2024-05-02'")).toInt(),
+                           1);
+             }},
             {"Spalten übernehmen", spaltenwahl, [&] { b->CornerButtonOK->click(); },
              [&] { EXPECT_TRUE(b->Rect_Import_CSV_Spalten->isHidden()); }},
-            {"markierte Zeile löschen", loeschliste, [&] { b->CB_Bank_Loesch->click(); }, bankzeilen(3)},
+            {"markierte Zeile löschen", loeschliste, [&] { b->CB_Bank_Loesch->click(); }, bankzeilen(4)},
             {"Zeitraum löschen", loeschliste, [&] { b->CornerButton1->click(); }, bankzeilen(0), true},
         };
     };
