@@ -6,7 +6,7 @@
 // the page shown. Once the lock is gone the same click works.
 
 #include "SpendenFixture.h"
-#include "FremdeSperre.h"
+#include "AbgelehnteKlicks.h"
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
@@ -23,6 +23,8 @@
 #include <functional>
 
 namespace {
+
+using namespace abbild;
 
 class SpendenAbgelehnt : public SpendenTest {
 protected:
@@ -51,30 +53,7 @@ protected:
     }
     int anderesKonto = 0;
 
-    static QString zeigt(QWidget* w) { return w->objectName() + (w->isHidden() ? QStringLiteral(" verborgen") : QStringLiteral(" gezeigt")); }
     static QString reiter(TTabControl* t) { return t->objectName() + u' ' + (t->activeTab() ? t->activeTab()->objectName() : QString()); }
-    static QString liste(QListWidget* l)
-    {
-        QStringList e;
-        for (int i = 0; i < l->count(); ++i)
-            e << l->item(i)->text();
-        return l->objectName() + u' ' + e.join(u',') + QStringLiteral(" markiert %1").arg(l->currentRow());
-    }
-    static QString liste(QComboBox* c)
-    {
-        QStringList e;
-        for (int i = 0; i < c->count(); ++i)
-            e << c->itemText(i);
-        return c->objectName() + u' ' + e.join(u',') + u'>' + c->currentText();
-    }
-    static QString zeilen(TStringGrid* g, int spalte)
-    {
-        QStringList z;
-        for (int r = 0; r < g->rowCount(); ++r)
-            z << g->cells(spalte, r);
-        return g->objectName() + u' ' + z.join(u',') + QStringLiteral(" markiert %1").arg(g->selectedRow());
-    }
-
     // Every marker and list of the donation screens.
     static QStringList zustand()
     {
@@ -97,47 +76,9 @@ protected:
         return s;
     }
 
-    struct Fall {
-        const char* name;
-        std::function<void()> vorher;
-        std::function<void()> klick;
-        std::function<void()> danach; // once the lock is gone; none: a new receipt is shown
-        bool frage = false;           // the click asks "Ja" first
-    };
-
-    void abgelehntKlicken(const std::vector<Fall>& faelle)
+    void abgelehntKlicken(const std::vector<AbgelehnterKlick>& faelle)
     {
-        for (const Fall& f : faelle) {
-            SCOPED_TRACE(f.name);
-            f.vorher();
-            ASSERT_EQ(env->messages().messagesShown, QStringList{});
-            const QStringList vorher = zustand();
-            const auto bericht = Frame_Sys_Drucken_1->frxPreview_Main->report();
-            {
-                FremdeSperre sperre(env->databaseFile());
-                ASSERT_TRUE(sperre.gehalten());
-                if (f.frage)
-                    env->messages().answers.push_back(QMessageBox::Yes);
-                runAsUserAction(f.klick);
-                ASSERT_EQ(env->messages().messagesShown.size(), 1)
-                    << env->messages().messagesShown.join(u'|').toStdString();
-                EXPECT_TRUE(env->messages().messagesShown[0].startsWith(gesperrtMeldung()))
-                    << env->messages().messagesShown[0].toStdString();
-                EXPECT_EQ(zustand(), vorher);
-                EXPECT_EQ(Frame_Sys_Drucken_1->frxPreview_Main->report(), bericht);
-                EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
-            }
-            env->messages().messagesShown.clear();
-            if (f.frage)
-                env->messages().answers.push_back(QMessageBox::Yes);
-            runAsUserAction(f.klick);
-            EXPECT_EQ(env->messages().messagesShown, QStringList{});
-            if (f.danach)
-                f.danach();
-            else
-                EXPECT_NE(Frame_Sys_Drucken_1->frxPreview_Main->report(), bericht);
-            env->messages().messagesShown.clear();
-        }
+        ::abgelehntKlicken(*env, faelle, zustand, [] { return Frame_Sys_Drucken_1->frxPreview_Main->report(); });
     }
 };
 
@@ -173,7 +114,7 @@ TEST_F(SpendenAbgelehnt, EveryControlOfTheDonationScreensThatReadsTheDataFileLea
     };
     const auto gezeigt = [](QWidget* w) { return [w] { EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString(); }; };
     const auto faelle = [&] {
-        return std::vector<Fall>{
+        return std::vector<AbgelehnterKlick>{
             {"Neue Spende manuell", zweite, [&] { m->BT_Insert->click(); }, gezeigt(sp->Rect_Spender_Back)},
             {"Neue Spende aus Buchung", zweite, [&] { m->BT_Konto->click(); }, gezeigt(st->Rect_Spenden_Aus_Fibu)},
             {"Spender verwalten", zweite, [&] { m->SB_Spender_verwalten->click(); }, gezeigt(sp->Rect_Spender_Back)},
@@ -194,7 +135,7 @@ TEST_F(SpendenAbgelehnt, EveryControlOfTheDonationScreensThatReadsTheDataFileLea
                  sp->E_Spender_Name->setText(QStringLiteral("Zander-Neu"));
              },
              [&] { sp->BT_Spender_Save->click(); },
-             [&] { EXPECT_TRUE(SpendenAbgelehnt::liste(sp->LV_Spender).contains(QStringLiteral("Zander-Neu"))); }},
+             [&] { EXPECT_TRUE(abbild::liste(sp->LV_Spender).contains(QStringLiteral("Zander-Neu"))); }},
             {"Spender löschen", spenderPanel, [&] { sp->BT_Spender_Delete->click(); },
              [&] { EXPECT_EQ(sp->LV_Spender->count(), 1); }, true},
             {"Stammdaten speichern",

@@ -6,7 +6,7 @@
 // gone the same click works.
 
 #include "AuswertungFixture.h"
-#include "FremdeSperre.h"
+#include "AbgelehnteKlicks.h"
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
@@ -20,16 +20,11 @@
 
 namespace {
 
+using namespace abbild;
+
 class BankAbgelehnt : public AuswertungTest {
 protected:
     using C = TFrame_Buch_Bank;
-    struct Ausgabe {
-        const char* programm;
-        int vereinsart;
-        int finanzkonto;
-    };
-    static constexpr Ausgabe kAusgaben[] = {{"KVRKasimo", 10, 100}, {"KVRLumeno", 60, 1601}};
-
     void ausgabeStarten(const Ausgabe& a)
     {
         neuStarten(QString::fromLatin1(a.programm));
@@ -47,15 +42,6 @@ protected:
         env->now = QDateTime(QDate(2024, 5, 15), QTime(9, 0));
         sperrenSofortMelden(db());
         meldungenLeeren();
-    }
-
-    static QString zeigt(QWidget* w) { return w->objectName() + (w->isHidden() ? QStringLiteral(" verborgen") : QStringLiteral(" gezeigt")); }
-    static QString zeilen(TStringGrid* g, int spalte)
-    {
-        QStringList z;
-        for (int r = 0; r < g->rowCount(); ++r)
-            z << g->cells(spalte, r);
-        return g->objectName() + u' ' + z.join(u',') + QStringLiteral(" markiert %1").arg(g->selectedRow());
     }
 
     // Every marker and list of the bank import and of the booking screen's bank lines.
@@ -77,43 +63,15 @@ protected:
         return s;
     }
 
-    struct Fall {
-        const char* name;
-        std::function<void()> vorher;
-        std::function<void()> klick;
-        std::function<void()> danach; // once the lock is gone
-        bool frage = false;           // the click asks "Ja" first
-    };
-
-    void abgelehntKlicken(const std::vector<Fall>& faelle)
+    void abgelehntKlicken(std::vector<AbgelehnterKlick> faelle)
     {
-        for (const Fall& f : faelle) {
-            SCOPED_TRACE(f.name);
-            f.vorher();
-            ASSERT_EQ(env->messages().messagesShown, QStringList{});
-            const QStringList vorher = zustand();
-            {
-                FremdeSperre sperre(env->databaseFile());
-                ASSERT_TRUE(sperre.gehalten());
-                if (f.frage)
-                    env->messages().answers.push_back(QMessageBox::Yes);
-                runAsUserAction(f.klick);
-                ASSERT_EQ(env->messages().messagesShown.size(), 1)
-                    << env->messages().messagesShown.join(u'|').toStdString();
-                EXPECT_TRUE(env->messages().messagesShown[0].contains(gesperrtMeldung()))
-                    << env->messages().messagesShown[0].toStdString();
-                EXPECT_EQ(zustand(), vorher);
-                EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
-            }
-            env->messages().messagesShown.clear();
-            if (f.frage)
-                env->messages().answers.push_back(QMessageBox::Yes);
-            runAsUserAction(f.klick);
-            EXPECT_EQ(env->messages().messagesShown, QStringList{});
-            f.danach();
-            env->messages().messagesShown.clear();
-            RechteckSignalSenden(nullptr, 0);
-        }
+        // Each case starts without a panel over the window.
+        for (AbgelehnterKlick& f : faelle)
+            f.vorher = [v = std::move(f.vorher)] {
+                RechteckSignalSenden(nullptr, 0);
+                v();
+            };
+        ::abgelehntKlicken(*env, faelle, zustand);
     }
 };
 
@@ -157,7 +115,7 @@ TEST_F(BankAbgelehnt, EveryControlOfTheBankImportThatReadsTheDataFileLeavesItsMa
         return [&, n] { EXPECT_EQ(b->StringGrid_loesch->rowCount(), n); };
     };
     const auto faelle = [&] {
-        return std::vector<Fall>{
+        return std::vector<AbgelehnterKlick>{
             {"Bankumsätze importieren", [] {}, importStart, gezeigt(b->Rect_Bank_Import_start)},
             {"Bankumsätze löschen", [] {}, [&] { Frame_Buch_Master->SB_Bank_loeschen->click(); },
              gezeigt(b->Rect_Bank_loesch)},

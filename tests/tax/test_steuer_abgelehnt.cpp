@@ -5,7 +5,7 @@
 // the lock is gone the same click works.
 
 #include "../evaluation/AuswertungFixture.h"
-#include "FremdeSperre.h"
+#include "AbgelehnteKlicks.h"
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
@@ -22,15 +22,10 @@
 
 namespace {
 
+using namespace abbild;
+
 class SteuerAbgelehnt : public AuswertungTest {
 protected:
-    struct Ausgabe {
-        const char* programm;
-        int vereinsart;
-        int finanzkonto;
-    };
-    static constexpr Ausgabe kAusgaben[] = {{"KVRKasimo", 10, 100}, {"KVRLumeno", 60, 1601}};
-
     void ausgabeStarten(const Ausgabe& a)
     {
         neuStarten(QString::fromLatin1(a.programm));
@@ -44,15 +39,6 @@ protected:
         sperrenSofortMelden(db());
     }
 
-    static QString zeigt(QWidget* w) { return w->objectName() + (w->isHidden() ? QStringLiteral(" verborgen") : QStringLiteral(" gezeigt")); }
-    static QString an(QAbstractButton* k) { return k->objectName() + (k->isChecked() ? QStringLiteral(" an") : QStringLiteral(" aus")); }
-    static QString liste(QComboBox* c)
-    {
-        QStringList e;
-        for (int i = 0; i < c->count(); ++i)
-            e << c->itemText(i);
-        return c->objectName() + u' ' + e.join(u',') + u'>' + c->currentText();
-    }
     static QString zeilen(TStringGrid* g)
     {
         QStringList z;
@@ -94,45 +80,10 @@ protected:
         return s;
     }
 
-    struct Fall {
-        const char* name;
-        std::function<void()> vorher;
-        std::function<void()> klick;
-        std::function<void()> danach; // once the lock is gone; none: a new report is shown
-    };
-
-    // Clicks each case under the lock and again without it.
-    void abgelehntKlicken(const std::vector<Fall>& faelle, const std::function<QStringList()>& zustand)
+    static std::shared_ptr<const void> bericht() { return Frame_Sys_Drucken_1->frxPreview_Main->report(); }
+    void abgelehntKlicken(const std::vector<AbgelehnterKlick>& faelle, const std::function<QStringList()>& zustand)
     {
-        for (const Fall& f : faelle) {
-            SCOPED_TRACE(f.name);
-            f.vorher();
-            ASSERT_EQ(env->messages().messagesShown, QStringList{});
-            const QStringList vorher = zustand();
-            const auto bericht = Frame_Sys_Drucken_1->frxPreview_Main->report();
-            const QString vorlageVorher = vorlage();
-            {
-                FremdeSperre sperre(env->databaseFile());
-                ASSERT_TRUE(sperre.gehalten());
-                runAsUserAction(f.klick);
-                ASSERT_EQ(env->messages().messagesShown.size(), 1)
-                    << env->messages().messagesShown.join(u'|').toStdString();
-                EXPECT_TRUE(env->messages().messagesShown[0].startsWith(gesperrtMeldung()))
-                    << env->messages().messagesShown[0].toStdString();
-                EXPECT_EQ(zustand(), vorher);
-                EXPECT_EQ(Frame_Sys_Drucken_1->frxPreview_Main->report(), bericht);
-                EXPECT_EQ(vorlage(), vorlageVorher);
-                EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
-            }
-            env->messages().messagesShown.clear();
-            runAsUserAction(f.klick);
-            EXPECT_EQ(env->messages().messagesShown, QStringList{});
-            if (f.danach)
-                f.danach();
-            else
-                EXPECT_NE(Frame_Sys_Drucken_1->frxPreview_Main->report(), bericht);
-            env->messages().messagesShown.clear();
-        }
+        ::abgelehntKlicken(*env, faelle, [&] { return zustand() << vorlage(); }, bericht);
     }
 };
 
@@ -157,7 +108,7 @@ TEST_F(SteuerAbgelehnt, EveryControlOfTheVatScreenThatReadsTheDataFileLeavesItsM
         return [erwartet] { EXPECT_EQ(UStBerichtArt, QString::fromLatin1(erwartet)); };
     };
     const auto faelle = [&] {
-        return std::vector<Fall>{
+        return std::vector<AbgelehnterKlick>{
             {"Umsatzsteuervoranmeldung", sachjournal, [&] { u->SB_Voranmeld_Formular->click(); },
              [&] { EXPECT_FALSE(u->Rect_Voranmeldung->isHidden()); }},
             {"Kennzahlenjournal", quartal, [&] { u->SB_USTKennJournal->click(); }, art("USTKennJournal")},
@@ -188,8 +139,8 @@ TEST_F(SteuerAbgelehnt, EveryControlOfTheVatScreenThatReadsTheDataFileLeavesItsM
         SCOPED_TRACE(a.programm);
         ausgabeStarten(a);
         u = Frame_Buch_USt.get();
-        std::vector<Fall> sichtbar;
-        for (Fall& f : faelle())
+        std::vector<AbgelehnterKlick> sichtbar;
+        for (AbgelehnterKlick& f : faelle())
             if (std::string(f.name) != "Steuerbereiche" || AnzahlVerBereiche != 0)
                 sichtbar.push_back(std::move(f));
         abgelehntKlicken(sichtbar, ustZustand);
@@ -215,7 +166,7 @@ TEST_F(SteuerAbgelehnt, EveryControlOfTheIncomeStatementThatReadsTheDataFileLeav
         };
     };
     const auto faelle = [&] {
-        return std::vector<Fall>{
+        return std::vector<AbgelehnterKlick>{
             {"EÜR Salden", journal, [&] { e->SB_EUER_Salden->click(); }, nullptr},
             {"EÜR Journal", salden, [&] { e->SB_EUER_Journal->click(); },
              [&] { EXPECT_FALSE(e->CornerButtonMarkiertesKto->isHidden()); }},
