@@ -410,9 +410,11 @@ void TFrame_Buch_EUER::CB_Verkauf_GrundstueckChange(QObject*)
 
 void TFrame_Buch_EUER::SB_Elser_StammClick(QObject*)
 {
-    ElsterNurWindowsMeldung(3);
-    // The printed forms carry the tax number, tax office and addresses kept there.
+    // The printed forms carry the tax number, tax office and addresses kept
+    // there. They are read before the notice: a refused read gives the one
+    // message.
     Frame_Buch_Elster_Stammdaten->Bildschirmbereiten_ElsterStamm();
+    ElsterNurWindowsMeldung(3);
 }
 
 void TFrame_Buch_EUER::CB_ANLAGEN_PRUEFENClick(QObject*)

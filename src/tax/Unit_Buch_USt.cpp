@@ -271,9 +271,11 @@ TFrame_Buch_USt::TFrame_Buch_USt(QWidget* parent) : TFrame(parent)
     // The ELSTER transmission does not exist on this platform: the checks and
     // the master data show the notice, the forms are printed instead.
     onUserClick(SB_Elser_Stamm, this, [] {
-        ElsterNurWindowsMeldung(1);
-        // The printed forms carry the tax number, tax office and addresses kept there.
+        // The printed forms carry the tax number, tax office and addresses
+        // kept there. They are read before the notice: a refused read gives
+        // the one message.
         Frame_Buch_Elster_Stammdaten->Bildschirmbereiten_ElsterStamm();
+        ElsterNurWindowsMeldung(1);
     });
     onUserClick(CB_UST_Voranmeld_Testen, this, [] { ElsterNurWindowsMeldung(1); });
     onUserClick(CB_SondervorauszPruefen, this, [] { ElsterNurWindowsMeldung(2); });

@@ -77,6 +77,7 @@ struct AbgelehnterKlick {
     std::function<void()> klick;
     std::function<void()> danach; // once the lock is gone; none: the report shown is another
     bool frage = false;           // the click asks first and is answered "Ja"
+    bool hinweis = false;         // once the lock is gone the click shows a notice (danach checks it)
 };
 
 // `bericht` gives the report the preview shows, if the screens have one; it
@@ -109,7 +110,8 @@ inline void abgelehntKlicken(ProgramEnvironment& env, const std::vector<Abgelehn
         if (f.frage)
             env.messages().answers.push_back(QMessageBox::Yes);
         runAsUserAction(f.klick);
-        EXPECT_EQ(env.messages().messagesShown, QStringList{});
+        if (!f.hinweis)
+            EXPECT_EQ(env.messages().messagesShown, QStringList{});
         if (f.danach)
             f.danach();
         else

@@ -15,6 +15,7 @@
 #include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
 #include "tax/Unit_Buch_EUER.h"
+#include "tax/Unit_Buch_Elster_Stammdaten.h"
 #include "tax/Unit_Buch_USt.h"
 
 #include <QApplication>
@@ -80,6 +81,18 @@ protected:
         return s;
     }
 
+    // The master data shown, then the notice that ELSTER is not sent from here.
+    std::function<void()> elsterStammdaten(int art)
+    {
+        return [this, art] {
+            EXPECT_FALSE(Frame_Buch_Elster_Stammdaten->Rect_Elster_Stamm_Back->isHidden());
+            const QStringList gezeigt = env->messages().messagesShown;
+            env->messages().messagesShown.clear();
+            ElsterNurWindowsMeldung(art);
+            EXPECT_EQ(gezeigt, env->messages().messagesShown);
+            RechteckSignalSenden(nullptr, 0);
+        };
+    }
     static std::shared_ptr<const void> bericht() { return Frame_Sys_Drucken_1->frxPreview_Main->report(); }
     void abgelehntKlicken(const std::vector<AbgelehnterKlick>& faelle, const std::function<QStringList()>& zustand)
     {
@@ -127,6 +140,7 @@ TEST_F(SteuerAbgelehnt, EveryControlOfTheVatScreenThatReadsTheDataFileLeavesItsM
             {"monatlich", quartal, [&] { u->RB_Monat->click(); }, nullptr},
             {"jährlich", quartal, [&] { u->RB_Jaehrlich->click(); }, nullptr},
             {"anderes Quartal", quartal, [&] { u->CB_Quartal->setCurrentIndex(0); }, nullptr},
+            {"Elster-Stammdaten", quartal, [&] { u->SB_Elser_Stamm->click(); }, elsterStammdaten(1), false, true},
             {"Letzte Meldung speichern", sondervorauszahlung, [&] { u->CB_LetztMeldungSchreiben->click(); },
              [] {
                  EXPECT_EQ(Form_DataCon->lesen_inhalt_sonstige_angaben(AktVereinsstammID,
@@ -179,6 +193,7 @@ TEST_F(SteuerAbgelehnt, EveryControlOfTheIncomeStatementThatReadsTheDataFileLeav
             {"Anlage AVEÜR aktualisieren", formular, [&] { e->CB_ANLAGE_AVEUER_1->click(); }, nullptr},
             {"Kleinunternehmer", formular, [&] { e->RadioButton_UST_KLEIN->click(); },
              einstellung("EL_EÜR_UST_REGEL_KLEIN", "KLEIN")},
+            {"Elster-Stammdaten", journal, [&] { e->SB_Elser_Stamm->click(); }, elsterStammdaten(3), false, true},
             {"Betrieb veräußert", formular, [&] { e->CB_Verkauf_Betrieb->setCurrentIndex(0); },
              einstellung("EL_EÜR_BETRIEB_VERKAUF", "0")},
             {"Grundstück entnommen", formular, [&] { e->CB_Verkauf_Grundstueck->setCurrentIndex(0); },
