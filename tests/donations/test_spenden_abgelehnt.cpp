@@ -20,6 +20,7 @@
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Spenden_Menu.h"
 
+#include <QFile>
 #include <functional>
 
 namespace {
@@ -112,6 +113,21 @@ TEST_F(SpendenAbgelehnt, EveryControlOfTheDonationScreensThatReadsTheDataFileLea
         zweite();
         Frame_Spenden_Menu->TabControl->setActiveTab(Frame_Spenden_Menu->TI_2);
     };
+    // The file chosen in the save dialog; a refused export does not ask for it.
+    const auto exportieren = [&](QAbstractButton* knopf, const char* name) {
+        if (env->dialogs().answers.empty())
+            env->dialogs().answers.push_back(env->home() + u'/' + QLatin1String(name));
+        knopf->click();
+    };
+    // Once the lock is gone: the notice, the file and where it went.
+    const auto datei = [&](const char* name) {
+        return [&, name] {
+            const QString pfad = env->home() + u'/' + QLatin1String(name);
+            EXPECT_TRUE(QFile::exists(pfad));
+            EXPECT_EQ(env->messages().messagesShown.size(), 2);
+            EXPECT_TRUE(env->messages().messagesShown.value(1).endsWith(pfad));
+        };
+    };
     const auto gezeigt = [](QWidget* w) { return [w] { EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString(); }; };
     const auto faelle = [&] {
         return std::vector<AbgelehnterKlick>{
@@ -171,6 +187,12 @@ TEST_F(SpendenAbgelehnt, EveryControlOfTheDonationScreensThatReadsTheDataFileLea
              [&] { d->LV_Spenden->setCurrentRow(1 - d->LV_Spenden->currentRow()); }, nullptr},
             {"Sammelbestätigung", belege, [&] { d->SB_Sammelbestaetigung->click(); }, nullptr},
             {"Spendenübersicht", belege, [&] { d->SB_Spiegel_Uebersicht->click(); }, nullptr},
+            {"Export Spender", belege, [&] { exportieren(d->SB_Exp_Alle_Spender, "Spenderliste.csv"); },
+             datei("Spenderliste.csv"), false, true},
+            {"Export Spendernamen", belege, [&] { exportieren(d->SB_Exp_Alle_Namen, "Spendernamenliste.csv"); },
+             datei("Spendernamenliste.csv"), false, true},
+            {"Export Spenden", belege, [&] { exportieren(d->SB_Exp_Alle_Spenden, "Einzelspenden.csv"); },
+             datei("Einzelspenden.csv"), false, true},
             {"Spenden verwalten", belege, [&] { Frame_Spenden_Menu->TabControl->setActiveTab(Frame_Spenden_Menu->TI_1); },
              gezeigt(m)},
             {"Spende löschen", zweite, [&] { m->BT_Delete->click(); },
