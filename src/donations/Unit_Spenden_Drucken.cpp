@@ -8,6 +8,7 @@
 #include "data/Unit_DataVar.h"
 #include "platform/AppError.h"
 #include "platform/text/Formats.h"
+#include "platform/ui/PutBack.h"
 #include "services/Unit_Sys_Drucken_1.h"
 
 #include <QGridLayout>
@@ -118,17 +119,17 @@ TFrame_Spenden_Drucken::TFrame_Spenden_Drucken(QWidget* parent)
         {SB_Exp_Alle_Spenden, &TFrame_Spenden_Drucken::SB_Exp_Alle_SpendenClick},
     };
     for (const auto& [knopf, h] : handler)
-        connect(knopf, &QAbstractButton::clicked, this, [this, k = knopf, f = h] { (this->*f)(k); });
+        onUserClick(knopf, this, [this, k = knopf, f = h] { (this->*f)(k); });
 }
 
 void TFrame_Spenden_Drucken::Bildschirmbereiten()
 {
-    Q_Spenden.close();
     Database& db = Form_DataCon->FDConnection;
     db.exec(QStringLiteral("update spenden set spender_unique = spender_organisation||spender_nachname||"
                            "spender_vorname||spender_strasse||spender_plz||spender_ort "
                            "where vereinsstamm_id = ? and geloescht_ja_nein = 2"),
             {AktVereinsstammID});
+    Q_Spenden.close();
     Q_Spender.close();
     Q_Spender.setSql(QStringLiteral("select count(betrag) as anzahl, spender_organisation, spender_nachname, "
                                     "spender_vorname, spender_strasse, spender_plz, spender_ort, spender_unique "

@@ -28,6 +28,9 @@ std::vector<QStringList> zeilen(Dataset& q, const std::function<QStringList(Data
     return z;
 }
 
+// Tells what the file holds and where it may go.
+void erklaeren();
+
 } // namespace spenden_export_detail
 
 QString spendenCsvWert(const QVariant& wert)
@@ -64,11 +67,14 @@ QByteArray spendenCsv(const QStringList& kopf, const std::vector<QStringList>& z
 
 void TFrame_Spenden_Drucken::csvExportieren(const QString& name, const std::function<QByteArray()>& inhalt)
 {
+    // The data are read before the notice: a refused read gives the one message.
+    const QByteArray daten = inhalt();
+    spenden_export_detail::erklaeren();
     const std::optional<QString> datei = chooseSaveFile(FileKind::Export, QStringLiteral("CSV Datei speichern"), name,
                                                         QStringLiteral("CSV Datei (*.csv)"), QStringLiteral("csv"));
     if (!datei)
         return;
-    ReportExport::writeFileWhole(*datei, inhalt());
+    ReportExport::writeFileWhole(*datei, daten);
     showMessage(fileWrittenNotice(*datei, QStringLiteral("Die CSV Datei wurde erstellt.")));
 }
 
@@ -90,7 +96,6 @@ void erklaeren()
 void TFrame_Spenden_Drucken::SB_Exp_Alle_SpenderClick(QObject*)
 {
     using spenden_export_detail::feld;
-    spenden_export_detail::erklaeren();
     csvExportieren(QStringLiteral("Spenderliste.csv"), [] {
         Dataset& q = Form_DataCon->Qu_Help_kurzoeffnen;
         Form_DataCon->TabOeffnen(q,
@@ -115,7 +120,6 @@ void TFrame_Spenden_Drucken::SB_Exp_Alle_SpenderClick(QObject*)
 void TFrame_Spenden_Drucken::SB_Exp_Alle_NamenClick(QObject*)
 {
     using spenden_export_detail::feld;
-    spenden_export_detail::erklaeren();
     csvExportieren(QStringLiteral("Spendernamenliste.csv"), [] {
         Dataset& q = Form_DataCon->Qu_Help_kurzoeffnen;
         Form_DataCon->TabOeffnen(q, QStringLiteral("select * from spender where vereinsnummer = ?"),
@@ -135,7 +139,6 @@ void TFrame_Spenden_Drucken::SB_Exp_Alle_NamenClick(QObject*)
 void TFrame_Spenden_Drucken::SB_Exp_Alle_SpendenClick(QObject*)
 {
     using spenden_export_detail::feld;
-    spenden_export_detail::erklaeren();
     csvExportieren(QStringLiteral("Einzelspenden.csv"), [] {
         Dataset& q = Form_DataCon->Qu_Help_kurzoeffnen;
         Form_DataCon->TabOeffnen(

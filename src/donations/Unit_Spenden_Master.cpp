@@ -12,6 +12,7 @@
 #include "donations/Unit_Spenden_Stammdaten.h"
 #include "platform/Seams.h"
 #include "platform/text/Formats.h"
+#include "platform/ui/PutBack.h"
 #include "services/Unit_Sys_Hilfe.h"
 #include "services/Unit_Tools.h"
 
@@ -82,7 +83,7 @@ Knopf* auswahl(QWidget* parent, const char* name, const QString& text, int x, in
     t->setGeometry(x + 26, y + 4, w - 26, h - 4);
     t->onClick = [b] {
         if (b->isEnabled())
-            b->click();
+            clickAsUser(b);
     };
     return b;
 }
@@ -355,12 +356,12 @@ TFrame_Spenden_Master::TFrame_Spenden_Master(QWidget* parent)
 
     TabMain->setEnabled(false);
     TabButton->onChange = [this] { TabButtonChange(); };
-    CB_Art->connect(CB_Art, &QComboBox::currentIndexChanged, this, [this] { CB_ArtChange(); });
-    connect(E_betrag, &QLineEdit::editingFinished, this, [this] { E_betragChange(E_betrag); });
+    onUserSignal(CB_Art, &QComboBox::currentIndexChanged, this, [this] { CB_ArtChange(); });
+    onUserSignal(E_betrag, &QLineEdit::editingFinished, this, [this] { E_betragChange(E_betrag); });
     DE_Datum->onExit = [this] { DE_DatumExit(); };
     Edit_Such_Spende->onEnter = [this] { Edit_Such_SpendeEnter(); };
     Edit_Such_Spende->onKeyDown = [this](int key) { Edit_Such_SpendeKeyDown(key); };
-    connect(G_Spenden, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
+    onUserSignal(G_Spenden, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
         if (row != previous && row >= 0)
             G_SpendenSelectCell(row);
     });
@@ -378,7 +379,7 @@ TFrame_Spenden_Master::TFrame_Spenden_Master(QWidget* parent)
         {SearchEditButton_Such_kto, &TFrame_Spenden_Master::SearchEditButton_Such_ktoClick},
     };
     for (const auto& [knopf, h] : handler)
-        connect(knopf, &QAbstractButton::clicked, this, [this, k = knopf, f = h] { (this->*f)(k); });
+        onUserClick(knopf, this, [this, k = knopf, f = h] { (this->*f)(k); });
 }
 
 void TFrame_Spenden_Master::sucheAnordnen()
@@ -406,7 +407,9 @@ void TFrame_Spenden_Master::listeOeffnen()
 
 void TFrame_Spenden_Master::Bildschirmbereiten()
 {
-    Q_Spenden.close();
+    // The list is read before anything on the screen changes: a refused
+    // read leaves the donation worked on as it was.
+    listeOeffnen();
     TMyColumn(G_Spenden, C_ID).MyWidth(0);
     DE_Datum->setDate(currentDate());
     TabMain->setActiveTab(TabMain_Spenden);
@@ -417,7 +420,6 @@ void TFrame_Spenden_Master::Bildschirmbereiten()
         TabButtonChange();
     AktSpendenIDSetzen(QString());
     CB_ArtChange();
-    listeOeffnen();
     AusgewaehlteSpendeID.clear();
     SpendenFill();
     if (G_Spenden->rowCount() > 0)
@@ -592,6 +594,7 @@ void TFrame_Spenden_Master::SB_Spender_verwaltenClick(QObject*)
         return;
     TFrame_Spenden_Spender* r = Frame_Spenden_Spender;
     r->BT_Spender_select->hide();
+    PutBackOnError::recordShown({r->BT_Spender_Cancle});
     r->BT_Spender_Cancle->setText(QStringLiteral("Beenden"));
     r->Bildschirmbereiten();
     RechteckSignalSenden(r->Rect_Spender_Back, 0.5);

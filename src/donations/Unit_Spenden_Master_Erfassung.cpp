@@ -9,6 +9,7 @@
 #include "donations/Unit_Spenden_Stammdaten.h"
 #include "platform/Seams.h"
 #include "platform/sql/Database.h"
+#include "platform/ui/PutBack.h"
 #include "services/Unit_Tools.h"
 
 namespace spenden_erfassung_detail {
@@ -66,6 +67,7 @@ void TFrame_Spenden_Master::BT_InsertClick(QObject*)
         return;
     TFrame_Spenden_Spender* r = Frame_Spenden_Spender;
     r->BT_Spender_select->show();
+    PutBackOnError::recordShown({r->BT_Spender_Cancle});
     r->BT_Spender_Cancle->setText(QStringLiteral("Abbrechen"));
     r->Bildschirmbereiten();
     RechteckSignalSenden(r->Rect_Spender_Back, 0.5);
@@ -85,6 +87,7 @@ void TFrame_Spenden_Master::SP_Spender_AendernClick(QObject*)
 {
     TFrame_Spenden_Spender* r = Frame_Spenden_Spender;
     r->BT_Spender_select->show();
+    PutBackOnError::recordShown({r->BT_Spender_Cancle});
     r->BT_Spender_Cancle->setText(QStringLiteral("Abbrechen"));
     r->Bildschirmbereiten();
     RechteckSignalSenden(r->Rect_Spender_Back, 0.5);

@@ -3,6 +3,7 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "donations/SpendenMaske.h"
+#include "platform/ui/PutBack.h"
 
 FrameZeiger<TFrame_Spenden_Spender> Frame_Spenden_Spender;
 
@@ -107,8 +108,8 @@ TFrame_Spenden_Spender::TFrame_Spenden_Spender(QWidget* parent)
         {BT_Spender_TV_Laden, &TFrame_Spenden_Spender::BT_Spender_TV_LadenClick},
     };
     for (const auto& [knopf, handler] : knoepfe)
-        connect(knopf, &QAbstractButton::clicked, this, [this, k = knopf, h = handler] { (this->*h)(k); });
-    connect(SP_Hilfe1, &QAbstractButton::clicked, this, [this] { SP_Hilfe1Click(SP_Hilfe1); });
+        onUserClick(knopf, this, [this, k = knopf, h = handler] { (this->*h)(k); });
+    onUserClick(SP_Hilfe1, this, [this] { SP_Hilfe1Click(SP_Hilfe1); });
     Lay_SpenderDaten->setEnabled(false);
 }
 
@@ -136,13 +137,16 @@ void TFrame_Spenden_Spender::browseModus()
 
 void TFrame_Spenden_Spender::Bildschirmbereiten()
 {
-    HilfeUmschalten(SP_Hilfe1);
+    // The donors are read before the list and the fields are emptied: a
+    // refused read leaves them as they were.
+    const qint64 verein = Form_DataCon->GetVereinsNummer(AktVereinsstammID);
     Q_Spender.close();
+    Q_Spender.setSql(QStringLiteral("Select * from spender where vereinsnummer = ? ORDER BY nachname"));
+    Q_Spender.setParams({verein});
+    Q_Spender.open();
+    HilfeUmschalten(SP_Hilfe1);
     LV_Spender->clear();
     detailsLeeren();
-    Q_Spender.setSql(QStringLiteral("Select * from spender where vereinsnummer = ? ORDER BY nachname"));
-    Q_Spender.setParams({Form_DataCon->GetVereinsNummer(AktVereinsstammID)});
-    Q_Spender.open();
     TabSpender->setActiveTab(TabSpender_Insert);
     Lay_SpenderDaten->setEnabled(false);
     LV_Spender->setEnabled(true);

@@ -4,6 +4,7 @@
 #include "data/Unit_DataVar.h"
 #include "donations/SpendenMaske.h"
 #include "platform/text/Formats.h"
+#include "platform/ui/PutBack.h"
 
 #include <QHeaderView>
 
@@ -167,24 +168,24 @@ TFrame_Spenden_Stammdaten::TFrame_Spenden_Stammdaten(QWidget* parent) : TFrame(p
     CB_Spende_Erstellen = knopf(Rect_Spenden_Aus_Fibu, "CB_Spende_Erstellen", QStringLiteral("Spende erstellen"), 768,
                                 574, 200);
 
-    connect(BT_Stamm_Speichern, &QAbstractButton::clicked, this, [this] { BT_Stamm_SpeichernClick(BT_Stamm_Speichern); });
+    onUserClick(BT_Stamm_Speichern, this, [this] { BT_Stamm_SpeichernClick(BT_Stamm_Speichern); });
     for (TCornerButton* b : {BT_Stamm_Cancle, CornerButton1})
-        connect(b, &QAbstractButton::clicked, this, [this, b] { BT_Stamm_CancleClick(b); });
-    connect(SEB_FoerderText, &QAbstractButton::clicked, this, [this] { SEB_FoerderTextClick(SEB_FoerderText); });
-    connect(SEB_Best_text, &QAbstractButton::clicked, this, [this] { SEB_Best_textClick(SEB_Best_text); });
-    connect(CB_Text_uebernehmen, &QAbstractButton::clicked, this,
+        onUserClick(b, this, [this, b] { BT_Stamm_CancleClick(b); });
+    onUserClick(SEB_FoerderText, this, [this] { SEB_FoerderTextClick(SEB_FoerderText); });
+    onUserClick(SEB_Best_text, this, [this] { SEB_Best_textClick(SEB_Best_text); });
+    onUserClick(CB_Text_uebernehmen, this,
             [this] { CB_Text_uebernehmenClick(CB_Text_uebernehmen); });
-    connect(ListBox_Text, &QListWidget::itemDoubleClicked, this,
+    onUserSignal(ListBox_Text, &QListWidget::itemDoubleClicked, this,
             [this] { CB_Text_uebernehmenClick(CB_Text_uebernehmen); });
-    connect(CB_Text_Text, &QAbstractButton::clicked, this, [this] { CB_Text_TextClick(CB_Text_Text); });
-    connect(CB_Spende_Erstellen, &QAbstractButton::clicked, this,
+    onUserClick(CB_Text_Text, this, [this] { CB_Text_TextClick(CB_Text_Text); });
+    onUserClick(CB_Spende_Erstellen, this,
             [this] { CB_Spende_ErstellenClick(CB_Spende_Erstellen); });
-    connect(ComboBox_Konten, &QComboBox::currentIndexChanged, this, [this] {
+    onUserSignal(ComboBox_Konten, &QComboBox::currentIndexChanged, this, [this] {
         if (m_kontenWechselAktiv)
             ComboBox_KontenChange();
     });
     for (TSpeedButton* b : {SP_Hilfe1, SB_Help2, SP_Hilfe2})
-        connect(b, &QAbstractButton::clicked, this, [this, b] { SP_Hilfe1Click(b); });
+        onUserClick(b, this, [this, b] { SP_Hilfe1Click(b); });
 }
 
 void TFrame_Spenden_Stammdaten::Bildschirmbereiten()

@@ -6,6 +6,10 @@
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "donations/Unit_Spenden_Master.h"
+#include "donations/Unit_Spenden_Spender.h"
+#include "platform/ui/PutBack.h"
+#include "services/FelderMerken.h"
 #include "platform/text/Formats.h"
 #include "services/Unit_Tools.h"
 
@@ -144,6 +148,14 @@ void TFrame_Spenden_Stammdaten::CB_Spende_ErstellenClick(QObject*)
     Dataset& q = Form_DataCon->Qu_Help2;
     if (!q.moveTo(zeile))
         return;
+    // The booking's amount and date go into the donation's fields before the
+    // donors are read: a refused read leaves the fields and the booking
+    // worked on as they were.
+    TFrame_Spenden_Master* m = Frame_Spenden_Master;
+    texteMerken({m->E_betrag, m->E_betraginbuchstaben});
+    PutBackOnError::keep(ErfassungBuchungenID);
+    PutBackOnError::keep(SpendenkontoIndex);
+    PutBackOnError::recordShown({Frame_Spenden_Spender->BT_Spender_Cancle});
     SpendenkontoIndex = ComboBox_Konten->currentIndex();
     ProzessSignalSenden(QStringLiteral("Spenden_FibuAusgewaehlt_uebernehmen"));
 }

@@ -3,6 +3,7 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 
 #include <QHeaderView>
 
@@ -299,7 +300,7 @@ TFrame_Buch_Bank::TFrame_Buch_Bank(QWidget* parent) : TFrame(parent)
     CornerButtonAbbrechen = d::knopf(Rect_Import_CSV_Spalten, "CornerButtonAbbrechen", "Abbrechen", 440, 560, 160);
 
     auto verbinden = [this](QAbstractButton* k, void (TFrame_Buch_Bank::*f)(QObject*)) {
-        connect(k, &QAbstractButton::clicked, this, [this, k, f] { (this->*f)(k); });
+        onUserClick(k, this, [this, k, f] { (this->*f)(k); });
     };
     verbinden(CB_XML_Datei_B, &TFrame_Buch_Bank::CB_XML_Datei_BClick);
     verbinden(CB_XML_Datei_W, &TFrame_Buch_Bank::CB_XML_Datei_BClick);

@@ -4,8 +4,10 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 #include "services/FrameTitle.h"
 #include "services/Unit_Sys_Drucken_1.h"
+#include "services/FelderMerken.h"
 #include "tax/Unit_Buch_Elster_Stammdaten.h"
 
 #include <QFileInfo>
@@ -163,24 +165,24 @@ TFrame_Buch_EUER::TFrame_Buch_EUER(QWidget* parent) : TFrame(parent)
     Rect_EUER_Formular->hide();
     CB_ANLAGE_EUER_Versenden->setEnabled(false);
 
-    connect(SB_EUER_Salden, &QAbstractButton::clicked, this, [this] { SB_EUER_SaldenClick(nullptr); });
-    connect(SB_EUER_Journal, &QAbstractButton::clicked, this, [this] { SB_EUER_JournalClick(nullptr); });
-    connect(SB_Form_EUER, &QAbstractButton::clicked, this, [this] { SB_Form_EUERClick(nullptr); });
-    connect(SB_Det_AVEUER, &QAbstractButton::clicked, this, [this] { SB_Det_AVEUERClick(nullptr); });
-    connect(CB_EUER_Bericht_Aufrufen, &QAbstractButton::clicked, this,
+    onUserClick(SB_EUER_Salden, this, [this] { SB_EUER_SaldenClick(nullptr); });
+    onUserClick(SB_EUER_Journal, this, [this] { SB_EUER_JournalClick(nullptr); });
+    onUserClick(SB_Form_EUER, this, [this] { SB_Form_EUERClick(nullptr); });
+    onUserClick(SB_Det_AVEUER, this, [this] { SB_Det_AVEUERClick(nullptr); });
+    onUserClick(CB_EUER_Bericht_Aufrufen, this,
             [this] { CB_EUER_Bericht_AufrufenClick(CB_EUER_Bericht_Aufrufen); });
-    connect(CornerButtonMarkiertesKto, &QAbstractButton::clicked, this,
+    onUserClick(CornerButtonMarkiertesKto, this,
             [this] { CB_EUER_Bericht_AufrufenClick(CornerButtonMarkiertesKto); });
-    connect(CB_ANLAGE_EUER_1, &QAbstractButton::clicked, this, [this] { CB_ANLAGE_EUER_1Click(nullptr); });
-    connect(CB_ANLAGE_AVEUER_1, &QAbstractButton::clicked, this, [this] { CB_ANLAGE_AVEUER_1Click(nullptr); });
-    connect(RadioButton_UST_REGEL, &QAbstractButton::clicked, this, [this] { RadioButton_UST_REGELClick(nullptr); });
-    connect(RadioButton_UST_KLEIN, &QAbstractButton::clicked, this, [this] { RadioButton_UST_KLEINClick(nullptr); });
-    connect(CB_Verkauf_Betrieb, &QComboBox::currentIndexChanged, this, [this] { CB_Verkauf_BetriebChange(nullptr); });
-    connect(CB_Verkauf_Grundstueck, &QComboBox::currentIndexChanged, this,
+    onUserClick(CB_ANLAGE_EUER_1, this, [this] { CB_ANLAGE_EUER_1Click(nullptr); });
+    onUserClick(CB_ANLAGE_AVEUER_1, this, [this] { CB_ANLAGE_AVEUER_1Click(nullptr); });
+    onUserClick(RadioButton_UST_REGEL, this, [this] { RadioButton_UST_REGELClick(nullptr); });
+    onUserClick(RadioButton_UST_KLEIN, this, [this] { RadioButton_UST_KLEINClick(nullptr); });
+    onUserSignal(CB_Verkauf_Betrieb, &QComboBox::currentIndexChanged, this, [this] { CB_Verkauf_BetriebChange(nullptr); });
+    onUserSignal(CB_Verkauf_Grundstueck, &QComboBox::currentIndexChanged, this,
             [this] { CB_Verkauf_GrundstueckChange(nullptr); });
-    connect(SB_Elser_Stamm, &QAbstractButton::clicked, this, [this] { SB_Elser_StammClick(nullptr); });
-    connect(CB_ANLAGEN_PRUEFEN, &QAbstractButton::clicked, this, [this] { CB_ANLAGEN_PRUEFENClick(nullptr); });
-    connect(CB_ANLAGE_EUER_Versenden, &QAbstractButton::clicked, this,
+    onUserClick(SB_Elser_Stamm, this, [this] { SB_Elser_StammClick(nullptr); });
+    onUserClick(CB_ANLAGEN_PRUEFEN, this, [this] { CB_ANLAGEN_PRUEFENClick(nullptr); });
+    onUserClick(CB_ANLAGE_EUER_Versenden, this,
             [this] { CB_ANLAGE_EUER_VersendenClick(nullptr); });
 }
 
@@ -231,6 +233,7 @@ void TFrame_Buch_EUER::SB_EUER_JournalClick(QObject*)
     Rect_EUER_Formular->hide();
     TextKontenAuswahlTopic->show();
     CornerButtonMarkiertesKto->show();
+    PutBackOnError::recordShown({CB_EUER_Bericht_Aufrufen});
     CB_EUER_Bericht_Aufrufen->setText(QStringLiteral("Alle Positionen zur Anlage EÜR"));
     TForm_DataCon& dc = *Form_DataCon;
     dc.TabOeffnen(dc.Qu_Help,
@@ -245,6 +248,7 @@ void TFrame_Buch_EUER::SB_EUER_JournalClick(QObject*)
                 QString(), 0, QString(), QString(), 0, QString(), QString(), 0);
     StringGrid_KontenAuswahl->setColumnHidden(2, true);
     StringGrid_KontenAuswahl->setFocus();
+    PutBackOnError::keep(EuerReportChoice);
     EuerReportChoice = QStringLiteral("EÜRJournal");
     CB_EUER_Bericht_AufrufenClick(nullptr);
 }
@@ -283,6 +287,8 @@ void TFrame_Buch_EUER::SB_Form_EUERClick(QObject*)
 {
     Rect_UST_Zeitraum->hide();
     Rect_EUER_Formular->show();
+    PutBackOnError::recordShown({CB_ANLAGE_EUER_Versenden});
+    listenMerken({CB_Verkauf_Betrieb, CB_Verkauf_Grundstueck});
     CB_ANLAGE_EUER_Versenden->setEnabled(false);
     TForm_DataCon& dc = *Form_DataCon;
     if (dc.lesen_inhalt_sonstige_angaben(AktVereinsstammID, QStringLiteral("EL_EÜR_UST_REGEL_KLEIN"))
@@ -404,9 +410,11 @@ void TFrame_Buch_EUER::CB_Verkauf_GrundstueckChange(QObject*)
 
 void TFrame_Buch_EUER::SB_Elser_StammClick(QObject*)
 {
-    ElsterNurWindowsMeldung(3);
-    // The printed forms carry the tax number, tax office and addresses kept there.
+    // The printed forms carry the tax number, tax office and addresses kept
+    // there. They are read before the notice: a refused read gives the one
+    // message.
     Frame_Buch_Elster_Stammdaten->Bildschirmbereiten_ElsterStamm();
+    ElsterNurWindowsMeldung(3);
 }
 
 void TFrame_Buch_EUER::CB_ANLAGEN_PRUEFENClick(QObject*)

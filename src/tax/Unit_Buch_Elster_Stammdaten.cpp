@@ -5,6 +5,7 @@
 #include "data/Unit_DataVar.h"
 #include "online/MyCrypt.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 #include "tax/Unit_Elster_Eric.h"
 
 #include <QButtonGroup>
@@ -314,15 +315,15 @@ TFrame_Buch_Elster_Stammdaten::TFrame_Buch_Elster_Stammdaten(QWidget* parent) : 
                      ED_EL_U_Ort, ED_EL_U_Zusatzanschrift, ED_EL_B_Bezeichnung, ED_EL_B_Nachname, ED_EL_B_Vorname,
                      ED_EL_B_Strasse, ED_EL_B_Hausnr_Zusatz, ED_EL_B_Ort, ED_EL_B_Zusatzanschrift, Edit_Art_Betrieb})
         e->onExit = [this, e] { ED_EL_U_BezeichnungExit(e); };
-    connect(CB_EL_STAMM_BuLand, &QComboBox::activated, this, [this] { CB_EL_STAMM_BuLandChange(); });
-    connect(CB_Aenderung_speichern, &QAbstractButton::clicked, this, [this] { CB_Aenderung_speichernClick(); });
-    connect(CB_Aenderung_Abbrechen, &QAbstractButton::clicked, this, [this] { CB_Aenderung_AbbrechenClick(); });
-    connect(BT_Zertladen, &QAbstractButton::clicked, this, [this] { BT_ZertladenClick(); });
-    connect(BT_Steuernummer_Erstellen, &QAbstractButton::clicked, this, [this] { BT_Steuernummer_ErstellenClick(); });
-    connect(CB_STamm_Check, &QAbstractButton::clicked, this, [this] { CB_STamm_CheckClick(); });
-    connect(CB_EUER_Pruefen, &QAbstractButton::clicked, this, [this] { CB_EUER_PruefenClick(); });
-    connect(SB_Help, &QAbstractButton::clicked, this, [this] { SB_HelpClick(SB_Help); });
-    connect(SB_PIN_Anzeigen, &QAbstractButton::toggled, this, [this](bool an) {
+    onUserSignal(CB_EL_STAMM_BuLand, &QComboBox::activated, this, [this] { CB_EL_STAMM_BuLandChange(); });
+    onUserClick(CB_Aenderung_speichern, this, [this] { CB_Aenderung_speichernClick(); });
+    onUserClick(CB_Aenderung_Abbrechen, this, [this] { CB_Aenderung_AbbrechenClick(); });
+    onUserClick(BT_Zertladen, this, [this] { BT_ZertladenClick(); });
+    onUserClick(BT_Steuernummer_Erstellen, this, [this] { BT_Steuernummer_ErstellenClick(); });
+    onUserClick(CB_STamm_Check, this, [this] { CB_STamm_CheckClick(); });
+    onUserClick(CB_EUER_Pruefen, this, [this] { CB_EUER_PruefenClick(); });
+    onUserClick(SB_Help, this, [this] { SB_HelpClick(SB_Help); });
+    onUserSignal(SB_PIN_Anzeigen, &QAbstractButton::toggled, this, [this](bool an) {
         ED_EL_ZERT_PIN->setEchoMode(an ? QLineEdit::Normal : QLineEdit::Password);
     });
 }

@@ -7,9 +7,11 @@
 #include "platform/Seams.h"
 #include "platform/text/Formats.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 #include "services/FrameTitle.h"
 #include "services/Unit_Sys_Drucken_1.h"
 #include "services/Unit_Sys_Hilfe.h"
+#include "services/FelderMerken.h"
 #include "tax/Unit_Buch_Elster_Stammdaten.h"
 
 #include <QLabel>
@@ -233,51 +235,53 @@ TFrame_Buch_USt::TFrame_Buch_USt(QWidget* parent) : TFrame(parent)
     CB_UST_Voranmeld_Senden->setEnabled(false);
     CB_SondervorauszSenden->setEnabled(false);
 
-    connect(SB_Voranmeld_Formular, &QAbstractButton::clicked, this, [this] { SB_Voranmeld_FormularClick(nullptr); });
-    connect(SB_USTKennJournal, &QAbstractButton::clicked, this, [this] { SB_USTKennJournalClick(SB_USTKennJournal); });
-    connect(SB_USTSteuerbreich, &QAbstractButton::clicked, this,
+    onUserClick(SB_Voranmeld_Formular, this, [this] { SB_Voranmeld_FormularClick(nullptr); });
+    onUserClick(SB_USTKennJournal, this, [this] { SB_USTKennJournalClick(SB_USTKennJournal); });
+    onUserClick(SB_USTSteuerbreich, this,
             [this] { SB_USTKennJournalClick(SB_USTSteuerbreich); });
-    connect(SB_USTSachSalden, &QAbstractButton::clicked, this, [this] { SB_USTSachSaldenClick(nullptr); });
-    connect(SB_USTSachJournal, &QAbstractButton::clicked, this, [this] { SB_USTSachJournalClick(nullptr); });
-    connect(SB_UST_Finanzkonten, &QAbstractButton::clicked, this, [this] { SB_UST_FinanzkontenClick(nullptr); });
+    onUserClick(SB_USTSachSalden, this, [this] { SB_USTSachSaldenClick(nullptr); });
+    onUserClick(SB_USTSachJournal, this, [this] { SB_USTSachJournalClick(nullptr); });
+    onUserClick(SB_UST_Finanzkonten, this, [this] { SB_UST_FinanzkontenClick(nullptr); });
     for (TCornerButton* k : {CB_UST_Bericht_Aufrufen, CornerButtonMarkiertesKto, CornerButton_Anlagenzugaenge})
-        connect(k, &QAbstractButton::clicked, this, [this, k] { CB_UST_Bericht_AufrufenClick(k); });
-    connect(SB_Sondervorausz, &QAbstractButton::clicked, this, [this] { SB_SondervorauszClick(nullptr); });
-    connect(RB_Jaehrlich, &QRadioButton::toggled, this, [this] { RB_JaehrlichChange(RB_Jaehrlich); });
-    connect(RB_Quartal, &QRadioButton::toggled, this, [this] { RB_QuartalChange(RB_Quartal); });
-    connect(RB_Monat, &QRadioButton::toggled, this, [this] { RB_MonatChange(RB_Monat); });
+        onUserClick(k, this, [this, k] { CB_UST_Bericht_AufrufenClick(k); });
+    onUserClick(SB_Sondervorausz, this, [this] { SB_SondervorauszClick(nullptr); });
+    onUserSignal(RB_Jaehrlich, &QRadioButton::toggled, this, [this] { RB_JaehrlichChange(RB_Jaehrlich); });
+    onUserSignal(RB_Quartal, &QRadioButton::toggled, this, [this] { RB_QuartalChange(RB_Quartal); });
+    onUserSignal(RB_Monat, &QRadioButton::toggled, this, [this] { RB_MonatChange(RB_Monat); });
     for (TComboBox* c : {CB_Jahr, CB_Quartal, CB_Monat, ComboBox_Jahr_Sondervorausz})
-        connect(c, &QComboBox::currentIndexChanged, this, [this, c] {
+        onUserSignal(c, &QComboBox::currentIndexChanged, this, [this, c] {
             ComboBox_Jahr_SondervorauszChange(c);
             ZeitraumGeaendert();
         });
     for (TCheckBox* c : {CeckB_Berichtigte_Voranmeldung, CeckB_Berichtigte_Sondervorausz})
-        connect(c, &QCheckBox::toggled, this, [this, c] { ComboBox_Jahr_SondervorauszChange(c); });
+        onUserSignal(c, &QCheckBox::toggled, this, [this, c] { ComboBox_Jahr_SondervorauszChange(c); });
     for (TEdit* e : {EditUStBetrag, Edit1_11_Betrag})
-        connect(e, &QLineEdit::textChanged, this, [this, e] { ComboBox_Jahr_SondervorauszChange(e); });
+        onUserSignal(e, &QLineEdit::textChanged, this, [this, e] { ComboBox_Jahr_SondervorauszChange(e); });
     EditUStBetrag->onEnter = [this] { EditUStBetragEnter(EditUStBetrag); };
     EditUStBetrag->onExit = [this] { EditUStBetragExit(EditUStBetrag); };
     EditUStBetrag->onKeyDown = [this](int key) { EditUStBetragKeyDown(key); };
     Edit1_11_Betrag->onEnter = [this] { EditUStBetragEnter(Edit1_11_Betrag); };
     Edit_LetzteMeldung->onExit = [this] { Edit_LetzteMeldungExit(Edit_LetzteMeldung); };
-    connect(CB_LetztMeldungSchreiben, &QAbstractButton::clicked, this, [this] { CB_LetztMeldungSchreibenClick(nullptr); });
-    connect(SB_Help_UST1, &QAbstractButton::clicked, this, [this] { SB_Help_UST1Click(nullptr); });
-    connect(CB_UST_Voranmeld_Aktualisieren, &QAbstractButton::clicked, this,
+    onUserClick(CB_LetztMeldungSchreiben, this, [this] { CB_LetztMeldungSchreibenClick(nullptr); });
+    onUserClick(SB_Help_UST1, this, [this] { SB_Help_UST1Click(nullptr); });
+    onUserClick(CB_UST_Voranmeld_Aktualisieren, this,
             [this] { CB_UST_Voranmeld_AktualisierenClick(nullptr); });
-    connect(CB_SondervorauszAktualisieren, &QAbstractButton::clicked, this,
+    onUserClick(CB_SondervorauszAktualisieren, this,
             [this] { CB_SondervorauszAktualisierenClick(nullptr); });
     // The ELSTER transmission does not exist on this platform: the checks and
     // the master data show the notice, the forms are printed instead.
-    connect(SB_Elser_Stamm, &QAbstractButton::clicked, this, [] {
-        ElsterNurWindowsMeldung(1);
-        // The printed forms carry the tax number, tax office and addresses kept there.
+    onUserClick(SB_Elser_Stamm, this, [] {
+        // The printed forms carry the tax number, tax office and addresses
+        // kept there. They are read before the notice: a refused read gives
+        // the one message.
         Frame_Buch_Elster_Stammdaten->Bildschirmbereiten_ElsterStamm();
+        ElsterNurWindowsMeldung(1);
     });
-    connect(CB_UST_Voranmeld_Testen, &QAbstractButton::clicked, this, [] { ElsterNurWindowsMeldung(1); });
-    connect(CB_SondervorauszPruefen, &QAbstractButton::clicked, this, [] { ElsterNurWindowsMeldung(2); });
-    connect(CB_UST_Voranmeld_Senden, &QAbstractButton::clicked, this,
+    onUserClick(CB_UST_Voranmeld_Testen, this, [] { ElsterNurWindowsMeldung(1); });
+    onUserClick(CB_SondervorauszPruefen, this, [] { ElsterNurWindowsMeldung(2); });
+    onUserClick(CB_UST_Voranmeld_Senden, this,
             [this] { CB_UST_Voranmeld_SendenClick(nullptr); });
-    connect(CB_SondervorauszSenden, &QAbstractButton::clicked, this, [this] { CB_SondervorauszSendenClick(nullptr); });
+    onUserClick(CB_SondervorauszSenden, this, [this] { CB_SondervorauszSendenClick(nullptr); });
 }
 
 void TFrame_Buch_USt::ZeitraumLayout()
@@ -293,6 +297,7 @@ void TFrame_Buch_USt::ZeitraumLayout()
 
 void TFrame_Buch_USt::JahreFuellen(TComboBox* liste)
 {
+    listenMerken({liste});
     const QSignalBlocker still(liste);
     liste->clear();
     liste->addItem(BeginnWJ.toString(QStringLiteral("yyyy")));
@@ -344,6 +349,7 @@ void TFrame_Buch_USt::SB_Voranmeld_FormularClick(QObject*)
             RB_JaehrlichChange(RB_Jaehrlich);
         else
             RB_Jaehrlich->setChecked(true);
+        throwPendingError();
     }
     CB_UST_Voranmeld_AktualisierenClick(nullptr);
 }
@@ -355,6 +361,7 @@ void TFrame_Buch_USt::RB_QuartalChange(QObject*)
         // The quarter before the current one; in January to March the last
         // quarter (of the year chosen in the list).
         const int monat = currentDateTime().date().month();
+        listenMerken({CB_Quartal});
         const QSignalBlocker still(CB_Quartal);
         CB_Quartal->setCurrentIndex(monat <= 3 ? 3 : (monat - 1) / 3 - 1);
         ZeitraumGeaendert();
@@ -369,6 +376,7 @@ void TFrame_Buch_USt::RB_MonatChange(QObject*)
     if (RB_Monat->isChecked()) {
         CB_Monat->show();
         const int monat = currentDateTime().date().month();
+        listenMerken({CB_Monat});
         const QSignalBlocker still(CB_Monat);
         CB_Monat->setCurrentIndex(monat == 1 ? 11 : monat - 2);
         ZeitraumGeaendert();
@@ -421,6 +429,7 @@ void TFrame_Buch_USt::SB_SondervorauszClick(QObject*)
     if (BeginnWJ.toString(QStringLiteral("ddMM")) == QStringLiteral("0101")
         && EndeWJ.toString(QStringLiteral("ddMM")) == QStringLiteral("3112")) {
         GroupBoxLetzteMeldung->show();
+        texteMerken({Edit_LetzteMeldung});
         Edit_LetzteMeldung->setText(QStringLiteral("0,00"));
         QString gespeichert = Form_DataCon->lesen_inhalt_sonstige_angaben(AktVereinsstammID,
                                                                           QStringLiteral("UST_VZ_Betrag"));

@@ -8,6 +8,7 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 #include "services/Unit_Sys_Drucken_1.h"
 #include "tax/Unit_Buch_Elster_Stammdaten.h"
 
@@ -61,6 +62,7 @@ QString suffix(int modus, bool steuerbereiche, bool salden)
 
 void TFrame_Buch_USt::BerichtsansichtBereiten()
 {
+    PutBackOnError::recordShown({CB_UST_Bericht_Aufrufen});
     Rect_Sondervorausz->hide();
     DruckbereichZeigen();
     Rect_UST_Zeitraum->show();
@@ -106,6 +108,8 @@ void TFrame_Buch_USt::SB_USTKennJournalClick(QObject* sender)
     CornerButton_Anlagenzugaenge->hide();
     JahreFuellen(CB_Jahr);
     RB_Jaehrlich->setChecked(true);
+    throwPendingError();
+    PutBackOnError::keep(UStBerichtArt);
     UStBerichtArt = sender == SB_USTSteuerbreich ? QStringLiteral("USTSteuerbereiche") : QStringLiteral("USTKennJournal");
     CB_UST_Bericht_AufrufenClick(CB_UST_Bericht_Aufrufen);
 }
@@ -117,6 +121,8 @@ void TFrame_Buch_USt::SB_USTSachSaldenClick(QObject*)
     BerichtsansichtBereiten();
     JahreFuellen(CB_Jahr);
     RB_Jaehrlich->setChecked(true);
+    throwPendingError();
+    PutBackOnError::keep(UStBerichtArt);
     UStBerichtArt = QStringLiteral("USTSachSalden");
     CB_UST_Bericht_AufrufenClick(CB_UST_Bericht_Aufrufen);
 }
@@ -154,6 +160,8 @@ void TFrame_Buch_USt::SB_USTSachJournalClick(QObject*)
     CB_UST_Bericht_Aufrufen->setText(QStringLiteral("Journal über alle Konten aktualisieren"));
     JahreFuellen(CB_Jahr);
     RB_Jaehrlich->setChecked(true);
+    throwPendingError();
+    PutBackOnError::keep(UStBerichtArt);
     UStBerichtArt = QStringLiteral("USTSachJournal");
     KontenlisteFuellen(QStringLiteral("gegenkto_ktoplan_id"),
                        {QStringLiteral("Sachkontenbuchung"), QStringLiteral("Abschreibungen"),
@@ -170,6 +178,8 @@ void TFrame_Buch_USt::SB_UST_FinanzkontenClick(QObject*)
     CB_UST_Bericht_Aufrufen->setText(QStringLiteral("Journal über alle Konten aktualisieren"));
     JahreFuellen(CB_Jahr);
     RB_Jaehrlich->setChecked(true);
+    throwPendingError();
+    PutBackOnError::keep(UStBerichtArt);
     UStBerichtArt = QStringLiteral("USTFinanzJournal");
     KontenlisteFuellen(QStringLiteral("finkto_ktoplan_id"),
                        {QStringLiteral("Finanzkonteneröffnung"), QStringLiteral("Finanzkontenumbuchung"),

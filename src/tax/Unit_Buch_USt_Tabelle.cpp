@@ -8,6 +8,7 @@
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "platform/ui/PutBack.h"
 #include "services/Unit_Sys_Drucken_1.h"
 
 namespace buch_ust_tabelle_detail {
@@ -169,6 +170,8 @@ void TFrame_Buch_USt::UStZeitraumSetzen()
     }
     // No choice, or a year that is not one: the dates stay as they were.
     if (von.isValid() && bis.isValid()) {
+        PutBackOnError::keep(UStVonDatum);
+        PutBackOnError::keep(UStBisDatum);
         UStVonDatum = von;
         UStBisDatum = bis;
     }

@@ -27,6 +27,11 @@ void kopieren(const QString& quelle, const QString& ziel)
 void SpendenTest::SetUp()
 {
     BuchungTest::SetUp();
+    einrichten();
+}
+
+void SpendenTest::einrichten()
+{
     periodeMitPlan();
     finanzkontoOeffnen(100);
     Form_DataCon->StatusFinanzKonto_nachtragen();

@@ -18,6 +18,9 @@
 class SpendenTest : public BuchungTest {
 protected:
     void SetUp() override;
+    // The period, its account, the layouts and the issuer data, as SetUp
+    // lays them out (again after neuStarten).
+    void einrichten();
 
     // The issuer data of the current period; complete unless a column is
     // given as empty.

@@ -475,8 +475,17 @@ QStringList Database::columnNames(const QString& table)
     const QString sql = QStringLiteral("select name from pragma_table_info(?)");
     sqlite3_stmt* stmt = cachedStatement(sql);
     bindAll(stmt, {table}, sql);
-    while (sqlite3_step(stmt) == SQLITE_ROW)
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
         names << columnValue(stmt, 0).toString();
+    // A table that could not be read (the file locked) has not lost its
+    // columns: the caller must not take it for a table without them.
+    if (rc != SQLITE_DONE) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+        const int code = sqlite3_extended_errcode(m_db);
+        sqlite3_reset(stmt);
+        throw SqlError(msg, sql, code);
+    }
     sqlite3_reset(stmt);
     return names;
 }

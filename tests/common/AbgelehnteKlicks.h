@@ -1,0 +1,121 @@
+#pragma once
+
+// Controls clicked while another program holds the data file: each click
+// gives the one lock message and leaves every marker as the page shows it
+// (the screen's snapshot), and works once the lock is gone.
+
+#include "FremdeSperre.h"
+#include "ProgramEnvironment.h"
+#include "RecordingServices.h"
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/PutBack.h"
+#include "shell/Unit_Master.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The two editions, each with a chart of its own and its financial account.
+struct Ausgabe {
+    const char* programm;
+    int vereinsart;
+    int finanzkonto;
+};
+inline constexpr Ausgabe kAusgaben[] = {{"KVRKasimo", 10, 100}, {"KVRLumeno", 60, 1601}};
+
+// Parts of a screen's snapshot.
+namespace abbild {
+
+inline QString zeigt(const QWidget* w)
+{
+    return w->objectName() + (w->isHidden() ? QStringLiteral(" verborgen") : QStringLiteral(" gezeigt"));
+}
+
+inline QString an(const QAbstractButton* k)
+{
+    return k->objectName() + (k->isChecked() ? QStringLiteral(" an") : QStringLiteral(" aus"));
+}
+
+inline QString liste(const QComboBox* c)
+{
+    QStringList e;
+    for (int i = 0; i < c->count(); ++i)
+        e << c->itemText(i);
+    return c->objectName() + u' ' + e.join(u',') + u'>' + c->currentText();
+}
+
+inline QString liste(const QListWidget* l)
+{
+    QStringList e;
+    for (int i = 0; i < l->count(); ++i)
+        e << l->item(i)->text();
+    return l->objectName() + u' ' + e.join(u',') + QStringLiteral(" markiert %1").arg(l->currentRow());
+}
+
+// The column of every row, and the marked row.
+inline QString zeilen(TStringGrid* g, int spalte)
+{
+    QStringList z;
+    for (int r = 0; r < g->rowCount(); ++r)
+        z << g->cells(spalte, r);
+    return g->objectName() + u' ' + z.join(u',') + QStringLiteral(" markiert %1").arg(g->selectedRow());
+}
+
+} // namespace abbild
+
+struct AbgelehnterKlick {
+    const char* name;
+    std::function<void()> vorher; // the page the click starts from
+    std::function<void()> klick;
+    std::function<void()> danach; // once the lock is gone; none: the report shown is another
+    bool frage = false;           // the click asks first and is answered "Ja"
+    bool hinweis = false;         // once the lock is gone the click shows a notice (danach checks it)
+};
+
+// `bericht` gives the report the preview shows, if the screens have one; it
+// is held while the case runs, so that a new one is another object.
+inline void abgelehntKlicken(ProgramEnvironment& env, const std::vector<AbgelehnterKlick>& faelle,
+                             const std::function<QStringList()>& zustand,
+                             const std::function<std::shared_ptr<const void>()>& bericht = {})
+{
+    const auto berichtJetzt = [&] { return bericht ? bericht() : std::shared_ptr<const void>(); };
+    for (const AbgelehnterKlick& f : faelle) {
+        SCOPED_TRACE(f.name);
+        f.vorher();
+        ASSERT_EQ(env.messages().messagesShown, QStringList{});
+        const QStringList vorher = zustand();
+        const std::shared_ptr<const void> berichtVorher = berichtJetzt();
+        {
+            FremdeSperre sperre(env.databaseFile());
+            ASSERT_TRUE(sperre.gehalten());
+            if (f.frage)
+                env.messages().answers.push_back(QMessageBox::Yes);
+            runAsUserAction(f.klick);
+            ASSERT_EQ(env.messages().messagesShown.size(), 1) << env.messages().messagesShown.join(u'|').toStdString();
+            EXPECT_TRUE(env.messages().messagesShown[0].contains(gesperrtMeldung()))
+                << env.messages().messagesShown[0].toStdString();
+            EXPECT_EQ(zustand(), vorher);
+            EXPECT_EQ(berichtJetzt(), berichtVorher);
+            EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
+        }
+        env.messages().messagesShown.clear();
+        if (f.frage)
+            env.messages().answers.push_back(QMessageBox::Yes);
+        runAsUserAction(f.klick);
+        if (!f.hinweis)
+            EXPECT_EQ(env.messages().messagesShown, QStringList{});
+        if (f.danach)
+            f.danach();
+        else
+            EXPECT_NE(berichtJetzt(), berichtVorher);
+        env.messages().messagesShown.clear();
+    }
+}

@@ -1,0 +1,213 @@
+// The controls of the donation screens that read or write the data file,
+// clicked while another program holds it: the one message, and every marker
+// (the area's tab, the list and its marked row, the donation worked on, the
+// fields, the panel over the window, the donors, the issuer data, the
+// booking choice, the receipts' lists and the preview's report) agrees with
+// the page shown. Once the lock is gone the same click works.
+
+#include "SpendenFixture.h"
+#include "AbgelehnteKlicks.h"
+
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "donations/Unit_Spenden_Drucken.h"
+#include "donations/Unit_Spenden_Master.h"
+#include "donations/Unit_Spenden_Spender.h"
+#include "donations/Unit_Spenden_Stammdaten.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/ui/PutBack.h"
+#include "services/Unit_Sys_Drucken_1.h"
+#include "shell/Unit_Master.h"
+#include "shell/Unit_Spenden_Menu.h"
+
+#include <QFile>
+#include <functional>
+
+namespace {
+
+using namespace abbild;
+
+class SpendenAbgelehnt : public SpendenTest {
+protected:
+    void ausgabeStarten(const char* programm)
+    {
+        neuStarten(QString::fromLatin1(programm));
+        einrichten();
+        const qint64 meier = buchung(10, QStringLiteral("2024-02-03"), -50, 210, QStringLiteral("Spende Meier"));
+        buchung(11, QStringLiteral("2024-02-04"), -70, 210, QStringLiteral("Spende Schulz"));
+        anderesKonto = env->db()
+                           .scalar(QStringLiteral("select ktonummer from ktoplan where vereinsstamm_id = ? "
+                                                  "and status_finkto = '' and manuel_bebuchbar = 1 and ktonummer <> 210 "
+                                                  "order by ktonummer"),
+                                   {AktVereinsstammID})
+                           .toInt();
+        buchung(12, QStringLiteral("2024-02-05"), -30, anderesKonto, QStringLiteral("anderes Konto"));
+        spender(QStringLiteral("Müller"), QStringLiteral("Anna"));
+        spender(QStringLiteral("Zander"), QStringLiteral("Bernd"));
+        spende({{QStringLiteral("datum"), QStringLiteral("2024-02-03")}, {QStringLiteral("buchungen_id"), meier}});
+        spende({{QStringLiteral("datum"), QStringLiteral("2024-04-01")}});
+        spende({{QStringLiteral("datum"), QStringLiteral("2024-05-01")}, {QStringLiteral("spender_nachname"), QStringLiteral("Zander")},
+                {QStringLiteral("spender_vorname"), QStringLiteral("Bernd")}});
+        env->now = QDateTime(QDate(2024, 6, 15), QTime(9, 0));
+        sperrenSofortMelden(env->db());
+        meldungenLeeren();
+    }
+    int anderesKonto = 0;
+
+    static QString reiter(TTabControl* t) { return t->objectName() + u' ' + (t->activeTab() ? t->activeTab()->objectName() : QString()); }
+    // Every marker and list of the donation screens.
+    static QStringList zustand()
+    {
+        TFrame_Spenden_Master& m = *Frame_Spenden_Master;
+        TFrame_Spenden_Spender& sp = *Frame_Spenden_Spender;
+        TFrame_Spenden_Stammdaten& st = *Frame_Spenden_Stammdaten;
+        TFrame_Spenden_Drucken& d = *Frame_Spenden_Drucken;
+        QStringList s{reiter(Frame_Spenden_Menu->TabControl), zeilen(m.G_Spenden, TFrame_Spenden_Master::C_ID),
+                      m.AktSpendenID, AusgewaehlteSpendeID, QString::number(ErfassungBuchungenID),
+                      QString::number(SpendenkontoIndex), reiter(m.TabButton), reiter(m.TabMain), m.E_betrag->text(),
+                      m.E_betraginbuchstaben->text(), m.L_Spender->text(), m.Text_Aus_Stamm->text(),
+                      m.DE_Datum->date().toString(Qt::ISODate), QString::number(m.CB_Art->currentIndex()),
+                      QString::number(m.BT_Update->isEnabled()),
+                      liste(sp.LV_Spender), sp.E_Spender_Name->text(), reiter(sp.TabSpender),
+                      sp.BT_Spender_Cancle->text(), st.E_Verein->text(), liste(st.ComboBox_Konten),
+                      zeilen(st.StringGrid_Sp_Buch, 3), liste(d.LV_Spender), liste(d.LV_Spenden)};
+        for (QWidget* w : std::initializer_list<QWidget*>{&m, &d, sp.Rect_Spender_Back, sp.BT_Spender_select,
+                                                          st.Rect_Spenden_Stamm, st.Rect_Spenden_Aus_Fibu})
+            s << zeigt(w);
+        return s;
+    }
+
+    void abgelehntKlicken(const std::vector<AbgelehnterKlick>& faelle)
+    {
+        ::abgelehntKlicken(*env, faelle, zustand, [] { return Frame_Sys_Drucken_1->frxPreview_Main->report(); });
+    }
+};
+
+TEST_F(SpendenAbgelehnt, EveryControlOfTheDonationScreensThatReadsTheDataFileLeavesItsMarkersWithThePageShown)
+{
+    TFrame_Spenden_Master* m = nullptr;
+    TFrame_Spenden_Spender* sp = nullptr;
+    TFrame_Spenden_Stammdaten* st = nullptr;
+    TFrame_Spenden_Drucken* d = nullptr;
+    const auto liste = [] { Form_DataCon->CallSubroutine(1401); };
+    // The second donation marked: a refused click must not mark the first again.
+    const auto zweite = [&] {
+        liste();
+        m->G_Spenden->selectRow(1);
+    };
+    const auto aendern = [&] {
+        zweite();
+        m->BT_Update->click();
+        m->E_betrag->setText(QStringLiteral("77,00"));
+    };
+    const auto spenderPanel = [&] {
+        zweite();
+        m->SB_Spender_verwalten->click();
+        sp->LV_Spender->setCurrentRow(1);
+    };
+    const auto buchungswahl = [&] {
+        zweite();
+        m->BT_Konto->click();
+    };
+    const auto belege = [&] {
+        zweite();
+        Frame_Spenden_Menu->TabControl->setActiveTab(Frame_Spenden_Menu->TI_2);
+    };
+    // The file chosen in the save dialog; a refused export does not ask for it.
+    const auto exportieren = [&](QAbstractButton* knopf, const char* name) {
+        if (env->dialogs().answers.empty())
+            env->dialogs().answers.push_back(env->home() + u'/' + QLatin1String(name));
+        knopf->click();
+    };
+    // Once the lock is gone: the notice, the file and where it went.
+    const auto datei = [&](const char* name) {
+        return [&, name] {
+            const QString pfad = env->home() + u'/' + QLatin1String(name);
+            EXPECT_TRUE(QFile::exists(pfad));
+            EXPECT_EQ(env->messages().messagesShown.size(), 2);
+            EXPECT_TRUE(env->messages().messagesShown.value(1).endsWith(pfad));
+        };
+    };
+    const auto gezeigt = [](QWidget* w) { return [w] { EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString(); }; };
+    const auto faelle = [&] {
+        return std::vector<AbgelehnterKlick>{
+            {"Neue Spende manuell", zweite, [&] { m->BT_Insert->click(); }, gezeigt(sp->Rect_Spender_Back)},
+            {"Neue Spende aus Buchung", zweite, [&] { m->BT_Konto->click(); }, gezeigt(st->Rect_Spenden_Aus_Fibu)},
+            {"Spender verwalten", zweite, [&] { m->SB_Spender_verwalten->click(); }, gezeigt(sp->Rect_Spender_Back)},
+            {"Stammdaten", zweite, [&] { m->SB_STammdaten->click(); }, gezeigt(st->Rect_Spenden_Stamm)},
+            {"Spender ändern", aendern, [&] { m->SP_Spender_Aendern->click(); }, gezeigt(sp->Rect_Spender_Back)},
+            {"Spende speichern", aendern, [&] { m->BT_save->click(); },
+             [&] {
+                 EXPECT_EQ(anzahl(QStringLiteral("select count(*) from spenden where betrag = 77 "
+                                                 "and geloescht_ja_nein = 2")),
+                           1);
+             }},
+            {"Belege drucken", zweite, [&] { Frame_Spenden_Menu->TabControl->setActiveTab(Frame_Spenden_Menu->TI_2); },
+             gezeigt(d)},
+            {"Spender speichern",
+             [&] {
+                 spenderPanel();
+                 sp->BT_Spender_Change->click();
+                 sp->E_Spender_Name->setText(QStringLiteral("Zander-Neu"));
+             },
+             [&] { sp->BT_Spender_Save->click(); },
+             [&] { EXPECT_TRUE(abbild::liste(sp->LV_Spender).contains(QStringLiteral("Zander-Neu"))); }},
+            {"Spender löschen", spenderPanel, [&] { sp->BT_Spender_Delete->click(); },
+             [&] { EXPECT_EQ(sp->LV_Spender->count(), 1); }, true},
+            {"Stammdaten speichern",
+             [&] {
+                 zweite();
+                 m->SB_STammdaten->click();
+                 st->E_Verein->setText(QStringLiteral("TSV \"Musterstadt\""));
+             },
+             [&] { st->BT_Stamm_Speichern->click(); },
+             [&] { EXPECT_TRUE(st->Rect_Spenden_Stamm->isHidden()); }},
+            {"anderes Konto", buchungswahl, [&] { st->ComboBox_Konten->setCurrentIndex(st->ComboBox_Konten->currentIndex() == 0 ? 1 : 0); },
+             [&] {
+                 EXPECT_EQ(st->StringGrid_Sp_Buch->cells(3, 0),
+                           st->ComboBox_Konten->currentText().startsWith(QStringLiteral("210"))
+                               ? QStringLiteral("Spende Meier")
+                               : QStringLiteral("anderes Konto"));
+             }},
+            {"Spende erstellen",
+             [&] {
+                 buchungswahl();
+                 st->ComboBox_Konten->setCurrentIndex(
+                     st->ComboBox_Konten->findText(QStringLiteral("210"), Qt::MatchStartsWith));
+                 st->StringGrid_Sp_Buch->selectRow(1);
+             },
+             [&] { st->CB_Spende_Erstellen->click(); }, gezeigt(sp->Rect_Spender_Back)},
+            {"anderer Spender", belege, [&] { d->LV_Spender->setCurrentRow(1 - d->LV_Spender->currentRow()); },
+             nullptr},
+            {"andere Spende",
+             [&] {
+                 belege();
+                 d->LV_Spender->setCurrentRow(0);
+             },
+             [&] { d->LV_Spenden->setCurrentRow(1 - d->LV_Spenden->currentRow()); }, nullptr},
+            {"Sammelbestätigung", belege, [&] { d->SB_Sammelbestaetigung->click(); }, nullptr},
+            {"Spendenübersicht", belege, [&] { d->SB_Spiegel_Uebersicht->click(); }, nullptr},
+            {"Export Spender", belege, [&] { exportieren(d->SB_Exp_Alle_Spender, "Spenderliste.csv"); },
+             datei("Spenderliste.csv"), false, true},
+            {"Export Spendernamen", belege, [&] { exportieren(d->SB_Exp_Alle_Namen, "Spendernamenliste.csv"); },
+             datei("Spendernamenliste.csv"), false, true},
+            {"Export Spenden", belege, [&] { exportieren(d->SB_Exp_Alle_Spenden, "Einzelspenden.csv"); },
+             datei("Einzelspenden.csv"), false, true},
+            {"Spenden verwalten", belege, [&] { Frame_Spenden_Menu->TabControl->setActiveTab(Frame_Spenden_Menu->TI_1); },
+             gezeigt(m)},
+            {"Spende löschen", zweite, [&] { m->BT_Delete->click(); },
+             [&] { EXPECT_EQ(m->G_Spenden->rowCount(), 2); }, true},
+        };
+    };
+    for (const char* programm : {"KVRKasimo", "KVRLumeno"}) {
+        SCOPED_TRACE(programm);
+        ausgabeStarten(programm);
+        m = Frame_Spenden_Master;
+        sp = Frame_Spenden_Spender;
+        st = Frame_Spenden_Stammdaten;
+        d = Frame_Spenden_Drucken;
+        abgelehntKlicken(faelle());
+    }
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+// The controls of the bank statement import that read or write the data
+// file, clicked while another program holds it: the one message, and every
+// marker (the panel over the window, the account's import state, the chosen
+// columns, the pasted lines, the lines to delete and their period, the bank
+// lines of the booking screen) agrees with the page shown. Once the lock is
+// gone the same click works.
+
+#include "AuswertungFixture.h"
+#include "AbgelehnteKlicks.h"
+
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "evaluation/Unit_Buch_Bank.h"
+#include "platform/ui/PutBack.h"
+#include "shell/Unit_Master.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+
+namespace {
+
+using namespace abbild;
+
+class BankAbgelehnt : public AuswertungTest {
+protected:
+    using C = TFrame_Buch_Bank;
+    void ausgabeStarten(const Ausgabe& a)
+    {
+        neuStarten(QString::fromLatin1(a.programm));
+        Plan plan;
+        plan.vereinsart = a.vereinsart;
+        plan.finanzkonto = a.finanzkonto;
+        buchungsbildschirm(plan);
+        for (const auto& [zaehler, datum, betrag] :
+             {std::tuple{1, "2024-02-01", -12.5}, std::tuple{2, "2024-03-01", 40.0}, std::tuple{3, "2024-04-01", 7.0}})
+            db().exec(QStringLiteral("insert into bankdaten (id, zaehler_verein_per, vereinsstamm_id, fin_kto_id, datum, "
+                                     "betrag, auftraggeber, empfaenger, verwendungszweck) "
+                                     "values (?, ?, ?, ?, ?, ?, 'X', 'Name', 'Zweck')"),
+                      {Form_DataCon->GetBuchungenID(zaehler), zaehler, AktVereinsstammID, AktFinanzkontoID,
+                       QString::fromLatin1(datum), betrag});
+        env->now = QDateTime(QDate(2024, 5, 15), QTime(9, 0));
+        sperrenSofortMelden(db());
+        meldungenLeeren();
+    }
+
+    // Every marker and list of the bank import and of the booking screen's bank lines.
+    static QStringList zustand()
+    {
+        TFrame_Buch_Bank& b = *Frame_Buch_Bank;
+        QStringList s{b.Text_Kto_Info->text(), zeilen(b.StringGrid_loesch, C::C_LDatum),
+                      b.DateEdit_von->date().toString(Qt::ISODate), b.DateEdit_bis->date().toString(Qt::ISODate),
+                      zeilen(b.SG_Alle, 0), zeilen(b.SG_Auswahl, 0), b.Zelle(C::C_Datum, 0), b.Zelle(C::C_Betrag, 0),
+                      QString::number(Frame_Buch_Master->StringGrid_Bank->rowCount())};
+        QStringList spalten;
+        for (int c = 0; c < C::kSpalten; ++c)
+            if (!b.StringGrid_Bank->isColumnHidden(c))
+                spalten << QString::number(c);
+        s << spalten.join(u',');
+        for (QWidget* w : std::initializer_list<QWidget*>{b.Rect_Bank_Import_start, b.Rect_Bank_CSV,
+                                                          b.Rect_Import_CSV_Spalten, b.Rect_Bank_loesch})
+            s << zeigt(w);
+        return s;
+    }
+
+    void abgelehntKlicken(std::vector<AbgelehnterKlick> faelle)
+    {
+        // Each case starts without a panel over the window.
+        for (AbgelehnterKlick& f : faelle)
+            f.vorher = [v = std::move(f.vorher)] {
+                RechteckSignalSenden(nullptr, 0);
+                v();
+            };
+        ::abgelehntKlicken(*env, faelle, zustand);
+    }
+};
+
+TEST_F(BankAbgelehnt, EveryControlOfTheBankImportThatReadsTheDataFileLeavesItsMarkersWithThePageShown)
+{
+    TFrame_Buch_Bank* b = nullptr;
+    const auto importStart = [&] { Frame_Buch_Master->SB_Bank_Umsatz->click(); };
+    const auto eingabe = [&] {
+        importStart();
+        b->CB_CSV_Datei->click();
+    };
+    const auto eingefuegt = [&] {
+        // Date, amount, name and purpose.
+        b->SpaltenProfilSpeichern(QStringLiteral("01040203"));
+        eingabe();
+        b->TextEinfuegen(QStringLiteral("01.05.2024\t-9,99\tStadtwerke\tStrom"));
+    };
+    const auto spaltenwahl = [&] {
+        eingabe();
+        b->CB_Spalten->click();
+        b->SG_Alle->selectRow(0);
+        b->SpeedButtonAdd->click();
+    };
+    const auto loeschliste = [&] {
+        Frame_Buch_Master->SB_Bank_loeschen->click();
+        b->StringGrid_loesch->selectRow(1);
+    };
+    // A statement file of one line, chosen in the file dialog.
+    QTemporaryDir ordner;
+    const QString auszug = ordner.filePath(QStringLiteral("auszug.xml"));
+    {
+        QFile f(auszug);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<Document><Stmt><Ntry><Amt Ccy=\"EUR\">12.5</Amt><CdtDbtInd>DBIT</CdtDbtInd>"
+                "<BookgDt><Dt>2024-05-02</Dt></BookgDt><ValDt><Dt>2024-05-02</Dt></ValDt>"
+                "<RltdPties><Cdtr><Nm>Stadtwerke</Nm></Cdtr></RltdPties><RmtInf><Ustrd>Strom</Ustrd></RmtInf>"
+                "</Ntry></Stmt></Document>\n");
+    }
+    const auto gezeigt = [](QWidget* w) { return [w] { EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString(); }; };
+    const auto bankzeilen = [&](int n) {
+        return [&, n] { EXPECT_EQ(b->StringGrid_loesch->rowCount(), n); };
+    };
+    const auto faelle = [&] {
+        return std::vector<AbgelehnterKlick>{
+            {"Bankumsätze importieren", [] {}, importStart, gezeigt(b->Rect_Bank_Import_start)},
+            {"Bankumsätze löschen", [] {}, [&] { Frame_Buch_Master->SB_Bank_loeschen->click(); },
+             gezeigt(b->Rect_Bank_loesch)},
+            {"Bankumsätze manuell einfügen", importStart, [&] { b->CB_CSV_Datei->click(); }, gezeigt(b->Rect_Bank_CSV)},
+            {"Eingabe abbrechen", eingefuegt, [&] { b->CB_CSV_Abbrechen->click(); },
+             [&] { EXPECT_TRUE(b->Rect_Bank_CSV->isHidden()); }},
+            {"Eingabe übernehmen", eingefuegt, [&] { b->CB_CSV_Uebernehmen->click(); },
+             [&] {
+                 EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from bankdaten")).toInt(), 4);
+             }},
+            {"Kontoauszug camt", importStart,
+             [&] {
+                 env->dialogs().answers.push_back(auszug);
+                 b->CB_XML_Datei_B->click();
+             },
+             [&] {
+                 EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from bankdaten where datum = '2024-05-02'")).toInt(),
+                           1);
+             }},
+            {"Spalten übernehmen", spaltenwahl, [&] { b->CornerButtonOK->click(); },
+             [&] { EXPECT_TRUE(b->Rect_Import_CSV_Spalten->isHidden()); }},
+            {"markierte Zeile löschen", loeschliste, [&] { b->CB_Bank_Loesch->click(); }, bankzeilen(4)},
+            {"Zeitraum löschen", loeschliste, [&] { b->CornerButton1->click(); }, bankzeilen(0), true},
+        };
+    };
+    for (const Ausgabe& a : kAusgaben) {
+        SCOPED_TRACE(a.programm);
+        ausgabeStarten(a);
+        b = Frame_Buch_Bank.get();
+        abgelehntKlicken(faelle());
+    }
+}
+
+} // namespace
