@@ -371,11 +371,6 @@ void TFrame_Anlage_Master::anlageLoeschen()
         Form_DataCon->CallSubroutine(1901);
         PutBackOnError::keep(AktAnlageID);
         AktAnlageID = 0;
-        PutBackOnError::keep(UebersichtModus);
-        UebersichtModus = QStringLiteral("Auswahl");
-        if (Frame_Anlage_Uebersicht->BildschirmBereitenUebersicht())
-            RechteckSignalSenden(Frame_Anlage_Uebersicht->Rect_Anlagenliste, 1.0);
-        else
-            RechteckSignalSenden(Frame_Anlage_Uebersicht->Rect_NochKeineAnlageVorhanden, 1.0);
+        Frame_Anlage_Uebersicht->AuswahlZeigen();
     });
 }

@@ -137,6 +137,13 @@ TFrame_Anlage_Uebersicht::TFrame_Anlage_Uebersicht(QWidget* parent) : TFrame(par
     DateEdit_Umbuch->onExit = [this] { DateEdit_UmbuchExit(DateEdit_Umbuch); };
 }
 
+void TFrame_Anlage_Uebersicht::AuswahlZeigen()
+{
+    PutBackOnError::keep(UebersichtModus);
+    UebersichtModus = QStringLiteral("Auswahl");
+    RechteckSignalSenden(BildschirmBereitenUebersicht() ? Rect_Anlagenliste : Rect_NochKeineAnlageVorhanden, 1.0);
+}
+
 bool TFrame_Anlage_Uebersicht::BildschirmBereitenUebersicht()
 {
     namespace d = anlage_uebersicht_detail;

@@ -15,6 +15,9 @@ public:
 
     // Fills the list for UebersichtModus; true when it holds an asset.
     bool BildschirmBereitenUebersicht();
+    // The list of the period's assets to choose from, or the panel saying
+    // there is none yet.
+    void AuswahlZeigen();
     void CB_OKClick(QObject* sender);
     void CB_AbbrechenClick(QObject* sender);
     void CK_Anlage_Ueber_Neue_AnlageClick(QObject* sender);

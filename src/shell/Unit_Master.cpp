@@ -571,7 +571,7 @@ void TForm_Master::SB_AnlagenClick(QObject*)
         clearReportPreview();
     if (!Frame_Buch_Master->isHidden() && !Frame_Buch_Master->SB_Erfass_Beenden->isHidden())
         Frame_Buch_Master->SB_Erfass_BeendenClick(nullptr);
-    anlagenAuswahlZeigen();
+    Frame_Anlage_Uebersicht->AuswahlZeigen();
 }
 
 void TForm_Master::SK_KostenClick(QObject*)

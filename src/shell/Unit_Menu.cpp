@@ -143,7 +143,7 @@ void TFrame_Menu::SB_AnlagenClick(QObject*)
 {
     PutBackOnError::keep(AktAnlageID);
     AktAnlageID = 0;
-    anlagenAuswahlZeigen();
+    Frame_Anlage_Uebersicht->AuswahlZeigen();
 }
 
 void TFrame_Menu::SK_KostenClick(QObject*)
@@ -200,16 +200,6 @@ void TFrame_Menu::SB_CloseClick(QObject*)
 void TFrame_Menu::TrackBar1Change(QObject*)
 {
     Form_DataCon->CallSubroutine(10600);
-}
-
-void anlagenAuswahlZeigen()
-{
-    PutBackOnError::keep(UebersichtModus);
-    UebersichtModus = QStringLiteral("Auswahl");
-    if (Frame_Anlage_Uebersicht->BildschirmBereitenUebersicht())
-        RechteckSignalSenden(Frame_Anlage_Uebersicht->Rect_Anlagenliste, 1.0);
-    else
-        RechteckSignalSenden(Frame_Anlage_Uebersicht->Rect_NochKeineAnlageVorhanden, 1.0);
 }
 
 void kostenstellenAuswahlZeigen(double deckkraft)

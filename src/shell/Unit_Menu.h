@@ -54,10 +54,7 @@ public:
 
 extern FrameZeiger<TFrame_Menu> Frame_Menu;
 
-// The area choosers that the side menu and the main form's drawer open over
-// the window; a chooser whose list cannot be read leaves the page and the
-// chosen area's variables as they were.
-// The assets of the open period for choosing, or the note that there are none.
-void anlagenAuswahlZeigen();
-// The cost centres for choosing the one whose ledger opens.
+// The cost-centre chooser that the side menu and the main form's drawer open
+// over the window; when its list cannot be read the page and the chosen
+// centre stay as they were.
 void kostenstellenAuswahlZeigen(double deckkraft);

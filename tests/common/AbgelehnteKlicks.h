@@ -110,8 +110,9 @@ inline void abgelehntKlicken(ProgramEnvironment& env, const std::vector<Abgelehn
         if (f.frage)
             env.messages().answers.push_back(QMessageBox::Yes);
         runAsUserAction(f.klick);
-        if (!f.hinweis)
+        if (!f.hinweis) {
             EXPECT_EQ(env.messages().messagesShown, QStringList{});
+        }
         if (f.danach)
             f.danach();
         else

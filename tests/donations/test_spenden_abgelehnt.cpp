@@ -128,14 +128,14 @@ TEST_F(SpendenAbgelehnt, EveryControlOfTheDonationScreensThatReadsTheDataFileLea
             EXPECT_TRUE(env->messages().messagesShown.value(1).endsWith(pfad));
         };
     };
-    const auto gezeigt = [](QWidget* w) { return [w] { EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString(); }; };
+    const auto sichtbar = [](QWidget* w) { return [w] { EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString(); }; };
     const auto faelle = [&] {
         return std::vector<AbgelehnterKlick>{
-            {"Neue Spende manuell", zweite, [&] { m->BT_Insert->click(); }, gezeigt(sp->Rect_Spender_Back)},
-            {"Neue Spende aus Buchung", zweite, [&] { m->BT_Konto->click(); }, gezeigt(st->Rect_Spenden_Aus_Fibu)},
-            {"Spender verwalten", zweite, [&] { m->SB_Spender_verwalten->click(); }, gezeigt(sp->Rect_Spender_Back)},
-            {"Stammdaten", zweite, [&] { m->SB_STammdaten->click(); }, gezeigt(st->Rect_Spenden_Stamm)},
-            {"Spender ändern", aendern, [&] { m->SP_Spender_Aendern->click(); }, gezeigt(sp->Rect_Spender_Back)},
+            {"Neue Spende manuell", zweite, [&] { m->BT_Insert->click(); }, sichtbar(sp->Rect_Spender_Back)},
+            {"Neue Spende aus Buchung", zweite, [&] { m->BT_Konto->click(); }, sichtbar(st->Rect_Spenden_Aus_Fibu)},
+            {"Spender verwalten", zweite, [&] { m->SB_Spender_verwalten->click(); }, sichtbar(sp->Rect_Spender_Back)},
+            {"Stammdaten", zweite, [&] { m->SB_STammdaten->click(); }, sichtbar(st->Rect_Spenden_Stamm)},
+            {"Spender ändern", aendern, [&] { m->SP_Spender_Aendern->click(); }, sichtbar(sp->Rect_Spender_Back)},
             {"Spende speichern", aendern, [&] { m->BT_save->click(); },
              [&] {
                  EXPECT_EQ(anzahl(QStringLiteral("select count(*) from spenden where betrag = 77 "
@@ -143,7 +143,7 @@ TEST_F(SpendenAbgelehnt, EveryControlOfTheDonationScreensThatReadsTheDataFileLea
                            1);
              }},
             {"Belege drucken", zweite, [&] { Frame_Spenden_Menu->TabControl->setActiveTab(Frame_Spenden_Menu->TI_2); },
-             gezeigt(d)},
+             sichtbar(d)},
             {"Spender speichern",
              [&] {
                  spenderPanel();
@@ -176,7 +176,7 @@ TEST_F(SpendenAbgelehnt, EveryControlOfTheDonationScreensThatReadsTheDataFileLea
                      st->ComboBox_Konten->findText(QStringLiteral("210"), Qt::MatchStartsWith));
                  st->StringGrid_Sp_Buch->selectRow(1);
              },
-             [&] { st->CB_Spende_Erstellen->click(); }, gezeigt(sp->Rect_Spender_Back)},
+             [&] { st->CB_Spende_Erstellen->click(); }, sichtbar(sp->Rect_Spender_Back)},
             {"anderer Spender", belege, [&] { d->LV_Spender->setCurrentRow(1 - d->LV_Spender->currentRow()); },
              nullptr},
             {"andere Spende",
@@ -194,7 +194,7 @@ TEST_F(SpendenAbgelehnt, EveryControlOfTheDonationScreensThatReadsTheDataFileLea
             {"Export Spenden", belege, [&] { exportieren(d->SB_Exp_Alle_Spenden, "Einzelspenden.csv"); },
              datei("Einzelspenden.csv"), false, true},
             {"Spenden verwalten", belege, [&] { Frame_Spenden_Menu->TabControl->setActiveTab(Frame_Spenden_Menu->TI_1); },
-             gezeigt(m)},
+             sichtbar(m)},
             {"Spende löschen", zweite, [&] { m->BT_Delete->click(); },
              [&] { EXPECT_EQ(m->G_Spenden->rowCount(), 2); }, true},
         };

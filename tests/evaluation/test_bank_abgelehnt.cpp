@@ -77,27 +77,27 @@ protected:
 
 TEST_F(BankAbgelehnt, EveryControlOfTheBankImportThatReadsTheDataFileLeavesItsMarkersWithThePageShown)
 {
-    TFrame_Buch_Bank* b = nullptr;
+    TFrame_Buch_Bank* bank = nullptr;
     const auto importStart = [&] { Frame_Buch_Master->SB_Bank_Umsatz->click(); };
     const auto eingabe = [&] {
         importStart();
-        b->CB_CSV_Datei->click();
+        bank->CB_CSV_Datei->click();
     };
     const auto eingefuegt = [&] {
         // Date, amount, name and purpose.
-        b->SpaltenProfilSpeichern(QStringLiteral("01040203"));
+        bank->SpaltenProfilSpeichern(QStringLiteral("01040203"));
         eingabe();
-        b->TextEinfuegen(QStringLiteral("01.05.2024\t-9,99\tStadtwerke\tStrom"));
+        bank->TextEinfuegen(QStringLiteral("01.05.2024\t-9,99\tStadtwerke\tStrom"));
     };
     const auto spaltenwahl = [&] {
         eingabe();
-        b->CB_Spalten->click();
-        b->SG_Alle->selectRow(0);
-        b->SpeedButtonAdd->click();
+        bank->CB_Spalten->click();
+        bank->SG_Alle->selectRow(0);
+        bank->SpeedButtonAdd->click();
     };
     const auto loeschliste = [&] {
         Frame_Buch_Master->SB_Bank_loeschen->click();
-        b->StringGrid_loesch->selectRow(1);
+        bank->StringGrid_loesch->selectRow(1);
     };
     // A statement file of one line, chosen in the file dialog.
     QTemporaryDir ordner;
@@ -110,41 +110,41 @@ TEST_F(BankAbgelehnt, EveryControlOfTheBankImportThatReadsTheDataFileLeavesItsMa
                 "<RltdPties><Cdtr><Nm>Stadtwerke</Nm></Cdtr></RltdPties><RmtInf><Ustrd>Strom</Ustrd></RmtInf>"
                 "</Ntry></Stmt></Document>\n");
     }
-    const auto gezeigt = [](QWidget* w) { return [w] { EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString(); }; };
+    const auto sichtbar = [](QWidget* w) { return [w] { EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString(); }; };
     const auto bankzeilen = [&](int n) {
-        return [&, n] { EXPECT_EQ(b->StringGrid_loesch->rowCount(), n); };
+        return [&, n] { EXPECT_EQ(bank->StringGrid_loesch->rowCount(), n); };
     };
     const auto faelle = [&] {
         return std::vector<AbgelehnterKlick>{
-            {"Bankumsätze importieren", [] {}, importStart, gezeigt(b->Rect_Bank_Import_start)},
+            {"Bankumsätze importieren", [] {}, importStart, sichtbar(bank->Rect_Bank_Import_start)},
             {"Bankumsätze löschen", [] {}, [&] { Frame_Buch_Master->SB_Bank_loeschen->click(); },
-             gezeigt(b->Rect_Bank_loesch)},
-            {"Bankumsätze manuell einfügen", importStart, [&] { b->CB_CSV_Datei->click(); }, gezeigt(b->Rect_Bank_CSV)},
-            {"Eingabe abbrechen", eingefuegt, [&] { b->CB_CSV_Abbrechen->click(); },
-             [&] { EXPECT_TRUE(b->Rect_Bank_CSV->isHidden()); }},
-            {"Eingabe übernehmen", eingefuegt, [&] { b->CB_CSV_Uebernehmen->click(); },
+             sichtbar(bank->Rect_Bank_loesch)},
+            {"Bankumsätze manuell einfügen", importStart, [&] { bank->CB_CSV_Datei->click(); }, sichtbar(bank->Rect_Bank_CSV)},
+            {"Eingabe abbrechen", eingefuegt, [&] { bank->CB_CSV_Abbrechen->click(); },
+             [&] { EXPECT_TRUE(bank->Rect_Bank_CSV->isHidden()); }},
+            {"Eingabe übernehmen", eingefuegt, [&] { bank->CB_CSV_Uebernehmen->click(); },
              [&] {
                  EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from bankdaten")).toInt(), 4);
              }},
             {"Kontoauszug camt", importStart,
              [&] {
                  env->dialogs().answers.push_back(auszug);
-                 b->CB_XML_Datei_B->click();
+                 bank->CB_XML_Datei_B->click();
              },
              [&] {
                  EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from bankdaten where datum = '2024-05-02'")).toInt(),
                            1);
              }},
-            {"Spalten übernehmen", spaltenwahl, [&] { b->CornerButtonOK->click(); },
-             [&] { EXPECT_TRUE(b->Rect_Import_CSV_Spalten->isHidden()); }},
-            {"markierte Zeile löschen", loeschliste, [&] { b->CB_Bank_Loesch->click(); }, bankzeilen(4)},
-            {"Zeitraum löschen", loeschliste, [&] { b->CornerButton1->click(); }, bankzeilen(0), true},
+            {"Spalten übernehmen", spaltenwahl, [&] { bank->CornerButtonOK->click(); },
+             [&] { EXPECT_TRUE(bank->Rect_Import_CSV_Spalten->isHidden()); }},
+            {"markierte Zeile löschen", loeschliste, [&] { bank->CB_Bank_Loesch->click(); }, bankzeilen(4)},
+            {"Zeitraum löschen", loeschliste, [&] { bank->CornerButton1->click(); }, bankzeilen(0), true},
         };
     };
     for (const Ausgabe& a : kAusgaben) {
         SCOPED_TRACE(a.programm);
         ausgabeStarten(a);
-        b = Frame_Buch_Bank.get();
+        bank = Frame_Buch_Bank.get();
         abgelehntKlicken(faelle());
     }
 }

@@ -654,7 +654,7 @@ TEST_P(NachDerUmstellung, DieErsteAnmeldungEinesOnlineNutzersBekommtDieSchreibre
     ASSERT_TRUE(letzteMeldung().startsWith(QStringLiteral("Die Umstellung von Offline auf Online wurde erfolgreich")))
         << letzteMeldung().toStdString();
     QHash<QString, QString> passwort;
-    for (const QString name : {QStringLiteral("Kasse Online"), QStringLiteral("Vorstand Online")})
+    for (const QString& name : {QStringLiteral("Kasse Online"), QStringLiteral("Vorstand Online")})
         passwort[name] = onlineNutzer(name);
     Frame_Sys_Nutzer->CB_Nutzer_Online_BenutzenClick(nullptr);
     Form_Master->FormClose(nullptr);

@@ -86,10 +86,10 @@ protected:
     {
         return [this, art] {
             EXPECT_FALSE(Frame_Buch_Elster_Stammdaten->Rect_Elster_Stamm_Back->isHidden());
-            const QStringList gezeigt = env->messages().messagesShown;
+            const QStringList meldungen = env->messages().messagesShown;
             env->messages().messagesShown.clear();
             ElsterNurWindowsMeldung(art);
-            EXPECT_EQ(gezeigt, env->messages().messagesShown);
+            EXPECT_EQ(meldungen, env->messages().messagesShown);
             RechteckSignalSenden(nullptr, 0);
         };
     }
