@@ -78,7 +78,7 @@ TMyListView::TMyListView(QWidget* parent, bool withSearchBox) : TListView(parent
         if (m_eingabe > 0)
             eingabeHandler(aendern);
         else
-            aendern(); // a change made by code ends with the action that made it
+            runUserHandler(aendern); // a change made by code: its error goes to the code that made it
     });
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if (m_abgelehnt || !OnItemClick)
