@@ -30,11 +30,7 @@ void BuchungTest::SetUp()
 
 void BuchungTest::neuStarten(const QString& programm)
 {
-    forms.free();
-    env.reset();
-    ProgramEnvironment::Options o;
-    o.executable = programm;
-    starten(o);
+    alsAusgabeStarten(programm);
     // A test database need not survive a power cut.
     env->db().exec(QStringLiteral("pragma synchronous = off"));
     Form_DataCon->VorlageUebernommen = true;

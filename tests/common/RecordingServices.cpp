@@ -128,6 +128,19 @@ bool RecordingMessageService::openDocument(const QString& pathOrUrl)
     return openSucceeds;
 }
 
+void RecordingMessageService::clear()
+{
+    texts.clear();
+    messagesShown.clear();
+    questions.clear();
+    prompts.clear();
+    promptCaptions.clear();
+    promptMasked.clear();
+    opened.clear();
+    answers.clear();
+    textAnswers.clear();
+    textEntries.clear();
+}
 
 std::optional<QString> RecordingDialogService::saveFileName(const QString& caption, const QString& proposedPath,
                                                             const QString& filter)

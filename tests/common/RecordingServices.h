@@ -33,6 +33,8 @@ public:
     TextEntry askTextEntry(const QString& caption, const QString& prompt, const QString& value,
                            bool password) override;
     bool openDocument(const QString& pathOrUrl) override;
+    // Forgets what was shown and asked, and the answers not yet given.
+    void clear();
 
     QStringList texts;              // every message and question, in order
     QStringList messagesShown;      // showMessage only

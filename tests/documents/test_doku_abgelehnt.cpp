@@ -32,11 +32,7 @@ protected:
     // booking and a store (never contacted: the list is the data file's).
     void ausgabeStarten(const char* programm, int vereinsart)
     {
-        forms.free();
-        env.reset();
-        ProgramEnvironment::Options o;
-        o.executable = QString::fromLatin1(programm);
-        starten(o);
+        alsAusgabeStarten(QString::fromLatin1(programm));
         Periode p;
         p.vereinsart = vereinsart;
         periode = periodeOeffnen(p);
@@ -77,13 +73,7 @@ protected:
         RechteckSignalSenden(d->RectangleDialog, 0.5);
     }
 
-    void meldungenLeeren()
-    {
-        env->messages().texts.clear();
-        env->messages().messagesShown.clear();
-        env->messages().questions.clear();
-        env->messages().answers.clear();
-    }
+    void meldungenLeeren() { env->messages().clear(); }
 
     static QStringList zeilen(const TStringGrid* g)
     {

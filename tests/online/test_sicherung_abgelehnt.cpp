@@ -32,11 +32,7 @@ protected:
     // and a donor added since, so that both restores have something to name.
     void ausgabeStarten(const char* programm, int vereinsart)
     {
-        forms.free();
-        env.reset();
-        ProgramEnvironment::Options o;
-        o.executable = QString::fromLatin1(programm);
-        starten(o);
+        alsAusgabeStarten(QString::fromLatin1(programm));
         Periode p;
         p.vereinsart = vereinsart;
         periodeOeffnen(p);
@@ -72,10 +68,7 @@ protected:
 
     void meldungenLeeren()
     {
-        env->messages().texts.clear();
-        env->messages().messagesShown.clear();
-        env->messages().questions.clear();
-        env->messages().answers.clear();
+        env->messages().clear();
         env->dialogs().answers.clear();
     }
 

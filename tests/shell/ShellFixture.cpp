@@ -65,6 +65,15 @@ void ShellTest::TearDown()
     env.reset();
 }
 
+void ShellTest::alsAusgabeStarten(const QString& programm)
+{
+    forms.free();
+    env.reset();
+    ProgramEnvironment::Options o;
+    o.executable = programm;
+    starten(o);
+}
+
 qint64 ShellTest::periodeOeffnen(const Periode& p)
 {
     const qint64 id = (p.begin.toString(QStringLiteral("yyMM")) + QStringLiteral("%1").arg(p.vereinsnummer, 9, 10, QChar(u'0')))

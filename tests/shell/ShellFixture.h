@@ -18,6 +18,9 @@ protected:
     void TearDown() override;
 
     void starten(ProgramEnvironment::Options options = {});
+    // The program ended and started again as the edition its file name
+    // (KVRKasimo, KVRLumeno) picks, on a fresh data folder.
+    void alsAusgabeStarten(const QString& programm);
     // Runs once the data folder and database exist, before the forms start
     // (settings of the run, e.g. a test server).
     virtual void vorDemStart() {}

@@ -35,11 +35,7 @@ protected:
     // in 2024 on the side menu.
     void ausgabeStarten(const char* programm)
     {
-        forms.free();
-        env.reset();
-        ProgramEnvironment::Options o;
-        o.executable = QString::fromLatin1(programm);
-        starten(o);
+        alsAusgabeStarten(QString::fromLatin1(programm));
         Form_DataCon->VorlageUebernommen = true;
         ReferenzdatenAktualisieren();
         neuerVereinAnlegen(QStringLiteral("1234567"), QStringLiteral("Musterverein"), QStringLiteral("2023"), 1);
@@ -56,13 +52,7 @@ protected:
         meldungenLeeren();
     }
 
-    void meldungenLeeren()
-    {
-        env->messages().texts.clear();
-        env->messages().messagesShown.clear();
-        env->messages().questions.clear();
-        env->messages().answers.clear();
-    }
+    void meldungenLeeren() { env->messages().clear(); }
 
     static QStringList zeilen(const TStringGrid* g)
     {

@@ -19,11 +19,7 @@ class StartAbgelehnt : public AnmeldungTest {
 protected:
     void ausgabeStarten(const char* programm)
     {
-        forms.free();
-        env.reset();
-        ProgramEnvironment::Options o;
-        o.executable = QString::fromLatin1(programm);
-        starten(o);
+        alsAusgabeStarten(QString::fromLatin1(programm));
         vereinAnlegen(47110, QStringLiteral("TSV Musterstadt"));
         vereinAnlegen(81500, QStringLiteral("Chor Harmonie"));
         nutzerAnlegen(47110, QStringLiteral("Erika Kasse"), QStringLiteral("geheim-123"));
