@@ -22,6 +22,8 @@
 #include "shell/Unit_Master.h"
 #include "tax/Unit_Buch_EUER.h"
 
+#include "platform/ui/Application.h"
+
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -286,7 +288,7 @@ void ausgabenVergleichen(const QString& datei)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     auto dienst = std::make_unique<RecordingMessageService>();
     meldungen = dienst.get();
     auto alt = setMessageService(std::move(dienst));

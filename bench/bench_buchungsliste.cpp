@@ -16,6 +16,8 @@
 #include "shell/Unit_Sys_Start_Programm.h"
 #include "shell/Unit_Sys_Verein_anlegen.h"
 
+#include "platform/ui/Application.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollBar>
@@ -171,7 +173,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     SystemFontServiceRegistrieren();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

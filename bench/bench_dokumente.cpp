@@ -14,6 +14,8 @@
 #include "platform/sql/Database.h"
 #include "platform/ui/MessageService.h"
 
+#include "platform/ui/Application.h"
+
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -164,7 +166,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -21,6 +21,8 @@
 #include "shell/Unit_Master.h"
 #include "tax/Unit_Buch_EUER.h"
 
+#include "platform/ui/Application.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -264,7 +266,7 @@ BENCHMARK(BM_EuerWerte)->Arg(100000)->Arg(999999)->ArgName("buchungen")->Unit(be
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     if (argc == 4 && QByteArray(argv[1]) == "--auswerten")
         return auswertenAlsKind(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     benchmark::Initialize(&argc, argv);

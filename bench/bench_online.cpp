@@ -32,6 +32,8 @@
 #include "platform/sql/MemTable.h"
 #include "platform/ui/MessageService.h"
 
+#include "platform/ui/Application.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -1094,7 +1096,7 @@ BENCHMARK(BM_SperreUnterAnmeldeflut)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     QTemporaryDir ordner;
     const QString skript = QCoreApplication::applicationDirPath()
         + QStringLiteral("/../../tests/server/kvr_server_fixture.sh");

@@ -21,6 +21,8 @@
 #include "shell/Unit_Master.h"
 #include "tax/Unit_Buch_USt.h"
 
+#include "platform/ui/Application.h"
+
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -167,7 +169,7 @@ void ustVoranmeldung(TFrame_Buch_USt& ust, const char* name)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     auto alt = setMessageService(std::make_unique<RecordingMessageService>());
     const int anzahl = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     Seams s = Seams::real();

@@ -9,6 +9,8 @@
 #include "platform/report/ReportExport.h"
 #include "platform/sql/Dataset.h"
 
+#include "platform/ui/Application.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -126,7 +128,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv); // fonts for the PDF
+    Application app(argc, argv); // fonts for the PDF
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

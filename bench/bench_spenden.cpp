@@ -14,6 +14,8 @@
 #include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
 
+#include "platform/ui/Application.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -173,7 +175,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -17,6 +17,8 @@
 #include "shell/Unit_Sys_Starten_anzeigen.h"
 #include "shell/Unit_Sys_Starten_routine.h"
 
+#include "platform/ui/Application.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -259,7 +261,7 @@ int main(int argc, char** argv)
         startPlattform() = "offscreen";
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     SystemFontServiceRegistrieren();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

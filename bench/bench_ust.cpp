@@ -12,6 +12,8 @@
 #include "shell/Unit_Master.h"
 #include "tax/Unit_Buch_USt.h"
 
+#include "platform/ui/Application.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -83,7 +85,7 @@ BENCHMARK(BM_UStVoranmeldungJahr)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     auto alt = setMessageService(std::make_unique<RecordingMessageService>());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -7,6 +7,8 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/PutBack.h"
 
+#include "platform/ui/Application.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <optional>
@@ -72,7 +74,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,10 +1,13 @@
-#include <QApplication>
+#include "platform/ui/Application.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// Every test executable runs with a QApplication on Qt's offscreen
-// platform, so that screens can be built and driven without a display.
+// Every test executable runs on the program's own application object, so
+// that every event is delivered as the program delivers it, on Qt's
+// offscreen platform, so that screens can be built and driven without a
+// display.
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -15,7 +18,7 @@ int main(int argc, char** argv)
                                                   | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     }
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -13,6 +13,8 @@
 #include "online/Unit_XQ_ServerCon.h"
 #include "platform/Seams.h"
 
+#include "platform/ui/Application.h"
+
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
@@ -22,7 +24,7 @@
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     const QStringList a = app.arguments();
     if (a.size() != 5)
         return 2;

@@ -71,6 +71,8 @@
 #include "shell/Unit_Sys_Verein_anlegen.h"
 #include "shell/Unit_Sys_Vereine_Verwalten.h"
 
+#include "platform/ui/Application.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCryptographicHash>
@@ -504,7 +506,7 @@ int main(int argc, char* argv[])
     // Offscreen unless a display is asked for (to watch it under Xvfb).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     const QStringList a = app.arguments();
     if (a.size() != 3)
         return 2;

@@ -5,6 +5,7 @@
 #include "platform/ui/PutBack.h"
 
 #include <QEvent>
+#include <QThread>
 
 namespace application_detail {
 
@@ -20,6 +21,11 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
+    // Only the program's own thread has users: what Qt or the program does
+    // on another thread (network replies, helpers) is no user action and
+    // reaches nothing of the program's screens.
+    if (QThread::currentThread() != thread())
+        return QApplication::notify(receiver, event);
     return deliverAsUserAction(event, [&] { return QApplication::notify(receiver, event); });
 }
 

@@ -3,8 +3,9 @@
 #include <QApplication>
 #include <functional>
 
-// The program's application object. Every event it delivers is a user
-// action with a root of its own (PutBack.h). An AppError that leaves an
+// The program's application object. Every event it delivers on the
+// program's thread is a user action with a root of its own (PutBack.h);
+// events of other threads pass through untouched. An AppError that leaves an
 // event handler ends that user action: its text is shown once through the
 // message service and the event loop goes on.
 class Application : public QApplication {

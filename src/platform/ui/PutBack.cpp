@@ -11,17 +11,28 @@
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <QThread>
 #include <exception>
 #include <memory>
 #include <utility>
 
 namespace put_back_detail {
 
-PutBackOnError* innerster = nullptr;
-bool amZuruecklegen = false;
-quint64 stempel = 0;
+// The chain of guards belongs to the thread that made it: another thread
+// (Qt's network thread, a helper of the program) never reaches the
+// program's chain, and the program's screens are recorded on its own
+// thread only.
+thread_local PutBackOnError* innerster = nullptr;
+thread_local bool amZuruecklegen = false;
+thread_local quint64 stempel = 0;
 // What the press of the click under way changed, for its release.
-std::vector<std::function<void()>> druck;
+thread_local std::vector<std::function<void()>> druck;
+
+bool imProgrammfaden()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
 
 // A change of the keyboard focus is recorded as any other change of the
 // screen: the button clicked keeps no focus ring over a page it did not make.
@@ -170,7 +181,8 @@ quint64 PutBackOnError::stamp()
 
 UserAction::UserAction(Kind kind) : PutBackOnError(Root{}), m_kind(kind)
 {
-    put_back_detail::fokusAufzeichnen();
+    if (put_back_detail::imProgrammfaden())
+        put_back_detail::fokusAufzeichnen();
     if (m_kind == Kind::Own)
         return;
     // Qt hands one event on from the window to the widget below the mouse
@@ -251,6 +263,12 @@ bool runAsUserAction(const std::function<void()>& action)
 
 bool runUserHandler(const std::function<void()>& handler)
 {
+    // A signal sent on another thread is none of a user's: its error goes
+    // to the code that sent it.
+    if (!put_back_detail::imProgrammfaden()) {
+        handler();
+        return true;
+    }
     PutBackOnError* wurzel = PutBackOnError::innermostRoot();
     if (!wurzel)
         return runAsUserAction(handler);
@@ -284,7 +302,7 @@ bool PutBackOnError::puttingBack()
 
 bool PutBackOnError::recording()
 {
-    return put_back_detail::innerster && !put_back_detail::amZuruecklegen;
+    return put_back_detail::innerster && !put_back_detail::amZuruecklegen && put_back_detail::imProgrammfaden();
 }
 
 void PutBackOnError::record(std::function<void()> putBack)
