@@ -2,6 +2,7 @@
 // the tab it chose goes back, and with it what its handler changed on
 // screen, so that no mark names a page that is not shown.
 
+#include "AlsNutzer.h"
 #include "ProgramEnvironment.h"
 #include "platform/AppError.h"
 #include "platform/report/PreparedReport.h"
@@ -16,9 +17,12 @@
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTest>
+#include <QThread>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 TEST(Zuruecklegen, ATabWhoseChangeStopsWithAnErrorGoesBackWithWhatItsHandlerShowed)
 {
@@ -437,3 +441,65 @@ TEST(Zuruecklegen, AVariableKeptByARefusedActionIsSetBack)
 }
 
 } // namespace
+
+namespace {
+
+// An object of another thread that notes, for each event it gets, whether
+// a user action of the program's thread reached it.
+class FremderEmpfaenger : public QObject {
+public:
+    std::atomic<int> ereignisse{0};
+    std::atomic<int> alsAktion{0};
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        // What a handler of this thread records and puts back stays here.
+        const PutBackOnError waechter;
+        if (PutBackOnError::recording())
+            ++alsAktion;
+        PutBackOnError::record([] {});
+        ++ereignisse;
+        return true;
+    }
+};
+
+} // namespace
+
+// Qt's network thread and the program's helpers get their events through
+// the same application object: they are no user actions, and the actions of
+// the program's thread, running at the same time, record and put back their
+// own changes only.
+TEST(Zuruecklegen, EventsOfAnotherThreadAreNoUserActions)
+{
+    Fenster f;
+    QThread faden;
+    faden.start();
+    FremderEmpfaenger empfaenger;
+    empfaenger.moveToThread(&faden);
+    std::atomic<bool> weiter{true};
+    std::thread sender([&] {
+        while (weiter) {
+            QCoreApplication::postEvent(&empfaenger, new QEvent(QEvent::User));
+            std::this_thread::yield();
+        }
+    });
+    const QStringList vorher = f.gezeigt();
+    int meldungen = 0;
+    for (int i = 0; i < 3000; ++i) {
+        runAsUserAction([&] {
+            f.aussen.hide();
+            f.innen.hide();
+            throw AppError(kGesperrt);
+        });
+        ++meldungen;
+        ASSERT_EQ(f.gezeigt(), vorher) << "round " << i;
+    }
+    weiter = false;
+    sender.join();
+    faden.quit();
+    faden.wait();
+    EXPECT_EQ(f.env.messages().messagesShown.size(), meldungen);
+    EXPECT_GT(empfaenger.ereignisse.load(), 0);
+    EXPECT_EQ(empfaenger.alsAktion.load(), 0);
+}

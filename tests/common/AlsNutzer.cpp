@@ -1,0 +1,167 @@
+#include "AlsNutzer.h"
+
+#include "platform/ui/Controls.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The window the user sees the widget in, made the active one as a click
+// into it would; null (and a failure) when the user cannot reach the widget.
+QWindow* fensterVon(QWidget* w, const QPoint& stelle)
+{
+    if (!w) {
+        ADD_FAILURE() << "kein Steuerelement";
+        return nullptr;
+    }
+    const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                    : w->objectName();
+    if (!w->isVisible() || !w->isEnabled()) {
+        ADD_FAILURE() << name.toStdString() << (w->isVisible() ? " ist gesperrt" : " ist nicht zu sehen");
+        return nullptr;
+    }
+    QWidget* fenster = w->window();
+    if (!fenster->rect().contains(w->mapTo(fenster, stelle))) {
+        ADD_FAILURE() << name.toStdString() << " liegt außerhalb seines Fensters";
+        return nullptr;
+    }
+    if (QApplication::activeWindow() != fenster && !(fenster->windowFlags() & Qt::Popup)) {
+        fenster->activateWindow();
+        QApplication::setActiveWindow(fenster);
+    }
+    return fenster->windowHandle();
+}
+
+QPoint imFenster(QWidget* w, const QPoint& stelle)
+{
+    return w->mapTo(w->window(), stelle);
+}
+
+QPoint zelle(QAbstractItemView* liste, int zeile, int spalte)
+{
+    const QModelIndex i = liste->model()->index(zeile, spalte, liste->rootIndex());
+    if (!i.isValid()) {
+        ADD_FAILURE() << "Zeile " << zeile << ", Spalte " << spalte << " gibt es nicht";
+        return {-1, -1};
+    }
+    liste->scrollTo(i);
+    return liste->visualRect(i).center();
+}
+
+} // namespace
+
+namespace alsNutzer {
+
+void klicken(QWidget* w)
+{
+    if (QWindow* f = fensterVon(w, w ? w->rect().center() : QPoint()))
+        QTest::mouseClick(f, Qt::LeftButton, Qt::NoModifier, imFenster(w, w->rect().center()));
+}
+
+void doppelklicken(QWidget* w)
+{
+    if (QWindow* f = fensterVon(w, w ? w->rect().center() : QPoint())) {
+        const QPoint p = imFenster(w, w->rect().center());
+        QTest::mouseClick(f, Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mouseDClick(f, Qt::LeftButton, Qt::NoModifier, p);
+    }
+}
+
+void zeileKlicken(QAbstractItemView* liste, int zeile, int spalte)
+{
+    const QPoint p = zelle(liste, zeile, spalte);
+    if (p.x() < 0)
+        return;
+    if (QWindow* f = fensterVon(liste->viewport(), p))
+        QTest::mouseClick(f, Qt::LeftButton, Qt::NoModifier, imFenster(liste->viewport(), p));
+}
+
+void zeileDoppelklicken(QAbstractItemView* liste, int zeile, int spalte)
+{
+    const QPoint p = zelle(liste, zeile, spalte);
+    if (p.x() < 0)
+        return;
+    if (QWindow* f = fensterVon(liste->viewport(), p)) {
+        const QPoint q = imFenster(liste->viewport(), p);
+        QTest::mouseClick(f, Qt::LeftButton, Qt::NoModifier, q);
+        QTest::mouseDClick(f, Qt::LeftButton, Qt::NoModifier, q);
+    }
+}
+
+void tabKlicken(QTabBar* leiste, int index)
+{
+    if (!leiste || index < 0 || index >= leiste->count()) {
+        ADD_FAILURE() << "Reiter " << index << " gibt es nicht";
+        return;
+    }
+    const QPoint p = leiste->tabRect(index).center();
+    if (QWindow* f = fensterVon(leiste, p))
+        QTest::mouseClick(f, Qt::LeftButton, Qt::NoModifier, imFenster(leiste, p));
+}
+
+void tabKlicken(TTabControl* tabs, TTabItem* seite)
+{
+    tabKlicken(tabs->tabBar(), static_cast<int>(tabs->tabs().indexOf(seite)));
+}
+
+void eintragWaehlen(QComboBox* auswahl, int index)
+{
+    if (!auswahl || index < 0 || index >= auswahl->count()) {
+        ADD_FAILURE() << "Eintrag " << index << " gibt es nicht";
+        return;
+    }
+    klicken(auswahl);
+    QAbstractItemView* liste = auswahl->view();
+    if (!liste->isVisible()) {
+        ADD_FAILURE() << "die Liste von " << auswahl->objectName().toStdString() << " geht nicht auf";
+        return;
+    }
+    QWindow* f = liste->window()->windowHandle();
+    int jetzt = liste->currentIndex().isValid() ? liste->currentIndex().row() : auswahl->currentIndex();
+    for (; jetzt < index; ++jetzt)
+        QTest::keyClick(f, Qt::Key_Down);
+    for (; jetzt > index; --jetzt)
+        QTest::keyClick(f, Qt::Key_Up);
+    QTest::keyClick(f, Qt::Key_Return);
+}
+
+void tippen(QWidget* feld, const QString& text)
+{
+    if (feld && QApplication::focusWidget() != feld) {
+        klicken(feld);
+        // The click leaves the cursor where it hit the text.
+        if (QApplication::focusWidget() == feld)
+            QTest::keyClick(feld->window()->windowHandle(), Qt::Key_End);
+    }
+    if (!feld || QApplication::focusWidget() != feld) {
+        ADD_FAILURE() << "das Feld bekommt den Fokus nicht";
+        return;
+    }
+    QWindow* f = feld->window()->windowHandle();
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, f, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+void taste(Qt::Key t, Qt::KeyboardModifiers mit)
+{
+    QWidget* fokus = QApplication::focusWidget();
+    if (!fokus) {
+        ADD_FAILURE() << "kein Feld hat den Fokus";
+        return;
+    }
+    QTest::keyClick(fokus->window()->windowHandle(), t, mit);
+}
+
+void feldVerlassen()
+{
+    taste(Qt::Key_Tab);
+}
+
+} // namespace alsNutzer
