@@ -503,3 +503,86 @@ TEST(Zuruecklegen, EventsOfAnotherThreadAreNoUserActions)
     EXPECT_GT(empfaenger.ereignisse.load(), 0);
     EXPECT_EQ(empfaenger.alsAktion.load(), 0);
 }
+// A row clicked with the mouse whose handler is refused keeps neither the
+// mark nor the highlight, in each kind of list: whether the handler runs when
+// the row becomes the current one (at the press) or on the click (at the
+// release), the row marked before is the marked and highlighted one again,
+// and the next click on the same row runs the handler.
+TEST(Zuruecklegen, ARowClickedWithTheMouseAndRefusedKeepsNoMark)
+{
+    Fenster f;
+    f.fenster.resize(500, 400);
+    TStringGrid grid(&f.fenster, 2);
+    TGridView ansicht(&f.fenster, 2);
+    TListView liste(&f.fenster);
+    for (int r = 0; r < 5; ++r) {
+        grid.setCells(0, r, QString::number(100 + 10 * r));
+        ansicht.setCells(0, r, QString::number(100 + 10 * r));
+        liste.addItemWithTag(QString::number(100 + 10 * r), QString::number(r));
+    }
+    for (QAbstractItemView* v : std::initializer_list<QAbstractItemView*>{&grid, &ansicht, &liste}) {
+        v->setGeometry(10, 10, 300, 200);
+        v->hide();
+    }
+    QApplication::setActiveWindow(&f.fenster);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.fenster));
+    bool sperre = true;
+    int gelesen = -1;
+    QAbstractItemView* jetzt = nullptr;
+    const auto lesen = [&] {
+        if (sperre)
+            throw AppError(kGesperrt);
+        gelesen = jetzt->currentIndex().row();
+    };
+    const auto markiert = [&] {
+        QStringList z{QString::number(jetzt->currentIndex().row())};
+        for (const QModelIndex& i : jetzt->selectionModel()->selectedIndexes())
+            if (i.column() == 0)
+                z << QString::number(i.row());
+        return z;
+    };
+    const struct {
+        const char* wie;
+        QAbstractItemView* v;
+        std::function<QMetaObject::Connection()> verbinden;
+    } wege[] = {
+        {"string grid, current cell changed", &grid,
+         [&] { return onUserSignal(&grid, &QTableWidget::currentCellChanged, &f.fenster, lesen); }},
+        {"string grid, cell clicked", &grid,
+         [&] { return onUserSignal(&grid, &QTableWidget::cellClicked, &f.fenster, lesen); }},
+        {"grid view, marked row changed", &ansicht,
+         [&] {
+             ansicht.onSelChanged = lesen;
+             return QMetaObject::Connection();
+         }},
+        {"grid view, clicked", &ansicht,
+         [&] { return onUserSignal(&ansicht, &QAbstractItemView::clicked, &f.fenster, lesen); }},
+        {"list, current row changed", &liste,
+         [&] { return onUserSignal(&liste, &QListWidget::currentRowChanged, &f.fenster, lesen); }},
+        {"list, item clicked", &liste,
+         [&] { return onUserSignal(&liste, &QListWidget::itemClicked, &f.fenster, lesen); }},
+    };
+    for (const auto& w : wege) {
+        SCOPED_TRACE(w.wie);
+        jetzt = w.v;
+        jetzt->show();
+        sperre = false;
+        jetzt->setCurrentIndex(jetzt->model()->index(0, 0));
+        const QMetaObject::Connection c = w.verbinden();
+        sperre = true;
+        gelesen = -1;
+        f.env.messages().messagesShown.clear();
+        const QStringList vorher = markiert();
+        alsNutzer::zeileKlicken(jetzt, 1);
+        EXPECT_EQ(f.env.messages().messagesShown, QStringList{kGesperrt});
+        EXPECT_EQ(markiert(), vorher);
+
+        sperre = false;
+        alsNutzer::zeileKlicken(jetzt, 1);
+        EXPECT_EQ(markiert(), QStringList({QStringLiteral("1"), QStringLiteral("1")}));
+        EXPECT_EQ(gelesen, 1);
+        QObject::disconnect(c);
+        ansicht.onSelChanged = nullptr;
+        jetzt->hide();
+    }
+}

@@ -111,6 +111,7 @@ std::function<void()> markedCellBack(QAbstractItemView* ansicht, int zeile, int 
         if (!ansicht)
             return;
         const QSignalBlocker still(ansicht);
+        const QSignalBlocker auchStill(ansicht->selectionModel());
         QAbstractItemModel* m = ansicht->model();
         if (zeile >= 0 && zeile < m->rowCount()) {
             ansicht->setCurrentIndex(m->index(zeile, std::clamp(spalte, 0, std::max(0, m->columnCount() - 1))));
@@ -118,17 +119,41 @@ std::function<void()> markedCellBack(QAbstractItemView* ansicht, int zeile, int 
             ansicht->selectionModel()->clearSelection();
             ansicht->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
         }
+        ansicht->viewport()->update();
     };
 }
 
-void recordMarkedCell(QAbstractItemView* ansicht)
+void recordMarkedCell(QAbstractItemView* ansicht, const QModelIndex& vorher)
 {
-    QObject::connect(ansicht->selectionModel(), &QItemSelectionModel::currentChanged, ansicht,
-                     [ansicht](const QModelIndex&, const QModelIndex& vorher) {
-                         if (PutBackOnError::recording())
-                             PutBackOnError::record(
-                                 markedCellBack(ansicht, vorher.isValid() ? vorher.row() : -1, vorher.column()));
-                     });
+    if (PutBackOnError::recording())
+        PutBackOnError::record(markedCellBack(ansicht, vorher.isValid() ? vorher.row() : -1, vorher.column()));
+}
+
+bool refusedInView(QAbstractItemView* ansicht, const std::function<void()>& behandeln)
+{
+    const quint64 vorher = PutBackOnError::actionsPutBack();
+    QItemSelectionModel* auswahl = ansicht->selectionModel();
+    const QModelIndex aktuell = ansicht->currentIndex();
+    const int zeile = aktuell.isValid() ? aktuell.row() : -1;
+    const int spalte = aktuell.column();
+    QList<std::pair<int, int>> markiert;
+    for (const QModelIndex& i : auswahl->selectedIndexes())
+        markiert.append({i.row(), i.column()});
+    behandeln();
+    if (PutBackOnError::actionsPutBack() == vorher || ansicht->selectionModel() != auswahl)
+        return false;
+    const QSignalBlocker still(ansicht);
+    const QSignalBlocker auchStill(auswahl);
+    const QAbstractItemModel* m = ansicht->model();
+    const bool da = zeile >= 0 && zeile < m->rowCount() && spalte < m->columnCount();
+    auswahl->setCurrentIndex(da ? m->index(zeile, spalte) : QModelIndex(), QItemSelectionModel::NoUpdate);
+    QItemSelection wieder;
+    for (const auto& [r, c] : markiert)
+        if (r < m->rowCount() && c < m->columnCount())
+            wieder.select(m->index(r, c), m->index(r, c));
+    auswahl->select(wieder, QItemSelectionModel::ClearAndSelect);
+    ansicht->viewport()->update();
+    return true;
 }
 
 } // namespace controls_detail
@@ -600,7 +625,7 @@ void TCustomButton::paintEvent(QPaintEvent*)
 
 // ---- grids and lists --------------------------------------------------------------
 
-TStringGrid::TStringGrid(QWidget* parent, int columns) : RecordsShown<QTableWidget>(0, columns, parent)
+TStringGrid::TStringGrid(QWidget* parent, int columns) : RecordsMarkedRow<QTableWidget>(0, columns, parent)
 {
     controls_detail::AlignWatcher::instance()->watch(this);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -610,7 +635,6 @@ TStringGrid::TStringGrid(QWidget* parent, int columns) : RecordsShown<QTableWidg
     verticalHeader()->setVisible(false);
     keepColumnsWideAsHeadings(this);
     controls_detail::beforeRowsChange(model(), this, [this] { rowsAboutToChange(); });
-    controls_detail::recordMarkedCell(this);
 }
 
 TStringGrid::~TStringGrid()
@@ -718,7 +742,7 @@ private:
 
 } // namespace controls_detail
 
-TListView::TListView(QWidget* parent, bool withSearchBox) : RecordsShown<QListWidget>(parent)
+TListView::TListView(QWidget* parent, bool withSearchBox) : RecordsMarkedRow<QListWidget>(parent)
 {
     controls_detail::AlignWatcher::instance()->watch(this);
     setItemDelegate(new controls_detail::ListDetailDelegate(this));
@@ -731,7 +755,6 @@ TListView::TListView(QWidget* parent, bool withSearchBox) : RecordsShown<QListWi
         connect(m_search, &QLineEdit::textChanged, this, [this](const QString& t) { setFilter(t); });
     }
     controls_detail::beforeRowsChange(model(), this, [this] { eintraegeMerken(); });
-    controls_detail::recordMarkedCell(this);
 }
 
 TListView::~TListView()

@@ -28,7 +28,12 @@
 #include <functional>
 #include <optional>
 
+#include "platform/ui/ControlsDetail.h"
 #include "platform/ui/PutBack.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <utility>
 
 class QTabBar;
 
@@ -45,6 +50,50 @@ public:
         PutBackOnError::recordVisibility(this, visible);
         Basis::setVisible(visible);
     }
+};
+
+// A list or table whose marked row goes back with a user action that stops
+// with an error (PutBack.h). The mark is recorded before any handler of the
+// view's signals runs (the selection model tells the view first). Where the
+// action is refused while Qt handles a press or a key in the view, what Qt
+// does after the refusal (highlighting the row pressed) is undone as well,
+// and the release of that press is no click: in the program the message
+// shown over the window takes it.
+template <class Basis>
+class RecordsMarkedRow : public RecordsShown<Basis> {
+public:
+    using RecordsShown<Basis>::RecordsShown;
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
+    {
+        controls_detail::recordMarkedCell(this, previous);
+        Basis::currentChanged(current, previous);
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        m_druckAbgelehnt = controls_detail::refusedInView(this, [&] { Basis::mousePressEvent(e); });
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        m_druckAbgelehnt = controls_detail::refusedInView(this, [&] { Basis::mouseDoubleClickEvent(e); });
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (std::exchange(m_druckAbgelehnt, false)) {
+            this->setState(QAbstractItemView::NoState);
+            e->accept();
+            return;
+        }
+        Basis::mouseReleaseEvent(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        controls_detail::refusedInView(this, [&] { Basis::keyPressEvent(e); });
+    }
+
+private:
+    bool m_druckAbgelehnt = false;
 };
 
 // A button that can be checked: checked or unchecked during a user action
@@ -520,7 +569,7 @@ int headingWidth(const QTableView* table, int col);
 
 // Cleared or filled again by a user action that stops with an error, the
 // grid gets back its rows and marked row (PutBack.h).
-class TStringGrid : public RecordsShown<QTableWidget> {
+class TStringGrid : public RecordsMarkedRow<QTableWidget> {
 public:
     explicit TStringGrid(QWidget* parent = nullptr, int columns = 7);
     ~TStringGrid() override;
@@ -549,7 +598,7 @@ public:
 // search box finds an item by either line. Cleared or filled again by a user
 // action that stops with an error, the list gets back its items and marked
 // row (PutBack.h).
-class TListView : public RecordsShown<QListWidget> {
+class TListView : public RecordsMarkedRow<QListWidget> {
 public:
     explicit TListView(QWidget* parent = nullptr, bool withSearchBox = false);
     ~TListView() override;

@@ -186,7 +186,7 @@ void TGridModel::setInhalt(Inhalt inhalt)
 // ---------------------------------------------------------------- view
 
 TGridView::TGridView(QWidget* parent, int columns)
-    : RecordsShown<QTableView>(parent), m_model(new TGridModel(columns, this))
+    : RecordsMarkedRow<QTableView>(parent), m_model(new TGridModel(columns, this))
 {
     controls_detail::watchAlignment(this);
     setHorizontalHeader(new grid_view_detail::GridKopf(this));
@@ -210,7 +210,6 @@ TGridView::TGridView(QWidget* parent, int columns)
             runUserHandler(onSelChanged);
     });
     m_model->beforeChange = [this] { zeilenMerken(); };
-    controls_detail::recordMarkedCell(this);
     QObject::connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
         if (onCellDblClick)
             runUserHandler([this, i] { onCellDblClick(i.column(), i.row()); });

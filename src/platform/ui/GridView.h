@@ -63,7 +63,7 @@ private:
     QStringList m_headers;
 };
 
-class TGridView : public RecordsShown<QTableView> {
+class TGridView : public RecordsMarkedRow<QTableView> {
 public:
     explicit TGridView(QWidget* parent = nullptr, int columns = 7);
     ~TGridView() override;

@@ -25,6 +25,7 @@ namespace put_back_detail {
 thread_local PutBackOnError* innerster = nullptr;
 thread_local bool amZuruecklegen = false;
 thread_local quint64 stempel = 0;
+thread_local quint64 zurueckgelegt = 0;
 // What the press of the click under way changed, for its release.
 thread_local std::vector<std::function<void()>> druck;
 
@@ -167,11 +168,17 @@ void PutBackOnError::putBack()
 
 void PutBackOnError::putBackAction()
 {
+    ++put_back_detail::zurueckgelegt;
     for (PutBackOnError* g = put_back_detail::innerster; g; g = g->m_outer) {
         g->putBack();
         if (g->m_root)
             break;
     }
+}
+
+quint64 PutBackOnError::actionsPutBack()
+{
+    return put_back_detail::zurueckgelegt;
 }
 
 quint64 PutBackOnError::stamp()

@@ -124,6 +124,10 @@ public:
     // guard around it. So code that changes a list between the events that
     // processEvents lets through keeps one record, not one per event.
     static quint64 stamp();
+    // How many actions were put back so far (a number that grows with each):
+    // code that Qt runs around a handler tells by it whether the handler's
+    // action was refused.
+    static quint64 actionsPutBack();
 
 protected:
     struct Root {};
