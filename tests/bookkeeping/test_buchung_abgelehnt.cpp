@@ -4,6 +4,7 @@
 // option and tab) and what the screens work on stay as they were. Once the
 // lock is gone the same click works.
 
+#include "AlsNutzer.h"
 #include "BuchungsFixture.h"
 
 #include "bookkeeping/Unit_Buch_Ktoplan.h"
@@ -66,6 +67,15 @@ protected:
         return {QString::number(BuchungsErfassungsArt), QString::number(Frame_Buch_Master->Bearbeitungsmodus),
                 EroeffnungAufrufer, KontenplanAufrufer, QString::number(AktFinanzkontoID),
                 QString::number(GemerkteGridZeile)};
+    }
+
+    // The row of the list whose first cell is the number.
+    static int zeileVon(TStringGrid* g, int nummer)
+    {
+        for (int z = 0; z < g->rowCount(); ++z)
+            if (g->cells(0, z) == QString::number(nummer))
+                return z;
+        return -1;
     }
 
     // Marks the row of the list whose first cell is the number.
@@ -144,8 +154,13 @@ TEST_F(BuchungAbgelehnt, EveryControlOfTheBookingScreenThatReadsTheDataFileLeave
                 {"Konten anpassen", frisch, [&] { b->SB_Konten_Anpassen->click(); },
                  panel([&] { return k->Rect_KontoAnpassen; })},
                 {"Konto in der Kontenliste", verwalten,
-                 [&] { k->StringGrid_KontenVerwalten->selectRow(k->StringGrid_KontenVerwalten->rowCount() - 1); },
-                 nichts},
+                 [&] { alsNutzer::zeileKlicken(k->StringGrid_KontenVerwalten, zeileVon(k->StringGrid_KontenVerwalten, aufwand)); },
+                 [&] {
+                     // The detail shows the account marked, and what its buttons do acts on it.
+                     EXPECT_EQ(k->Editktonummer->text(), QString::number(aufwand));
+                     EXPECT_EQ(k->StringGrid_KontenVerwalten->cells(0, k->StringGrid_KontenVerwalten->selectedRow()),
+                               QString::number(aufwand));
+                 }},
                 {"Neues Konto", verwalten, [&] { k->CornerButtonKtoNeuesKonto->click(); },
                  panel([&] { return k->Rect_NeuesKto; })},
                 {"Konto ändern",

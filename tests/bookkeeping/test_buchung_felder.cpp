@@ -336,7 +336,8 @@ TEST_F(FelderTest, BookingsPastTheLastFourDigitsNeverShareANumber)
                   .toInt(),
               1);
     EXPECT_EQ(b->EditBeleg->text(), QStringLiteral("1010003"));
-    EXPECT_EQ(b->EditDatum->text(), QStringLiteral("01.02.2024"));
+    // The field has the focus and shows the date as it is typed.
+    EXPECT_EQ(DatumKurzeingabe(b->EditDatum->text()), QStringLiteral("01.02.2024"));
 
     b->SB_Erfass_BeendenClick(nullptr);
     env->db().exec(QStringLiteral("insert into bankdaten (id, zaehler_verein_per, vereinsstamm_id, fin_kto_id, datum, "
@@ -424,7 +425,8 @@ TEST_F(FelderTest, ClearingProposesNumberAndDateOrKeepsThemDuringASplit)
     buchungSchreiben(10, 1000004, QStringLiteral("2024-03-15"), 10, 600);
     b->SB_Buch_ManClick(nullptr);
     EXPECT_EQ(b->EditBeleg->text(), QStringLiteral("1000005"));
-    EXPECT_EQ(b->EditDatum->text(), QStringLiteral("15.03.2024"));
+    // The field has the focus and shows the date as it is typed.
+    EXPECT_EQ(DatumKurzeingabe(b->EditDatum->text()), QStringLiteral("15.03.2024"));
     EXPECT_TRUE(b->EditBeleg->isEnabled());
     EXPECT_TRUE(b->Rect_Splitt->isHidden());
     EXPECT_EQ(b->EditIdeellAnteil->text(), QStringLiteral("0,00"));

@@ -137,7 +137,8 @@ TEST_F(VerbuchenTest, APostedBookingPreparesTheNextEntry)
     EXPECT_EQ(AnlagenRechenstand.ZugangModus, 1);
     EXPECT_EQ(b->LetzteBelegnummer, QStringLiteral("1000002"));
     EXPECT_EQ(b->EditBeleg->text(), QStringLiteral("1000003"));
-    EXPECT_EQ(b->EditDatum->text(), QStringLiteral("15.03.2024"));
+    // The field has the focus and shows the date as it is typed.
+    EXPECT_EQ(DatumKurzeingabe(b->EditDatum->text()), QStringLiteral("15.03.2024"));
     for (TEdit* leer : {b->EditBetrag, b->EditGegenkonto, b->EditBemerkung, b->Edit_UStSchluessel})
         EXPECT_TRUE(leer->text().isEmpty()) << leer->objectName().toStdString();
     EXPECT_EQ(b->StringGrid_Buchungen2->selectedRow(), -1);

@@ -35,6 +35,9 @@
 #include "tax/Unit_Buch_Elster_Stammdaten.h"
 #include "tax/Unit_Buch_USt.h"
 
+#include <QApplication>
+#include <QTest>
+
 void ShellTest::starten(ProgramEnvironment::Options options)
 {
     // The screens' own variables start as in a fresh run.
@@ -57,6 +60,13 @@ void ShellTest::starten(ProgramEnvironment::Options options)
     ASSERT_TRUE(forms.create());
     Form_Master->maximizeOnShow = false;
     gezeigt = forms.show();
+    // The window the user works in is the active one, as the desktop makes
+    // a window that is shown: keys reach its fields and a click moves the
+    // focus there.
+    if (gezeigt) {
+        QApplication::setActiveWindow(Form_Master);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form_Master));
+    }
 }
 
 void ShellTest::TearDown()

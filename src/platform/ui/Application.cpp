@@ -26,6 +26,8 @@ bool Application::notify(QObject* receiver, QEvent* event)
     // reaches nothing of the program's screens.
     if (QThread::currentThread() != thread())
         return QApplication::notify(receiver, event);
+    if (event->type() == QEvent::FocusAboutToChange && receiver->isWidgetType())
+        PutBackOnError::recordFocusLeaving(static_cast<QWidget*>(receiver));
     return deliverAsUserAction(event, [&] { return QApplication::notify(receiver, event); });
 }
 

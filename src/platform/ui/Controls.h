@@ -386,8 +386,11 @@ public:
     std::function<void(int key)> onKeyDown;
 
     // Drops the characters outside the set first, then cuts to the maximum
-    // length (the line edit alone would cut first).
+    // length (the line edit alone would cut first). Set during a user action
+    // that stops with an error, the text goes back (PutBack.h); text the
+    // user types is not recorded.
     void setText(const QString& text);
+    void clear() { setText(QString()); }
     // The user's text as the program rewrote it (cleaned when the field is
     // left): taken as setText takes it, and what the set or the length leaves
     // out of it is named under the field, as for pasted text. A number field
@@ -425,6 +428,8 @@ protected:
 
 private:
     QString filtered(const QString& text) const;
+    // Sets the text without recording it: what the user types.
+    void textSetzen(const QString& text);
     // Text the user brings (pasted or dropped) at the cursor, in place of
     // the selection: what the set or the length leaves out of it is named
     // under the field.

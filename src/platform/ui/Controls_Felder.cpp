@@ -401,6 +401,21 @@ QString TEdit::filtered(const QString& text) const
 
 void TEdit::setText(const QString& text)
 {
+    // What the program shows in the field goes back with an action that
+    // stops with an error; what the user typed is his and stays.
+    if (PutBackOnError::recording() && text != this->text())
+        PutBackOnError::record([feld = QPointer(this), alt = this->text(), cursor = cursorPosition()] {
+            if (!feld)
+                return;
+            const QSignalBlocker still(feld);
+            feld->textSetzen(alt);
+            feld->setCursorPosition(cursor);
+        });
+    textSetzen(text);
+}
+
+void TEdit::textSetzen(const QString& text)
+{
     m_kommaAusPunkt = -1;
     QLineEdit::setText(cutText(filtered(text), maxLength()));
 }
@@ -527,7 +542,7 @@ void TEdit::keyPressEvent(QKeyEvent* e)
         if (const auto d = controls_felder_detail::ganzesDatum(m_getippt); d && !isReadOnly()) {
             m_getippt.clear();
             e->accept();
-            setText(d->toString(QStringLiteral("dd.MM.yyyy")));
+            textSetzen(d->toString(QStringLiteral("dd.MM.yyyy")));
             controls_felder_detail::hinweisSchliessen(this);
             return;
         }
@@ -722,7 +737,7 @@ void TEdit::typeSeparator(QChar typed)
         QString neu = t;
         neu[komma] = u'.';
         neu.insert(cursor, typed);
-        setText(neu);
+        textSetzen(neu);
         setCursorPosition(std::min<int>(cursor + 1 - (t.size() + 1 - text().size()), text().size()));
         return;
     }

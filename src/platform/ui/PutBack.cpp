@@ -37,6 +37,10 @@ bool imProgrammfaden()
 
 // A change of the keyboard focus is recorded as any other change of the
 // screen: the button clicked keeps no focus ring over a page it did not make.
+// Leaving a widget is recorded before it learns that it loses the focus
+// (recordFocusLeaving), so that an error of its leaving handler (a field
+// left with Tab) puts the focus back too; here only the focus given where
+// none was.
 void fokusAufzeichnen()
 {
     static bool verbunden = false;
@@ -45,11 +49,9 @@ void fokusAufzeichnen()
         return;
     verbunden = true;
     QObject::connect(app, &QApplication::focusChanged, app, [](QWidget* alt, QWidget* neu) {
-        if (PutBackOnError::recording())
-            PutBackOnError::record([alt = QPointer(alt), neu = QPointer(neu)] {
-                if (alt)
-                    alt->setFocus(Qt::OtherFocusReason);
-                else if (neu)
+        if (!alt && neu && PutBackOnError::recording())
+            PutBackOnError::record([neu = QPointer(neu)] {
+                if (neu)
                     neu->clearFocus();
             });
     });
@@ -326,6 +328,15 @@ void PutBackOnError::recordVisibility(QWidget* w, bool visible)
         if (w)
             w->setHidden(verborgen);
     });
+}
+
+void PutBackOnError::recordFocusLeaving(QWidget* w)
+{
+    if (recording())
+        record([w = QPointer(w)] {
+            if (w)
+                w->setFocus(Qt::OtherFocusReason);
+        });
 }
 
 void PutBackOnError::recordChecked(QAbstractButton* button, bool checked)

@@ -104,6 +104,9 @@ public:
     // For a widget whose own flag "shown" is about to become `visible`: how
     // to give it back the flag it has now (called before the change).
     static void recordVisibility(QWidget* w, bool visible);
+    // For the widget that is about to lose the keyboard focus: how to give
+    // it back (the application object calls it for every such widget).
+    static void recordFocusLeaving(QWidget* w);
     // Records what the widgets show now: shown or hidden, enabled, checked,
     // date, caption and a table's rows, as far as each has them.
     static void recordShown(const QList<QWidget*>& widgets);
