@@ -33,6 +33,9 @@ public:
     // Opens the bank import for the financial account booked on.
     void SB_Bank_UmsatzClick(QObject* sender);
     void SB_Erfass_BeendenClick(QObject* sender);
+    // Ends the entry under way as its end button does. False when the user
+    // keeps an open split (No to its question): the entry goes on.
+    bool ErfassungBeenden();
     void SB_Finkto_WechselClick(QObject* sender);
     void SB_Konten_AnpassenClick(QObject* sender);
     void SB_SortierenClick(QObject* sender);

@@ -283,6 +283,11 @@ void TFrame_Buch_Master::SB_Buch_BankClick(QObject*)
 
 void TFrame_Buch_Master::SB_Erfass_BeendenClick(QObject*)
 {
+    ErfassungBeenden();
+}
+
+bool TFrame_Buch_Master::ErfassungBeenden()
+{
     namespace d = buch_master_zustand_detail;
     if (!SplittRestbetrag.isZero()) {
         const auto antwort = messages().ask(
@@ -290,7 +295,7 @@ void TFrame_Buch_Master::SB_Erfass_BeendenClick(QObject*)
                            "Möchten Sie die Erfassung dennoch beenden?"),
             MessageService::Kind::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
         SplittAbbrechenAusfuehren(d::antwortCode(antwort));
-        return;
+        return SplittRestbetrag.isZero();
     }
     EditBetrag->setEnabled(true);
     EditGegenkonto->setEnabled(true);
@@ -307,6 +312,7 @@ void TFrame_Buch_Master::SB_Erfass_BeendenClick(QObject*)
     const int letzte = StringGrid_Buchungen2->rowCount() - 1;
     ListenzeileWaehlen(letzte);
     StringGrid_Buchungen2->setEnabled(true);
+    return true;
 }
 
 bool TFrame_Buch_Master::NeueBuchungInErfassung() const
@@ -361,6 +367,10 @@ void TFrame_Buch_Master::SplittAbbrechenAusfuehren(int antwort)
 {
     if (antwort != buch_master_zustand_detail::kJa)
         return;
+    // An end that fails leaves the split open with its remainder, as the
+    // screen put back shows it.
+    PutBackOnError::keep(SplittRestbetrag);
+    PutBackOnError::keep(SplittReferenz);
     SplittRestbetrag = Money();
     SplittReferenz = 0;
     Rect_Splitt->hide();

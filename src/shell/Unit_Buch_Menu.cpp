@@ -1,7 +1,6 @@
 #include "shell/Unit_Buch_Menu.h"
 
 #include "assets/Unit_Anlage_Auswertungen.h"
-#include "bookkeeping/Unit_Buch_Master.h"
 #include "bookkeeping/Unit_Buch_Pruefungen.h"
 #include "data/Beschaeftigt.h"
 #include "data/Eroeffnungsabgleich.h"
@@ -63,8 +62,8 @@ void TFrame_Buch_Menu::TabControlChange(QObject*)
 {
     if (Frame_Sys_Drucken_1 && !Frame_Sys_Drucken_1->isHidden())
         clearReportPreview();
-    if (!Frame_Buch_Master->isHidden() && !Frame_Buch_Master->SB_Erfass_Beenden->isHidden())
-        Frame_Buch_Master->SB_Erfass_BeendenClick(nullptr);
+    // An open split the user keeps takes the tab back (TTabControl).
+    BuchungserfassungVorWechselBeenden();
 
     TTabItem* aktiv = TabControl->activeTab();
     if (aktiv == TI_1) {

@@ -19,6 +19,7 @@
 #include "platform/AppError.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 #include "services/Herstellerkontakt.h"
 #include "services/Unit_Sys_Drucken_1.h"
 #include "services/Unit_Sys_Hilfe.h"
@@ -50,6 +51,13 @@ QString EditionAusProgrammname()
     const QString name = executableName();
     return name == QLatin1String("KVRLumeno.exe") || name == QLatin1String("KVRLumeno") ? QStringLiteral("E")
                                                                                         : QStringLiteral("V");
+}
+
+void BuchungserfassungVorWechselBeenden()
+{
+    TFrame_Buch_Master* b = Frame_Buch_Master.vorhanden();
+    if (b && !b->isHidden() && !b->SB_Erfass_Beenden->isHidden() && !b->ErfassungBeenden())
+        throw ActionCancelled();
 }
 
 namespace master_detail {
@@ -99,6 +107,21 @@ void gemachteBereichsmenues(F f)
         f(m->TabControl, m->Rec_MenuBot);
     if (auto* m = Frame_Spenden_Menu.vorhanden())
         f(m->TabControl, m->Rec_MenuBot);
+}
+
+// At the window's close: ends a booking entry whose split is still open,
+// after its question. False when the user keeps the split (No). An entry
+// without an open split needs nothing before the close.
+bool splittZumSchliessenBeendet()
+{
+    TFrame_Buch_Master* b = Frame_Buch_Master.vorhanden();
+    if (!b || b->isHidden() || b->SplittRestbetrag.isZero())
+        return true;
+    bool behalten = false;
+    // An end that fails is shown and put back; the window closes all the
+    // same, as the user chose: the parts booked so far are stored already.
+    runUserHandler([&] { behalten = !b->ErfassungBeenden(); });
+    return !behalten;
 }
 
 } // namespace master_detail
@@ -212,6 +235,12 @@ void TForm_Master::showEvent(QShowEvent* e)
 
 void TForm_Master::closeEvent(QCloseEvent* e)
 {
+    // An open split on the booking screen asks first: the user who keeps it
+    // keeps the program open on it, and no backup is written yet.
+    if (!master_detail::splittZumSchliessenBeendet()) {
+        e->ignore();
+        return;
+    }
     FormClose(this);
     e->accept();
     // The program ends with its main window: a report window still open
@@ -569,8 +598,7 @@ void TForm_Master::SB_AnlagenClick(QObject*)
 {
     if (Frame_Sys_Drucken_1 && !Frame_Sys_Drucken_1->isHidden())
         clearReportPreview();
-    if (!Frame_Buch_Master->isHidden() && !Frame_Buch_Master->SB_Erfass_Beenden->isHidden())
-        Frame_Buch_Master->SB_Erfass_BeendenClick(nullptr);
+    BuchungserfassungVorWechselBeenden();
     Frame_Anlage_Uebersicht->AuswahlZeigen();
 }
 
@@ -578,8 +606,7 @@ void TForm_Master::SK_KostenClick(QObject*)
 {
     if (Frame_Sys_Drucken_1 && !Frame_Sys_Drucken_1->isHidden())
         clearReportPreview();
-    if (!Frame_Buch_Master->isHidden() && !Frame_Buch_Master->SB_Erfass_Beenden->isHidden())
-        Frame_Buch_Master->SB_Erfass_BeendenClick(nullptr);
+    BuchungserfassungVorWechselBeenden();
     if (!Frame_Kosten_Manuell->isHidden()) {
         MultiView_Menu->hideMaster();
         return;
@@ -591,8 +618,7 @@ void TForm_Master::SB_SpendenClick(QObject*)
 {
     if (Frame_Sys_Drucken_1 && !Frame_Sys_Drucken_1->isHidden())
         clearReportPreview();
-    if (!Frame_Buch_Master->isHidden() && !Frame_Buch_Master->SB_Erfass_Beenden->isHidden())
-        Frame_Buch_Master->SB_Erfass_BeendenClick(nullptr);
+    BuchungserfassungVorWechselBeenden();
     Form_DataCon->CallSubroutine(1401);
 }
 

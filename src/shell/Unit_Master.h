@@ -142,3 +142,10 @@ extern TForm_Master* Form_Master;
 
 // The edition letter from the executable's name: "E" for KVRLumeno, else "V".
 QString EditionAusProgrammname();
+
+// Before a way out of the booking screen switches to another page (an area
+// tab, a button of the drawer): the entry under way there ends. An open
+// split that the user keeps (No to its question) calls the way out off as
+// a cancelled action (ActionCancelled): the tab or button the click chose
+// goes back and the booking page stays as it was, without a message.
+void BuchungserfassungVorWechselBeenden();

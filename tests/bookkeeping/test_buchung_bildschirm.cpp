@@ -4,6 +4,8 @@
 
 #include "BuchungsFixture.h"
 
+#include "AlsNutzer.h"
+
 #include "bookkeeping/Unit_Buch_Ktoplan.h"
 #include "costs/Unit_Kosten_Auswahl.h"
 #include "data/Unit_DataCon.h"
@@ -309,15 +311,16 @@ TEST_F(BildschirmTest, EndingAnEntryWithAnOpenSplitAsksFirst)
     EXPECT_TRUE(b->Rec_Buch_Erfass->isHidden());
     EXPECT_FALSE(b->SplittRestbetrag.isZero());
 
-    // Leaving the bookkeeping area asks the same.
+    // Leaving the bookkeeping area asks the same, and "Nein" stays in the
+    // split on the booking page.
     meldungenLeeren();
     env->messages().answers.push_back(QMessageBox::No);
-    Frame_Buch_Menu->TabControl->setActiveTab(Frame_Buch_Menu->TabControl->tabs().at(1));
-    ASSERT_FALSE(meldungen().isEmpty());
-    EXPECT_EQ(meldungen().first(), kSplittFrage);
+    alsNutzer::tabKlicken(Frame_Buch_Menu->TabControl, Frame_Buch_Menu->TI_2);
+    EXPECT_EQ(meldungen(), QStringList{kSplittFrage});
+    EXPECT_FALSE(b->isHidden());
+    EXPECT_EQ(Frame_Buch_Menu->TabControl->activeTab(), Frame_Buch_Menu->TI_1);
 
     meldungenLeeren();
-    b->show();
     env->messages().answers.push_back(QMessageBox::Yes);
     b->SB_Erfass_BeendenClick(nullptr);
     EXPECT_FALSE(b->Rec_Buch_Erfass->isHidden());

@@ -69,6 +69,9 @@ void reportError(const std::exception& e)
         aufraeumen();
     // Nor over a screen that shows what the action did not finish.
     PutBackOnError::putBackAction();
+    // The user called the action off: the answer needs no message.
+    if (dynamic_cast<const ActionCancelled*>(&e))
+        return;
     if (const auto* app = dynamic_cast<const AppError*>(&e))
         messages().showMessage(app->text());
     else

@@ -20,7 +20,8 @@ bool deliverAsUserAction(const QEvent* event, const std::function<bool()>& deliv
 
 // Where every user action that stops with an error ends: takes back what
 // the action left on screen for its length (see setErrorCleanup), puts
-// back what it changed on screen (PutBack.h), then shows the error's text.
+// back what it changed on screen (PutBack.h), then shows the error's text
+// (none for an action the user called off, ActionCancelled).
 void reportError(const std::exception& e);
 
 // What an action that stops with an error must not leave behind (the busy

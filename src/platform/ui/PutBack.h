@@ -19,6 +19,9 @@
 //   reportError (Application.h), which first puts back everything the
 //   action recorded: every guard in force, from the innermost up to the
 //   action's root.
+// - An action that the user calls off (No to a question whether to go on)
+//   stops with ActionCancelled: it is put back in the same way, and no
+//   message follows.
 // - A guard or root whose scope ends normally hands its steps on to the
 //   guard around it: if the outer action stops with an error later, it puts
 //   them back as well. The steps of an action that ends normally are dropped.
@@ -179,6 +182,14 @@ public:
 
 private:
     Kind m_kind;
+};
+
+// Stops the user action under way because the user called it off: what it
+// changed on screen is put back as for an error, and reportError shows no
+// message, since the user's answer was the last word.
+class ActionCancelled : public std::exception {
+public:
+    const char* what() const noexcept override { return "action cancelled by the user"; }
 };
 
 // Runs the code as a user action of its own: an error that leaves it is
