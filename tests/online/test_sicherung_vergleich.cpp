@@ -202,7 +202,7 @@ TEST_F(KostenRuecksicherungTest, TheQuestionNamesTheCostCentresAndDistributionsW
         "Kostenstellenplan – 2 Kostenstellen seit der Sicherung angelegt, geändert oder gelöscht:\r"
         "- 10 Jugendarbeit: entfällt\r- 20 Sommerfest: entfällt\r\r"
         "Verteilungen auf Kostenstellen – 6 Buchungen mit 12 Kostenstellenbuchungen, seit der Sicherung verteilt oder "
-        "geändert:\r- 10 Jugendarbeit: 6 Buchungen\r- 20 Sommerfest: 6 Buchungen");
+        "geändert:\r- 10 Jugendarbeit: 6 Verteilungen entfallen\r- 20 Sommerfest: 6 Verteilungen entfallen");
     const struct {
         const char* name;
         bool buchungSeitdem;
@@ -274,15 +274,16 @@ TEST_F(KostenRuecksicherungTest, TheQuestionNamesEachKindOfDataThatDiffers)
                        {buchungId(2)});
          },
          QStringLiteral("Verteilungen auf Kostenstellen – 2 Buchungen mit 4 Kostenstellenbuchungen, seit der "
-                        "Sicherung verteilt oder geändert:\r- 20 Sommerfest: 1 Buchung\r"
-                        "- ohne Kostenstelle (in der Sicherung verteilt): 1 Buchung")},
+                        "Sicherung verteilt oder geändert:\r- 10 Jugendarbeit: 2 Verteilungen kommen zurück\r"
+                        "- 20 Sommerfest: 1 Verteilung zurückgesetzt, 1 kommt zurück")},
         {"Buchung geändert und gelöscht", [] {},
          [&] {
              db().exec(QStringLiteral("update buchungen set betrag_eingabe = -999 where id = ?"), {buchungId(3)});
              db().exec(QStringLiteral("update buchungen set geloescht = 1 where id = ?"), {buchungId(7)});
          },
-         QStringLiteral("Zurückgesetzt – 2 Buchungen, seit der Sicherung geändert oder gelöscht, je Finanzkonto:\r"
-                        "- 1801 Bank: 2 Buchungen, die letzte vom 15.07.2023")},
+         QStringLiteral("Zurückgesetzt – 1 Buchung, seit der Sicherung geändert, je Finanzkonto:\r"
+                        "- 1801 Bank: 1 Buchung vom 15.03.2023\r\r"
+                        "Kommen zurück – 1 Buchung, je Finanzkonto:\r- 1801 Bank: 1 Buchung vom 15.07.2023")},
         {"Anlage angelegt", [] {},
          [&] {
              anlage(7, QStringLiteral("Beamer"));
@@ -299,7 +300,7 @@ TEST_F(KostenRuecksicherungTest, TheQuestionNamesEachKindOfDataThatDiffers)
              db().exec(QStringLiteral("update anlagenstammsatz set geloescht_satz = 1 where anlagennummer = 8"));
          },
          QStringLiteral("Anlagen – 2 Anlagen seit der Sicherung angelegt, geändert oder gelöscht:\r"
-                        "- 7 Beamer: Anlagenbuchungen zurückgesetzt\r- 8 Kühlschrank: zurückgesetzt")},
+                        "- 7 Beamer: Anlagenbuchungen zurückgesetzt\r- 8 Kühlschrank: kommt zurück")},
         {"Zuwendung erfasst", [] {}, [&] { spende(kP * 1000 + 1, 100.0); },
          QStringLiteral("Zuwendungen – 1 Zuwendung seit der Sicherung erfasst, geändert oder gelöscht:\r"
                         "- 15.03.2023 Muster, Erika, 100,00 €: entfällt")},
@@ -325,8 +326,8 @@ TEST_F(KostenRuecksicherungTest, TheQuestionNamesEachKindOfDataThatDiffers)
              db().exec(QStringLiteral("update sonstige_angaben set inhalt = '2242' where referenz = 'EL_Finanzamt'"));
              db().exec(QStringLiteral("update vereinsstamm set sp_finanzamt = 'Finanzamt Nord' where id = ?"), {kP});
          },
-         QStringLiteral("Weitere Daten der Buchungsperiode:\r- Kontenplan: 1 Konto seit der Sicherung angelegt, "
-                        "geändert oder gelöscht\r- Einstellungen der Buchungsperiode: 2 seit der Sicherung geändert")},
+         QStringLiteral("Weitere Daten der Buchungsperiode:\r- Konto 4100 Miete: entfällt\r"
+                        "- Einstellungen der Buchungsperiode: 2 zurückgesetzt")},
         {"nur, was das Programm selbst wieder ableitet",
          [&] {
              db().exec(QStringLiteral("update buchungen set mwst_prozent = null, mwst_betrag = null where id = ?"),
