@@ -201,6 +201,33 @@ protected:
     }
 
     QString text(const QString& sql) { return db().scalar(sql).toString(); }
+
+    struct Fall {
+        const char* name;
+        std::function<void()> vorher; // in the backup
+        std::function<void()> seitdem;
+        QString liste;                // empty: the bare question
+    };
+    // Each case on the period as set up: backed up after `vorher`, the
+    // question after `seitdem` lists exactly `liste`, and "Nein" changes
+    // nothing.
+    template <size_t N>
+    void fragen(const Fall (&faelle)[N])
+    {
+        for (const Fall& f : faelle) {
+            SCOPED_TRACE(f.name);
+            f.vorher();
+            sicherungLaden();
+            f.seitdem();
+            const auto vorher = abbild();
+            knopf(maske().CB_Buchungsperiode_laden, QMessageBox::No);
+            EXPECT_EQ(frage().toStdString(),
+                      (f.liste.isEmpty() ? kFrageUeberschreiben : mitListe(f.liste)).toStdString());
+            EXPECT_EQ(abbild(), vorher);
+            vereinLeeren(kVerein);
+            grundstand();
+        }
+    }
 };
 
 } // namespace
@@ -245,12 +272,7 @@ TEST_F(KostenRuecksicherungTest, TheQuestionNamesTheCostCentresAndDistributionsW
 TEST_F(KostenRuecksicherungTest, TheQuestionNamesEachKindOfDataThatDiffers)
 {
     const QString jetzt = QStringLiteral("2024-06-15 09:05:00");
-    const struct {
-        const char* name;
-        std::function<void()> vorher; // in the backup
-        std::function<void()> seitdem;
-        QString liste;                // empty: the bare question
-    } faelle[] = {
+    const Fall faelle[] = {
         {"manuelle Kostenbuchung und Budgetwert", [] {},
          [&] {
              kostenzeile(2, 99, -120.0);
@@ -373,18 +395,7 @@ TEST_F(KostenRuecksicherungTest, TheQuestionNamesEachKindOfDataThatDiffers)
          },
          QString()},
     };
-    for (const auto& f : faelle) {
-        SCOPED_TRACE(f.name);
-        f.vorher();
-        sicherungLaden();
-        f.seitdem();
-        const auto vorher = abbild();
-        knopf(maske().CB_Buchungsperiode_laden, QMessageBox::No);
-        EXPECT_EQ(frage().toStdString(), (f.liste.isEmpty() ? kFrageUeberschreiben : mitListe(f.liste)).toStdString());
-        EXPECT_EQ(abbild(), vorher);
-        vereinLeeren(kVerein);
-        grundstand();
-    }
+    fragen(faelle);
 }
 
 // Work on assets, accounts and cost centres since the backup: each row says
@@ -418,12 +429,7 @@ TEST_F(KostenRuecksicherungTest, EachRowSaysWhetherTheRestoreDropsSetsBackOrBrin
         return QStringLiteral("Anlagen – %1 seit der Sicherung angelegt, geändert oder gelöscht:\r").arg(zeilen);
     };
     const QString weitere = QStringLiteral("Weitere Daten der Buchungsperiode:\r");
-    const struct {
-        const char* name;
-        std::function<void()> vorher; // in the backup
-        std::function<void()> seitdem;
-        QString liste;                // empty: the bare question
-    } faelle[] = {
+    const Fall faelle[] = {
         {"Anlage vor der Sicherung gebucht, seitdem nur ausgewertet",
          [&] {
              anlage(7, QStringLiteral("Laptop Jugendbüro"));
@@ -522,18 +528,7 @@ TEST_F(KostenRuecksicherungTest, EachRowSaysWhetherTheRestoreDropsSetsBackOrBrin
                         "verteilt oder geändert:\r- 10 Jugendarbeit und Sport: 1 Verteilung zurückgesetzt\r"
                         "- 20 Sommerfest: 2 Verteilungen kommen zurück\r- 30 Kleiderkammer: 1 Verteilung entfällt")},
     };
-    for (const auto& f : faelle) {
-        SCOPED_TRACE(f.name);
-        f.vorher();
-        sicherungLaden();
-        f.seitdem();
-        const auto vorher = abbild();
-        knopf(maske().CB_Buchungsperiode_laden, QMessageBox::No);
-        EXPECT_EQ(frage().toStdString(), (f.liste.isEmpty() ? kFrageUeberschreiben : mitListe(f.liste)).toStdString());
-        EXPECT_EQ(abbild(), vorher);
-        vereinLeeren(kVerein);
-        grundstand();
-    }
+    fragen(faelle);
 }
 
 // "Ja" keeps the club's data in a new safety backup first; restored, it
@@ -559,15 +554,7 @@ TEST_F(KostenRuecksicherungTest, YesKeepsTheDataInASafetyBackupThatBringsThemBac
     // it; its question names what it brings back as coming back.
     laden(kopie, passwort());
     knopf(maske().CB_Buchungsperiode_laden, QMessageBox::No);
-    EXPECT_EQ(frage().toStdString(),
-              mitListe(QStringLiteral(
-                           "Kommen zurück – 1 Buchung, je Finanzkonto:\r- 1801 Bank: 1 Buchung vom 28.12.2023\r\r"
-                           "Kostenstellenplan – 2 Kostenstellen seit der Sicherung angelegt, geändert oder gelöscht:\r"
-                           "- 10 Jugendarbeit: kommt zurück\r- 20 Sommerfest: kommt zurück\r\r"
-                           "Verteilungen auf Kostenstellen – 6 Buchungen, seit der Sicherung verteilt oder geändert:\r"
-                           "- 10 Jugendarbeit: 6 Verteilungen kommen zurück\r- 20 Sommerfest: 6 Verteilungen kommen "
-                           "zurück"))
-                  .toStdString());
+    EXPECT_EQ(frage().toStdString(), mitListe(kostenarbeitKommtZurueck(QStringLiteral("1801 Bank"))).toStdString());
     EXPECT_EQ(abbild(), gesichert);
     ASSERT_TRUE(maske().DatenZuruecksichern(QStringLiteral("4711"), QString::number(kP), 1, 1));
     EXPECT_EQ(abbild(), vorher);

@@ -153,13 +153,13 @@ TEST_P(RuecksicherungNachKostenarbeit, TheQuestionsNameWhatChangedAndWhatComesBa
     ASSERT_NE(dump().filter(QStringLiteral("anlagenbuchungen: ")).join(u'\n'), vorAnlagen);
     ASSERT_NE(anlagenkontoStand(), vorKonto);
 
-    const QString bank = QStringLiteral("- %1 %2: ").arg(GetParam().bank).arg(QString::fromUtf8(GetParam().bankName));
+    const QString bank = QStringLiteral("%1 %2").arg(GetParam().bank).arg(QString::fromUtf8(GetParam().bankName));
     ladenUndWaehlen(sicherung);
     periodenKnopf(QMessageBox::No);
     EXPECT_EQ(frage().toStdString(),
-              mitListe(QStringLiteral("Entfallen – 1 Buchung, je Finanzkonto:\r") + bank
+              mitListe(QStringLiteral("Entfallen – 1 Buchung, je Finanzkonto:\r- ") + bank
                        + QStringLiteral(
-                           "1 Buchung vom 28.12.2023\r\r"
+                           ": 1 Buchung vom 28.12.2023\r\r"
                            "Kostenstellenplan – 2 Kostenstellen seit der Sicherung angelegt, geändert oder gelöscht:\r"
                            "- 10 Jugendarbeit: entfällt\r- 20 Sommerfest: entfällt\r\r"
                            "Verteilungen auf Kostenstellen – 6 Buchungen mit 12 Kostenstellenbuchungen, seit der "
@@ -176,15 +176,7 @@ TEST_P(RuecksicherungNachKostenarbeit, TheQuestionsNameWhatChangedAndWhatComesBa
     ladenUndWaehlen(Datenpfad + QStringLiteral("Backup/") + kopien[0]);
     periodenKnopf(QMessageBox::No);
     EXPECT_EQ(frage().toStdString(),
-              mitListe(QStringLiteral("Kommen zurück – 1 Buchung, je Finanzkonto:\r") + bank
-                       + QStringLiteral(
-                           "1 Buchung vom 28.12.2023\r\r"
-                           "Kostenstellenplan – 2 Kostenstellen seit der Sicherung angelegt, geändert oder gelöscht:\r"
-                           "- 10 Jugendarbeit: kommt zurück\r- 20 Sommerfest: kommt zurück\r\r"
-                           "Verteilungen auf Kostenstellen – 6 Buchungen, seit der Sicherung verteilt oder geändert:\r"
-                           "- 10 Jugendarbeit: 6 Verteilungen kommen zurück\r- 20 Sommerfest: 6 Verteilungen kommen "
-                           "zurück"))
-                  .toStdString());
+              mitListe(kostenarbeitKommtZurueck(bank)).toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ausgaben, RuecksicherungNachKostenarbeit,
