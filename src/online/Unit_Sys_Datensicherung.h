@@ -262,11 +262,15 @@ QString Vergleichswert(const QVariant& v);
 // bookings added, changed and deleted since, the cost-centre plan, the
 // distributions of bookings over cost centres, manual cost bookings and
 // budget values, assets with their bookings, donations, bank lines, the
-// accounts and the period's settings. What the program derives again by
-// itself (running balances, VAT key figures, the distributed share, the
-// prior-year cost values, the bookings generated from assets, audit
-// stamps) does not count; the document store's settings and documents
-// stay over a restore and are not compared here.
+// accounts and the period's settings, each row with what the restore does
+// to it: drops it (added since), sets it back (changed since) or brings
+// it back (not here). What the program derives again by itself (running
+// balances, VAT key figures, the distributed share, the prior-year cost
+// values, the bookings generated from assets, the area split of asset
+// rows, the class of a pooled item, an account's class and status and
+// the own-plan mark on a booked account, audit stamps) does not count;
+// the document store's settings and documents stay over a restore and are
+// not compared here.
 class PeriodenVergleich {
 public:
     PeriodenVergleich(Database& db, qint64 periode);

@@ -15,6 +15,7 @@
 #include <QMap>
 #include <QSet>
 #include <algorithm>
+#include <array>
 
 namespace datensicherung_vergleich_detail {
 
@@ -28,6 +29,7 @@ struct Art {
     QStringList werte;           // kept to name the row
     QString bedingung;           // which rows count, on the table's columns
     QStringList bedingungsSpalten;
+    QString klasse = {};         // asset class column: the pooled classes compare alike
 };
 
 // Written with every change of a row, not its content.
@@ -77,17 +79,30 @@ const QList<Art>& arten()
         l << Art{QStringLiteral("kstbuchungen"), {}, {}, namen({"wert_ist_brutto_vj", "wert_ist_netto_vj"}), {},
                  namen({"kst_kstplan_id", "buch_man_budget"}), QStringLiteral("buch_man_budget in (2, 3)"),
                  namen({"buch_man_budget"})};
-        l << Art{QStringLiteral("anlagenstammsatz"), QStringLiteral("id"), {}, {}, {},
-                 namen({"anlagennummer", "bezeichnung1"}), {}, {}};
-        // Rows replaced by a recalculation are kept marked deleted.
-        l << Art{QStringLiteral("anlagenbuchungen"), {}, {}, {}, {}, namen({"anlagenstammsatz_id"}),
+        // A deleted asset keeps its row, marked. A pooled item moves between
+        // the working class and the class of its year as the ledger or the
+        // reports open; the year follows from the start of depreciation.
+        l << Art{QStringLiteral("anlagenstammsatz"), QStringLiteral("id"), QStringLiteral("geloescht_satz"), {}, {},
+                 namen({"anlagennummer", "bezeichnung1"}), {}, {}, QStringLiteral("anlagenklasser_id")};
+        // Rows replaced by a recalculation are kept marked deleted; the
+        // evaluations split the values over the areas and add the transfers
+        // in again before every report.
+        QStringList bereiche = namen({"wert_zugang_mit_umb", "wert_abgang_mit_umb"});
+        for (const char* wert : {"wert_afa_normal", "wert_afa_sonder", "wert_abgang"})
+            for (const char* bereich : {"i", "v", "z", "w"})
+                bereiche << QStringLiteral("%1_%2").arg(QLatin1String(wert), QLatin1String(bereich));
+        l << Art{QStringLiteral("anlagenbuchungen"), {}, {}, bereiche, {}, namen({"anlagenstammsatz_id"}),
                  QStringLiteral("geloescht = 2"), namen({"geloescht"})};
         l << Art{QStringLiteral("spenden"), QStringLiteral("id"), QStringLiteral("geloescht_ja_nein"), {}, {},
                  namen({"datum", "betrag", "spender_organisation", "spender_nachname", "spender_vorname"}), {}, {}};
         l << Art{QStringLiteral("bankdaten"), QStringLiteral("id"), {}, {}, {}, namen({"fin_kto_id"}), {}, {}};
+        // The class follows from the number, the status of a financial
+        // account from the bookings that name it; the own-plan mark the
+        // program sets on every booked account is compared on its own.
         l << Art{QStringLiteral("ktoplan"), QStringLiteral("id"), {},
-                 namen({"tmp_klassen_bez1", "tmp_klassen_bez2", "tmp_finanzkto"}), {},
-                 namen({"ktonummer", "ktobezeichnung"}), {}, {}};
+                 namen({"tmp_klassen_bez1", "tmp_klassen_bez2", "tmp_finanzkto", "kontenklassen_id", "status_finkto",
+                        "eigener_plan"}),
+                 {}, namen({"ktonummer", "ktobezeichnung", "eigener_plan"}), {}, {}};
         // The document store's settings stay over a restore.
         l << Art{QStringLiteral("sonstige_angaben"), QStringLiteral("referenz"), {}, {}, {}, {},
                  QStringLiteral("substr(referenz, 1, 3) <> 'DO_'"), namen({"referenz"})};
@@ -147,6 +162,37 @@ qint64 zahl(const QVariant& v)
     return v.isNull() ? 0 : v.toLongLong();
 }
 
+// What the restore does to the rows of one line, in the order "entfällt",
+// "zurückgesetzt", "kommt zurück", each with its count; the first names
+// what is counted when a noun is given.
+QString wasGeschieht(const std::array<qsizetype, 3>& anzahl, const char* einzahl = nullptr,
+                     const char* mehrzahl = nullptr)
+{
+    static const char* const verben[3][2] = {
+        {"entfällt", "entfallen"}, {"zurückgesetzt", "zurückgesetzt"}, {"kommt zurück", "kommen zurück"}};
+    QStringList teile;
+    for (size_t i = 0; i < anzahl.size(); ++i) {
+        const qsizetype n = anzahl[i];
+        if (n == 0)
+            continue;
+        teile << (teile.isEmpty() && einzahl ? anzahlText(n, einzahl, mehrzahl) : QString::number(n)) + u' '
+                + QString::fromUtf8(verben[i][n == 1 ? 0 : 1]);
+    }
+    return teile.join(QStringLiteral(", "));
+}
+
+// A changed row named by number and description: set back to the backup's
+// description where only that differs.
+QString zurueckgesetzt(const QVariantMap& hier, const QVariantMap& sicherung, const QString& nummer,
+                       const QString& text)
+{
+    const QString alt = sicherung.value(text).toString().trimmed();
+    return Vergleichswert(hier.value(nummer)) == Vergleichswert(sicherung.value(nummer))
+            && hier.value(text).toString().trimmed() != alt
+        ? QStringLiteral("zurückgesetzt auf „%1“").arg(alt)
+        : QStringLiteral("zurückgesetzt");
+}
+
 // A name of an account, a cost centre or an asset: its number and its
 // description, as the data here name it, else as the backup does.
 struct Namen {
@@ -195,6 +241,8 @@ struct PeriodenVergleich::Daten {
     Database& db;
     qint64 periode;
     QHash<QString, datensicherung_vergleich_detail::Tabelle> tabellen;
+    QSet<QString> sammelposten;   // the pooled asset classes
+    QSet<qint64> bebuchtSicherung; // accounts a booking of the backup names, any booking
 
     Daten(Database& d, qint64 p) : db(d), periode(p) {}
 
@@ -206,12 +254,19 @@ struct PeriodenVergleich::Daten {
 
     QStringList spaltenVon(const datensicherung_vergleich_detail::Art& a) const;
     QHash<QString, QStringList> spalten;
+    // Accounts a booking of the period here names, any booking.
+    QSet<qint64> bebuchtHier();
 };
 
 PeriodenVergleich::PeriodenVergleich(Database& db, qint64 periode) : d(std::make_unique<Daten>(db, periode))
 {
     for (const auto& a : datensicherung_vergleich_detail::arten())
         d->spalten.insert(a.tabelle, d->spaltenVon(a));
+    Dataset q(db);
+    q.setSql(QStringLiteral("select id from anlagenklassen where sonderfunktion like 'SAMMELPOSTE%'"));
+    for (q.open(); !q.eof(); q.next())
+        d->sammelposten.insert(Vergleichswert(q.field(0).value()));
+    q.close();
 }
 
 PeriodenVergleich::~PeriodenVergleich() = default;
@@ -262,7 +317,10 @@ datensicherung_vergleich_detail::Satz PeriodenVergleich::Daten::satz(const daten
     QStringList inhalt;
     for (const QString& spalte : verglichen) {
         const QVariant w = zeile.value(spalte);
-        inhalt << (w.isNull() && a.nullIstNull.contains(spalte) ? QStringLiteral("0") : Vergleichswert(w));
+        if (spalte == a.klasse && sammelposten.contains(Vergleichswert(w)))
+            inhalt << QStringLiteral("Sammelposten");
+        else
+            inhalt << (w.isNull() && a.nullIstNull.contains(spalte) ? QStringLiteral("0") : Vergleichswert(w));
     }
     s.inhalt = inhalt.join(QChar(0x1f));
     for (const QString& w : a.werte)
@@ -272,8 +330,13 @@ datensicherung_vergleich_detail::Satz PeriodenVergleich::Daten::satz(const daten
 
 void PeriodenVergleich::sicherungszeile(const QString& tabelle, const QVariantMap& zeile)
 {
+    using datensicherung_vergleich_detail::zahl;
+    // The program marks every account a booking names as the club's own.
+    if (tabelle == QLatin1String("buchungen"))
+        for (const char* konto : {"finkto_ktoplan_id", "gegenkto_ktoplan_id"})
+            d->bebuchtSicherung.insert(zahl(zeile.value(QString::fromLatin1(konto))));
     const datensicherung_vergleich_detail::Art* a = datensicherung_vergleich_detail::artVon(tabelle);
-    if (!a || (!a->lebend.isEmpty() && datensicherung_vergleich_detail::zahl(zeile.value(a->lebend)) != 2)
+    if (!a || (!a->lebend.isEmpty() && zahl(zeile.value(a->lebend)) != 2)
         || !d->zaehlt(*a, zeile))
         return;
     auto& t = d->tabellen[tabelle];
@@ -305,6 +368,20 @@ void PeriodenVergleich::Daten::hierLesen(const datensicherung_vergleich_detail::
         t.hier << satz(a, verglichen, zeile);
     }
     q.close();
+}
+
+QSet<qint64> PeriodenVergleich::Daten::bebuchtHier()
+{
+    QSet<qint64> konten;
+    Dataset q(db);
+    q.setSql(QStringLiteral("select finkto_ktoplan_id, gegenkto_ktoplan_id from buchungen where vereinsstamm_id = ?"));
+    q.setParams({periode});
+    q.setUnidirectional(true);
+    for (q.open(); !q.eof(); q.next())
+        konten << datensicherung_vergleich_detail::zahl(q.field(0).value())
+               << datensicherung_vergleich_detail::zahl(q.field(1).value());
+    q.close();
+    return konten;
 }
 
 void PeriodenVergleich::Daten::vergleichen(const datensicherung_vergleich_detail::Art& a,
@@ -392,12 +469,16 @@ QList<ListenGruppe> PeriodenVergleich::gruppen()
         return g;
     };
     QList<ListenGruppe> gruppen;
+    // Added since: the restore drops them; changed: it sets them back;
+    // not here (deleted, or dropped by an earlier restore): it brings them
+    // back.
     gruppen << jeFinanzkonto(buchungen.entfallen, QStringLiteral("Entfallen – %1, je Finanzkonto:"));
-    QList<const Satz*> zurueckgesetzt = buchungen.zurueck;
+    QList<const Satz*> geaenderteBuchungen;
     for (const auto& [hier, sicherung] : buchungen.geaendert)
-        zurueckgesetzt << sicherung;
-    gruppen << jeFinanzkonto(zurueckgesetzt, QStringLiteral("Zurückgesetzt – %1, seit der Sicherung geändert oder "
-                                                            "gelöscht, je Finanzkonto:"));
+        geaenderteBuchungen << sicherung;
+    gruppen << jeFinanzkonto(geaenderteBuchungen,
+                             QStringLiteral("Zurückgesetzt – %1, seit der Sicherung geändert, je Finanzkonto:"));
+    gruppen << jeFinanzkonto(buchungen.zurueck, QStringLiteral("Kommen zurück – %1, je Finanzkonto:"));
 
     // Rows with a key: what happens to each, in the order of their numbers.
     using Paare = QList<QPair<const Satz*, const Satz*>>;
@@ -427,28 +508,23 @@ QList<ListenGruppe> PeriodenVergleich::gruppen()
             return qMakePair(n, QString::number(n) + (b.isEmpty() ? QString() : u' ' + b));
         },
         [](const Satz& hier, const Satz& sicherung) {
-            const QVariant alt = sicherung.werte.value(QStringLiteral("kstbezeichnung"));
-            return Vergleichswert(hier.werte.value(QStringLiteral("kstnummer")))
-                    == Vergleichswert(sicherung.werte.value(QStringLiteral("kstnummer")))
-                ? QStringLiteral("zurückgesetzt auf „%1“").arg(alt.toString().trimmed())
-                : QStringLiteral("zurückgesetzt");
+            return zurueckgesetzt(hier.werte, sicherung.werte, QStringLiteral("kstnummer"),
+                                  QStringLiteral("kstbezeichnung"));
         });
     kst.kopf = QStringLiteral("Kostenstellenplan – %1 seit der Sicherung angelegt, geändert oder gelöscht:")
                    .arg(anzahlText(kst.zeilen.size(), "Kostenstelle", "Kostenstellen"));
     gruppen << kst;
 
     // Distributions: every live booking here whose cost centres and shares
-    // are not those of its live row in the backup.
-    const auto verteilung = [](const Satz* s) {
-        QStringList teile;
+    // are not those of its live row in the backup; per cost centre, its
+    // share goes, is set back or comes back.
+    const auto anteile = [](const Satz* s) {
+        QMap<qint64, QString> je;
         if (s)
-            for (int k = 1; k <= 5; ++k) {
-                const qint64 id = zahl(s->werte.value(QStringLiteral("kst%1_id").arg(k)));
-                if (id != 0)
-                    teile << QString::number(id) + u':'
-                            + Vergleichswert(s->werte.value(QStringLiteral("kst%1proz").arg(k)));
-            }
-        return teile.join(u';');
+            for (int k = 1; k <= 5; ++k)
+                if (const qint64 id = zahl(s->werte.value(QStringLiteral("kst%1_id").arg(k))); id != 0)
+                    je[id] += Vergleichswert(s->werte.value(QStringLiteral("kst%1proz").arg(k))) + u';';
+        return je;
     };
     {
         Zaehler z;
@@ -456,18 +532,24 @@ QList<ListenGruppe> PeriodenVergleich::gruppen()
         for (const Satz& s : buchungen.hier) {
             const auto it = buchungen.sicherungNach.constFind(s.schluessel);
             const Satz* gesichert = it == buchungen.sicherungNach.constEnd() ? nullptr : &buchungen.sicherung[*it];
-            if (verteilung(&s) == verteilung(gesichert))
+            const QMap<qint64, QString> hier = anteile(&s);
+            const QMap<qint64, QString> dort = anteile(gesichert);
+            if (hier == dort)
                 continue;
             verteilt.insert(s.schluessel);
-            QSet<qint64> stellen;
-            for (int k = 1; k <= 5; ++k)
-                if (const qint64 id = zahl(s.werte.value(QStringLiteral("kst%1_id").arg(k))); id != 0)
-                    stellen.insert(id);
-            if (stellen.isEmpty())
-                ++z.von(1000, 0, QStringLiteral("ohne Kostenstelle (in der Sicherung verteilt)")).anzahl[0];
-            for (qint64 id : std::as_const(stellen))
-                ++z.von(kostenstellen.nummer(id), id, kostenstellen.text(id, QStringLiteral("Kostenstelle %1")))
-                      .anzahl[0];
+            QMap<qint64, int> stellen; // what happens to the share on each
+            for (auto a = hier.cbegin(); a != hier.cend(); ++a)
+                if (!dort.contains(a.key()))
+                    stellen.insert(a.key(), 0);
+                else if (dort.value(a.key()) != a.value())
+                    stellen.insert(a.key(), 1);
+            for (auto a = dort.cbegin(); a != dort.cend(); ++a)
+                if (!hier.contains(a.key()))
+                    stellen.insert(a.key(), 2);
+            for (auto a = stellen.cbegin(); a != stellen.cend(); ++a)
+                ++z.von(kostenstellen.nummer(a.key()), a.key(),
+                        kostenstellen.text(a.key(), QStringLiteral("Kostenstelle %1")))
+                      .anzahl[a.value()];
         }
         // The cost rows derived from them go with them.
         qsizetype abgeleitet = 0;
@@ -490,7 +572,8 @@ QList<ListenGruppe> PeriodenVergleich::gruppen()
                                   + anzahlText(abgeleitet, "Kostenstellenbuchung", "Kostenstellenbuchungen"));
         for (const auto& p : std::as_const(z.posten))
             g.zeilen << QStringLiteral("- ") + p.name + QStringLiteral(": ")
-                    + anzahlText(p.anzahl.value(0), "Buchung", "Buchungen");
+                    + wasGeschieht({p.anzahl.value(0), p.anzahl.value(1), p.anzahl.value(2)}, "Verteilung",
+                                   "Verteilungen");
         gruppen << g;
     }
 
@@ -602,23 +685,15 @@ QList<ListenGruppe> PeriodenVergleich::gruppen()
                   .anzahl[wohin];
         };
         for (const Satz* s : t.entfallen)
-            zaehlen(s, 1);
+            zaehlen(s, 0);
         for (const auto& [hier, sicherung] : t.geaendert)
-            zaehlen(hier, 2);
+            zaehlen(hier, 1);
         for (const Satz* s : t.zurueck)
-            zaehlen(s, 3);
+            zaehlen(s, 2);
         ListenGruppe g;
-        for (const auto& p : std::as_const(z.posten)) {
-            QStringList was;
-            if (const qsizetype n = p.anzahl.value(1))
-                was << QString::number(n) + (n == 1 ? QStringLiteral(" entfällt") : QStringLiteral(" entfallen"));
-            if (const qsizetype n = p.anzahl.value(2))
-                was << QString::number(n) + QStringLiteral(" zurückgesetzt");
-            if (const qsizetype n = p.anzahl.value(3))
-                was << QString::number(n)
-                        + (n == 1 ? QStringLiteral(" kommt zurück") : QStringLiteral(" kommen zurück"));
-            g.zeilen << QStringLiteral("- ") + p.name + QStringLiteral(": ") + was.join(QStringLiteral(", "));
-        }
+        for (const auto& p : std::as_const(z.posten))
+            g.zeilen << QStringLiteral("- ") + p.name + QStringLiteral(": ")
+                    + wasGeschieht({p.anzahl.value(0), p.anzahl.value(1), p.anzahl.value(2)});
         g.kopf = QStringLiteral("Kontoumsätze – %1 seit der Sicherung eingelesen, zugeordnet oder gelöscht, je "
                                 "Finanzkonto:")
                      .arg(anzahlText(t.entfallen.size() + t.geaendert.size() + t.zurueck.size(), "Umsatz",
@@ -626,30 +701,53 @@ QList<ListenGruppe> PeriodenVergleich::gruppen()
         gruppen << g;
     }
 
-    // The chart of accounts and the period's settings.
+    // The chart of accounts, account by account, and the period's settings.
     {
-        const auto anders = [this](const QString& tabelle) {
-            const Tabelle& t = d->tabellen[tabelle];
-            return t.entfallen.size() + t.geaendert.size() + t.zurueck.size();
-        };
+        const Tabelle& kontenplan = d->tabellen[QStringLiteral("ktoplan")];
+        Paare geaenderteKonten = kontenplan.geaendert;
+        // The own-plan mark counts where the user set or removed it, not
+        // where the program set it because a booking names the account.
+        const QString eigen = QStringLiteral("eigener_plan");
+        const QSet<qint64> bebuchtHier = d->bebuchtHier();
+        for (const Satz& s : kontenplan.hier) {
+            const auto it = kontenplan.sicherungNach.constFind(s.schluessel);
+            if (it == kontenplan.sicherungNach.constEnd() || kontenplan.sicherung[*it].inhalt != s.inhalt)
+                continue;
+            const Satz& gesichert = kontenplan.sicherung[*it];
+            const qint64 markeHier = zahl(s.werte.value(eigen));
+            const qint64 markeGesichert = zahl(gesichert.werte.value(eigen));
+            const qint64 id = s.schluessel.toLongLong();
+            if (markeHier != markeGesichert && !(markeHier == 1 && bebuchtHier.contains(id))
+                && !(markeGesichert == 1 && d->bebuchtSicherung.contains(id)))
+                geaenderteKonten << qMakePair(&s, &gesichert);
+        }
         ListenGruppe g;
         g.kopf = QStringLiteral("Weitere Daten der Buchungsperiode:");
-        if (const qsizetype n = anders(QStringLiteral("ktoplan")))
-            g.zeilen << QStringLiteral("- Kontenplan: ") + anzahlText(n, "Konto", "Konten")
-                    + QStringLiteral(" seit der Sicherung angelegt, geändert oder gelöscht");
+        g.zeilen = jeSatz(
+            kontenplan, geaenderteKonten,
+            [](const Satz& s) {
+                const qint64 n = zahl(s.werte.value(QStringLiteral("ktonummer")));
+                const QString b = s.werte.value(QStringLiteral("ktobezeichnung")).toString().trimmed();
+                return qMakePair(n, QStringLiteral("Konto %1").arg(n) + (b.isEmpty() ? QString() : u' ' + b));
+            },
+            [](const Satz& hier, const Satz& sicherung) {
+                return zurueckgesetzt(hier.werte, sicherung.werte, QStringLiteral("ktonummer"),
+                                      QStringLiteral("ktobezeichnung"));
+            });
         // Each setting of the period row counts on its own.
-        qsizetype einstellungen = anders(QStringLiteral("sonstige_angaben"));
+        const Tabelle& angaben = d->tabellen[QStringLiteral("sonstige_angaben")];
+        std::array<qsizetype, 3> einstellungen{angaben.entfallen.size(), angaben.geaendert.size(),
+                                               angaben.zurueck.size()};
         const Tabelle& periode = d->tabellen[QStringLiteral("vereinsstamm")];
         for (const auto& [hier, sicherung] : periode.geaendert) {
             const QStringList a = hier->inhalt.split(QChar(0x1f));
             const QStringList b = sicherung->inhalt.split(QChar(0x1f));
             for (qsizetype i = 0; i < a.size(); ++i)
                 if (a.value(i) != b.value(i))
-                    ++einstellungen;
+                    ++einstellungen[1];
         }
-        if (einstellungen > 0)
-            g.zeilen << QStringLiteral("- Einstellungen der Buchungsperiode: ") + QString::number(einstellungen)
-                    + QStringLiteral(" seit der Sicherung geändert");
+        if (const QString was = wasGeschieht(einstellungen); !was.isEmpty())
+            g.zeilen << QStringLiteral("- Einstellungen der Buchungsperiode: ") + was;
         gruppen << g;
     }
     return gruppen;

@@ -255,6 +255,17 @@ QStringList SicherungTest::klartextZeilen(const QString& pfad)
     return z;
 }
 
+QString kostenarbeitKommtZurueck(const QString& finanzkonto)
+{
+    return QStringLiteral("Kommen zurück – 1 Buchung, je Finanzkonto:\r- %1: 1 Buchung vom 28.12.2023\r\r")
+               .arg(finanzkonto)
+        + QStringLiteral("Kostenstellenplan – 2 Kostenstellen seit der Sicherung angelegt, geändert oder gelöscht:\r"
+                         "- 10 Jugendarbeit: kommt zurück\r- 20 Sommerfest: kommt zurück\r\r"
+                         "Verteilungen auf Kostenstellen – 6 Buchungen, seit der Sicherung verteilt oder geändert:\r"
+                         "- 10 Jugendarbeit: 6 Verteilungen kommen zurück\r- 20 Sommerfest: 6 Verteilungen kommen "
+                         "zurück");
+}
+
 void PrintTo(const QMap<QString, QStringList>& abbild, std::ostream* os)
 {
     // Row counts first: most differences show there.

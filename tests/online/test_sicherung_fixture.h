@@ -22,6 +22,12 @@ inline const QString kEinleitungPeriode = QStringLiteral(
     "Das Zurückladen ersetzt die Daten der aufgerufenen Buchungsperiode durch die der Sicherung. Folgende Daten im "
     "Programm sind in der Sicherung nicht oder anders enthalten:\r\r");
 
+// The list of a restore from the safety backup written after the cost work
+// met in use: a booking of 28.12.2023 on the financial account named ("1801
+// Bank"), the cost centres 10 "Jugendarbeit" and 20 "Sommerfest" and their
+// distributions over six bookings, all brought back.
+QString kostenarbeitKommtZurueck(const QString& finanzkonto);
+
 class SicherungTest : public DataModuleTest {
 protected:
     static constexpr qint64 kVerein = 4711;

@@ -6,6 +6,8 @@
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "data/Unit_Jaehrlich_Allgemein.h"
+#include "evaluation/Unit_Buch_Berechnung.h"
 #include "platform/sql/Database.h"
 
 #include <QDir>
@@ -119,24 +121,33 @@ protected:
                         {QStringLiteral("wert_ist_netto"), art == 2 ? QVariant(betrag) : QVariant()}});
     }
 
-    void anlage(int nummer, const QString& name)
+    // An asset used for the non-profit area alone.
+    void anlage(int nummer, const QString& name, const QVariant& klasse = QVariant())
     {
-        zeileEinfuegen(QStringLiteral("anlagenstammsatz"), {{QStringLiteral("vereinsstamm_id"), kP},
-                                                            {QStringLiteral("id"), kP * 1000 + 700 + nummer},
-                                                            {QStringLiteral("anlagennummer"), nummer},
-                                                            {QStringLiteral("bezeichnung1"), name},
-                                                            {QStringLiteral("geloescht_satz"), 2}});
+        zeileEinfuegen(QStringLiteral("anlagenstammsatz"),
+                       {{QStringLiteral("vereinsstamm_id"), kP},
+                        {QStringLiteral("id"), kP * 1000 + 700 + nummer},
+                        {QStringLiteral("anlagennummer"), nummer},
+                        {QStringLiteral("anlagenklasser_id"), klasse},
+                        {QStringLiteral("bezeichnung1"), name},
+                        {QStringLiteral("datum_afa_begin"), QStringLiteral("2023-03-01")},
+                        {QStringLiteral("nutzung_proz_i"), 100.0},
+                        {QStringLiteral("nutzung_proz_v"), 0.0},
+                        {QStringLiteral("nutzung_proz_z"), 0.0},
+                        {QStringLiteral("nutzung_proz_w"), 0.0},
+                        {QStringLiteral("geloescht_satz"), 2}});
     }
 
     void anlagenbuchung(int nummer, const QString& datum, double afa, const QString& erstellt)
     {
-        zeileEinfuegen(QStringLiteral("anlagenbuchungen"), {{QStringLiteral("vereinsstamm_id"), kP},
-                                                            {QStringLiteral("anlagenstammsatz_id"), kP * 1000 + 700 + nummer},
-                                                            {QStringLiteral("buchungsdatum"), datum},
-                                                            {QStringLiteral("buchungsart"), QStringLiteral("AfA")},
-                                                            {QStringLiteral("wert_afa_normal"), afa},
-                                                            {QStringLiteral("erstell_zeit"), erstellt},
-                                                            {QStringLiteral("geloescht"), 2}});
+        zeileEinfuegen(QStringLiteral("anlagenbuchungen"),
+                       {{QStringLiteral("vereinsstamm_id"), kP},
+                        {QStringLiteral("anlagenstammsatz_id"), kP * 1000 + 700 + nummer},
+                        {QStringLiteral("buchungsdatum"), datum},
+                        {QStringLiteral("buchungsart"), QStringLiteral("Abschreibung automatisch")},
+                        {QStringLiteral("wert_afa_normal"), afa},
+                        {QStringLiteral("erstell_zeit"), erstellt},
+                        {QStringLiteral("geloescht"), 2}});
     }
 
     void spende(qint64 id, double betrag, int lebend = 2)
@@ -190,6 +201,33 @@ protected:
     }
 
     QString text(const QString& sql) { return db().scalar(sql).toString(); }
+
+    struct Fall {
+        const char* name;
+        std::function<void()> vorher; // in the backup
+        std::function<void()> seitdem;
+        QString liste;                // empty: the bare question
+    };
+    // Each case on the period as set up: backed up after `vorher`, the
+    // question after `seitdem` lists exactly `liste`, and "Nein" changes
+    // nothing.
+    template <size_t N>
+    void fragen(const Fall (&faelle)[N])
+    {
+        for (const Fall& f : faelle) {
+            SCOPED_TRACE(f.name);
+            f.vorher();
+            sicherungLaden();
+            f.seitdem();
+            const auto vorher = abbild();
+            knopf(maske().CB_Buchungsperiode_laden, QMessageBox::No);
+            EXPECT_EQ(frage().toStdString(),
+                      (f.liste.isEmpty() ? kFrageUeberschreiben : mitListe(f.liste)).toStdString());
+            EXPECT_EQ(abbild(), vorher);
+            vereinLeeren(kVerein);
+            grundstand();
+        }
+    }
 };
 
 } // namespace
@@ -202,7 +240,7 @@ TEST_F(KostenRuecksicherungTest, TheQuestionNamesTheCostCentresAndDistributionsW
         "Kostenstellenplan – 2 Kostenstellen seit der Sicherung angelegt, geändert oder gelöscht:\r"
         "- 10 Jugendarbeit: entfällt\r- 20 Sommerfest: entfällt\r\r"
         "Verteilungen auf Kostenstellen – 6 Buchungen mit 12 Kostenstellenbuchungen, seit der Sicherung verteilt oder "
-        "geändert:\r- 10 Jugendarbeit: 6 Buchungen\r- 20 Sommerfest: 6 Buchungen");
+        "geändert:\r- 10 Jugendarbeit: 6 Verteilungen entfallen\r- 20 Sommerfest: 6 Verteilungen entfallen");
     const struct {
         const char* name;
         bool buchungSeitdem;
@@ -234,12 +272,7 @@ TEST_F(KostenRuecksicherungTest, TheQuestionNamesTheCostCentresAndDistributionsW
 TEST_F(KostenRuecksicherungTest, TheQuestionNamesEachKindOfDataThatDiffers)
 {
     const QString jetzt = QStringLiteral("2024-06-15 09:05:00");
-    const struct {
-        const char* name;
-        std::function<void()> vorher; // in the backup
-        std::function<void()> seitdem;
-        QString liste;                // empty: the bare question
-    } faelle[] = {
+    const Fall faelle[] = {
         {"manuelle Kostenbuchung und Budgetwert", [] {},
          [&] {
              kostenzeile(2, 99, -120.0);
@@ -274,15 +307,16 @@ TEST_F(KostenRuecksicherungTest, TheQuestionNamesEachKindOfDataThatDiffers)
                        {buchungId(2)});
          },
          QStringLiteral("Verteilungen auf Kostenstellen – 2 Buchungen mit 4 Kostenstellenbuchungen, seit der "
-                        "Sicherung verteilt oder geändert:\r- 20 Sommerfest: 1 Buchung\r"
-                        "- ohne Kostenstelle (in der Sicherung verteilt): 1 Buchung")},
+                        "Sicherung verteilt oder geändert:\r- 10 Jugendarbeit: 2 Verteilungen kommen zurück\r"
+                        "- 20 Sommerfest: 1 Verteilung zurückgesetzt, 1 kommt zurück")},
         {"Buchung geändert und gelöscht", [] {},
          [&] {
              db().exec(QStringLiteral("update buchungen set betrag_eingabe = -999 where id = ?"), {buchungId(3)});
              db().exec(QStringLiteral("update buchungen set geloescht = 1 where id = ?"), {buchungId(7)});
          },
-         QStringLiteral("Zurückgesetzt – 2 Buchungen, seit der Sicherung geändert oder gelöscht, je Finanzkonto:\r"
-                        "- 1801 Bank: 2 Buchungen, die letzte vom 15.07.2023")},
+         QStringLiteral("Zurückgesetzt – 1 Buchung, seit der Sicherung geändert, je Finanzkonto:\r"
+                        "- 1801 Bank: 1 Buchung vom 15.03.2023\r\r"
+                        "Kommen zurück – 1 Buchung, je Finanzkonto:\r- 1801 Bank: 1 Buchung vom 15.07.2023")},
         {"Anlage angelegt", [] {},
          [&] {
              anlage(7, QStringLiteral("Beamer"));
@@ -299,7 +333,7 @@ TEST_F(KostenRuecksicherungTest, TheQuestionNamesEachKindOfDataThatDiffers)
              db().exec(QStringLiteral("update anlagenstammsatz set geloescht_satz = 1 where anlagennummer = 8"));
          },
          QStringLiteral("Anlagen – 2 Anlagen seit der Sicherung angelegt, geändert oder gelöscht:\r"
-                        "- 7 Beamer: Anlagenbuchungen zurückgesetzt\r- 8 Kühlschrank: zurückgesetzt")},
+                        "- 7 Beamer: Anlagenbuchungen zurückgesetzt\r- 8 Kühlschrank: kommt zurück")},
         {"Zuwendung erfasst", [] {}, [&] { spende(kP * 1000 + 1, 100.0); },
          QStringLiteral("Zuwendungen – 1 Zuwendung seit der Sicherung erfasst, geändert oder gelöscht:\r"
                         "- 15.03.2023 Muster, Erika, 100,00 €: entfällt")},
@@ -325,8 +359,8 @@ TEST_F(KostenRuecksicherungTest, TheQuestionNamesEachKindOfDataThatDiffers)
              db().exec(QStringLiteral("update sonstige_angaben set inhalt = '2242' where referenz = 'EL_Finanzamt'"));
              db().exec(QStringLiteral("update vereinsstamm set sp_finanzamt = 'Finanzamt Nord' where id = ?"), {kP});
          },
-         QStringLiteral("Weitere Daten der Buchungsperiode:\r- Kontenplan: 1 Konto seit der Sicherung angelegt, "
-                        "geändert oder gelöscht\r- Einstellungen der Buchungsperiode: 2 seit der Sicherung geändert")},
+         QStringLiteral("Weitere Daten der Buchungsperiode:\r- Konto 4100 Miete: entfällt\r"
+                        "- Einstellungen der Buchungsperiode: 2 zurückgesetzt")},
         {"nur, was das Programm selbst wieder ableitet",
          [&] {
              db().exec(QStringLiteral("update buchungen set mwst_prozent = null, mwst_betrag = null where id = ?"),
@@ -361,18 +395,140 @@ TEST_F(KostenRuecksicherungTest, TheQuestionNamesEachKindOfDataThatDiffers)
          },
          QString()},
     };
-    for (const auto& f : faelle) {
-        SCOPED_TRACE(f.name);
-        f.vorher();
-        sicherungLaden();
-        f.seitdem();
-        const auto vorher = abbild();
-        knopf(maske().CB_Buchungsperiode_laden, QMessageBox::No);
-        EXPECT_EQ(frage().toStdString(), (f.liste.isEmpty() ? kFrageUeberschreiben : mitListe(f.liste)).toStdString());
-        EXPECT_EQ(abbild(), vorher);
-        vereinLeeren(kVerein);
-        grundstand();
-    }
+    fragen(faelle);
+}
+
+// Work on assets, accounts and cost centres since the backup: each row says
+// whether the restore drops it (added since), sets it back (changed since)
+// or brings it back (deleted since); what the program's own routines wrote
+// again is not listed.
+TEST_F(KostenRuecksicherungTest, EachRowSaysWhetherTheRestoreDropsSetsBackOrBringsBack)
+{
+    // Reference data: the pooled-item classes (working class, class of
+    // the year) and two versions of the class of the asset account.
+    db().exec(QStringLiteral("insert into anlagenklassen (klassennummer, vereinsart_id, version, id, sonderfunktion) "
+                             "values (990, 99, 10, 9911990, 'SAMMELPOSTEN_TMP'), (993, 99, 10, 9910993, "
+                             "'SAMMELPOSTEN_TMP')"));
+    db().exec(QStringLiteral("insert into kontenklassen (vereinsart_id, klassennummer, version, id, von_kto, bis_kto, "
+                             "finanzkto, gueltig_ab, gueltig_bis) values (60, 140, 1, 60140001, 600, 699, 1, "
+                             "'2018-01-01', '2022-12-31'), (60, 140, 2, 60140002, 600, 699, 1, '2023-01-01', "
+                             "'2199-12-31')"));
+    Vereinsart = 60;
+    const qint64 anlagenkonto = kP * 10000 + 690;
+    const auto konto690 = [&] {
+        zeileEinfuegen(QStringLiteral("ktoplan"),
+                       {{QStringLiteral("vereinsstamm_id"), kP},
+                        {QStringLiteral("id"), anlagenkonto},
+                        {QStringLiteral("ktonummer"), 690},
+                        {QStringLiteral("ktobezeichnung"), QStringLiteral("Anlagevermögen (autom.)")},
+                        {QStringLiteral("kontenklassen_id"), 60140001},
+                        {QStringLiteral("eigener_plan"), 2},
+                        {QStringLiteral("sonderfunktion"), QStringLiteral("ANLAGENKONTO")}});
+    };
+    const auto anlagen = [](const QString& zeilen) {
+        return QStringLiteral("Anlagen – %1 seit der Sicherung angelegt, geändert oder gelöscht:\r").arg(zeilen);
+    };
+    const QString weitere = QStringLiteral("Weitere Daten der Buchungsperiode:\r");
+    const Fall faelle[] = {
+        {"Anlage vor der Sicherung gebucht, seitdem nur ausgewertet",
+         [&] {
+             anlage(7, QStringLiteral("Laptop Jugendbüro"));
+             anlagenbuchung(7, QStringLiteral("2023-11-30"), -33.31, QStringLiteral("2023-03-01 10:00:00"));
+             anlagenbuchung(7, QStringLiteral("2023-12-31"), -33.27, QStringLiteral("2023-03-01 10:00:00"));
+             db().exec(QStringLiteral("update anlagenbuchungen set wert_zugang = 1199, wert_umbuchung = 0"));
+             // A pooled item in the class of its year, as the reports left it.
+             anlage(8, QStringLiteral("Stühle Saal"), 9910993);
+         },
+         [&] {
+             // The evaluation splits the values over the areas, adds the
+             // transfers in, and the ledger takes the pooled item back into
+             // its working class.
+             TForm_Buch_Berechnung rechnen;
+             rechnen.AnlagenbuchungenIVWZErgaenzen();
+             rechnen.AnlagenbuchungenAbgaengeZugaengeMitUmbuchungenErgaenzen();
+             SammelpostenKlassenZuordnen(2);
+             EXPECT_EQ(text(QStringLiteral("select group_concat(wert_afa_normal_i || '/' || wert_zugang_mit_umb) "
+                                           "from anlagenbuchungen")),
+                       QStringLiteral("-33.31/1199.0,-33.27/1199.0"));
+             EXPECT_EQ(text(QStringLiteral("select anlagenklasser_id from anlagenstammsatz where anlagennummer = 8")),
+                       QStringLiteral("9911990"));
+         },
+         QString()},
+        {"Anlage seitdem angelegt", [] {}, [&] { anlage(9, QStringLiteral("Beamer")); },
+         anlagen(QStringLiteral("1 Anlage")) + QStringLiteral("- 9 Beamer: entfällt")},
+        {"Anlage seitdem gelöscht", [&] { anlage(9, QStringLiteral("Beamer")); },
+         [&] { db().exec(QStringLiteral("update anlagenstammsatz set geloescht_satz = 1")); },
+         anlagen(QStringLiteral("1 Anlage")) + QStringLiteral("- 9 Beamer: kommt zurück")},
+        {"Anlage seitdem geändert", [&] { anlage(9, QStringLiteral("Beamer")); },
+         [&] { db().exec(QStringLiteral("update anlagenstammsatz set afa_jahre = 5")); },
+         anlagen(QStringLiteral("1 Anlage")) + QStringLiteral("- 9 Beamer: zurückgesetzt")},
+        {"Konto nur vom Programm fortgeschrieben",
+         [&] {
+             konto690();
+             Form_DataCon->StatusFinanzKonto_nachtragen();
+             Form_DataCon->EigenerKtoPlanNachtragen();
+         },
+         [&] {
+             // The reference data of the year, a depreciation booking the
+             // evaluation generated on the asset account, and the routines
+             // that follow the bookings.
+             KontenklassenIDNachtragen();
+             buchung(50, QStringLiteral("2023-12-31"),
+                     {{QStringLiteral("art"), QStringLiteral("Abschreibungen")},
+                      {QStringLiteral("finkto_ktoplan_id"), anlagenkonto}});
+             Form_DataCon->StatusFinanzKonto_nachtragen();
+             Form_DataCon->EigenerKtoPlanNachtragen();
+             EXPECT_EQ(text(QStringLiteral("select kontenklassen_id || '/' || status_finkto || '/' || eigener_plan "
+                                           "from ktoplan where ktonummer = 690")),
+                       QStringLiteral("60140002/eröffnet/1"));
+         },
+         QString()},
+        {"Konto umbenannt", [&] { konto(kP * 10000 + 4100, 4100, QStringLiteral("Miete")); },
+         [&] { db().exec(QStringLiteral("update ktoplan set ktobezeichnung = 'Miete Lager' where ktonummer = 4100")); },
+         weitere + QStringLiteral("- Konto 4100 Miete Lager: zurückgesetzt auf „Miete“")},
+        {"Konto angelegt und Konto gelöscht", [&] { konto(kP * 10000 + 4200, 4200, QStringLiteral("Porto")); },
+         [&] {
+             konto(kP * 10000 + 4100, 4100, QStringLiteral("Miete"));
+             db().exec(QStringLiteral("delete from ktoplan where ktonummer = 4200"));
+         },
+         weitere + QStringLiteral("- Konto 4100 Miete: entfällt\r- Konto 4200 Porto: kommt zurück")},
+        {"Eigener Kontenplan vom Nutzer gesetzt",
+         [&] {
+             konto(kP * 10000 + 4100, 4100, QStringLiteral("Miete"));
+             db().exec(QStringLiteral("update ktoplan set eigener_plan = 2 where ktonummer = 4100"));
+         },
+         [&] { db().exec(QStringLiteral("update ktoplan set eigener_plan = 1 where ktonummer = 4100")); },
+         weitere + QStringLiteral("- Konto 4100 Miete: zurückgesetzt")},
+        {"Kostenstellen angelegt, umbenannt und gelöscht, Verteilungen mit ihnen",
+         [&] {
+             kostenstelle(10, QStringLiteral("Jugendarbeit"));
+             kostenstelle(20, QStringLiteral("Sommerfest"));
+             verteilen(1, 10, 20);
+             verteilen(2, 10, 20);
+         },
+         [&] {
+             kostenstelle(30, QStringLiteral("Kleiderkammer"));
+             db().exec(
+                 QStringLiteral("update kstplan set kstbezeichnung = 'Jugendarbeit und Sport' where kstnummer = 10"));
+             db().exec(QStringLiteral("update buchungen set kst2_id = ? where id = ?"), {kst(30), buchungId(1)});
+             db().exec(QStringLiteral("update buchungen set kst1proz = 100, kst2_id = null, kst2proz = null where "
+                                      "id = ?"),
+                       {buchungId(2)});
+             // The cost rows derived again, then the cost centre deleted.
+             db().exec(QStringLiteral("update kstbuchungen set kst_kstplan_id = ? where kst_kstplan_id = ? and "
+                                      "buchungen_id = ?"),
+                       {kst(30), kst(20), buchungId(1)});
+             db().exec(QStringLiteral("delete from kstbuchungen where kst_kstplan_id = ?"), {kst(20)});
+             db().exec(QStringLiteral("delete from kstplan where kstnummer = 20"));
+         },
+         QStringLiteral("Kostenstellenplan – 3 Kostenstellen seit der Sicherung angelegt, geändert oder gelöscht:\r"
+                        "- 10 Jugendarbeit und Sport: zurückgesetzt auf „Jugendarbeit“\r- 20 Sommerfest: kommt zurück\r"
+                        "- 30 Kleiderkammer: entfällt\r\r"
+                        "Verteilungen auf Kostenstellen – 2 Buchungen mit 3 Kostenstellenbuchungen, seit der Sicherung "
+                        "verteilt oder geändert:\r- 10 Jugendarbeit und Sport: 1 Verteilung zurückgesetzt\r"
+                        "- 20 Sommerfest: 2 Verteilungen kommen zurück\r- 30 Kleiderkammer: 1 Verteilung entfällt")},
+    };
+    fragen(faelle);
 }
 
 // "Ja" keeps the club's data in a new safety backup first; restored, it
@@ -394,8 +550,12 @@ TEST_F(KostenRuecksicherungTest, YesKeepsTheDataInASafetyBackupThatBringsThemBac
     EXPECT_EQ(text(QStringLiteral("select group_concat(kstnummer) from kstplan")), QStringLiteral("99"));
     EXPECT_EQ(text(QStringLiteral("select count(*) from kstbuchungen")), QStringLiteral("0"));
 
-    // The safety backup is one of the club's own, the key of the club reads it.
+    // The safety backup is one of the club's own, the key of the club reads
+    // it; its question names what it brings back as coming back.
     laden(kopie, passwort());
+    knopf(maske().CB_Buchungsperiode_laden, QMessageBox::No);
+    EXPECT_EQ(frage().toStdString(), mitListe(kostenarbeitKommtZurueck(QStringLiteral("1801 Bank"))).toStdString());
+    EXPECT_EQ(abbild(), gesichert);
     ASSERT_TRUE(maske().DatenZuruecksichern(QStringLiteral("4711"), QString::number(kP), 1, 1));
     EXPECT_EQ(abbild(), vorher);
     EXPECT_EQ(text(QStringLiteral("select group_concat(kstnummer) from (select kstnummer from kstplan order by 1)")),
