@@ -104,8 +104,6 @@ const Teil kTeile[] = {
      "alter table online_datenbestand_xq add column if not exists schreiber bigint"},
 };
 
-// Two starts that change the schema at once take turns.
-constexpr int kSchemaSperre = 20240615;
 // The first attempt's wait for a table; each further one waits twice as
 // long, up to SchemaFristen::versuchMs.
 constexpr int kErsterVersuchMs = 100;
@@ -246,16 +244,14 @@ qint64 namenKuerzen(PgVerbindung& db)
 // users' names is read for it.
 bool zuTun(PgVerbindung& db)
 {
-    const QSet<QString> da = bestand(db);
-    for (const Teil& t : kTeile)
-        if (!da.contains(schluessel(t)))
-            return true;
-    return !ungekuerzteNamen(db).isEmpty();
+    return !fehlend(db).isEmpty() || !ungekuerzteNamen(db).isEmpty();
 }
 
-bool sperreBelegt(const PgFehler& f)
+// The attempt waited too long for a lock, or lost a deadlock against a
+// request of a running server: it was rolled back and may be made again.
+bool nochmal(const PgFehler& f)
 {
-    return f.sqlstate() == QLatin1String("55P03");
+    return f.sqlstate() == QLatin1String("55P03") || f.sqlstate() == QLatin1String("40P01");
 }
 
 } // namespace schema_detail
@@ -287,7 +283,7 @@ QStringList schemaEinrichten(PgVerbindung& db, const SchemaFristen& fristen,
             // after it.
             PgTransaktion t(db);
             db.ausfuehren(QStringLiteral("set local lock_timeout = %1").arg(versuchMs));
-            db.ausfuehren(QStringLiteral("select pg_advisory_xact_lock(%1)").arg(d::kSchemaSperre));
+            db.ausfuehren(QStringLiteral("select pg_advisory_xact_lock(%1)").arg(kSchemaAenderungsSperre));
             // Another start may have made some of it meanwhile.
             QStringList geaendert;
             for (const d::Teil* teil : d::fehlend(db)) {
@@ -295,11 +291,15 @@ QStringList schemaEinrichten(PgVerbindung& db, const SchemaFristen& fristen,
                 geaendert << d::beschreibung(*teil);
             }
             if (const qint64 namen = d::namenKuerzen(db); namen > 0)
-                geaendert << QStringLiteral("%1 Nutzernamen ohne Leerzeichen am Rand gespeichert").arg(namen);
+                geaendert << QStringLiteral("Leerzeichen am Rand von %1 Nutzernamen entfernt").arg(namen);
             t.commit();
             return geaendert;
         } catch (const PgFehler& f) {
-            if (!d::sperreBelegt(f))
+            // Without an answer it cannot be known whether the commit
+            // went through; the database's own words say what happened.
+            if (f.sqlstate().isEmpty())
+                throw;
+            if (!d::nochmal(f))
                 throw AppError(QStringLiteral("Die Tabellen des Servers lassen sich nicht einrichten, es wurde nichts "
                                               "geändert: %1")
                                    .arg(f.text()));

@@ -5,6 +5,10 @@
 
 class PgVerbindung;
 
+// The advisory lock under which a start changes the schema: two starts
+// that change it at once take turns.
+constexpr int kSchemaAenderungsSperre = 20240615;
+
 // How long a start waits for the server's tables when it must change them
 // while other connections use them (a running server's saves, another
 // start).
