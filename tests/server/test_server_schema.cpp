@@ -1,8 +1,9 @@
 // The server's tables at its start, on a database schema of each test's
 // own in the fixture's cluster: an older schema is brought up to date,
 // starts that change it at once take turns, a start that must change a
-// table in use waits in short attempts that let the saves through, and one
-// that waits too long changes nothing and says why.
+// table in use waits in short attempts that let the saves through, one
+// that waits too long changes nothing and says why, and a complete schema
+// is only read.
 
 #include "OnlineFixture.h"
 #include "RohHttp.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <memory>
