@@ -178,6 +178,20 @@ qint64 zugangLesen(const QByteArray& autorisierung, QString& passwort)
     return verein;
 }
 
+// No credentials at all, or Basic ones with neither user name nor
+// password: what the program sends to learn whether the server answers
+// before it has a club to log in with. It is no login attempt.
+bool ohneAnmeldedaten(const QByteArray& autorisierung)
+{
+    const QByteArray a = autorisierung.trimmed();
+    if (a.isEmpty() || a == "Basic")
+        return true;
+    if (!a.startsWith("Basic "))
+        return false;
+    const auto roh = QByteArray::fromBase64Encoding(a.mid(6).trimmed(), QByteArray::AbortOnBase64DecodingErrors);
+    return roh && (roh.decoded.isEmpty() || roh.decoded == ":");
+}
+
 // The club's key digest on the server; empty while it has none.
 QString hinterlegterDigest(PgVerbindung& db, qint64 verein, bool sperren = false)
 {
@@ -696,11 +710,19 @@ void Dienst::anmeldungPruefen(Ruf ruf, HttpAnfrage anfrage, QByteArray sitzungsI
     const auto sitzung = m_sitzungen.constFind(sitzungsId);
     // Other credentials within a session must name the session's club.
     if (verein == 0 || (!sitzungsId.isEmpty() && (sitzung == m_sitzungen.constEnd() || sitzung->verein != verein))) {
-        if (!anfrage.autorisierung.isEmpty())
+        // A request without credentials guesses nothing: it does not count
+        // as a failed login of its address.
+        const bool ohne = d::ohneAnmeldedaten(anfrage.autorisierung);
+        if (!ohne)
             m_drossel.fehlschlag(anfrage.adresse, jetzt, false);
         l.unlock();
+        // The program takes this answer to its connection test as the
+        // server's word that it can be reached; the log says what it was.
         HttpAntwort a = d::nichtAngemeldet(QStringLiteral("Die Anmeldung am Server wurde abgelehnt."));
         a.verein = verein;
+        if (ohne && ruf == Ruf::Test)
+            a.protokoll = QStringLiteral("Erreichbarkeitsprüfung ohne Anmeldedaten (ein Arbeitsplatz prüft, ob der "
+                                         "Server antwortet); keine abgelehnte Anmeldung.");
         return antworten(std::move(a));
     }
     m_drossel.begonnen(anfrage.adresse);

@@ -62,7 +62,11 @@ int verwaltungAusfuehren(const Konfiguration& konfiguration, const QStringList& 
     const QString befehl = a.value(0);
     try {
         PgVerbindung db(konfiguration.datenbank);
-        schemaEinrichten(db);
+        const QStringList geaendert =
+            schemaEinrichten(db, SchemaFristen::ausZeitlimit(konfiguration.datenbankZeitlimitSekunden),
+                             [](const QString& text) { fehler() << text << Qt::endl; });
+        if (!geaendert.isEmpty())
+            aus() << "Die Tabellen des Servers sind ergänzt: " << geaendert.join(QStringLiteral(", ")) << ".\n";
         if (befehl == QLatin1String("einrichten")) {
             aus() << "Die Tabellen des Servers sind eingerichtet.\n";
         } else if (befehl == QLatin1String("verein-registrieren") && (a.size() == 2 || a.size() == 3)) {

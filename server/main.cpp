@@ -87,7 +87,12 @@ int dienen(const Konfiguration& k)
     QString datenbank;
     {
         PgVerbindung db(k.datenbank, k.datenbankZeitlimitSekunden * 1000, k.datenbankVerbindungSekunden * 1000);
-        schemaEinrichten(db);
+        const QStringList geaendert =
+            schemaEinrichten(db, SchemaFristen::ausZeitlimit(k.datenbankZeitlimitSekunden),
+                             [](const QString& text) { protokollEreignis(QStringLiteral("Server"), text); });
+        if (!geaendert.isEmpty())
+            protokollEreignis(QStringLiteral("Server"), QStringLiteral("Die Tabellen des Servers sind ergänzt: %1.")
+                                                            .arg(geaendert.join(QStringLiteral(", "))));
         datenbank = db.beschreibung();
     }
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();

@@ -453,6 +453,60 @@ TEST_F(Betrieb, EinSpeichernDasAufEinenArbeiterWartetHoertDassDerServerEndet)
     EXPECT_EQ(gespeicherteVersionen(), (QList<qint64>{1}));
 }
 
+// ---- a start beside a server that saves
+
+// A second server started on the database while the first one saves
+// several periods, and while a long save of another club holds the locks
+// of a save on every table of the server, starts and answers, and each
+// save of the first one goes through. Had the start asked for a lock that
+// a save's locks exclude (to change a table or build an index), it would
+// have waited for the long save: it ended while that was still open, so it
+// held up no save either.
+TEST_F(Betrieb, EinStartNebenEinemSpeicherndenServerHaeltNichtsAuf)
+{
+    datenschluesselHinterlegen();
+    const qint64 anderer = server.neuerVerein();
+    ASSERT_NE(anderer, 0);
+    auto lange = server.verbinden();
+    PgTransaktion t(*lange);
+    lange->ausfuehren(QStringLiteral("lock table kvr_vereine, online_vereine_xq, online_registrierung_xq, "
+                                     "online_datenbestand_xq, online_nutzer_xq, online_historie_xq in row exclusive "
+                                     "mode"));
+    lange->abfrage(QStringLiteral("insert into online_datenbestand_xq (vereinsnummer, vereinsstamm, version, "
+                                  "art_buchungen_spender, daten) values ($1, 1, 1, 1, $2)"),
+                   {anderer, QByteArray(4 * 1024 * 1024, 'l')});
+
+    // The saves are on their way to the running server (the fixture's).
+    std::vector<std::unique_ptr<Roh>> roh;
+    for (qint64 version = 1; version <= 6; ++version) {
+        const QByteArray post = blobPost(version, 1024 * 1024);
+        roh.push_back(std::make_unique<Roh>(server.port, server.ca));
+        ASSERT_TRUE(roh.back()->verbunden());
+        roh.back()->senden(anfrage("GET", kTest, zugang(nummer)));
+        const QByteArray sitzung = sitzungAus(roh.back()->lesen());
+        ASSERT_FALSE(sitzung.isEmpty());
+        roh.back()->senden(anfrage("POST", kPost,
+                                   zugang(nummer) + "Pragma: dssession=" + sitzung + "\r\nContent-Length: "
+                                       + QByteArray::number(post.size()) + "\r\n",
+                                   post));
+    }
+    for (const auto& r : roh)
+        ASSERT_TRUE(r->abgeschickt());
+
+    EigenerServer zweiter(server, ordner.path(), 600);
+    ASSERT_TRUE(zweiter.laeuft()) << zweiter.ausgabe().toStdString();
+    Roh r(zweiter.port(), server.ca);
+    ASSERT_TRUE(r.verbunden());
+    r.senden(anfrage("GET", kTest, zugang(nummer)));
+    EXPECT_EQ(r.lesen().status, 200);
+
+    for (const auto& s : roh) {
+        const Roh::Antwort a = s->lesen();
+        EXPECT_EQ(a.status, 200) << a.kopf.toStdString() << a.daten.toStdString();
+    }
+    EXPECT_EQ(gespeicherteVersionen(), (QList<qint64>{1, 2, 3, 4, 5, 6}));
+}
+
 // ---- a start that cannot listen
 
 TEST_F(Betrieb, EineBelegteAdresseWirdAlsGrundGenannt)
@@ -685,6 +739,60 @@ TEST_F(Betrieb, JedeAbgelehnteAnfrageGibtEineZeileImProtokollOhneGeheimnis)
     for (const QString& geheim : {falsch, authorisierung, QString::fromLatin1(sitzung), QString::fromLatin1(daten),
                                   QString::fromLatin1(daten.left(24)), QString::fromLatin1(zugang(nummer).mid(21, 40))})
         EXPECT_FALSE(log.contains(geheim)) << geheim.toStdString();
+}
+
+// The program's connection test before it has a club carries no
+// credentials. The server answers it as before (401, which tells the
+// program that it reached the server), but its log line says what it is,
+// and it is no failed login: the club's login from the same address is
+// checked at once after several of them. Credentials that name no club
+// stay a refused login.
+TEST_F(Betrieb, EinVerbindungstestOhneAnmeldedatenStehtAlsErreichbarkeitspruefungImProtokoll)
+{
+    EigenerServer eigener(server, ordner.path(), 600, QString(), QString(),
+                          {QStringLiteral("[Zugang]"), QStringLiteral("Fehlversuche_frei=1"),
+                           QStringLiteral("Sperre_Hoechst_Sekunden=60")});
+    ASSERT_TRUE(eigener.laeuft()) << eigener.ausgabe().toStdString();
+    eigener.weitereAusgabe();
+
+    // The start screen's test, as the program sends it before a club is
+    // chosen; a refusal for a while would not be waited out.
+    serverWechseln(eigener.port());
+    delete DServer;
+    DServer = new TDServer();
+    AktVereinsnummer.clear();
+    DServer->RestServer().getRestCon().WartenAufServer = false;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(ServerVerbindungPruefen()) << i;
+    // One without any Authorization field.
+    {
+        Roh r(eigener.port(), server.ca);
+        ASSERT_TRUE(r.verbunden());
+        r.senden(anfrage("GET", kTest));
+        EXPECT_EQ(r.lesen().status, 401);
+    }
+    {
+        Roh r(eigener.port(), server.ca);
+        ASSERT_TRUE(r.verbunden());
+        r.senden(anfrage("GET", kTest, zugang(nummer)));
+        EXPECT_EQ(r.lesen().status, 200);
+    }
+    // Credentials of no club, from another address.
+    {
+        Roh r(eigener.port(), server.ca, QStringLiteral("127.0.0.7"));
+        ASSERT_TRUE(r.verbunden());
+        r.senden(anfrage("GET", kTest, "Authorization: Basic " + QByteArray("KS_fremd:falsch").toBase64() + "\r\n"));
+        EXPECT_EQ(r.lesen().status, 401);
+    }
+
+    const QString log = protokollBisHier(eigener);
+    EXPECT_EQ(log.count(QStringLiteral("GET Verbindungstest 401: Erreichbarkeitsprüfung ohne Anmeldedaten (ein "
+                                       "Arbeitsplatz prüft, ob der Server antwortet); keine abgelehnte Anmeldung.")),
+              4)
+        << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("GET Verbindungstest 401: Die Anmeldung am Server wurde abgelehnt.")), 1)
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral(" 429 "))) << log.toStdString();
 }
 
 } // namespace
