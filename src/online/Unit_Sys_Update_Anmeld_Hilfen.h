@@ -56,10 +56,6 @@ QByteArray periodenPruefsumme(qint64 periode);
 QByteArray spenderPruefsumme(qint64 verein);
 void periodeGesendetMerken(qint64 periode, qint64 version, const QByteArray& pruefsumme);
 void spenderGesendetMerken(qint64 verein, qint64 version, const QByteArray& pruefsumme);
-// Whether the version is the one this workstation sent and the data here
-// were changed since.
-bool periodeSeitDemSendenGeaendert(qint64 periode, qint64 version);
-bool spenderSeitDemSendenGeaendert(qint64 verein, qint64 version);
 
 // A temporary file of the online mode in the data folder's Tmp; it goes
 // when the guard goes, so no blob lies around in the folder.

@@ -14,6 +14,7 @@
 
 #include <QCryptographicHash>
 #include <QDate>
+#include <functional>
 
 // The save at a change of period and at the end: what of the period in the
 // write lock and of the donors is due, their upload, and the release of the
@@ -112,28 +113,45 @@ void spenderGesendetMerken(qint64 verein, qint64 version, const QByteArray& prue
                                     {version, QString::fromLatin1(pruefsumme), verein});
 }
 
-bool periodeSeitDemSendenGeaendert(qint64 periode, qint64 version)
-{
-    const QVariantList gesendet = Form_DataCon->FDConnection.firstRow(
-        QStringLiteral("select version, pruefsumme from gesendete_perioden where vereinsstamm_id = ?"), {periode});
-    return !gesendet.isEmpty() && !gesendet.value(0).isNull() && gesendet.value(0).toLongLong() == version
-        && gesendet.value(1).toString() != QString::fromLatin1(periodenPruefsumme(periode));
-}
-
-bool spenderSeitDemSendenGeaendert(qint64 verein, qint64 version)
-{
-    const QVariantList gesendet = Form_DataCon->FDConnection.firstRow(
-        QStringLiteral("select spender_gesendet_version, spender_gesendet_pruefsumme from vereine where vereinsnummer = ?"),
-        {verein});
-    return !gesendet.isEmpty() && !gesendet.value(0).isNull() && gesendet.value(0).toLongLong() == version
-        && gesendet.value(1).toString() != QString::fromLatin1(spenderPruefsumme(verein));
-}
-
 } // namespace online_daten
+
+namespace update_anmeld_sicherung_detail {
+
+// Whether the server's version is the one this workstation sent, and if so
+// whether the data here were changed since.
+enum class Gesendet { Nein, Unveraendert, Geaendert };
+
+Gesendet vergleichen(const QVariantList& gesendet, qint64 version, const std::function<QByteArray()>& pruefsumme)
+{
+    if (gesendet.isEmpty() || gesendet.value(0).isNull() || gesendet.value(0).toLongLong() != version)
+        return Gesendet::Nein;
+    return gesendet.value(1).toString() == QString::fromLatin1(pruefsumme()) ? Gesendet::Unveraendert
+                                                                               : Gesendet::Geaendert;
+}
+
+Gesendet periodeGesendet(qint64 periode, qint64 version)
+{
+    return vergleichen(Form_DataCon->FDConnection.firstRow(
+                           QStringLiteral("select version, pruefsumme from gesendete_perioden where vereinsstamm_id = ?"),
+                           {periode}),
+                       version, [periode] { return online_daten::periodenPruefsumme(periode); });
+}
+
+Gesendet spenderGesendet(qint64 verein, qint64 version)
+{
+    return vergleichen(Form_DataCon->FDConnection.firstRow(
+                           QStringLiteral("select spender_gesendet_version, spender_gesendet_pruefsumme from vereine "
+                                          "where vereinsnummer = ?"),
+                           {verein}),
+                       version, [verein] { return online_daten::spenderPruefsumme(verein); });
+}
+
+} // namespace update_anmeld_sicherung_detail
 
 bool TForm_Sys_Update_Anmeld::upload_daten_wenn_lokal_vorhanden(const QString& vereinsnummer)
 {
     namespace d = online_daten;
+    namespace s = update_anmeld_sicherung_detail;
     const QString nummer = SqlZahl(vereinsnummer);
     const qint64 verein = nummer.toLongLong();
     Database& db = Form_DataCon->FDConnection;
@@ -152,7 +170,8 @@ bool TForm_Sys_Update_Anmeld::upload_daten_wenn_lokal_vorhanden(const QString& v
 
     // Due is what this workstation took for writing (one ahead of the
     // server) and what it sent as the server's version and changed here
-    // since. A version of another workstation is never written over.
+    // since; a version of another workstation is never written over. What
+    // the server holds exactly as it is here no longer counts as unsent.
     MemTable& reg = mtonline_registrierung_xq;
     if (!d::serverLesen(reg, QStringLiteral("Select * from online_registrierung_xq where vereinsnummer = ")
                                  + SqlZahl(AktVereinsnummer) + QStringLiteral(" and vereinsstamm = ")
@@ -165,8 +184,14 @@ bool TForm_Sys_Update_Anmeld::upload_daten_wenn_lokal_vorhanden(const QString& v
             const qint64 server = reg.integer(QStringLiteral("version_nummer"));
             const QVariant lokal =
                 db.scalar(QStringLiteral("select server_version from vereinsstamm where id = ?"), {periode});
-            periodeFaellig = !lokal.isNull()
-                && (lokal.toLongLong() > server || d::periodeSeitDemSendenGeaendert(periode, server));
+            if (!lokal.isNull() && lokal.toLongLong() > server) {
+                periodeFaellig = true;
+            } else if (!lokal.isNull()) {
+                const s::Gesendet g = s::periodeGesendet(periode, server);
+                periodeFaellig = g == s::Gesendet::Geaendert;
+                if (g == s::Gesendet::Unveraendert)
+                    db.exec(QStringLiteral("delete from ungesendete_perioden where vereinsstamm_id = ?"), {periode});
+            }
         }
     }
     reg.close();
@@ -182,8 +207,15 @@ bool TForm_Sys_Update_Anmeld::upload_daten_wenn_lokal_vorhanden(const QString& v
     rec.close();
     const QVariant lokalSpender =
         db.scalar(QStringLiteral("select version_spender from vereine where vereinsnummer = ?"), {verein});
-    const bool spenderFaellig = !lokalSpender.isNull()
-        && (lokalSpender.toLongLong() > serverSpender || d::spenderSeitDemSendenGeaendert(verein, serverSpender));
+    bool spenderFaellig = false;
+    if (!lokalSpender.isNull() && lokalSpender.toLongLong() > serverSpender) {
+        spenderFaellig = true;
+    } else if (!lokalSpender.isNull()) {
+        const s::Gesendet g = s::spenderGesendet(verein, serverSpender);
+        spenderFaellig = g == s::Gesendet::Geaendert;
+        if (g == s::Gesendet::Unveraendert)
+            db.exec(QStringLiteral("update vereine set spender_ungesendet = null where vereinsnummer = ?"), {verein});
+    }
     m_sendestand.spenderFaellig = spenderFaellig;
     m_sendestand.geprueft = true;
     if (spenderFaellig && !SpenderAufServerSchreiben(nummer))
@@ -329,6 +361,21 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
                     + QStringLiteral("\r\rIhre Änderungen konnten daher nicht auf den Server übertragen werden. ")
                     + bleiben;
         }
+    }
+    if (sperreBleibt && !gespeichert) {
+        // The lock stays and with it the period and the donors stay open for
+        // writing here: what of them went up counts as unsent again, so that
+        // a download that replaces them later (the lock reset meanwhile)
+        // names them and keeps them in its backup.
+        Database& db = Form_DataCon->FDConnection;
+        Transaction t(db);
+        if (m_sendestand.periodeBestaetigt)
+            db.exec(QStringLiteral("insert or ignore into ungesendete_perioden (vereinsstamm_id, genommen_version) "
+                                   "select id, server_version from vereinsstamm where id = ?"),
+                    {m_sendestand.periode});
+        if (m_sendestand.spenderBestaetigt)
+            db.exec(QStringLiteral("update vereine set spender_ungesendet = 1 where vereinsnummer = ?"), {verein});
+        t.commit();
     }
     // Where the lock stays here, the next login here uploads what is left;
     // the mark tells it that this run ended properly.

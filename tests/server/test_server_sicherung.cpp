@@ -8,8 +8,13 @@
 #include "data/Unit_DataVar.h"
 #include "online/Unit_Sys_Update_Anmeld.h"
 #include "platform/net/HttpClient.h"
+#include "online/Unit_Sys_Datensicherung.h"
+#include "online/Unit_Verschl_XQ.h"
+#include "platform/crypto/Components.h"
 #include "platform/sql/Database.h"
+#include "Datenbank.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -106,25 +111,60 @@ protected:
     QTemporaryDir ordner;
 };
 
-// The server goes at a moment of the save (stopped as systemd stops it, or
-// the connection breaks right after it took the data); the save says so
-// and keeps the write lock. Back again, the next save in the same run sends
-// what was changed since, and only then says it is done and gives the lock
-// back.
+const QString kAntwortetNicht =
+    QStringLiteral("Der Server antwortet nicht. Möglicherweise wird er gerade beendet, neu gestartet oder gewartet.");
+// A request refused because the server is being stopped.
+const QString kBeendet = QStringLiteral("Der Server wird gerade beendet oder neu gestartet. Es wurde nichts "
+                                        "gespeichert. Bitte versuchen Sie es in einigen Minuten erneut.");
+const QString kPeriodeOben = QStringLiteral(
+    "Die Buchungsperiode 01.01.2023 - 31.12.2023 wurde noch auf den Server übertragen, die Spender nicht mehr.");
+const QString kSpenderBleiben = QStringLiteral(
+    "Die Spender bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem "
+    "Arbeitsplatz auf den Server übertragen; bis dahin bleiben die Schreibrechte bei diesem Arbeitsplatz.");
+const QString kNichtsOben = kAntwortetNicht
+    + QStringLiteral(" Ihre Änderungen konnten daher nicht auf den Server übertragen werden.\r\rDie Daten bleiben auf "
+                     "diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz "
+                     "auf den Server übertragen.");
+const QString kNichtFreigegeben = QStringLiteral(
+    "Ihre Änderungen wurden auf den Server übertragen. Danach war der Server nicht mehr erreichbar, daher konnten die "
+    "Schreibrechte nicht freigegeben werden; das geschieht bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz.");
+
+// How the server goes at its moment of the save.
+enum class Weg {
+    Angehalten,       // stopped as systemd stops it, right before the request
+    AntwortVerloren,  // the request reaches it, its answer does not come back
+    Abweisung,        // it refuses the request and every later one while it ends
+};
+
+// The server goes at a moment of the save; the save says what reached the
+// server and what is still to be sent, and keeps the write lock. Back
+// again, the next save in the same run sends what was changed since, and
+// only then says it is done and gives the lock back.
 TEST_F(Sicherung, DasSpeichernNachEinemAbgebrochenenSpeichernMeldetKeinOkOhneDieAenderung)
 {
+    const Wann periodenBlob = nte(Vorgabe::schreibt(QStringLiteral("mtonline_datenbestand_xq")), 1);
+    const Wann periodeVeroeffentlicht = Vorgabe::schreibt(QStringLiteral("mtonline_registrierung_xq"));
+    // The posts of the club's record: wait status, donors' version, wait
+    // status cleared, lock released.
+    const Wann vereinssatz = Vorgabe::schreibt(QStringLiteral("mtonline_vereine_xq"));
     const struct {
         const char* moment;
         Wann wann;
-        bool antwortVerloren;   // else the server is stopped right before the request
+        Weg weg;
+        QString meldung;
     } faelle[] = {
-        {"vor dem Hochladen der Periode", nte(Vorgabe::schreibt(QStringLiteral("mtonline_datenbestand_xq")), 1), false},
-        {"die Periode ist oben, die Antwort fehlt", nte(Vorgabe::schreibt(QStringLiteral("mtonline_registrierung_xq")), 1),
-         true},
-        {"nach dem Hochladen der Periode",
-         nachDerNten(Vorgabe::schreibt(QStringLiteral("mtonline_registrierung_xq")), 1), false},
-        {"nach dem Hochladen der Spender", nte(Vorgabe::schreibt(QStringLiteral("mtonline_vereine_xq")), 3), false},
-        {"bei der Freigabe der Schreibrechte", nte(Vorgabe::schreibt(QStringLiteral("mtonline_vereine_xq")), 4), false},
+        {"vor dem Hochladen der Periode", periodenBlob, Weg::Angehalten, kNichtsOben},
+        {"die Periode ist veröffentlicht, die Antwort fehlt", nte(periodeVeroeffentlicht, 1), Weg::AntwortVerloren,
+         kNichtsOben},
+        {"nach dem Hochladen der Periode", nachDerNten(periodeVeroeffentlicht, 1), Weg::Angehalten,
+         kAntwortetNicht + u' ' + kPeriodeOben + QStringLiteral("\r\r") + kSpenderBleiben},
+        {"nach dem Hochladen der Periode, abgewiesen", nachDerNten(periodeVeroeffentlicht, 1), Weg::Abweisung,
+         kBeendet + QStringLiteral("\r\r") + kPeriodeOben + u' ' + kSpenderBleiben},
+        {"die Spender sind veröffentlicht, die Antwort fehlt", nte(vereinssatz, 2), Weg::AntwortVerloren,
+         kAntwortetNicht + u' ' + kPeriodeOben + QStringLiteral("\r\r") + kSpenderBleiben},
+        {"nach dem Hochladen der Spender", nte(vereinssatz, 3), Weg::Angehalten, kNichtFreigegeben},
+        {"bei der Freigabe der Schreibrechte", nte(vereinssatz, 4), Weg::Angehalten, kNichtFreigegeben},
+        {"bei der Freigabe der Schreibrechte, abgewiesen", nte(vereinssatz, 4), Weg::Abweisung, kBeendet},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.moment);
@@ -135,20 +175,31 @@ TEST_F(Sicherung, DasSpeichernNachEinemAbgebrochenenSpeichernMeldetKeinOkOhneDie
         aendern(QStringLiteral("Erste %1").arg(QString::fromUtf8(fall.moment)));
         meldungen().clear();
         codes.clear();
-        if (fall.antwortVerloren) {
-            auto* schnitt = new AntwortVerloren;
-            schnitt->wann = fall.wann;
-            schnitt->echt = setHttpFetcher(std::unique_ptr<HttpFetcher>(schnitt));
-            EXPECT_FALSE(f().OnlineSIcherungSpeichern());
-            setHttpFetcher(std::move(schnitt->echt));
-        } else {
+        switch (fall.weg) {
+        case Weg::Angehalten: {
             auto* einschub = new Einschub;
             einschub->schritte << qMakePair(fall.wann, [&] { eigener.anhalten(); });
             einschub->echt = setHttpFetcher(std::unique_ptr<HttpFetcher>(einschub));
             EXPECT_FALSE(f().OnlineSIcherungSpeichern());
             setHttpFetcher(std::move(einschub->echt));
+            break;
         }
-        EXPECT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
+        case Weg::AntwortVerloren: {
+            auto* schnitt = new AntwortVerloren;
+            schnitt->wann = fall.wann;
+            schnitt->echt = setHttpFetcher(std::unique_ptr<HttpFetcher>(schnitt));
+            EXPECT_FALSE(f().OnlineSIcherungSpeichern());
+            setHttpFetcher(std::move(schnitt->echt));
+            break;
+        }
+        case Weg::Abweisung: {
+            Vorgabe v;
+            v.abDa(fall.wann, Vorgabe::abweisung(503, kBeendet, 60));
+            EXPECT_FALSE(f().OnlineSIcherungSpeichern());
+            break;
+        }
+        }
+        EXPECT_EQ(meldungen(), QStringList{fall.meldung});
         EXPECT_FALSE(codes.contains(100));
         EXPECT_EQ(sperrhalter(), QStringLiteral("Kassenwart"));
 
@@ -157,11 +208,72 @@ TEST_F(Sicherung, DasSpeichernNachEinemAbgebrochenenSpeichernMeldetKeinOkOhneDie
         const QString zweite = QStringLiteral("Zweite %1").arg(QString::fromUtf8(fall.moment));
         aendern(zweite);
         meldungen().clear();
-        const bool gespeichert = f().OnlineSIcherungSpeichern();
-        EXPECT_TRUE(gespeichert) << meldungen().join(u'|').toStdString();
-        EXPECT_EQ(sperrhalter(), gespeichert ? QStringLiteral("NULL") : QStringLiteral("Kassenwart"));
+        EXPECT_TRUE(f().OnlineSIcherungSpeichern()) << meldungen().join(u'|').toStdString();
+        EXPECT_EQ(meldungen(), QStringList());
+        EXPECT_EQ(sperrhalter(), QStringLiteral("NULL"));
         EXPECT_EQ(aufDemServer(), zweite + u'/' + zweite);
     }
+}
+
+// After a save cut off once the period went up, the period stays open for
+// writing here. When the lock then goes elsewhere (the operator freed it)
+// and another workstation saves, this one's late save sends nothing, and
+// the download that brings the other's version names the period as unsent
+// and keeps the change made here in its backup.
+TEST_F(Sicherung, NachEinemAbgebrochenenSpeichernGehtKeineAenderungStillVerloren)
+{
+    ASSERT_NO_FATAL_FAILURE(periodeNehmen());
+    aendern(QStringLiteral("Vor dem Abbruch"));
+    {
+        Vorgabe v;
+        v.abDa(nachDerNten(Vorgabe::schreibt(QStringLiteral("mtonline_registrierung_xq")), 1), Vorgabe::weg());
+        EXPECT_FALSE(f().OnlineSIcherungSpeichern());
+    }
+    aendern(QStringLiteral("Nach dem Abbruch"));
+
+    // The lock is freed on the server, and the other workstation saves the
+    // period as it had it, under the next number.
+    auto db = server.verbinden();
+    db->abfrage(QStringLiteral("update online_vereine_xq set write_nutzer = null, write_pc_kennung = null, status = "
+                               "null where vereinsnummer = $1"),
+                {verein});
+    db->abfrage(QStringLiteral("insert into online_datenbestand_xq (vereinsnummer, vereinsstamm, version, "
+                               "art_buchungen_spender, daten) select vereinsnummer, vereinsstamm, version + 1, "
+                               "art_buchungen_spender, daten from online_datenbestand_xq b where vereinsnummer = $1 and "
+                               "vereinsstamm = $2 and version = (select version_nummer from online_registrierung_xq r "
+                               "where r.vereinsnummer = b.vereinsnummer and r.vereinsstamm = b.vereinsstamm)"),
+                {verein, p1});
+    db->abfrage(QStringLiteral("update online_registrierung_xq set version_nummer = version_nummer + 1 where "
+                               "vereinsnummer = $1"),
+                {verein});
+    const QStringList stand = serverZeilen(QStringLiteral("online_registrierung_xq"), QStringLiteral("version_nummer"));
+
+    meldungen().clear();
+    EXPECT_FALSE(f().OnlineSIcherungSpeichern());
+    EXPECT_TRUE(meldungen().join(u'|').contains(QStringLiteral("(Code 1787)"))) << meldungen().join(u'|').toStdString();
+    EXPECT_EQ(serverZeilen(QStringLiteral("online_registrierung_xq"), QStringLiteral("version_nummer")), stand);
+    EXPECT_EQ(sperrhalter(), QStringLiteral("NULL"));
+
+    meldungen().clear();
+    ASSERT_TRUE(f().AlleDatenAktuelleStaendeVomServerHolen(nummer)) << meldungen().join(u'|').toStdString();
+    EXPECT_EQ(env->db().scalar(QStringLiteral("select bemerkung from buchungen where id = ?"), {p1 * 100 + 1}),
+              QStringLiteral("Vor dem Abbruch"));
+    ASSERT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
+    const QString m = meldungen()[0];
+    EXPECT_TRUE(m.startsWith(QStringLiteral("Folgende Daten dieses Arbeitsplatzes wurden durch den Stand auf dem "
+                                            "Server ersetzt:\r\r- Buchungsperiode 01.01.2023 - 31.12.2023 (hier zum "
+                                            "Schreiben geöffnet und seitdem nicht auf den Server übertragen)\r")))
+        << m.toStdString();
+    const QString kopf = QStringLiteral("gesichert in der Datei:\r");
+    const QString datei = QDir::fromNativeSeparators(m.mid(m.indexOf(kopf) + kopf.size()).section(u'\r', 0, 0));
+    AesStringCipher aes;
+    aes.setKey(Form_Verschl_XQ->GK_PASS_OFFLINE(nummer));
+    bool enthalten = false;
+    BackupLines::fromFile(datei, &aes)->forEach([&](int, const QString& z) {
+        enthalten = z.contains(QStringLiteral("Nach dem Abbruch"));
+        return !enthalten;
+    });
+    EXPECT_TRUE(enthalten) << datei.toStdString();
 }
 
 } // namespace
