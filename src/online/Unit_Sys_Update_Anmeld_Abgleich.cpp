@@ -8,14 +8,12 @@
 #include "online/Unit_Sys_Datensicherung.h"
 #include "online/Unit_Verschl_XQ.h"
 #include "platform/AppError.h"
-#include "platform/Seams.h"
 #include "platform/crypto/Components.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/sql/Database.h"
 #include "platform/ui/MessageService.h"
 #include "services/Unit_Sys_Meldungen.h"
 
-#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QHash>

@@ -3,7 +3,6 @@
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
-#include "online/ServerProtokoll.h"
 #include "online/Unit_Server_Connection.h"
 #include "online/Unit_Sys_Datensicherung.h"
 #include "platform/AppError.h"
@@ -222,6 +221,7 @@ bool TForm_Sys_Update_Anmeld::upload_daten_wenn_lokal_vorhanden(const QString& v
         return false;
     return ServerStatusWartenFreigeben(nummer);
 }
+
 QString UngesendeterAbschluss(qint64 verein)
 {
     if (!Form_DataCon || !Form_DataCon->FDConnection.isOpen())

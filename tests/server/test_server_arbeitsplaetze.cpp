@@ -175,6 +175,21 @@ QString einzeilig(QString text)
     return text.replace(u'\r', u' ').replace(u'\n', u' ');
 }
 
+// Whether a backup of the club (under its offline password) holds a line
+// with the text.
+bool sicherungEnthaelt(const QString& datei, const QString& nummer, const QString& text)
+{
+    TForm_Verschl_XQ verschl;
+    AesStringCipher c;
+    c.setKey(verschl.GK_PASS_OFFLINE(nummer));
+    bool enthalten = false;
+    BackupLines::fromFile(datei, &c)->forEach([&](int, const QString& z) {
+        enthalten = z.contains(text);
+        return !enthalten;
+    });
+    return enthalten;
+}
+
 TEST(Arbeitsplaetze, DerBetreiberStelltDenVereinOfflineUndWiederOnlineOhneDassEineUngesendeteBuchungVerlorenGeht)
 {
     const TestServer& server = TestServer::get();
@@ -235,18 +250,7 @@ TEST(Arbeitsplaetze, DerBetreiberStelltDenVereinOfflineUndWiederOnlineOhneDassEi
                        "wiederherstellen\" mit \"Daten der aktuellen Buchungsperiode wiederherstellen\" diese Datei; "
                        "beim Beenden gehen die Daten auf den Server.")))
         << a.meldungen.toStdString();
-    {
-        TForm_Verschl_XQ verschl;
-        AesStringCipher c;
-        c.setKey(verschl.GK_PASS_OFFLINE(n));
-        const auto zeilen = BackupLines::fromFile(datei.captured(1), &c);
-        bool enthalten = false;
-        zeilen->forEach([&](int, const QString& z) {
-            enthalten = enthalten || z.contains(QLatin1String("'Ungesendet'"));
-            return !enthalten;
-        });
-        EXPECT_TRUE(enthalten);
-    }
+    EXPECT_TRUE(sicherungEnthaelt(datei.captured(1), n, QStringLiteral("'Ungesendet'")));
 
     // Loaded back as the message says, the change reaches the server and B.
     ASSERT_EQ(a(QStringLiteral("uebernehmen %1 %2 Anna %3").arg(n, schluessel, anna)), QStringLiteral("OK"))
@@ -380,6 +384,16 @@ TEST(Arbeitsplaetze, NachDemAbwartenEinesAbgebrochenenSpeicherns)
     EXPECT_EQ(wert(b(QStringLiteral("lesen"))), QStringLiteral("Absturzstand"));
 }
 
+// A holds the write lock after a save cut off once the period reached the
+// server, and has changed the period since.
+void abgebrochenUndGeaendert(Arbeitsplatz& a, const Zweiplatzverein& v)
+{
+    ASSERT_EQ(a(QStringLiteral("anmelden %1 Anna %2").arg(v.n, v.anna)), QStringLiteral("OK jahr %1 2").arg(v.p1));
+    ASSERT_EQ(a(QStringLiteral("aendern VorDemAbbruch")), QStringLiteral("OK"));
+    ASSERT_EQ(a(QStringLiteral("abgebrochen")), QStringLiteral("OK")) << a.meldungen.toStdString();
+    ASSERT_EQ(a(QStringLiteral("aendern NachDemAbbruch")), QStringLiteral("OK"));
+}
+
 // A save cut off once the period reached the server leaves the lock with
 // its workstation: the other one cannot take it meanwhile, and the next save
 // there sends what was changed since before it says it is done and gives
@@ -390,10 +404,7 @@ TEST(Arbeitsplaetze, NachEinemAbgebrochenenSpeichernSendetDasNaechsteDieAenderun
     Arbeitsplatz b(QStringLiteral("Arbeitsplatz B"));
     Zweiplatzverein v;
     ASSERT_NO_FATAL_FAILURE(zweiplatzvereinEinrichten(a, b, v));
-    ASSERT_EQ(a(QStringLiteral("anmelden %1 Anna %2").arg(v.n, v.anna)), QStringLiteral("OK jahr %1 2").arg(v.p1));
-    ASSERT_EQ(a(QStringLiteral("aendern VorDemAbbruch")), QStringLiteral("OK"));
-    ASSERT_EQ(a(QStringLiteral("abgebrochen")), QStringLiteral("OK")) << a.meldungen.toStdString();
-    ASSERT_EQ(a(QStringLiteral("aendern NachDemAbbruch")), QStringLiteral("OK"));
+    ASSERT_NO_FATAL_FAILURE(abgebrochenUndGeaendert(a, v));
     ASSERT_EQ(a(QStringLiteral("spender NachDemAbbruch")), QStringLiteral("OK NachDemAbbruch"));
 
     // B is offered read access only and reads what reached the server.
@@ -423,10 +434,7 @@ TEST(Arbeitsplaetze, EinSpaetesSpeichernUeberschreibtNichtDenStandDesNeuenSperrh
     Arbeitsplatz b(QStringLiteral("Arbeitsplatz B"));
     Zweiplatzverein v;
     ASSERT_NO_FATAL_FAILURE(zweiplatzvereinEinrichten(a, b, v));
-    ASSERT_EQ(a(QStringLiteral("anmelden %1 Anna %2").arg(v.n, v.anna)), QStringLiteral("OK jahr %1 2").arg(v.p1));
-    ASSERT_EQ(a(QStringLiteral("aendern VorDemAbbruch")), QStringLiteral("OK"));
-    ASSERT_EQ(a(QStringLiteral("abgebrochen")), QStringLiteral("OK")) << a.meldungen.toStdString();
-    ASSERT_EQ(a(QStringLiteral("aendern NachDemAbbruch")), QStringLiteral("OK"));
+    ASSERT_NO_FATAL_FAILURE(abgebrochenUndGeaendert(a, v));
 
     ASSERT_EQ(b(QStringLiteral("zuruecksetzen %1 %2").arg(v.n, v.admin)), QStringLiteral("OK Anna"))
         << b.meldungen.toStdString();
@@ -468,15 +476,7 @@ TEST(Arbeitsplaetze, EinSpaetesSpeichernUeberschreibtNichtDenStandDesNeuenSperrh
     const QRegularExpressionMatch pfad =
         QRegularExpression(QStringLiteral("Datei: (\\S+") + QRegularExpression::escape(datei) + u')').match(meldung);
     ASSERT_TRUE(pfad.hasMatch()) << meldung.toStdString();
-    TForm_Verschl_XQ verschl;
-    AesStringCipher c;
-    c.setKey(verschl.GK_PASS_OFFLINE(v.n));
-    bool enthalten = false;
-    BackupLines::fromFile(pfad.captured(1), &c)->forEach([&](int, const QString& z) {
-        enthalten = z.contains(QLatin1String("'NachDemAbbruch'"));
-        return !enthalten;
-    });
-    EXPECT_TRUE(enthalten);
+    EXPECT_TRUE(sicherungEnthaelt(pfad.captured(1), v.n, QStringLiteral("'NachDemAbbruch'")));
 }
 
 // What a download replaces here: quietly where the server's state merely
