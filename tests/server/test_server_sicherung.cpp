@@ -4,15 +4,15 @@
 
 #include "DatenFixture.h"
 
+#include "Datenbank.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
-#include "online/Unit_Sys_Update_Anmeld.h"
-#include "platform/net/HttpClient.h"
 #include "online/Unit_Sys_Datensicherung.h"
+#include "online/Unit_Sys_Update_Anmeld.h"
 #include "online/Unit_Verschl_XQ.h"
 #include "platform/crypto/Components.h"
+#include "platform/net/HttpClient.h"
 #include "platform/sql/Database.h"
-#include "Datenbank.h"
 
 #include <QDir>
 #include <QTemporaryDir>
