@@ -124,12 +124,19 @@ public:
     // Replaces the club's local users by the server's; false after a message
     // when they cannot be read (the local users stay).
     bool NutzerVomServerLaden(const QString& vereinsnummer);
-    bool upload_daten_wenn_lokal_vorhanden(const QString& vereinsnummer);
     // Marks the period and the donors as taken for writing (one ahead of the
     // server) and enters the period in the lock.
     bool VersionstandVonServerHolenUndLokalEintragen(const QString& periodenId);
+
+    // ---- the save (Unit_Sys_Update_Anmeld_Sicherung.cpp)
+    // Uploads the period of the lock and the donors where this workstation
+    // holds them newer than the server: taken for writing, or sent as the
+    // server's version and changed here since.
+    bool upload_daten_wenn_lokal_vorhanden(const QString& vereinsnummer);
     // The save at a change of period and at the end; only the lock's holder
-    // saves.
+    // saves. True only once everything due is on the server and the lock is
+    // given back; otherwise the lock stays and the message says what is
+    // still to be sent.
     bool OnlineSIcherungSpeichern();
     // Whether the last save failed only because the server turned it away
     // for a while (429, 503): nothing was lost then, and the write lock is
@@ -180,6 +187,19 @@ public:
 private:
     void updateSeitenBauen();
     bool m_sicherungAbgewiesen = false;
+    // What the last upload_daten_wenn_lokal_vorhanden found due and what of
+    // it the server acknowledged (the version published, not merely the
+    // data sent), for the save to say what is still to be sent. Unknown
+    // counts as due.
+    struct Sendestand {
+        qint64 periode = 0;
+        bool periodeFaellig = true;
+        bool periodeBestaetigt = false;
+        bool spenderFaellig = true;
+        bool spenderBestaetigt = false;
+        bool geprueft = false;   // both were looked at
+    };
+    Sendestand m_sendestand;
     int m_pflichtversion = 0;
     int m_empfohleneVersion = 0;
     QHash<QString, QString> m_paketPruefsummen;   // package name -> SHA-256 (hex)

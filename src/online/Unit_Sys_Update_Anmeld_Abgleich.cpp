@@ -8,14 +8,12 @@
 #include "online/Unit_Sys_Datensicherung.h"
 #include "online/Unit_Verschl_XQ.h"
 #include "platform/AppError.h"
-#include "platform/Seams.h"
 #include "platform/crypto/Components.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/sql/Database.h"
 #include "platform/ui/MessageService.h"
 #include "services/Unit_Sys_Meldungen.h"
 
-#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -24,8 +22,8 @@
 
 // The local working copy of an online club and the server's versions: the
 // downloads of periods, donors and users, the periods the server no longer
-// holds, the marks of what this workstation took for writing, and the save
-// at a change of period and at the end.
+// holds, and the marks of what this workstation took for writing (the save
+// is in Unit_Sys_Update_Anmeld_Sicherung.cpp).
 
 namespace update_anmeld_abgleich_detail {
 
@@ -47,7 +45,7 @@ const char* const kPeriodenTabellen[] = {"dokumente",       "anlagenbuchungen", 
                                          "anlagenstammsatz_historie", "bankdaten", "kstbuchungen",
                                          "spenden",         "buchungen",        "kstplan",
                                          "ktoplan",         "sonstige_angaben", "ktoplan_historie",
-                                         "ungesendete_perioden"};
+                                         "ungesendete_perioden", "gesendete_perioden"};
 
 void periodeEntfernen(Database& db, qint64 periode)
 {
@@ -287,10 +285,13 @@ public:
 
     // ungesendet: this workstation took them for writing and has not sent
     // them since.
-    void periode(qint64 id, bool ungesendet) { m_eintraege << Eintrag{id, periodenText(id) + vermerk(ungesendet)}; }
+    void periode(qint64 id, bool ungesendet)
+    {
+        m_eintraege << Eintrag{id, online_daten::periodenBezeichnung(id) + vermerk(ungesendet)};
+    }
     void geloescht(qint64 id)
     {
-        m_eintraege << Eintrag{id, periodenText(id) + QStringLiteral(" (auf dem Server gelöscht)")};
+        m_eintraege << Eintrag{id, online_daten::periodenBezeichnung(id) + QStringLiteral(" (auf dem Server gelöscht)")};
     }
     void spender(bool ungesendet) { m_eintraege << Eintrag{0, QStringLiteral("Spender") + vermerk(ungesendet)}; }
     void erledigt(qint64 id)
@@ -338,17 +339,6 @@ private:
     {
         return ungesendet ? QStringLiteral(" (hier zum Schreiben geöffnet und seitdem nicht auf den Server übertragen)")
                           : QString();
-    }
-
-    static QString periodenText(qint64 id)
-    {
-        const QVariantList z = Form_DataCon->FDConnection.firstRow(
-            QStringLiteral("select begin_wj, ende_wj from vereinsstamm where id = ?"), {id});
-        const auto datum = [](const QVariant& v) {
-            const QDate d = QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
-            return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : v.toString();
-        };
-        return QStringLiteral("Buchungsperiode ") + datum(z.value(0)) + QStringLiteral(" - ") + datum(z.value(1));
     }
 
     void melden()
@@ -627,53 +617,6 @@ bool TForm_Sys_Update_Anmeld::NutzerVomServerLaden(const QString& vereinsnummer)
     }
 }
 
-bool TForm_Sys_Update_Anmeld::upload_daten_wenn_lokal_vorhanden(const QString& vereinsnummer)
-{
-    namespace d = update_anmeld_abgleich_detail;
-    const QString nummer = SqlZahl(vereinsnummer);
-    Database& db = Form_DataCon->FDConnection;
-    d::zeileSchreiben(QStringLiteral("Buchungsdaten: Serverversion prüfen...."));
-    if (!ServerStatusWartenSetzen(nummer))
-        return false;
-    MemTable& rec = mtonline_vereine_xq;
-    const QString recSql = QStringLiteral("Select * from online_vereine_xq where vereinsnummer = ") + nummer;
-    if (!d::abfragen(rec, recSql) || rec.isEmpty())
-        return false;
-    rec.first();
-    const qint64 periode = rec.integer(QStringLiteral("write_vereinsstammid"));
-    rec.close();
-
-    MemTable& reg = mtonline_registrierung_xq;
-    if (!d::abfragen(reg, QStringLiteral("Select * from online_registrierung_xq where vereinsnummer = ")
-                              + SqlZahl(AktVereinsnummer) + QStringLiteral(" and vereinsstamm = ")
-                              + QString::number(periode)))
-        return false;
-    bool periodeFaellig = false;
-    if (!reg.isEmpty()) {
-        reg.first();
-        if (reg.integer(QStringLiteral("vereinsstamm")) > 0) {
-            const QVariant lokal =
-                db.scalar(QStringLiteral("select server_version from vereinsstamm where id = ?"), {periode});
-            periodeFaellig = !lokal.isNull() && lokal.toLongLong() > reg.integer(QStringLiteral("version_nummer"));
-        }
-    }
-    reg.close();
-    if (periodeFaellig && !BuchungsdatenAufServerSchreiben(QString::number(periode)))
-        return false;
-
-    d::zeileSchreiben(QStringLiteral("Spenderdaten: Serverversion prüfen...."));
-    if (!d::abfragen(rec, recSql) || rec.isEmpty())
-        return false;
-    rec.first();
-    const qint64 serverSpender = rec.integer(QStringLiteral("version_spender"));
-    rec.close();
-    const QVariant lokalSpender =
-        db.scalar(QStringLiteral("select version_spender from vereine where vereinsnummer = ?"), {nummer.toLongLong()});
-    if (!lokalSpender.isNull() && lokalSpender.toLongLong() > serverSpender && !SpenderAufServerSchreiben(nummer))
-        return false;
-    return ServerStatusWartenFreigeben(nummer);
-}
-
 bool TForm_Sys_Update_Anmeld::VersionstandVonServerHolenUndLokalEintragen(const QString& periodenId)
 {
     namespace d = update_anmeld_abgleich_detail;
@@ -720,118 +663,4 @@ bool TForm_Sys_Update_Anmeld::VersionstandVonServerHolenUndLokalEintragen(const 
     const bool gesendet = DServer->apiPostDataMT(rec, d::ks1(), QString(), false);
     rec.close();
     return gesendet;
-}
-
-QString UngesendeterAbschluss(qint64 verein)
-{
-    if (!Form_DataCon || !Form_DataCon->FDConnection.isOpen())
-        return QString();
-    return Form_DataCon->FDConnection
-        .scalar(QStringLiteral("select abschluss_ungesendet from vereine where vereinsnummer = ?"), {verein})
-        .toString();
-}
-
-void UngesendetenAbschlussMerken(qint64 verein, bool offen)
-{
-    if (!Form_DataCon || !Form_DataCon->FDConnection.isOpen())
-        return;
-    Form_DataCon->FDConnection.exec(
-        QStringLiteral("update vereine set abschluss_ungesendet = ? where vereinsnummer = ?"),
-        {offen ? QVariant(currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))) : QVariant(), verein});
-}
-
-bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
-{
-    m_sicherungAbgewiesen = false;
-    if (AktVereinsstammID <= 1)
-        return false;
-    if (OnlineModus != 1 || NurLesen != 2)
-        return true;
-    const qint64 verein = Form_DataCon->GetVereinsNummer(AktVereinsstammID);
-    const QString nummer = QString::number(verein);
-    // A server that turns requests away for a while, or that cannot be
-    // reached (before the save or from any of its steps on), is one fact,
-    // said once with what becomes of the changes: the transport and the
-    // steps below then say nothing of their own (no connection notice, no
-    // end of the program, no lost write right).
-    ServerAbweisungenSammeln abweisungen(true);
-    const QString bleiben = QStringLiteral(
-        "Die Daten bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem "
-        "Arbeitsplatz auf den Server übertragen.");
-    const auto unerreichbar = [&bleiben](ServerAusfall ausfall) {
-        return (ausfall == ServerAusfall::ServerAntwortetNicht
-                    ? ServerAusfallText(ausfall)
-                        + QStringLiteral(" Ihre Änderungen konnten daher nicht auf den Server übertragen werden.")
-                    : QStringLiteral("Der Server ist nicht erreichbar, daher konnten Ihre Änderungen nicht auf den "
-                                     "Server übertragen werden."))
-            + QStringLiteral("\r\r") + bleiben;
-    };
-    QString meldung;
-    bool hochgeladen = false;
-    bool gespeichert = false;
-    // False where the lock is no longer this workstation's.
-    bool sperreBleibt = true;
-    try {
-        if (!ServerVerbindungPruefen()) {
-            meldung = unerreichbar(LetzterServerAusfall());
-        } else if (OnlineStatusVomServerHolen() == QLatin1String("Verein vorhanden Offlineversion")) {
-            // Taken offline by the server's operator: no lock to check, no
-            // administrator involved.
-            sperreBleibt = false;
-            meldung = QStringLiteral(
-                "Ihr Mandant wurde auf dem Server offline gestellt, daher konnten Ihre Änderungen nicht auf den Server "
-                "übertragen werden (Code 1787).\r\rIhre Änderungen bleiben auf diesem Arbeitsplatz gespeichert. Beim "
-                "nächsten Laden des Mandanten arbeitet dieser Arbeitsplatz mit ihnen als Offlineversion weiter. Wird "
-                "der Mandant später wieder online gestellt, sichert das Programm Ihre lokalen Daten, bevor es sie durch "
-                "den Stand des Servers ersetzt, und nennt Ihnen die Sicherungsdatei, aus der Sie Ihre Änderungen "
-                "zurückladen können.");
-        } else if (ServerBlockierungPruefen(nummer) != QLatin1String("Eigener Nutzer eingetragen")) {
-            // Only the holder saves: a lock reset meanwhile is free now, and
-            // taking it here would leave an entry that blocks every other writer.
-            sperreBleibt = false;
-            meldung = QStringLiteral(
-                "Beim Serverabgleich ist ein Fehler aufgetreten. \r\rVermutlich wurden Ihrem Nutzer durch den "
-                "Administrator die Schreibrechte entzogen (Code 1787).\r\rIhre Änderungen wurden daher nicht auf den "
-                "Server übertragen. Sie bleiben auf diesem Arbeitsplatz gespeichert; ersetzt der Server sie später "
-                "durch einen anderen Stand, wird vorher eine Sicherung angelegt und Ihnen genannt.");
-        } else if (!upload_daten_wenn_lokal_vorhanden(nummer)) {
-            meldung = QStringLiteral(
-                "Beim Serverabgleich ist ein Fehler aufgetreten. \r\rBitte stellen Sie sicher, dass der PC mit dem "
-                "Internet verbunden ist und starten Sie das Programm erneut, um die Daten mit dem Server zu "
-                "synchronisieren (Code 1287).");
-        } else {
-            hochgeladen = true;
-            gespeichert = ServerBlockierungFreigeben(nummer) == QLatin1String("in Ordnung");
-            if (!gespeichert)
-                meldung = QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen Sie den "
-                                         "Vorgang (Code 9385).");
-        }
-    } catch (const std::exception& e) {
-        const auto* fehler = dynamic_cast<const AppError*>(&e);
-        meldung = fehler ? fehler->text() : QString::fromLocal8Bit(e.what());
-    }
-    if (!gespeichert && ServerAbweisungGesammelt()) {
-        // A lock check the server did not answer has not taken the lock away.
-        sperreBleibt = true;
-        const ServerAbweisung abweisung = ServerAbweisungNehmen();
-        if (abweisung.unerreichbar) {
-            meldung = hochgeladen
-                ? QStringLiteral("Ihre Änderungen wurden auf den Server übertragen. Danach war der Server nicht mehr "
-                                 "erreichbar, daher konnten die Schreibrechte nicht freigegeben werden; das geschieht "
-                                 "bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz.")
-                : unerreichbar(abweisung.ausfall);
-        } else {
-            m_sicherungAbgewiesen = true;
-            meldung = hochgeladen ? abweisung.text
-                                  : abweisung.text
-                    + QStringLiteral("\r\rIhre Änderungen konnten daher nicht auf den Server übertragen werden. ")
-                    + bleiben;
-        }
-    }
-    // Where the lock stays here, the next login here uploads what is left;
-    // the mark tells it that this run ended properly.
-    UngesendetenAbschlussMerken(verein, sperreBleibt && !gespeichert);
-    if (!meldung.isEmpty())
-        messages().showMessage(meldung);
-    return gespeichert;
 }

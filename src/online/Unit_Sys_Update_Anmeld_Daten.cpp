@@ -186,6 +186,8 @@ bool TForm_Sys_Update_Anmeld::BuchungsdatenAufServerSchreiben(const QString& per
             if (!d::sicherungSchreiben(datei.pfad(), schluessel, periode, verein, 2))
                 return false;
         }
+        // What goes up, for a later save to see what was changed here since.
+        const QByteArray pruefsumme = d::periodenPruefsumme(periode);
         if (!eigeneSperreOderEnde(nummer))
             return false;
 
@@ -234,9 +236,13 @@ bool TForm_Sys_Update_Anmeld::BuchungsdatenAufServerSchreiben(const QString& per
         reg.setValue(QStringLiteral("version_nummer"), version);
         reg.setValue(QStringLiteral("version_datum"), stempel);
         reg.post();
+        // Noted before the server publishes the version: its answer may be
+        // lost on the way back.
+        d::periodeGesendetMerken(periode, version, pruefsumme);
         if (!d::serverSenden(reg))
             return false;
         reg.close();
+        m_sendestand.periodeBestaetigt = true;
 
         {
             Transaction t(db);
@@ -275,6 +281,7 @@ bool TForm_Sys_Update_Anmeld::SpenderAufServerSchreiben(const QString& vereinsnu
             if (!d::sicherungSchreiben(datei.pfad(), schluessel, 0, verein, 3))
                 return false;
         }
+        const QByteArray pruefsumme = d::spenderPruefsumme(verein);
         if (!eigeneSperreOderEnde(nummer))
             return false;
 
@@ -307,10 +314,12 @@ bool TForm_Sys_Update_Anmeld::SpenderAufServerSchreiben(const QString& vereinsnu
         rec.edit();
         rec.setValue(QStringLiteral("version_spender"), version);
         rec.post();
+        d::spenderGesendetMerken(verein, version, pruefsumme);
         const bool aktualisiert = d::serverSenden(rec);
         rec.close();
         if (!aktualisiert)
             return false;
+        m_sendestand.spenderBestaetigt = true;
         // The server holds them now as its newest version.
         Form_DataCon->FDConnection.exec(
             QStringLiteral("update vereine set spender_ungesendet = null where vereinsnummer = ?"), {verein});

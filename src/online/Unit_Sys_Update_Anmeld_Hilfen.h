@@ -44,6 +44,19 @@ QString blobSchluessel(const QString& vereinsnummer);
 bool sicherungSchreiben(const QString& datei, const QString& schluessel, qint64 periode, qint64 verein, int modus,
                         QString* fehler = nullptr);
 
+// "Buchungsperiode 01.01.2024 - 31.12.2024" of a local period.
+QString periodenBezeichnung(qint64 periode);
+
+// What this workstation sent (Unit_Sys_Update_Anmeld_Sicherung.cpp): a
+// digest of a period's data as its backup holds them (without the version
+// stamps each workstation keeps for itself) or of the club's donors, noted
+// with the version number they go up as before the server publishes that
+// version, so that a save whose answer was lost knows it too.
+QByteArray periodenPruefsumme(qint64 periode);
+QByteArray spenderPruefsumme(qint64 verein);
+void periodeGesendetMerken(qint64 periode, qint64 version, const QByteArray& pruefsumme);
+void spenderGesendetMerken(qint64 verein, qint64 version, const QByteArray& pruefsumme);
+
 // A temporary file of the online mode in the data folder's Tmp; it goes
 // when the guard goes, so no blob lies around in the folder.
 class TmpDatei {

@@ -175,6 +175,21 @@ QString einzeilig(QString text)
     return text.replace(u'\r', u' ').replace(u'\n', u' ');
 }
 
+// Whether a backup of the club (under its offline password) holds a line
+// with the text.
+bool sicherungEnthaelt(const QString& datei, const QString& nummer, const QString& text)
+{
+    TForm_Verschl_XQ verschl;
+    AesStringCipher c;
+    c.setKey(verschl.GK_PASS_OFFLINE(nummer));
+    bool enthalten = false;
+    BackupLines::fromFile(datei, &c)->forEach([&](int, const QString& z) {
+        enthalten = z.contains(text);
+        return !enthalten;
+    });
+    return enthalten;
+}
+
 TEST(Arbeitsplaetze, DerBetreiberStelltDenVereinOfflineUndWiederOnlineOhneDassEineUngesendeteBuchungVerlorenGeht)
 {
     const TestServer& server = TestServer::get();
@@ -235,18 +250,7 @@ TEST(Arbeitsplaetze, DerBetreiberStelltDenVereinOfflineUndWiederOnlineOhneDassEi
                        "wiederherstellen\" mit \"Daten der aktuellen Buchungsperiode wiederherstellen\" diese Datei; "
                        "beim Beenden gehen die Daten auf den Server.")))
         << a.meldungen.toStdString();
-    {
-        TForm_Verschl_XQ verschl;
-        AesStringCipher c;
-        c.setKey(verschl.GK_PASS_OFFLINE(n));
-        const auto zeilen = BackupLines::fromFile(datei.captured(1), &c);
-        bool enthalten = false;
-        zeilen->forEach([&](int, const QString& z) {
-            enthalten = enthalten || z.contains(QLatin1String("'Ungesendet'"));
-            return !enthalten;
-        });
-        EXPECT_TRUE(enthalten);
-    }
+    EXPECT_TRUE(sicherungEnthaelt(datei.captured(1), n, QStringLiteral("'Ungesendet'")));
 
     // Loaded back as the message says, the change reaches the server and B.
     ASSERT_EQ(a(QStringLiteral("uebernehmen %1 %2 Anna %3").arg(n, schluessel, anna)), QStringLiteral("OK"))
@@ -378,6 +382,101 @@ TEST(Arbeitsplaetze, NachDemAbwartenEinesAbgebrochenenSpeicherns)
     }
     // Read access shows the period as A's cut-off save left it on the server.
     EXPECT_EQ(wert(b(QStringLiteral("lesen"))), QStringLiteral("Absturzstand"));
+}
+
+// A holds the write lock after a save cut off once the period reached the
+// server, and has changed the period since.
+void abgebrochenUndGeaendert(Arbeitsplatz& a, const Zweiplatzverein& v)
+{
+    ASSERT_EQ(a(QStringLiteral("anmelden %1 Anna %2").arg(v.n, v.anna)), QStringLiteral("OK jahr %1 2").arg(v.p1));
+    ASSERT_EQ(a(QStringLiteral("aendern VorDemAbbruch")), QStringLiteral("OK"));
+    ASSERT_EQ(a(QStringLiteral("abgebrochen")), QStringLiteral("OK")) << a.meldungen.toStdString();
+    ASSERT_EQ(a(QStringLiteral("aendern NachDemAbbruch")), QStringLiteral("OK"));
+}
+
+// A save cut off once the period reached the server leaves the lock with
+// its workstation: the other one cannot take it meanwhile, and the next save
+// there sends what was changed since before it says it is done and gives
+// the lock back.
+TEST(Arbeitsplaetze, NachEinemAbgebrochenenSpeichernSendetDasNaechsteDieAenderungMit)
+{
+    Arbeitsplatz a(QStringLiteral("Arbeitsplatz A"));
+    Arbeitsplatz b(QStringLiteral("Arbeitsplatz B"));
+    Zweiplatzverein v;
+    ASSERT_NO_FATAL_FAILURE(zweiplatzvereinEinrichten(a, b, v));
+    ASSERT_NO_FATAL_FAILURE(abgebrochenUndGeaendert(a, v));
+    ASSERT_EQ(a(QStringLiteral("spender NachDemAbbruch")), QStringLiteral("OK NachDemAbbruch"));
+
+    // B is offered read access only and reads what reached the server.
+    EXPECT_EQ(b(QStringLiteral("anmelden %1 Bernd %2").arg(v.n, v.bernd)),
+              QStringLiteral("OK Rect_Nutzer_Schreibrechte_Vergeben"))
+        << b.meldungen.toStdString();
+    EXPECT_TRUE(wert(b(QStringLiteral("sperre ") + v.n)).startsWith(QLatin1String("Anderer Nutzer: /Anna/Arbeitsplatz A/")));
+    EXPECT_EQ(b(QStringLiteral("lesezugriff")), QStringLiteral("OK jahr %1 1").arg(v.p1));
+    EXPECT_EQ(wert(b(QStringLiteral("lesen"))), QStringLiteral("VorDemAbbruch"));
+
+    EXPECT_EQ(a(QStringLiteral("speichern")), QStringLiteral("OK"));
+    EXPECT_EQ(a.meldungen, QString());
+    EXPECT_EQ(wert(b(QStringLiteral("sperre ") + v.n)), QStringLiteral("Kein Nutzer eingetragen"));
+    ASSERT_EQ(b(QStringLiteral("herunterladen ") + v.n), QStringLiteral("OK")) << b.meldungen.toStdString();
+    EXPECT_EQ(wert(b(QStringLiteral("lesen"))), QStringLiteral("NachDemAbbruch"));
+    EXPECT_EQ(wert(b(QStringLiteral("spender"))), QStringLiteral("NachDemAbbruch"));
+}
+
+// After a save cut off once the period reached the server, the
+// administrator resets the lock and the other workstation saves: the late
+// save of the first sends nothing over it, and the first one's next login
+// loads the other's version and keeps its own change in a backup.
+TEST(Arbeitsplaetze, EinSpaetesSpeichernUeberschreibtNichtDenStandDesNeuenSperrhalters)
+{
+    const TestServer& server = TestServer::get();
+    Arbeitsplatz a(QStringLiteral("Arbeitsplatz A"));
+    Arbeitsplatz b(QStringLiteral("Arbeitsplatz B"));
+    Zweiplatzverein v;
+    ASSERT_NO_FATAL_FAILURE(zweiplatzvereinEinrichten(a, b, v));
+    ASSERT_NO_FATAL_FAILURE(abgebrochenUndGeaendert(a, v));
+
+    ASSERT_EQ(b(QStringLiteral("zuruecksetzen %1 %2").arg(v.n, v.admin)), QStringLiteral("OK Anna"))
+        << b.meldungen.toStdString();
+    ASSERT_EQ(b(QStringLiteral("anmelden %1 Bernd %2").arg(v.n, v.bernd)), QStringLiteral("OK jahr %1 2").arg(v.p1))
+        << b.meldungen.toStdString();
+    ASSERT_EQ(b(QStringLiteral("aendern VonB")), QStringLiteral("OK"));
+    ASSERT_EQ(b(QStringLiteral("speichern")), QStringLiteral("OK")) << b.meldungen.toStdString();
+
+    auto db = server.verbinden();
+    const auto stand = [&] {
+        const PgErgebnis e = db->abfrage(
+            QStringLiteral("select r.version_nummer, (select nutzer from online_historie_xq h where h.vereinsnummer = "
+                           "r.vereinsnummer and h.datenart = 'schreiben Buchhaltung' order by h.cachedupdateid desc "
+                           "limit 1) from online_registrierung_xq r where r.vereinsnummer = $1"),
+            {v.verein});
+        return QStringLiteral("%1 %2").arg(e.wert(0, 0).toLongLong()).arg(e.wert(0, 1).toString());
+    };
+    const QString vonB = stand();
+    EXPECT_TRUE(vonB.endsWith(QLatin1String(" Bernd"))) << vonB.toStdString();
+    EXPECT_EQ(a(QStringLiteral("speichern")), QStringLiteral("FEHLER"));
+    EXPECT_TRUE(a.meldungen.contains(QStringLiteral("(Code 1787)"))) << a.meldungen.toStdString();
+    EXPECT_EQ(stand(), vonB);
+    EXPECT_EQ(wert(b(QStringLiteral("sperre ") + v.n)), QStringLiteral("Kein Nutzer eingetragen"));
+
+    const QString vorher = wert(a(QStringLiteral("sicherungen")));
+    ASSERT_EQ(a(QStringLiteral("anmelden %1 Anna %2").arg(v.n, v.anna)), QStringLiteral("OK jahr %1 2").arg(v.p1))
+        << a.meldungen.toStdString();
+    const QString meldung = a.meldungen;
+    EXPECT_TRUE(meldung.startsWith(QStringLiteral("Folgende Daten dieses Arbeitsplatzes wurden durch den Stand auf dem "
+                                                  "Server ersetzt:  - Buchungsperiode 01.01.2024 - 31.12.2024")))
+        << meldung.toStdString();
+    EXPECT_EQ(wert(a(QStringLiteral("lesen"))), QStringLiteral("VonB"));
+    const QStringList neu = wert(a(QStringLiteral("sicherungen"))).split(u',');
+    QString datei;
+    for (const QString& n : neu)
+        if (!vorher.split(u',').contains(n))
+            datei = n;
+    ASSERT_FALSE(datei.isEmpty()) << vorher.toStdString();
+    const QRegularExpressionMatch pfad =
+        QRegularExpression(QStringLiteral("Datei: (\\S+") + QRegularExpression::escape(datei) + u')').match(meldung);
+    ASSERT_TRUE(pfad.hasMatch()) << meldung.toStdString();
+    EXPECT_TRUE(sicherungEnthaelt(pfad.captured(1), v.n, QStringLiteral("'NachDemAbbruch'")));
 }
 
 // What a download replaces here: quietly where the server's state merely

@@ -50,6 +50,9 @@ CREATE INDEX ix_vereinsstamm_vereinsnummer ON vereinsstamm (vereinsnummer, perio
 -- spender_ungesendet: 1 while this workstation has taken the donors for
 -- writing (with a period) and has not sent them to the server since; a
 -- save may send the period and stop before the donors.
+-- spender_gesendet_version, spender_gesendet_pruefsumme: the version number
+-- under which this workstation last sent the donors, and a digest of what
+-- it sent (gesendete_perioden says why).
 CREATE TABLE vereine (
   vereinsnummer integer NOT NULL,
   offline_online text,
@@ -57,6 +60,8 @@ CREATE TABLE vereine (
   version_spender integer,
   abschluss_ungesendet text,
   spender_ungesendet integer,
+  spender_gesendet_version integer,
+  spender_gesendet_pruefsumme text,
   CONSTRAINT pk_vereine PRIMARY KEY (vereinsnummer)
 );
 
@@ -68,6 +73,19 @@ CREATE TABLE ungesendete_perioden (
   vereinsstamm_id integer NOT NULL,
   genommen_version integer,
   CONSTRAINT pk_ungesendete_perioden PRIMARY KEY (vereinsstamm_id)
+);
+
+-- The version number under which this workstation last sent a period to
+-- the server, and a digest of the period's data as sent. While the server
+-- still holds that version, data here that no longer match the digest were
+-- changed since, whatever the version numbers say: a save cut off after
+-- its data went up leaves the numbers equal while the write lock and the
+-- period stay open here.
+CREATE TABLE gesendete_perioden (
+  vereinsstamm_id integer NOT NULL,
+  version integer,
+  pruefsumme text,
+  CONSTRAINT pk_gesendete_perioden PRIMARY KEY (vereinsstamm_id)
 );
 
 -- Local users of a club. No key to vereine: the users of a new club are

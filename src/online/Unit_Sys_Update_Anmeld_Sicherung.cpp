@@ -1,0 +1,386 @@
+#include "online/Unit_Sys_Update_Anmeld.h"
+#include "online/Unit_Sys_Update_Anmeld_Hilfen.h"
+
+#include "data/Unit_DataCon.h"
+#include "data/Unit_DataVar.h"
+#include "online/Unit_Server_Connection.h"
+#include "online/Unit_Sys_Datensicherung.h"
+#include "platform/AppError.h"
+#include "platform/Seams.h"
+#include "platform/sql/Database.h"
+#include "platform/sql/Dataset.h"
+#include "platform/ui/MessageService.h"
+
+#include <QCryptographicHash>
+#include <QDate>
+#include <functional>
+
+// The save at a change of period and at the end: what of the period in the
+// write lock and of the donors is due, their upload, and the release of the
+// lock once the server holds all of it; and what this workstation sent, so
+// that a save cut off after its data went up still knows whether anything
+// was changed here since.
+
+namespace update_anmeld_sicherung_detail {
+
+// The rows of a table that the condition names, in the digest: the table,
+// then each row's values as text, NULL apart from an empty text. The
+// columns left out are each workstation's own.
+void zeilenEinrechnen(QCryptographicHash& h, Database& db, const QString& tabelle, const QString& bedingung,
+                      qint64 wert, const QStringList& ohne = {})
+{
+    if (!db.hasTable(tabelle))
+        return;
+    h.addData(tabelle.toUtf8() + '\x1d');
+    Dataset q(db);
+    q.setUnidirectional(true);
+    q.setSql(QStringLiteral("select * from ") + Database::quoted(tabelle) + QStringLiteral(" where ") + bedingung
+             + QStringLiteral(" order by rowid"));
+    q.setParams({wert});
+    q.open();
+    QList<int> spalten;
+    for (int i = 0; i < q.fieldCount(); ++i)
+        if (!ohne.contains(q.field(i).name()))
+            spalten << i;
+    for (; !q.eof(); q.next()) {
+        for (int i : std::as_const(spalten)) {
+            const QVariant v = q.field(i).value();
+            if (v.isNull()) {
+                h.addData(QByteArrayLiteral("\x01\x1f"));
+                continue;
+            }
+            h.addData(QByteArrayLiteral("\x02"));
+            h.addData(v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8());
+            h.addData(QByteArrayLiteral("\x1f"));
+        }
+        h.addData(QByteArrayLiteral("\x1e"));
+    }
+    q.close();
+}
+
+} // namespace update_anmeld_sicherung_detail
+
+namespace online_daten {
+
+QString periodenBezeichnung(qint64 periode)
+{
+    const QVariantList z = Form_DataCon->FDConnection.firstRow(
+        QStringLiteral("select begin_wj, ende_wj from vereinsstamm where id = ?"), {periode});
+    const auto datum = [](const QVariant& v) {
+        const QDate d = QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+        return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : v.toString();
+    };
+    return QStringLiteral("Buchungsperiode ") + datum(z.value(0)) + QStringLiteral(" - ") + datum(z.value(1));
+}
+
+QByteArray periodenPruefsumme(qint64 periode)
+{
+    namespace d = update_anmeld_sicherung_detail;
+    Database& db = Form_DataCon->FDConnection;
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    for (const QString& tabelle : SicherungsTabellen()) {
+        if (tabelle == QLatin1String("vereinsstamm"))
+            d::zeilenEinrechnen(h, db, tabelle, QStringLiteral("id = ?"), periode,
+                                {QStringLiteral("server_version"), QStringLiteral("version_datum")});
+        else
+            d::zeilenEinrechnen(h, db, tabelle, QStringLiteral("vereinsstamm_id = ?"), periode);
+    }
+    return h.result().toHex();
+}
+
+QByteArray spenderPruefsumme(qint64 verein)
+{
+    // Without the donors of a member import in progress, which no backup holds.
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    update_anmeld_sicherung_detail::zeilenEinrechnen(
+        h, Form_DataCon->FDConnection, QStringLiteral("spender"),
+        QStringLiteral("vereinsnummer = ? and (tv_vereinsref is null or tv_vereinsref <= 1)"), verein);
+    return h.result().toHex();
+}
+
+void periodeGesendetMerken(qint64 periode, qint64 version, const QByteArray& pruefsumme)
+{
+    Form_DataCon->FDConnection.exec(
+        QStringLiteral("insert or replace into gesendete_perioden (vereinsstamm_id, version, pruefsumme) values (?, ?, ?)"),
+        {periode, version, QString::fromLatin1(pruefsumme)});
+}
+
+void spenderGesendetMerken(qint64 verein, qint64 version, const QByteArray& pruefsumme)
+{
+    Form_DataCon->FDConnection.exec(QStringLiteral("update vereine set spender_gesendet_version = ?, "
+                                                   "spender_gesendet_pruefsumme = ? where vereinsnummer = ?"),
+                                    {version, QString::fromLatin1(pruefsumme), verein});
+}
+
+} // namespace online_daten
+
+namespace update_anmeld_sicherung_detail {
+
+// Whether the server's version is the one this workstation sent, and if so
+// whether the data here were changed since.
+enum class Gesendet { Nein, Unveraendert, Geaendert };
+
+Gesendet vergleichen(const QVariantList& gesendet, qint64 version, const std::function<QByteArray()>& pruefsumme)
+{
+    if (gesendet.isEmpty() || gesendet.value(0).isNull() || gesendet.value(0).toLongLong() != version)
+        return Gesendet::Nein;
+    return gesendet.value(1).toString() == QString::fromLatin1(pruefsumme()) ? Gesendet::Unveraendert
+                                                                               : Gesendet::Geaendert;
+}
+
+Gesendet periodeGesendet(qint64 periode, qint64 version)
+{
+    return vergleichen(Form_DataCon->FDConnection.firstRow(
+                           QStringLiteral("select version, pruefsumme from gesendete_perioden where vereinsstamm_id = ?"),
+                           {periode}),
+                       version, [periode] { return online_daten::periodenPruefsumme(periode); });
+}
+
+Gesendet spenderGesendet(qint64 verein, qint64 version)
+{
+    return vergleichen(Form_DataCon->FDConnection.firstRow(
+                           QStringLiteral("select spender_gesendet_version, spender_gesendet_pruefsumme from vereine "
+                                          "where vereinsnummer = ?"),
+                           {verein}),
+                       version, [verein] { return online_daten::spenderPruefsumme(verein); });
+}
+
+} // namespace update_anmeld_sicherung_detail
+
+bool TForm_Sys_Update_Anmeld::upload_daten_wenn_lokal_vorhanden(const QString& vereinsnummer)
+{
+    namespace d = online_daten;
+    namespace s = update_anmeld_sicherung_detail;
+    const QString nummer = SqlZahl(vereinsnummer);
+    const qint64 verein = nummer.toLongLong();
+    Database& db = Form_DataCon->FDConnection;
+    m_sendestand = Sendestand();
+    d::statuszeile(QStringLiteral("Buchungsdaten: Serverversion prüfen...."));
+    if (!ServerStatusWartenSetzen(nummer))
+        return false;
+    MemTable& rec = mtonline_vereine_xq;
+    const QString recSql = QStringLiteral("Select * from online_vereine_xq where vereinsnummer = ") + nummer;
+    if (!d::serverLesen(rec, recSql) || rec.isEmpty())
+        return false;
+    rec.first();
+    const qint64 periode = rec.integer(QStringLiteral("write_vereinsstammid"));
+    rec.close();
+    m_sendestand.periode = periode;
+
+    // Due is what this workstation took for writing (one ahead of the
+    // server) and what it sent as the server's version and changed here
+    // since; a version of another workstation is never written over. What
+    // the server holds exactly as it is here no longer counts as unsent.
+    MemTable& reg = mtonline_registrierung_xq;
+    if (!d::serverLesen(reg, QStringLiteral("Select * from online_registrierung_xq where vereinsnummer = ")
+                                 + SqlZahl(AktVereinsnummer) + QStringLiteral(" and vereinsstamm = ")
+                                 + QString::number(periode)))
+        return false;
+    bool periodeFaellig = false;
+    if (!reg.isEmpty()) {
+        reg.first();
+        if (reg.integer(QStringLiteral("vereinsstamm")) > 0) {
+            const qint64 server = reg.integer(QStringLiteral("version_nummer"));
+            const QVariant lokal =
+                db.scalar(QStringLiteral("select server_version from vereinsstamm where id = ?"), {periode});
+            if (!lokal.isNull() && lokal.toLongLong() > server) {
+                periodeFaellig = true;
+            } else if (!lokal.isNull()) {
+                const s::Gesendet g = s::periodeGesendet(periode, server);
+                periodeFaellig = g == s::Gesendet::Geaendert;
+                if (g == s::Gesendet::Unveraendert)
+                    db.exec(QStringLiteral("delete from ungesendete_perioden where vereinsstamm_id = ?"), {periode});
+            }
+        }
+    }
+    reg.close();
+    m_sendestand.periodeFaellig = periodeFaellig;
+    if (periodeFaellig && !BuchungsdatenAufServerSchreiben(QString::number(periode)))
+        return false;
+
+    d::statuszeile(QStringLiteral("Spenderdaten: Serverversion prüfen...."));
+    if (!d::serverLesen(rec, recSql) || rec.isEmpty())
+        return false;
+    rec.first();
+    const qint64 serverSpender = rec.integer(QStringLiteral("version_spender"));
+    rec.close();
+    const QVariant lokalSpender =
+        db.scalar(QStringLiteral("select version_spender from vereine where vereinsnummer = ?"), {verein});
+    bool spenderFaellig = false;
+    if (!lokalSpender.isNull() && lokalSpender.toLongLong() > serverSpender) {
+        spenderFaellig = true;
+    } else if (!lokalSpender.isNull()) {
+        const s::Gesendet g = s::spenderGesendet(verein, serverSpender);
+        spenderFaellig = g == s::Gesendet::Geaendert;
+        if (g == s::Gesendet::Unveraendert)
+            db.exec(QStringLiteral("update vereine set spender_ungesendet = null where vereinsnummer = ?"), {verein});
+    }
+    m_sendestand.spenderFaellig = spenderFaellig;
+    m_sendestand.geprueft = true;
+    if (spenderFaellig && !SpenderAufServerSchreiben(nummer))
+        return false;
+    return ServerStatusWartenFreigeben(nummer);
+}
+
+QString UngesendeterAbschluss(qint64 verein)
+{
+    if (!Form_DataCon || !Form_DataCon->FDConnection.isOpen())
+        return QString();
+    return Form_DataCon->FDConnection
+        .scalar(QStringLiteral("select abschluss_ungesendet from vereine where vereinsnummer = ?"), {verein})
+        .toString();
+}
+
+void UngesendetenAbschlussMerken(qint64 verein, bool offen)
+{
+    if (!Form_DataCon || !Form_DataCon->FDConnection.isOpen())
+        return;
+    Form_DataCon->FDConnection.exec(
+        QStringLiteral("update vereine set abschluss_ungesendet = ? where vereinsnummer = ?"),
+        {offen ? QVariant(currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))) : QVariant(), verein});
+}
+
+
+bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
+{
+    m_sicherungAbgewiesen = false;
+    m_sendestand = Sendestand();
+    if (AktVereinsstammID <= 1)
+        return false;
+    if (OnlineModus != 1 || NurLesen != 2)
+        return true;
+    const qint64 verein = Form_DataCon->GetVereinsNummer(AktVereinsstammID);
+    const QString nummer = QString::number(verein);
+    // A server that turns requests away for a while, or that cannot be
+    // reached (before the save or from any of its steps on), is one fact,
+    // said once with what becomes of the changes: the transport and the
+    // steps below then say nothing of their own (no connection notice, no
+    // end of the program, no lost write right).
+    ServerAbweisungenSammeln abweisungen(true);
+    const QString bleiben = QStringLiteral(
+        "Die Daten bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem "
+        "Arbeitsplatz auf den Server übertragen.");
+    // Where the period went up and the donors did not, the message says so
+    // instead of speaking of all the changes.
+    const auto spenderFehlen = [this] {
+        const Sendestand& s = m_sendestand;
+        return s.periodeFaellig && s.periodeBestaetigt && s.spenderFaellig && !s.spenderBestaetigt;
+    };
+    const auto teilweise = [this] {
+        return QStringLiteral("Die ") + online_daten::periodenBezeichnung(m_sendestand.periode)
+            + QStringLiteral(" wurde noch auf den Server übertragen, die Spender nicht mehr.");
+    };
+    const QString spenderBleiben = QStringLiteral(
+        "Die Spender bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem "
+        "Arbeitsplatz auf den Server übertragen; bis dahin bleiben die Schreibrechte bei diesem Arbeitsplatz.");
+    const auto unerreichbar = [&](ServerAusfall ausfall) {
+        if (spenderFehlen())
+            return (ausfall == ServerAusfall::ServerAntwortetNicht
+                        ? ServerAusfallText(ausfall)
+                        : QStringLiteral("Der Server ist nicht mehr erreichbar."))
+                + u' ' + teilweise() + QStringLiteral("\r\r") + spenderBleiben;
+        return (ausfall == ServerAusfall::ServerAntwortetNicht
+                    ? ServerAusfallText(ausfall)
+                        + QStringLiteral(" Ihre Änderungen konnten daher nicht auf den Server übertragen werden.")
+                    : QStringLiteral("Der Server ist nicht erreichbar, daher konnten Ihre Änderungen nicht auf den "
+                                     "Server übertragen werden."))
+            + QStringLiteral("\r\r") + bleiben;
+    };
+    // Everything due is on the server, whether or not the wait status could
+    // be cleared after it.
+    const auto allesOben = [this] {
+        const Sendestand& s = m_sendestand;
+        return s.geprueft && (!s.periodeFaellig || s.periodeBestaetigt) && (!s.spenderFaellig || s.spenderBestaetigt);
+    };
+    QString meldung;
+    bool hochgeladen = false;
+    bool gespeichert = false;
+    // False where the lock is no longer this workstation's.
+    bool sperreBleibt = true;
+    try {
+        if (!ServerVerbindungPruefen()) {
+            meldung = unerreichbar(LetzterServerAusfall());
+        } else if (OnlineStatusVomServerHolen() == QLatin1String("Verein vorhanden Offlineversion")) {
+            // Taken offline by the server's operator: no lock to check, no
+            // administrator involved.
+            sperreBleibt = false;
+            meldung = QStringLiteral(
+                "Ihr Mandant wurde auf dem Server offline gestellt, daher konnten Ihre Änderungen nicht auf den Server "
+                "übertragen werden (Code 1787).\r\rIhre Änderungen bleiben auf diesem Arbeitsplatz gespeichert. Beim "
+                "nächsten Laden des Mandanten arbeitet dieser Arbeitsplatz mit ihnen als Offlineversion weiter. Wird "
+                "der Mandant später wieder online gestellt, sichert das Programm Ihre lokalen Daten, bevor es sie durch "
+                "den Stand des Servers ersetzt, und nennt Ihnen die Sicherungsdatei, aus der Sie Ihre Änderungen "
+                "zurückladen können.");
+        } else if (ServerBlockierungPruefen(nummer) != QLatin1String("Eigener Nutzer eingetragen")) {
+            // Only the holder saves: a lock reset meanwhile is free now, and
+            // taking it here would leave an entry that blocks every other writer.
+            sperreBleibt = false;
+            meldung = QStringLiteral(
+                "Beim Serverabgleich ist ein Fehler aufgetreten. \r\rVermutlich wurden Ihrem Nutzer durch den "
+                "Administrator die Schreibrechte entzogen (Code 1787).\r\rIhre Änderungen wurden daher nicht auf den "
+                "Server übertragen. Sie bleiben auf diesem Arbeitsplatz gespeichert; ersetzt der Server sie später "
+                "durch einen anderen Stand, wird vorher eine Sicherung angelegt und Ihnen genannt.");
+        } else if (!upload_daten_wenn_lokal_vorhanden(nummer)) {
+            hochgeladen = allesOben();
+            meldung = QStringLiteral(
+                "Beim Serverabgleich ist ein Fehler aufgetreten. \r\rBitte stellen Sie sicher, dass der PC mit dem "
+                "Internet verbunden ist und starten Sie das Programm erneut, um die Daten mit dem Server zu "
+                "synchronisieren (Code 1287).");
+            if (spenderFehlen())
+                meldung += QStringLiteral("\r\r") + teilweise();
+        } else {
+            // The lock goes only once the server holds all of it.
+            hochgeladen = true;
+            gespeichert = ServerBlockierungFreigeben(nummer) == QLatin1String("in Ordnung");
+            if (!gespeichert)
+                meldung = QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen Sie den "
+                                         "Vorgang (Code 9385).");
+        }
+    } catch (const std::exception& e) {
+        const auto* fehler = dynamic_cast<const AppError*>(&e);
+        meldung = fehler ? fehler->text() : QString::fromLocal8Bit(e.what());
+    }
+    if (!gespeichert && ServerAbweisungGesammelt()) {
+        // A lock check the server did not answer has not taken the lock away.
+        sperreBleibt = true;
+        const ServerAbweisung abweisung = ServerAbweisungNehmen();
+        if (abweisung.unerreichbar) {
+            meldung = hochgeladen
+                ? QStringLiteral("Ihre Änderungen wurden auf den Server übertragen. Danach war der Server nicht mehr "
+                                 "erreichbar, daher konnten die Schreibrechte nicht freigegeben werden; das geschieht "
+                                 "bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz.")
+                : unerreichbar(abweisung.ausfall);
+        } else {
+            m_sicherungAbgewiesen = true;
+            if (hochgeladen)
+                meldung = abweisung.text;
+            else if (spenderFehlen())
+                meldung = abweisung.text + QStringLiteral("\r\r") + teilweise() + u' ' + spenderBleiben;
+            else
+                meldung = abweisung.text
+                    + QStringLiteral("\r\rIhre Änderungen konnten daher nicht auf den Server übertragen werden. ")
+                    + bleiben;
+        }
+    }
+    if (sperreBleibt && !gespeichert) {
+        // The lock stays and with it the period and the donors stay open for
+        // writing here: what of them went up counts as unsent again, so that
+        // a download that replaces them later (the lock reset meanwhile)
+        // names them and keeps them in its backup.
+        Database& db = Form_DataCon->FDConnection;
+        Transaction t(db);
+        if (m_sendestand.periodeBestaetigt)
+            db.exec(QStringLiteral("insert or ignore into ungesendete_perioden (vereinsstamm_id, genommen_version) "
+                                   "select id, server_version from vereinsstamm where id = ?"),
+                    {m_sendestand.periode});
+        if (m_sendestand.spenderBestaetigt)
+            db.exec(QStringLiteral("update vereine set spender_ungesendet = 1 where vereinsnummer = ?"), {verein});
+        t.commit();
+    }
+    // Where the lock stays here, the next login here uploads what is left;
+    // the mark tells it that this run ended properly.
+    UngesendetenAbschlussMerken(verein, sperreBleibt && !gespeichert);
+    if (!meldung.isEmpty())
+        messages().showMessage(meldung);
+    return gespeichert;
+}
