@@ -5,15 +5,19 @@
 #                          the help documents (the run command)
 #   bootstrap.sh --server  the program and the online-mode server
 #   bootstrap.sh --tests   also the online-mode server, the test tools, the
-#                          tests and the benchmarks (the test command)
+#                          tests and the benchmarks (the test command); then
+#                          the library, the program and the server once more
+#                          with clang into build-clang/, where a warning is an
+#                          error (not with KVR_CLANG=0)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # shellcheck source=paketsperre.sh
 . "$root/scripts/paketsperre.sh"
 mit_tests=0
 mit_server=0
+mit_clang=0
 case "${1:-}" in
-  --tests) mit_tests=1 mit_server=1 ;;
+  --tests) mit_tests=1 mit_server=1 mit_clang="${KVR_CLANG:-1}" ;;
   --server) mit_server=1 ;;
 esac
 
@@ -27,6 +31,10 @@ fi
 if ((mit_tests)); then
   packages+=(libgtest-dev libbenchmark-dev poppler-utils xvfb xauth imagemagick openssl rclone openssh-client
     libxml2-utils ledger)
+fi
+# The second compiler: the sources build with both of Debian's.
+if ((mit_clang)); then
+  packages+=(clang)
 fi
 
 missing=()
@@ -69,4 +77,11 @@ else
     ziele+=(kvr_server)
   fi
   cmake --build "$build" --parallel "${KVR_JOBS:-$(nproc)}" --target "${ziele[@]}"
+fi
+
+if ((mit_clang)); then
+  # Only what must build with both compilers; no tests run from this folder.
+  cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
+    -DKVR_BUILD_TESTS=OFF -DKVR_BUILD_BENCH=OFF -DKVR_BUILD_SERVER=ON -DKVR_WERROR=ON
+  cmake --build build-clang --parallel "${KVR_JOBS:-$(nproc)}" --target kvr_core KVRKasimo kvr_server
 fi

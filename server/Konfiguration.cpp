@@ -21,12 +21,12 @@ Konfiguration Konfiguration::laden(const QString& pfad)
     if (!Settings::loadFile(pfad))
         throw AppError(QStringLiteral("Die Konfigurationsdatei „%1“ lässt sich nicht lesen.").arg(pfad));
 
-    auto zahl = [](const QString& schluessel, int vorgabe, int von, int bis) {
+    auto zahl = [](const QString& eintrag, int vorgabe, int von, int bis) {
         bool ok = false;
-        const int z = Settings::value(schluessel, QString::number(vorgabe)).toInt(&ok);
+        const int z = Settings::value(eintrag, QString::number(vorgabe)).toInt(&ok);
         if (!ok || z < von || z > bis)
             throw AppError(QStringLiteral("Der Wert „%1“ der Konfiguration muss eine Zahl von %2 bis %3 sein.")
-                               .arg(schluessel)
+                               .arg(eintrag)
                                .arg(von)
                                .arg(bis));
         return z;

@@ -216,8 +216,9 @@ TFrame_Doku_Master::TFrame_Doku_Master(QWidget* parent)
         {RadioButtonOhneZuordnung, &TFrame_Doku_Master::RadioButtonOhneZuordnungClick},
         {RadioButtonOhneEinschraenkung, &TFrame_Doku_Master::RadioButtonOhneEinschraenkungClick},
     };
+    // Captured by an init-capture: clang 14 cannot capture a structured binding.
     for (const auto& [knopf, h] : knoepfe)
-        onUserClick(knopf, this, [this, h] { (this->*h)(); });
+        onUserClick(knopf, this, [this, f = h] { (this->*f)(); });
     for (TDateEdit* e : {DateEditDokuVon, DateEditDokuBis})
         onUserSignal(e, &QDateEdit::dateChanged, this, [this] {
             if (!m_stillSetzen)

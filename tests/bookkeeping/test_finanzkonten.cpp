@@ -316,8 +316,8 @@ TEST_F(FinanzkontenTest, EnterInTheOpeningPanelIsItsOk)
     QApplication::setActiveWindow(Form_Master);
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form_Master));
     // Typed as the panel opens: the amount has the focus, its "0" selected.
-    const auto betrag = [this](const QString& text) {
-        return [this, text] {
+    const auto betrag = [](const QString& text) {
+        return [text] {
             ASSERT_EQ(QApplication::focusWidget(), k()->Edit_EroeffBetrag);
             EXPECT_EQ(k()->Edit_EroeffBetrag->selectedText(), QStringLiteral("0"));
             QTest::keyClicks(k()->Edit_EroeffBetrag, text);
@@ -325,7 +325,7 @@ TEST_F(FinanzkontenTest, EnterInTheOpeningPanelIsItsOk)
     };
     // The date typed short: its exit handler makes it whole before the OK
     // reads it.
-    const auto kurzesDatum = [this] {
+    const auto kurzesDatum = [] {
         k()->EditDatum->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(k()->EditDatum, QStringLiteral("0203"));
     };

@@ -164,8 +164,9 @@ TEST(Datenstand, AHashTakenAheadIsNotGivenOnceTheFileMayHaveChanged)
         a.machen(v);
         const QByteArray nachher = Datenstand::tabellen(v.db, v.tabelle);
         EXPECT_EQ(nachher, v.frisch());
-        if (QByteArray(a.name).contains("index"))
+        if (QByteArray(a.name).contains("index")) {
             EXPECT_NE(nachher, vorher) << "the schema rows are part of the hash";
+        }
     }
 }
 

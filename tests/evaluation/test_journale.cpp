@@ -358,7 +358,8 @@ TEST_F(JournaleTest, AReportButtonRefusedByALockLeavesTheScreenWithTheReportShow
                 FremdeSperre sperre(env->databaseFile());
                 ASSERT_TRUE(sperre.gehalten());
                 env->messages().messagesShown.clear();
-                runAsUserAction([&] { (j().*knopf)(nullptr); });
+                // A copy: clang 14 cannot capture a structured binding.
+                runAsUserAction([&, klick = knopf] { (j().*klick)(nullptr); });
                 ASSERT_EQ(env->messages().messagesShown.size(), 1);
                 EXPECT_TRUE(env->messages().messagesShown[0].startsWith(gesperrtMeldung()));
                 EXPECT_EQ(seite(), vorher);

@@ -113,7 +113,8 @@ TEST(Money, StorableAmountsReadBackExactlyThroughADouble)
     for (const Case& c : cases) {
         const Money v = m(c.v);
         EXPECT_EQ(v.isStorable(), c.storable) << c.v;
-        if (c.storable)
+        if (c.storable) {
             EXPECT_EQ(Money::fromDouble(v.toDouble(), Rounding::HalfAwayFromZero), v) << c.v;
+        }
     }
 }

@@ -255,8 +255,11 @@ TEST_F(ShellStartTest, AnAreasFrameIsMadeAtItsFirstUseInTheStateOfTheOthers)
     EXPECT_TRUE(Frame_Buch_Master->Layout_Bemerkung->isHidden());
     Frame_Buch_Ktoplan->show();
     EXPECT_TRUE(Frame_Buch_Ktoplan->Rect_GegenKontoAuswahl->isHidden());
-    // the donation receipts print from the frame's query
-    EXPECT_EQ(Frame_Sys_Drucken_1->frxDBDataset_Spenden->dataSet(), &Frame_Spenden_Drucken->Q_Spenden);
+    // the donation receipts print from the frame's query; the frame is made
+    // first, since the order in which a call's arguments are evaluated is
+    // the compiler's (GCC made it before reading the report's dataset, clang after)
+    TFrame_Spenden_Drucken* spendenDruck = Frame_Spenden_Drucken;
+    EXPECT_EQ(Frame_Sys_Drucken_1->frxDBDataset_Spenden->dataSet(), &spendenDruck->Q_Spenden);
     NurLesen = 0;
 
     // Made after the report frame, club management still lies under it and

@@ -27,9 +27,9 @@ struct SftpClient::Impl {
     void close()
     {
         for (auto& w : directories)
-            if (auto d = w.lock(); d && d->dir) {
-                libssh().sftp_closedir(d->dir);
-                d->dir = nullptr;
+            if (auto directory = w.lock(); directory && directory->dir) {
+                libssh().sftp_closedir(directory->dir);
+                directory->dir = nullptr;
             }
         directories.clear();
         if (sftp) {

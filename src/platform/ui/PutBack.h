@@ -213,18 +213,29 @@ void throwPendingError();
 // stops the calling handler here, as if the handler had been called.
 void clickAsUser(QAbstractButton* button);
 
+namespace put_back_detail {
+// Calls the handler with the signal's arguments, or without them where it
+// takes none. A template of its own, so that both calls depend on its
+// parameters and the one not taken is never compiled: written in the
+// connected lambda, handler() would depend on nothing of the lambda, and
+// clang rejects it there for a handler that takes arguments.
+template <class Handler, class... Args>
+void callUserHandler(const Handler& handler, Args&... args)
+{
+    if constexpr (std::is_invocable_v<const Handler&, Args&...>)
+        handler(args...);
+    else
+        handler();
+}
+} // namespace put_back_detail
+
 // Connects the handler to a signal the user sets off (rule 1 above). The
 // handler takes the signal's arguments or none.
 template <class Sender, class Signal, class Handler>
 QMetaObject::Connection onUserSignal(Sender* sender, Signal signal, const QObject* context, Handler handler)
 {
     return QObject::connect(sender, signal, context, [handler = std::move(handler)](auto... args) {
-        runUserHandler([&] {
-            if constexpr (std::is_invocable_v<const Handler&, decltype(args)...>)
-                handler(args...);
-            else
-                handler();
-        });
+        runUserHandler([&] { put_back_detail::callUserHandler(handler, args...); });
     });
 }
 
