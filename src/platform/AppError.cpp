@@ -47,6 +47,11 @@ AppError::AppError(QString text)
 {
 }
 
+AppError::AppError(QString text, QObject* field) : AppError(std::move(text))
+{
+    m_field = field;
+}
+
 SqlError::SqlError(const QString& engineMessage, const QString& statement, int code)
     : AppError(app_error_detail::sqlText(engineMessage, code)),
       m_engineMessage(engineMessage), m_statement(statement), m_code(code)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <exception>
 #include <string>
@@ -10,12 +11,17 @@
 class AppError : public std::exception {
 public:
     explicit AppError(QString text);
+    // An error about what the user entered in a field: once the action is
+    // put back and the text shown, the focus is in that field.
+    AppError(QString text, QObject* field);
     const QString& text() const noexcept { return m_text; }
     const char* what() const noexcept override { return m_utf8.c_str(); }
+    QObject* field() const noexcept { return m_field.data(); }
 
 private:
     QString m_text;
     std::string m_utf8;
+    QPointer<QObject> m_field;
 };
 
 // A statement the database engine refused. The German text names the

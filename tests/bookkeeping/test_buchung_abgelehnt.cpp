@@ -6,6 +6,7 @@
 
 #include "AlsNutzer.h"
 #include "BuchungsFixture.h"
+#include "FremdeSperre.h"
 
 #include "bookkeeping/Unit_Buch_Ktoplan.h"
 #include "bookkeeping/Unit_Buch_Sortierung.h"
@@ -14,6 +15,7 @@
 #include "data/Unit_DataVar.h"
 #include "shell/Unit_Master.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <tuple>
 
@@ -238,6 +240,48 @@ TEST_F(BuchungAbgelehnt, EveryControlOfBankAssistedEntryThatReadsTheDataFileLeav
                  [&] { EXPECT_EQ(b->StringGrid_Bank->selectedRow(), 1); }},
             },
             arbeitsstand);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// An account typed into the entry and left with Tab while another program
+// holds the data file: one message, the cursor stays in the field with what
+// was typed, and once the lock is gone the field is looked up the next time
+// it is left, whether the user leaves it at once or types the number again.
+TEST_F(BuchungAbgelehnt, AnAccountWhoseLookupWasRefusedIsLookedUpWhenLeftAgain)
+{
+    for (const Ausgabe& a : ausgaben) {
+        for (const bool nochmalGetippt : {false, true}) {
+            SCOPED_TRACE(testing::Message() << a.programm << (nochmalGetippt ? ", typed again" : ", left again"));
+            ausgabeStarten(a);
+            sperrenSofortMelden(env->db());
+            alsNutzer::klicken(b->SB_Buch_Man);
+            alsNutzer::tippen(b->EditBetrag, QStringLiteral("-20"));
+            alsNutzer::tippen(b->EditGegenkonto, QString::number(aufwand));
+            {
+                FremdeSperre sperre(env->databaseFile());
+                ASSERT_TRUE(sperre.gehalten());
+                alsNutzer::feldVerlassen();
+                ASSERT_EQ(env->messages().messagesShown.size(), 1);
+                EXPECT_TRUE(env->messages().messagesShown[0].startsWith(gesperrtMeldung()));
+                EXPECT_EQ(QApplication::focusWidget(), b->EditGegenkonto);
+                EXPECT_EQ(b->EditGegenkonto->text(), QString::number(aufwand));
+                EXPECT_EQ(b->Text_Gegenkonto->text(), QString());
+            }
+            meldungenLeeren();
+            if (nochmalGetippt) {
+                alsNutzer::taste(Qt::Key_A, Qt::ControlModifier);
+                alsNutzer::tippen(b->EditGegenkonto, QString::number(aufwand));
+            }
+            alsNutzer::feldVerlassen();
+            EXPECT_EQ(env->messages().messagesShown, QStringList{});
+            EXPECT_EQ(b->Text_Gegenkonto->text(),
+                      Form_DataCon->GetKtoBezeichnung(Form_DataCon->GetKtoPlanID(aufwand)));
+            EXPECT_NE(QApplication::focusWidget(), b->EditGegenkonto);
+        }
     }
 }
 

@@ -72,8 +72,10 @@ void reportError(const std::exception& e)
     // The user called the action off: the answer needs no message.
     if (dynamic_cast<const ActionCancelled*>(&e))
         return;
+    // An error about a field leaves the focus there, for the user to correct
+    // it: that is what the action meant to show, not what it changed.
     if (const auto* app = dynamic_cast<const AppError*>(&e))
-        messages().showMessage(app->text());
+        showMessageFor(qobject_cast<QWidget*>(app->field()), app->text());
     else
         messages().showMessage(QStringLiteral("Es ist ein unerwarteter Fehler aufgetreten: %1")
                                    .arg(QString::fromLocal8Bit(e.what())));

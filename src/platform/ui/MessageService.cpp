@@ -127,6 +127,21 @@ std::unique_ptr<QMessageBox> messageBox(const QString& text, MessageService::Kin
     return box;
 }
 
+void focusField(QWidget* field)
+{
+    if (!field || !field->isVisible() || !field->isEnabled() || field->focusPolicy() == Qt::NoFocus)
+        return;
+    field->setFocus(Qt::OtherFocusReason);
+    if (auto* zeile = qobject_cast<QLineEdit*>(field))
+        zeile->selectAll();
+}
+
+void showMessageFor(QWidget* field, const QString& text)
+{
+    messages().showMessage(text);
+    focusField(field);
+}
+
 void QtMessageService::showMessage(const QString& text)
 {
     messageBox(text, Kind::Information, QMessageBox::Ok, QMessageBox::Ok, false)->exec();

@@ -63,3 +63,9 @@ public:
 
 // Short forms used all over the program.
 inline void showMessage(const QString& text) { messages().showMessage(text); }
+// A message about what the user entered in a field: after it the focus is in
+// that field, its text selected, so that the next keys correct it there.
+void showMessageFor(QWidget* field, const QString& text);
+// Gives the field the focus as a message about it does (nothing where the
+// user cannot reach the field).
+void focusField(QWidget* field);
