@@ -16,6 +16,8 @@
 #include "shell/Unit_Master.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QWindow>
 #include <QMessageBox>
 #include <tuple>
 
@@ -282,6 +284,59 @@ TEST_F(BuchungAbgelehnt, AnAccountWhoseLookupWasRefusedIsLookedUpWhenLeftAgain)
                       Form_DataCon->GetKtoBezeichnung(Form_DataCon->GetKtoPlanID(aufwand)));
             EXPECT_NE(QApplication::focusWidget(), b->EditGegenkonto);
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Keys typed while the program waits on the data file that another program
+// holds: the account is left with Tab, its lookup waits, and the user types
+// the remark meanwhile, where the Tab has taken him. When the lock message
+// comes (and takes the keyboard), the remark is in its field; the cursor is
+// back in the account, whose lookup was refused, and once the lock is gone
+// the booking is saved with the remark.
+TEST_F(BuchungAbgelehnt, TextTypedWhileTheProgramWaitsStaysInItsField)
+{
+    for (const Ausgabe& a : ausgaben) {
+        SCOPED_TRACE(a.programm);
+        ausgabeStarten(a);
+        sperrenSofortMelden(env->db());
+        alsNutzer::klicken(b->SB_Buch_Man);
+        alsNutzer::tippen(b->EditBetrag, QStringLiteral("-20"));
+        alsNutzer::tippen(b->EditGegenkonto, QString::number(aufwand));
+        const qint64 vorher = wert(QStringLiteral("select count(*) from buchungen")).toLongLong();
+        meldungenLeeren();
+        {
+            FremdeSperre sperre(env->databaseFile());
+            ASSERT_TRUE(sperre.gehalten());
+            waehrendDesWartens(env->db(), [] {
+                for (const QChar c : QStringLiteral("Miete"))
+                    for (const QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease})
+                        QCoreApplication::postEvent(Form_Master->windowHandle(),
+                                                    new QKeyEvent(t, Qt::Key_unknown, Qt::NoModifier, QString(c)));
+            });
+            alsNutzer::feldVerlassen();
+            sperrenSofortMelden(env->db());
+            ASSERT_EQ(env->messages().messagesShown.size(), 1) << env->messages().messagesShown.join(u'|').toStdString();
+            EXPECT_TRUE(env->messages().messagesShown[0].startsWith(gesperrtMeldung()));
+            EXPECT_EQ(b->EditBemerkung->text(), QStringLiteral("Miete"));
+            EXPECT_EQ(QApplication::focusWidget(), b->EditGegenkonto);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(b->EditBemerkung->text(), QStringLiteral("Miete"));
+        EXPECT_EQ(b->EditGegenkonto->text(), QString::number(aufwand));
+        meldungenLeeren();
+        alsNutzer::feldVerlassen();
+        // Where the chart splits the account over the areas, all to the first.
+        if (b->EditIdeellAnteil->isVisible() && b->EditIdeellAnteil->isEnabled() && !b->EditIdeellAnteil->isReadOnly())
+            alsNutzer::ersetzen(b->EditIdeellAnteil, QStringLiteral("100"));
+        alsNutzer::klicken(b->SB_Buch_Speichern);
+        EXPECT_EQ(env->messages().messagesShown, QStringList{});
+        EXPECT_EQ(wert(QStringLiteral("select count(*) from buchungen")).toLongLong(), vorher + 1);
+        EXPECT_EQ(wert(QStringLiteral("select bemerkung from buchungen order by rowid desc limit 1")).toString(),
+                  QStringLiteral("Miete"));
     }
 }
 

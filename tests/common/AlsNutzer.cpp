@@ -149,6 +149,14 @@ void tippen(QWidget* feld, const QString& text)
         QTest::sendKeyEvent(QTest::Click, f, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
+void ersetzen(QWidget* feld, const QString& text)
+{
+    if (feld && QApplication::focusWidget() != feld)
+        klicken(feld);
+    taste(Qt::Key_A, Qt::ControlModifier);
+    tippen(feld, text);
+}
+
 void taste(Qt::Key t, Qt::KeyboardModifiers mit)
 {
     QWidget* fokus = QApplication::focusWidget();

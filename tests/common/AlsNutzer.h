@@ -33,6 +33,9 @@ void eintragWaehlen(QComboBox* auswahl, int index);
 // Gives the widget the focus with a click where it has none yet, then
 // types the text (any character) into it.
 void tippen(QWidget* feld, const QString& text);
+// Clicks into the field, selects its whole text with Ctrl+A and types the
+// text in its place.
+void ersetzen(QWidget* feld, const QString& text);
 // A key pressed and released in the widget that has the focus.
 void taste(Qt::Key taste, Qt::KeyboardModifiers mit = Qt::NoModifier);
 // Leaves the field that has the focus with the Tab key.

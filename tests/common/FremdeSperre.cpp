@@ -3,6 +3,7 @@
 #include "platform/sql/Database.h"
 
 #include <sqlite3.h>
+#include <utility>
 
 FremdeSperre::FremdeSperre(const QString& datei)
 {
@@ -27,6 +28,20 @@ void FremdeSperre::freigeben()
 void sperrenSofortMelden(Database& db)
 {
     sqlite3_busy_timeout(db.handle(), 0);
+}
+
+void waehrendDesWartens(Database& db, std::function<void()> schritt)
+{
+    static std::function<void()> waehrend;
+    waehrend = std::move(schritt);
+    sqlite3_busy_handler(
+        db.handle(),
+        [](void*, int mal) {
+            if (mal == 0 && waehrend)
+                std::exchange(waehrend, nullptr)();
+            return 0;
+        },
+        nullptr);
 }
 
 QString gesperrtMeldung()

@@ -4,10 +4,63 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PutBack.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QScopeGuard>
 #include <QThread>
+#include <algorithm>
 
 namespace application_detail {
+
+// While the text typed during a refused action is taken (reportError).
+thread_local bool getipptesNachholen = false;
+
+bool tasteOderKlick(QEvent::Type t)
+{
+    switch (t) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A key that writes into a field where it stands: a character or a deletion,
+// no key that moves on, closes or commands.
+bool schreibendeTaste(const QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease && e->type() != QEvent::ShortcutOverride)
+        return false;
+    const auto* k = static_cast<const QKeyEvent*>(e);
+    if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    if (k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete)
+        return true;
+    const QString t = k->text();
+    return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isPrint(); });
+}
+
+// What the user typed while the program was busy with an action that is
+// now refused (it waited on a locked file) reaches the field the keys went
+// to, before the screen is put back and the message takes the keyboard; his
+// other input of that time (a click, Tab, Enter) starts nothing, as under the
+// message. The typing is his, not the refused action's: it stays.
+void getipptesAnnehmen()
+{
+    if (getipptesNachholen)
+        return;
+    getipptesNachholen = true;
+    const auto ende = qScopeGuard([] { getipptesNachholen = false; });
+    runApartFromActions([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
+}
 
 std::function<void()>& fehlerAufraeumen()
 {
@@ -26,6 +79,9 @@ bool Application::notify(QObject* receiver, QEvent* event)
     // reaches nothing of the program's screens.
     if (QThread::currentThread() != thread())
         return QApplication::notify(receiver, event);
+    if (application_detail::getipptesNachholen && application_detail::tasteOderKlick(event->type())
+        && !application_detail::schreibendeTaste(event))
+        return true;
     if (event->type() == QEvent::FocusAboutToChange && receiver->isWidgetType())
         PutBackOnError::recordFocusLeaving(static_cast<QWidget*>(receiver));
     return deliverAsUserAction(event, [&] { return QApplication::notify(receiver, event); });
@@ -67,6 +123,7 @@ void reportError(const std::exception& e)
     // The message is not to appear under a busy page that nothing ends any more.
     if (const auto& aufraeumen = application_detail::fehlerAufraeumen())
         aufraeumen();
+    application_detail::getipptesAnnehmen();
     // Nor over a screen that shows what the action did not finish.
     PutBackOnError::putBackAction();
     // The user called the action off: the answer needs no message.

@@ -264,6 +264,13 @@ bool PutBackOnError::innerHandler(PutBackOnError* root, const std::function<void
     }
 }
 
+void runApartFromActions(const std::function<void()>& code)
+{
+    PutBackOnError* kette = std::exchange(put_back_detail::innerster, nullptr);
+    const auto zurueck = qScopeGuard([kette] { put_back_detail::innerster = kette; });
+    code();
+}
+
 bool runAsUserAction(const std::function<void()>& action)
 {
     UserAction aktion;

@@ -192,6 +192,11 @@ public:
     const char* what() const noexcept override { return "action cancelled by the user"; }
 };
 
+// Runs the code outside the actions under way, as if none were: what it
+// changes on screen is not theirs to put back (the user's own typing that
+// comes in while an action is refused).
+void runApartFromActions(const std::function<void()>& code);
+
 // Runs the code as a user action of its own: an error that leaves it is
 // reported (reportError), after what it recorded is put back. False when it
 // stopped with an error.
