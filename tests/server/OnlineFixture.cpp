@@ -203,7 +203,7 @@ void OnlineTest::datenschluesselHinterlegen(const QString& datenschluessel)
                    {Form_Verschl_XQ->GK_DATSCHL_VERSCHL(datenschluessel, nummer), verein});
 }
 
-QStringList OnlineTest::serverZeilen(const QString& tabelle, const QString& spalten)
+QStringList serverZeilen(const TestServer& server, qint64 verein, const QString& tabelle, const QString& spalten)
 {
     auto db = server.verbinden();
     const PgErgebnis e = db->abfrage(
@@ -217,6 +217,11 @@ QStringList OnlineTest::serverZeilen(const QString& tabelle, const QString& spal
         zeilen << teile.join(u'|');
     }
     return zeilen;
+}
+
+QStringList OnlineTest::serverZeilen(const QString& tabelle, const QString& spalten)
+{
+    return ::serverZeilen(server, verein, tabelle, spalten);
 }
 
 EigenerServer::EigenerServer(const TestServer& server, const QString& ordner, int leerlaufSekunden,
