@@ -23,6 +23,7 @@
 #include <QTextStream>
 #include <csignal>
 #include <optional>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -252,6 +253,9 @@ EigenerServer::EigenerServer(const TestServer& server, const QString& ordner, in
     m_programm = server.programm;
     m_konfig = ziel.fileName();
     m_prozess.setProcessChannelMode(QProcess::MergedChannels);
+    // A test that crashes or is killed (a hang ended by ctest's time limit)
+    // takes its server with it instead of leaving it listening.
+    m_prozess.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_prozess.start(server.programm, {QStringLiteral("--konfig"), ziel.fileName()});
     m_prozess.waitForStarted(10000);
     // Its start line in the log comes after the address on standard output.

@@ -2,14 +2,15 @@
 // presses and releases, keys, through the window and so through the
 // program's application object) against a server of the test's own, each
 // path many rounds in one process: a new club registered with the server
-// after a number the server refuses, its login, a save and the end; a second
-// workstation that takes the club over with its access data after a wrong
-// data key and a wrong password; a club that the operator switched online,
-// taken onto the server through the switch sheets. Qt delivers the answers
-// of the server on a thread of its own while the program waits for them in
-// its event loop: what the application object does with the events of that
-// thread shows in rounds, as a crash, a hang or a wrong screen. Every round
-// ends with the end of the program, the next one starts it anew.
+// after a number the server refuses; a second workstation that takes the
+// club over with its access data after a wrong data key and a wrong
+// password, then loads it, saves it and ends; a club that the operator
+// switched online, taken onto the server through the switch sheets. Qt
+// delivers the answers of the server on a thread of its own while the
+// program waits for them in its event loop: what the application object
+// does with the events of that thread shows in rounds, as a crash, a hang or
+// a wrong screen. Every round ends with the end of the program, the next one
+// starts it anew.
 
 #include "../shell/ShellFixture.h"
 #include "AlsNutzer.h"
@@ -321,9 +322,8 @@ private:
 
 // A new club registered with the server through the start screen and its
 // sheets, with its first user, after a number that the server does not know
-// was refused; the login, and the end, which saves the period on the server
-// and gives the write lock back.
-TEST_F(OnlineRunden, EinNeuerVereinWirdRegistriertAngemeldetGespeichertUndBeendet)
+// was refused.
+TEST_F(OnlineRunden, EinNeuerVereinWirdNachEinerAbgelehntenNummerRegistriert)
 {
     const QString kasse = QStringLiteral("Kassenwartin Petra");
     for (int runde = 0; runde < kRunden; ++runde) {
@@ -351,8 +351,7 @@ TEST_F(OnlineRunden, EinNeuerVereinWirdRegistriertAngemeldetGespeichertUndBeende
 
         ueberschreiben(anlage()->Edit_Kundennummer, nummer);
         nutzer::klicken(anlage()->CB_OK_Kundennummer);
-        Zugangsblatt blatt;
-        ASSERT_NO_FATAL_FAILURE(blatt = neuerOnlineVerein(nummer, name, kasse));
+        ASSERT_NO_FATAL_FAILURE(neuerOnlineVerein(nummer, name, kasse));
 
         // On the server: the period and the donors as version 1, both users,
         // no lock.
@@ -367,39 +366,21 @@ TEST_F(OnlineRunden, EinNeuerVereinWirdRegistriertAngemeldetGespeichertUndBeende
                                QStringLiteral("nutzer=%1|lesen_schreiben_admin=2").arg(kasse)}));
         EXPECT_EQ(sperre(verein), kFrei);
 
-        // The login: the year chooser, the period, the write lock.
-        ASSERT_NO_FATAL_FAILURE(laden(nummer, kasse, blatt.passwort));
-        ASSERT_EQ(overlayPanel(), Frame_Sys_Vereine_Verwalten->Rect_Jahre_wechseln) << meldungenText().toStdString();
-        nutzer::zeileKlicken(Frame_Sys_Vereine_Verwalten->StringGridPerioden, 0);
-        nutzer::klicken(Frame_Sys_Vereine_Verwalten->CB_BuchungsjahrWechseln_OK);
-        ASSERT_TRUE(Frame_Menu->isVisible()) << meldungenText().toStdString();
-        EXPECT_EQ(AktVereinsstammID, periode);
-        EXPECT_EQ(AktNutzer, kasse);
-        EXPECT_EQ(NurLesen, 2);
-        EXPECT_TRUE(Form_Master->windowTitle().endsWith(
-            QStringLiteral("Mandant: %1  /  Periode: 01.01.24 - 31.12.24").arg(name)))
-            << Form_Master->windowTitle().toStdString();
-        EXPECT_EQ(sperre(verein),
-                  QStringLiteral("write_nutzer=%1|write_pc_kennung=Arbeitsplatz A|status=NULL").arg(kasse));
-        EXPECT_TRUE(meldungen().isEmpty()) << meldungenText().toStdString();
-
-        // The end saves the period taken for writing and gives the lock back.
-        nutzer::klicken(Frame_Menu->SB_Close);
+        // The end, at the start screen.
+        nutzer::klicken(Frame_Sys_Start->CB_Beenden);
         ASSERT_TRUE(beendet());
         EXPECT_TRUE(meldungen().isEmpty()) << meldungenText().toStdString();
-        EXPECT_EQ(aufDemServer(verein, QStringLiteral("online_registrierung_xq"),
-                               QStringLiteral("vereinsstamm, version_nummer")),
-                  QStringList{QStringLiteral("vereinsstamm=%1|version_nummer=2").arg(periode)});
         EXPECT_EQ(sperre(verein), kFrei);
-        EXPECT_EQ(lokal(QStringLiteral("select count(*) from ungesendete_perioden")), QStringLiteral("0"));
     }
 }
 
 // A second workstation takes a club of the server over with the access
 // data of one of its users: a wrong data key and a wrong password are
 // refused on the sheet, the right ones bring the club with its users, and
-// the program ends.
-TEST_F(OnlineRunden, EinZweiterArbeitsplatzUebernimmtDenVereinMitSeinenZugangsdaten)
+// the program ends. Started again, the club is loaded (after a wrong
+// password), its period taken for writing, and the end saves it on the
+// server and gives the write lock back.
+TEST_F(OnlineRunden, EinZweiterArbeitsplatzUebernimmtDenVereinArbeitetSpeichertUndEndet)
 {
     // The club on the server as its first workstation left it: its period
     // and donors, the data key, the administrator and a user who may write.
@@ -426,6 +407,10 @@ TEST_F(OnlineRunden, EinZweiterArbeitsplatzUebernimmtDenVereinMitSeinenZugangsda
                                                "lesen_schreiben_admin) values ($1, $2, $3, 2)"),
                                 {verein, kasse, crypto::passwordHash(passwort, 1000)});
     ASSERT_TRUE(meldungen().isEmpty()) << meldungenText().toStdString();
+    const QStringList stand = aufDemServer(verein, QStringLiteral("online_registrierung_xq"),
+                                           QStringLiteral("version_nummer"));
+    ASSERT_EQ(stand.size(), 1);
+    int version = stand.first().section(u'=', 1).toInt();
     QString falscherSchluessel = schluessel;
     falscherSchluessel[12] = u'x';
 
@@ -477,6 +462,43 @@ TEST_F(OnlineRunden, EinZweiterArbeitsplatzUebernimmtDenVereinMitSeinenZugangsda
                                        "nutzer)")),
                   QStringLiteral("Administrator,") + kasse);
         EXPECT_EQ(sperre(verein), kFrei);
+
+        // The next start at this workstation: a wrong password, then the
+        // login, the year chooser, the period, the write lock.
+        const QString arbeitsplatz = QStringLiteral("Arbeitsplatz B%1").arg(runde);
+        ASSERT_NO_FATAL_FAILURE(neuStarten(arbeitsplatz, kopieMitnehmen()));
+        EXPECT_EQ(listenEintrag(nummer), nummer + u'|' + name + QStringLiteral("|online"));
+        ASSERT_NO_FATAL_FAILURE(laden(nummer, kasse, passwort + u'x'));
+        EXPECT_EQ(meldungen(), QStringList{kFalscheAnmeldung});
+        EXPECT_TRUE(amStart()) << meldungenText().toStdString();
+        EXPECT_EQ(NurLesen, 1);
+        meldungen().clear();
+        ASSERT_NO_FATAL_FAILURE(laden(nummer, kasse, passwort));
+        ASSERT_EQ(overlayPanel(), Frame_Sys_Vereine_Verwalten->Rect_Jahre_wechseln) << meldungenText().toStdString();
+        nutzer::zeileKlicken(Frame_Sys_Vereine_Verwalten->StringGridPerioden, 0);
+        nutzer::klicken(Frame_Sys_Vereine_Verwalten->CB_BuchungsjahrWechseln_OK);
+        ASSERT_TRUE(Frame_Menu->isVisible()) << meldungenText().toStdString();
+        EXPECT_EQ(AktVereinsstammID, periode);
+        EXPECT_EQ(AktNutzer, kasse);
+        EXPECT_EQ(NurLesen, 2);
+        EXPECT_TRUE(Form_Master->windowTitle().endsWith(
+            QStringLiteral("Mandant: %1  /  Periode: 01.01.24 - 31.12.24").arg(name)))
+            << Form_Master->windowTitle().toStdString();
+        EXPECT_EQ(sperre(verein),
+                  QStringLiteral("write_nutzer=%1|write_pc_kennung=%2|status=NULL").arg(kasse, arbeitsplatz));
+        EXPECT_TRUE(meldungen().isEmpty()) << meldungenText().toStdString();
+
+        // The end saves the period taken for writing as the server's next
+        // version and gives the lock back.
+        nutzer::klicken(Frame_Menu->SB_Close);
+        ASSERT_TRUE(beendet());
+        EXPECT_TRUE(meldungen().isEmpty()) << meldungenText().toStdString();
+        ++version;
+        EXPECT_EQ(aufDemServer(verein, QStringLiteral("online_registrierung_xq"),
+                               QStringLiteral("vereinsstamm, version_nummer")),
+                  QStringList{QStringLiteral("vereinsstamm=%1|version_nummer=%2").arg(periode).arg(version)});
+        EXPECT_EQ(sperre(verein), kFrei);
+        EXPECT_EQ(lokal(QStringLiteral("select count(*) from ungesendete_perioden")), QStringLiteral("0"));
     }
 }
 
