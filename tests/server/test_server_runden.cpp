@@ -86,8 +86,9 @@ protected:
         ASSERT_TRUE(gezeigt);
     }
 
-    // The program started anew at a workstation, with the database that
-    // another one left (a copy, see kopieMitnehmen) or a new one.
+    // The program started anew at a workstation, with a database that an
+    // earlier run left (a copy, see kopieMitnehmen: the workstation's own
+    // or another's with the same data) or a new one.
     void neuStarten(const QString& arbeitsplatz, const QString& datenbank = QString())
     {
         forms.free();
@@ -95,6 +96,8 @@ protected:
         m_arbeitsplatz = arbeitsplatz;
         m_mitgebracht = datenbank;
         starten();
+        if (!m_mitgebracht.isEmpty())
+            QFile::remove(m_mitgebracht);
         m_mitgebracht.clear();
         ASSERT_TRUE(gezeigt);
         ASSERT_TRUE(amStart()) << sichtbareFrames().join(u' ').toStdString();
