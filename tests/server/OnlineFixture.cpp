@@ -23,6 +23,7 @@
 #include <QTextStream>
 #include <csignal>
 #include <optional>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -203,7 +204,7 @@ void OnlineTest::datenschluesselHinterlegen(const QString& datenschluessel)
                    {Form_Verschl_XQ->GK_DATSCHL_VERSCHL(datenschluessel, nummer), verein});
 }
 
-QStringList OnlineTest::serverZeilen(const QString& tabelle, const QString& spalten)
+QStringList serverZeilen(const TestServer& server, qint64 verein, const QString& tabelle, const QString& spalten)
 {
     auto db = server.verbinden();
     const PgErgebnis e = db->abfrage(
@@ -217,6 +218,11 @@ QStringList OnlineTest::serverZeilen(const QString& tabelle, const QString& spal
         zeilen << teile.join(u'|');
     }
     return zeilen;
+}
+
+QStringList OnlineTest::serverZeilen(const QString& tabelle, const QString& spalten)
+{
+    return ::serverZeilen(server, verein, tabelle, spalten);
 }
 
 EigenerServer::EigenerServer(const TestServer& server, const QString& ordner, int leerlaufSekunden,
@@ -247,6 +253,9 @@ EigenerServer::EigenerServer(const TestServer& server, const QString& ordner, in
     m_programm = server.programm;
     m_konfig = ziel.fileName();
     m_prozess.setProcessChannelMode(QProcess::MergedChannels);
+    // A test that crashes or is killed (a hang ended by ctest's time limit)
+    // takes its server with it instead of leaving it listening.
+    m_prozess.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_prozess.start(server.programm, {QStringLiteral("--konfig"), ziel.fileName()});
     m_prozess.waitForStarted(10000);
     // Its start line in the log comes after the address on standard output.

@@ -45,6 +45,10 @@ struct TestServer {
     std::unique_ptr<PgVerbindung> verbinden() const;
 };
 
+// The rows of a server table for a club in the order they were written,
+// "col=value" joined by "|" ("NULL" for a null).
+QStringList serverZeilen(const TestServer& server, qint64 verein, const QString& tabelle, const QString& spalten);
+
 // A cluster of a test's own (kvr_server_fixture.sh cluster), for a test
 // that restarts its database; stopped when it goes.
 class EigenerCluster {
