@@ -8,6 +8,7 @@
 #include "SpendenFixture.h"
 #include "AbgelehnteKlicks.h"
 #include "AlsNutzer.h"
+#include "FremdeSperre.h"
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
@@ -16,6 +17,7 @@
 #include "donations/Unit_Spenden_Spender.h"
 #include "donations/Unit_Spenden_Stammdaten.h"
 #include "platform/report/PreparedReport.h"
+#include "platform/sql/Database.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/PutBack.h"
 #include "services/Unit_Sys_Drucken_1.h"
@@ -23,11 +25,55 @@
 #include "shell/Unit_Spenden_Menu.h"
 
 #include <QFile>
+#include <QMessageBox>
 #include <functional>
+#include <memory>
+#include <sqlite3.h>
 
 namespace {
 
 using namespace abbild;
+
+// Another program (a backup tool) that takes the data file while a click is
+// under way: just before the program's n-th statement, at the first moment
+// from then on when the program holds no lock on the file (no transaction
+// open, no other statement running).
+class SperreImKlick {
+public:
+    SperreImKlick(Database& db, const QString& datei, int n) : m_db(db.handle()), m_datei(datei), m_n(n)
+    {
+        sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &SperreImKlick::anweisung, this);
+    }
+    ~SperreImKlick() { freigeben(); }
+    SperreImKlick(const SperreImKlick&) = delete;
+    SperreImKlick& operator=(const SperreImKlick&) = delete;
+
+    bool genommen() const { return m_sperre != nullptr; }
+    void freigeben()
+    {
+        sqlite3_trace_v2(m_db, 0, nullptr, nullptr);
+        m_sperre.reset();
+    }
+
+private:
+    static int anweisung(unsigned, void* selbst, void* jetzt, void*)
+    {
+        auto* s = static_cast<SperreImKlick*>(selbst);
+        if (s->m_sperre || ++s->m_gezaehlt < s->m_n || !sqlite3_get_autocommit(s->m_db))
+            return 0;
+        for (sqlite3_stmt* a = sqlite3_next_stmt(s->m_db, nullptr); a; a = sqlite3_next_stmt(s->m_db, a))
+            if (a != jetzt && sqlite3_stmt_busy(a))
+                return 0;
+        s->m_sperre = std::make_unique<FremdeSperre>(s->m_datei);
+        return 0;
+    }
+
+    sqlite3* m_db;
+    QString m_datei;
+    int m_n;
+    int m_gezaehlt = 0;
+    std::unique_ptr<FremdeSperre> m_sperre;
+};
 
 class SpendenAbgelehnt : public SpendenTest {
 protected:
@@ -242,6 +288,105 @@ TEST_F(SpendenAbgelehnt, EveryControlOfTheDonationScreensThatReadsTheDataFileLea
         st = Frame_Spenden_Stammdaten;
         d = Frame_Spenden_Drucken;
         abgelehntKlicken(faelle());
+    }
+}
+
+// A club once came up with a broken donation screen after a refused click
+// (the mask open with the list dead, the donor gone): the other program took
+// the data file in the middle of the click, after the screen had begun to
+// change, or after a donation had been written. Wherever the click meets the
+// lock, it gives the one message, leaves the screen as it was, and the
+// donations in the data file are the ones the list shows.
+TEST_F(SpendenAbgelehnt, AClickThatAnotherProgramInterruptsLeavesTheDonationScreenAndTheDonationsAsTheyWere)
+{
+    TFrame_Spenden_Master* m = nullptr;
+    const auto zweite = [&] {
+        RechteckSignalSenden(nullptr, 1.0);
+        Form_DataCon->CallSubroutine(1401);
+        m->G_Spenden->selectRow(1);
+    };
+    const auto aendern = [&] {
+        zweite();
+        m->BT_Update->click();
+        m->E_betrag->setText(QStringLiteral("77,00"));
+    };
+    const auto belege = [&] {
+        zweite();
+        Frame_Spenden_Menu->TabControl->setActiveTab(Frame_Spenden_Menu->TI_2);
+    };
+    // The live donations of the data file, and those the list shows.
+    const auto spenden = [&] {
+        QStringList ids;
+        Dataset q(env->db());
+        q.setSql(QStringLiteral("select id from spenden where vereinsstamm_id = ? and geloescht_ja_nein = 2 "
+                                "order by id"));
+        q.setParams({AktVereinsstammID});
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            ids << q.fieldByName(QStringLiteral("id")).toString();
+        return ids;
+    };
+    const auto gezeigt = [&] {
+        QStringList ids;
+        for (int r = 0; r < m->G_Spenden->rowCount(); ++r)
+            ids << m->G_Spenden->cells(TFrame_Spenden_Master::C_ID, r);
+        ids.sort();
+        return ids;
+    };
+    struct Fall {
+        const char* name;
+        std::function<void()> vorher;
+        std::function<void()> klick;
+        bool ja = false; // the question answered "Ja"
+    };
+    const std::vector<Fall> faelle{
+        {"Neue Spende manuell", zweite, [&] { alsNutzer::klicken(m->BT_Insert); }},
+        {"Neue Spende über Konto", zweite, [&] { alsNutzer::klicken(m->BT_Konto); }},
+        {"Spender verwalten", zweite, [&] { alsNutzer::klicken(m->SB_Spender_verwalten); }},
+        {"Stammdaten", zweite, [&] { alsNutzer::klicken(m->SB_STammdaten); }},
+        {"Spender ändern", aendern, [&] { alsNutzer::klicken(m->SP_Spender_Aendern); }},
+        {"Spende speichern", aendern, [&] { alsNutzer::klicken(m->BT_save); }},
+        {"Belege drucken", zweite,
+         [&] { alsNutzer::tabKlicken(Frame_Spenden_Menu->TabControl, Frame_Spenden_Menu->TI_2); }},
+        {"Spenden verwalten", belege,
+         [&] { alsNutzer::tabKlicken(Frame_Spenden_Menu->TabControl, Frame_Spenden_Menu->TI_1); }},
+        {"Spende löschen", zweite, [&] { alsNutzer::klicken(m->BT_Delete); }, true},
+    };
+    for (const char* programm : {"KVRKasimo", "KVRLumeno"}) {
+        SCOPED_TRACE(programm);
+        for (const Fall& f : faelle) {
+            SCOPED_TRACE(f.name);
+            ausgabeStarten(programm);
+            m = Frame_Spenden_Master;
+            // The lock before each statement of the click in turn, until the
+            // click runs to its end without meeting it.
+            for (int n = 1;; ++n) {
+                SCOPED_TRACE(n);
+                ASSERT_LT(n, 100);
+                f.vorher();
+                ASSERT_EQ(env->messages().messagesShown, QStringList{});
+                const QStringList vorher = zustand();
+                const QStringList spendenVorher = spenden();
+                SperreImKlick sperre(env->db(), env->databaseFile(), n);
+                if (f.ja)
+                    env->messages().answers.push_back(QMessageBox::Yes);
+                f.klick();
+                const bool genommen = sperre.genommen();
+                sperre.freigeben();
+                env->messages().answers.clear();
+                if (!genommen)
+                    break;
+                ASSERT_EQ(env->messages().messagesShown.size(), 1)
+                    << env->messages().messagesShown.join(u'|').toStdString();
+                EXPECT_TRUE(env->messages().messagesShown[0].contains(gesperrtMeldung()));
+                EXPECT_EQ(zustand(), vorher);
+                EXPECT_EQ(spenden(), spendenVorher);
+                EXPECT_EQ(gezeigt(), spendenVorher);
+                EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
+                meldungenLeeren();
+            }
+            meldungenLeeren();
+        }
     }
 }
 
