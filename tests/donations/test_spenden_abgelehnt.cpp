@@ -326,7 +326,7 @@ TEST_F(SpendenAbgelehnt, AClickThatAnotherProgramInterruptsLeavesTheDonationScre
             ids << q.fieldByName(QStringLiteral("id")).toString();
         return ids;
     };
-    const auto gezeigt = [&] {
+    const auto inDerListe = [&] {
         QStringList ids;
         for (int r = 0; r < m->G_Spenden->rowCount(); ++r)
             ids << m->G_Spenden->cells(TFrame_Spenden_Master::C_ID, r);
@@ -381,7 +381,7 @@ TEST_F(SpendenAbgelehnt, AClickThatAnotherProgramInterruptsLeavesTheDonationScre
                 EXPECT_TRUE(env->messages().messagesShown[0].contains(gesperrtMeldung()));
                 EXPECT_EQ(zustand(), vorher);
                 EXPECT_EQ(spenden(), spendenVorher);
-                EXPECT_EQ(gezeigt(), spendenVorher);
+                EXPECT_EQ(inDerListe(), spendenVorher);
                 EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
                 meldungenLeeren();
             }
