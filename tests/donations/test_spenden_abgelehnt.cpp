@@ -146,6 +146,29 @@ protected:
         return false;
     }
 
+    // The donations opened from the main menu (which closes the panel over
+    // the window first), the second one marked: a refused click must not
+    // mark the first again.
+    static void zweiteMarkiert()
+    {
+        RechteckSignalSenden(nullptr, 1.0);
+        Form_DataCon->CallSubroutine(1401);
+        Frame_Spenden_Master->G_Spenden->selectRow(1);
+    }
+    // The second donation being changed, its amount typed anew.
+    static void zweiteAendern()
+    {
+        zweiteMarkiert();
+        Frame_Spenden_Master->BT_Update->click();
+        Frame_Spenden_Master->E_betrag->setText(QStringLiteral("77,00"));
+    }
+    // The receipts' page, opened with the second donation marked.
+    static void belegeZeigen()
+    {
+        zweiteMarkiert();
+        Frame_Spenden_Menu->TabControl->setActiveTab(Frame_Spenden_Menu->TI_2);
+    }
+
     void abgelehntKlicken(const std::vector<AbgelehnterKlick>& faelle)
     {
         ::abgelehntKlicken(*env, faelle, zustand, [] { return Frame_Sys_Drucken_1->frxPreview_Main->report(); });
@@ -158,21 +181,8 @@ TEST_F(SpendenAbgelehnt, EveryControlOfTheDonationScreensThatReadsTheDataFileLea
     TFrame_Spenden_Spender* sp = nullptr;
     TFrame_Spenden_Stammdaten* st = nullptr;
     TFrame_Spenden_Drucken* d = nullptr;
-    // Opened from the main menu, which closes the panel over the window first.
-    const auto liste = [] {
-        RechteckSignalSenden(nullptr, 1.0);
-        Form_DataCon->CallSubroutine(1401);
-    };
-    // The second donation marked: a refused click must not mark the first again.
-    const auto zweite = [&] {
-        liste();
-        m->G_Spenden->selectRow(1);
-    };
-    const auto aendern = [&] {
-        zweite();
-        m->BT_Update->click();
-        m->E_betrag->setText(QStringLiteral("77,00"));
-    };
+    const auto zweite = [&] { zweiteMarkiert(); };
+    const auto aendern = [&] { zweiteAendern(); };
     const auto spenderPanel = [&] {
         zweite();
         m->SB_Spender_verwalten->click();
@@ -182,10 +192,7 @@ TEST_F(SpendenAbgelehnt, EveryControlOfTheDonationScreensThatReadsTheDataFileLea
         zweite();
         m->BT_Konto->click();
     };
-    const auto belege = [&] {
-        zweite();
-        Frame_Spenden_Menu->TabControl->setActiveTab(Frame_Spenden_Menu->TI_2);
-    };
+    const auto belege = [&] { belegeZeigen(); };
     // The file chosen in the save dialog; a refused export does not ask for it.
     const auto exportieren = [&](QAbstractButton* knopf, const char* name) {
         if (env->dialogs().answers.empty())
@@ -300,20 +307,9 @@ TEST_F(SpendenAbgelehnt, EveryControlOfTheDonationScreensThatReadsTheDataFileLea
 TEST_F(SpendenAbgelehnt, AClickThatAnotherProgramInterruptsLeavesTheDonationScreenAndTheDonationsAsTheyWere)
 {
     TFrame_Spenden_Master* m = nullptr;
-    const auto zweite = [&] {
-        RechteckSignalSenden(nullptr, 1.0);
-        Form_DataCon->CallSubroutine(1401);
-        m->G_Spenden->selectRow(1);
-    };
-    const auto aendern = [&] {
-        zweite();
-        m->BT_Update->click();
-        m->E_betrag->setText(QStringLiteral("77,00"));
-    };
-    const auto belege = [&] {
-        zweite();
-        Frame_Spenden_Menu->TabControl->setActiveTab(Frame_Spenden_Menu->TI_2);
-    };
+    const auto zweite = [&] { zweiteMarkiert(); };
+    const auto aendern = [&] { zweiteAendern(); };
+    const auto belege = [&] { belegeZeigen(); };
     // The live donations of the data file, and those the list shows.
     const auto spenden = [&] {
         QStringList ids;
