@@ -266,6 +266,11 @@ void TFrame_Spenden_Drucken::LV_SpendenChange(QObject*)
 {
     if (m_ohneBeleg)
         return;
+    // A mouse press makes the donation current before it selects it: the
+    // click that follows shows its receipt.
+    const QListWidgetItem* item = LV_Spenden->currentItem();
+    if (item && !item->isSelected())
+        return;
     m_spendeGewechselt = nullptr;
     LV_SpendenItemClick(LV_Spenden, LV_Spenden->currentItem());
     m_spendeGewechselt = LV_Spenden->currentItem();

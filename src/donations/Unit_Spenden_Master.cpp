@@ -497,6 +497,7 @@ void TFrame_Spenden_Master::SpendenFillSelected()
 {
     using spenden_master_detail::spalte;
     Dataset& q = Q_Spenden;
+    PutBackOnError::recordShown({L_Spender, Text_Aus_Stamm});
     const Money betrag = q.fieldByName(QStringLiteral("betrag")).toMoney();
     E_betrag->setText(betrag.toSql().replace(u'.', u','));
     E_betraginbuchstaben->setText(spalte(q, "betrag_in_worten"));
@@ -543,6 +544,7 @@ void TFrame_Spenden_Master::SpendenFillSelected()
 
 void TFrame_Spenden_Master::SpendenDetailLeeren()
 {
+    PutBackOnError::recordShown({L_Spender});
     L_Spender->setText(QStringLiteral(" "));
     RB_Nein->setChecked(true);
     CB_Art->setCurrentIndex(0);
@@ -562,6 +564,16 @@ void TFrame_Spenden_Master::AktSpendenIDSetzen(const QString& id)
 void TFrame_Spenden_Master::TabButtonChange()
 {
     const bool liste = TabButton->activeTab() == TabButton_Insert;
+    // The row of buttons goes back with a refused action; the mask and the
+    // list go back to being usable as they were with it.
+    PutBackOnError::keep(m_ersetzt);
+    if (PutBackOnError::recording())
+        PutBackOnError::record([this, maske = TabMain->isEnabled(), listeFrei = G_Spenden->isEnabled(),
+                                suche = Edit_Such_Spende->isEnabled()] {
+            TabMain->setEnabled(maske);
+            G_Spenden->setEnabled(listeFrei);
+            Edit_Such_Spende->setEnabled(suche);
+        });
     TabMain->setEnabled(!liste);
     G_Spenden->setEnabled(liste);
     Edit_Such_Spende->setEnabled(liste);

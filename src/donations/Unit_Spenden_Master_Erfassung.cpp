@@ -53,6 +53,8 @@ bool TFrame_Spenden_Master::ErfassungBeginnen()
     }
     Form_DataCon->Qu_Help.close();
     SpendenDatenReset();
+    PutBackOnError::keep(m_ersetzt);
+    PutBackOnError::keep(ErfassungBuchungenID);
     m_ersetzt.reset();
     TabButton->setActiveTab(TabButton_Save);
     ErfassungBuchungenID = 0;
@@ -103,6 +105,7 @@ void TFrame_Spenden_Master::SpendenDatenFill()
         + ErfassungSpender.strasse + u' ' + ErfassungSpender.plz + u' ' + ErfassungSpender.ort;
     if (!ErfassungSpender.organisation.isEmpty())
         text = ErfassungSpender.organisation + QStringLiteral(", ") + text;
+    PutBackOnError::recordShown({L_Spender});
     L_Spender->setText(text);
 }
 
@@ -110,6 +113,7 @@ void TFrame_Spenden_Master::SpendenDatenReset()
 {
     using spenden_erfassung_detail::stammText;
     Dataset& stamm = spenden_erfassung_detail::vereinsstammOeffnen();
+    PutBackOnError::recordShown({L_Spender, Text_Aus_Stamm});
     L_Spender->setText(KeinSpenderAusgewaehlt);
     RB_Nein->setChecked(true);
     CB_Art->setCurrentIndex(0);
@@ -236,11 +240,20 @@ void TFrame_Spenden_Master::BT_saveClick(QObject*)
     E_betraginbuchstaben->setText(Form_DataCon->AlleSonderzeichenEntfernen(E_betraginbuchstaben->text()));
     E_Bestaetigungstext->setText(Form_DataCon->AlleSonderzeichenEntfernen(E_Bestaetigungstext->text()));
     E_sach_bezeichnung->setText(Form_DataCon->AlleSonderzeichenEntfernen(E_sach_bezeichnung->text()));
-    const qint64 id = spendeSchreiben(Form_DataCon->FDConnection, eingabe(), stammdaten, m_ersetzt,
-                                      currentDateTime(), AktNutzer);
+    qint64 id = 0;
+    {
+        // The list is read again before the donation is committed: another
+        // program that takes the data file in between cannot leave a saved
+        // donation behind an entry still open, which a second save would
+        // save twice.
+        Transaction t(Form_DataCon->FDConnection);
+        id = spendeSchreiben(Form_DataCon->FDConnection, eingabe(), stammdaten, m_ersetzt, currentDateTime(),
+                             AktNutzer);
+        listeOeffnen();
+        t.commit();
+    }
     AktSpendenIDSetzen(QString::number(id));
     m_ersetzt.reset();
-    listeOeffnen();
     SpendenFill();
     TabButton->setActiveTab(TabButton_Insert);
     if (G_Spenden->rowCount() > 0) {
@@ -273,9 +286,15 @@ void TFrame_Spenden_Master::SpendeLoeschenAusfuehren(MessageService::Button answ
         return;
     if (!Q_Spenden.isOpen() || AktSpendenID.isEmpty() || !Q_Spenden.locate(QStringLiteral("id"), AktSpendenID))
         return;
-    spendeLoeschen(Form_DataCon->FDConnection, Q_Spenden.fieldByName(QStringLiteral("id")).toInt64(),
-                   currentDateTime(), AktNutzer);
-    listeOeffnen();
+    {
+        // As when saving: the list that no longer shows it is read before
+        // the deletion counts.
+        Transaction t(Form_DataCon->FDConnection);
+        spendeLoeschen(Form_DataCon->FDConnection, Q_Spenden.fieldByName(QStringLiteral("id")).toInt64(),
+                       currentDateTime(), AktNutzer);
+        listeOeffnen();
+        t.commit();
+    }
     SpendenFill();
 }
 

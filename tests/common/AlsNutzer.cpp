@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
@@ -93,6 +94,25 @@ void zeileDoppelklicken(QAbstractItemView* liste, int zeile, int spalte)
         QTest::mouseClick(f, Qt::LeftButton, Qt::NoModifier, q);
         QTest::mouseDClick(f, Qt::LeftButton, Qt::NoModifier, q);
     }
+}
+
+void kopfKlicken(QHeaderView* kopf, int abschnitt)
+{
+    if (!kopf || abschnitt < 0 || abschnitt >= kopf->count() || kopf->isSectionHidden(abschnitt)) {
+        ADD_FAILURE() << "Spaltenkopf " << abschnitt << " gibt es nicht";
+        return;
+    }
+    if (auto* tabelle = qobject_cast<QAbstractItemView*>(kopf->parentWidget())) {
+        const QModelIndex i = kopf->orientation() == Qt::Horizontal ? tabelle->model()->index(0, abschnitt)
+                                                                    : tabelle->model()->index(abschnitt, 0);
+        if (i.isValid())
+            tabelle->scrollTo(i);
+    }
+    const int mitte = kopf->sectionViewportPosition(abschnitt) + kopf->sectionSize(abschnitt) / 2;
+    const QPoint p = kopf->orientation() == Qt::Horizontal ? QPoint(mitte, kopf->viewport()->height() / 2)
+                                                           : QPoint(kopf->viewport()->width() / 2, mitte);
+    if (QWindow* f = fensterVon(kopf->viewport(), p))
+        QTest::mouseClick(f, Qt::LeftButton, Qt::NoModifier, imFenster(kopf->viewport(), p));
 }
 
 void tabKlicken(QTabBar* leiste, int index)

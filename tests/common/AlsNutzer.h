@@ -11,6 +11,7 @@
 
 class QAbstractItemView;
 class QComboBox;
+class QHeaderView;
 class QTabBar;
 class QWidget;
 class TTabControl;
@@ -24,6 +25,8 @@ void doppelklicken(QWidget* w);
 // A click on the cell of a list or table, scrolled into view first.
 void zeileKlicken(QAbstractItemView* liste, int zeile, int spalte = 0);
 void zeileDoppelklicken(QAbstractItemView* liste, int zeile, int spalte = 0);
+// A click on the heading of a table's column (or row), scrolled into view first.
+void kopfKlicken(QHeaderView* kopf, int abschnitt);
 // A click on the tab of the page.
 void tabKlicken(TTabControl* tabs, TTabItem* seite);
 void tabKlicken(QTabBar* leiste, int index);

@@ -4,6 +4,7 @@
 // marked row, the panel shown) agrees with the list shown, which keeps its
 // rows. Once the lock is gone the same click works.
 
+#include "AlsNutzer.h"
 #include "DokuFixture.h"
 #include "FremdeSperre.h"
 
@@ -21,6 +22,7 @@
 #include "shell/Unit_Master.h"
 
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <functional>
 
@@ -132,13 +134,20 @@ TEST_F(DokuAbgelehnt, EveryControlThatReadsTheDataFileLeavesItsMarkersWithTheLis
         d->CornerButtonBelegBearbeiten->click();
         Frame_Doku_Bearbeiten->MemoBeschreibung1->setPlainText(QStringLiteral("Neue Beschreibung"));
     };
-    // The search text typed, before the click that searches.
+    // The search text typed over what the field held, before the click that searches.
     const auto getippt = [&](const char* text) {
         return [&, text] {
             archivOeffnen();
-            d->Edit_Such_BemEnter();
-            d->Edit_Such_Bem->setText(QString::fromUtf8(text));
+            alsNutzer::tippen(d->Edit_Such_Bem, QString());
+            alsNutzer::taste(Qt::Key_A, Qt::ControlModifier);
+            alsNutzer::tippen(d->Edit_Such_Bem, QString::fromUtf8(text));
         };
+    };
+    // The cursor in the day of the first date, where a key steps it.
+    const auto datumsfeld = [&] {
+        archivOeffnen();
+        alsNutzer::klicken(d->DateEditDokuVon);
+        alsNutzer::taste(Qt::Key_Home);
     };
     const auto liste = [&](const char* erwartet) {
         return [&, erwartet] {
@@ -155,9 +164,15 @@ TEST_F(DokuAbgelehnt, EveryControlThatReadsTheDataFileLeavesItsMarkersWithTheLis
     };
     // The store's settings opened from the archive, with a local
     // administrator whose password guards them, or without one.
-    const auto einstellungen = [&](bool mitAdministrator) {
-        return [&, mitAdministrator] {
+    const auto einstellungen = [&](bool mitAdministrator, bool sftp = false) {
+        return [&, mitAdministrator, sftp] {
             alle();
+            // The WebDAV store opens on the start page, an SFTP store on its
+            // details once the warning is answered "Ja".
+            schluesselSchreiben(periode, sftp ? QStringLiteral("sftp.example.org") : QStringLiteral("https://127.0.0.1:9"),
+                                QStringLiteral("/b/"), QStringLiteral("k"), QStringLiteral("p"), sftp ? 22 : 443, 1);
+            if (sftp)
+                env->messages().answers.push_back(QMessageBox::Yes);
             env->db().exec(QStringLiteral("delete from nutzer"));
             if (mitAdministrator)
                 env->db().exec(QStringLiteral("insert into nutzer (id, zaehler, vereinsnummer, nutzer, passwort) "
@@ -172,6 +187,12 @@ TEST_F(DokuAbgelehnt, EveryControlThatReadsTheDataFileLeavesItsMarkersWithTheLis
             Frame_Doku_Einstellungen->Edit_Auswahl_Nutzerverw_Start_Passwort->setText(QStringLiteral("Verwalter!  "));
         };
     };
+    // Once the lock is gone: the store's password is the one that blocks it.
+    const auto gesperrt = [&] {
+        EXPECT_EQ(DokuPasswortEntschluesseln(
+                      Form_DataCon->lesen_inhalt_sonstige_angaben(periode, DokuSchluessel::Passwort), 0),
+                  DokuSperrKennwort());
+    };
     struct Fall {
         const char* name;
         std::function<void()> vorher;
@@ -181,57 +202,52 @@ TEST_F(DokuAbgelehnt, EveryControlThatReadsTheDataFileLeavesItsMarkersWithTheLis
     };
     const auto faelle = [&] {
         return std::vector<Fall>{
-            {"Aktuelle Buchungsposition", alle, [&] { d->RadioButtonAktBuchungspos->click(); }, liste("1")},
-            {"Zeitraum", archiv, [&] { d->RadioButtonDatum->click(); }, liste("3 2 1")},
-            {"Datum von", archiv, [&] { d->DateEditDokuVon->setDate(QDate(2024, 5, 1)); }, liste("3 2")},
-            {"Belegart", archiv, [&] { d->RadioButtonBelegart->click(); }, liste("3")},
-            {"Wahl der Belegart", archiv, [&] { d->ComboBoxBelegart->setCurrentText(QStringLiteral("Beitragsrechnung")); },
+            {"Aktuelle Buchungsposition", alle, [&] { alsNutzer::klicken(d->RadioButtonAktBuchungspos); }, liste("1")},
+            {"Zeitraum", archiv, [&] { alsNutzer::klicken(d->RadioButtonDatum); }, liste("3 2 1")},
+            {"Datum von", datumsfeld, [&] { alsNutzer::taste(Qt::Key_Up); }, liste("3 2")},
+            {"Belegart", archiv, [&] { alsNutzer::klicken(d->RadioButtonBelegart); }, liste("3")},
+            {"Wahl der Belegart", archiv, [&] { alsNutzer::eintragWaehlen(d->ComboBoxBelegart, d->ComboBoxBelegart->findText(QStringLiteral("Beitragsrechnung"))); },
              liste("2")},
-            {"Sachkonto", archiv, [&] { d->RadioButtonSachkonto->click(); }, liste("2")},
+            {"Sachkonto", archiv, [&] { alsNutzer::klicken(d->RadioButtonSachkonto); }, liste("2")},
             {"Wahl des Sachkontos", archiv,
-             [&] {
-                 d->ComboBoxSachkonto->setCurrentIndex(1);
-                 emit d->ComboBoxSachkonto->activated(1);
-             },
+             [&] { alsNutzer::eintragWaehlen(d->ComboBoxSachkonto, 1); },
              liste("1")},
-            {"Ohne Zuordnung", archiv, [&] { d->RadioButtonOhneZuordnung->click(); }, liste("3")},
-            {"Ohne Einschränkung", archiv, [&] { d->RadioButtonOhneEinschraenkung->click(); }, liste("3 2 1")},
+            {"Ohne Zuordnung", archiv, [&] { alsNutzer::klicken(d->RadioButtonOhneZuordnung); }, liste("3")},
+            {"Ohne Einschränkung", archiv, [&] { alsNutzer::klicken(d->RadioButtonOhneEinschraenkung); }, liste("3 2 1")},
             {"Sortieren nach Spalte", alle,
-             [&] { emit d->StringGrid_Dokumente->horizontalHeader()->sectionClicked(4); }, liste("3 1 2")},
-            {"Suchen", getippt("Quittung"), [&] { d->SearchEditButton_Such_Bem->click(); }, liste("3")},
-            {"Suchen mit der Eingabetaste", getippt("Beitrag"), [&] { d->Edit_Such_Bem->onKeyDown(13); },
+             [&] { alsNutzer::kopfKlicken(d->StringGrid_Dokumente->horizontalHeader(), 4); }, liste("3 1 2")},
+            {"Suchen", getippt("Quittung"), [&] { alsNutzer::klicken(d->SearchEditButton_Such_Bem); }, liste("3")},
+            {"Suchen mit der Eingabetaste", getippt("Beitrag"), [&] { alsNutzer::taste(Qt::Key_Return); },
              liste("2")},
-            {"Beleg bearbeiten", alle, [&] { d->CornerButtonBelegBearbeiten->click(); },
+            {"Beleg bearbeiten", alle, [&] { alsNutzer::klicken(d->CornerButtonBelegBearbeiten); },
              [&] { EXPECT_EQ(overlayPanel(), Frame_Doku_Bearbeiten->RectangleDialog); }},
-            {"Beleginfo speichern", bearbeiten, [&] { Frame_Doku_Bearbeiten->ButtonOK->click(); },
+            {"Beleginfo speichern", bearbeiten, [&] { alsNutzer::klicken(Frame_Doku_Bearbeiten->ButtonOK); },
              [&] {
                  EXPECT_EQ(env->db().scalar(QStringLiteral("select beschreibung1 from dokumente where id = 2")),
                            QVariant(QStringLiteral("Neue Beschreibung")));
              }},
-            {"Schließen", alle, [&] { d->ButtonOK->click(); }, [&] { EXPECT_EQ(overlayPanel(), nullptr); }},
-            {"Anzeigen", alle, [&] { d->CornerButtonAnzeigen->click(); }, [] {},
+            {"Schließen", alle, [&] { alsNutzer::klicken(d->ButtonOK); }, [&] { EXPECT_EQ(overlayPanel(), nullptr); }},
+            {"Anzeigen", alle, [&] { alsNutzer::klicken(d->CornerButtonAnzeigen); }, [] {},
              "Das Dokument kann daher zurzeit nicht angezeigt werden."},
-            {"Wieder zuordnen", ohneZuordnung, [&] { d->CornerButtonWiederZuordnen->click(); },
+            {"Wieder zuordnen", ohneZuordnung, [&] { alsNutzer::klicken(d->CornerButtonWiederZuordnen); },
              [&] {
                  EXPECT_EQ(env->db().scalar(QStringLiteral("select modul_id from dokumente where id = 3")),
                            QVariant(QString::number(b1)));
              }},
-            {"Server konfigurieren", alle, [&] { d->CornerButtonServerKonfig->click(); },
+            {"Server konfigurieren", alle, [&] { alsNutzer::klicken(d->CornerButtonServerKonfig); },
              [&] { EXPECT_EQ(overlayPanel(), Frame_Doku_Systemfunktionen->RectangleDialog); }},
             {"Administratorpasswort bestätigen", einstellungen(true),
-             [&] { Frame_Doku_Einstellungen->CornerButtonPWDOk->click(); },
+             [&] { alsNutzer::klicken(Frame_Doku_Einstellungen->CornerButtonPWDOk); },
              [&] {
                  EXPECT_EQ(Frame_Doku_Einstellungen->TabControl1->activeTab(),
                            Frame_Doku_Einstellungen->TabItemFTPVerbindung);
              }},
+            {"Verbindung blockieren (SFTP)", einstellungen(false, true),
+             [&] { alsNutzer::klicken(Frame_Doku_Einstellungen->CornerButtonVerbBlockieren); }, gesperrt},
+            // Last: taken over from the start page, the blocked store ends the run once.
             {"Verbindung blockieren", einstellungen(false),
-             [&] { Frame_Doku_Einstellungen->CornerButtonVerbBlockieren->click(); },
-             [&] {
-                 EXPECT_EQ(DokuPasswortEntschluesseln(Form_DataCon->lesen_inhalt_sonstige_angaben(
-                                                          periode, DokuSchluessel::Passwort),
-                                                      0),
-                           DokuSperrKennwort());
-             }},
+             [&] { alsNutzer::klicken(Frame_Doku_Einstellungen->CornerButtonBlockierenAusStart); }, gesperrt,
+             "Die Zugangsdaten zur Belegablage wurden geändert."},
         };
     };
     for (const auto& [programm, vereinsart] : {std::pair{"KVRKasimo", 10}, std::pair{"KVRLumeno", 60}}) {

@@ -7,6 +7,8 @@
 
 #include "SpendenFixture.h"
 #include "AbgelehnteKlicks.h"
+#include "AlsNutzer.h"
+#include "FremdeSperre.h"
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
@@ -14,6 +16,8 @@
 #include "donations/Unit_Spenden_Master.h"
 #include "donations/Unit_Spenden_Spender.h"
 #include "donations/Unit_Spenden_Stammdaten.h"
+#include "platform/report/PreparedReport.h"
+#include "platform/sql/Database.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/PutBack.h"
 #include "services/Unit_Sys_Drucken_1.h"
@@ -21,11 +25,55 @@
 #include "shell/Unit_Spenden_Menu.h"
 
 #include <QFile>
+#include <QMessageBox>
 #include <functional>
+#include <memory>
+#include <sqlite3.h>
 
 namespace {
 
 using namespace abbild;
+
+// Another program (a backup tool) that takes the data file while a click is
+// under way: just before the program's n-th statement, at the first moment
+// from then on when the program holds no lock on the file (no transaction
+// open, no other statement running).
+class SperreImKlick {
+public:
+    SperreImKlick(Database& db, const QString& datei, int n) : m_db(db.handle()), m_datei(datei), m_n(n)
+    {
+        sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &SperreImKlick::anweisung, this);
+    }
+    ~SperreImKlick() { freigeben(); }
+    SperreImKlick(const SperreImKlick&) = delete;
+    SperreImKlick& operator=(const SperreImKlick&) = delete;
+
+    bool genommen() const { return m_sperre != nullptr; }
+    void freigeben()
+    {
+        sqlite3_trace_v2(m_db, 0, nullptr, nullptr);
+        m_sperre.reset();
+    }
+
+private:
+    static int anweisung(unsigned, void* selbst, void* jetzt, void*)
+    {
+        auto* s = static_cast<SperreImKlick*>(selbst);
+        if (s->m_sperre || ++s->m_gezaehlt < s->m_n || !sqlite3_get_autocommit(s->m_db))
+            return 0;
+        for (sqlite3_stmt* a = sqlite3_next_stmt(s->m_db, nullptr); a; a = sqlite3_next_stmt(s->m_db, a))
+            if (a != jetzt && sqlite3_stmt_busy(a))
+                return 0;
+        s->m_sperre = std::make_unique<FremdeSperre>(s->m_datei);
+        return 0;
+    }
+
+    sqlite3* m_db;
+    QString m_datei;
+    int m_n;
+    int m_gezaehlt = 0;
+    std::unique_ptr<FremdeSperre> m_sperre;
+};
 
 class SpendenAbgelehnt : public SpendenTest {
 protected:
@@ -66,15 +114,59 @@ protected:
                       m.AktSpendenID, AusgewaehlteSpendeID, QString::number(ErfassungBuchungenID),
                       QString::number(SpendenkontoIndex), reiter(m.TabButton), reiter(m.TabMain), m.E_betrag->text(),
                       m.E_betraginbuchstaben->text(), m.L_Spender->text(), m.Text_Aus_Stamm->text(),
-                      m.DE_Datum->date().toString(Qt::ISODate), QString::number(m.CB_Art->currentIndex()),
-                      QString::number(m.BT_Update->isEnabled()),
+                      m.DE_Datum->date().toString(Qt::ISODate), liste(m.CB_Art), reiter(m.TabArt),
                       liste(sp.LV_Spender), sp.E_Spender_Name->text(), reiter(sp.TabSpender),
                       sp.BT_Spender_Cancle->text(), st.E_Verein->text(), liste(st.ComboBox_Konten),
                       zeilen(st.StringGrid_Sp_Buch, 3), liste(d.LV_Spender), liste(d.LV_Spenden)};
         for (QWidget* w : std::initializer_list<QWidget*>{&m, &d, sp.Rect_Spender_Back, sp.BT_Spender_select,
                                                           st.Rect_Spenden_Stamm, st.Rect_Spenden_Aus_Fibu})
             s << zeigt(w);
+        // The two button rows (one shown at a time, where the mask puts
+        // them), their buttons, and what the entry makes usable or not.
+        for (QWidget* w : std::initializer_list<QWidget*>{m.TabButton_Insert, m.TabButton_Save, m.TabMain, m.TabButton,
+                                                          m.LAY_Data, m.G_Spenden, m.Edit_Such_Spende})
+            s << zeigt(w) + (w->isEnabled() ? QStringLiteral(" frei") : QStringLiteral(" gesperrt")) + u' '
+                    + QStringLiteral("%1,%2 %3x%4").arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height());
+        for (QWidget* seite : {m.TabButton_Insert, m.TabButton_Save})
+            for (QAbstractButton* k : seite->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+                s << zeigt(k) + (k->isEnabled() ? QStringLiteral(" frei") : QStringLiteral(" gesperrt")) + u' '
+                        + QString::number(k->x());
         return s;
+    }
+
+    // Whether the receipt in the preview shows the text.
+    static bool belegZeigt(const QString& text)
+    {
+        const auto bericht = Frame_Sys_Drucken_1->frxPreview_Main->report();
+        if (bericht)
+            for (const PreparedPage& seite : bericht->pages)
+                for (const DrawnObject& o : seite.objects)
+                    if (o.text.contains(text))
+                        return true;
+        return false;
+    }
+
+    // The donations opened from the main menu (which closes the panel over
+    // the window first), the second one marked: a refused click must not
+    // mark the first again.
+    static void zweiteMarkiert()
+    {
+        RechteckSignalSenden(nullptr, 1.0);
+        Form_DataCon->CallSubroutine(1401);
+        Frame_Spenden_Master->G_Spenden->selectRow(1);
+    }
+    // The second donation being changed, its amount typed anew.
+    static void zweiteAendern()
+    {
+        zweiteMarkiert();
+        Frame_Spenden_Master->BT_Update->click();
+        Frame_Spenden_Master->E_betrag->setText(QStringLiteral("77,00"));
+    }
+    // The receipts' page, opened with the second donation marked.
+    static void belegeZeigen()
+    {
+        zweiteMarkiert();
+        Frame_Spenden_Menu->TabControl->setActiveTab(Frame_Spenden_Menu->TI_2);
     }
 
     void abgelehntKlicken(const std::vector<AbgelehnterKlick>& faelle)
@@ -89,17 +181,8 @@ TEST_F(SpendenAbgelehnt, EveryControlOfTheDonationScreensThatReadsTheDataFileLea
     TFrame_Spenden_Spender* sp = nullptr;
     TFrame_Spenden_Stammdaten* st = nullptr;
     TFrame_Spenden_Drucken* d = nullptr;
-    const auto liste = [] { Form_DataCon->CallSubroutine(1401); };
-    // The second donation marked: a refused click must not mark the first again.
-    const auto zweite = [&] {
-        liste();
-        m->G_Spenden->selectRow(1);
-    };
-    const auto aendern = [&] {
-        zweite();
-        m->BT_Update->click();
-        m->E_betrag->setText(QStringLiteral("77,00"));
-    };
+    const auto zweite = [&] { zweiteMarkiert(); };
+    const auto aendern = [&] { zweiteAendern(); };
     const auto spenderPanel = [&] {
         zweite();
         m->SB_Spender_verwalten->click();
@@ -109,15 +192,12 @@ TEST_F(SpendenAbgelehnt, EveryControlOfTheDonationScreensThatReadsTheDataFileLea
         zweite();
         m->BT_Konto->click();
     };
-    const auto belege = [&] {
-        zweite();
-        Frame_Spenden_Menu->TabControl->setActiveTab(Frame_Spenden_Menu->TI_2);
-    };
+    const auto belege = [&] { belegeZeigen(); };
     // The file chosen in the save dialog; a refused export does not ask for it.
     const auto exportieren = [&](QAbstractButton* knopf, const char* name) {
         if (env->dialogs().answers.empty())
             env->dialogs().answers.push_back(env->home() + u'/' + QLatin1String(name));
-        knopf->click();
+        alsNutzer::klicken(knopf);
     };
     // Once the lock is gone: the notice, the file and where it went.
     const auto datei = [&](const char* name) {
@@ -131,18 +211,18 @@ TEST_F(SpendenAbgelehnt, EveryControlOfTheDonationScreensThatReadsTheDataFileLea
     const auto sichtbar = [](QWidget* w) { return [w] { EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString(); }; };
     const auto faelle = [&] {
         return std::vector<AbgelehnterKlick>{
-            {"Neue Spende manuell", zweite, [&] { m->BT_Insert->click(); }, sichtbar(sp->Rect_Spender_Back)},
-            {"Neue Spende aus Buchung", zweite, [&] { m->BT_Konto->click(); }, sichtbar(st->Rect_Spenden_Aus_Fibu)},
-            {"Spender verwalten", zweite, [&] { m->SB_Spender_verwalten->click(); }, sichtbar(sp->Rect_Spender_Back)},
-            {"Stammdaten", zweite, [&] { m->SB_STammdaten->click(); }, sichtbar(st->Rect_Spenden_Stamm)},
-            {"Spender ändern", aendern, [&] { m->SP_Spender_Aendern->click(); }, sichtbar(sp->Rect_Spender_Back)},
-            {"Spende speichern", aendern, [&] { m->BT_save->click(); },
+            {"Neue Spende manuell", zweite, [&] { alsNutzer::klicken(m->BT_Insert); }, sichtbar(sp->Rect_Spender_Back)},
+            {"Neue Spende aus Buchung", zweite, [&] { alsNutzer::klicken(m->BT_Konto); }, sichtbar(st->Rect_Spenden_Aus_Fibu)},
+            {"Spender verwalten", zweite, [&] { alsNutzer::klicken(m->SB_Spender_verwalten); }, sichtbar(sp->Rect_Spender_Back)},
+            {"Stammdaten", zweite, [&] { alsNutzer::klicken(m->SB_STammdaten); }, sichtbar(st->Rect_Spenden_Stamm)},
+            {"Spender ändern", aendern, [&] { alsNutzer::klicken(m->SP_Spender_Aendern); }, sichtbar(sp->Rect_Spender_Back)},
+            {"Spende speichern", aendern, [&] { alsNutzer::klicken(m->BT_save); },
              [&] {
                  EXPECT_EQ(anzahl(QStringLiteral("select count(*) from spenden where betrag = 77 "
                                                  "and geloescht_ja_nein = 2")),
                            1);
              }},
-            {"Belege drucken", zweite, [&] { Frame_Spenden_Menu->TabControl->setActiveTab(Frame_Spenden_Menu->TI_2); },
+            {"Belege drucken", zweite, [&] { alsNutzer::tabKlicken(Frame_Spenden_Menu->TabControl, Frame_Spenden_Menu->TI_2); },
              sichtbar(d)},
             {"Spender speichern",
              [&] {
@@ -150,9 +230,9 @@ TEST_F(SpendenAbgelehnt, EveryControlOfTheDonationScreensThatReadsTheDataFileLea
                  sp->BT_Spender_Change->click();
                  sp->E_Spender_Name->setText(QStringLiteral("Zander-Neu"));
              },
-             [&] { sp->BT_Spender_Save->click(); },
+             [&] { alsNutzer::klicken(sp->BT_Spender_Save); },
              [&] { EXPECT_TRUE(abbild::liste(sp->LV_Spender).contains(QStringLiteral("Zander-Neu"))); }},
-            {"Spender löschen", spenderPanel, [&] { sp->BT_Spender_Delete->click(); },
+            {"Spender löschen", spenderPanel, [&] { alsNutzer::klicken(sp->BT_Spender_Delete); },
              [&] { EXPECT_EQ(sp->LV_Spender->count(), 1); }, true},
             {"Stammdaten speichern",
              [&] {
@@ -160,9 +240,9 @@ TEST_F(SpendenAbgelehnt, EveryControlOfTheDonationScreensThatReadsTheDataFileLea
                  m->SB_STammdaten->click();
                  st->E_Verein->setText(QStringLiteral("TSV \"Musterstadt\""));
              },
-             [&] { st->BT_Stamm_Speichern->click(); },
+             [&] { alsNutzer::klicken(st->BT_Stamm_Speichern); },
              [&] { EXPECT_TRUE(st->Rect_Spenden_Stamm->isHidden()); }},
-            {"anderes Konto", buchungswahl, [&] { st->ComboBox_Konten->setCurrentIndex(st->ComboBox_Konten->currentIndex() == 0 ? 1 : 0); },
+            {"anderes Konto", buchungswahl, [&] { alsNutzer::eintragWaehlen(st->ComboBox_Konten, st->ComboBox_Konten->currentIndex() == 0 ? 1 : 0); },
              [&] {
                  EXPECT_EQ(st->StringGrid_Sp_Buch->cells(3, 0),
                            st->ComboBox_Konten->currentText().startsWith(QStringLiteral("210"))
@@ -176,26 +256,34 @@ TEST_F(SpendenAbgelehnt, EveryControlOfTheDonationScreensThatReadsTheDataFileLea
                      st->ComboBox_Konten->findText(QStringLiteral("210"), Qt::MatchStartsWith));
                  st->StringGrid_Sp_Buch->selectRow(1);
              },
-             [&] { st->CB_Spende_Erstellen->click(); }, sichtbar(sp->Rect_Spender_Back)},
-            {"anderer Spender", belege, [&] { d->LV_Spender->setCurrentRow(1 - d->LV_Spender->currentRow()); },
+             [&] { alsNutzer::klicken(st->CB_Spende_Erstellen); }, sichtbar(sp->Rect_Spender_Back)},
+            {"anderer Spender", belege, [&] { alsNutzer::zeileKlicken(d->LV_Spender, 1 - d->LV_Spender->currentRow()); },
              nullptr},
             {"andere Spende",
              [&] {
                  belege();
                  d->LV_Spender->setCurrentRow(0);
              },
-             [&] { d->LV_Spenden->setCurrentRow(1 - d->LV_Spenden->currentRow()); }, nullptr},
-            {"Sammelbestätigung", belege, [&] { d->SB_Sammelbestaetigung->click(); }, nullptr},
-            {"Spendenübersicht", belege, [&] { d->SB_Spiegel_Uebersicht->click(); }, nullptr},
+             [&] { alsNutzer::zeileKlicken(d->LV_Spenden, 1 - d->LV_Spenden->currentRow()); },
+             [&] {
+                 // The receipt shown is the one of the donation marked, not of the other.
+                 const QListWidgetItem* markiert = d->LV_Spenden->currentItem();
+                 ASSERT_TRUE(markiert && markiert->isSelected());
+                 const QListWidgetItem* andere = d->LV_Spenden->item(1 - d->LV_Spenden->currentRow());
+                 EXPECT_TRUE(belegZeigt(TListView::detail(markiert).left(10)));
+                 EXPECT_FALSE(belegZeigt(TListView::detail(andere).left(10)));
+             }},
+            {"Sammelbestätigung", belege, [&] { alsNutzer::klicken(d->SB_Sammelbestaetigung); }, nullptr},
+            {"Spendenübersicht", belege, [&] { alsNutzer::klicken(d->SB_Spiegel_Uebersicht); }, nullptr},
             {"Export Spender", belege, [&] { exportieren(d->SB_Exp_Alle_Spender, "Spenderliste.csv"); },
              datei("Spenderliste.csv"), false, true},
             {"Export Spendernamen", belege, [&] { exportieren(d->SB_Exp_Alle_Namen, "Spendernamenliste.csv"); },
              datei("Spendernamenliste.csv"), false, true},
             {"Export Spenden", belege, [&] { exportieren(d->SB_Exp_Alle_Spenden, "Einzelspenden.csv"); },
              datei("Einzelspenden.csv"), false, true},
-            {"Spenden verwalten", belege, [&] { Frame_Spenden_Menu->TabControl->setActiveTab(Frame_Spenden_Menu->TI_1); },
+            {"Spenden verwalten", belege, [&] { alsNutzer::tabKlicken(Frame_Spenden_Menu->TabControl, Frame_Spenden_Menu->TI_1); },
              sichtbar(m)},
-            {"Spende löschen", zweite, [&] { m->BT_Delete->click(); },
+            {"Spende löschen", zweite, [&] { alsNutzer::klicken(m->BT_Delete); },
              [&] { EXPECT_EQ(m->G_Spenden->rowCount(), 2); }, true},
         };
     };
@@ -207,6 +295,94 @@ TEST_F(SpendenAbgelehnt, EveryControlOfTheDonationScreensThatReadsTheDataFileLea
         st = Frame_Spenden_Stammdaten;
         d = Frame_Spenden_Drucken;
         abgelehntKlicken(faelle());
+    }
+}
+
+// A club once came up with a broken donation screen after a refused click
+// (the mask open with the list dead, the donor gone): the other program took
+// the data file in the middle of the click, after the screen had begun to
+// change, or after a donation had been written. Wherever the click meets the
+// lock, it gives the one message, leaves the screen as it was, and the
+// donations in the data file are the ones the list shows.
+TEST_F(SpendenAbgelehnt, AClickThatAnotherProgramInterruptsLeavesTheDonationScreenAndTheDonationsAsTheyWere)
+{
+    TFrame_Spenden_Master* m = nullptr;
+    const auto zweite = [&] { zweiteMarkiert(); };
+    const auto aendern = [&] { zweiteAendern(); };
+    const auto belege = [&] { belegeZeigen(); };
+    // The live donations of the data file, and those the list shows.
+    const auto spenden = [&] {
+        QStringList ids;
+        Dataset q(env->db());
+        q.setSql(QStringLiteral("select id from spenden where vereinsstamm_id = ? and geloescht_ja_nein = 2 "
+                                "order by id"));
+        q.setParams({AktVereinsstammID});
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            ids << q.fieldByName(QStringLiteral("id")).toString();
+        return ids;
+    };
+    const auto inDerListe = [&] {
+        QStringList ids;
+        for (int r = 0; r < m->G_Spenden->rowCount(); ++r)
+            ids << m->G_Spenden->cells(TFrame_Spenden_Master::C_ID, r);
+        ids.sort();
+        return ids;
+    };
+    struct Fall {
+        const char* name;
+        std::function<void()> vorher;
+        std::function<void()> klick;
+        bool ja = false; // the question answered "Ja"
+    };
+    const std::vector<Fall> faelle{
+        {"Neue Spende manuell", zweite, [&] { alsNutzer::klicken(m->BT_Insert); }},
+        {"Neue Spende über Konto", zweite, [&] { alsNutzer::klicken(m->BT_Konto); }},
+        {"Spender verwalten", zweite, [&] { alsNutzer::klicken(m->SB_Spender_verwalten); }},
+        {"Stammdaten", zweite, [&] { alsNutzer::klicken(m->SB_STammdaten); }},
+        {"Spender ändern", aendern, [&] { alsNutzer::klicken(m->SP_Spender_Aendern); }},
+        {"Spende speichern", aendern, [&] { alsNutzer::klicken(m->BT_save); }},
+        {"Belege drucken", zweite,
+         [&] { alsNutzer::tabKlicken(Frame_Spenden_Menu->TabControl, Frame_Spenden_Menu->TI_2); }},
+        {"Spenden verwalten", belege,
+         [&] { alsNutzer::tabKlicken(Frame_Spenden_Menu->TabControl, Frame_Spenden_Menu->TI_1); }},
+        {"Spende löschen", zweite, [&] { alsNutzer::klicken(m->BT_Delete); }, true},
+    };
+    for (const char* programm : {"KVRKasimo", "KVRLumeno"}) {
+        SCOPED_TRACE(programm);
+        for (const Fall& f : faelle) {
+            SCOPED_TRACE(f.name);
+            ausgabeStarten(programm);
+            m = Frame_Spenden_Master;
+            // The lock before each statement of the click in turn, until the
+            // click runs to its end without meeting it.
+            for (int n = 1;; ++n) {
+                SCOPED_TRACE(n);
+                ASSERT_LT(n, 100);
+                f.vorher();
+                ASSERT_EQ(env->messages().messagesShown, QStringList{});
+                const QStringList vorher = zustand();
+                const QStringList spendenVorher = spenden();
+                SperreImKlick sperre(env->db(), env->databaseFile(), n);
+                if (f.ja)
+                    env->messages().answers.push_back(QMessageBox::Yes);
+                f.klick();
+                const bool genommen = sperre.genommen();
+                sperre.freigeben();
+                env->messages().answers.clear();
+                if (!genommen)
+                    break;
+                ASSERT_EQ(env->messages().messagesShown.size(), 1)
+                    << env->messages().messagesShown.join(u'|').toStdString();
+                EXPECT_TRUE(env->messages().messagesShown[0].contains(gesperrtMeldung()));
+                EXPECT_EQ(zustand(), vorher);
+                EXPECT_EQ(spenden(), spendenVorher);
+                EXPECT_EQ(inDerListe(), spendenVorher);
+                EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
+                meldungenLeeren();
+            }
+            meldungenLeeren();
+        }
     }
 }
 

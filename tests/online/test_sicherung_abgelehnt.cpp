@@ -4,6 +4,7 @@
 // data unchanged and no file written, not even a part of one. Once the lock
 // is gone the same click works.
 
+#include "AlsNutzer.h"
 #include "FremdeSperre.h"
 #include "RecordingServices.h"
 #include "ShellFixture.h"
@@ -152,34 +153,34 @@ TEST_F(SicherungAbgelehnt, EveryControlThatReadsTheDataFileLeavesThePageItsListA
     const QString neu = QStringLiteral("Neue Sicherung.kvrb");
     const auto faelle = [&] {
         std::vector<Fall> f{
-            {"Sichern", Sperre::VorDemKlick, auswahl, [&] { m->CornerButtonSichern->click(); },
+            {"Sichern", Sperre::VorDemKlick, auswahl, [&] { alsNutzer::klicken(m->CornerButtonSichern); },
              [&] {
                  EXPECT_TRUE(QFileInfo::exists(env->dataFolder() + neu));
                  menue();
              },
              env->dataFolder() + neu},
             {"Sichern, gesperrt bei der Dateiwahl", Sperre::BeiDerDateiwahl, auswahl,
-             [&] { m->CornerButtonSichern->click(); },
+             [&] { alsNutzer::klicken(m->CornerButtonSichern); },
              [&] { EXPECT_TRUE(QFileInfo::exists(env->dataFolder() + neu)); }, env->dataFolder() + neu},
-            {"Herstellen", Sperre::VorDemKlick, auswahl, [&] { m->CornerButtonHerstellen->click(); },
+            {"Herstellen", Sperre::VorDemKlick, auswahl, [&] { alsNutzer::klicken(m->CornerButtonHerstellen); },
              [&] {
                  EXPECT_EQ(overlayPanel(), m->Rect_Back_Ruecksich);
                  EXPECT_EQ(m->StringGridJahre->rowCount(), 1);
              },
              sicherung},
-            {"Abbrechen", Sperre::VorDemKlick, auswahl, [&] { m->CornerButtonAbbrechen->click(); }, menue},
+            {"Abbrechen", Sperre::VorDemKlick, auswahl, [&] { alsNutzer::klicken(m->CornerButtonAbbrechen); }, menue},
             {"Buchungsperiode laden", Sperre::VorDemKlick, ruecksicherung,
-             [&] { m->CB_Buchungsperiode_laden->click(); }, gefragt},
+             [&] { alsNutzer::klicken(m->CB_Buchungsperiode_laden); }, gefragt},
             {"Buchungsperiode laden, gesperrt bei der Frage", Sperre::BeiDerFrage, ruecksicherung,
-             [&] { m->CB_Buchungsperiode_laden->click(); }, zurueckgeladen("Meier Schulze / 1"), std::nullopt, true},
-            {"Spender laden", Sperre::VorDemKlick, ruecksicherung, [&] { m->CB_Spender_laden->click(); }, gefragt},
+             [&] { alsNutzer::klicken(m->CB_Buchungsperiode_laden); }, zurueckgeladen("Meier Schulze / 1"), std::nullopt, true},
+            {"Spender laden", Sperre::VorDemKlick, ruecksicherung, [&] { alsNutzer::klicken(m->CB_Spender_laden); }, gefragt},
             {"Spender laden, gesperrt bei der Frage", Sperre::BeiDerFrage, ruecksicherung,
-             [&] { m->CB_Spender_laden->click(); }, zurueckgeladen("Meier / 1"), std::nullopt, true},
-            {"Beenden", Sperre::VorDemKlick, ruecksicherung, [&] { m->CB_Abbrech_Ruecksich->click(); }, menue},
+             [&] { alsNutzer::klicken(m->CB_Spender_laden); }, zurueckgeladen("Meier / 1"), std::nullopt, true},
+            {"Beenden", Sperre::VorDemKlick, ruecksicherung, [&] { alsNutzer::klicken(m->CB_Abbrech_Ruecksich); }, menue},
         };
         if (Edition == QLatin1String("V"))
             f.push_back({"Spender und Anlagen aus alter Version", Sperre::VorDemKlick, auswahl,
-                         [&] { m->CB_Spender_Anlage->click(); },
+                         [&] { alsNutzer::klicken(m->CB_Spender_Anlage); },
                          [&] {
                              EXPECT_EQ(env->messages().messagesShown.size(), 1);
                              EXPECT_EQ(env->dialogs().captions.last(),

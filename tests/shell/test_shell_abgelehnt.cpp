@@ -4,6 +4,7 @@
 // marked row, the period and area worked on) agrees with the page shown,
 // which is there with its lists. Once the lock is gone the same click works.
 
+#include "AlsNutzer.h"
 #include "FremdeSperre.h"
 #include "test_verein_fixture.h"
 
@@ -22,7 +23,6 @@
 
 #include <QMessageBox>
 #include <QTabBar>
-#include <QTest>
 #include <functional>
 
 namespace {
@@ -85,12 +85,6 @@ protected:
         return s;
     }
 
-    static void reiterKlicken(TTabControl* tabs, int reiter)
-    {
-        QTabBar* leiste = tabs->tabBar();
-        QTest::mouseClick(leiste, Qt::LeftButton, Qt::NoModifier, leiste->tabRect(reiter).center());
-    }
-
     qint64 j23 = 0;
 };
 
@@ -119,12 +113,20 @@ TEST_F(ShellAbgelehnt, EveryControlThatReadsTheDataFileLeavesItsMarkersWithThePa
                                                           "c.finanzkto = 1 order by k.ktonummer limit 1"),
                                            {AktVereinsstammID})
                                    .toLongLong();
+            RechteckSignalSenden(nullptr, 1.0);
             Form_DataCon->CallSubroutine(code);
         };
     };
     const auto anlagenBerichte = [] {
+        RechteckSignalSenden(nullptr, 1.0);
         Form_DataCon->CallSubroutine(1201);
         Frame_Anlage_Menu->TabControl->tabBar()->setCurrentIndex(1);
+    };
+    // The drawer opened with its button, as the user does before choosing an area in it.
+    const auto schublade = [&] {
+        anlagenBerichte();
+        alsNutzer::klicken(Frame_Anlage_Menu->SB_Menu);
+        ASSERT_TRUE(Form_Master->MultiView_Menu->isShowed());
     };
     const auto panel = [](const std::function<QWidget*()>& erwartet) {
         return [erwartet] { EXPECT_EQ(overlayPanel(), erwartet()); };
@@ -137,12 +139,12 @@ TEST_F(ShellAbgelehnt, EveryControlThatReadsTheDataFileLeavesItsMarkersWithThePa
                     || overlayPanel() == Frame_Anlage_Uebersicht->Rect_NochKeineAnlageVorhanden);
     };
     const auto reiter = [](const std::function<TTabControl*()>& tabs, int nummer) {
-        return [tabs, nummer] { reiterKlicken(tabs(), nummer); };
+        return [tabs, nummer] { alsNutzer::tabKlicken(tabs()->tabBar(), nummer); };
     };
     const auto neinAntworten = [&](const std::function<QAbstractButton*()>& knopf) {
         return [this, knopf] {
             env->messages().answers.push_back(QMessageBox::No);
-            knopf()->click();
+            alsNutzer::klicken(knopf());
         };
     };
     const auto gefragt = [&] { EXPECT_EQ(env->messages().questions.size(), 1u); };
@@ -155,30 +157,32 @@ TEST_F(ShellAbgelehnt, EveryControlThatReadsTheDataFileLeavesItsMarkersWithThePa
         std::function<void()> vorher;
         std::function<void()> klick;
         std::function<void()> danach; // once the lock is gone
+        bool spenden = false;         // donations are offered below club type 60 only
     };
     const std::vector<Fall> faelle{
-        {"Seitenmenü Buchhaltung", hauptmenue, [] { Frame_Menu->SB_Buchhaltung->click(); },
+        {"Seitenmenü Buchhaltung", hauptmenue, [] { alsNutzer::klicken(Frame_Menu->SB_Buchhaltung); },
          panel([] { return Frame_Buch_Ktoplan->Rect_FinktoAUswahl; })},
-        {"Seitenmenü Anlagen", hauptmenue, [] { Frame_Menu->SB_Anlagen->click(); }, anlagenwahl},
-        {"Seitenmenü Kosten", hauptmenue, [] { Frame_Menu->SK_Kosten->click(); },
+        {"Seitenmenü Anlagen", hauptmenue, [] { alsNutzer::klicken(Frame_Menu->SB_Anlagen); }, anlagenwahl},
+        {"Seitenmenü Kosten", hauptmenue, [] { alsNutzer::klicken(Frame_Menu->SK_Kosten); },
          panel([] { return Frame_Kosten_Auswahl->Rect_Kst_Auswaehlen; })},
-        {"Seitenmenü Spenden", hauptmenue, [] { Frame_Menu->SB_Spenden->click(); }, seite("Frame_Spenden_Master")},
-        {"Seitenmenü Buchungsjahre", hauptmenue, [] { Frame_Menu->SB_Buchungsjahre->click(); },
+        {"Seitenmenü Spenden", hauptmenue, [] { alsNutzer::klicken(Frame_Menu->SB_Spenden); }, seite("Frame_Spenden_Master"),
+         true},
+        {"Seitenmenü Buchungsjahre", hauptmenue, [] { alsNutzer::klicken(Frame_Menu->SB_Buchungsjahre); },
          panel([] { return Frame_Sys_Vereine_Verwalten->Rect_Jahre_verwalten; })},
-        {"Buchungsjahr wechseln", jahre, [&] { v()->CB_wechseln->click(); },
+        {"Buchungsjahr wechseln", jahre, [&] { alsNutzer::klicken(v()->CB_wechseln); },
          panel([] { return Frame_Sys_Vereine_Verwalten->Rect_Jahre_wechseln; })},
         {"Umsatzsteuerfunktion", jahre, neinAntworten([&] { return v()->CB_USt_Einstell; }), gefragt},
         {"Daten aus dem Vorjahr aktualisieren", jahre, neinAntworten([&] { return v()->CB_aktualisieren; }), gefragt},
-        {"Buchungsjahr löschen", jahre, [&] { v()->CB_loeschen->click(); },
+        {"Buchungsjahr löschen", jahre, [&] { alsNutzer::klicken(v()->CB_loeschen); },
          panel([] { return Frame_Sys_Vereine_Verwalten->Rect_Buchungsjahr_loeschen; })},
-        {"Mandanten löschen", jahre, [&] { v()->CB_Verein_loeschen->click(); },
+        {"Mandanten löschen", jahre, [&] { alsNutzer::klicken(v()->CB_Verein_loeschen); },
          panel([] { return Frame_Sys_Vereine_Verwalten->Rect_Verein_loesch_ausw; })},
-        {"Buchungsjahre verwalten abbrechen", jahre, [&] { v()->CB_Abbrechen_Jahreverwalten->click(); },
+        {"Buchungsjahre verwalten abbrechen", jahre, [&] { alsNutzer::klicken(v()->CB_Abbrechen_Jahreverwalten); },
          panel([] { return Frame_Menu->Rec_Base_Menu; })},
-        {"Buchungsjahr aufrufen", waehler, [&] { v()->CB_BuchungsjahrWechseln_OK->click(); }, jahr23},
-        {"Doppelklick auf das Buchungsjahr", waehler, [&] { emit v()->StringGridPerioden->cellDoubleClicked(1, 0); },
+        {"Buchungsjahr aufrufen", waehler, [&] { alsNutzer::klicken(v()->CB_BuchungsjahrWechseln_OK); }, jahr23},
+        {"Doppelklick auf das Buchungsjahr", waehler, [&] { alsNutzer::zeileDoppelklicken(v()->StringGridPerioden, 1); },
          jahr23},
-        {"Buchungsjahr wechseln abbrechen", waehler, [&] { v()->CB_BuchungsjahrWechseln_Abbrechen->click(); },
+        {"Buchungsjahr wechseln abbrechen", waehler, [&] { alsNutzer::klicken(v()->CB_BuchungsjahrWechseln_Abbrechen); },
          panel([] { return Frame_Menu->Rec_Base_Menu; })},
         {"Reiter Journale / Berichte", bereich(1101), reiter([] { return Frame_Buch_Menu->TabControl; }, 1),
          seite("Frame_Buch_Journale")},
@@ -195,20 +199,23 @@ TEST_F(ShellAbgelehnt, EveryControlThatReadsTheDataFileLeavesItsMarkersWithThePa
         {"Reiter Beenden (Anlagen)", bereich(1201), reiter([] { return Frame_Anlage_Menu->TabControl; }, 2),
          seite("Frame_Menu")},
         {"Reiter Belege drucken", bereich(1401), reiter([] { return Frame_Spenden_Menu->TabControl; }, 1),
-         seite("Frame_Spenden_Drucken")},
+         seite("Frame_Spenden_Drucken"), true},
         {"Reiter Beenden (Spenden)", bereich(1401), reiter([] { return Frame_Spenden_Menu->TabControl; }, 2),
-         seite("Frame_Menu")},
-        {"Schublade Buchhaltung", anlagenBerichte, [] { Form_Master->SB_Buchhaltung->click(); },
+         seite("Frame_Menu"), true},
+        {"Schublade Buchhaltung", schublade, [] { alsNutzer::klicken(Form_Master->SB_Buchhaltung); },
          panel([] { return Frame_Buch_Ktoplan->Rect_FinktoAUswahl; })},
-        {"Schublade Anlagen", anlagenBerichte, [] { Form_Master->SB_Anlagen->click(); }, anlagenwahl},
-        {"Schublade Kosten", anlagenBerichte, [] { Form_Master->SK_Kosten->click(); },
+        {"Schublade Anlagen", schublade, [] { alsNutzer::klicken(Form_Master->SB_Anlagen); }, anlagenwahl},
+        {"Schublade Kosten", schublade, [] { alsNutzer::klicken(Form_Master->SK_Kosten); },
          panel([] { return Frame_Kosten_Auswahl->Rect_Kst_Auswaehlen; })},
-        {"Schublade Spenden", anlagenBerichte, [] { Form_Master->SB_Spenden->click(); }, seite("Frame_Spenden_Master")},
+        {"Schublade Spenden", schublade, [] { alsNutzer::klicken(Form_Master->SB_Spenden); }, seite("Frame_Spenden_Master"),
+         true},
     };
     for (const char* programm : {"KVRKasimo", "KVRLumeno"}) {
         SCOPED_TRACE(programm);
         ausgabeStarten(programm);
         for (const Fall& f : faelle) {
+            if (f.spenden && Vereinsart >= 60)
+                continue;
             SCOPED_TRACE(f.name);
             f.vorher();
             meldungenLeeren();

@@ -3,6 +3,7 @@
 // the name and password typed, the login state and the page stay as they
 // were. Once the lock is gone the same click works.
 
+#include "AlsNutzer.h"
 #include "FremdeSperre.h"
 #include "test_start_fixture.h"
 
@@ -26,13 +27,10 @@ protected:
         sperrenSofortMelden(env->db());
     }
 
-    // The start screen as the program shows it, club 47110 marked, name and
-    // password typed.
+    // The start screen as the program shows it after its start, club 47110
+    // marked, name and password typed.
     static void startseite()
     {
-        RechteckSignalSenden(nullptr, 1.0);
-        Frame_Sys_Verein_anlegen->hide();
-        Frame_Sys_Start->show();
         Frame_Sys_Start->Gridbereiten();
         TStringGrid* grid = Frame_Sys_Start->StringGrid_Vereine;
         for (int r = 0; r < grid->rowCount(); ++r)
@@ -108,24 +106,25 @@ TEST_F(StartAbgelehnt, EveryControlThatReadsTheDataFileLeavesTheStartScreenAsItW
         std::function<void()> danach; // once the lock is gone
     };
     const std::vector<Fall> faelle{
-        {"Markierten Mandanten laden", [] { Frame_Sys_Start->CornerButton_Start_Verein_laden->click(); },
+        {"Markierten Mandanten laden", [] { alsNutzer::klicken(Frame_Sys_Start->CornerButton_Start_Verein_laden); },
          panel([] { return Frame_Sys_Vereine_Verwalten->Rect_Jahre_wechseln; })},
         {"Doppelklick auf den Mandanten",
          [] {
              TStringGrid* g = Frame_Sys_Start->StringGrid_Vereine;
-             emit g->cellDoubleClicked(g->selectedRow(), 0);
+             alsNutzer::zeileDoppelklicken(g, g->selectedRow());
          },
          panel([] { return Frame_Sys_Vereine_Verwalten->Rect_Jahre_wechseln; })},
-        {"Nutzer verwalten", [] { Frame_Sys_Start->CornerButton_Start_Passwort->click(); },
+        {"Nutzer verwalten", [] { alsNutzer::klicken(Frame_Sys_Start->CornerButton_Start_Passwort); },
          panel([] { return Frame_Sys_Nutzer->Rect_Nutzerbearbeiten_offline; })},
-        {"Neuen Mandanten anlegen", [] { Frame_Sys_Start->CornerButton_Start_Neuen_Verein->click(); },
+        {"Neuen Mandanten anlegen", [] { alsNutzer::klicken(Frame_Sys_Start->CornerButton_Start_Neuen_Verein); },
          panel([] { return Frame_Sys_Verein_anlegen->Rect_Registrierung; })},
     };
     for (const char* programm : {"KVRKasimo", "KVRLumeno"}) {
         SCOPED_TRACE(programm);
-        ausgabeStarten(programm);
         for (const Fall& f : faelle) {
             SCOPED_TRACE(f.name);
+            // A club loaded once is the run's: the list gives way to its name.
+            ausgabeStarten(programm);
             startseite();
             klickPruefen(f.klick, zustand);
             ASSERT_FALSE(HasFatalFailure());
@@ -158,7 +157,7 @@ TEST_F(StartAbgelehnt, EveryControlOfTheUserAdministrationThatReadsLeavesItsPane
         std::function<void()> danach; // once the lock is gone
     };
     const std::vector<Fall> faelle{
-        {"Nutzer ändern", verwalten, [&] { n->CornerButton_Benutzerverwaltung_Offline_aendern->click(); },
+        {"Nutzer ändern", verwalten, [&] { alsNutzer::klicken(n->CornerButton_Benutzerverwaltung_Offline_aendern); },
          [&] {
              EXPECT_EQ(n->Edit_Offline_Nutzername->text(), QStringLiteral("Erika Kasse"));
              EXPECT_FALSE(n->Edit_Offline_Nutzername->isEnabled());
@@ -168,17 +167,17 @@ TEST_F(StartAbgelehnt, EveryControlOfTheUserAdministrationThatReadsLeavesItsPane
              verwalten();
              n->CornerButton_Benutzerverwalten_offline_Neu->click();
          },
-         [&] { n->CornerButton_Benutzerverwaltung_Offline_Abbrechen->click(); },
+         [&] { alsNutzer::klicken(n->CornerButton_Benutzerverwaltung_Offline_Abbrechen); },
          [&] {
              EXPECT_TRUE(n->StringGrid_Nutzer_Offline->isEnabled());
              EXPECT_TRUE(n->Rectangle_Benutzerverwaltung_Offline_OK->isHidden());
          }},
-        {"Nutzer löschen", verwalten, [&] { n->CornerButton_Benutzerverwalten_offline_Loeschen->click(); },
+        {"Nutzer löschen", verwalten, [&] { alsNutzer::klicken(n->CornerButton_Benutzerverwalten_offline_Loeschen); },
          [&] {
              ASSERT_EQ(env->messages().texts.size(), 1);
              EXPECT_TRUE(env->messages().texts[0].startsWith(QStringLiteral("Es befindet sich nur ein Nutzer")));
          }},
-        {"Beenden", verwalten, [&] { n->CornerButton_Benutzerverwalten_offline_Beenden->click(); },
+        {"Beenden", verwalten, [&] { alsNutzer::klicken(n->CornerButton_Benutzerverwalten_offline_Beenden); },
          [] { EXPECT_FALSE(Frame_Sys_Start->isHidden()); }},
     };
     for (const char* programm : {"KVRKasimo", "KVRLumeno"}) {

@@ -6,6 +6,7 @@
 
 #include "../evaluation/AuswertungFixture.h"
 #include "AbgelehnteKlicks.h"
+#include "AlsNutzer.h"
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
@@ -19,6 +20,7 @@
 #include "tax/Unit_Buch_USt.h"
 
 #include <QApplication>
+#include <QScrollArea>
 #include <functional>
 
 namespace {
@@ -110,38 +112,47 @@ TEST_F(SteuerAbgelehnt, EveryControlOfTheVatScreenThatReadsTheDataFileLeavesItsM
         u->RB_Quartal->setChecked(true);
         u->CB_Quartal->setCurrentIndex(2);
     };
-    const auto sachjournal = [&] { u->SB_USTSachJournal->click(); };
-    const auto finanzjournal = [&] { u->SB_UST_Finanzkonten->click(); };
+    const auto sachjournal = [&] {
+        formular();
+        alsNutzer::klicken(u->SB_USTSachJournal);
+    };
+    const auto finanzjournal = [&] {
+        formular();
+        alsNutzer::klicken(u->SB_UST_Finanzkonten);
+    };
     const auto sondervorauszahlung = [&] {
         formular();
         u->SB_Sondervorausz->click();
         u->Edit_LetzteMeldung->setText(QStringLiteral("12,00"));
+        // The last report lies below the window's height: the user scrolls down to it.
+        u->Rect_Sondervorausz->findChild<QScrollArea*>(QStringLiteral("Scroll_Sondervorausz"))
+            ->ensureWidgetVisible(u->CB_LetztMeldungSchreiben);
     };
     const auto art = [](const char* erwartet) {
         return [erwartet] { EXPECT_EQ(UStBerichtArt, QString::fromLatin1(erwartet)); };
     };
     const auto faelle = [&] {
         return std::vector<AbgelehnterKlick>{
-            {"Umsatzsteuervoranmeldung", sachjournal, [&] { u->SB_Voranmeld_Formular->click(); },
+            {"Umsatzsteuervoranmeldung", sachjournal, [&] { alsNutzer::klicken(u->SB_Voranmeld_Formular); },
              [&] { EXPECT_FALSE(u->Rect_Voranmeldung->isHidden()); }},
-            {"Kennzahlenjournal", quartal, [&] { u->SB_USTKennJournal->click(); }, art("USTKennJournal")},
-            {"Steuerbereiche", quartal, [&] { u->SB_USTSteuerbreich->click(); }, art("USTSteuerbereiche")},
-            {"Sachkonten Salden", quartal, [&] { u->SB_USTSachSalden->click(); }, art("USTSachSalden")},
-            {"Sachkonten Journal", quartal, [&] { u->SB_USTSachJournal->click(); }, art("USTSachJournal")},
-            {"Finanzkonten Journal", sachjournal, [&] { u->SB_UST_Finanzkonten->click(); }, art("USTFinanzJournal")},
-            {"Bericht aktualisieren", sachjournal, [&] { u->CB_UST_Bericht_Aufrufen->click(); }, nullptr},
-            {"Journal zum markierten Konto", finanzjournal, [&] { u->CornerButtonMarkiertesKto->click(); }, nullptr},
-            {"Anlagenzugänge", finanzjournal, [&] { u->CornerButton_Anlagenzugaenge->click(); }, nullptr},
-            {"Sondervorauszahlung", quartal, [&] { u->SB_Sondervorausz->click(); },
+            {"Kennzahlenjournal", quartal, [&] { alsNutzer::klicken(u->SB_USTKennJournal); }, art("USTKennJournal")},
+            {"Steuerbereiche", quartal, [&] { alsNutzer::klicken(u->SB_USTSteuerbreich); }, art("USTSteuerbereiche")},
+            {"Sachkonten Salden", quartal, [&] { alsNutzer::klicken(u->SB_USTSachSalden); }, art("USTSachSalden")},
+            {"Sachkonten Journal", quartal, [&] { alsNutzer::klicken(u->SB_USTSachJournal); }, art("USTSachJournal")},
+            {"Finanzkonten Journal", sachjournal, [&] { alsNutzer::klicken(u->SB_UST_Finanzkonten); }, art("USTFinanzJournal")},
+            {"Bericht aktualisieren", sachjournal, [&] { alsNutzer::klicken(u->CB_UST_Bericht_Aufrufen); }, nullptr},
+            {"Journal zum markierten Konto", finanzjournal, [&] { alsNutzer::klicken(u->CornerButtonMarkiertesKto); }, nullptr},
+            {"Anlagenzugänge", finanzjournal, [&] { alsNutzer::klicken(u->CornerButton_Anlagenzugaenge); }, nullptr},
+            {"Sondervorauszahlung", quartal, [&] { alsNutzer::klicken(u->SB_Sondervorausz); },
              [&] { EXPECT_FALSE(u->Rect_Sondervorausz->isHidden()); }},
-            {"Voranmeldung aktualisieren", quartal, [&] { u->CB_UST_Voranmeld_Aktualisieren->click(); }, nullptr},
+            {"Voranmeldung aktualisieren", quartal, [&] { alsNutzer::klicken(u->CB_UST_Voranmeld_Aktualisieren); }, nullptr},
             {"Sondervorauszahlung aktualisieren", sondervorauszahlung,
-             [&] { u->CB_SondervorauszAktualisieren->click(); }, nullptr},
-            {"monatlich", quartal, [&] { u->RB_Monat->click(); }, nullptr},
-            {"jährlich", quartal, [&] { u->RB_Jaehrlich->click(); }, nullptr},
-            {"anderes Quartal", quartal, [&] { u->CB_Quartal->setCurrentIndex(0); }, nullptr},
-            {"Elster-Stammdaten", quartal, [&] { u->SB_Elser_Stamm->click(); }, elsterStammdaten(1), false, true},
-            {"Letzte Meldung speichern", sondervorauszahlung, [&] { u->CB_LetztMeldungSchreiben->click(); },
+             [&] { alsNutzer::klicken(u->CB_SondervorauszAktualisieren); }, nullptr},
+            {"monatlich", quartal, [&] { alsNutzer::klicken(u->RB_Monat); }, nullptr},
+            {"jährlich", quartal, [&] { alsNutzer::klicken(u->RB_Jaehrlich); }, nullptr},
+            {"anderes Quartal", quartal, [&] { alsNutzer::eintragWaehlen(u->CB_Quartal, 0); }, nullptr},
+            {"Elster-Stammdaten", quartal, [&] { alsNutzer::klicken(u->SB_Elser_Stamm); }, elsterStammdaten(1), false, true},
+            {"Letzte Meldung speichern", sondervorauszahlung, [&] { alsNutzer::klicken(u->CB_LetztMeldungSchreiben); },
              [] {
                  EXPECT_EQ(Form_DataCon->lesen_inhalt_sonstige_angaben(AktVereinsstammID,
                                                                         QStringLiteral("UST_VZ_Betrag")),
@@ -181,22 +192,22 @@ TEST_F(SteuerAbgelehnt, EveryControlOfTheIncomeStatementThatReadsTheDataFileLeav
     };
     const auto faelle = [&] {
         return std::vector<AbgelehnterKlick>{
-            {"EÜR Salden", journal, [&] { e->SB_EUER_Salden->click(); }, nullptr},
-            {"EÜR Journal", salden, [&] { e->SB_EUER_Journal->click(); },
+            {"EÜR Salden", journal, [&] { alsNutzer::klicken(e->SB_EUER_Salden); }, nullptr},
+            {"EÜR Journal", salden, [&] { alsNutzer::klicken(e->SB_EUER_Journal); },
              [&] { EXPECT_FALSE(e->CornerButtonMarkiertesKto->isHidden()); }},
-            {"Anlage EÜR", journal, [&] { e->SB_Form_EUER->click(); },
+            {"Anlage EÜR", journal, [&] { alsNutzer::klicken(e->SB_Form_EUER); },
              [&] { EXPECT_FALSE(e->Rect_EUER_Formular->isHidden()); }},
-            {"Anlage AVEÜR", journal, [&] { e->SB_Det_AVEUER->click(); }, nullptr},
-            {"Alle Positionen", journal, [&] { e->CB_EUER_Bericht_Aufrufen->click(); }, nullptr},
-            {"Markierte Position", journal, [&] { e->CornerButtonMarkiertesKto->click(); }, nullptr},
-            {"Anlage EÜR aktualisieren", formular, [&] { e->CB_ANLAGE_EUER_1->click(); }, nullptr},
-            {"Anlage AVEÜR aktualisieren", formular, [&] { e->CB_ANLAGE_AVEUER_1->click(); }, nullptr},
-            {"Kleinunternehmer", formular, [&] { e->RadioButton_UST_KLEIN->click(); },
+            {"Anlage AVEÜR", journal, [&] { alsNutzer::klicken(e->SB_Det_AVEUER); }, nullptr},
+            {"Alle Positionen", journal, [&] { alsNutzer::klicken(e->CB_EUER_Bericht_Aufrufen); }, nullptr},
+            {"Markierte Position", journal, [&] { alsNutzer::klicken(e->CornerButtonMarkiertesKto); }, nullptr},
+            {"Anlage EÜR aktualisieren", formular, [&] { alsNutzer::klicken(e->CB_ANLAGE_EUER_1); }, nullptr},
+            {"Anlage AVEÜR aktualisieren", formular, [&] { alsNutzer::klicken(e->CB_ANLAGE_AVEUER_1); }, nullptr},
+            {"Kleinunternehmer", formular, [&] { alsNutzer::klicken(e->RadioButton_UST_KLEIN); },
              einstellung("EL_EÜR_UST_REGEL_KLEIN", "KLEIN")},
-            {"Elster-Stammdaten", journal, [&] { e->SB_Elser_Stamm->click(); }, elsterStammdaten(3), false, true},
-            {"Betrieb veräußert", formular, [&] { e->CB_Verkauf_Betrieb->setCurrentIndex(0); },
+            {"Elster-Stammdaten", journal, [&] { alsNutzer::klicken(e->SB_Elser_Stamm); }, elsterStammdaten(3), false, true},
+            {"Betrieb veräußert", formular, [&] { alsNutzer::eintragWaehlen(e->CB_Verkauf_Betrieb, 0); },
              einstellung("EL_EÜR_BETRIEB_VERKAUF", "0")},
-            {"Grundstück entnommen", formular, [&] { e->CB_Verkauf_Grundstueck->setCurrentIndex(0); },
+            {"Grundstück entnommen", formular, [&] { alsNutzer::eintragWaehlen(e->CB_Verkauf_Grundstueck, 0); },
              einstellung("EL_EÜR_GRINDSTUECK_VERKAUF", "0")},
         };
     };
