@@ -231,6 +231,12 @@ TEST_F(BuchungAbgelehnt, EveryControlOfBankAssistedEntryThatReadsTheDataFileLeav
         b->SB_Buch_BankClick(nullptr);
         b->StringGrid_Bank->selectRow(0);
     };
+    // The entry shows the second line, the one marked.
+    const auto zweiteZeile = [&] {
+        EXPECT_EQ(b->StringGrid_Bank->selectedRow(), 1);
+        EXPECT_EQ(b->EditDatum->text(), b->StringGrid_Bank->cells(2, 1));
+        EXPECT_EQ(b->EditBetrag->text(), b->StringGrid_Bank->cells(3, 1));
+    };
     for (const Ausgabe& a : ausgaben) {
         SCOPED_TRACE(a.programm);
         ausgabeStarten(a);
@@ -249,13 +255,21 @@ TEST_F(BuchungAbgelehnt, EveryControlOfBankAssistedEntryThatReadsTheDataFileLeav
                      Form_DataCon->CallSubroutine(1101);
                  },
                  [&] { alsNutzer::klicken(b->SB_Buch_Bank); }, [&] { EXPECT_FALSE(b->Rec_Bankinfos->isHidden()); }},
-                {"Bankzeile", bank, [&] { alsNutzer::zeileKlicken(b->StringGrid_Bank, 1); },
+                {"Bankzeile", bank, [&] { alsNutzer::zeileKlicken(b->StringGrid_Bank, 1); }, zweiteZeile},
+                // What is typed for the first line is dropped with "Ja". The
+                // question comes once the click is done, which leaves the
+                // focus in the list, as after "Nein": the page has it there.
+                {"Bankzeile nach einer Eingabe",
                  [&] {
-                     // The entry shows the line marked, and saving books that one.
-                     EXPECT_EQ(b->StringGrid_Bank->selectedRow(), 1);
-                     EXPECT_EQ(b->EditDatum->text(), b->StringGrid_Bank->cells(2, 1));
-                     EXPECT_EQ(b->EditBetrag->text(), b->StringGrid_Bank->cells(3, 1));
-                 }},
+                     bank();
+                     alsNutzer::tippen(b->EditBemerkung, QStringLiteral("Miete"));
+                     alsNutzer::zeileKlicken(b->StringGrid_Bank, 0);
+                 },
+                 [&] {
+                     env->messages().answers.push_back(QMessageBox::Yes);
+                     alsNutzer::zeileKlicken(b->StringGrid_Bank, 1);
+                 },
+                 zweiteZeile},
             },
             arbeitsstand);
     }
