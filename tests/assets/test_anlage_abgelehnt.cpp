@@ -83,10 +83,23 @@ TEST_F(AnlagenAbgelehnt, EveryControlOfTheAssetScreensThatReadsTheDataFileLeaves
         };
     };
     const auto ledger = ledgerVon(schrank);
+    // The picker over the ledger of the cabinet, the mower clicked.
+    const auto zeileVon = [&](qint64 anlage) {
+        for (int z = 0; z < u->StringGridAnlagen->rowCount(); ++z)
+            if (u->StringGridAnlagen->cells(9, z).trimmed().toLongLong() == anlage)
+                return z;
+        return -1;
+    };
     const auto auswahl = [&] {
         ledger();
         m->SB_Auswaehlen->click();
-        u->StringGridAnlagen->selectRow(0);
+        alsNutzer::zeileKlicken(u->StringGridAnlagen, zeileVon(maeher));
+    };
+    // The ledger shows the asset chosen.
+    const auto gewaehlt = [&] {
+        EXPECT_EQ(overlayPanel(), nullptr);
+        EXPECT_EQ(AktAnlageID, maeher);
+        EXPECT_EQ(m->Edit_anl_bez1->text(), QStringLiteral("Rasenmäher"));
     };
     const auto berichte = [&] {
         RechteckSignalSenden(nullptr, SignalDeckkraft);
@@ -97,9 +110,9 @@ TEST_F(AnlagenAbgelehnt, EveryControlOfTheAssetScreensThatReadsTheDataFileLeaves
     abgelehntPruefen(
         {
             {"Anlage auswählen", ledger, [&] { alsNutzer::klicken(m->SB_Auswaehlen); }, panel(u->Rect_Anlagenliste)},
-            {"Anlage übernehmen", auswahl, [&] { alsNutzer::klicken(u->CB_OK); }, panel(nullptr)},
-            {"Doppelklick auf die Anlage", auswahl, [&] { alsNutzer::zeileDoppelklicken(u->StringGridAnlagen, 0); },
-             panel(nullptr)},
+            {"Anlage übernehmen", auswahl, [&] { alsNutzer::klicken(u->CB_OK); }, gewaehlt},
+            {"Doppelklick auf die Anlage", auswahl,
+             [&] { alsNutzer::zeileDoppelklicken(u->StringGridAnlagen, zeileVon(maeher)); }, gewaehlt},
             {"Anlage anlegen", ledger, [&] { alsNutzer::klicken(m->SB_Anlage_Anlegen); }, panel(d->Rect_Alte_Anlage)},
             {"Anlagenklasse suchen",
              [&] {
