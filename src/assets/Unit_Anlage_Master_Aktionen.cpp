@@ -72,10 +72,8 @@ void TFrame_Anlage_Master::SB_Anlage_AendernClick(QObject*)
         messages().showMessage(abgegangenMeldung());
         return;
     }
-    anlage_aktionen_detail::ausfuehren([] {
-        Frame_Anlage_Buchungen->Bildschrim_Bereiten_Anlage_aendern();
-        anlage_aktionen_detail::zeigen(Frame_Anlage_Buchungen->Rect_Anlage_Aendern);
-    });
+    Frame_Anlage_Buchungen->Bildschrim_Bereiten_Anlage_aendern();
+    anlage_aktionen_detail::zeigen(Frame_Anlage_Buchungen->Rect_Anlage_Aendern);
 }
 
 void TFrame_Anlage_Master::SB_Eroeffnung_KorregClick(QObject*)
@@ -91,10 +89,8 @@ void TFrame_Anlage_Master::SB_Eroeffnung_KorregClick(QObject*)
             "Jahres nicht mehr zu den Eröffnungswerten des Folgejahres übereinstimmen.\r\rSind Sie sicher, dass Sie die "
             "Eröffnungswerte anpassen möchten?")))
         return;
-    anlage_aktionen_detail::ausfuehren([] {
-        Frame_Anlage_Buchungen->Bildschirmbereiten_PeriodenEroeffnung();
-        anlage_aktionen_detail::zeigen(Frame_Anlage_Buchungen->Rect_PerEroeffKorrektur);
-    });
+    Frame_Anlage_Buchungen->Bildschirmbereiten_PeriodenEroeffnung();
+    anlage_aktionen_detail::zeigen(Frame_Anlage_Buchungen->Rect_PerEroeffKorrektur);
 }
 
 void TFrame_Anlage_Master::SB_Manuel_AfaClick(QObject*)
@@ -128,10 +124,8 @@ void TFrame_Anlage_Master::SB_Manuel_AfaClick(QObject*)
             "keine manuelle Afa erfassen. Ändern Sie ggf. die Abschreibungsart der Anlage."));
         return;
     }
-    d::ausfuehren([] {
-        Frame_Anlage_Buchungen->BildschirmbereitenAfaManuell();
-        anlage_aktionen_detail::zeigen(Frame_Anlage_Buchungen->Rect_Manuelle_Afa);
-    });
+    Frame_Anlage_Buchungen->BildschirmbereitenAfaManuell();
+    d::zeigen(Frame_Anlage_Buchungen->Rect_Manuelle_Afa);
 }
 
 void TFrame_Anlage_Master::SB_Sonder_AfaClick(QObject*)
@@ -152,10 +146,8 @@ void TFrame_Anlage_Master::SB_Sonder_AfaClick(QObject*)
             "Abschreibungsbeträge manuell zu erfassen."));
         return;
     }
-    d::ausfuehren([] {
-        Frame_Anlage_Buchungen->BildschirmbereitenSonderAfa();
-        anlage_aktionen_detail::zeigen(Frame_Anlage_Buchungen->Rect_Sonderabschreibung);
-    });
+    Frame_Anlage_Buchungen->BildschirmbereitenSonderAfa();
+    d::zeigen(Frame_Anlage_Buchungen->Rect_Sonderabschreibung);
 }
 
 void TFrame_Anlage_Master::SB_AbgangClick(QObject*)
@@ -163,26 +155,23 @@ void TFrame_Anlage_Master::SB_AbgangClick(QObject*)
     if (!SchreibrechtePruefen())
         return;
     namespace d = anlage_aktionen_detail;
-    d::ausfuehren([] {
-        const qint64 klasse = Form_DataCon->GetAnlagenklasseAusAnlage(AktAnlageID);
-        if (!Form_DataCon->CheckAbgangZulaessig(klasse, AktAnlageID)) {
-            messages().showMessage(QStringLiteral(
-                "In dieser Anlagenklasse kann ein Abgang nur gebucht werden, wenn der Wert der Anlage zum Jahresbeginn "
-                "0 ist und wenn während des Jahres keine Anlagenbuchungen (z.B. Abschreibungen oder Zugänge) vorhanden "
-                "sind.\r\rBitte lassen Sie die Anlage ggf. im nächsten Jahr abgehen"));
-            return;
-        }
-        AbgangKennzeichenAbgleichen(AktAnlageID);
-        if (d::db().scalar(QStringLiteral("select abgang_ja_nein from anlagenstammsatz where id = ?"), {AktAnlageID})
-                .toInt()
-            == 1) {
-            messages().showMessage(QStringLiteral(
-                "Das Anlagegut ist bereits abgegangen. Insofern kann kein weiterer Abgang erfasst werden."));
-            return;
-        }
-        Frame_Anlage_Buchungen->BildschirmbereitenAbgang();
-        d::zeigen(Frame_Anlage_Buchungen->Rect_Abgang);
-    });
+    const qint64 klasse = Form_DataCon->GetAnlagenklasseAusAnlage(AktAnlageID);
+    if (!Form_DataCon->CheckAbgangZulaessig(klasse, AktAnlageID)) {
+        messages().showMessage(QStringLiteral(
+            "In dieser Anlagenklasse kann ein Abgang nur gebucht werden, wenn der Wert der Anlage zum Jahresbeginn "
+            "0 ist und wenn während des Jahres keine Anlagenbuchungen (z.B. Abschreibungen oder Zugänge) vorhanden "
+            "sind.\r\rBitte lassen Sie die Anlage ggf. im nächsten Jahr abgehen"));
+        return;
+    }
+    AbgangKennzeichenAbgleichen(AktAnlageID);
+    if (d::db().scalar(QStringLiteral("select abgang_ja_nein from anlagenstammsatz where id = ?"), {AktAnlageID}).toInt()
+        == 1) {
+        messages().showMessage(
+            QStringLiteral("Das Anlagegut ist bereits abgegangen. Insofern kann kein weiterer Abgang erfasst werden."));
+        return;
+    }
+    Frame_Anlage_Buchungen->BildschirmbereitenAbgang();
+    d::zeigen(Frame_Anlage_Buchungen->Rect_Abgang);
 }
 
 void TFrame_Anlage_Master::SB_UmbuchenClick(QObject*)

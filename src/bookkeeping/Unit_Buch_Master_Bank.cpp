@@ -14,6 +14,7 @@
 #include "platform/sql/Dataset.h"
 #include "platform/text/Formats.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 
 #include <QSignalBlocker>
 
@@ -225,7 +226,8 @@ void TFrame_Buch_Master::StringGrid_BankZeileGewechselt()
     // clicked line after "Nein"; asked once it is done, the line under way
     // is selected again.
     m_bankwechselFrage = true;
-    QMetaObject::invokeMethod(this, [this] { BankzeileWechselFragen(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { runUserHandler([this] { BankzeileWechselFragen(); }); }, Qt::QueuedConnection);
 }
 
 void TFrame_Buch_Master::BankzeileWechselFragen()
@@ -235,6 +237,11 @@ void TFrame_Buch_Master::BankzeileWechselFragen()
     // Back on the line under way, or the entry ended meanwhile.
     if (g->selectedRow() == m_bankzeileInArbeit || Rec_Bankinfos->isHidden())
         return;
+    // The click that marked the other line is over: should the change stop
+    // with an error (the data file locked), the line under way is marked
+    // again, as after "Nein", and the entry goes on showing it.
+    PutBackOnError::record(
+        [g, zeile = m_bankzeileInArbeit] { buch_master_bank_detail::stillWaehlen(g, zeile); });
     if (!EingabeVerwerfenBestaetigt()) {
         buch_master_bank_detail::stillWaehlen(g, m_bankzeileInArbeit);
         return;

@@ -356,14 +356,14 @@ void TFrame_Buch_Bank::CB_CSV_UebernehmenClick(QObject*)
         Bank_Finkto_Aktualisieren();
         t.commit();
     } catch (const std::exception& e) {
-        // Rows of a statement file: the reader's own message says what to do.
+        // The error ends the action with its message, so that the window is
+        // put back as it was. Rows of a statement file: the reader's own
+        // message says what to do.
         if (!m_dateiFormatFehler.isEmpty())
-            showMessage(m_dateiFormatFehler);
-        else
-            showMessage(QStringLiteral("Die Bankbewegungen konnten nicht eingelesen werden; es wurde nichts "
-                                       "übernommen.\r\r")
-                        + QString::fromUtf8(e.what()));
-        return;
+            throw AppError(m_dateiFormatFehler);
+        throw AppError(QStringLiteral("Die Bankbewegungen konnten nicht eingelesen werden; es wurde nichts "
+                                      "übernommen.\r\r")
+                       + QString::fromUtf8(e.what()));
     }
     // The filters above have said why lines were left out; the booking
     // screen then does not send the user to the load just done.

@@ -3,6 +3,7 @@
 // and the window and the asset worked on stay as they were. Once the lock is
 // gone the same click works.
 
+#include "AlsNutzer.h"
 #include "BuchungsFixture.h"
 
 #include "assets/Unit_Anlage_Auswertungen.h"
@@ -82,10 +83,23 @@ TEST_F(AnlagenAbgelehnt, EveryControlOfTheAssetScreensThatReadsTheDataFileLeaves
         };
     };
     const auto ledger = ledgerVon(schrank);
+    // The picker over the ledger of the cabinet, the mower clicked.
+    const auto zeileVon = [&](qint64 anlage) {
+        for (int z = 0; z < u->StringGridAnlagen->rowCount(); ++z)
+            if (u->StringGridAnlagen->cells(9, z).trimmed().toLongLong() == anlage)
+                return z;
+        return -1;
+    };
     const auto auswahl = [&] {
         ledger();
         m->SB_Auswaehlen->click();
-        u->StringGridAnlagen->selectRow(0);
+        alsNutzer::zeileKlicken(u->StringGridAnlagen, zeileVon(maeher));
+    };
+    // The ledger shows the asset chosen.
+    const auto gewaehlt = [&] {
+        EXPECT_EQ(overlayPanel(), nullptr);
+        EXPECT_EQ(AktAnlageID, maeher);
+        EXPECT_EQ(m->Edit_anl_bez1->text(), QStringLiteral("Rasenmäher"));
     };
     const auto berichte = [&] {
         RechteckSignalSenden(nullptr, SignalDeckkraft);
@@ -95,17 +109,17 @@ TEST_F(AnlagenAbgelehnt, EveryControlOfTheAssetScreensThatReadsTheDataFileLeaves
     const auto nichts = [] {};
     abgelehntPruefen(
         {
-            {"Anlage auswählen", ledger, [&] { m->SB_Auswaehlen->click(); }, panel(u->Rect_Anlagenliste)},
-            {"Anlage übernehmen", auswahl, [&] { u->CB_OK->click(); }, panel(nullptr)},
-            {"Doppelklick auf die Anlage", auswahl, [&] { emit u->StringGridAnlagen->cellDoubleClicked(0, 0); },
-             panel(nullptr)},
-            {"Anlage anlegen", ledger, [&] { m->SB_Anlage_Anlegen->click(); }, panel(d->Rect_Alte_Anlage)},
+            {"Anlage auswählen", ledger, [&] { alsNutzer::klicken(m->SB_Auswaehlen); }, panel(u->Rect_Anlagenliste)},
+            {"Anlage übernehmen", auswahl, [&] { alsNutzer::klicken(u->CB_OK); }, gewaehlt},
+            {"Doppelklick auf die Anlage", auswahl,
+             [&] { alsNutzer::zeileDoppelklicken(u->StringGridAnlagen, zeileVon(maeher)); }, gewaehlt},
+            {"Anlage anlegen", ledger, [&] { alsNutzer::klicken(m->SB_Anlage_Anlegen); }, panel(d->Rect_Alte_Anlage)},
             {"Anlagenklasse suchen",
              [&] {
                  ledger();
                  m->SB_Anlage_Anlegen->click();
              },
-             [&] { d->BT_Such_AnlageKlasse->click(); }, panel(d->Rect_Anlagenklasse)},
+             [&] { alsNutzer::klicken(d->BT_Such_AnlageKlasse); }, panel(d->Rect_Anlagenklasse)},
             {"Anlagenklasse übernehmen",
              [&] {
                  ledger();
@@ -113,42 +127,42 @@ TEST_F(AnlagenAbgelehnt, EveryControlOfTheAssetScreensThatReadsTheDataFileLeaves
                  d->BT_Such_AnlageKlasse->click();
                  d->StringGridAnlageKlassen->selectRow(0);
              },
-             [&] { d->CB_Anlag_klasse_OK->click(); }, panel(d->Rect_Alte_Anlage)},
+             [&] { alsNutzer::klicken(d->CB_Anlag_klasse_OK); }, panel(d->Rect_Alte_Anlage)},
             {"Anlegen abbrechen",
              [&] {
                  ledger();
                  m->SB_Anlage_Anlegen->click();
              },
-             [&] { d->Abbrechen_alte_Anlagen->click(); }, panel(nullptr)},
-            {"Anlage ändern", ledger, [&] { m->SB_Anlage_Aendern->click(); }, panel(d->Rect_Anlage_Aendern)},
-            {"Sonderabschreibung", ledger, [&] { m->SB_Sonder_Afa->click(); }, panel(d->Rect_Sonderabschreibung)},
-            {"Manuelle Abschreibung", ledgerVon(maeher), [&] { m->SB_Manuel_Afa->click(); },
+             [&] { alsNutzer::klicken(d->Abbrechen_alte_Anlagen); }, panel(nullptr)},
+            {"Anlage ändern", ledger, [&] { alsNutzer::klicken(m->SB_Anlage_Aendern); }, panel(d->Rect_Anlage_Aendern)},
+            {"Sonderabschreibung", ledger, [&] { alsNutzer::klicken(m->SB_Sonder_Afa); }, panel(d->Rect_Sonderabschreibung)},
+            {"Manuelle Abschreibung", ledgerVon(maeher), [&] { alsNutzer::klicken(m->SB_Manuel_Afa); },
              panel(d->Rect_Manuelle_Afa)},
-            {"Abgang", ledger, [&] { m->SB_Abgang->click(); }, panel(d->Rect_Abgang)},
-            {"Periodeneröffnung korrigieren", ledger, [&] { m->SB_Eroeffnung_Korreg->click(); },
+            {"Abgang", ledger, [&] { alsNutzer::klicken(m->SB_Abgang); }, panel(d->Rect_Abgang)},
+            {"Periodeneröffnung korrigieren", ledger, [&] { alsNutzer::klicken(m->SB_Eroeffnung_Korreg); },
              panel(d->Rect_PerEroeffKorrektur)},
-            {"Anlagespiegel Übersicht", berichte, [&] { a->SB_Spiegel_Uebersicht->click(); }, nichts},
-            {"Anlagespiegel detailliert", berichte, [&] { a->SB_Spiegel_Detailiert->click(); }, nichts},
-            {"Anlagenliste", berichte, [&] { a->SB_Spiegel_Anlagenliste->click(); }, nichts},
-            {"Alle Buchungen", berichte, [&] { a->SB_Spiegel_Anlagenbuchungen->click(); }, nichts},
-            {"Normale Afa", berichte, [&] { a->SB_AfaNormal->click(); }, nichts},
-            {"Sonder-Afa", berichte, [&] { a->SB_SonderAfa->click(); }, nichts},
-            {"GWG-Afa", berichte, [&] { a->SB_GWG->click(); }, nichts},
-            {"Sammelposten-Afa", berichte, [&] { a->SB_Sonderposten->click(); }, nichts},
-            {"Abgänge", berichte, [&] { a->SB_Abgang->click(); }, nichts},
+            {"Anlagespiegel Übersicht", berichte, [&] { alsNutzer::klicken(a->SB_Spiegel_Uebersicht); }, nichts},
+            {"Anlagespiegel detailliert", berichte, [&] { alsNutzer::klicken(a->SB_Spiegel_Detailiert); }, nichts},
+            {"Anlagenliste", berichte, [&] { alsNutzer::klicken(a->SB_Spiegel_Anlagenliste); }, nichts},
+            {"Alle Buchungen", berichte, [&] { alsNutzer::klicken(a->SB_Spiegel_Anlagenbuchungen); }, nichts},
+            {"Normale Afa", berichte, [&] { alsNutzer::klicken(a->SB_AfaNormal); }, nichts},
+            {"Sonder-Afa", berichte, [&] { alsNutzer::klicken(a->SB_SonderAfa); }, nichts},
+            {"GWG-Afa", berichte, [&] { alsNutzer::klicken(a->SB_GWG); }, nichts},
+            {"Sammelposten-Afa", berichte, [&] { alsNutzer::klicken(a->SB_Sonderposten); }, nichts},
+            {"Abgänge", berichte, [&] { alsNutzer::klicken(a->SB_Abgang); }, nichts},
             {"Bericht zur markierten Anlage",
              [&] {
                  berichte();
                  a->SB_Spiegel_Anlagenliste->click();
                  a->StringGrid_KontenAuswahl->selectRow(0);
              },
-             [&] { a->CornerButtonMarkiertesKto_Anlag->click(); }, nichts},
+             [&] { alsNutzer::klicken(a->CornerButtonMarkiertesKto_Anlag); }, nichts},
             {"Bericht über alle Anlagen",
              [&] {
                  berichte();
                  a->SB_Spiegel_Anlagenliste->click();
              },
-             [&] { a->CornerButtonAlleAnlagen_anlag->click(); }, nichts},
+             [&] { alsNutzer::klicken(a->CornerButtonAlleAnlagen_anlag); }, nichts},
         },
         arbeitsstand);
 }

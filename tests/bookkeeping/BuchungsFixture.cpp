@@ -9,7 +9,6 @@
 #include "data/Unit_Jaehrlich_Allgemein.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/sql/Database.h"
-#include "platform/ui/PutBack.h"
 #include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Sys_Verein_anlegen.h"
@@ -234,7 +233,7 @@ void BuchungTest::abgelehntPruefen(const std::vector<Klickfall>& faelle, const s
         {
             FremdeSperre sperre(env->databaseFile());
             ASSERT_TRUE(sperre.gehalten());
-            runAsUserAction(f.klick);
+            f.klick();
             ASSERT_EQ(env->messages().messagesShown.size(), 1) << env->messages().messagesShown.join(u'|').toStdString();
             EXPECT_TRUE(env->messages().messagesShown[0].startsWith(gesperrtMeldung()))
                 << env->messages().messagesShown[0].toStdString();
@@ -242,7 +241,7 @@ void BuchungTest::abgelehntPruefen(const std::vector<Klickfall>& faelle, const s
             EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
         }
         meldungenLeeren();
-        runAsUserAction(f.klick);
+        f.klick();
         EXPECT_EQ(env->messages().messagesShown, QStringList{});
         if (f.danach)
             f.danach();

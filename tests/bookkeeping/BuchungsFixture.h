@@ -67,7 +67,8 @@ protected:
     // while another program holds the file, it shows the one lock message and
     // leaves the window (fenster) and what `zusatz` names as they were; once
     // the lock is gone the same click shows no message, and `danach` checks
-    // what it did.
+    // what it did. `klick` drives the control as the user does (alsNutzer):
+    // each mouse event or key is a user action of its own, as in the program.
     struct Klickfall {
         const char* name;
         std::function<void()> vorher;

@@ -129,33 +129,40 @@ TEST_F(BuchungAbgelehnt, EveryControlOfTheBookingScreenThatReadsTheDataFileLeave
         ausgabeStarten(a);
         k = Frame_Buch_Ktoplan;
         std::vector<Klickfall> faelle{
-                {"Manuell buchen", frisch, [&] { b->SB_Buch_Man->click(); },
+                {"Manuell buchen", frisch, [&] { alsNutzer::klicken(b->SB_Buch_Man); },
                  [&] { EXPECT_EQ(b->TextBeenden->text(), QStringLiteral("Erfassung abbrechen")); }},
-                {"Erfassung abbrechen", nach(erfassung), [&] { b->SB_Erfass_Beenden->click(); }, nichts},
-                {"Zeile der Buchungsliste", zeile(0), [&] { b->StringGrid_Buchungen2->selectRow(1); },
-                 [&] { EXPECT_EQ(b->StringGrid_Buchungen2->selectedRow(), 1); }},
-                {"Buchung ändern", gebucht, [&] { b->SB_Buch_aender->click(); }, nichts},
-                {"Buchung kopieren", gebucht, [&] { b->SB_Buch_kopieren->click(); }, nichts},
+                {"Erfassung abbrechen", nach(erfassung), [&] { alsNutzer::klicken(b->SB_Erfass_Beenden); }, nichts},
+                {"Zeile der Buchungsliste", zeile(0), [&] { alsNutzer::zeileKlicken(b->StringGrid_Buchungen2, 1); },
+                 [&] {
+                     // The balance shown is the one of the booking marked.
+                     EXPECT_EQ(b->StringGrid_Buchungen2->selectedRow(), 1);
+                     const QString saldo = b->TextSaldoZeile->text();
+                     b->ListenzeileWaehlen(0);
+                     b->ListenzeileWaehlen(1);
+                     EXPECT_EQ(saldo, b->TextSaldoZeile->text());
+                 }},
+                {"Buchung ändern", gebucht, [&] { alsNutzer::klicken(b->SB_Buch_aender); }, nichts},
+                {"Buchung kopieren", gebucht, [&] { alsNutzer::klicken(b->SB_Buch_kopieren); }, nichts},
                 {"Buchung löschen", gebucht,
                  [&] {
                      env->messages().answers.push_back(QMessageBox::Yes);
-                     b->SB_Buch_loeschen->click();
+                     alsNutzer::klicken(b->SB_Buch_loeschen);
                  },
                  [&] { buchung = buchungSchreiben(12, 9, QStringLiteral("2024-03-01"), -100, aufwand); }},
-                {"Finanzkonto wechseln", frisch, [&] { b->SB_Finkto_Wechsel->click(); },
+                {"Finanzkonto wechseln", frisch, [&] { alsNutzer::klicken(b->SB_Finkto_Wechsel); },
                  panel([&] { return k->Rect_FinktoAUswahl; })},
                 {"Finanzkonto bebuchen",
                  nach([&] {
                      b->SB_Finkto_Wechsel->click();
                      zeileMarkieren(k->StringGridFinanzktos2, zweites);
                  }),
-                 [&] { k->CB_Finkto_Bebuchen->click(); },
+                 [&] { alsNutzer::klicken(k->CB_Finkto_Bebuchen); },
                  [&] {
                      EXPECT_EQ(overlayPanel(), nullptr);
                      EXPECT_EQ(AktFinanzkontoID, Form_DataCon->GetKtoPlanID(zweites));
                      AktFinanzkontoID = Form_DataCon->GetKtoPlanID(a.finanzkonto);
                  }},
-                {"Konten anpassen", frisch, [&] { b->SB_Konten_Anpassen->click(); },
+                {"Konten anpassen", frisch, [&] { alsNutzer::klicken(b->SB_Konten_Anpassen); },
                  panel([&] { return k->Rect_KontoAnpassen; })},
                 {"Konto in der Kontenliste", verwalten,
                  [&] { alsNutzer::zeileKlicken(k->StringGrid_KontenVerwalten, zeileVon(k->StringGrid_KontenVerwalten, aufwand)); },
@@ -165,48 +172,54 @@ TEST_F(BuchungAbgelehnt, EveryControlOfTheBookingScreenThatReadsTheDataFileLeave
                      EXPECT_EQ(k->StringGrid_KontenVerwalten->cells(0, k->StringGrid_KontenVerwalten->selectedRow()),
                                QString::number(aufwand));
                  }},
-                {"Neues Konto", verwalten, [&] { k->CornerButtonKtoNeuesKonto->click(); },
+                {"Neues Konto", verwalten, [&] { alsNutzer::klicken(k->CornerButtonKtoNeuesKonto); },
                  panel([&] { return k->Rect_NeuesKto; })},
                 {"Konto ändern",
                  nach([&] {
                      b->SB_Konten_Anpassen->click();
                      zeileMarkieren(k->StringGrid_KontenVerwalten, aufwand);
                  }),
-                 [&] { k->CornerButtonKontoAendern->click(); }, nichts},
-                {"Kontenplan schließen", verwalten, [&] { k->CornerButtonAbbrechen->click(); },
+                 [&] { alsNutzer::klicken(k->CornerButtonKontoAendern); }, nichts},
+                {"Kontenplan schließen", verwalten, [&] { alsNutzer::klicken(k->CornerButtonAbbrechen); },
                  panel([] { return nullptr; })},
-                {"Gegenkonto suchen", nach(erfassung), [&] { b->BT_Such_GegenKto->click(); },
+                {"Gegenkonto suchen", nach(erfassung), [&] { alsNutzer::klicken(b->BT_Such_GegenKto); },
                  panel([&] { return k->Rect_GegenKontoAuswahl; })},
                 {"Nur Konten aus eigenem Kontenplan", gegenkonten,
-                 [&] { k->RadioButton1->click(); }, [&] { EXPECT_TRUE(k->RadioButton1->isChecked()); }},
-                {"Kostenstelle suchen", nach(erfassung), [&] { b->SearchEditButton2->click(); }, nichts},
+                 [&] { alsNutzer::klicken(k->RadioButton1); }, [&] { EXPECT_TRUE(k->RadioButton1->isChecked()); }},
+                {"Kostenstelle suchen", nach(erfassung), [&] { alsNutzer::klicken(b->SearchEditButton2); }, nichts},
                 {"Konten verwalten aus der Gegenkontoauswahl", gegenkonten,
-                 [&] { k->CornerButtonKontenVerwalten->click(); }, panel([&] { return k->Rect_KontoAnpassen; })},
+                 [&] { alsNutzer::klicken(k->CornerButtonKontenVerwalten); }, panel([&] { return k->Rect_KontoAnpassen; })},
                 {"Umsatzsteuerschlüssel suchen",
                  nach([&] {
                      erfassung();
-                     tippen(b->EditGegenkonto, QString::number(aufwand));
+                     alsNutzer::tippen(b->EditGegenkonto, QString::number(aufwand));
+                     alsNutzer::feldVerlassen();
                  }),
-                 [&] { b->SearchEditButtonUSt->click(); }, panel([&] { return k->Rect_USt_Ausw; })},
+                 [&] { alsNutzer::klicken(b->SearchEditButtonUSt); }, panel([&] { return k->Rect_USt_Ausw; })},
                 {"Gegenkonto übernehmen", gegenkonten,
-                 [&] { k->CornerButtonKtoUebernehmen->click(); }, panel([] { return nullptr; })},
-                {"Einstellungen schließen", nach([&] { b->SB_Sortieren->click(); }),
-                 [&] { Frame_Buch_Sortierung->CornerButtonAbbrechen->click(); }, panel([] { return nullptr; })},
+                 [&] { alsNutzer::klicken(k->CornerButtonKtoUebernehmen); }, panel([] { return nullptr; })},
+                // Its "Beenden" lies on the page of the sort order.
+                {"Einstellungen schließen",
+                 nach([&] {
+                     b->SB_Sortieren->click();
+                     alsNutzer::tabKlicken(Frame_Buch_Sortierung->TabControl, Frame_Buch_Sortierung->TI_Sortieren);
+                 }),
+                 [&] { alsNutzer::klicken(Frame_Buch_Sortierung->CornerButtonAbbrechen); }, panel([] { return nullptr; })},
         };
         // The settings and the split over the areas only where the chart
         // keeps areas.
         if (AnzahlVerBereiche != 0)
             faelle.insert(faelle.end(),
-                          {{"Einstellungen", frisch, [&] { b->SB_Sortieren->click(); },
+                          {{"Einstellungen", frisch, [&] { alsNutzer::klicken(b->SB_Sortieren); },
                             panel([] { return Frame_Buch_Sortierung->Rect_Buch_Einstellungen; })},
-                           {"Bereiche neu verteilen", frisch, [&] { b->SB_Verteilung->click(); },
+                           {"Bereiche neu verteilen", frisch, [&] { alsNutzer::klicken(b->SB_Verteilung); },
                             panel([] { return Frame_Buch_Verteilung->Rect_SachAuswahl; })},
                            {"Konto für die Verteilung auswählen",
                             nach([&] {
                                 b->SB_Verteilung->click();
                                 zeileMarkieren(Frame_Buch_Verteilung->StringGrid_Sachkonten, aufwand);
                             }),
-                            [&] { Frame_Buch_Verteilung->CB_Kto_auswaehlen->click(); }, nichts}});
+                            [&] { alsNutzer::klicken(Frame_Buch_Verteilung->CB_Kto_auswaehlen); }, nichts}});
         abgelehntPruefen(faelle, arbeitsstand);
     }
 }
@@ -219,6 +232,12 @@ TEST_F(BuchungAbgelehnt, EveryControlOfBankAssistedEntryThatReadsTheDataFileLeav
         Form_DataCon->CallSubroutine(1101);
         b->SB_Buch_BankClick(nullptr);
         b->StringGrid_Bank->selectRow(0);
+    };
+    // The entry shows the second line, the one marked.
+    const auto zweiteZeile = [&] {
+        EXPECT_EQ(b->StringGrid_Bank->selectedRow(), 1);
+        EXPECT_EQ(b->EditDatum->text(), b->StringGrid_Bank->cells(2, 1));
+        EXPECT_EQ(b->EditBetrag->text(), b->StringGrid_Bank->cells(3, 1));
     };
     for (const Ausgabe& a : ausgaben) {
         SCOPED_TRACE(a.programm);
@@ -237,9 +256,22 @@ TEST_F(BuchungAbgelehnt, EveryControlOfBankAssistedEntryThatReadsTheDataFileLeav
                      RechteckSignalSenden(nullptr, SignalDeckkraft);
                      Form_DataCon->CallSubroutine(1101);
                  },
-                 [&] { b->SB_Buch_Bank->click(); }, [&] { EXPECT_FALSE(b->Rec_Bankinfos->isHidden()); }},
-                {"Bankzeile", bank, [&] { b->StringGrid_Bank->selectRow(1); },
-                 [&] { EXPECT_EQ(b->StringGrid_Bank->selectedRow(), 1); }},
+                 [&] { alsNutzer::klicken(b->SB_Buch_Bank); }, [&] { EXPECT_FALSE(b->Rec_Bankinfos->isHidden()); }},
+                {"Bankzeile", bank, [&] { alsNutzer::zeileKlicken(b->StringGrid_Bank, 1); }, zweiteZeile},
+                // What is typed for the first line is dropped with "Ja". The
+                // question comes once the click is done, which leaves the
+                // focus in the list, as after "Nein": the page has it there.
+                {"Bankzeile nach einer Eingabe",
+                 [&] {
+                     bank();
+                     alsNutzer::tippen(b->EditBemerkung, QStringLiteral("Miete"));
+                     alsNutzer::zeileKlicken(b->StringGrid_Bank, 0);
+                 },
+                 [&] {
+                     env->messages().answers.push_back(QMessageBox::Yes);
+                     alsNutzer::zeileKlicken(b->StringGrid_Bank, 1);
+                 },
+                 zweiteZeile},
             },
             arbeitsstand);
     }

@@ -4,8 +4,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
@@ -40,6 +44,26 @@ QWindow* fensterVon(QWidget* w, const QPoint& stelle)
     return fenster->windowHandle();
 }
 
+// Where the user clicks the control: its middle, but on an option or a
+// check box the mark or its text, which alone take a click (the rest of the
+// box's width is empty).
+QPoint stelleVon(QWidget* w)
+{
+    auto* knopf = qobject_cast<QAbstractButton*>(w);
+    const bool option = qobject_cast<QRadioButton*>(w);
+    if (!knopf || !(option || qobject_cast<QCheckBox*>(w)))
+        return w->rect().center();
+    QStyleOptionButton art;
+    art.initFrom(knopf);
+    art.text = knopf->text();
+    art.icon = knopf->icon();
+    art.iconSize = knopf->iconSize();
+    const QRect bereich = knopf->style()->subElementRect(
+        option ? QStyle::SE_RadioButtonClickRect : QStyle::SE_CheckBoxClickRect, &art, knopf);
+    return bereich.intersected(knopf->rect()).isEmpty() ? w->rect().center()
+                                                          : bereich.intersected(knopf->rect()).center();
+}
+
 QPoint imFenster(QWidget* w, const QPoint& stelle)
 {
     return w->mapTo(w->window(), stelle);
@@ -62,14 +86,14 @@ namespace alsNutzer {
 
 void klicken(QWidget* w)
 {
-    if (QWindow* f = fensterVon(w, w ? w->rect().center() : QPoint()))
-        QTest::mouseClick(f, Qt::LeftButton, Qt::NoModifier, imFenster(w, w->rect().center()));
+    if (QWindow* f = fensterVon(w, w ? stelleVon(w) : QPoint()))
+        QTest::mouseClick(f, Qt::LeftButton, Qt::NoModifier, imFenster(w, stelleVon(w)));
 }
 
 void doppelklicken(QWidget* w)
 {
-    if (QWindow* f = fensterVon(w, w ? w->rect().center() : QPoint())) {
-        const QPoint p = imFenster(w, w->rect().center());
+    if (QWindow* f = fensterVon(w, w ? stelleVon(w) : QPoint())) {
+        const QPoint p = imFenster(w, stelleVon(w));
         QTest::mouseClick(f, Qt::LeftButton, Qt::NoModifier, p);
         QTest::mouseDClick(f, Qt::LeftButton, Qt::NoModifier, p);
     }

@@ -19,7 +19,8 @@ class TTabItem;
 
 namespace alsNutzer {
 
-// A press and release of the left button in the middle of the widget.
+// A press and release of the left button in the middle of the widget (of
+// the mark and text of an option or a check box).
 void klicken(QWidget* w);
 void doppelklicken(QWidget* w);
 // A click on the cell of a list or table, scrolled into view first.

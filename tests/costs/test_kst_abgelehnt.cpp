@@ -4,6 +4,7 @@
 // shown, which is there with its lists; no chooser or page stays empty. Once
 // the lock is gone the same click works.
 
+#include "AlsNutzer.h"
 #include "FremdeSperre.h"
 #include "KostenBildschirmFixture.h"
 
@@ -12,16 +13,15 @@
 #include "costs/Unit_Kosten_Manuell.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/ReportPreview.h"
-#include "platform/ui/PutBack.h"
 #include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Kosten_Menu.h"
 #include "shell/Unit_Master.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QTabBar>
-#include <QTest>
 #include <functional>
 
 namespace {
@@ -87,7 +87,7 @@ protected:
         return z;
     }
 
-    // Every marker and every list of the cost pages.
+    // Every marker and every list of the cost pages, and the keyboard focus.
     static QStringList zustand()
     {
         TFrame_Kosten_Auswahl* a = Frame_Kosten_Auswahl;
@@ -114,13 +114,14 @@ protected:
                                                           a->Rect_Kst_bearb})
             s << w->objectName() + (w->isHidden() ? QStringLiteral(" verborgen") : QStringLiteral(" gezeigt"));
         s << aw->DateEdit_von->date().toString(Qt::ISODate) << aw->DateEdit_bis->date().toString(Qt::ISODate);
+        s << QStringLiteral("Fokus ")
+                 + (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
         return s;
     }
 
     static void reiterKlicken(int reiter)
     {
-        QTabBar* leiste = Frame_Kosten_Menu->TabControl->tabBar();
-        QTest::mouseClick(leiste, Qt::LeftButton, Qt::NoModifier, leiste->tabRect(reiter).center());
+        alsNutzer::tabKlicken(Frame_Kosten_Menu->TabControl->tabBar(), reiter);
     }
 };
 
@@ -131,10 +132,11 @@ TEST_F(KostenAbgelehnt, EveryControlThatReadsTheDataFileLeavesItsMarkersWithTheP
     TFrame_Kosten_FinBuchung* fb = nullptr;
     TFrame_Kosten_Auswertungen* aw = nullptr;
     const auto ledger = [&] { kostenstelleZeigen(10); };
+    // The chooser with the second centre clicked.
     const auto waehler = [&] {
         ledger();
         m->SB_Kst_Wechseln->click();
-        a->StringGridKostenstelle->selectRow(1);
+        alsNutzer::zeileKlicken(a->StringGridKostenstelle, 1);
     };
     const auto zeile = [&](const QString& art) {
         return [&, art] {
@@ -167,27 +169,27 @@ TEST_F(KostenAbgelehnt, EveryControlThatReadsTheDataFileLeavesItsMarkersWithTheP
     };
     const auto faelle = [&] {
         return std::vector<Fall>{
-            {"Kostenstelle wechseln", ledger, [&] { m->SB_Kst_Wechseln->click(); }, panel(a->Rect_Kst_Auswaehlen)},
-            {"Kostenstellen verwalten", ledger, [&] { m->SB_Kst_Verwalten->click(); }, panel(a->Rect_Kst_Anpassen)},
-            {"Kostenstelle auswählen", waehler, [&] { a->CB_Kst_Uebernehmen->click(); },
+            {"Kostenstelle wechseln", ledger, [&] { alsNutzer::klicken(m->SB_Kst_Wechseln); }, panel(a->Rect_Kst_Auswaehlen)},
+            {"Kostenstellen verwalten", ledger, [&] { alsNutzer::klicken(m->SB_Kst_Verwalten); }, panel(a->Rect_Kst_Anpassen)},
+            {"Kostenstelle auswählen", waehler, [&] { alsNutzer::klicken(a->CB_Kst_Uebernehmen); },
              [&] {
                  EXPECT_EQ(overlayPanel(), nullptr);
                  EXPECT_TRUE(m->TextUeberschr->text().endsWith(QStringLiteral("11 Tennis")));
              }},
             {"Doppelklick auf die Kostenstelle", waehler,
-             [&] { emit a->StringGridKostenstelle->cellDoubleClicked(1, 0); },
+             [&] { alsNutzer::zeileDoppelklicken(a->StringGridKostenstelle, 1); },
              [&] { EXPECT_TRUE(m->TextUeberschr->text().endsWith(QStringLiteral("11 Tennis"))); }},
-            {"Manuelle Kostenbuchung", ledger, [&] { m->SB_Kst_Manuell->click(); },
+            {"Manuelle Kostenbuchung", ledger, [&] { alsNutzer::klicken(m->SB_Kst_Manuell); },
              panel(a->Rect_Kst_Budget_Erfassen)},
-            {"Budgetwert erfassen", ledger, [&] { m->SB_Kst_Budget->click(); }, panel(a->Rect_Kst_Budget_Erfassen)},
+            {"Budgetwert erfassen", ledger, [&] { alsNutzer::klicken(m->SB_Kst_Budget); }, panel(a->Rect_Kst_Budget_Erfassen)},
             {"Buchung ändern (aus der Buchhaltung)", zeile(QStringLiteral("Buchhaltung")),
-             [&] { m->SB_KstBuch_aendern->click(); }, panel(a->Rect_Kst_Verteilen)},
-            {"Buchung ändern (manuell)", zeile(QStringLiteral("Manuell")), [&] { m->SB_KstBuch_aendern->click(); },
+             [&] { alsNutzer::klicken(m->SB_KstBuch_aendern); }, panel(a->Rect_Kst_Verteilen)},
+            {"Buchung ändern (manuell)", zeile(QStringLiteral("Manuell")), [&] { alsNutzer::klicken(m->SB_KstBuch_aendern); },
              panel(a->Rect_Kst_Budget_Erfassen)},
             {"Buchung löschen", zeile(QStringLiteral("Manuell")),
              [&] {
                  env->messages().answers.push_back(QMessageBox::Yes);
-                 m->SB_KstBuch_loeschen->click();
+                 alsNutzer::klicken(m->SB_KstBuch_loeschen);
              },
              [&] {
                  EXPECT_EQ(m->StringGrid_Kostenbuchungen->rowCount(), 1);
@@ -195,21 +197,21 @@ TEST_F(KostenAbgelehnt, EveryControlThatReadsTheDataFileLeavesItsMarkersWithTheP
              }},
             {"Reiter Übersicht Finanzbuchungen", ledger, [] { reiterKlicken(1); }, seite("Frame_Kosten_FinBuchung")},
             {"Reiter Auswertungen", ledger, [] { reiterKlicken(2); }, seite("Frame_Kosten_Auswertungen")},
-            {"Anzeigeoption ohne Kostenstellenzuordnung", abdeckung, [&] { fb->Radio_keine->click(); },
+            {"Anzeigeoption ohne Kostenstellenzuordnung", abdeckung, [&] { alsNutzer::klicken(fb->Radio_keine); },
              [&] { EXPECT_TRUE(fb->Radio_keine->isChecked()); }},
-            {"Anzeigeoption alle Sachkontenbuchungen", abdeckung, [&] { fb->Radio_alle->click(); },
+            {"Anzeigeoption alle Sachkontenbuchungen", abdeckung, [&] { alsNutzer::klicken(fb->Radio_alle); },
              [&] { EXPECT_EQ(fb->StringGrid_KostenbuchungenFibu->rowCount(), 2); }},
-            {"Buchung ändern (Übersicht Finanzbuchungen)", abdeckung, [&] { fb->SB_KstBuch_aendern->click(); },
+            {"Buchung ändern (Übersicht Finanzbuchungen)", abdeckung, [&] { alsNutzer::klicken(fb->SB_KstBuch_aendern); },
              panel(a->Rect_Kst_Verteilen)},
-            {"Kostenstellen - Journal", berichte, [&] { aw->SB_KST_JOURNAL->click(); },
+            {"Kostenstellen - Journal", berichte, [&] { alsNutzer::klicken(aw->SB_KST_JOURNAL); },
              [&] { EXPECT_EQ(KstBerichtsart, QStringLiteral("KST_Journal")); }},
-            {"Kostenstellen Salden", berichte, [&] { aw->SB_KST_SALDEN->click(); },
+            {"Kostenstellen Salden", berichte, [&] { alsNutzer::klicken(aw->SB_KST_SALDEN); },
              [&] { EXPECT_EQ(KstBerichtsart, QStringLiteral("KST_Salden")); }},
-            {"Kostenstellenplan", berichte, [&] { aw->SB_KST_PLAN->click(); },
+            {"Kostenstellenplan", berichte, [&] { alsNutzer::klicken(aw->SB_KST_PLAN); },
              [&] { EXPECT_TRUE(aw->Rect_Finanzleft->isHidden()); }},
-            {"Summenjournal zu den markierten Zeilen", berichte, [&] { aw->CornerButton_KSt_Summe->click(); },
+            {"Summenjournal zu den markierten Zeilen", berichte, [&] { alsNutzer::klicken(aw->CornerButton_KSt_Summe); },
              neuerBericht},
-            {"Journal je Kostenstelle", berichte, [&] { aw->CornerButton_KSt_einzel->click(); }, neuerBericht},
+            {"Journal je Kostenstelle", berichte, [&] { alsNutzer::klicken(aw->CornerButton_KSt_einzel); }, neuerBericht},
         };
     };
     for (const Ausgabe& ausgabe : {Ausgabe{"KVRKasimo", 10, 100}, Ausgabe{"KVRLumeno", 60, 1601}}) {
@@ -229,7 +231,7 @@ TEST_F(KostenAbgelehnt, EveryControlThatReadsTheDataFileLeavesItsMarkersWithTheP
             {
                 FremdeSperre sperre(env->databaseFile());
                 ASSERT_TRUE(sperre.gehalten());
-                runAsUserAction(f.klick);
+                f.klick();
                 ASSERT_EQ(env->messages().messagesShown.size(), 1)
                     << env->messages().messagesShown.join(u'|').toStdString();
                 EXPECT_TRUE(env->messages().messagesShown[0].startsWith(gesperrtMeldung()))
@@ -240,7 +242,7 @@ TEST_F(KostenAbgelehnt, EveryControlThatReadsTheDataFileLeavesItsMarkersWithTheP
             }
             meldungenLeeren();
             env->messages().answers.clear();
-            runAsUserAction(f.klick);
+            f.klick();
             EXPECT_EQ(env->messages().messagesShown, QStringList{});
             f.danach();
             meldungenLeeren();
@@ -262,16 +264,16 @@ TEST_F(KostenAbgelehnt, ARefusedChoiceOfACostCentreLeavesThePageOfTheCentreChose
         const QString ueberschrift = m->TextUeberschr->text();
         const QStringList buchungen = zeilen(m->StringGrid_Kostenbuchungen, TFrame_Kosten_Manuell::S_Beleg);
         m->SB_Kst_Wechseln->click();
-        a->StringGridKostenstelle->selectRow(1);
+        alsNutzer::zeileKlicken(a->StringGridKostenstelle, 1);
         {
             FremdeSperre sperre(env->databaseFile());
-            runAsUserAction([&] { a->CB_Kst_Uebernehmen->click(); });
+            alsNutzer::klicken(a->CB_Kst_Uebernehmen);
         }
         EXPECT_EQ(overlayPanel(), a->Rect_Kst_Auswaehlen);
         EXPECT_EQ(zeilen(a->StringGridKostenstelle, 0),
                   QStringList({QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("99"),
                                QStringLiteral("markiert 1")}));
-        runAsUserAction([&] { a->CB_Kst_Abbrechen->click(); });
+        alsNutzer::klicken(a->CB_Kst_Abbrechen);
         EXPECT_EQ(overlayPanel(), nullptr);
         EXPECT_EQ(sichtbareFrames(),
                   QStringList({QStringLiteral("Frame_Kosten_Manuell"), QStringLiteral("Frame_Kosten_Menu")}));

@@ -7,6 +7,7 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "evaluation/Unit_Buch_Bank.h"
+#include "platform/ui/PutBack.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -382,7 +383,8 @@ TEST_F(BankTest, AFailureHalfwayLeavesTheBankLinesAsBefore)
     db().exec(QStringLiteral("create trigger bank_bricht before insert on bankdaten when new.betrag = 2 "
                              "begin select raise(abort, 'Testfehler'); end"));
     einfuegen({"11.01.2024\t1,00\tA\tB", "12.01.2024\t2,00\tA\tB"}, QStringLiteral("01040203"));
-    bank().CB_CSV_UebernehmenClick(nullptr);
+    // The error ends the click's action, which shows it.
+    runAsUserAction([&] { bank().CB_CSV_UebernehmenClick(nullptr); });
     EXPECT_EQ(bankdaten(), vorher);
     ASSERT_FALSE(meldungen().isEmpty());
     EXPECT_TRUE(meldungen().last().startsWith(QStringLiteral("Die Bankbewegungen konnten nicht eingelesen werden")));

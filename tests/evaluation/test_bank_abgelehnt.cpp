@@ -2,11 +2,12 @@
 // file, clicked while another program holds it: the one message, and every
 // marker (the panel over the window, the account's import state, the chosen
 // columns, the pasted lines, the lines to delete and their period, the bank
-// lines of the booking screen) agrees with the page shown. Once the lock is
-// gone the same click works.
+// lines of the booking screen, the keyboard focus) agrees with the page
+// shown. Once the lock is gone the same click works.
 
 #include "AuswertungFixture.h"
 #include "AbgelehnteKlicks.h"
+#include "AlsNutzer.h"
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/PutBack.h"
 #include "shell/Unit_Master.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
@@ -44,7 +46,8 @@ protected:
         meldungenLeeren();
     }
 
-    // Every marker and list of the bank import and of the booking screen's bank lines.
+    // Every marker and list of the bank import and of the booking screen's bank
+    // lines, and the keyboard focus.
     static QStringList zustand()
     {
         TFrame_Buch_Bank& b = *Frame_Buch_Bank;
@@ -60,15 +63,19 @@ protected:
         for (QWidget* w : std::initializer_list<QWidget*>{b.Rect_Bank_Import_start, b.Rect_Bank_CSV,
                                                           b.Rect_Import_CSV_Spalten, b.Rect_Bank_loesch})
             s << zeigt(w);
+        s << QStringLiteral("Fokus ")
+                 + (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
         return s;
     }
 
     void abgelehntKlicken(std::vector<AbgelehnterKlick> faelle)
     {
-        // Each case starts without a panel over the window.
+        // Each case starts without a panel over the window, in the
+        // bank-assisted entry, whose bar holds the buttons of the import.
         for (AbgelehnterKlick& f : faelle)
             f.vorher = [v = std::move(f.vorher)] {
                 RechteckSignalSenden(nullptr, 0);
+                Frame_Buch_Master->SB_Buch_BankClick(nullptr);
                 v();
             };
         ::abgelehntKlicken(*env, faelle, zustand);
@@ -116,29 +123,29 @@ TEST_F(BankAbgelehnt, EveryControlOfTheBankImportThatReadsTheDataFileLeavesItsMa
     };
     const auto faelle = [&] {
         return std::vector<AbgelehnterKlick>{
-            {"Bankumsätze importieren", [] {}, importStart, sichtbar(bank->Rect_Bank_Import_start)},
-            {"Bankumsätze löschen", [] {}, [&] { Frame_Buch_Master->SB_Bank_loeschen->click(); },
+            {"Bankumsätze importieren", [] {}, [&] { alsNutzer::klicken(Frame_Buch_Master->SB_Bank_Umsatz); }, sichtbar(bank->Rect_Bank_Import_start)},
+            {"Bankumsätze löschen", [] {}, [&] { alsNutzer::klicken(Frame_Buch_Master->SB_Bank_loeschen); },
              sichtbar(bank->Rect_Bank_loesch)},
-            {"Bankumsätze manuell einfügen", importStart, [&] { bank->CB_CSV_Datei->click(); }, sichtbar(bank->Rect_Bank_CSV)},
-            {"Eingabe abbrechen", eingefuegt, [&] { bank->CB_CSV_Abbrechen->click(); },
+            {"Bankumsätze manuell einfügen", importStart, [&] { alsNutzer::klicken(bank->CB_CSV_Datei); }, sichtbar(bank->Rect_Bank_CSV)},
+            {"Eingabe abbrechen", eingefuegt, [&] { alsNutzer::klicken(bank->CB_CSV_Abbrechen); },
              [&] { EXPECT_TRUE(bank->Rect_Bank_CSV->isHidden()); }},
-            {"Eingabe übernehmen", eingefuegt, [&] { bank->CB_CSV_Uebernehmen->click(); },
+            {"Eingabe übernehmen", eingefuegt, [&] { alsNutzer::klicken(bank->CB_CSV_Uebernehmen); },
              [&] {
                  EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from bankdaten")).toInt(), 4);
              }},
             {"Kontoauszug camt", importStart,
              [&] {
                  env->dialogs().answers.push_back(auszug);
-                 bank->CB_XML_Datei_B->click();
+                 alsNutzer::klicken(bank->CB_XML_Datei_B);
              },
              [&] {
                  EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from bankdaten where datum = '2024-05-02'")).toInt(),
                            1);
              }},
-            {"Spalten übernehmen", spaltenwahl, [&] { bank->CornerButtonOK->click(); },
+            {"Spalten übernehmen", spaltenwahl, [&] { alsNutzer::klicken(bank->CornerButtonOK); },
              [&] { EXPECT_TRUE(bank->Rect_Import_CSV_Spalten->isHidden()); }},
-            {"markierte Zeile löschen", loeschliste, [&] { bank->CB_Bank_Loesch->click(); }, bankzeilen(4)},
-            {"Zeitraum löschen", loeschliste, [&] { bank->CornerButton1->click(); }, bankzeilen(0), true},
+            {"markierte Zeile löschen", loeschliste, [&] { alsNutzer::klicken(bank->CB_Bank_Loesch); }, bankzeilen(4)},
+            {"Zeitraum löschen", loeschliste, [&] { alsNutzer::klicken(bank->CornerButton1); }, bankzeilen(0), true},
         };
     };
     for (const Ausgabe& a : kAusgaben) {

@@ -10,6 +10,7 @@
 #include "evaluation/Unit_Buch_Bank.h"
 #include "platform/Money.h"
 #include "platform/text/Delimited.h"
+#include "platform/ui/PutBack.h"
 #include "services/HelpDocuments.h"
 
 #include <QApplication>
@@ -185,7 +186,8 @@ TEST_F(BankDateiTest, AFailingImportOfAFileShowsTheReadersMessageAndStoresNothin
     db().exec(QStringLiteral("create trigger bank_bricht before insert on bankdaten when new.betrag < 0 "
                              "begin select raise(abort, 'Testfehler'); end"));
     dateiWaehlen(kPayPal);
-    bank().CB_PayPal_CSVClick(nullptr);
+    // The error ends the click's action, which shows it.
+    runAsUserAction([&] { bank().CB_PayPal_CSVClick(nullptr); });
     EXPECT_EQ(meldungen(), QStringList{ImportFehlerText(3)});
     EXPECT_EQ(bankdaten(), QStringList());
     // the paste route keeps its own message
@@ -193,7 +195,7 @@ TEST_F(BankDateiTest, AFailingImportOfAFileShowsTheReadersMessageAndStoresNothin
     bank().SpaltenProfilSpeichern(QStringLiteral("01040203"));
     bank().SpaltenAusProfilAufbauen();
     bank().TextEinfuegen(QStringLiteral("01.02.2024\t-1,00\tA\tB\r\n"));
-    bank().CB_CSV_UebernehmenClick(nullptr);
+    runAsUserAction([&] { bank().CB_CSV_UebernehmenClick(nullptr); });
     ASSERT_EQ(meldungen().size(), 1);
     EXPECT_TRUE(meldungen()[0].startsWith(QStringLiteral("Die Bankbewegungen konnten nicht eingelesen werden")));
 }

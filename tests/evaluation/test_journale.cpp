@@ -3,6 +3,7 @@
 
 #include "AuswertungFixture.h"
 
+#include "AlsNutzer.h"
 #include "FremdeSperre.h"
 
 #include "data/Unit_DataCon.h"
@@ -12,7 +13,6 @@
 #include "platform/AppError.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/ReportPreview.h"
-#include "platform/ui/PutBack.h"
 #include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
 
@@ -308,7 +308,7 @@ namespace {
 // report.
 TEST_F(JournaleTest, AReportButtonRefusedByALockLeavesTheScreenWithTheReportShown)
 {
-    using Knopf = void (TFrame_Buch_Journale::*)(QObject*);
+    using Knopf = TSpeedButton* TFrame_Buch_Journale::*;
     const struct {
         const char* programm;
         int vereinsart;
@@ -316,16 +316,16 @@ TEST_F(JournaleTest, AReportButtonRefusedByALockLeavesTheScreenWithTheReportShow
         std::vector<std::pair<Knopf, const char*>> knoepfe;
     } ausgaben[] = {
         {"KVRLumeno", 60, 1601,
-         {{&TFrame_Buch_Journale::SpeedButtonVermoegenClick, "Vermögensaufstellung"},
-          {&TFrame_Buch_Journale::SB_Finanz_SaldenClick, "Finanzkontensalden"},
-          {&TFrame_Buch_Journale::SB_FinanzKtoJournalClick, "Finanzkontenjournal"},
-          {&TFrame_Buch_Journale::SB_Sach_SaldenClick, "Sachkontensalden"},
-          {&TFrame_Buch_Journale::SB_Deck2Click, "Deckblatt2"}}},
+         {{&TFrame_Buch_Journale::SpeedButtonVermoegen, "Vermögensaufstellung"},
+          {&TFrame_Buch_Journale::SB_Finanz_Salden, "Finanzkontensalden"},
+          {&TFrame_Buch_Journale::SB_FinanzKtoJournal, "Finanzkontenjournal"},
+          {&TFrame_Buch_Journale::SB_Sach_Salden, "Sachkontensalden"},
+          {&TFrame_Buch_Journale::SB_Deck2, "Deckblatt2"}}},
         {"KVRKasimo", 10, 100,
-         {{&TFrame_Buch_Journale::SpeedButtonVermoegenClick, "Vermögensaufstellung"},
-          {&TFrame_Buch_Journale::SpeedButtonGuVClick, "Bereichsergebnisse"},
-          {&TFrame_Buch_Journale::SB_EUER2Click, "EÜR2"},
-          {&TFrame_Buch_Journale::SB_Journal_SachkontoClick, "Sachkontenjournal"}}},
+         {{&TFrame_Buch_Journale::SpeedButtonVermoegen, "Vermögensaufstellung"},
+          {&TFrame_Buch_Journale::SpeedButtonGuV, "Bereichsergebnisse"},
+          {&TFrame_Buch_Journale::SB_EUER2, "EÜR2"},
+          {&TFrame_Buch_Journale::SB_Journal_Sachkonto, "Sachkontenjournal"}}},
     };
     for (const auto& a : ausgaben) {
         SCOPED_TRACE(a.programm);
@@ -358,8 +358,7 @@ TEST_F(JournaleTest, AReportButtonRefusedByALockLeavesTheScreenWithTheReportShow
                 FremdeSperre sperre(env->databaseFile());
                 ASSERT_TRUE(sperre.gehalten());
                 env->messages().messagesShown.clear();
-                // A copy: clang 14 cannot capture a structured binding.
-                runAsUserAction([&, klick = knopf] { (j().*klick)(nullptr); });
+                alsNutzer::klicken(j().*knopf);
                 ASSERT_EQ(env->messages().messagesShown.size(), 1);
                 EXPECT_TRUE(env->messages().messagesShown[0].startsWith(gesperrtMeldung()));
                 EXPECT_EQ(seite(), vorher);
@@ -368,7 +367,7 @@ TEST_F(JournaleTest, AReportButtonRefusedByALockLeavesTheScreenWithTheReportShow
                 EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
             }
             env->messages().messagesShown.clear();
-            (j().*knopf)(nullptr);
+            alsNutzer::klicken(j().*knopf);
             EXPECT_EQ(BerichtAuswahl, QString::fromUtf8(bericht));
             EXPECT_NE(Frame_Sys_Drucken_1->frxPreview_Main->report(), berichtVorher);
             EXPECT_EQ(j().DateEdit_bis->date(), EndeWJ);
@@ -498,7 +497,7 @@ TEST_F(JournaleTest, EveryControlRefusedByALockLeavesItsMarkersWithTheReportShow
                 FremdeSperre sperre(env->databaseFile());
                 ASSERT_TRUE(sperre.gehalten());
                 env->messages().messagesShown.clear();
-                runAsUserAction([&] { geklickt->click(); });
+                alsNutzer::klicken(geklickt);
                 ASSERT_EQ(env->messages().messagesShown.size(), 1) << env->messages().messagesShown.join(u'|').toStdString();
                 EXPECT_TRUE(env->messages().messagesShown[0].startsWith(gesperrtMeldung()));
                 EXPECT_EQ(seite(), vorher);
@@ -507,7 +506,7 @@ TEST_F(JournaleTest, EveryControlRefusedByALockLeavesItsMarkersWithTheReportShow
                 EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
             }
             env->messages().messagesShown.clear();
-            runAsUserAction([&] { geklickt->click(); });
+            alsNutzer::klicken(geklickt);
             EXPECT_EQ(env->messages().messagesShown, QStringList{});
             if (k.danach)
                 EXPECT_FALSE((f.*k.danach)->isHidden());

@@ -258,6 +258,45 @@ TEST(Zuruecklegen, TheFocusAClickGaveARefusedButtonGoesBack)
     EXPECT_EQ(QApplication::focusWidget(), &knopf);
 }
 
+// A list that had the focus without a marked row (its rows filled anew)
+// gets it back from a refused button without a mark: Qt marks the first row
+// of a list that gets the focus without one, and a button that acts on the
+// marked row would then act on a row the user never chose.
+TEST(Zuruecklegen, AListGivenTheFocusBackByARefusedClickKeepsNoMark)
+{
+    Fenster f;
+    TStringGrid liste(&f.fenster, 1);
+    const auto fuellen = [&] {
+        liste.setRowCount(0);
+        for (int r = 0; r < 3; ++r)
+            liste.setCells(0, r, QString::number(r));
+    };
+    fuellen();
+    liste.setGeometry(10, 10, 200, 120);
+    TCornerButton knopf(&f.fenster, QStringLiteral("Übernehmen"));
+    knopf.setGeometry(10, 200, 120, 32);
+    bool sperre = true;
+    onUserClick(&knopf, &f.fenster, [&] {
+        if (sperre)
+            throw AppError(kGesperrt);
+    });
+    liste.show();
+    knopf.show();
+    QApplication::setActiveWindow(&f.fenster);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.fenster));
+    liste.setFocus();
+    fuellen();
+    ASSERT_EQ(QApplication::focusWidget(), &liste);
+    ASSERT_EQ(liste.selectedRow(), -1);
+    alsNutzer::klicken(&knopf);
+    EXPECT_EQ(f.env.messages().messagesShown, QStringList{kGesperrt});
+    EXPECT_EQ(QApplication::focusWidget(), &liste);
+    EXPECT_EQ(liste.selectedRow(), -1);
+    sperre = false;
+    alsNutzer::klicken(&knopf);
+    EXPECT_EQ(QApplication::focusWidget(), &knopf);
+}
+
 // Checked by a click or by code, a button of an exclusive group goes back
 // with the others of its group; no handler of theirs runs on the way back.
 TEST(Zuruecklegen, ACheckMarkSetByARefusedActionGoesBackWithItsGroup)

@@ -3,6 +3,7 @@
 #include "platform/ui/Application.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -339,11 +340,24 @@ void PutBackOnError::recordVisibility(QWidget* w, bool visible)
 
 void PutBackOnError::recordFocusLeaving(QWidget* w)
 {
-    if (recording())
-        record([w = QPointer(w)] {
-            if (w)
-                w->setFocus(Qt::OtherFocusReason);
-        });
+    if (!recording())
+        return;
+    // A list that gets the focus without a marked row marks its first one
+    // (Qt's focus-in); given back, it shows no mark, as before.
+    auto* liste = qobject_cast<QAbstractItemView*>(w);
+    const bool ohneMarke = liste && liste->selectionModel() && !liste->currentIndex().isValid();
+    record([w = QPointer(w), ohneMarke] {
+        if (!w)
+            return;
+        w->setFocus(Qt::OtherFocusReason);
+        auto* l = qobject_cast<QAbstractItemView*>(w.data());
+        if (ohneMarke && l && l->selectionModel() && l->currentIndex().isValid()) {
+            const QSignalBlocker still(l);
+            const QSignalBlocker auchStill(l->selectionModel());
+            l->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+            l->viewport()->update();
+        }
+    });
 }
 
 void PutBackOnError::recordChecked(QAbstractButton* button, bool checked)
