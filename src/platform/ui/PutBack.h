@@ -11,7 +11,10 @@
 //   (the buttons of a question it asks), so that such an inner action ends
 //   at its own root; a mouse button's press and release are one click.
 //   runAsUserAction opens one where code starts an action without an event
-//   (tests, a step that reports its error and goes on).
+//   (tests, a step that reports its error and goes on). Only the program's
+//   own thread has user actions: an event delivered on another thread (Qt's
+//   network thread, a helper) passes untouched, and each thread has a chain
+//   of guards of its own.
 // - While a root or a guard is in force, whatever changes what the screen
 //   shows records how to put its change back (see "What records itself").
 // - An error that leaves a guard's scope puts back what that guard recorded,
@@ -46,12 +49,15 @@
 //    is for code that catches an error and goes on, so that what the failed
 //    part changed goes back before it goes on, and for a step that code
 //    outside any action calls (a routine code, a test calling a handler).
-// 6. A test drives a control as the user does, inside runAsUserAction:
-//    runAsUserAction([&] { button->click(); }) records the check mark Qt's
-//    click sets before the handler, as the application object's root does
-//    in the program; with the data file locked (FremdeSperre) it then
-//    compares every marker and list with what it was, and clicks again once
-//    the lock is gone.
+// 6. A test drives a control as the user does: a mouse press and release
+//    through the window, keys to the field with the focus
+//    (tests/common/AlsNutzer.h), each event a user action of its own, as in
+//    the program; with the data file locked (FremdeSperre) it then compares
+//    every marker and list with what it was, and clicks again once the lock
+//    is gone.
+// 7. A message or error about what the user entered in a field names the
+//    field (showMessageFor, AppError(text, field)): after the put-back and
+//    the message the focus is there; the put-back does not take it away.
 //
 // What records itself (Controls.h, GridView.h, Unit_Tools.h, the shell)
 // - every screen component shown or hidden (frames, rectangles, texts,
@@ -62,12 +68,20 @@
 //   made while their signals are blocked is not seen);
 // - the rows of a string grid, a grid view or a list view when they are
 //   cleared, resized or filled again (once per action: the state before
-//   it), and their marked row; code that writes into a string grid's rows
-//   in place (setItem, an item's setText) calls rowsAboutToChange() first,
-//   as setCells and FillGrid do;
+//   it), and their marked row, recorded before any handler of the view runs;
+//   what Qt does in the view after a refusal in the same press or key (the
+//   row pressed highlighted) is undone, and the release of a refused press
+//   is no click; code that writes into a string grid's rows in place
+//   (setItem, an item's setText) calls rowsAboutToChange() first, as
+//   setCells and FillGrid do;
+// - the text the program sets in a field (TEdit::setText); what the user
+//   types is his and stays, also what he typed while a refused action
+//   waited (it reaches its field before the put-back, Application.cpp);
 // - the active tab of a tab control, the drawer opened or closed, the panel
 //   shown over the window, the report frame's place and the preview's report;
-// - the keyboard focus (the focus ring of the button clicked).
+// - the keyboard focus, recorded before a widget loses it (so that an error
+//   of a field's leaving handler gives it back too), and the focus ring of
+//   the button clicked.
 
 #include <QList>
 #include <QMetaObject>
