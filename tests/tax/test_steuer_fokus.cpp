@@ -15,6 +15,7 @@
 #include "tax/Unit_Elster_Eric.h"
 
 #include <QFile>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -87,12 +88,17 @@ TEST_F(SteuerFokus, TheMasterDataChecksLeaveTheFocusInTheFieldTheyName)
 TEST_F(SteuerFokus, ALastPrepaymentThatIsNoAmountLeavesTheFocusInItsField)
 {
     journalVorlagenAuslegen();
-    // The side column scrolls in a small window: one large enough to show it.
-    Form_Master->resize(1280, 800);
     Form_DataCon->CallSubroutine(1103);
     TFrame_Buch_USt& u = *Frame_Buch_USt;
     alsNutzer::klicken(u.SB_Sondervorausz);
     u.Edit_LetzteMeldung->clear();
+    // The user scrolls the side column to the group, as a small window or a
+    // large font needs.
+    for (QWidget* w = u.Edit_LetzteMeldung; w; w = w->parentWidget())
+        if (auto* rollen = qobject_cast<QScrollArea*>(w)) {
+            rollen->ensureWidgetVisible(u.GroupBoxLetzteMeldung);
+            break;
+        }
     alsNutzer::tippen(u.Edit_LetzteMeldung, QStringLiteral("12,3,4"));
     env->messages().texts.clear();
     alsNutzer::klicken(u.CB_LetztMeldungSchreiben);
