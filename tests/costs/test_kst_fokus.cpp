@@ -7,6 +7,7 @@
 #include "KostenBildschirmFixture.h"
 
 #include "costs/Unit_Kosten_Manuell.h"
+#include "services/Unit_Sys_Meldungen.h"
 #include "shell/Unit_Master.h"
 
 #include <array>
@@ -93,6 +94,24 @@ TEST_F(KstFokus, EachRefusalOfTheSplitLeavesTheFocusInTheFieldToCorrect)
     EXPECT_EQ(meldungen(), QStringList());
     EXPECT_EQ(KstVerteilung.KstProz1, Money::fromUnits(50));
     EXPECT_EQ(KstVerteilung.KstProz2, Money::fromUnits(50));
+}
+
+// An amount for a row larger than the booking: the row's share is emptied
+// and typed again, the cursor in it.
+TEST_F(KstFokus, AnAmountAboveTheBookingLeavesTheFocusInTheRowsShare)
+{
+    verteilungOeffnen();
+    zeilenTippen({"10", "11", "", "", ""}, {"50", "", "", "", ""});
+    alsNutzer::klicken(f()->EB_B[1]);
+    ASSERT_EQ(overlayPanel(), Frame_Sys_Meldungen->Rect_Kostenstellenbetrag);
+    Frame_Sys_Meldungen->Edit_Kst_Betrag->clear();
+    alsNutzer::tippen(Frame_Sys_Meldungen->Edit_Kst_Betrag, QStringLiteral("150"));
+    meldungenLeeren();
+    alsNutzer::klicken(Frame_Sys_Meldungen->CB_Kst_Betrag_OK);
+    EXPECT_EQ(meldungen(), QStringList{QStringLiteral("Der eingegebene Betrag ist höher als der gesamte Buchungsbetrag")});
+    EXPECT_EQ(overlayPanel(), f()->Rect_Kst_Verteilen);
+    EXPECT_TRUE(f()->EditProz_[1]->text().isEmpty());
+    EXPECT_TRUE(fokusImFeld(f()->EditProz_[1]));
 }
 
 // The cost centre plan and a manual cost row, reached from the ledger of
