@@ -44,12 +44,12 @@ bool afaBuchen(TEdit* wert, TEdit* bemerkung, const QDate& datum, const QString&
                const QString& nullMeldung, bool sonder)
 {
     if (wert->text().trimmed().isEmpty() || !entrymath::readDecimal(wert->text())) {
-        messages().showMessage(leerMeldung);
+        showMessageFor(wert, leerMeldung);
         return false;
     }
     const auto betrag = positiverWert(wert->text());
     if (!betrag) {
-        messages().showMessage(nullMeldung);
+        showMessageFor(wert, nullMeldung);
         return false;
     }
     bemerkung->setText(Form_DataCon->AlleSonderzeichenEntfernen(bemerkung->text()));
@@ -194,7 +194,7 @@ void TFrame_Anlage_Buchungen::CB_OK_AbgangClick(QObject*)
                        "'Sonderabschreibung') limit 1"),
         {AktAnlageID, anlage_maske::isoTag(datum)});
     if (spaeter.isValid()) {
-        messages().showMessage(QStringLiteral(
+        showMessageFor(DateEdit_abgangsdatum, QStringLiteral(
             "Das eingegebene Abgangsdatum kann nicht verwendet werden, da es manuelle Buchungen (manuelle "
             "Abschreibungen, Sonderabschreibungen, Zugänge oder Umbuchungen) auf dieser Anlage gibt, die nach dem "
             "gewählten Abgangsdatum liegen."));
@@ -222,10 +222,13 @@ void TFrame_Anlage_Buchungen::CB_Periode_OKClick(QObject*)
         return;
     const auto eroeffnung = entrymath::readDecimal(Edit_Periode_Eroeffnung->text());
     const auto anschaffung = entrymath::readDecimal(Edit_Periode_Anschaffungswert->text());
+    // Both fields may be refused: the focus goes to the first.
     if (!eroeffnung)
-        messages().showMessage(QStringLiteral("Bitte geben Sie einen gültigen Wert im Feld \"Wert Periodenbeginn\" ein."));
+        showMessageFor(Edit_Periode_Eroeffnung,
+                       QStringLiteral("Bitte geben Sie einen gültigen Wert im Feld \"Wert Periodenbeginn\" ein."));
     if (!anschaffung)
-        messages().showMessage(QStringLiteral("Bitte geben Sie einen gültigen Wert im Feld \"Anschaffungswert\" ein."));
+        showMessageFor(eroeffnung ? Edit_Periode_Anschaffungswert : nullptr,
+                       QStringLiteral("Bitte geben Sie einen gültigen Wert im Feld \"Anschaffungswert\" ein."));
     if (!eroeffnung || !anschaffung)
         return;
     Database& db = d::db();

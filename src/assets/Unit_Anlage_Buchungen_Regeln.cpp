@@ -59,9 +59,7 @@ void betragFormatieren(TEdit* feld)
 // The first failing check shows its message and takes the focus.
 bool abgelehnt(QWidget* fokus, const QString& meldung)
 {
-    messages().showMessage(meldung);
-    if (fokus)
-        fokus->setFocus();
+    showMessageFor(fokus, meldung);
     return false;
 }
 

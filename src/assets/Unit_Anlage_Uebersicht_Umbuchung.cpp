@@ -22,8 +22,7 @@ const QString kZugangFeld = QStringLiteral("Anlagennummer der zu belastenden Anl
 
 bool abgelehnt(QWidget* fokus, const QString& meldung)
 {
-    messages().showMessage(meldung);
-    fokus->setFocus();
+    showMessageFor(fokus, meldung);
     return false;
 }
 

@@ -50,7 +50,8 @@ public:
     void EigenerKontenplanUmschalten(int antwort);
 
     // ---- account checks, defaults, history, writer (Unit_Buch_Ktoplan_Konto.cpp)
-    bool KontoEingabenPruefen();
+    // `feld` receives the field to correct when a check fails.
+    bool KontoEingabenPruefen(QWidget** feld = nullptr);
     bool NeueKontonummerPruefen();
     void UStVorgabenSetzen();
     void EuerVorgabenSetzen();

@@ -191,7 +191,7 @@ TFrame_Buch_Ktoplan::eroeffnungPruefen(TEdit* datum, TEdit* beleg, TEdit* betrag
 {
     const auto fehler = [](TEdit* feld, const QString& meldung) {
         feld->clear();
-        showMessage(meldung);
+        showMessageFor(feld, meldung);
         return std::nullopt;
     };
     Eroeffnungsangaben a;

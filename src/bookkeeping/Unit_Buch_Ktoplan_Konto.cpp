@@ -2,6 +2,7 @@
 // check of a new number, the defaults of a new account from its class, the
 // history of a former name and the writer of the row.
 
+#include "bookkeeping/BookingEntryMath.h"
 #include "bookkeeping/ChartRules.h"
 #include "bookkeeping/Unit_Buch_Ktoplan.h"
 #include "bookkeeping/Unit_Buch_Ktoplan_Intern.h"
@@ -61,44 +62,62 @@ bool TFrame_Buch_Ktoplan::nichtAbzugsfaehig() const
 
 // ---------------------------------------------------------------- checks
 
-bool TFrame_Buch_Ktoplan::KontoEingabenPruefen()
+bool TFrame_Buch_Ktoplan::KontoEingabenPruefen(QWidget** feld)
 {
     namespace d = buch_ktoplan_konto_detail;
     TForm_DataCon* dc = Form_DataCon;
+    QWidget* falsch = nullptr;
     bool ok = true;
-    if (!Layout_Bereich_SKR42->isHidden() && !chartrules::areaCodeValid(Edit_Vorschl_Bereich->text()))
+    if (!Layout_Bereich_SKR42->isHidden() && !chartrules::areaCodeValid(Edit_Vorschl_Bereich->text())) {
         ok = false;
+        falsch = Edit_Vorschl_Bereich;
+    }
     if (!Layout_USt->isHidden()) {
-        for (TEdit* feld : {Edit_UStSchluessel, Edit_VSt_Schluessel}) {
-            if (ok && dc->CheckUstSchluessel(d::feldSchluessel(feld), BeginnWJ, true) == -1) {
-                feld->clear();
+        for (TEdit* schluessel : {Edit_UStSchluessel, Edit_VSt_Schluessel}) {
+            if (ok && dc->CheckUstSchluessel(d::feldSchluessel(schluessel), BeginnWJ, true) == -1) {
+                schluessel->clear();
+                focusField(schluessel);
                 ok = false;
+                falsch = schluessel;
             }
         }
     }
     if (!Layout_EUER->isHidden()) {
-        for (TEdit* feld : {Edit_EUER_Einn, Edit_EUER_Ausg}) {
-            if (ok && dc->CheckEURSchluessel(d::feldSchluessel(feld), nichtAbzugsfaehig()) == -1) {
-                feld->clear();
+        for (TEdit* schluessel : {Edit_EUER_Einn, Edit_EUER_Ausg}) {
+            if (ok && dc->CheckEURSchluessel(d::feldSchluessel(schluessel), nichtAbzugsfaehig()) == -1) {
+                schluessel->clear();
+                focusField(schluessel);
                 ok = false;
+                falsch = schluessel;
             }
         }
     }
     if (ok && Edit_Kontenbezeichnung->text().size() <= 1) {
-        showMessage(QStringLiteral("Die eingegebene Kontenbezeichnung ist nicht gültig, bitte korrigieren Sie Ihre "
-                                   "Eingabe."));
-        Edit_Kontenbezeichnung->setFocus();
+        showMessageFor(Edit_Kontenbezeichnung, QStringLiteral("Die eingegebene Kontenbezeichnung ist nicht gültig, "
+                                                              "bitte korrigieren Sie Ihre Eingabe."));
         ok = false;
+        falsch = Edit_Kontenbezeichnung;
     }
     if (ok && !Layout_Bereiche->isHidden()) {
+        const bool vier = !Edit_vorschl_z->isHidden();
         const auto meldung = chartrules::sharesMessage(
-            !Edit_vorschl_z->isHidden(),
-            {Edit_vorschl_i->text(), Edit_vorschl_v->text(), Edit_vorschl_w->text(), Edit_vorschl_z->text()});
+            vier, {Edit_vorschl_i->text(), Edit_vorschl_v->text(), Edit_vorschl_w->text(), Edit_vorschl_z->text()});
         if (meldung) {
-            showMessage(*meldung);
+            // The first share that is no number, else the first share.
+            falsch = Edit_vorschl_i;
+            for (TEdit* anteil : {Edit_vorschl_i, Edit_vorschl_v, Edit_vorschl_w, Edit_vorschl_z}) {
+                if ((vier || anteil == Edit_vorschl_i || anteil == Edit_vorschl_w)
+                    && !entrymath::readDecimal(anteil->text())) {
+                    falsch = anteil;
+                    break;
+                }
+            }
+            showMessageFor(falsch, *meldung);
             ok = false;
         }
     }
+    if (feld)
+        *feld = falsch;
     return ok;
 }
 
@@ -109,7 +128,8 @@ bool TFrame_Buch_Ktoplan::NeueKontonummerPruefen()
     bool zahl = false;
     const qint64 nummer = n.toLongLong(&zahl);
     if (!zahl || nummer < 0) {
-        showMessage(QStringLiteral("Bitte geben Sie die Kontonummer des neu anzulegenden Kontos ein (nur Ziffern)."));
+        showMessageFor(Edit_Neue_ktonummer,
+                       QStringLiteral("Bitte geben Sie die Kontonummer des neu anzulegenden Kontos ein (nur Ziffern)."));
         return false;
     }
     TForm_DataCon* dc = Form_DataCon;
@@ -119,19 +139,21 @@ bool TFrame_Buch_Ktoplan::NeueKontonummerPruefen()
         const bool gesperrt = q.fieldByName(QStringLiteral("gesperrt")).toInt() == 1;
         q.close();
         const QString anfang = QStringLiteral("Die Kontonummer \"") + n + u'"';
-        showMessage(gesperrt ? anfang
-                                   + QStringLiteral(" ist gesperrt.\r\rDas Konto kann daher nicht angelegt werden.\r\r"
-                                                    "Bitte verwenden Sie ggf. eine andere Kontonummer für Ihre Zwecke.")
-                             : anfang
-                                   + QStringLiteral(" ist bereits im Kontenplan vorhanden.\r\rDas Konto kann daher "
-                                                    "nicht angelegt werden."));
+        showMessageFor(Edit_Neue_ktonummer,
+                       gesperrt ? anfang
+                                      + QStringLiteral(" ist gesperrt.\r\rDas Konto kann daher nicht angelegt werden."
+                                                       "\r\rBitte verwenden Sie ggf. eine andere Kontonummer für Ihre "
+                                                       "Zwecke.")
+                                : anfang
+                                      + QStringLiteral(" ist bereits im Kontenplan vorhanden.\r\rDas Konto kann daher "
+                                                       "nicht angelegt werden."));
         return false;
     }
     dc->TabOeffnen(q, d::kKlasseDerNummer, d::klassenParameter(nummer));
     q.last();
     if (q.isEmpty()) {
         q.close();
-        showMessage(QStringLiteral(
+        showMessageFor(Edit_Neue_ktonummer, QStringLiteral(
             "Die eingegebene Kontonummer konnte keiner Kontenklasse zugeordnet werden und kann daher nicht angelegt "
             "werden.\r\rIn der oberen Bildschirmhälfte finden Sie eine Auflistung der Kontenklassen. Bitte stellen "
             "Sie sicher, dass die anzulegende Kontonummer sich im Bereich einer dieser Kontenklassen befindet.\rDen "
@@ -140,9 +162,10 @@ bool TFrame_Buch_Ktoplan::NeueKontonummerPruefen()
         return false;
     }
     if (q.fieldByName(QStringLiteral("gesperrt")).toInt() == 1) {
-        showMessage(QStringLiteral("Im Kontenbereich zwischen ") + q.fieldByName(QStringLiteral("von_kto")).toString()
-                    + QStringLiteral(" und ") + q.fieldByName(QStringLiteral("bis_kto")).toString()
-                    + QStringLiteral(" können keine eigenen Konten angelegt werden."));
+        showMessageFor(Edit_Neue_ktonummer,
+                       QStringLiteral("Im Kontenbereich zwischen ") + q.fieldByName(QStringLiteral("von_kto")).toString()
+                           + QStringLiteral(" und ") + q.fieldByName(QStringLiteral("bis_kto")).toString()
+                           + QStringLiteral(" können keine eigenen Konten angelegt werden."));
         q.close();
         return false;
     }

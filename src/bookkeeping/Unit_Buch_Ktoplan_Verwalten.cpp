@@ -291,8 +291,9 @@ void TFrame_Buch_Ktoplan::CB_Aenderung_speichernClick(QObject*)
 {
     if (!SchreibrechtePruefen())
         return;
-    if (!KontoEingabenPruefen()) {
-        showMessage(QStringLiteral("Bitte vervollständigen Sie Ihre Angaben"));
+    QWidget* feld = nullptr;
+    if (!KontoEingabenPruefen(&feld)) {
+        showMessageFor(feld, QStringLiteral("Bitte vervollständigen Sie Ihre Angaben"));
         return;
     }
     const auto nummer = buch_ktoplan_verwalten_detail::angezeigteNummer(Editktonummer);

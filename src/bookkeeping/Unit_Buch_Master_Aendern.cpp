@@ -152,7 +152,7 @@ void TFrame_Buch_Master::AenderungVerbuchen()
     } catch (const AppError& fehler) {
         // The change stays open as it was, to be corrected or abandoned.
         restorePosting(vorher);
-        messages().showMessage(fehler.text());
+        showMessageFor(qobject_cast<QWidget*>(fehler.field()), fehler.text());
         return;
     }
 

@@ -5,6 +5,7 @@
 #include "bookkeeping/Unit_Buch_Master.h"
 
 #include "data/Unit_DataVar.h"
+#include "platform/ui/MessageService.h"
 
 #include <QApplication>
 
@@ -58,8 +59,7 @@ void TFrame_Buch_Master::EingabeZurueckschreiben(const EntrySnapshot& eingabe)
         if (feld->text() != eingabe.texte[i])
             feld->setText(eingabe.texte[i]);
     }
-    if (TEdit* ziel = feldVon(eingabe.fokus))
-        ziel->setFocus();
+    focusField(feldVon(eingabe.fokus));
 }
 
 void TFrame_Buch_Master::EingabenAbschliessen()

@@ -145,8 +145,8 @@ void TFrame_Buch_Master::AnlagenzugangUebergeben()
     steuer = -steuer;
     stand.ZugangBetrag = -betrag - steuer;
     if (stand.ZugangBetrag <= Money()) {
-        messages().showMessage(QStringLiteral("Der Nettobetrag des Anlagenzugangs muss größer als 0 sein. Bitte "
-                                              "prüfen Sie Betrag und Umsatzsteuer."));
+        showMessageFor(EditBetrag, QStringLiteral("Der Nettobetrag des Anlagenzugangs muss größer als 0 sein. Bitte "
+                                                  "prüfen Sie Betrag und Umsatzsteuer."));
         return;
     }
     const QDate erster(datum.year(), datum.month(), 1);
@@ -190,7 +190,8 @@ BookingInput TFrame_Buch_Master::BuchungseingabeLesen() const
     e.beleg = EditBeleg->text();
     const auto datum = parseDate(DatumKurzeingabe(EditDatum->text()), FormatDE);
     if (!datum)
-        throw AppError(QStringLiteral("Das Buchungsdatum \"%1\" ist kein gültiges Datum.").arg(EditDatum->text()));
+        throw AppError(QStringLiteral("Das Buchungsdatum \"%1\" ist kein gültiges Datum.").arg(EditDatum->text()),
+                       EditDatum);
     e.datum = *datum;
     e.betrag = entrymath::decimal(EditBetrag->text());
     e.gegenkonto = EditGegenkonto->text().trimmed().toLongLong();
@@ -307,7 +308,7 @@ bool TFrame_Buch_Master::BuchungVerbuchenGGfInklAnlagenReferenz()
         t.commit();
     } catch (const AppError& fehler) {
         restorePosting(vorher);
-        messages().showMessage(fehler.text());
+        showMessageFor(qobject_cast<QWidget*>(fehler.field()), fehler.text());
         return false;
     }
 

@@ -339,15 +339,18 @@ void TFrame_Buch_Verteilung::CornerButton_Markierungen_EntfernenClick(QObject*)
     markierenAlle(false);
 }
 
-std::optional<std::array<Money, 4>> TFrame_Buch_Verteilung::anteileLesen() const
+std::optional<std::array<Money, 4>> TFrame_Buch_Verteilung::anteileLesen(TEdit** falsch) const
 {
     static const QRegularExpression zahl(QStringLiteral("^[0-9]+(,[0-9]*)?$|^,[0-9]+$"));
     std::array<Money, 4> werte;
-    const TEdit* felder[] = {EditIdeellAnteil, EditVermAnteil, EditZweckAnteil, EditWirtschAnteil};
+    TEdit* const felder[] = {EditIdeellAnteil, EditVermAnteil, EditZweckAnteil, EditWirtschAnteil};
     for (int i = 0; i < 4; ++i) {
         const QString text = felder[i]->text().trimmed();
-        if (!zahl.match(text).hasMatch())
+        if (!zahl.match(text).hasMatch()) {
+            if (falsch)
+                *falsch = felder[i];
             return std::nullopt;
+        }
         werte[i] = Money::parse(text, u',', u'.', Rounding::HalfAwayFromZero);
     }
     return werte;
@@ -357,15 +360,18 @@ void TFrame_Buch_Verteilung::CB_Neue_VerteilungClick(QObject*)
 {
     if (!SchreibrechtePruefen())
         return;
-    const auto anteile = anteileLesen();
+    TEdit* falsch = nullptr;
+    const auto anteile = anteileLesen(&falsch);
     if (!anteile) {
-        messages().showMessage(QStringLiteral("Die Anteile der Bereichsverteilung müssen Zahlen sein (z.B. 12,5). "
+        showMessageFor(falsch, QStringLiteral("Die Anteile der Bereichsverteilung müssen Zahlen sein (z.B. 12,5). "
                                               "Bitte prüfen Sie Ihre Eingaben."));
         return;
     }
     const Money summe = (*anteile)[0] + (*anteile)[3] + (*anteile)[2] + (*anteile)[1];
     if (summe != Money::fromUnits(100)) {
-        messages().showMessage(
+        // The shares are corrected from the first one on.
+        showMessageFor(
+            EditIdeellAnteil,
             QStringLiteral("Die eingegebene Bereichsverteilung (Felder Anteil ideeller Bereich in %, Anteil wirtschaftl. "
                            "Bereich in %,...) ist nicht korrekt. \r\rDie Summe der einzelnen Felder muss 100 ergeben."));
         return;

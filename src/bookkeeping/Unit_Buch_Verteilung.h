@@ -61,8 +61,8 @@ public:
 
 private:
     // The four shares I, V, Z, W as numbers; no value when one field holds
-    // no number.
-    std::optional<std::array<Money, 4>> anteileLesen() const;
+    // no number, the first such field in `falsch`.
+    std::optional<std::array<Money, 4>> anteileLesen(TEdit** falsch = nullptr) const;
     void markierenAlle(bool an);
 };
 

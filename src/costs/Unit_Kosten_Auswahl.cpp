@@ -370,12 +370,12 @@ void TFrame_Kosten_Auswahl::CB_Kst_bearb_SpeichernClick(QObject*)
     bool ok = false;
     const int nummer = EditKst->text().trimmed().toInt(&ok);
     if (!ok || nummer < 10 || nummer > 99) {
-        showMessage(QStringLiteral("Die eingegebene Kostenstellennummer ist nicht gültig. Kostenstellen müssen eine "
-                                   "Nummer zwischen 10 und 99 haben."));
+        showMessageFor(EditKst, QStringLiteral("Die eingegebene Kostenstellennummer ist nicht gültig. Kostenstellen "
+                                               "müssen eine Nummer zwischen 10 und 99 haben."));
         return;
     }
     if (KstBezeichnung->text().isEmpty()) {
-        showMessage(QStringLiteral("Bitte geben Sie eine Bezeichnung der Kostenstelle ein."));
+        showMessageFor(KstBezeichnung, QStringLiteral("Bitte geben Sie eine Bezeichnung der Kostenstelle ein."));
         return;
     }
     const bool neu = EditKst->isEnabled();
@@ -385,8 +385,8 @@ void TFrame_Kosten_Auswahl::CB_Kst_bearb_SpeichernClick(QObject*)
         db.scalar(QStringLiteral("select count(*) from kstplan where kstnummer = ? and vereinsstamm_id = ?"), schluessel)
             .toInt();
     if (neu && vorhanden > 0) {
-        showMessage(QStringLiteral("Die eingegebene Kostenstelle existiert bereits, bitte wählen Sie eine andere "
-                                   "Kostenstellennummer aus."));
+        showMessageFor(EditKst, QStringLiteral("Die eingegebene Kostenstelle existiert bereits, bitte wählen Sie eine "
+                                               "andere Kostenstellennummer aus."));
         return;
     }
     if (!neu && vorhanden != 1)

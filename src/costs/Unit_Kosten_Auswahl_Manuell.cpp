@@ -228,8 +228,7 @@ bool TFrame_Kosten_Auswahl::ManuelleKStBuchungPruefen()
     for (const auto& [feld, meldung] : pruefungen) {
         const QString t = feld->text().trimmed();
         if (t.isEmpty() || (feld == Edit_Kst_Man_Kto && t == QLatin1String("0"))) {
-            showMessage(QString::fromUtf8(meldung));
-            feld->setFocus();
+            showMessageFor(feld, QString::fromUtf8(meldung));
             return false;
         }
     }
@@ -244,15 +243,16 @@ void TFrame_Kosten_Auswahl::ManuelleKStBuchungSpeichern()
     const QString datumText = DatumKurzeingabe(Edit_Kst_Man_Datum->text());
     const QDate datum = QDate::fromString(datumText, QStringLiteral("dd.MM.yyyy"));
     if (!datum.isValid())
-        throw AppError(QStringLiteral("Bitte geben Sie ein gültiges Datum ein."));
+        throw AppError(QStringLiteral("Bitte geben Sie ein gültiges Datum ein."), Edit_Kst_Man_Datum);
     const std::optional<Money> betrag = d::betragAus(Edit_Kst_Man_Betrag->text());
     if (!betrag)
         throw AppError(amountRefusedMessage(QStringLiteral("Bitte geben Sie einen gültigen Betrag ein."),
-                                            Edit_Kst_Man_Betrag->text()));
+                                            Edit_Kst_Man_Betrag->text()),
+                       Edit_Kst_Man_Betrag);
     bool ok = false;
     const qint64 beleg = Edit_Kst_Man_Beleg->text().trimmed().toLongLong(&ok);
     if (!ok)
-        throw AppError(QStringLiteral("Bitte geben Sie eine gültige Belegnummer ein."));
+        throw AppError(QStringLiteral("Bitte geben Sie eine gültige Belegnummer ein."), Edit_Kst_Man_Beleg);
     const qint64 konto = Form_DataCon->GetKtoPlanID(Edit_Kst_Man_Kto->text().toLongLong());
     const QString bemerkung = Form_DataCon->AlleSonderzeichenEntfernen(Edit_Kst_Man_Bemerkung->text());
     const QVariant wert = betrag->toDouble();

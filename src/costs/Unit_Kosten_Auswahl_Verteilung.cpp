@@ -314,6 +314,8 @@ void TFrame_Kosten_Auswahl::KStBetrag_Beenden()
     if (p > Money::fromUnits(100)) {
         showMessage(QStringLiteral("Der eingegebene Betrag ist höher als der gesamte Buchungsbetrag"));
         EditProz_[i]->clear();
+        // The share of this row is entered again.
+        focusField(EditProz_[i]);
         return;
     }
     EditProz_[i]->setText(d::prozentFormat(p));
@@ -328,9 +330,11 @@ void TFrame_Kosten_Auswahl::CB_VerteilungSpeichernClick(QObject*)
     namespace d = kosten_verteilung_detail;
     bool fehler = false;
     bool leer = false;
+    int leereZeile = 0; // the first row left empty: where the order breaks
     Money summe;
-    auto melden = [&fehler](const QString& text) {
-        showMessage(text);
+    // Each message leaves the focus in the field to correct.
+    auto melden = [&fehler](const QString& text, QWidget* feld) {
+        showMessageFor(feld, text);
         fehler = true;
     };
     auto kst = [this](int i) { return EditKst_[i]->text().trimmed(); };
@@ -343,12 +347,13 @@ void TFrame_Kosten_Auswahl::CB_VerteilungSpeichernClick(QObject*)
     if (kst(0).isEmpty() && !proz(0).isEmpty())
         melden(QStringLiteral("Die Kostenstelle in der ersten Zeile hat keinen Eintrag aber einen Prozentsatz. Bitte "
                               "legen Sie die Verteilung auf die verschiedenen Kostenstellen der Reihe nach fest, "
-                              "beginnend mit der ersten Zeile."));
+                              "beginnend mit der ersten Zeile."),
+               EditKst_[0]);
     if (!fehler && proz(0).isEmpty() && !kst(0).isEmpty())
-        melden(d::m1(0));
+        melden(d::m1(0), EditProz_[0]);
     if (!fehler && !kst(0).isEmpty() && !proz(0).isEmpty()) {
         if (ungueltig(proz(0)))
-            melden(d::m2(0));
+            melden(d::m2(0), EditProz_[0]);
         else
             summe = *d::zahl(proz(0));
     }
@@ -356,31 +361,36 @@ void TFrame_Kosten_Auswahl::CB_VerteilungSpeichernClick(QObject*)
         if (i >= 2 && leer && !kst(i).isEmpty()) {
             melden(QStringLiteral("In der %1 Zeile wurde eine Kostenstelle hinterlegt. Die Zeile davor ist allerdings "
                                   "leer. Bitte füllen Sie die Zuordnung der Reihe nach aus, beginnend mit Zeile 1.")
-                       .arg(d::ordinal(i)));
+                       .arg(d::ordinal(i)),
+                   EditKst_[leereZeile]);
             break;
         }
-        if (kst(i).isEmpty())
+        if (kst(i).isEmpty() && !leer) {
             leer = true;
+            leereZeile = i;
+        }
         if (leer && !proz(i).isEmpty()) {
             melden(QStringLiteral("In der %1 Zeile wurde ein Prozentsatz (Spalte \"Zuordnung in %\") eingegeben, aber "
                                   "keine Kostenstelle, bitte korrigieren Sie Ihre Eingabe.")
-                       .arg(d::ordinal(i)));
+                       .arg(d::ordinal(i)),
+                   EditKst_[i]);
             break;
         }
         if (!leer) {
             if (proz(i).isEmpty()) {
-                melden(d::m1(i));
+                melden(d::m1(i), EditProz_[i]);
                 break;
             }
             if (ungueltig(proz(i))) {
-                melden(d::m2(i));
+                melden(d::m2(i), EditProz_[i]);
                 break;
             }
         }
         if (i == 1 && !kst(1).isEmpty() && kst(0).isEmpty()) {
             melden(QStringLiteral("In der zweiten Zeile wurde eine Kostenstelle hinterlegt, die erste Zeile ist aber "
                                   "leer. Bitte legen Sie die Kostenstelle der Reihe nach fest, beginnend mit der "
-                                  "Zeile 1."));
+                                  "Zeile 1."),
+                   EditKst_[0]);
             break;
         }
         if (!leer)
@@ -390,8 +400,9 @@ void TFrame_Kosten_Auswahl::CB_VerteilungSpeichernClick(QObject*)
         return;
     const Money hundert = Money::fromUnits(100);
     if (summe > hundert) {
-        showMessage(QStringLiteral("Die Summe der Prozenteingaben ist größer als 100. Sie können in Summe maximal 100% "
-                                   "Ihrer Buchung auf Kostenstellen verteilen."));
+        // The shares are corrected from the first one on.
+        showMessageFor(EditProz_[0], QStringLiteral("Die Summe der Prozenteingaben ist größer als 100. Sie können in "
+                                                    "Summe maximal 100% Ihrer Buchung auf Kostenstellen verteilen."));
         return;
     }
     if (summe < hundert

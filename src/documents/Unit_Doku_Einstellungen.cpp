@@ -304,7 +304,8 @@ void TFrame_Doku_Einstellungen::CornerButtonPWDOkClick()
         }
         return;
     }
-    MeldungAnzeigen(QStringLiteral("Das eingegebene Administratorpasswort ist nicht korrekt."));
+    showMessageFor(Edit_Auswahl_Nutzerverw_Start_Passwort,
+                   QStringLiteral("Das eingegebene Administratorpasswort ist nicht korrekt."));
     ++m_iIntegerdurchlauf;
 }
 
@@ -407,9 +408,11 @@ void TFrame_Doku_Einstellungen::CornerButtonVerbTestenClick()
         return;
     }
     HostschluesselAnzeigen();
-    MeldungAnzeigen(QStringLiteral("Bei der Verbindung zum Server ist folgender Fehler aufgetreten: \n") + meldung
-                    + QStringLiteral("\n\nWeitere Informationen zum Einrichten des Onlinespeichers erhalten Sie, wenn Sie "
-                                     "auf den Button \"Info zur Einrichtung der Speicherorte\" klicken."));
+    // A port that is no number is corrected in its field.
+    showMessageFor(portOk ? nullptr : EditFTPPort,
+                   QStringLiteral("Bei der Verbindung zum Server ist folgender Fehler aufgetreten: \n") + meldung
+                       + QStringLiteral("\n\nWeitere Informationen zum Einrichten des Onlinespeichers erhalten Sie, "
+                                        "wenn Sie auf den Button \"Info zur Einrichtung der Speicherorte\" klicken."));
 }
 
 void TFrame_Doku_Einstellungen::ButtonVerbTestenAusStartClick()
@@ -514,7 +517,7 @@ void TFrame_Doku_Einstellungen::ButtonOKClick()
         m_Modus = TModusEinstellungen::mNormal;
     } else {
         HostschluesselAnzeigen();
-        MeldungAnzeigen(d::FehlerAnfang + meldung + d::FehlerEnde);
+        showMessageFor(portOk ? nullptr : EditFTPPort, d::FehlerAnfang + meldung + d::FehlerEnde);
     }
     if (DokuEinstellungen.Geaendert) {
         MeldungAnzeigen(QStringLiteral("Die Zugangsdaten zur Belegablage wurden geändert.\r\rDas Programm wird daher "

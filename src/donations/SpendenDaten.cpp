@@ -67,30 +67,39 @@ std::optional<Money> spendenBetragLesen(const QString& text)
     return betrag;
 }
 
-QString spendenEingabeFehler(const SpendenEingabe& e, const QDate& beginn, const QDate& ende)
+QString spendenEingabeFehler(const SpendenEingabe& e, const QDate& beginn, const QDate& ende, SpendenFeld* feld)
 {
-    QString meldung;
+    const auto an = [feld](SpendenFeld f, const QString& meldung) {
+        if (feld)
+            *feld = meldung.isEmpty() ? SpendenFeld::Keins : f;
+        return meldung;
+    };
     if (e.art == SachzuwendungIndex) {
+        const bool keineAuswahl = !e.sach[0] && !e.sach[1] && !e.sach[2] && !e.sach[3];
+        QString meldung;
         if (e.sachBezeichnung.isEmpty())
             meldung = QStringLiteral("Sachbezeichnung darf nicht leer sein.");
-        if (!e.sach[0] && !e.sach[1] && !e.sach[2] && !e.sach[3])
+        if (keineAuswahl)
             meldung += QStringLiteral("\rEines der Auswahlfelder zu Sachzuwendungen muss ausgewählt sein.");
+        if (!meldung.isEmpty())
+            return an(e.sachBezeichnung.isEmpty() ? SpendenFeld::SachBezeichnung : SpendenFeld::SachAuswahl, meldung);
     }
-    if (!meldung.isEmpty())
-        return meldung;
     if (e.betrag.isEmpty())
-        return QStringLiteral("Das Feld Betrag darf nicht leer sein.");
+        return an(SpendenFeld::Betrag, QStringLiteral("Das Feld Betrag darf nicht leer sein."));
     if (!spendenBetragLesen(e.betrag))
-        return amountRefusedMessage(QStringLiteral("Beim eingegebenen Betrag handelt es sich um keine gültige Zahl."),
-                                    e.betrag);
+        return an(SpendenFeld::Betrag,
+                  amountRefusedMessage(QStringLiteral("Beim eingegebenen Betrag handelt es sich um keine gültige Zahl."),
+                                       e.betrag));
     if (e.betragInWorten.isEmpty())
-        return QStringLiteral("Das Feld Betrag in Buchstaben darf nicht leer sein.");
+        return an(SpendenFeld::BetragInWorten, QStringLiteral("Das Feld Betrag in Buchstaben darf nicht leer sein."));
     if (!e.spenderGewaehlt)
-        return QStringLiteral("Es wurde kein Spender ausgewählt. Bitte wählen Sie über den Button \"Spender ändern\" "
-                              "einen Spender aus.");
+        return an(SpendenFeld::Keins,
+                  QStringLiteral("Es wurde kein Spender ausgewählt. Bitte wählen Sie über den Button \"Spender ändern\" "
+                                 "einen Spender aus."));
     if (!e.datum.isValid() || e.datum > ende || e.datum < beginn)
-        return QStringLiteral("Das Datum ist ungültig. Es muss innerhalb des Buchungszeitraums liegen.");
-    return QString();
+        return an(SpendenFeld::Datum,
+                  QStringLiteral("Das Datum ist ungültig. Es muss innerhalb des Buchungszeitraums liegen."));
+    return an(SpendenFeld::Keins, QString());
 }
 
 qint64 spendeSchreiben(Database& db, const SpendenEingabe& e, const SpendenStammdaten& s,

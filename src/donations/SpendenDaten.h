@@ -76,9 +76,14 @@ struct SpendenEingabe {
 // what is stored exactly.
 std::optional<Money> spendenBetragLesen(const QString& text);
 
+// The entry field that a problem of an entry names (none: the donor).
+enum class SpendenFeld { Keins, SachBezeichnung, SachAuswahl, Betrag, BetragInWorten, Datum };
+
 // The first problem of an entry in the order the screen checks them (the
-// two goods checks combined), or an empty text.
-QString spendenEingabeFehler(const SpendenEingabe& e, const QDate& beginn, const QDate& ende);
+// two goods checks combined), or an empty text; `feld` receives the field
+// to correct.
+QString spendenEingabeFehler(const SpendenEingabe& e, const QDate& beginn, const QDate& ende,
+                             SpendenFeld* feld = nullptr);
 
 // Writes the donation as a new live row of the current period (counter and
 // id from the period's rows, deleted ones included) with the issuer data

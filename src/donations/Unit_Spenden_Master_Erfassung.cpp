@@ -9,6 +9,7 @@
 #include "donations/Unit_Spenden_Stammdaten.h"
 #include "platform/Seams.h"
 #include "platform/sql/Database.h"
+#include "platform/ui/MessageService.h"
 #include "platform/ui/PutBack.h"
 #include "services/Unit_Tools.h"
 
@@ -209,10 +210,20 @@ SpendenEingabe TFrame_Spenden_Master::eingabe() const
 
 bool TFrame_Spenden_Master::EingabenPruefen()
 {
-    const QString fehler = spendenEingabeFehler(eingabe(), BeginnWJ, EndeWJ);
+    SpendenFeld feld = SpendenFeld::Keins;
+    const QString fehler = spendenEingabeFehler(eingabe(), BeginnWJ, EndeWJ, &feld);
     if (fehler.isEmpty())
         return true;
     TMytoolsDialog::ShowMessage(fehler, TMsgDlgType::mtInformation);
+    // The user corrects the entry where the message sends them.
+    switch (feld) {
+    case SpendenFeld::SachBezeichnung: focusField(E_sach_bezeichnung); break;
+    case SpendenFeld::SachAuswahl: focusField(CB_sach_betriebsv_nein_ja); break;
+    case SpendenFeld::Betrag: focusField(E_betrag); break;
+    case SpendenFeld::BetragInWorten: focusField(E_betraginbuchstaben); break;
+    case SpendenFeld::Datum: focusField(DE_Datum); break;
+    case SpendenFeld::Keins: break;
+    }
     return false;
 }
 

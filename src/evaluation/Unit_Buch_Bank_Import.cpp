@@ -315,7 +315,8 @@ bool TFrame_Buch_Bank::ImportGridPruefen()
         return true;
     StringGrid_Bank->selectRow(zeile);
     StringGrid_Bank->scrollTo(BankModell->index(zeile, C_Datum));
-    showMessage(meldung);
+    // The user corrects the marked row in the grid.
+    showMessageFor(StringGrid_Bank, meldung);
     return false;
 }
 

@@ -169,7 +169,7 @@ void TFrame_Sys_Nutzer::CornerButton_Benutzerverwaltung_Offline_OKClick(QObject*
     }
 
     if (name.isEmpty()) {
-        messages().showMessage(QStringLiteral("Bitte geben Sie einen gültigen Nutzernamen ein."));
+        showMessageFor(Edit_Offline_Nutzername, QStringLiteral("Bitte geben Sie einen gültigen Nutzernamen ein."));
         return;
     }
     const qint64 vereinsnummer = d::vereinsnummerAlsZahl();
@@ -180,9 +180,10 @@ void TFrame_Sys_Nutzer::CornerButton_Benutzerverwaltung_Offline_OKClick(QObject*
         vorhandene << q.fieldByName(QStringLiteral("nutzer")).toString();
     if (const QString gleich = sameUserName(name, vorhandene); !gleich.isEmpty()) {
         q.close();
-        messages().showMessage(gleich == name ? QStringLiteral("Es ist bereits ein Nutzer mit diesem Namen angelegt. "
-                                                               "Bitte wählen Sie einen anderen Nutzernamen aus.")
-                                              : similarUserNameText(gleich));
+        showMessageFor(Edit_Offline_Nutzername,
+                       gleich == name ? QStringLiteral("Es ist bereits ein Nutzer mit diesem Namen angelegt. Bitte "
+                                                       "wählen Sie einen anderen Nutzernamen aus.")
+                                      : similarUserNameText(gleich));
         return;
     }
     // Everything that can fail comes before the row is begun.

@@ -324,15 +324,15 @@ bool TFrame_Sys_Nutzer::nutzerSpeichern(QObject* Sender)
     namespace d = sys_nutzer_online_detail;
     const QString name = trimmedUserName(Edit_Online_Name->text());
     if (name.size() < 4) {
-        showMessage(QStringLiteral("Der eingegebene Nutzer ist ungültig. Der Nutzer muss aus mindestens 4 Zeichen "
-                                   "bestehen."));
+        showMessageFor(Edit_Online_Name, QStringLiteral("Der eingegebene Nutzer ist ungültig. Der Nutzer muss aus "
+                                                        "mindestens 4 Zeichen bestehen."));
         return false;
     }
     const bool neu = Edit_Online_Name->isEnabled();
     // The name the lock reset uses stays free of users.
     if (neu && !sameUserName(name, {SperrpruefName()}).isEmpty()) {
-        showMessage(QStringLiteral("Dieser Nutzername ist bereits vergeben, bitte wählen Sie einen anderen Nutzername "
-                                   "aus."));
+        showMessageFor(Edit_Online_Name, QStringLiteral("Dieser Nutzername ist bereits vergeben, bitte wählen Sie "
+                                                        "einen anderen Nutzername aus."));
         return false;
     }
     if (neu) {
@@ -350,9 +350,10 @@ bool TFrame_Sys_Nutzer::nutzerSpeichern(QObject* Sender)
             vorhandene << m.text(QStringLiteral("nutzer"));
         m.close();
         if (const QString gleich = sameUserName(name, vorhandene); !gleich.isEmpty()) {
-            showMessage(gleich == name ? QStringLiteral("Dieser Nutzername ist bereits vergeben, bitte wählen Sie "
-                                                        "einen anderen Nutzername aus.")
-                                       : similarUserNameText(gleich));
+            showMessageFor(Edit_Online_Name, gleich == name
+                                                 ? QStringLiteral("Dieser Nutzername ist bereits vergeben, bitte "
+                                                                  "wählen Sie einen anderen Nutzername aus.")
+                                                 : similarUserNameText(gleich));
             return false;
         }
     }
@@ -366,8 +367,8 @@ bool TFrame_Sys_Nutzer::nutzerSpeichern(QObject* Sender)
     MemTable& m = d::nutzerTabelle();
     if (neu && m.recordCount() > 0) {
         m.close();
-        showMessage(QStringLiteral("Dieser Nutzername ist bereits vergeben, bitte wählen Sie einen anderen Nutzername "
-                                   "aus."));
+        showMessageFor(Edit_Online_Name, QStringLiteral("Dieser Nutzername ist bereits vergeben, bitte wählen Sie "
+                                                        "einen anderen Nutzername aus."));
         return false;
     }
     bool gesendet = false;
@@ -543,15 +544,16 @@ void TFrame_Sys_Nutzer::CornerButton_Nutzer_Pass_OKClick(QObject*)
     // The row to change is the one the check finds: the name as kept.
     const QString name = trimmedUserName(Edit_Nutzer_Pass_Nutzer->text());
     if (const QString regel = PasswortRegelVerletzt(neu); !regel.isEmpty()) {
-        showMessage(regel);
+        showMessageFor(Edit_Nutzer_Pass_PassNeu, regel);
         return;
     }
     if (name.isEmpty()) {
-        showMessage(QStringLiteral("Bitte geben Sie einen gültigen Nutzername ein."));
+        showMessageFor(Edit_Nutzer_Pass_Nutzer, QStringLiteral("Bitte geben Sie einen gültigen Nutzername ein."));
         return;
     }
     if (alt.isEmpty()) {
-        showMessage(QStringLiteral("Bitte geben Sie das bisherige Anwendungspasswort ein."));
+        showMessageFor(Edit_Nutzer_Pass_PassAlt,
+                       QStringLiteral("Bitte geben Sie das bisherige Anwendungspasswort ein."));
         return;
     }
     const QString verein = NutzerVereinsnummer;

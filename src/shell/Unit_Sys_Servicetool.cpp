@@ -349,7 +349,7 @@ void TForm_Sys_Servicetool::Button_Name_aendernClick(QObject*)
 {
     const QString name = Edit_NeuerMandantenname->text().trimmed();
     if (name.size() <= 1) {
-        showMessage(QStringLiteral("Bitte geben Sie einen gültigen Vereinsnamen ein."));
+        showMessageFor(Edit_NeuerMandantenname, QStringLiteral("Bitte geben Sie einen gültigen Vereinsnamen ein."));
         return;
     }
     if (!SchreibenErlaubt())
@@ -369,7 +369,8 @@ bool TForm_Sys_Servicetool::EroeffnungsbuchungPruefen()
     bool ok = false;
     const qint64 nummer = Edit_Finkto->text().trimmed().toLongLong(&ok);
     if (!ok || nummer <= 0) {
-        showMessage(QStringLiteral("Bitte geben Sie als Finanzkonto eine Kontonummer ein (nur Ziffern)."));
+        showMessageFor(Edit_Finkto,
+                       QStringLiteral("Bitte geben Sie als Finanzkonto eine Kontonummer ein (nur Ziffern)."));
         return false;
     }
     const qint64 konto = dc->GetKtoPlanID(nummer);
@@ -380,13 +381,13 @@ bool TForm_Sys_Servicetool::EroeffnungsbuchungPruefen()
     q.last();
     if (q.isEmpty()) {
         q.close();
-        showMessage(QStringLiteral("Auf dem angegebenen Konto sind keine Buchungen vorhanden. Geben Sie ggf. eine Buchung "
-                                   "über Buchungserfassung ein."));
+        showMessageFor(Edit_Finkto, QStringLiteral("Auf dem angegebenen Konto sind keine Buchungen vorhanden. Geben Sie "
+                                                   "ggf. eine Buchung über Buchungserfassung ein."));
         return false;
     }
     if (!dc->CheckObFinanzkonto(nummer)) {
         q.close();
-        showMessage(QStringLiteral("Das eingegebene Konto ist kein Finanzkonto."));
+        showMessageFor(Edit_Finkto, QStringLiteral("Das eingegebene Konto ist kein Finanzkonto."));
         return false;
     }
     q.close();
@@ -395,7 +396,7 @@ bool TForm_Sys_Servicetool::EroeffnungsbuchungPruefen()
     const bool vorhanden = !q.isEmpty();
     q.close();
     if (vorhanden) {
-        showMessage(QStringLiteral("Das Finanzkonto hat bereits eine Eröffnungsbuchung."));
+        showMessageFor(Edit_Finkto, QStringLiteral("Das Finanzkonto hat bereits eine Eröffnungsbuchung."));
         return false;
     }
     return true;
@@ -415,7 +416,8 @@ void TForm_Sys_Servicetool::BT_PrepareBookingClick(QObject*)
     bool ok = false;
     const qint64 serie = (nummer + QStringLiteral("0001")).toLongLong(&ok);
     if (!ok) {
-        showMessage(QStringLiteral("Aus der Kontonummer \"%1\" lässt sich keine Belegnummer bilden.").arg(nummer));
+        showMessageFor(Edit_Finkto,
+                       QStringLiteral("Aus der Kontonummer \"%1\" lässt sich keine Belegnummer bilden.").arg(nummer));
         return;
     }
     const qint64 beleg = freieBelegnummer(Form_DataCon->FDConnection, AktVereinsstammID, serie).value_or(serie);

@@ -445,7 +445,8 @@ void TFrame_Sys_Verein_anlegen::Neues_Jahr_anlegen()
 void TFrame_Sys_Verein_anlegen::CB_OK_KundennummerClick(QObject*)
 {
     using namespace verein_anlegen_detail;
-    if (!VereinsnummerUndNamePruefen(Edit_Kundennummer->text(), QStringLiteral("NameZumNummerTesten")))
+    if (!VereinsnummerUndNamePruefen(Edit_Kundennummer->text(), QStringLiteral("NameZumNummerTesten"),
+                                     Edit_Kundennummer))
         return;
     AktVereinsnummer = QString::number(*VereinsnummerAusText(Edit_Kundennummer->text()));
     if (!VereinAufDemServerBekannt())
@@ -485,7 +486,8 @@ void TFrame_Sys_Verein_anlegen::CB_OK_2Click(QObject*)
     } freigabe{m_okLaeuft};
 
     if (neuerVerein()) {
-        if (!VereinsnummerUndNamePruefen(EditVereinsnummer->text(), EditVereinsname->text()))
+        if (!VereinsnummerUndNamePruefen(EditVereinsnummer->text(), EditVereinsname->text(), EditVereinsnummer,
+                                         EditVereinsname))
             return;
         EditVereinsname->setText(EditVereinsname->text().trimmed());
     }

@@ -40,7 +40,9 @@ public:
 
     // ---- period rules (Unit_Sys_Verein_anlegen_Pruefen.cpp)
     bool EingabenPruefen(bool uebernahmeGewuenscht);
-    bool VereinsnummerUndNamePruefen(const QString& nummer, const QString& name);
+    // A refusal leaves the focus in the field of the number or the name.
+    bool VereinsnummerUndNamePruefen(const QString& nummer, const QString& name, QWidget* nummerFeld = nullptr,
+                                     QWidget* nameFeld = nullptr);
     void CB_WJ_festlegenClick(QObject* sender);
     void DateEdit_Wj_BeginnExit(QObject* sender);
     void DateEdit_WJ_EndeExit(QObject* sender);

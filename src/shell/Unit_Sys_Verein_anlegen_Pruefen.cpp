@@ -32,7 +32,8 @@ QDate monatsende(const QDate& d)
 
 } // namespace verein_anlegen_pruefen_detail
 
-bool TFrame_Sys_Verein_anlegen::VereinsnummerUndNamePruefen(const QString& nummer, const QString& name)
+bool TFrame_Sys_Verein_anlegen::VereinsnummerUndNamePruefen(const QString& nummer, const QString& name,
+                                                            QWidget* nummerFeld, QWidget* nameFeld)
 {
     bool ergebnis = true;
     // A period id holds nine digits of the club number: a longer number
@@ -41,16 +42,19 @@ bool TFrame_Sys_Verein_anlegen::VereinsnummerUndNamePruefen(const QString& numme
     const std::optional<qint64> zahl = VereinsnummerAusText(nummer);
     if (nummer.size() <= 5 || nummer.startsWith(u'0') || !zahl || *zahl < KleinsteVereinsnummer
         || *zahl > GroessteVereinsnummer) {
-        showMessage(QStringLiteral("Die eingegebene Vereinsnummer ist nicht korrekt, bitte korrigieren Sie Ihre "
-                                   "Eingabe.\r\rEine Mandantennummer hat 6 bis 9 Ziffern (%1 bis %2).")
-                        .arg(KleinsteVereinsnummer)
-                        .arg(GroessteVereinsnummer));
+        showMessageFor(nummerFeld, QStringLiteral("Die eingegebene Vereinsnummer ist nicht korrekt, bitte korrigieren "
+                                                  "Sie Ihre Eingabe.\r\rEine Mandantennummer hat 6 bis 9 Ziffern (%1 "
+                                                  "bis %2).")
+                                       .arg(KleinsteVereinsnummer)
+                                       .arg(GroessteVereinsnummer));
         ergebnis = false;
     }
     // Blanks around the name do not count.
     if (name.trimmed().size() <= 2) {
-        showMessage(QStringLiteral("Der eingegebene Vereinsname ist nicht korrekt, bitte korrigieren Sie Ihre "
-                                   "Eingabe.\r\rDer Mandantenname muss mindestens 3 Zeichen haben."));
+        // After both messages the focus is in the first field refused.
+        showMessageFor(ergebnis ? nameFeld : nullptr,
+                       QStringLiteral("Der eingegebene Vereinsname ist nicht korrekt, bitte korrigieren Sie Ihre "
+                                      "Eingabe.\r\rDer Mandantenname muss mindestens 3 Zeichen haben."));
         ergebnis = false;
     }
     if (!ergebnis)
@@ -59,20 +63,21 @@ bool TFrame_Sys_Verein_anlegen::VereinsnummerUndNamePruefen(const QString& numme
     const QVariant gefunden =
         db.scalar(QStringLiteral("select vereinsnummer from vereinsstamm where vereinsnummer = ?"), {*zahl});
     if (gefunden.isValid()) {
-        showMessage(QStringLiteral("Der Verein mit der Nummer ") + QString::number(*zahl)
-                    + QStringLiteral(" ist bereits im Programm registriert. Sie können den Verein kein zweites Mal "
-                                     "anlegen."));
+        showMessageFor(nummerFeld, QStringLiteral("Der Verein mit der Nummer ") + QString::number(*zahl)
+                                       + QStringLiteral(" ist bereits im Programm registriert. Sie können den Verein "
+                                                        "kein zweites Mal anlegen."));
         return false;
     }
     // Clubs of earlier versions may have ten digits.
     const QVariant gleicheIds = db.scalar(
         QStringLiteral("select vereinsnummer from vereinsstamm where vereinsnummer % 1000000000 = ? limit 1"), {*zahl});
     if (gleicheIds.isValid()) {
-        showMessage(QStringLiteral("Die Mandantennummer %1 kann nicht verwendet werden: Die Buchungsperioden eines "
-                                   "Mandanten werden über die letzten 9 Ziffern seiner Nummer geführt, und der bereits "
-                                   "registrierte Mandant %2 endet auf dieselben 9 Ziffern.")
-                        .arg(*zahl)
-                        .arg(gleicheIds.toLongLong()));
+        showMessageFor(nummerFeld, QStringLiteral("Die Mandantennummer %1 kann nicht verwendet werden: Die "
+                                                  "Buchungsperioden eines Mandanten werden über die letzten 9 Ziffern "
+                                                  "seiner Nummer geführt, und der bereits registrierte Mandant %2 "
+                                                  "endet auf dieselben 9 Ziffern.")
+                                       .arg(*zahl)
+                                       .arg(gleicheIds.toLongLong()));
         return false;
     }
     return true;
@@ -179,7 +184,8 @@ bool TFrame_Sys_Verein_anlegen::EingabenPruefen(bool uebernahmeGewuenscht)
     if (plan.contains(QLatin1String("SKR42"))) {
         const int jahr = wirtschaftsjahr ? DateEdit_Wj_Beginn->date().year() : EditJahr->text().toInt();
         if (jahr <= 2020) {
-            showMessage(QStringLiteral("Der Kontenplan SKR42 kann erst ab dem Jahr 2021 ausgewählt werden."));
+            showMessageFor(ComboBoxKontenplan,
+                           QStringLiteral("Der Kontenplan SKR42 kann erst ab dem Jahr 2021 ausgewählt werden."));
             ergebnis = false;
         }
     }
@@ -187,7 +193,8 @@ bool TFrame_Sys_Verein_anlegen::EingabenPruefen(bool uebernahmeGewuenscht)
     // group is shown: with a new chart wanted it names no chart variant.
     if (index <= 0
         && (plan != QStringLiteral("Kontenplan und Schlussbestände aus Vorjahr übernehmen") || Rec_ktoPlan->isHidden())) {
-        showMessage(QStringLiteral("Bitte wählen Sie im Feld Kontenplan einen gültigen Kontenplan aus."));
+        showMessageFor(ComboBoxKontenplan,
+                       QStringLiteral("Bitte wählen Sie im Feld Kontenplan einen gültigen Kontenplan aus."));
         ergebnis = false;
     }
     // 3. A chart without area split only when really wanted.
@@ -208,21 +215,25 @@ bool TFrame_Sys_Verein_anlegen::EingabenPruefen(bool uebernahmeGewuenscht)
         if (!wirtschaftsjahr) {
             const int jahr = EditJahr->text().toInt();
             if (jahr < 2000 || jahr > 2199) {
-                showMessage(QStringLiteral("Das eingegebene Jahr ist ungültig. Bitte korrigieren Sie Ihre Eingabe."));
+                showMessageFor(EditJahr,
+                               QStringLiteral("Das eingegebene Jahr ist ungültig. Bitte korrigieren Sie Ihre Eingabe."));
                 ergebnis = false;
             } else {
                 DateEdit_Wj_Beginn->setDate(QDate(jahr, 1, 1));
                 DateEdit_Wj_Ende->setDate(QDate(jahr, 12, 31));
             }
         } else if (std::abs(DateEdit_Wj_Beginn->date().daysTo(DateEdit_Wj_Ende->date())) > 370) {
-            showMessage(QStringLiteral("Ein Buchungsjahr kann maximal 12 Monate haben. Bitte prüfen Sie nochmals die "
-                                       "Angaben in den Feldern \"Beginn des Buchungsjahres\" und \"Ende des "
-                                       "Buchungsjahres\"."));
+            showMessageFor(DateEdit_Wj_Beginn,
+                           QStringLiteral("Ein Buchungsjahr kann maximal 12 Monate haben. Bitte prüfen Sie nochmals "
+                                          "die Angaben in den Feldern \"Beginn des Buchungsjahres\" und \"Ende des "
+                                          "Buchungsjahres\"."));
             ergebnis = false;
         }
     }
     const QDate beginn = DateEdit_Wj_Beginn->date();
     const QDate ende = DateEdit_Wj_Ende->date();
+    // Where the user sets the period: its begin, or the year.
+    QWidget* const zeitraumFeld = wirtschaftsjahr ? static_cast<QWidget*>(DateEdit_Wj_Beginn) : EditJahr;
     const std::optional<qint64> nummer = VereinsnummerAusText(EditVereinsnummer->text());
     const QVariant nummerParam = nummer ? QVariant(*nummer) : QVariant(qint64(-1));
     Dataset& q = Form_DataCon->Qu_Help;
@@ -235,14 +246,16 @@ bool TFrame_Sys_Verein_anlegen::EingabenPruefen(bool uebernahmeGewuenscht)
             const QDate pBeginn = iso(q.fieldByName(QStringLiteral("begin_wj")));
             const QDate pEnde = iso(q.fieldByName(QStringLiteral("ende_wj")));
             if (!(beginn > pEnde) && !(ende < pBeginn)) {
-                showMessage(QStringLiteral("Sie beabsichtigen, die Buchungsperiode vom ") + de(beginn)
-                            + QStringLiteral(" bis ") + de(ende) + QStringLiteral(" anzulegen.") + QStringLiteral("\r")
-                            + QStringLiteral("\r")
-                            + QStringLiteral("Dies ist nicht möglich, da bereits eine Buchungsperiode mit dem Zeitraum ")
-                            + de(pBeginn) + QStringLiteral(" bis ") + de(pEnde) + QStringLiteral(" angelegt ist.")
-                            + QStringLiteral("\r") + QStringLiteral("\r")
-                            + QStringLiteral("Es können im Programm keine Buchungsperioden angelegt werden, die sich "
-                                             "zeitlich überschneiden."));
+                showMessageFor(zeitraumFeld,
+                               QStringLiteral("Sie beabsichtigen, die Buchungsperiode vom ") + de(beginn)
+                                   + QStringLiteral(" bis ") + de(ende) + QStringLiteral(" anzulegen.")
+                                   + QStringLiteral("\r") + QStringLiteral("\r")
+                                   + QStringLiteral("Dies ist nicht möglich, da bereits eine Buchungsperiode mit dem "
+                                                    "Zeitraum ")
+                                   + de(pBeginn) + QStringLiteral(" bis ") + de(pEnde) + QStringLiteral(" angelegt ist.")
+                                   + QStringLiteral("\r") + QStringLiteral("\r")
+                                   + QStringLiteral("Es können im Programm keine Buchungsperioden angelegt werden, die "
+                                                    "sich zeitlich überschneiden."));
                 ergebnis = false;
                 break;
             }
@@ -251,7 +264,8 @@ bool TFrame_Sys_Verein_anlegen::EingabenPruefen(bool uebernahmeGewuenscht)
     }
     // 6. Begin before end.
     if (ergebnis && !(beginn < ende)) {
-        showMessage(QStringLiteral("Der Beginn des Buchungsjahres muss vor dem Ende des Buchungsjahres liegen."));
+        showMessageFor(zeitraumFeld,
+                       QStringLiteral("Der Beginn des Buchungsjahres muss vor dem Ende des Buchungsjahres liegen."));
         ergebnis = false;
     }
     // 7. The VAT key figures reach the period (no key figures: they do not).
@@ -260,7 +274,7 @@ bool TFrame_Sys_Verein_anlegen::EingabenPruefen(bool uebernahmeGewuenscht)
     if (ergebnis) {
         const QDate max = ReferenzdatenEnde();
         if (!max.isValid() || beginn > max) {
-            showMessage(ReferenzdatenEndeMeldung(beginn));
+            showMessageFor(zeitraumFeld, ReferenzdatenEndeMeldung(beginn));
             ergebnis = false;
         }
     }
@@ -281,9 +295,9 @@ bool TFrame_Sys_Verein_anlegen::EingabenPruefen(bool uebernahmeGewuenscht)
         }
         q.close();
         if (uebernahmeGewuenscht && !gefunden) {
-            showMessage(QStringLiteral("Zu dem ausgewählten Buchungsjahr gibt es keine Vorperiode.\r\rSie können daher "
-                                       "nur die Einstellung \"Neuen Kontenplan verwenden\" auswählen.\r\rBitte "
-                                       "korrigieren Sie Ihre Eingabe."));
+            showMessageFor(RBKtoNeu, QStringLiteral("Zu dem ausgewählten Buchungsjahr gibt es keine Vorperiode.\r\rSie "
+                                                    "können daher nur die Einstellung \"Neuen Kontenplan verwenden\" "
+                                                    "auswählen.\r\rBitte korrigieren Sie Ihre Eingabe."));
             ergebnis = false;
         }
     }

@@ -170,9 +170,10 @@ void TFrame_Sys_Vereine_Verwalten::CB_OK_Buchungsjahr_loeschenClick(QObject*)
         return;
     const QString jahr = BeginnWJ.toString(QStringLiteral("yyyy"));
     if (Edit_Buchjahr->text() != jahr) {
-        showMessage(QStringLiteral("Die Bestätigungseingabe des zu löschenden Buchungsjahres ist nicht korrekt. Um die "
-                                   "Löschung durchzuführen, müssen Sie das zu löschende Buchungsjahr: \"")
-                    + jahr + QStringLiteral("\" in das dafür vorgesehene Bestätigungsfeld eingeben. "));
+        showMessageFor(Edit_Buchjahr,
+                       QStringLiteral("Die Bestätigungseingabe des zu löschenden Buchungsjahres ist nicht korrekt. Um "
+                                      "die Löschung durchzuführen, müssen Sie das zu löschende Buchungsjahr: \"")
+                           + jahr + QStringLiteral("\" in das dafür vorgesehene Bestätigungsfeld eingeben. "));
         return;
     }
     if (OnlineModus == 1) {
@@ -257,10 +258,11 @@ void TFrame_Sys_Vereine_Verwalten::CB_Verein_komplett_loeschenClick(QObject*)
     if (!SchreibrechtePruefen())
         return;
     if (Edit_loeschen_2_Vereinbestaetigung->text() != QString::number(LoeschVereinsnummer)) {
-        showMessage(QStringLiteral("Die Bestätigungseingabe des zu löschenden Mandanten ist nicht korrekt. Um die Löschung "
-                                   "durchzuführen, müssen Sie die Mandantennummer ")
-                    + QString::number(LoeschVereinsnummer)
-                    + QStringLiteral(" in das dafür vorgesehene Bestätigungsfeld eingeben. "));
+        showMessageFor(Edit_loeschen_2_Vereinbestaetigung,
+                       QStringLiteral("Die Bestätigungseingabe des zu löschenden Mandanten ist nicht korrekt. Um die "
+                                      "Löschung durchzuführen, müssen Sie die Mandantennummer ")
+                           + QString::number(LoeschVereinsnummer)
+                           + QStringLiteral(" in das dafür vorgesehene Bestätigungsfeld eingeben. "));
         return;
     }
     const qint64 aktuelle = d::aktuelleVereinsnummer();

@@ -34,7 +34,8 @@ public:
     void SelectStoredElsterChoices();
     void LoadElsterFields();
     // The message of the last failing input condition; empty when none fails.
-    QString CheckTaxNumberInput();
+    // `feld` receives the field it names.
+    QString CheckTaxNumberInput(QWidget** feld = nullptr);
     // Whether the library answered at the last opening or check, and why not.
     bool BibliothekDa() const { return m_bibliothekDa; }
 
@@ -99,8 +100,9 @@ private:
     QList<Feld> Textfelder() const;
     // The tests of the base-data check in their order: the message of the
     // first that fails (empty when none); whether the data pass (a hint
-    // passes); whether the missing library alone stops them.
-    QString BasisPruefung(bool& bestanden, bool& nurBibliothek);
+    // passes); whether the missing library alone stops them; the field to
+    // correct.
+    QString BasisPruefung(bool& bestanden, bool& nurBibliothek, QWidget** feld = nullptr);
     bool m_bibliothekDa = false;
     QString m_grund;
 };

@@ -486,8 +486,9 @@ void TFrame_Buch_USt::LetzteMeldungSpeichern()
         text.remove(0, 1);
     const bool gueltig = d::betragLesen(text).has_value();
     if (!gueltig)
-        showMessage(amountRefusedMessage(
-            QStringLiteral("Der eingegebene Betrag im Bereich \"Letzte Meldung\" ist ungültig."), text));
+        showMessageFor(Edit_LetzteMeldung,
+                       amountRefusedMessage(
+                           QStringLiteral("Der eingegebene Betrag im Bereich \"Letzte Meldung\" ist ungültig."), text));
     const Beschaeftigt beschaeftigt;
     // The amount and the booking made from it are stored together or not
     // at all.

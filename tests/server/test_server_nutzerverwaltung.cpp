@@ -6,6 +6,9 @@
 #include "../shell/ShellFixture.h"
 #include "OnlineFixture.h"
 
+#include "AlsNutzer.h"
+#include "FokusImFeld.h"
+
 #include "Datenbank.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
@@ -382,6 +385,67 @@ TEST_F(Nutzerverwaltung, DasEigenePasswortFolgtDenRegeln)
                                           {QStringLiteral("Erika Mustermann"), QStringLiteral("2|") + neu}}));
         EXPECT_TRUE(n().Edit_Nutzer_Pass_PassNeu->text().isEmpty());
         bisher = QString::fromUtf8(neu);
+    }
+}
+
+// OK clicked with the mouse: after a message that refuses a name or a
+// password the cursor is in that field with its text selected.
+TEST_F(Nutzerverwaltung, NachEinerAbgelehntenEingabeStehtDerCursorImFeld)
+{
+    adminAnmelden();
+    nutzerAnlegen(QStringLiteral("Anna"), 1);
+    n().CB_Druckvorschau_beendenClick(nullptr);
+    ASSERT_EQ(overlayPanel(), n().Rect_Nutz_Uebersicht_online);
+    const struct {
+        const char* name;
+        QString meldung;
+    } namen[] = {
+        {"Ann", QStringLiteral("Der eingegebene Nutzer ist ungültig. Der Nutzer muss aus mindestens 4 Zeichen "
+                               "bestehen.")},
+        {"Anna", QStringLiteral("Dieser Nutzername ist bereits vergeben, bitte wählen Sie einen anderen Nutzername "
+                                "aus.")},
+        {" ANNA ", similarUserNameText(QStringLiteral("Anna"))},
+    };
+    for (const auto& f : namen) {
+        SCOPED_TRACE(f.name);
+        if (overlayPanel() == n().Rect_Nutz_Uebersicht_online)
+            alsNutzer::klicken(n().CB_Nutzer_Online_Neuer_Nutzer);
+        n().Edit_Online_Name->clear();
+        alsNutzer::tippen(n().Edit_Online_Name, QString::fromUtf8(f.name));
+        alsNutzer::klicken(n().CB_Nutzeranlegen_speichern);
+        EXPECT_EQ(letzteMeldung(), f.meldung);
+        EXPECT_TRUE(fokusImFeld(n().Edit_Online_Name));
+    }
+    EXPECT_EQ(servernutzer().keys(), (QStringList{QStringLiteral("Administrator"), QStringLiteral("Anna")}));
+
+    // The own password: the field each message names.
+    const struct {
+        const char* name;
+        const char* bisher;
+        const char* neu;
+        const char* meldung; // its beginning
+        TEdit* TFrame_Sys_Nutzer::*feld;
+    } passwort[] = {
+        {"Anna", "alt", "kurz", "Das Passwort muss mindestens 10 Zeichen haben.",
+         &TFrame_Sys_Nutzer::Edit_Nutzer_Pass_PassNeu},
+        {"", "alt", "Neues-Passwort7", "Bitte geben Sie einen gültigen Nutzername ein.",
+         &TFrame_Sys_Nutzer::Edit_Nutzer_Pass_Nutzer},
+        {"Anna", "", "Neues-Passwort7", "Bitte geben Sie das bisherige Anwendungspasswort ein.",
+         &TFrame_Sys_Nutzer::Edit_Nutzer_Pass_PassAlt},
+    };
+    for (const auto& f : passwort) {
+        SCOPED_TRACE(f.meldung);
+        n().CB_Auswahl_Nutzer_EigenClick(nullptr);
+        for (const auto& [feld, text] : {std::pair{n().Edit_Nutzer_Pass_Nutzer, f.name},
+                                         std::pair{n().Edit_Nutzer_Pass_PassAlt, f.bisher},
+                                         std::pair{n().Edit_Nutzer_Pass_PassNeu, f.neu}}) {
+            feld->clear();
+            if (*text)
+                alsNutzer::tippen(feld, QString::fromUtf8(text));
+        }
+        alsNutzer::klicken(n().CornerButton_Nutzer_Pass_OK);
+        EXPECT_TRUE(letzteMeldung().startsWith(QString::fromUtf8(f.meldung))) << letzteMeldung().toStdString();
+        EXPECT_TRUE(fokusImFeld(n().*f.feld));
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include "test_start_fixture.h"
 
+#include "AlsNutzer.h"
+#include "FokusImFeld.h"
+
 #include "documents/Unit_Doku_Einstellungen.h"
 #include "platform/AppError.h"
 #include "platform/crypto/PasswordHash.h"
@@ -209,6 +212,42 @@ TEST_F(NutzerverwaltungTest, NewUsersThatAreRefused)
     EXPECT_EQ(nutzerNamen(81500), QStringList{QStringLiteral("Erika Kasse")});
     EXPECT_EQ(env->db().scalar(QStringLiteral("select id from nutzer where vereinsnummer = 81500")).toLongLong(),
               8150000000001LL);
+}
+
+// The user clicks OK with the mouse: after the message the cursor is in the
+// name field with the refused name selected, so the next keys replace it.
+TEST_F(NutzerverwaltungTest, ARefusedNameLeavesTheFocusInTheNameField)
+{
+    neu(QStringLiteral("Erika Kasse"), QStringLiteral("geheim-123"));
+    const struct {
+        const char* name;
+        const char* meldung; // its beginning
+    } faelle[] = {
+        {"erika kasse", "Es ist bereits der Nutzer \"Erika Kasse\" angelegt."},
+        {"Erika Kasse", "Es ist bereits ein Nutzer mit diesem Namen angelegt."},
+        {"", "Bitte geben Sie einen gültigen Nutzernamen ein."},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        alsNutzer::klicken(n->CornerButton_Benutzerverwalten_offline_Neu);
+        if (*f.name)
+            alsNutzer::tippen(n->Edit_Offline_Nutzername, QString::fromUtf8(f.name));
+        alsNutzer::tippen(n->Edit_Offline_Passwort, QStringLiteral("anders"));
+        env->messages().texts.clear();
+        alsNutzer::klicken(n->CornerButton_Benutzerverwaltung_Offline_OK);
+        ASSERT_EQ(env->messages().texts.size(), 1);
+        EXPECT_TRUE(env->messages().texts[0].startsWith(QString::fromUtf8(f.meldung)))
+            << env->messages().texts[0].toStdString();
+        EXPECT_TRUE(fokusImFeld(n->Edit_Offline_Nutzername));
+        alsNutzer::klicken(n->CornerButton_Benutzerverwaltung_Offline_Abbrechen);
+    }
+    // The next keys replace the refused name.
+    alsNutzer::klicken(n->CornerButton_Benutzerverwalten_offline_Neu);
+    alsNutzer::tippen(n->Edit_Offline_Nutzername, QStringLiteral("ERIKA KASSE"));
+    alsNutzer::klicken(n->CornerButton_Benutzerverwaltung_Offline_OK);
+    alsNutzer::tippen(QApplication::focusWidget(), QStringLiteral("Max Beisitz"));
+    alsNutzer::klicken(n->CornerButton_Benutzerverwaltung_Offline_OK);
+    EXPECT_EQ(nutzerNamen(47110), (QStringList{QStringLiteral("Erika Kasse"), QStringLiteral("Max Beisitz")}));
 }
 
 TEST(Nutzername, TrimmingAndTheLookAlikeCheckCountTheSameBlanks)
