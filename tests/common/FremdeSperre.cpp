@@ -25,6 +25,48 @@ void FremdeSperre::freigeben()
     m_gehalten = false;
 }
 
+SperreImKlick::SperreImKlick(Database& db, const QString& datei, int n) : m_db(db.handle()), m_datei(datei), m_n(n)
+{
+    sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &SperreImKlick::anweisung, this);
+}
+
+SperreImKlick::~SperreImKlick()
+{
+    freigeben();
+}
+
+void SperreImKlick::freigeben()
+{
+    sqlite3_trace_v2(m_db, 0, nullptr, nullptr);
+    m_sperre.reset();
+}
+
+int SperreImKlick::anweisung(unsigned, void* selbst, void* jetzt, void*)
+{
+    auto* s = static_cast<SperreImKlick*>(selbst);
+    if (s->m_sperre || ++s->m_gezaehlt < s->m_n || !sqlite3_get_autocommit(s->m_db))
+        return 0;
+    for (sqlite3_stmt* a = sqlite3_next_stmt(s->m_db, nullptr); a; a = sqlite3_next_stmt(s->m_db, a))
+        if (a != jetzt && sqlite3_stmt_busy(a))
+            return 0;
+    s->m_sperre = std::make_unique<FremdeSperre>(s->m_datei);
+    return 0;
+}
+
+int beiJederAnweisungGesperrt(Database& db, const QString& datei, const std::function<void()>& klick,
+                              const std::function<void(int n)>& nachDerAblehnung)
+{
+    for (int n = 1;; ++n) {
+        SperreImKlick sperre(db, datei, n);
+        klick();
+        const bool genommen = sperre.genommen();
+        sperre.freigeben();
+        if (!genommen)
+            return n - 1;
+        nachDerAblehnung(n);
+    }
+}
+
 void sperrenSofortMelden(Database& db)
 {
     sqlite3_busy_timeout(db.handle(), 0);

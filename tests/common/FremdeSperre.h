@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 class Database;
 struct sqlite3;
@@ -24,6 +25,37 @@ private:
     sqlite3* m_db = nullptr;
     bool m_gehalten = false;
 };
+
+// Such a program that takes the data file while a click is under way: just
+// before the program's n-th statement, at the first moment from then on when
+// the program holds no lock on the file (no transaction open, no other
+// statement running).
+class SperreImKlick {
+public:
+    SperreImKlick(Database& db, const QString& datei, int n);
+    ~SperreImKlick();
+    SperreImKlick(const SperreImKlick&) = delete;
+    SperreImKlick& operator=(const SperreImKlick&) = delete;
+
+    bool genommen() const { return m_sperre != nullptr; }
+    void freigeben();
+
+private:
+    static int anweisung(unsigned, void* selbst, void* jetzt, void*);
+
+    sqlite3* m_db;
+    QString m_datei;
+    int m_n;
+    int m_gezaehlt = 0;
+    std::unique_ptr<FremdeSperre> m_sperre;
+};
+
+// Runs the click once with the lock taken before its first statement, once
+// before its second, and so on, until a click runs whole without meeting the
+// lock; after each refused click the check runs (n counts from 1), then the
+// lock goes. Returns how many clicks were refused.
+int beiJederAnweisungGesperrt(Database& db, const QString& datei, const std::function<void()>& klick,
+                              const std::function<void(int n)>& nachDerAblehnung);
 
 // The program meets such a lock at once instead of waiting for it to go,
 // which would only slow a test down.

@@ -27,53 +27,10 @@
 #include <QFile>
 #include <QMessageBox>
 #include <functional>
-#include <memory>
-#include <sqlite3.h>
 
 namespace {
 
 using namespace abbild;
-
-// Another program (a backup tool) that takes the data file while a click is
-// under way: just before the program's n-th statement, at the first moment
-// from then on when the program holds no lock on the file (no transaction
-// open, no other statement running).
-class SperreImKlick {
-public:
-    SperreImKlick(Database& db, const QString& datei, int n) : m_db(db.handle()), m_datei(datei), m_n(n)
-    {
-        sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &SperreImKlick::anweisung, this);
-    }
-    ~SperreImKlick() { freigeben(); }
-    SperreImKlick(const SperreImKlick&) = delete;
-    SperreImKlick& operator=(const SperreImKlick&) = delete;
-
-    bool genommen() const { return m_sperre != nullptr; }
-    void freigeben()
-    {
-        sqlite3_trace_v2(m_db, 0, nullptr, nullptr);
-        m_sperre.reset();
-    }
-
-private:
-    static int anweisung(unsigned, void* selbst, void* jetzt, void*)
-    {
-        auto* s = static_cast<SperreImKlick*>(selbst);
-        if (s->m_sperre || ++s->m_gezaehlt < s->m_n || !sqlite3_get_autocommit(s->m_db))
-            return 0;
-        for (sqlite3_stmt* a = sqlite3_next_stmt(s->m_db, nullptr); a; a = sqlite3_next_stmt(s->m_db, a))
-            if (a != jetzt && sqlite3_stmt_busy(a))
-                return 0;
-        s->m_sperre = std::make_unique<FremdeSperre>(s->m_datei);
-        return 0;
-    }
-
-    sqlite3* m_db;
-    QString m_datei;
-    int m_n;
-    int m_gezaehlt = 0;
-    std::unique_ptr<FremdeSperre> m_sperre;
-};
 
 class SpendenAbgelehnt : public SpendenTest {
 protected:
