@@ -1,6 +1,7 @@
 #include "costs/Unit_Kosten_Auswahl.h"
 
 #include "data/Unit_DataCon.h"
+#include "platform/sql/Database.h"
 #include "data/Unit_DataVar.h"
 #include "platform/AppError.h"
 #include "platform/sql/Dataset.h"
@@ -393,6 +394,9 @@ void TFrame_Kosten_Auswahl::CB_Kst_bearb_SpeichernClick(QObject*)
         throw AppError(QStringLiteral("Es ist ein Fehler aufgetreten, bitte wiederholen Sie den Vorgang."));
     // The field shows what is stored.
     KstBezeichnung->setText(Form_DataCon->AlleSonderzeichenEntfernen(KstBezeichnung->text()));
+    // The centre counts only together with the list that shows it: a lock
+    // between the two would leave a saved centre behind a refused click.
+    Transaction t(db);
     if (neu) {
         db.exec(QStringLiteral("insert into kstplan (kstnummer, vereinsstamm_id, id, kstbezeichnung) "
                                "values (?, ?, ?, ?)"),
@@ -402,6 +406,7 @@ void TFrame_Kosten_Auswahl::CB_Kst_bearb_SpeichernClick(QObject*)
                 {KstBezeichnung->text(), nummer, AktVereinsstammID});
     }
     BildschirmKStbearbeiten();
+    t.commit();
     Rect_Kst_bearb->hide();
 }
 
@@ -446,8 +451,14 @@ void TFrame_Kosten_Auswahl::CB_kst_loeschenClick(QObject*)
         showMessage(QStringLiteral("Diese Kostenstelle kann nicht gelöscht werden, da diese Kostenstelle aktuell "
                                    "aufgerufen ist. Bitte wechseln Sie zuerst auf eine andere Kostenstelle, um diese "
                                    "Kostenstelle zu löschen."));
-    else
+    else {
+        // As when saving: the deletion counts with the list without it.
+        Transaction t(db);
         db.exec(QStringLiteral("delete from kstplan where id = ?"), {id});
+        BildschirmKStbearbeiten();
+        t.commit();
+        return;
+    }
     BildschirmKStbearbeiten();
 }
 

@@ -287,7 +287,12 @@ void TFrame_Kosten_Auswahl::CB_Manuell_SPeichernClick(QObject*)
         return;
     if (!ManuelleKStBuchungPruefen())
         return;
-    ManuelleKStBuchungSpeichern();
-    ProzessSignalSenden(QStringLiteral("KST_Gridbefuellen"));
+    {
+        // The row counts only together with the list that shows it.
+        Transaction t(Form_DataCon->FDConnection);
+        ManuelleKStBuchungSpeichern();
+        ProzessSignalSenden(QStringLiteral("KST_Gridbefuellen"));
+        t.commit();
+    }
     RechteckSignalSenden(nullptr, SignalDeckkraft);
 }

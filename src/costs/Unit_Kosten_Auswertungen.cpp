@@ -4,6 +4,7 @@
 
 #include "data/Beschaeftigt.h"
 #include "data/Unit_DataCon.h"
+#include "platform/sql/Database.h"
 #include "data/Unit_DataVar.h"
 #include "platform/sql/Dataset.h"
 #include "platform/text/Formats.h"
@@ -381,6 +382,9 @@ void TFrame_Kosten_Auswertungen::CornerButton_KSt_SummeClick(QObject* sender)
     const bool vorjahr = KstBerichtsart == QLatin1String("KST_VJ_Ist");
     const bool journal = KstBerichtsart == QLatin1String("KST_Journal");
     const Beschaeftigt beschaeftigt;
+    // The period written for the report's heading counts only with the
+    // report that shows it.
+    Transaction t(Form_DataCon->FDConnection);
     KstBerichtszeitraumSetzen();
     const int ordnung = journal ? 1 : (summe ? 6 : 2);
     if (!KstBerichtsdatenLaden(vorjahr ? 1 : 0, ordnung))
@@ -391,6 +395,7 @@ void TFrame_Kosten_Auswertungen::CornerButton_KSt_SummeClick(QObject* sender)
     if (summe)
         KstAuswahlInBericht();
     druck->frxReport_Main.prepareReport();
+    t.commit();
     druck->frxReport_Main.showPreparedReport();
     druck->frxPreview_Main->first();
 }

@@ -3,6 +3,7 @@
 #include "costs/KstAbleitung.h"
 #include "costs/Unit_Kosten_Auswahl.h"
 #include "data/Unit_DataCon.h"
+#include "platform/sql/Database.h"
 #include "data/Unit_DataVar.h"
 #include "evaluation/Unit_Buch_Berechnung.h"
 #include "platform/AppError.h"
@@ -315,10 +316,13 @@ void TFrame_Kosten_Manuell::SB_KstBuch_loeschenClick(QObject*)
         != QMessageBox::Yes)
         return;
     Form_DataCon->Qu_Help.close();
+    // The deletion counts only together with the list without the row.
+    Transaction t(Form_DataCon->FDConnection);
     // Derived rows go only with their booking's distribution.
     Form_DataCon->FDConnection.exec(
         QStringLiteral("delete from kstbuchungen where rowid = ? and buch_man_budget <> 1"), {*rowId});
     BuchungsGridfuellen();
+    t.commit();
 }
 
 void TFrame_Kosten_Manuell::SB_HilfeClick(QObject*)

@@ -207,9 +207,10 @@ void TForm_Sub_Routinen::KST_Kostenstellenaenderung_Buchhaltungsbuchung()
     KstBuchungenAusFibuErzeugen(AktVereinsstammID);
     Form_DataCon->Tabschreiben(qu, true);
     Form_DataCon->Tabschreiben(Form_DataCon->Qu_Help2, true);
-    tx.commit();
+    // The list shows the change before it counts.
     Frame_Kosten_Manuell->BuchungsGridfuellen();
     g->selectRow(KstGridZeile);
+    tx.commit();
 }
 
 void TForm_Sub_Routinen::Anl_KeineAnlageVorhanden_AlteAnlageAnlegen()
@@ -243,9 +244,12 @@ void TForm_Sub_Routinen::KST_Kostenstellenaenderung_Kosten_FinBuchung()
     const std::optional<qint64> t = sub_befehle_detail::buchungsId(zelle(g, 17));
     if (!t)
         return; // no booking row selected
+    // The changed split counts only together with the list that shows it.
+    Transaction tx(Form_DataCon->FDConnection);
     Frame_Kosten_Manuell->KostenstellenDatenAufBuchungstabelleZurueckschreiben(*t);
     Frame_Kosten_FinBuchung->BuchungsGridfuellen();
     g->selectRow(KstGridZeile);
+    tx.commit();
 }
 
 void TForm_Sub_Routinen::Menu_Name_Periode_fuellen()

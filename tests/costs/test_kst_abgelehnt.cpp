@@ -287,4 +287,232 @@ TEST_F(KostenAbgelehnt, ARefusedChoiceOfACostCentreLeavesThePageOfTheCentreChose
     }
 }
 
+// A click of the cost pages that writes, interrupted by another program that
+// takes the data file before its first statement, its second, and so on:
+// each time the one message, the pages and the cost data as they were (no
+// centre, row, budget or split saved behind the refusal); once the click
+// runs whole, what it saves is there once.
+TEST_F(KostenAbgelehnt, AClickThatWritesAndIsInterruptedLeavesThePagesAndTheCostDataAsTheyWere)
+{
+    TFrame_Kosten_Auswahl* a = nullptr;
+    TFrame_Kosten_Manuell* m = nullptr;
+    TFrame_Kosten_FinBuchung* fb = nullptr;
+    TFrame_Kosten_Auswertungen* aw = nullptr;
+    // Everything the cost pages write: the plan, the manual and budget rows,
+    // the rows derived from bookings, the bookings' splits and the period a
+    // report names.
+    const auto daten = [this] {
+        QStringList d;
+        for (const char* sql :
+             {"select kstnummer, kstbezeichnung from kstplan where vereinsstamm_id = ? order by kstnummer",
+              "select buch_man_budget, belegnummer, datum, wert_ist_brutto, wert_ist_netto, wert_budget, "
+              "kst_kstplan_id, kto_ktoplan_id, ifnull(buchungen_id, 0) from kstbuchungen where vereinsstamm_id = ? "
+              "order by buch_man_budget, belegnummer, kst_kstplan_id, buchungen_id, wert_ist_brutto, wert_budget",
+              "select id, kst1_id, kst1proz, kst2_id, kst2proz, kst3_id, kst3proz, kst_zuordnung_prozent from buchungen "
+              "where vereinsstamm_id = ? order by id",
+              "select datum_info_von_bis from vereinsstamm where id = ?"}) {
+            Dataset q(db());
+            q.setSql(QString::fromUtf8(sql));
+            q.setParams({AktVereinsstammID});
+            for (q.open(); !q.eof(); q.next()) {
+                QStringList z;
+                for (int i = 0; i < q.fieldCount(); ++i)
+                    z << (q.field(i).isNull() ? QStringLiteral("null") : q.field(i).toString());
+                d << z.join(u'|');
+            }
+        }
+        return d;
+    };
+    const auto ledger = [&] { kostenstelleZeigen(10); };
+    const auto verwalten = [&] {
+        ledger();
+        alsNutzer::klicken(m->SB_Kst_Verwalten);
+    };
+    const auto zeile = [&](const QString& art) {
+        ledger();
+        TStringGrid* g = m->StringGrid_Kostenbuchungen;
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (g->cells(TFrame_Kosten_Manuell::S_Art, r).trimmed() == art)
+                alsNutzer::zeileKlicken(g, r);
+    };
+    const auto manuell = [&](QWidget* knopf) {
+        ledger();
+        alsNutzer::klicken(knopf);
+        alsNutzer::ersetzen(a->Edit_Kst_Man_Betrag, QStringLiteral("-30"));
+        alsNutzer::ersetzen(a->Edit_Kst_Man_Kto, QString::number(aufwand));
+        alsNutzer::ersetzen(a->Edit_Kst_Man_Bemerkung, QStringLiteral("Trikots"));
+    };
+    const auto verteilen = [&](const char* kst1, const char* proz1, const char* kst2, const char* proz2) {
+        alsNutzer::ersetzen(a->EditKst_[0], QString::fromLatin1(kst1));
+        alsNutzer::ersetzen(a->EditProz_[0], QString::fromLatin1(proz1));
+        alsNutzer::ersetzen(a->EditKst_[1], QString::fromLatin1(kst2));
+        alsNutzer::ersetzen(a->EditProz_[1], QString::fromLatin1(proz2));
+        alsNutzer::feldVerlassen();
+    };
+    const auto anzahl = [this](const QString& sql) { return db().scalar(sql, {AktVereinsstammID}).toInt(); };
+    struct Fall {
+        const char* name;
+        std::function<void()> vorher;
+        std::function<void()> klick;
+        std::function<void()> danach; // the click run whole
+        bool ja = false;              // its question answered "Ja"
+    };
+    const std::vector<Fall> faelle{
+        {"Kostenstelle anlegen",
+         [&] {
+             verwalten();
+             alsNutzer::klicken(a->CB_KSt_anlegen);
+             alsNutzer::tippen(a->EditKst, QStringLiteral("12"));
+             alsNutzer::tippen(a->KstBezeichnung, QStringLiteral("Jugend"));
+         },
+         [&] { alsNutzer::klicken(a->CB_Kst_bearb_Speichern); },
+         [&] {
+             EXPECT_EQ(anzahl(QStringLiteral("select count(*) from kstplan where vereinsstamm_id = ? and "
+                                             "kstnummer = 12 and kstbezeichnung = 'Jugend'")),
+                       1);
+             EXPECT_EQ(zeilen(a->StringGridKstbearbeiten, 0).size(), 5);
+         }},
+        {"Kostenstelle ändern",
+         [&] {
+             verwalten();
+             alsNutzer::zeileKlicken(a->StringGridKstbearbeiten, 1);
+             alsNutzer::klicken(a->CB_KST_aendern);
+             alsNutzer::ersetzen(a->KstBezeichnung, QStringLiteral("Tennis und Padel"));
+         },
+         [&] { alsNutzer::klicken(a->CB_Kst_bearb_Speichern); },
+         [&] {
+             EXPECT_EQ(anzahl(QStringLiteral("select count(*) from kstplan where vereinsstamm_id = ? and "
+                                             "kstbezeichnung = 'Tennis und Padel'")),
+                       1);
+         }},
+        {"Kostenstelle löschen",
+         [&] {
+             kostenstelle(12, QStringLiteral("Jugend"));
+             verwalten();
+             alsNutzer::zeileKlicken(a->StringGridKstbearbeiten, 2);
+         },
+         [&] { alsNutzer::klicken(a->CB_kst_loeschen); },
+         [&] {
+             EXPECT_EQ(anzahl(QStringLiteral("select count(*) from kstplan where vereinsstamm_id = ? and kstnummer = 12")),
+                       0);
+             EXPECT_EQ(zeilen(a->StringGridKstbearbeiten, 0).size(), 4);
+         },
+         true},
+        {"Manuelle Kostenbuchung speichern", [&] { manuell(m->SB_Kst_Manuell); },
+         [&] { alsNutzer::klicken(a->CB_Manuell_SPeichern); },
+         [&] {
+             EXPECT_EQ(anzahl(QStringLiteral("select count(*) from kstbuchungen where vereinsstamm_id = ? and "
+                                             "buch_man_budget = 2")),
+                       2);
+             EXPECT_EQ(m->StringGrid_Kostenbuchungen->rowCount(), 3);
+         }},
+        {"Budgetwert speichern", [&] { manuell(m->SB_Kst_Budget); }, [&] { alsNutzer::klicken(a->CB_Manuell_SPeichern); },
+         [&] {
+             EXPECT_EQ(anzahl(QStringLiteral("select count(*) from kstbuchungen where vereinsstamm_id = ? and "
+                                             "buch_man_budget = 3")),
+                       1);
+         }},
+        {"Manuelle Kostenbuchung ändern",
+         [&] {
+             zeile(QStringLiteral("Manuell"));
+             alsNutzer::klicken(m->SB_KstBuch_aendern);
+             alsNutzer::ersetzen(a->Edit_Kst_Man_Betrag, QStringLiteral("-25"));
+         },
+         [&] { alsNutzer::klicken(a->CB_Manuell_SPeichern); },
+         [&] {
+             EXPECT_EQ(anzahl(QStringLiteral("select count(*) from kstbuchungen where vereinsstamm_id = ? and "
+                                             "buch_man_budget = 2 and wert_ist_brutto = -25")),
+                       1);
+         }},
+        {"Manuelle Kostenbuchung löschen", [&] { zeile(QStringLiteral("Manuell")); },
+         [&] { alsNutzer::klicken(m->SB_KstBuch_loeschen); },
+         [&] {
+             EXPECT_EQ(anzahl(QStringLiteral("select count(*) from kstbuchungen where vereinsstamm_id = ? and "
+                                             "buch_man_budget = 2")),
+                       0);
+             EXPECT_EQ(m->StringGrid_Kostenbuchungen->rowCount(), 1);
+         },
+         true},
+        {"Verteilung einer Finanzbuchung ändern",
+         [&] {
+             zeile(QStringLiteral("Buchhaltung"));
+             alsNutzer::klicken(m->SB_KstBuch_aendern);
+             verteilen("10", "70", "11", "30");
+         },
+         [&] { alsNutzer::klicken(a->CB_VerteilungSpeichern); },
+         [&] {
+             EXPECT_EQ(anzahl(QStringLiteral("select count(*) from buchungen where vereinsstamm_id = ? and "
+                                             "kst1proz = 70 and kst2proz = 30")),
+                       1);
+         }},
+        {"Verteilung in der Übersicht Finanzbuchungen ändern",
+         [&] {
+             RechteckSignalSenden(nullptr, SignalDeckkraft);
+             Form_DataCon->CallSubroutine(1302);
+             alsNutzer::zeileKlicken(fb->StringGrid_KostenbuchungenFibu, 0);
+             alsNutzer::klicken(fb->SB_KstBuch_aendern);
+             verteilen("10", "50", "11", "50");
+         },
+         [&] { alsNutzer::klicken(a->CB_VerteilungSpeichern); },
+         [&] {
+             EXPECT_EQ(anzahl(QStringLiteral("select count(*) from buchungen where vereinsstamm_id = ? and "
+                                             "kst1proz = 50 and kst2proz = 50")),
+                       1);
+         }},
+        {"Summenjournal zu den markierten Zeilen",
+         [&] {
+             RechteckSignalSenden(nullptr, SignalDeckkraft);
+             Form_DataCon->CallSubroutine(1303);
+             // The period of an earlier report is gone, as in a new period.
+             db().exec(QStringLiteral("update vereinsstamm set datum_info_von_bis = null where id = ?"),
+                       {AktVereinsstammID});
+         },
+         [&] { alsNutzer::klicken(aw->CornerButton_KSt_Summe); },
+         [&] {
+             EXPECT_EQ(anzahl(QStringLiteral("select count(*) from vereinsstamm where id = ? and "
+                                             "datum_info_von_bis is not null")),
+                       1);
+         }},
+    };
+    for (const Ausgabe& ausgabe : {Ausgabe{"KVRKasimo", 10, 100}, Ausgabe{"KVRLumeno", 60, 1601}}) {
+        SCOPED_TRACE(ausgabe.programm);
+        for (const Fall& f : faelle) {
+            SCOPED_TRACE(f.name);
+            ausgabeStarten(ausgabe);
+            a = Frame_Kosten_Auswahl;
+            m = Frame_Kosten_Manuell;
+            fb = Frame_Kosten_FinBuchung;
+            aw = Frame_Kosten_Auswertungen;
+            f.vorher();
+            ASSERT_EQ(env->messages().messagesShown, QStringList{});
+            const QStringList vorher = zustand();
+            const QStringList datenVorher = daten();
+            const auto bericht = Frame_Sys_Drucken_1->frxPreview_Main->report();
+            const auto klick = [&] {
+                if (f.ja)
+                    env->messages().answers.push_back(QMessageBox::Yes);
+                f.klick();
+                env->messages().answers.clear();
+            };
+            const int abgelehnt = beiJederAnweisungGesperrt(db(), env->databaseFile(), klick, [&](int n) {
+                SCOPED_TRACE(n);
+                ASSERT_EQ(env->messages().messagesShown.size(), 1)
+                    << env->messages().messagesShown.join(u'|').toStdString();
+                EXPECT_TRUE(env->messages().messagesShown[0].contains(gesperrtMeldung()))
+                    << env->messages().messagesShown[0].toStdString();
+                EXPECT_EQ(daten(), datenVorher);
+                EXPECT_EQ(zustand(), vorher);
+                EXPECT_EQ(Frame_Sys_Drucken_1->frxPreview_Main->report(), bericht);
+                EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
+                meldungenLeeren();
+            });
+            EXPECT_GT(abgelehnt, 0);
+            EXPECT_EQ(env->messages().messagesShown, QStringList{});
+            EXPECT_NE(daten(), datenVorher);
+            f.danach();
+            meldungenLeeren();
+        }
+    }
+}
+
 } // namespace
