@@ -152,10 +152,18 @@ void ReferenzdatenAktualisieren()
     if (!anlagenNeuBerechnen)
         throw AppError(QStringLiteral("Die Neuberechnung der Anlagen ist nicht angemeldet."));
     Database& db = Form_DataCon->FDConnection;
+    // Inside a caller's transaction (a new period written together with its
+    // reference data) the foreign keys cannot be switched off: their checks
+    // wait for its commit instead.
+    const bool inTransaktion = db.transactionDepth() > 0;
     {
         // The reference tables are emptied while accounts, bookings and
         // assets still point to their rows.
-        ForeignKeysOff fremdschluesselAus(db);
+        std::optional<ForeignKeysOff> fremdschluesselAus;
+        if (inTransaktion)
+            db.exec(QStringLiteral("pragma defer_foreign_keys = on"));
+        else
+            fremdschluesselAus.emplace(db);
         {
             // All or nothing: a failing step leaves the previous reference
             // rows and the period's accounts as they were.

@@ -13,6 +13,7 @@
 #include "platform/Seams.h"
 #include "platform/sql/Database.h"
 #include "platform/text/Formats.h"
+#include "platform/ui/PutBack.h"
 #include "platform/ui/MessageService.h"
 #include "services/FrameTitle.h"
 #include "services/HelpDocuments.h"
@@ -570,6 +571,10 @@ void TFrame_Sys_Verein_anlegen::Verein_Periode_anlegen(bool BoNutzerverwaltungIg
     if (RegistrierungsModus == ModusNeuerVereinMitServer && status == StatusMitDaten)
         return;
     if (neuerVerein() && !BoNutzerverwaltungIgnorieren) {
+        // A refused start of the user administration leaves it set as before.
+        PutBackOnError::keep(NutzerModus);
+        PutBackOnError::keep(NutzerVereinsnummer);
+        PutBackOnError::keep(NutzerVereinsname);
         NutzerModus = QStringLiteral("Verein_registrieren");
         NutzerVereinsnummer = EditVereinsnummer->text();
         NutzerVereinsname = EditVereinsname->text();
@@ -577,17 +582,27 @@ void TFrame_Sys_Verein_anlegen::Verein_Periode_anlegen(bool BoNutzerverwaltungIg
         return;
     }
     if (status == StatusOffline) {
-        if (TabelleSchreiben(false)) {
-            if (neuerVerein()) {
-                // Registered, not logged in: the club opens with a login of one of its users.
-                Form_Master->closePeriod();
-                ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
-            } else {
-                Form_DataCon->CallSubroutine(1901);
+        bool geschrieben = false;
+        {
+            // The new club or year counts only together with the screen that
+            // shows it: another program taking the data file in between
+            // would leave it made behind a refused click, and a second click
+            // would make it again.
+            Transaction t(Form_DataCon->FDConnection);
+            geschrieben = TabelleSchreiben(false);
+            if (geschrieben) {
+                if (neuerVerein()) {
+                    // Registered, not logged in: the club opens with a login of one of its users.
+                    Form_Master->closePeriod();
+                    ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+                } else {
+                    Form_DataCon->CallSubroutine(1901);
+                }
+                t.commit();
             }
-        } else {
-            lokaleAnlageGescheitert();
         }
+        if (!geschrieben)
+            lokaleAnlageGescheitert();
         return;
     }
     bool erfolg = false;
@@ -644,11 +659,17 @@ void TFrame_Sys_Verein_anlegen::NutzerverwaltungStarten(const QString& status)
     if (!nummer)
         throw AppError(QStringLiteral("Die eingegebene Vereinsnummer ist nicht korrekt, bitte korrigieren Sie Ihre "
                                       "Eingabe."));
-    Form_DataCon->FDConnection.exec(QStringLiteral("delete from nutzer where vereinsnummer = ?"), {*nummer});
-    if (status == verein_anlegen_detail::StatusOffline) {
-        Frame_Sys_Nutzer->Bildschirmbereiten_Rect_Nutzerbearbeiten_offline(false);
-        RechteckSignalSenden(Frame_Sys_Nutzer->Rect_Nutzerbearbeiten_offline, 1.0);
+    {
+        // The users of a registration given up before go together with the
+        // empty list that shows it.
+        Transaction t(Form_DataCon->FDConnection);
+        Form_DataCon->FDConnection.exec(QStringLiteral("delete from nutzer where vereinsnummer = ?"), {*nummer});
+        if (status == verein_anlegen_detail::StatusOffline)
+            Frame_Sys_Nutzer->Bildschirmbereiten_Rect_Nutzerbearbeiten_offline(false);
+        t.commit();
     }
+    if (status == verein_anlegen_detail::StatusOffline)
+        RechteckSignalSenden(Frame_Sys_Nutzer->Rect_Nutzerbearbeiten_offline, 1.0);
     else if (status == verein_anlegen_detail::StatusOhneDaten)
         AdminZugangsdatenDrucken();
 }

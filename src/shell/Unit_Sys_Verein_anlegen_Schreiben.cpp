@@ -17,6 +17,8 @@
 #include "shell/Unit_Sys_Nutzer.h"
 #include "shell/Unit_Sys_Vereine_Verwalten.h"
 
+#include <sqlite3.h>
+
 namespace verein_anlegen_schreiben_detail {
 
 Database& db()
@@ -112,6 +114,9 @@ bool TFrame_Sys_Verein_anlegen::TabelleSchreiben(bool BoUeberOnline)
             KontenplanAusVorlageAnlegen();
         }
         KostenstellenAnlegenAktualisieren(VorperiodenID);
+        // The period's accounts completed from the reference data belong to
+        // it: a period without them would be there behind a refusal.
+        ReferenzdatenAktualisieren();
         t.commit();
     } catch (const std::exception& e) {
         for (Dataset* q : {&Form_DataCon->Qu_ktoplan, &Form_DataCon->Qu_buchungen, &Form_DataCon->Qu_Help,
@@ -120,12 +125,15 @@ bool TFrame_Sys_Verein_anlegen::TabelleSchreiben(bool BoUeberOnline)
             q->close();
         }
         vorher.wiederherstellen();
+        // Another program holding the data file refuses the click as a
+        // whole: nothing was written, and what was entered stays to try again.
+        if (const auto* sql = dynamic_cast<const SqlError*>(&e);
+            sql && ((sql->code() & 0xff) == SQLITE_BUSY || (sql->code() & 0xff) == SQLITE_LOCKED))
+            throw;
         m_schreibfehler = d::fehlertext(e);
         ProtokollSchreiben(QStringLiteral("Buchungsperiode nicht angelegt: ") + m_schreibfehler);
         return false;
     }
-    // Outside the transaction: the reload switches the foreign keys off.
-    ReferenzdatenAktualisieren();
     return true;
 }
 

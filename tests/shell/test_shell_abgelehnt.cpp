@@ -20,6 +20,8 @@
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Menu.h"
 #include "shell/Unit_Spenden_Menu.h"
+#include "shell/Unit_Sys_Nutzer.h"
+#include "shell/Unit_Sys_Start.h"
 
 #include <QMessageBox>
 #include <QTabBar>
@@ -241,6 +243,144 @@ TEST_F(ShellAbgelehnt, EveryControlThatReadsTheDataFileLeavesItsMarkersWithThePa
             // The year chooser's cases end in the other year.
             if (AktVereinsstammID == j23)
                 Form_DataCon->VariablenSetzen(periodenId(QDate(2024, 1, 1), 1234567), true);
+        }
+    }
+}
+
+// Creating a club or a booking year, interrupted by another program that
+// takes the data file before the click's first statement, its second, and
+// so on: each time the one message, the sheet the click began on, and the
+// data file as it was: no club, period, chart or user left behind half made
+// or made behind the refusal. Once the click runs whole, the club or year is
+// there once.
+TEST_F(ShellAbgelehnt, CreatingAClubOrAYearThatIsInterruptedLeavesNothingBehind)
+{
+    TFrame_Sys_Nutzer* n = nullptr;
+    // Every table's rows in short, the clubs, periods and users in full.
+    const auto daten = [this] {
+        QStringList d;
+        Dataset t(db());
+        t.setSql(QStringLiteral("select name from sqlite_master where type = 'table' order by name"));
+        t.open();
+        QStringList tabellen;
+        for (t.first(); !t.eof(); t.next())
+            tabellen << t.field(0).toString();
+        t.close();
+        for (const QString& tabelle : tabellen)
+            d << tabelle + u' '
+                     + db().scalar(QStringLiteral("select count(*) || ' ' || total(rowid) from %1")
+                                       .arg(Database::quoted(tabelle)))
+                           .toString();
+        for (const char* sql : {"select vereinsnummer, offline_online from vereine order by vereinsnummer",
+                                "select id, vereinsnummer, vereinsname, begin_wj, ende_wj, ust_an_aus from vereinsstamm "
+                                "order by id",
+                                "select id, vereinsnummer, nutzer from nutzer order by id"}) {
+            Dataset q(db());
+            q.setSql(QString::fromLatin1(sql));
+            for (q.open(); !q.eof(); q.next()) {
+                QStringList z;
+                for (int i = 0; i < q.fieldCount(); ++i)
+                    z << q.field(i).toString();
+                d << z.join(u'|');
+            }
+        }
+        return d;
+    };
+    const auto stand = [&] {
+        QStringList z = zustand();
+        z << zeilen(n->StringGrid_Nutzer_Offline) << n->Edit_Offline_Nutzername->text()
+          << QString::number(n->StringGrid_Nutzer_Offline->isEnabled()) << f()->EditJahr->text()
+          << QString::number(f()->CheckBox_USt->isChecked()) << NutzerModus << NutzerVereinsnummer << AktNutzer;
+        return z;
+    };
+    const auto perioden = [this](qint64 nummer) {
+        return db().scalar(QStringLiteral("select count(*) from vereinsstamm where vereinsnummer = ?"), {nummer}).toInt();
+    };
+    // The sheets of a new local club filled in up to its user
+    // administration, with one user saved.
+    const auto neuerVerein = [&] {
+        Form_Master->closePeriod();
+        neuerVereinVorbereiten(QStringLiteral("7654321"), QStringLiteral("Neuer Verein"), QStringLiteral("2024"), 1);
+        RechteckSignalSenden(f()->Rect_Registrierung, 1.0);
+        alsNutzer::klicken(f()->CB_OK_2);
+        alsNutzer::klicken(f()->CB_UST_OK);
+        ASSERT_EQ(overlayPanel(), n->Rect_Nutzerbearbeiten_offline);
+        alsNutzer::tippen(n->Edit_Offline_Nutzername, QStringLiteral("Kassenwart"));
+        alsNutzer::klicken(n->CornerButton_Benutzerverwaltung_Offline_OK);
+    };
+    struct Fall {
+        const char* name;
+        std::function<void()> vorher;
+        std::function<void()> klick;
+        std::function<void()> danach; // the click run whole
+    };
+    const std::vector<Fall> faelle{
+        {"Neues Buchungsjahr anlegen",
+         [&] {
+             // A club in 2023 only: the reference data reach to 2024.
+             neuerVereinAnlegen(QStringLiteral("7777777"), QStringLiteral("Chor"), QStringLiteral("2023"), 1);
+             AktNutzer = QStringLiteral("Kassenwart");
+             Form_DataCon->CallSubroutine(1901);
+             alsNutzer::klicken(Frame_Menu->SB_Buchungsjahre);
+             alsNutzer::klicken(v()->CB_Neues_Jahr);
+             alsNutzer::klicken(f()->CB_OK_2);
+         },
+         [&] { alsNutzer::klicken(f()->CB_UST_OK); },
+         [&] {
+             EXPECT_EQ(perioden(7777777), 2);
+             EXPECT_EQ(AktVereinsstammID, periodenId(QDate(2024, 1, 1), 7777777));
+         }},
+        {"Umsatzsteuer bestätigen (neuer Mandant)",
+         [&] {
+             Form_Master->closePeriod();
+             neuerVereinVorbereiten(QStringLiteral("7654321"), QStringLiteral("Neuer Verein"), QStringLiteral("2024"), 1);
+             // A user left by a registration given up before.
+             db().exec(QStringLiteral("insert into nutzer (id, vereinsnummer, zaehler, nutzer, passwort) "
+                                      "values (76543210001, 7654321, 1, 'Alt', '')"));
+             RechteckSignalSenden(f()->Rect_Registrierung, 1.0);
+             alsNutzer::klicken(f()->CB_OK_2);
+         },
+         [&] { alsNutzer::klicken(f()->CB_UST_OK); },
+         [&] {
+             EXPECT_EQ(overlayPanel(), n->Rect_Nutzerbearbeiten_offline);
+             EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from nutzer where vereinsnummer = 7654321")).toInt(),
+                       0);
+         }},
+        {"Neuen Mandanten anlegen (Nutzerverwaltung beenden)", neuerVerein,
+         [&] { alsNutzer::klicken(n->CornerButton_Benutzerverwalten_offline_Beenden); },
+         [&] {
+             EXPECT_EQ(perioden(7654321), 1);
+             EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from nutzer where vereinsnummer = 7654321")).toInt(),
+                       1);
+             EXPECT_EQ(overlayPanel(), Frame_Sys_Start->Rectangle_Background);
+         }},
+    };
+    for (const char* programm : {"KVRKasimo", "KVRLumeno"}) {
+        SCOPED_TRACE(programm);
+        for (const Fall& fall : faelle) {
+            SCOPED_TRACE(fall.name);
+            ausgabeStarten(programm);
+            n = Frame_Sys_Nutzer;
+            fall.vorher();
+            meldungenLeeren();
+            const QStringList vorher = stand();
+            const QStringList datenVorher = daten();
+            const int abgelehnt = beiJederAnweisungGesperrt(
+                db(), env->databaseFile(), [&] { fall.klick(); },
+                [&](int runde) {
+                    SCOPED_TRACE(runde);
+                    ASSERT_EQ(env->messages().texts.size(), 1) << env->messages().texts.join(u'|').toStdString();
+                    EXPECT_TRUE(env->messages().texts[0].contains(gesperrtMeldung()))
+                        << env->messages().texts[0].toStdString();
+                    EXPECT_EQ(daten(), datenVorher);
+                    EXPECT_EQ(stand(), vorher) << unterschied(vorher, stand());
+                    EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
+                    meldungenLeeren();
+                });
+            EXPECT_GT(abgelehnt, 0);
+            EXPECT_EQ(env->messages().texts, QStringList{});
+            fall.danach();
+            meldungenLeeren();
         }
     }
 }
