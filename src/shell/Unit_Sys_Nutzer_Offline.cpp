@@ -8,6 +8,7 @@
 #include "platform/AppError.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/crypto/PasswordHash.h"
+#include "platform/sql/Database.h"
 #include "platform/ui/MessageService.h"
 
 namespace sys_nutzer_offline_detail {
@@ -161,10 +162,13 @@ void TFrame_Sys_Nutzer::CornerButton_Benutzerverwaltung_Offline_OKClick(QObject*
                               MessageService::Kind::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                 != QMessageBox::Yes)
             return;
+        // A change counts only together with the list that shows it done.
+        Transaction t(Form_DataCon->FDConnection);
         Form_DataCon->FDConnection.exec(
             QStringLiteral("update nutzer set passwort = ? where id = ? and vereinsnummer = ?"),
             {d::gespeichertesPasswort(passwort), id, clubNumberValue(NutzerVereinsnummer)});
         Bildschirmbereiten_Rect_Nutzerbearbeiten_offline(false);
+        t.commit();
         return;
     }
 
@@ -190,15 +194,16 @@ void TFrame_Sys_Nutzer::CornerButton_Benutzerverwaltung_Offline_OKClick(QObject*
     const QString gespeichert = d::gespeichertesPasswort(passwort);
     const qint64 zaehler = Form_DataCon->GetZaehlerNutzer(NutzerVereinsnummer);
     const qint64 id = Form_DataCon->GetNutzerID(vereinsnummer, zaehler);
-    q.append();
-    q.fieldByName(QStringLiteral("zaehler")).setValue(zaehler);
-    q.fieldByName(QStringLiteral("id")).setValue(id);
-    q.fieldByName(QStringLiteral("vereinsnummer")).setValue(vereinsnummer);
-    q.fieldByName(QStringLiteral("nutzer")).setValue(name);
-    q.fieldByName(QStringLiteral("passwort")).setValue(gespeichert);
-    q.post();
-    Form_DataCon->Tabschreiben(q, true);
+    q.close();
+    // The new user counts only together with the list that shows him: a
+    // second save after a refusal would otherwise be refused as a double.
+    // One statement, so that a refused one leaves no row begun behind.
+    Transaction t(Form_DataCon->FDConnection);
+    Form_DataCon->FDConnection.exec(QStringLiteral("insert into nutzer (zaehler, id, vereinsnummer, nutzer, passwort) "
+                                                   "values (?, ?, ?, ?, ?)"),
+                                    {zaehler, id, vereinsnummer, name, gespeichert});
     Bildschirmbereiten_Rect_Nutzerbearbeiten_offline(false);
+    t.commit();
 }
 
 void TFrame_Sys_Nutzer::CornerButton_Benutzerverwaltung_Offline_AbbrechenClick(QObject*)
@@ -243,10 +248,13 @@ void TFrame_Sys_Nutzer::CornerButton_Benutzerverwalten_offline_LoeschenClick(QOb
                        MessageService::Kind::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
         return;
+    // The deletion counts only together with the list without the user.
+    Transaction t(Form_DataCon->FDConnection);
     // Only a user of this club: the list may be older than the table.
     Form_DataCon->FDConnection.exec(QStringLiteral("delete from nutzer where id = ? and vereinsnummer = ?"),
                                     {id, clubNumberValue(NutzerVereinsnummer)});
     Bildschirmbereiten_Rect_Nutzerbearbeiten_offline(false);
+    t.commit();
 }
 
 void TFrame_Sys_Nutzer::CornerButton_Benutzerverwalten_offline_BeendenClick(QObject*)

@@ -7,11 +7,14 @@
 #include "FremdeSperre.h"
 #include "test_start_fixture.h"
 
+#include "platform/sql/Database.h"
+#include "platform/sql/Dataset.h"
 #include "platform/ui/PutBack.h"
 #include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Sys_Verein_anlegen.h"
 #include "shell/Unit_Sys_Vereine_Verwalten.h"
 
+#include <QMessageBox>
 #include <functional>
 
 namespace {
@@ -190,6 +193,120 @@ TEST_F(StartAbgelehnt, EveryControlOfTheUserAdministrationThatReadsLeavesItsPane
             klickPruefen(f.klick, zustandNutzer);
             ASSERT_FALSE(HasFatalFailure());
             f.danach();
+        }
+    }
+}
+
+// The user administration's clicks that write, interrupted by another
+// program that takes the data file before their first statement, their
+// second, and so on: each time the one message, the panel and the users as
+// they were; once the click runs whole, the user is saved, changed or
+// deleted once.
+TEST_F(StartAbgelehnt, AUserSavedChangedOrDeletedCountsOnlyWithTheListThatShowsIt)
+{
+    TFrame_Sys_Nutzer* n = nullptr;
+    const auto verwalten = [&] {
+        startseite();
+        alsNutzer::klicken(Frame_Sys_Start->CornerButton_Start_Passwort);
+        ASSERT_EQ(overlayPanel(), n->Rect_Nutzerbearbeiten_offline);
+        alsNutzer::zeileKlicken(n->StringGrid_Nutzer_Offline, 0);
+    };
+    const auto stand = [&] {
+        QStringList z = zustand();
+        z << zeilen(n->StringGrid_Nutzer_Offline) << QString::number(n->StringGrid_Nutzer_Offline->isEnabled())
+          << n->Edit_Offline_Nutzername->text() << QString::number(n->Edit_Offline_Nutzername->isEnabled())
+          << n->Edit_Offline_Passwort->text() << gezeigt(n->Rectangle_Benutzerverwaltung_Offline_OK);
+        return z;
+    };
+    const auto nutzer = [this] {
+        QStringList z;
+        Dataset q(env->db());
+        q.setSql(QStringLiteral("select id, vereinsnummer, zaehler, nutzer, ifnull(passwort, '') from nutzer order by id"));
+        for (q.open(); !q.eof(); q.next())
+            z << QStringList{q.field(0).toString(), q.field(1).toString(), q.field(2).toString(), q.field(3).toString(),
+                             q.field(4).toString()}
+                     .join(u'|');
+        return z;
+    };
+    const auto anzahl = [this] {
+        return env->db().scalar(QStringLiteral("select count(*) from nutzer where vereinsnummer = 47110")).toInt();
+    };
+    struct Fall {
+        const char* name;
+        std::function<void()> vorher;
+        std::function<void()> klick;
+        std::function<void(const QStringList& vorher)> danach; // the click run whole
+        bool ja = false;                                        // its question answered "Ja"
+    };
+    const std::vector<Fall> faelle{
+        {"Neuer Nutzer",
+         [&] {
+             verwalten();
+             alsNutzer::klicken(n->CornerButton_Benutzerverwalten_offline_Neu);
+             alsNutzer::tippen(n->Edit_Offline_Nutzername, QStringLiteral("Max Beleg"));
+             alsNutzer::tippen(n->Edit_Offline_Passwort, QStringLiteral("beleg-456"));
+         },
+         [&] { alsNutzer::klicken(n->CornerButton_Benutzerverwaltung_Offline_OK); },
+         [&](const QStringList&) {
+             EXPECT_EQ(anzahl(), 2);
+             EXPECT_EQ(n->StringGrid_Nutzer_Offline->rowCount(), 2);
+         }},
+        {"Passwort ändern",
+         [&] {
+             verwalten();
+             alsNutzer::klicken(n->CornerButton_Benutzerverwaltung_Offline_aendern);
+             alsNutzer::tippen(n->Edit_Offline_Passwort, QStringLiteral("neu-789"));
+         },
+         [&] { alsNutzer::klicken(n->CornerButton_Benutzerverwaltung_Offline_OK); },
+         [&](const QStringList& vorher) {
+             EXPECT_EQ(anzahl(), 1);
+             EXPECT_NE(nutzer(), vorher);
+         }},
+        {"Nutzer löschen",
+         [&] {
+             nutzerAnlegen(47110, QStringLiteral("Max Beleg"), QStringLiteral("beleg-456"));
+             verwalten();
+             alsNutzer::zeileKlicken(n->StringGrid_Nutzer_Offline, 1);
+         },
+         [&] { alsNutzer::klicken(n->CornerButton_Benutzerverwalten_offline_Loeschen); },
+         [&](const QStringList&) {
+             EXPECT_EQ(anzahl(), 1);
+             EXPECT_EQ(n->StringGrid_Nutzer_Offline->rowCount(), 1);
+         },
+         true},
+    };
+    for (const char* programm : {"KVRKasimo", "KVRLumeno"}) {
+        SCOPED_TRACE(programm);
+        for (const Fall& f : faelle) {
+            SCOPED_TRACE(f.name);
+            ausgabeStarten(programm);
+            n = Frame_Sys_Nutzer;
+            f.vorher();
+            env->messages().texts.clear();
+            env->messages().messagesShown.clear();
+            const QStringList vorher = stand();
+            const QStringList nutzerVorher = nutzer();
+            const auto klick = [&] {
+                if (f.ja)
+                    env->messages().answers.push_back(QMessageBox::Yes);
+                runAsUserAction(f.klick);
+                env->messages().answers.clear();
+            };
+            const int abgelehnt = beiJederAnweisungGesperrt(env->db(), env->databaseFile(), klick, [&](int runde) {
+                SCOPED_TRACE(runde);
+                ASSERT_EQ(env->messages().messagesShown.size(), 1)
+                    << env->messages().messagesShown.join(u'|').toStdString();
+                EXPECT_TRUE(env->messages().messagesShown[0].contains(gesperrtMeldung()))
+                    << env->messages().messagesShown[0].toStdString();
+                EXPECT_EQ(nutzer(), nutzerVorher);
+                EXPECT_EQ(stand(), vorher);
+                EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
+                env->messages().texts.clear();
+                env->messages().messagesShown.clear();
+            });
+            EXPECT_GT(abgelehnt, 0);
+            EXPECT_EQ(env->messages().messagesShown, QStringList{});
+            f.danach(nutzerVorher);
         }
     }
 }
