@@ -410,9 +410,19 @@ void TForm_Master::FormClose(QObject*)
     Form_DataCon->Qu_Help.close();
     Form_DataCon->Qu_Help.clearSql();
     EuerLineValues.reset();
-    if (!ProgrammLaeuftBereits() && Form_DataCon->FDConnection.isOpen())
-        Form_DataCon->FDConnection.exec(QStringLiteral("update vereinsstamm set hilfe_an_aus = ? where id = ?"),
-                                        {HilfeAn ? 1 : 2, AktVereinsstammID});
+    // Without a period (the one open was deleted) there is no switch to keep.
+    if (!ProgrammLaeuftBereits() && Form_DataCon->FDConnection.isOpen() && AktVereinsstammID >= 2) {
+        // The help switch is kept where it can be; a data file another
+        // program holds keeps its old one. A click that ends by closing the
+        // program (the VAT switched, a year or club deleted) has done its
+        // work by then, and a refusal here would leave the program open on
+        // it, for a second click to do it again.
+        try {
+            Form_DataCon->FDConnection.exec(QStringLiteral("update vereinsstamm set hilfe_an_aus = ? where id = ?"),
+                                            {HilfeAn ? 1 : 2, AktVereinsstammID});
+        } catch (const AppError&) {
+        }
+    }
 }
 
 void TForm_Master::SchreibenLesenSetzen()

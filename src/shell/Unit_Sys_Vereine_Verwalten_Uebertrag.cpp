@@ -163,16 +163,22 @@ void TFrame_Sys_Vereine_Verwalten::CB_aktualisierenClick(QObject*)
         MessageService::Kind::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     if (antwort != QMessageBox::Yes)
         return;
+    bool differenzen = false;
     {
         // All or nothing: a failure leaves chart, openings and assets as
-        // they were, and the error reaches the user.
+        // they were, and the error reaches the user. What the messages
+        // below read counts with it: a refusal after the commit would say
+        // nothing was carried over.
         Transaction t(db);
         KontenplanAktualisieren(vorperiode);
         EroeffnungFinktoUebernehmen(vorperiode);
         AnlagenAktualisieren(vorperiode, false);
+        differenzen = AnlagenPeriodenCheck();
+        // New openings here are new closing balances for the year after.
+        UebernommeneEroeffnungenPruefen(AktVereinsstammID);
         t.commit();
     }
-    if (AnlagenPeriodenCheck())
+    if (differenzen)
         showMessage(QStringLiteral(
             "Achtung: In Ihrem Anlagevermögen befinden sich Anlagen, bei denen der Schlussbestand aus dem Vorjahr "
             "nicht mit dem Eröffnungsbestand des aktuellen Jahres übereinstimmt.\r\rDiese Differenzen werden nicht "
@@ -182,6 +188,4 @@ void TFrame_Sys_Vereine_Verwalten::CB_aktualisierenClick(QObject*)
             "\"Anlagespiegel und Auswertungen\". Dort erhalten Sie einen Report, der Ihnen die entsprechenden "
             "Differenzen ausweist."));
     showMessage(QStringLiteral("Daten wurden auf Basis des Vorjahres aktualisiert."));
-    // New openings here are new closing balances for the year after.
-    UebernommeneEroeffnungenPruefen(AktVereinsstammID);
 }

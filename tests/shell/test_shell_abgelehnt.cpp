@@ -385,4 +385,121 @@ TEST_F(ShellAbgelehnt, CreatingAClubOrAYearThatIsInterruptedLeavesNothingBehind)
     }
 }
 
+// The clicks of the booking-year management that write, interrupted by
+// another program that takes the data file before their first statement,
+// their second, and so on: each time the one message, the panel and the
+// data file as they were; once the click runs whole, it has done its work
+// once.
+TEST_F(ShellAbgelehnt, TheYearManagementsWritesThatAreInterruptedLeaveTheDataAsItWas)
+{
+    const auto daten = [this] {
+        QStringList d;
+        for (const char* sql : {"select vereinsstamm_id, ktonummer, ktobezeichnung from ktoplan "
+                                "order by vereinsstamm_id, ktonummer",
+                                "select id, vereinsnummer from vereinsstamm order by id",
+                                "select vereinsstamm_id, zaehler_verein_per, betrag_eingabe, finkto_ktoplan_id, geloescht "
+                                "from buchungen order by id"}) {
+            Dataset q(db());
+            q.setSql(QString::fromLatin1(sql));
+            for (q.open(); !q.eof(); q.next()) {
+                QStringList z;
+                for (int i = 0; i < q.fieldCount(); ++i)
+                    z << q.field(i).toString();
+                d << z.join(u'|');
+            }
+        }
+        return d;
+    };
+    const auto jahre = [&] {
+        RechteckSignalSenden(Frame_Menu->Rec_Base_Menu, 1.0);
+        alsNutzer::klicken(Frame_Menu->SB_Buchungsjahre);
+    };
+    struct Fall {
+        const char* name;
+        std::function<void()> vorher;
+        std::function<void()> klick;
+        std::function<void()> danach; // the click run whole
+        bool ja = false;              // its question answered "Ja"
+    };
+    const std::vector<Fall> faelle{
+        {"Daten aus dem Vorjahr aktualisieren",
+         [&] {
+             // An account of the club's own added in the year before.
+             db().exec(QStringLiteral("insert into ktoplan (vereinsstamm_id, ktonummer, id, ktobezeichnung, "
+                                      "eigener_plan, gesperrt, aenderbar, manuel_bebuchbar, erstell_zeit, erstell_user) "
+                                      "values (?, 115, ?, 'Bankkonto Förderverein', 1, 2, 1, 1, "
+                                      "'2023-02-01 10:00:00', 'Kassenwart')"),
+                       {j23, QString::number(j23) + QStringLiteral("115")});
+             jahre();
+         },
+         [&] { alsNutzer::klicken(v()->CB_aktualisieren); },
+         [&] {
+             EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from ktoplan where vereinsstamm_id = ? and "
+                                                  "ktonummer = 115"),
+                                   {AktVereinsstammID})
+                           .toInt(),
+                       1);
+         },
+         true},
+        {"Buchungsjahr löschen",
+         [&] {
+             jahre();
+             alsNutzer::klicken(v()->CB_loeschen);
+             alsNutzer::tippen(v()->Edit_Buchjahr, QStringLiteral("2024"));
+         },
+         [&] { alsNutzer::klicken(v()->CB_OK_Buchungsjahr_loeschen); },
+         [&] {
+             EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from vereinsstamm where vereinsnummer = 1234567"))
+                           .toInt(),
+                       1);
+         }},
+        {"Mandanten löschen",
+         [&] {
+             jahre();
+             alsNutzer::klicken(v()->CB_Verein_loeschen);
+             alsNutzer::klicken(v()->CB_ausgew_Verein_loeschen);
+             alsNutzer::tippen(v()->Edit_loeschen_2_Vereinbestaetigung, QStringLiteral("1234567"));
+         },
+         [&] { alsNutzer::klicken(v()->CB_Verein_komplett_loeschen); },
+         [&] {
+             EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from vereinsstamm where vereinsnummer = 1234567"))
+                           .toInt(),
+                       0);
+         }},
+    };
+    for (const char* programm : {"KVRKasimo", "KVRLumeno"}) {
+        SCOPED_TRACE(programm);
+        for (const Fall& fall : faelle) {
+            SCOPED_TRACE(fall.name);
+            ausgabeStarten(programm);
+            fall.vorher();
+            meldungenLeeren();
+            const QStringList vorher = zustand();
+            const QStringList datenVorher = daten();
+            const auto klick = [&] {
+                if (fall.ja)
+                    env->messages().answers.push_back(QMessageBox::Yes);
+                runAsUserAction(fall.klick);
+                env->messages().answers.clear();
+            };
+            const int abgelehnt = beiJederAnweisungGesperrt(db(), env->databaseFile(), klick, [&](int runde) {
+                SCOPED_TRACE(runde);
+                ASSERT_EQ(env->messages().messagesShown.size(), 1)
+                    << env->messages().messagesShown.join(u'|').toStdString();
+                EXPECT_TRUE(env->messages().messagesShown[0].contains(gesperrtMeldung()))
+                    << env->messages().messagesShown[0].toStdString();
+                EXPECT_EQ(daten(), datenVorher) << unterschied(datenVorher, daten());
+                EXPECT_EQ(zustand(), vorher) << unterschied(vorher, zustand());
+                EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
+                meldungenLeeren();
+            });
+            EXPECT_GT(abgelehnt, 0);
+            for (const QString& text : env->messages().messagesShown)
+                EXPECT_FALSE(text.contains(gesperrtMeldung()));
+            fall.danach();
+            meldungenLeeren();
+        }
+    }
+}
+
 } // namespace
