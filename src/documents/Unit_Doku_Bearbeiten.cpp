@@ -297,12 +297,21 @@ void TFrame_Doku_Bearbeiten::ButtonOKClick()
     FeldinhalteMerken({MemoBeschreibung1, EditGeschaeftspartner});
     PutBackOnError::keep(m_ComboBoxBelegart_ItemIndex);
     m_ComboBoxBelegart_ItemIndex = std::max(ComboBoxBelegart->currentIndex(), 0);
+    // The rows written count only together with the list that shows them:
+    // a refusal in between would leave them saved behind a screen that
+    // asks for them again, and a second click would store the files twice.
+    // The files reach the store before; one sent again is stored under the
+    // same name.
+    Transaction t(Form_DataCon->FDConnection);
     const bool ok = m_bNeu ? NeueDokumenteSpeichern(this) : DokumentInfoSpeichern(this);
-    if (!ok)
+    if (!ok) {
+        t.commit();
         return;
+    }
     doku_bearbeiten_detail::zumArchiv(this);
     if (Frame_Doku_Master)
         Frame_Doku_Master->StringGrid_Dokumente_Fuellen(QString(), true);
+    t.commit();
 }
 
 void TFrame_Doku_Bearbeiten::ButtonAbbrechenClick()

@@ -487,7 +487,10 @@ void TFrame_Doku_Master::BelegZuordnen()
     const double betrag = q.eof() ? 0.0 : q.fieldByName(QStringLiteral("betrag_eingabe")).toDouble();
     q.close();
     const bool temporaer = m_sModulID.contains(u':');
+    // The assignment counts only together with the list that shows it.
+    Transaction t(db);
     db.exec(QStringLiteral("update dokumente set actionflag=?, modul_id=?, gesamtbetrag=?, zahlungsdatum=? where id = ?"),
             {temporaer ? QStringLiteral("T") : QStringLiteral("U"), m_sModulID, betrag, datum, id});
     StringGrid_Dokumente_Fuellen(QString(), true);
+    t.commit();
 }

@@ -18,6 +18,7 @@
 #include "documents/Unit_Doku_Utils.h"
 #include "platform/crypto/PasswordHash.h"
 #include "platform/sql/Database.h"
+#include "platform/sql/Dataset.h"
 #include "platform/ui/PutBack.h"
 #include "shell/Unit_Master.h"
 
@@ -279,6 +280,104 @@ TEST_F(DokuAbgelehnt, EveryControlThatReadsTheDataFileLeavesItsMarkersWithTheLis
             } else {
                 EXPECT_EQ(env->messages().messagesShown, QStringList{});
             }
+            f.danach();
+            meldungenLeeren();
+            for (QWidget* w : std::initializer_list<QWidget*>{Frame_Doku_Bearbeiten, Frame_Doku_Systemfunktionen,
+                                                              Frame_Doku_Einstellungen})
+                if (w)
+                    w->hide();
+        }
+    }
+}
+
+// The archive's clicks that write, interrupted by another program that takes
+// the data file before their first statement, their second, and so on: each
+// time the one message, the list and the edit screen as they were and the
+// documents' rows unchanged; once the click runs whole, the change is saved
+// and shown.
+TEST_F(DokuAbgelehnt, AWritingClickThatIsInterruptedLeavesTheDocumentsAndTheListAsTheyWere)
+{
+    TFrame_Doku_Master* d = nullptr;
+    const auto dokumente = [this] {
+        QStringList z;
+        Dataset q(env->db());
+        q.setSql(QStringLiteral("select id, actionflag, modul_id, belegart, beschreibung1, geschaeftspartner, "
+                                "ifnull(gesamtbetrag, ''), ifnull(zahlungsdatum, '') from dokumente order by id"));
+        for (q.open(); !q.eof(); q.next()) {
+            QStringList s;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                s << q.field(i).toString();
+            z << s.join(u'|');
+        }
+        return z;
+    };
+    struct Fall {
+        const char* name;
+        std::function<void()> vorher;
+        std::function<void()> klick;
+        std::function<void()> danach; // the click run whole
+        bool ja = false;              // its question answered "Ja"
+    };
+    const std::vector<Fall> faelle{
+        {"Beleginfo speichern",
+         [&] {
+             archivOeffnen();
+             alsNutzer::klicken(d->RadioButtonOhneEinschraenkung);
+             alsNutzer::zeileKlicken(d->StringGrid_Dokumente, 1);
+             alsNutzer::klicken(d->CornerButtonBelegBearbeiten);
+             alsNutzer::ersetzen(Frame_Doku_Bearbeiten->EditGeschaeftspartner, QStringLiteral("Schulze"));
+         },
+         [&] { alsNutzer::klicken(Frame_Doku_Bearbeiten->ButtonOK); },
+         [&] {
+             EXPECT_EQ(env->db().scalar(QStringLiteral("select count(*) from dokumente where geschaeftspartner = "
+                                                       "'Schulze'")),
+                       QVariant(1));
+             EXPECT_EQ(overlayPanel(), d->RectangleDialog);
+         }},
+        {"Wieder zuordnen",
+         [&] {
+             archivOeffnen();
+             alsNutzer::klicken(d->RadioButtonOhneZuordnung);
+             alsNutzer::zeileKlicken(d->StringGrid_Dokumente, 0);
+         },
+         [&] { alsNutzer::klicken(d->CornerButtonWiederZuordnen); },
+         [&] {
+             EXPECT_EQ(env->db().scalar(QStringLiteral("select modul_id from dokumente where id = 3")),
+                       QVariant(QString::number(b1)));
+             EXPECT_EQ(d->StringGrid_Dokumente->rowCount(), 0);
+         },
+         true},
+    };
+    for (const auto& [programm, vereinsart] : {std::pair{"KVRKasimo", 10}, std::pair{"KVRLumeno", 60}}) {
+        SCOPED_TRACE(programm);
+        for (const Fall& f : faelle) {
+            SCOPED_TRACE(f.name);
+            ausgabeStarten(programm, vereinsart);
+            d = Frame_Doku_Master;
+            f.vorher();
+            ASSERT_EQ(env->messages().messagesShown, QStringList{});
+            const QStringList vorher = zustand();
+            const QStringList zeilenVorher = dokumente();
+            const auto klick = [&] {
+                if (f.ja)
+                    env->messages().answers.push_back(QMessageBox::Yes);
+                runAsUserAction(f.klick);
+                env->messages().answers.clear();
+            };
+            const int abgelehnt = beiJederAnweisungGesperrt(env->db(), env->databaseFile(), klick, [&](int n) {
+                SCOPED_TRACE(n);
+                ASSERT_EQ(env->messages().messagesShown.size(), 1)
+                    << env->messages().messagesShown.join(u'|').toStdString();
+                EXPECT_TRUE(env->messages().messagesShown[0].contains(gesperrtMeldung()))
+                    << env->messages().messagesShown[0].toStdString();
+                EXPECT_EQ(dokumente(), zeilenVorher);
+                EXPECT_EQ(zustand(), vorher);
+                EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
+                meldungenLeeren();
+            });
+            EXPECT_GT(abgelehnt, 0);
+            EXPECT_EQ(env->messages().messagesShown, QStringList{});
+            EXPECT_NE(dokumente(), zeilenVorher);
             f.danach();
             meldungenLeeren();
             for (QWidget* w : std::initializer_list<QWidget*>{Frame_Doku_Bearbeiten, Frame_Doku_Systemfunktionen,
