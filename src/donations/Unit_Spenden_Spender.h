@@ -37,7 +37,8 @@ public:
     void SP_Hilfe1Click(QObject* sender);
     // The member import: its notice, the file and the register again.
     void BT_Spender_TV_LadenClick(QObject* sender);
-    void MitgliederdateiEinlesen();
+    // True once the donors it took over are shown.
+    bool MitgliederdateiEinlesen();
 
     QList<Dataset*> ownedQueries() { return {&Q_Spender}; }
 

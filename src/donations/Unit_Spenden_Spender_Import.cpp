@@ -107,33 +107,33 @@ void TFrame_Spenden_Spender::BT_Spender_TV_LadenClick(QObject*)
                        "werden dann als Spender in den KVR Kasimo übernommen."),
         TMsgDlgType::mtInformation);
     const Beschaeftigt beschaeftigt;
-    MitgliederdateiEinlesen();
-    Bildschirmbereiten();
+    if (!MitgliederdateiEinlesen())
+        Bildschirmbereiten();
 }
 
-void TFrame_Spenden_Spender::MitgliederdateiEinlesen()
+bool TFrame_Spenden_Spender::MitgliederdateiEinlesen()
 {
     namespace d = spender_import_detail;
     const std::optional<QString> pfad =
         chooseOpenFile(FileKind::Import, QStringLiteral("Mitgliederdatei aus dem KVR Tarvik öffnen"), QString());
     if (!pfad)
-        return;
+        return false;
     QFile f(*pfad);
     if (!f.open(QIODevice::ReadOnly)) {
         showMessage(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(*pfad, f.errorString()));
-        return;
+        return false;
     }
     const Mitgliederdatei datei = mitgliederdateiLesen(f.readAll());
     if (!datei.kopfGueltig) {
         showMessage(QStringLiteral("Bei der Datei handelt es sich um keine Exportdatei aus dem KVR Tarvik"));
-        return;
+        return false;
     }
     // A file without members would only empty the register of its imported
     // donors; it changes nothing.
     if (datei.mitglieder.empty()) {
         showMessage(QStringLiteral("Die Datei enthält keine Mitglieder. Das Spenderregister bleibt unverändert.")
                     + d::kurzeZeilenText(datei.kurzeZeilen));
-        return;
+        return false;
     }
     const qint64 verein = Form_DataCon->GetVereinsNummer(AktVereinsstammID);
     const qint64 bisher = importierteSpender(Form_DataCon->FDConnection, verein);
@@ -146,10 +146,18 @@ void TFrame_Spenden_Spender::MitgliederdateiEinlesen()
                               .arg(d::mitgliederText(datei.mitglieder.size())),
                           MessageService::Kind::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
                != QMessageBox::Yes)
-        return;
+        return false;
     const Beschaeftigt beschaeftigt;
     Q_Spender.close();
-    mitgliederSchreiben(Form_DataCon->FDConnection, verein, datei.mitglieder);
+    {
+        // The donors count only together with the register that shows them:
+        // a refusal in between would leave them taken over behind a screen
+        // that says nothing happened.
+        Transaction t(Form_DataCon->FDConnection);
+        mitgliederSchreiben(Form_DataCon->FDConnection, verein, datei.mitglieder);
+        Bildschirmbereiten();
+        t.commit();
+    }
     showMessage(QStringLiteral("Es wurden %1 aus dem KVR Tarvik als Spender übernommen.")
                     .arg(d::mitgliederText(datei.mitglieder.size()))
                 + d::kurzeZeilenText(datei.kurzeZeilen)
@@ -157,4 +165,5 @@ void TFrame_Spenden_Spender::MitgliederdateiEinlesen()
                                  "Buchhaltung zu vermeiden, bleiben die übernommenen Spender nur so lange im "
                                  "Spenderregister, bis Sie das Programm schließen oder eine Datensicherung "
                                  "anfertigen."));
+    return true;
 }

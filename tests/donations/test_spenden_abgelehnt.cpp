@@ -18,6 +18,7 @@
 #include "donations/Unit_Spenden_Stammdaten.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/sql/Database.h"
+#include "platform/sql/Dataset.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/PutBack.h"
 #include "services/Unit_Sys_Drucken_1.h"
@@ -25,6 +26,7 @@
 #include "shell/Unit_Spenden_Menu.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QMessageBox>
 #include <functional>
 
@@ -338,6 +340,89 @@ TEST_F(SpendenAbgelehnt, AClickThatAnotherProgramInterruptsLeavesTheDonationScre
                 EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
                 meldungenLeeren();
             }
+            meldungenLeeren();
+        }
+    }
+}
+
+// The members of the member product taken over as donors, interrupted by
+// another program that takes the data file before the click's first
+// statement, its second, and so on: each time the one message, the screens
+// and the donors as they were; once the click runs whole, the members are
+// there once.
+TEST_F(SpendenAbgelehnt, MembersTakenOverAsDonorsCountOnlyWithTheRegisterThatShowsThem)
+{
+    const QByteArray kopf = "Mitgliedsnummer\tOrganisation\tAnrede\tTitel\tVorname\tNachname\tStrasse\tPLZ\tOrt\tE-Mail\n";
+    const auto mitglied = [](const QByteArray& nachname) {
+        return "1\t\tFrau\t\tAnna\t" + nachname + "\tWeg 1\t12345\tStadt\tmail@example.org\t0301\t\t0171\n";
+    };
+    const auto spender = [this] {
+        QStringList z;
+        Dataset q(env->db());
+        q.setSql(QStringLiteral("select id, nachname, vorname, ifnull(tv_vereinsref, '') from spender order by id"));
+        for (q.open(); !q.eof(); q.next())
+            z << QStringList{q.field(0).toString(), q.field(1).toString(), q.field(2).toString(), q.field(3).toString()}
+                     .join(u'|');
+        return z;
+    };
+    struct Fall {
+        const char* name;
+        QByteArray vorherDatei; // taken over before, or none
+        QByteArray datei;
+        int danach; // the donors imported once the click ran whole
+    };
+    const std::vector<Fall> faelle{
+        {"Mitglieder übernehmen", {}, kopf + mitglied("Erster") + mitglied("Zweiter"), 2},
+        {"Mitglieder erneut übernehmen", kopf + mitglied("Alt"), kopf + mitglied("Neu") + mitglied("Neuer") + mitglied("Neueste"), 3},
+    };
+    const QTemporaryDir ordner;
+    const QString pfad = ordner.filePath(QStringLiteral("mitglieder.txt"));
+    const auto schreiben = [&](const QByteArray& inhalt) {
+        QFile f(pfad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(inhalt);
+    };
+    for (const char* programm : {"KVRKasimo", "KVRLumeno"}) {
+        SCOPED_TRACE(programm);
+        for (const Fall& f : faelle) {
+            SCOPED_TRACE(f.name);
+            ausgabeStarten(programm);
+            TFrame_Spenden_Spender* sp = Frame_Spenden_Spender;
+            zweiteMarkiert();
+            alsNutzer::klicken(Frame_Spenden_Master->SB_Spender_verwalten);
+            if (!f.vorherDatei.isEmpty()) {
+                schreiben(f.vorherDatei);
+                env->dialogs().answers.push_back(pfad);
+                alsNutzer::klicken(sp->BT_Spender_TV_Laden);
+            }
+            schreiben(f.datei);
+            meldungenLeeren();
+            const QStringList vorher = zustand();
+            const QStringList spenderVorher = spender();
+            const auto klick = [&] {
+                env->dialogs().answers.push_back(pfad);
+                env->messages().answers.push_back(QMessageBox::Yes);
+                alsNutzer::klicken(sp->BT_Spender_TV_Laden);
+                env->dialogs().answers.clear();
+                env->messages().answers.clear();
+            };
+            const int abgelehnt = beiJederAnweisungGesperrt(env->db(), env->databaseFile(), klick, [&](int n) {
+                SCOPED_TRACE(n);
+                ASSERT_EQ(env->messages().messagesShown.size(), 1)
+                    << env->messages().messagesShown.join(u'|').toStdString();
+                EXPECT_TRUE(env->messages().messagesShown[0].contains(gesperrtMeldung()))
+                    << env->messages().messagesShown[0].toStdString();
+                EXPECT_EQ(spender(), spenderVorher);
+                EXPECT_EQ(zustand(), vorher);
+                EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
+                meldungenLeeren();
+            });
+            EXPECT_GT(abgelehnt, 0);
+            for (const QString& text : env->messages().messagesShown)
+                EXPECT_FALSE(text.contains(gesperrtMeldung()));
+            EXPECT_EQ(env->db().scalar(QStringLiteral("select count(*) from spender where tv_vereinsref is not null")),
+                      QVariant(f.danach));
+            EXPECT_EQ(sp->LV_Spender->count(), f.danach + 2);
             meldungenLeeren();
         }
     }
