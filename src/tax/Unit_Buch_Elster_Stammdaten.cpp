@@ -2,6 +2,7 @@
 
 #include "data/FileFolders.h"
 #include "data/Unit_DataCon.h"
+#include "platform/sql/Database.h"
 #include "data/Unit_DataVar.h"
 #include "online/MyCrypt.h"
 #include "platform/ui/MessageService.h"
@@ -531,6 +532,10 @@ void TFrame_Buch_Elster_Stammdaten::CB_Aenderung_speichernClick()
         return;
     RechteckSignalSenden(nullptr, 0.5);
     TForm_DataCon& dc = *Form_DataCon;
+    // The master data are saved whole or not at all: another program taking
+    // the data file between two of them would leave a half-saved set behind
+    // a panel that shows them unsaved.
+    Transaction t(dc.FDConnection);
     auto speichern = [&dc](const char* schluessel, const QString& wert) {
         dc.Schreiben_sonstige_angaben(AktVereinsstammID, QString::fromLatin1(schluessel), QString(), wert);
     };
@@ -552,6 +557,7 @@ void TFrame_Buch_Elster_Stammdaten::CB_Aenderung_speichernClick()
     speichern("EL_Einkunftsart", listenwert(CB_Einkunftsart));
     speichern("EL_Rechtsform", listenwert(CB_Rechtsform));
     speichern("EL_Betriebsinhaber", listenwert(CB_Betriebsinhaber));
+    t.commit();
 }
 
 void TFrame_Buch_Elster_Stammdaten::CB_Aenderung_AbbrechenClick()

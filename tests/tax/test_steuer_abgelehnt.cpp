@@ -7,11 +7,14 @@
 #include "../evaluation/AuswertungFixture.h"
 #include "AbgelehnteKlicks.h"
 #include "AlsNutzer.h"
+#include "FremdeSperre.h"
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "evaluation/Unit_Buch_Berechnung.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/sql/Database.h"
+#include "platform/sql/Dataset.h"
 #include "platform/ui/PutBack.h"
 #include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
@@ -216,6 +219,67 @@ TEST_F(SteuerAbgelehnt, EveryControlOfTheIncomeStatementThatReadsTheDataFileLeav
         ausgabeStarten(a);
         e = Frame_Buch_EUER.get();
         abgelehntKlicken(faelle(), euerZustand);
+    }
+}
+
+// The ELSTER master data saved, interrupted by another program that takes
+// the data file before the click's first statement, its second, and so on:
+// each time the one message, the panel with what was typed and the stored
+// master data as they were (none of them saved, not a part); once the click
+// runs whole, they are saved.
+TEST_F(SteuerAbgelehnt, TheElsterMasterDataAreSavedWholeOrNotAtAll)
+{
+    const auto stammdaten = [this] {
+        QStringList z;
+        Dataset q(db());
+        q.setSql(QStringLiteral("select referenz, inhalt from sonstige_angaben where vereinsstamm_id = ? and "
+                                "referenz like 'EL_%' order by referenz"));
+        q.setParams({AktVereinsstammID});
+        for (q.open(); !q.eof(); q.next())
+            z << q.field(0).toString() + u'=' + q.field(1).toString();
+        return z;
+    };
+    for (const Ausgabe& a : kAusgaben) {
+        SCOPED_TRACE(a.programm);
+        ausgabeStarten(a);
+        TFrame_Buch_EUER* e = Frame_Buch_EUER.get();
+        TFrame_Buch_Elster_Stammdaten* st = Frame_Buch_Elster_Stammdaten;
+        Form_DataCon->CallSubroutine(1104);
+        alsNutzer::klicken(e->SB_EUER_Journal);
+        alsNutzer::klicken(e->SB_Elser_Stamm);
+        ASSERT_FALSE(st->Rect_Elster_Stamm_Back->isHidden());
+        alsNutzer::tippen(st->ED_EL_NoSteuNum, QStringLiteral("12/345/67890"));
+        alsNutzer::tippen(st->ED_EL_U_Nachname, QStringLiteral("Meier"));
+        alsNutzer::tippen(st->ED_EL_U_Plz, QStringLiteral("12345"));
+        env->messages().clear();
+        const auto stand = [&] {
+            QStringList z = euerZustand();
+            z << zeigt(st->Rect_Elster_Stamm_Back) << st->ED_EL_NoSteuNum->text() << st->ED_EL_U_Nachname->text()
+              << st->ED_EL_U_Plz->text();
+            return z;
+        };
+        const QStringList vorher = stand();
+        const QStringList datenVorher = stammdaten();
+        const int abgelehnt = beiJederAnweisungGesperrt(
+            db(), env->databaseFile(), [&] { alsNutzer::klicken(st->CB_Aenderung_speichern); },
+            [&](int n) {
+                SCOPED_TRACE(n);
+                ASSERT_EQ(env->messages().messagesShown.size(), 1)
+                    << env->messages().messagesShown.join(u'|').toStdString();
+                EXPECT_TRUE(env->messages().messagesShown[0].contains(gesperrtMeldung()))
+                    << env->messages().messagesShown[0].toStdString();
+                EXPECT_EQ(stammdaten(), datenVorher);
+                EXPECT_EQ(stand(), vorher);
+                EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
+                env->messages().clear();
+            });
+        EXPECT_GT(abgelehnt, 0);
+        EXPECT_EQ(env->messages().messagesShown, QStringList{});
+        EXPECT_TRUE(st->Rect_Elster_Stamm_Back->isHidden());
+        const QStringList danach = stammdaten();
+        EXPECT_TRUE(danach.contains(QStringLiteral("EL_NoSteuNum=12/345/67890")));
+        EXPECT_TRUE(danach.contains(QStringLiteral("EL_U_Nachname=Meier")));
+        EXPECT_TRUE(danach.contains(QStringLiteral("EL_U_Plz=12345")));
     }
 }
 
