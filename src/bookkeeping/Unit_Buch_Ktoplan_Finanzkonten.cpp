@@ -121,10 +121,14 @@ void TFrame_Buch_Ktoplan::CB_Finkto_BebuchenClick(QObject*)
     if (finanzkontoEroeffnet(id)) {
         PutBackOnError::keep(AktFinanzkontoID);
         AktFinanzkontoID = id;
+        // The balances brought up to date count only together with the
+        // booking screen that shows them.
+        Transaction t(dc->FDConnection);
         dc->FloatFinKoTotBerechnenSetzen(id, false);
         dc->SplittInfobereinigen();
         RechteckSignalSenden(nullptr, 1.0);
         dc->CallSubroutine(1101);
+        t.commit();
         return;
     }
     if (NurLesen == 1) {
@@ -373,6 +377,9 @@ void TFrame_Buch_Ktoplan::CB_Kto_Gesamt_PDFClick(QObject* sender)
     TFrame_Sys_Drucken_1* druck = Frame_Sys_Drucken_1;
     {
         const Beschaeftigt beschaeftigt;
+        // The class names brought up to date count only together with the
+        // report that reads them.
+        Transaction t(Form_DataCon->FDConnection);
         KtoplanKlassenBezNachtragen(AktVereinsstammID);
         druck->Qu_Druck_schliessen();
         druck->Qu_Druck_Vereinsstamm.setSql(QStringLiteral("select * from vereinsstamm where id = ?"));
@@ -384,6 +391,7 @@ void TFrame_Buch_Ktoplan::CB_Kto_Gesamt_PDFClick(QObject* sender)
             druck->SetzString(QStringLiteral("Memo_Titel"), nurEigener ? QStringLiteral("Eigener Kontenplan")
                                                                        : QStringLiteral("Gesamter Kontenplan"));
         bericht.prepareReport();
+        t.commit();
         bericht.showPreparedReport();
         druck->frxPreview_Main->first();
     }

@@ -13,9 +13,14 @@
 #include "bookkeeping/Unit_Buch_Ktoplan.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "platform/report/ReportExport.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/sql/Database.h"
+#include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <functional>
 #include <vector>
@@ -34,6 +39,11 @@ protected:
         env->db().exec(QStringLiteral("update ktoplan set eigener_plan = 2 where id = ?"),
                        {Form_DataCon->GetKtoPlanID(605)});
         b->BuchungsGridfuellen();
+        // The chart report's template where the installation lays it.
+        QDir().mkpath(Datenpfad + QStringLiteral("Reports"));
+        QFile::remove(Datenpfad + QStringLiteral("Reports/V_Kontenplan.fr3"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(":/testreports/V_Kontenplan.fr3"),
+                                Datenpfad + QStringLiteral("Reports/V_Kontenplan.fr3")));
         meldungenLeeren();
     }
 
@@ -144,6 +154,13 @@ TEST_F(KontenplanAbgelehnt, AClickThatWritesAndIsInterruptedLeavesTheChartAndThe
         wert(QStringLiteral("select id from buchungen where finkto_ktoplan_id = ? and geloescht = 2"), {AktFinanzkontoID})
             .toLongLong();
 
+    // The print dialog that the report opens, cancelled.
+    int gedruckt = 0;
+    Frame_Sys_Drucken_1->printDialog = [&](QPrinter&, int) {
+        ++gedruckt;
+        return false;
+    };
+
     pruefen({
         {"Konten anpassen", grund, [&] { alsNutzer::klicken(b->SB_Konten_Anpassen); },
          [&] { EXPECT_EQ(overlayPanel(), kp->Rect_KontoAnpassen); }},
@@ -221,6 +238,20 @@ TEST_F(KontenplanAbgelehnt, AClickThatWritesAndIsInterruptedLeavesTheChartAndThe
              EXPECT_FALSE(inListe(kp->StringGrid_KontenVerwalten, 111));
          },
          true},
+        {"Kontenplan drucken", anpassen, [&] { alsNutzer::klicken(kp->CB_Kto_Gesamt_PDF); },
+         [&] {
+             // Printed once, with the names of the classes brought up to date
+             // in the same click.
+             EXPECT_EQ(gedruckt, 1);
+             QStringList zeilen;
+             for (const QStringList& r : ReportExport::tableRows(*Frame_Sys_Drucken_1->frxPreview_Main->report()))
+                 zeilen << r.join(u'|');
+             EXPECT_TRUE(zeilen.join(u'\n').contains(QStringLiteral("Gesamter Kontenplan")));
+             EXPECT_EQ(lebend(QStringLiteral("select count(*) from ktoplan where vereinsstamm_id = ? and "
+                                             "tmp_klassen_bez1 is null and kontenklassen_id is not null"),
+                              {periode}),
+                       QStringLiteral("0"));
+         }},
         {"Finanzkonto wechseln", grund, [&] { alsNutzer::klicken(b->SB_Finkto_Wechsel); },
          [&] { EXPECT_EQ(overlayPanel(), kp->Rect_FinktoAUswahl); }},
         {"Finanzkonto eröffnen",
@@ -243,6 +274,24 @@ TEST_F(KontenplanAbgelehnt, AClickThatWritesAndIsInterruptedLeavesTheChartAndThe
              const int r = zeile(kp->StringGridFinanzktos2, 110);
              ASSERT_GE(r, 0);
              EXPECT_EQ(kp->StringGridFinanzktos2->cells(2, r), QStringLiteral("eröffnet"));
+         }},
+        {"Finanzkonto bebuchen",
+         [&] {
+             grund();
+             b->SB_Finkto_Wechsel->click();
+             const int r = zeile(kp->StringGridFinanzktos2, 110);
+             ASSERT_GE(r, 0);
+             kp->StringGridFinanzktos2->selectRow(r);
+         },
+         [&] { alsNutzer::klicken(kp->CB_Finkto_Bebuchen); },
+         [&] {
+             EXPECT_EQ(overlayPanel(), nullptr);
+             EXPECT_EQ(AktFinanzkontoID, Form_DataCon->GetKtoPlanID(110));
+             EXPECT_EQ(lebend(QStringLiteral("select group_concat(betrag_gesamt_linie) from buchungen where "
+                                             "finkto_ktoplan_id = ? and geloescht = 2"),
+                              {AktFinanzkontoID}),
+                       QStringLiteral("250.0"));
+             AktFinanzkontoID = Form_DataCon->GetKtoPlanID(100);
          }},
         {"Eröffnung korrigieren",
          [&] {
