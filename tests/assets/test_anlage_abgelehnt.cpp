@@ -413,6 +413,62 @@ TEST_F(AnlagenAbgelehnt, AClickThatWritesAndIsInterruptedLeavesTheAssetsAndTheSc
              EXPECT_EQ(env->messages().messagesShown, QStringList{QStringLiteral("Die Anlage wurde erfolgreich gelöscht.")});
          },
          true},
+        // A purchase on the asset-addition account, taken over as a new
+        // asset or as an addition to one: the booking, the asset and its
+        // addition count together.
+        {"Neue Anlage aus der Buchung",
+         [&] {
+             RechteckSignalSenden(nullptr, SignalDeckkraft);
+             Form_DataCon->CallSubroutine(1101);
+             anlagenkaufUebergeben();
+             tippen(d->Edit_anl_bez1, QStringLiteral("Beamer Vereinsheim"));
+             tippen(d->Edit_anl_klasse, QStringLiteral("410"));
+             tippen(d->Edit_afa_jahre, QStringLiteral("3"));
+         },
+         [&] { alsNutzer::klicken(d->CB_OK_Alte_Analagen); },
+         [&] {
+             const qint64 beamer =
+                 wert(QStringLiteral("select id from anlagenstammsatz where bezeichnung1 = 'Beamer Vereinsheim'"))
+                     .toLongLong();
+             EXPECT_EQ(zahl(QStringLiteral("select count(*) from anlagenstammsatz where bezeichnung1 = 'Beamer "
+                                           "Vereinsheim'"),
+                            {}),
+                       1);
+             EXPECT_EQ(zahl(QStringLiteral("select count(*) from buchungen where gegenkto_ktoplan_id = ? and "
+                                           "geloescht = 2"),
+                            {Form_DataCon->GetKtoPlanID(990)}),
+                       1);
+             EXPECT_EQ(zahl(QStringLiteral("select count(*) from anlagenbuchungen where anlagenstammsatz_id = ? and "
+                                           "buchungsart = 'Zugang' and geloescht = 2 and buchungen_id > 0"),
+                            {beamer}),
+                       1);
+             EXPECT_EQ(overlayPanel(), nullptr);
+         }},
+        {"Zugang auf eine bestehende Anlage",
+         [&] {
+             RechteckSignalSenden(nullptr, SignalDeckkraft);
+             Form_DataCon->CallSubroutine(1101);
+             b->SB_Buch_ManClick(nullptr);
+             tippen(b->EditDatum, QStringLiteral("16.03.2024"));
+             tippen(b->EditBetrag, QStringLiteral("-238"));
+             tippen(b->EditGegenkonto, QStringLiteral("990"));
+             tippen(b->EditWirtschaftlichAnteil, QStringLiteral("100"));
+             b->SB_Buch_Speichern->click();
+             ASSERT_EQ(SignalPanel, u->Rect_Neue_Zuakt);
+             u->CK_Anlage_Ueber_Bestehende->click();
+             for (int z = 0; z < u->StringGridAnlagen->rowCount(); ++z)
+                 if (u->StringGridAnlagen->cells(9, z).trimmed().toLongLong() == schrank)
+                     u->StringGridAnlagen->selectRow(z);
+         },
+         [&] { alsNutzer::klicken(u->CB_OK); },
+         [&] {
+             EXPECT_EQ(zeilen(schrank, "Zugang"), 1);
+             EXPECT_EQ(zahl(QStringLiteral("select count(*) from buchungen where gegenkto_ktoplan_id = ? and "
+                                           "geloescht = 2"),
+                            {Form_DataCon->GetKtoPlanID(990)}),
+                       2);
+             EXPECT_EQ(overlayPanel(), nullptr);
+         }},
     };
 
     sperrenSofortMelden(env->db());
