@@ -201,6 +201,7 @@ TEST_F(AnlagenAbgelehnt, AClickThatWritesAndIsInterruptedLeavesTheAssetsAndTheSc
     TFrame_Anlage_Master* m = Frame_Anlage_Master;
     TFrame_Anlage_Buchungen* d = Frame_Anlage_Buchungen;
     TFrame_Anlage_Uebersicht* u = Frame_Anlage_Uebersicht;
+    TFrame_Anlage_Auswertungen* a = Frame_Anlage_Auswertungen;
     const auto tabelle = [&](const char* name) {
         Dataset q(env->db());
         q.setSql(QStringLiteral("select * from ") + QString::fromLatin1(name) + QStringLiteral(" order by rowid"));
@@ -216,7 +217,7 @@ TEST_F(AnlagenAbgelehnt, AClickThatWritesAndIsInterruptedLeavesTheAssetsAndTheSc
     };
     const auto daten = [&] {
         return tabelle("anlagenstammsatz") + tabelle("anlagenstammsatz_historie") + tabelle("anlagenbuchungen")
-            + tabelle("buchungen");
+            + tabelle("buchungen") + tabelle("vereinsstamm");
     };
     const auto zahl = [&](const QString& sql, const QVariantList& params) { return wert(sql, params).toInt(); };
     // Live rows of the kind on the asset.
@@ -413,6 +414,35 @@ TEST_F(AnlagenAbgelehnt, AClickThatWritesAndIsInterruptedLeavesTheAssetsAndTheSc
              EXPECT_EQ(env->messages().messagesShown, QStringList{QStringLiteral("Die Anlage wurde erfolgreich gelöscht.")});
          },
          true},
+        // The reports write the period they cover into the club's heading.
+        {"Anlagespiegel Übersicht",
+         [&] {
+             RechteckSignalSenden(nullptr, SignalDeckkraft);
+             Form_DataCon->CallSubroutine(1202);
+         },
+         [&] { alsNutzer::klicken(a->SB_Spiegel_Uebersicht); },
+         [&] {
+             EXPECT_EQ(wert(QStringLiteral("select datum_info_von_bis from vereinsstamm where id = ?"),
+                            {AktVereinsstammID})
+                           .toString(),
+                       QStringLiteral("01.01.2024 - 31.12.2024"));
+         }},
+        {"Bericht zur markierten Anlage",
+         [&] {
+             RechteckSignalSenden(nullptr, SignalDeckkraft);
+             Form_DataCon->CallSubroutine(1202);
+             a->SB_Spiegel_Anlagenliste->click();
+             env->db().exec(QStringLiteral("update vereinsstamm set datum_info_von_bis = null where id = ?"),
+                            {AktVereinsstammID});
+             a->StringGrid_KontenAuswahl->selectRow(0);
+         },
+         [&] { alsNutzer::klicken(a->CornerButtonMarkiertesKto_Anlag); },
+         [&] {
+             EXPECT_EQ(wert(QStringLiteral("select datum_info_von_bis from vereinsstamm where id = ?"),
+                            {AktVereinsstammID})
+                           .toString(),
+                       QStringLiteral("01.01.2024 - 31.12.2024"));
+         }},
         // A purchase on the asset-addition account, taken over as a new
         // asset or as an addition to one: the booking, the asset and its
         // addition count together.
