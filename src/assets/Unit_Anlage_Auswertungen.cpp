@@ -238,12 +238,15 @@ void TFrame_Anlage_Auswertungen::VereinsdatenLaden()
         DateEdit_bis->setDate(EndeWJ);
     Dataset& kopf = Frame_Sys_Drucken_1->Qu_Druck_Vereinsstamm;
     kopf.close();
+    // The period written counts only together with the heading read back.
+    Transaction t(Form_DataCon->FDConnection);
     Form_DataCon->FDConnection.exec(
         QStringLiteral("update vereinsstamm set datum_info_von_bis = ? where id = ?"),
         {DateEdit_von->date().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ")
              + DateEdit_bis->date().toString(QStringLiteral("dd.MM.yyyy")),
          AktVereinsstammID});
     Form_DataCon->TabOeffnen(kopf, QStringLiteral("select * from vereinsstamm where id = ?"), {AktVereinsstammID});
+    t.commit();
 }
 
 void TFrame_Anlage_Auswertungen::berichtDrucken(bool kopfZuerst, bool skr42, const QStringList& bedingung,
@@ -251,6 +254,9 @@ void TFrame_Anlage_Auswertungen::berichtDrucken(bool kopfZuerst, bool skr42, con
                                                 const QString& vorlage)
 {
     namespace d = anlage_auswertungen_detail;
+    // The period written for the report's heading counts only together with
+    // the report that reads it.
+    Transaction t(Form_DataCon->FDConnection);
     if (kopfZuerst)
         VereinsdatenLaden();
     const bool arbeitstabelle = skr42 && AnzahlVerBereiche == 5;
@@ -267,6 +273,7 @@ void TFrame_Anlage_Auswertungen::berichtDrucken(bool kopfZuerst, bool skr42, con
     q.open();
     druck->frxReport_Main.loadFromFile(Datenpfad + QStringLiteral("Reports") + PfadTrenner + vorlage);
     druck->frxReport_Main.prepareReport();
+    t.commit();
     druck->frxPreview_Main->first();
     druck->frxReport_Main.showPreparedReport();
 }
@@ -388,6 +395,8 @@ void TFrame_Anlage_Auswertungen::listenbericht(bool markiert)
         return;
     QStringList bedingung{d::kPeriode + d::kLebend + (liste ? d::kAbschluss : QString())};
     QVariantList werte{AktVereinsstammID};
+    // As in berichtDrucken: the heading and the report count together.
+    Transaction t(Form_DataCon->FDConnection);
     if (markiert) {
         const int zeile = StringGrid_KontenAuswahl->selectedRow();
         if (zeile < 0)
@@ -398,6 +407,7 @@ void TFrame_Anlage_Auswertungen::listenbericht(bool markiert)
     }
     berichtDrucken(false, false, bedingung, d::kNachKlasse, werte,
                    liste ? d::vorlage(QStringLiteral("Liste")) : QStringLiteral("Anlagen_Buchungen_Alle.fr3"));
+    t.commit();
 }
 
 void TFrame_Anlage_Auswertungen::CornerButtonAlleAnlagen_anlagClick(QObject*)

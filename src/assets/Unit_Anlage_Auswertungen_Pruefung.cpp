@@ -44,11 +44,15 @@ bool AnlagenPeriodenCheck()
     const qint64 vorperiode = Form_DataCon->GetVorperioden_ID_Vereinstamm(AktVereinsstammID);
     if (vorperiode == -1)
         return false;
+    // The work tables count only together with the rows read from them.
+    Transaction t(db);
     db.exec(QStringLiteral("drop table if exists tmp_anlage_periode_check"));
     db.exec(QStringLiteral("drop table if exists tmp_table"));
     if (!db.scalar(QStringLiteral("select 1 from anlagenbuchungen where vereinsstamm_id = ? limit 1"), {vorperiode})
-             .isValid())
+             .isValid()) {
+        t.commit();
         return false;
+    }
 
     db.exec(QStringLiteral("create temp table tmp_table (anlagenstammsatz_id INTEGER, anlagennummer INTEGER, "
                            "bezeichnung1 TEXT, bezeichnung2 TEXT, wert_vorjahr REAL, wert_folgejahr REAL)"));
@@ -82,5 +86,6 @@ bool AnlagenPeriodenCheck()
     q.setSql(QStringLiteral("select * from tmp_anlage_periode_check where wert_differenz <> 0 order by anlagennummer"));
     q.setParams({});
     q.open();
+    t.commit();
     return !q.isEmpty();
 }

@@ -38,8 +38,11 @@ std::optional<Money> positiverWert(const QString& text)
     return z;
 }
 
+void fertig();
+
 // Stages one depreciation row with the amount of the field and lets the
-// recalculation decide. True when it was kept.
+// recalculation decide. When it is kept, the ledger shows it before it
+// counts (fertig); true then.
 bool afaBuchen(TEdit* wert, TEdit* bemerkung, const QDate& datum, const QString& leerMeldung,
                const QString& nullMeldung, bool sonder)
 {
@@ -62,10 +65,16 @@ bool afaBuchen(TEdit* wert, TEdit* bemerkung, const QDate& datum, const QString&
     const bool behalten = !AnlageNeuBerechnen(AktAnlageID, 1, 1).isNegative();
     if (!behalten)
         AnlagenbuchungenVerwerfen();
+    else
+        fertig();
     t.commit();
     return behalten;
 }
 
+// The ledger read again and the dialog closed. Called before the booking is
+// committed: another program that takes the data file in between cannot
+// leave a booked row behind a dialog still open, which a second OK would
+// book twice.
 void fertig()
 {
     ProzessSignalSenden(QStringLiteral("Anl_Anlage_Auswaehlen"));
@@ -148,19 +157,13 @@ void TFrame_Anlage_Buchungen::CB_SonderAfa_Klasse_OKClick(QObject*)
     namespace d = anlage_dialoge_detail;
     if (!SchreibrechtePruefen())
         return;
-    try {
-        if (!d::afaBuchen(Edit_SonderAfa_Wert, Edit_SonderAfa_Bemerkung, DateEditt_SonderAfa_Datum->date(),
-                          QStringLiteral("Bitte geben Sie einen gültigen Wert für die Sonderabschreibung ein. Es muss "
-                                         "sich hierbei um eine Zahl größer 0 handelt."),
-                          QStringLiteral("Bitte geben Sie einen gültigen Wert für die Sonderabschreibung ein. Es muss "
-                                         "sich hierbei um eine Zahl größer 0 handelt."),
-                          true))
-            return;
-    } catch (const AppError& e) {
-        messages().showMessage(e.text());
-        return;
-    }
-    d::fertig();
+    // An error ends the click, which puts the dialog back as it was.
+    d::afaBuchen(Edit_SonderAfa_Wert, Edit_SonderAfa_Bemerkung, DateEditt_SonderAfa_Datum->date(),
+                 QStringLiteral("Bitte geben Sie einen gültigen Wert für die Sonderabschreibung ein. Es muss sich "
+                                "hierbei um eine Zahl größer 0 handelt."),
+                 QStringLiteral("Bitte geben Sie einen gültigen Wert für die Sonderabschreibung ein. Es muss sich "
+                                "hierbei um eine Zahl größer 0 handelt."),
+                 true);
 }
 
 void TFrame_Anlage_Buchungen::CB_AfaManuell_OKClick(QObject*)
@@ -170,15 +173,8 @@ void TFrame_Anlage_Buchungen::CB_AfaManuell_OKClick(QObject*)
         return;
     const QString meldung = QStringLiteral("Bitte geben Sie einen gültigen Wert für die Abschreibung ein. Es muss sich "
                                            "hierbei um eine Zahl größer 0 handelt.");
-    try {
-        if (!d::afaBuchen(Edit_AfaManuell_Wert, Edit_AfaManuell_Bemerkung, DateEdit_Afa_Manuell->date(), meldung,
-                          meldung, false))
-            return;
-    } catch (const AppError& e) {
-        messages().showMessage(e.text());
-        return;
-    }
-    d::fertig();
+    d::afaBuchen(Edit_AfaManuell_Wert, Edit_AfaManuell_Bemerkung, DateEdit_Afa_Manuell->date(), meldung, meldung,
+                 false);
 }
 
 void TFrame_Anlage_Buchungen::CB_OK_AbgangClick(QObject*)
@@ -200,18 +196,15 @@ void TFrame_Anlage_Buchungen::CB_OK_AbgangClick(QObject*)
             "gewählten Abgangsdatum liegen."));
         return;
     }
-    try {
+    {
         Transaction t(db);
         AnlagenbuchungenVerwerfen();
         if (AnlageNeuBerechnen(AktAnlageID, 1, 1, datum).isNegative())
             return;
         AbgangKennzeichenAbgleichen(AktAnlageID);
+        d::fertig();
         t.commit();
-    } catch (const AppError& e) {
-        messages().showMessage(e.text());
-        return;
     }
-    d::fertig();
 }
 
 void TFrame_Anlage_Buchungen::CB_Periode_OKClick(QObject*)
@@ -232,7 +225,7 @@ void TFrame_Anlage_Buchungen::CB_Periode_OKClick(QObject*)
     if (!eroeffnung || !anschaffung)
         return;
     Database& db = d::db();
-    try {
+    {
         Transaction t(db);
         AnlagenbuchungenVerwerfen();
         db.exec(QStringLiteral("update anlagenbuchungen set geloescht = 20 where buchungsart = 'Periodeneröffnung' and "
@@ -252,12 +245,9 @@ void TFrame_Anlage_Buchungen::CB_Periode_OKClick(QObject*)
         AnlagenbuchungenBestaetigen();
         db.exec(QStringLiteral("update anlagenstammsatz set anschaffungsdatum = ? where id = ?"),
                 {m::isoTag(DateEdit_Periode_Anschlaffungsdatum->date()), AktAnlageID});
+        d::fertig();
         t.commit();
-    } catch (const AppError& e) {
-        messages().showMessage(e.text());
-        return;
     }
-    d::fertig();
 }
 
 void TFrame_Anlage_Buchungen::CB_SonderAfa_Klasse_AbbrechenClick(QObject*)

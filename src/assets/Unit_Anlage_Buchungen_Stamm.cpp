@@ -246,7 +246,7 @@ void TFrame_Anlage_Buchungen::CB_OK_Alte_AnalagenClick(QObject*)
         return;
     const bool alt = AlteAnlageModus();
     const qint64 vorher = AktAnlageID;
-    try {
+    {
         // The asset, its opening row, the addition and the posting of the
         // booking stand or fall together.
         Transaction t(d::db());
@@ -254,9 +254,12 @@ void TFrame_Anlage_Buchungen::CB_OK_Alte_AnalagenClick(QObject*)
         AnlageSpeichern();
         if (alt) {
             AnlageNeuBerechnen(AktAnlageID, 1, 1);
-            t.commit();
+            // The ledger shows the asset before it counts: another program
+            // that takes the data file in between cannot leave a saved asset
+            // behind a dialog still open, which a second OK would refuse.
             ProzessSignalSenden(QStringLiteral("Anl_Anlage_Auswaehlen"));
             Form_DataCon->CallSubroutine(1201);
+            t.commit();
         } else {
             ZugangVormerken(entrymath::decimal(Edit_Ansch_wert->text()), AktAnlageID);
             if (AnlageNeuBerechnen(AktAnlageID, 1, 1).isNegative() || !AnlagenzugangAnBuchungUebergeben(3)) {
@@ -267,10 +270,6 @@ void TFrame_Anlage_Buchungen::CB_OK_Alte_AnalagenClick(QObject*)
             }
             t.commit();
         }
-    } catch (const AppError& e) {
-        AktAnlageID = vorher;
-        messages().showMessage(e.text());
-        return;
     }
     d::panelSchliessen();
 }
@@ -353,7 +352,9 @@ void TFrame_Anlage_Buchungen::CB_OK_AnlageAendernClick(QObject*)
     const QString afaBeginn = m::isoTag(DateEdit_Afa_Begin_2->date());
     const int jahre = Edit_afa_jahre_2->text().toInt();
     const QVariant prozent = d::zahlOderNull(Edit_afa_prozent_2->text());
-    try {
+    {
+        // The change counts only together with the ledger that shows it.
+        Transaction aenderung(db);
         AnlagenbuchungenVerwerfen();
         // The new depreciation is tried out in a savepoint that is always
         // rolled back: a refused trial leaves the asset exactly as it was.
@@ -395,11 +396,9 @@ void TFrame_Anlage_Buchungen::CB_OK_AnlageAendernClick(QObject*)
                                                       "überprüfen Sie die Buchungen auf der Anlage."));
             t.commit();
         }
-    } catch (const AppError& e) {
-        messages().showMessage(e.text());
-        return;
+        ProzessSignalSenden(QStringLiteral("Anl_Anlage_Auswaehlen"));
+        aenderung.commit();
     }
-    ProzessSignalSenden(QStringLiteral("Anl_Anlage_Auswaehlen"));
     d::panelSchliessen();
 }
 

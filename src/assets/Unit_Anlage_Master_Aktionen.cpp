@@ -35,15 +35,6 @@ void markieren(qint64 rowid)
     db().exec(QStringLiteral("update anlagenbuchungen set geloescht = 20 where rowid = ?"), {rowid});
 }
 
-// Runs a step of a user action; an error reaches the user as a message, what
-// the step showed goes back and what it began is rolled back by its
-// transaction. The action goes on after it.
-template <class F>
-void ausfuehren(F&& f)
-{
-    runAsUserAction(std::forward<F>(f));
-}
-
 } // namespace anlage_aktionen_detail
 
 // ---------------------------------------------------------------- dialogs
@@ -163,14 +154,26 @@ void TFrame_Anlage_Master::SB_AbgangClick(QObject*)
             "sind.\r\rBitte lassen Sie die Anlage ggf. im nächsten Jahr abgehen"));
         return;
     }
-    AbgangKennzeichenAbgleichen(AktAnlageID);
-    if (d::db().scalar(QStringLiteral("select abgang_ja_nein from anlagenstammsatz where id = ?"), {AktAnlageID}).toInt()
-        == 1) {
+    // The marker brought up to date counts only together with what is read
+    // after it.
+    bool schonAbgegangen = false;
+    {
+        Transaction t(d::db());
+        AbgangKennzeichenAbgleichen(AktAnlageID);
+        schonAbgegangen = d::db()
+                         .scalar(QStringLiteral("select abgang_ja_nein from anlagenstammsatz where id = ?"),
+                                 {AktAnlageID})
+                         .toInt()
+            == 1;
+        if (!schonAbgegangen)
+            Frame_Anlage_Buchungen->BildschirmbereitenAbgang();
+        t.commit();
+    }
+    if (schonAbgegangen) {
         messages().showMessage(
             QStringLiteral("Das Anlagegut ist bereits abgegangen. Insofern kann kein weiterer Abgang erfasst werden."));
         return;
     }
-    Frame_Anlage_Buchungen->BildschirmbereitenAbgang();
     d::zeigen(Frame_Anlage_Buchungen->Rect_Abgang);
 }
 
@@ -238,7 +241,8 @@ void TFrame_Anlage_Master::SB_Buch_loeschClick(QObject*)
 void TFrame_Anlage_Master::einzelneBuchungLoeschen(qint64 rowid, bool abgang)
 {
     namespace d = anlage_aktionen_detail;
-    d::ausfuehren([&] {
+    // An error ends the click, which puts the screen back as it was.
+    {
         Transaction t(d::db());
         AnlagenbuchungenVerwerfen();
         d::markieren(rowid);
@@ -246,18 +250,20 @@ void TFrame_Anlage_Master::einzelneBuchungLoeschen(qint64 rowid, bool abgang)
             AnlagenbuchungenVerwerfen();
         if (abgang)
             AbgangKennzeichenAbgleichen(AktAnlageID);
+        // The ledger shows the deletion before it counts.
+        if (abgang)
+            AnlageDatenEintragen(AktAnlageID);
+        PrepareGrid_Anlage(AktAnlageID);
         t.commit();
-    });
-    if (abgang)
-        AnlageDatenEintragen(AktAnlageID);
-    PrepareGrid_Anlage(AktAnlageID);
+    }
 }
 
 void TFrame_Anlage_Master::umbuchungLoeschen(qint64 rowid)
 {
     namespace d = anlage_aktionen_detail;
     Database& db = d::db();
-    d::ausfuehren([&] {
+    // An error ends the click, which puts the screen back as it was.
+    {
         const QVariantList diese = db.firstRow(QStringLiteral("select umbuchungs_id, anlagenstammsatz_id from "
                                                               "anlagenbuchungen where vereinsstamm_id = ? and "
                                                               "geloescht = 2 and rowid = ?"),
@@ -294,10 +300,12 @@ void TFrame_Anlage_Master::umbuchungLoeschen(qint64 rowid)
         d::markieren(rowid);
         if (AnlageNeuBerechnen(a, 1, 1).isNegative())
             return;
+        // The ledger shows the deletion before it counts; a refused one
+        // changed nothing it shows.
+        AnlageDatenEintragen(AktAnlageID);
+        PrepareGrid_Anlage(AktAnlageID);
         t.commit();
-    });
-    AnlageDatenEintragen(AktAnlageID);
-    PrepareGrid_Anlage(AktAnlageID);
+    }
 }
 
 // ---------------------------------------------------------------- deleting the asset
@@ -315,7 +323,8 @@ void TFrame_Anlage_Master::anlageLoeschen()
     namespace d = anlage_aktionen_detail;
     Database& db = d::db();
     bool erlaubt = true;
-    d::ausfuehren([&] {
+    // An error ends the click, which puts the screen back as it was.
+    {
         const qint64 nummer = Form_DataCon->GetAnlagenNummer(AktAnlageID);
         const qint64 verein = Form_DataCon->GetVereinsNummer(AktVereinsstammID);
         // Every check that fails says so; all of them run.
@@ -351,15 +360,17 @@ void TFrame_Anlage_Master::anlageLoeschen()
         }
         if (!erlaubt)
             return;
+        // The screen that no longer offers the asset is read before the
+        // deletion counts; the message follows once it does.
         Transaction t(db);
         AnlagenstammsatzHistorieSchreiben(AktAnlageID);
         db.exec(QStringLiteral("update anlagenstammsatz set geloescht_satz = 1 where id = ?"), {AktAnlageID});
         NachperiodeBuchungenLeeren(AktAnlageID);
-        t.commit();
-        messages().showMessage(QStringLiteral("Die Anlage wurde erfolgreich gelöscht."));
         Form_DataCon->CallSubroutine(1901);
         PutBackOnError::keep(AktAnlageID);
         AktAnlageID = 0;
         Frame_Anlage_Uebersicht->AuswahlZeigen();
-    });
+        t.commit();
+        messages().showMessage(QStringLiteral("Die Anlage wurde erfolgreich gelöscht."));
+    }
 }

@@ -264,7 +264,7 @@ void TFrame_Anlage_Uebersicht::CB_OKClick(QObject*)
         const qint64 vorher = AktAnlageID;
         PutBackOnError::keep(AktAnlageID);
         AktAnlageID = id;
-        try {
+        {
             // The addition and the posting of the booking stand or fall
             // together; a refused addition hands nothing back.
             Transaction t(Form_DataCon->FDConnection);
@@ -274,10 +274,6 @@ void TFrame_Anlage_Uebersicht::CB_OKClick(QObject*)
                 return;
             }
             t.commit();
-        } catch (const AppError& e) {
-            AktAnlageID = vorher;
-            messages().showMessage(e.text());
-            return;
         }
         RechteckSignalSenden(nullptr, SignalDeckkraft);
     }

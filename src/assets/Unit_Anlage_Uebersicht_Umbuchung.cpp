@@ -162,7 +162,7 @@ void TFrame_Anlage_Uebersicht::CB_umbuch_OKClick(QObject*)
     if (!UmbuchungPruefen())
         return;
     Database& db = Form_DataCon->FDConnection;
-    try {
+    {
         const qint64 umbuchung = Form_DataCon->GetAnlagenUmbuchungsID();
         const qint64 a = Form_DataCon->CheckAnlage(Edit_Umbuch_Anl_Abgang->text().toLongLong());
         if (a < 0)
@@ -193,13 +193,13 @@ void TFrame_Anlage_Uebersicht::CB_umbuch_OKClick(QObject*)
         UmbuchungVormerken(b, bemerkungB, umbuchung, datum, zugang);
         if (AnlageNeuBerechnen(b, 1, 1).isNegative())
             return;
-        t.commit();
+        // The ledger shows the transfer before it counts: another program
+        // that takes the data file in between cannot leave a booked transfer
+        // behind a dialog still open, which a second OK would book twice.
         PutBackOnError::keep(AktAnlageID);
         AktAnlageID = a;
-    } catch (const AppError& e) {
-        messages().showMessage(e.text());
-        return;
+        ProzessSignalSenden(QStringLiteral("Anl_Anlage_Auswaehlen"));
+        t.commit();
     }
-    ProzessSignalSenden(QStringLiteral("Anl_Anlage_Auswaehlen"));
     RechteckSignalSenden(nullptr, SignalDeckkraft);
 }

@@ -7,6 +7,7 @@
 #include "bookkeeping/Unit_Buch_Ktoplan_Intern.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "platform/sql/Database.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PutBack.h"
 
@@ -31,6 +32,9 @@ void TFrame_Buch_Ktoplan::BildschirmGegenktoBereiten(int modus)
     if (!RadioButton_alle->isChecked())
         sql += QStringLiteral(" and ktoplan.eigener_plan = 1");
     const bool buchung = modus == 1;
+    // The markers brought up to date count only together with the list that
+    // shows them.
+    Transaction t(dc->FDConnection);
     if (buchung)
         dc->StatusFinanzKonto_nachtragen();
     else
@@ -44,6 +48,7 @@ void TFrame_Buch_Ktoplan::BildschirmGegenktoBereiten(int modus)
     dc->TabOeffnen(q, sql + QStringLiteral(" order by ktoplan.ktonummer"), {AktVereinsstammID});
     GegenkontenGridFuellen();
     q.close();
+    t.commit();
     if (StringGridGegenkto->rowCount() > 0)
         StringGridGegenkto->selectRow(0);
     HilfeEinAus(SB_Gegenkto_auswaehlen);

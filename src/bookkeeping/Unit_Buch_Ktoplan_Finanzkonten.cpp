@@ -74,6 +74,9 @@ void TFrame_Buch_Ktoplan::BildschirmFinKtoBereiten()
 {
     TForm_DataCon* dc = Form_DataCon;
     TabControl_Ktoplan->setActiveTab(TI_FinKto);
+    // The states brought up to date count only together with the list that
+    // shows them.
+    Transaction t(dc->FDConnection);
     dc->StatusFinanzKonto_nachtragen();
     Dataset& q = dc->Qu_Help;
     dc->TabOeffnen(q,
@@ -87,6 +90,7 @@ void TFrame_Buch_Ktoplan::BildschirmFinKtoBereiten()
                                       {QStringLiteral("Bezeichnung"), QStringLiteral("ktobezeichnung"), 480},
                                       {QStringLiteral("Status"), QStringLiteral("status_finkto"), 200}});
     q.close();
+    t.commit();
     if (StringGridFinanzktos2->rowCount() > 0)
         StringGridFinanzktos2->selectRow(0);
     HilfeEinAus(SB_Help);
@@ -117,10 +121,14 @@ void TFrame_Buch_Ktoplan::CB_Finkto_BebuchenClick(QObject*)
     if (finanzkontoEroeffnet(id)) {
         PutBackOnError::keep(AktFinanzkontoID);
         AktFinanzkontoID = id;
+        // The balances brought up to date count only together with the
+        // booking screen that shows them.
+        Transaction t(dc->FDConnection);
         dc->FloatFinKoTotBerechnenSetzen(id, false);
         dc->SplittInfobereinigen();
         RechteckSignalSenden(nullptr, 1.0);
         dc->CallSubroutine(1101);
+        t.commit();
         return;
     }
     if (NurLesen == 1) {
@@ -222,10 +230,20 @@ void TFrame_Buch_Ktoplan::CB_Eroeffnen_durchfuehrenClick(QObject*)
     const auto a = eroeffnungPruefen(EditDatum, EditBelegnummer, Edit_EroeffBetrag);
     if (!a)
         return;
-    EroeffnungsbuchungErstellen(Form_DataCon->GetKtoPlanID(TextKontoNr->text().toLongLong()), a->betrag, a->beleg,
-                                a->datum);
-    eroeffnungZurueck();
-    UebernommeneEroeffnungenPruefen(AktVereinsstammID);
+    // The opening is read back into the list it returns to before it is
+    // committed: another program that takes the data file in between cannot
+    // leave an opened account behind a form still open.
+    QString hinweis;
+    {
+        Transaction t(Form_DataCon->FDConnection);
+        EroeffnungsbuchungErstellen(Form_DataCon->GetKtoPlanID(TextKontoNr->text().toLongLong()), a->betrag,
+                                    a->beleg, a->datum);
+        eroeffnungZurueck();
+        hinweis = UebernommeneEroeffnungenHinweis(AktVereinsstammID);
+        t.commit();
+    }
+    if (!hinweis.isEmpty())
+        showMessage(hinweis);
 }
 
 void TFrame_Buch_Ktoplan::CB_Eroffnen_abbrechenClick(QObject*)
@@ -307,6 +325,7 @@ void TFrame_Buch_Ktoplan::CB_EroeffkorregClick(QObject*)
     if (!a)
         return;
     TForm_DataCon* dc = Form_DataCon;
+    QString hinweis;
     {
         // The new row and the old one marked deleted, or neither.
         Transaction tx(dc->FDConnection);
@@ -319,11 +338,14 @@ void TFrame_Buch_Ktoplan::CB_EroeffkorregClick(QObject*)
         if (markiert != 1)
             throw AppError(QStringLiteral("Die Eröffnungsbuchung, die korrigiert werden soll, ist nicht mehr "
                                           "vorhanden. Es wurde nichts geändert."));
+        // The journal shows the correction before it counts.
+        ProzessSignalSenden(QStringLiteral("Buch_KontoEroeffnungAendern"));
+        hinweis = UebernommeneEroeffnungenHinweis(AktVereinsstammID);
         tx.commit();
     }
-    ProzessSignalSenden(QStringLiteral("Buch_KontoEroeffnungAendern"));
     RechteckSignalSenden(nullptr, SignalDeckkraft);
-    UebernommeneEroeffnungenPruefen(AktVereinsstammID);
+    if (!hinweis.isEmpty())
+        showMessage(hinweis);
 }
 
 void TFrame_Buch_Ktoplan::CB_Eroeff_korreg_AbbrechenClick(QObject*)
@@ -355,6 +377,9 @@ void TFrame_Buch_Ktoplan::CB_Kto_Gesamt_PDFClick(QObject* sender)
     TFrame_Sys_Drucken_1* druck = Frame_Sys_Drucken_1;
     {
         const Beschaeftigt beschaeftigt;
+        // The class names brought up to date count only together with the
+        // report that reads them.
+        Transaction t(Form_DataCon->FDConnection);
         KtoplanKlassenBezNachtragen(AktVereinsstammID);
         druck->Qu_Druck_schliessen();
         druck->Qu_Druck_Vereinsstamm.setSql(QStringLiteral("select * from vereinsstamm where id = ?"));
@@ -366,6 +391,7 @@ void TFrame_Buch_Ktoplan::CB_Kto_Gesamt_PDFClick(QObject* sender)
             druck->SetzString(QStringLiteral("Memo_Titel"), nurEigener ? QStringLiteral("Eigener Kontenplan")
                                                                        : QStringLiteral("Gesamter Kontenplan"));
         bericht.prepareReport();
+        t.commit();
         bericht.showPreparedReport();
         druck->frxPreview_Main->first();
     }

@@ -80,6 +80,9 @@ void TFrame_Buch_Ktoplan::BildschirmVerwaltenBereiten()
     BildschirmModusSetzen(0);
     Form_DataCon->GridsucheStartzeile = 0;
     buch_ktoplan_intern::suchfeldBereiten(Edit_KtoVerwalt_Suche);
+    // The markers brought up to date count only together with the list that
+    // shows them.
+    Transaction t(Form_DataCon->FDConnection);
     KontenklassenIDNachtragen();
     Form_DataCon->StatusFinanzKonto_nachtragen();
     Form_DataCon->TabOeffnen(
@@ -92,6 +95,7 @@ void TFrame_Buch_Ktoplan::BildschirmVerwaltenBereiten()
     KontenGridFuellen();
     Form_DataCon->Qu_Help.close();
     StringGrid_KontenVerwaltenSelChanged();
+    t.commit();
     HilfeEinAus(SB_Help_Kto_Aendern);
 }
 
@@ -268,10 +272,13 @@ void TFrame_Buch_Ktoplan::EigenerKontenplanUmschalten(int antwort)
     const auto nummer = buch_ktoplan_verwalten_detail::angezeigteNummer(Editktonummer);
     if (!nummer)
         return;
+    // The marker counts only together with the list that shows it.
+    Transaction t(Form_DataCon->FDConnection);
     Form_DataCon->FDConnection.exec(
         QStringLiteral("update ktoplan set eigener_plan = case when eigener_plan = 1 then 2 else 1 end where id = ?"),
         {Form_DataCon->GetKtoPlanID(*nummer)});
     verwaltenMitAuswahl();
+    t.commit();
 }
 
 void TFrame_Buch_Ktoplan::verwaltenMitAuswahl()
@@ -300,9 +307,12 @@ void TFrame_Buch_Ktoplan::CB_Aenderung_speichernClick(QObject*)
     if (!nummer)
         return;
     TForm_DataCon* dc = Form_DataCon;
+    // The account is read back into the list before it is committed: another
+    // program that takes the data file in between cannot leave a saved
+    // account behind a form still open, which a second save would refuse or
+    // save twice. History, new stamp and the row: all of it or nothing.
+    Transaction tx(dc->FDConnection);
     if (CB_Aenderung_speichern->text() == QStringLiteral("Änderung speichern")) {
-        // History, new stamp and the row: all of it or nothing.
-        Transaction tx(dc->FDConnection);
         if (Edit_Kontenbezeichnung->text() != AlteKontenbezeichnung) {
             const qint64 id = dc->GetKtoPlanID(*nummer);
             if (ForeignKeyExist(QStringLiteral("ktoplan"), QString::number(id)))
@@ -311,16 +321,14 @@ void TFrame_Buch_Ktoplan::CB_Aenderung_speichernClick(QObject*)
                                   {buch_ktoplan_intern::jetzt(), AktNutzer, id});
         }
         KontoSpeichern(2, *nummer);
-        tx.commit();
         verwaltenMitAuswahl();
     } else if (CB_Aenderung_speichern->text() == QLatin1String("Neues Konto speichern")) {
-        Transaction tx(dc->FDConnection);
         KontoSpeichern(1, *nummer);
-        tx.commit();
         BildschirmVerwaltenBereiten();
         StringGrid_KontenVerwalten->setCurrentCell(0, 0);
     }
     BildschirmModusSetzen(0);
+    tx.commit();
 }
 
 void TFrame_Buch_Ktoplan::CB_Aenderung_AbbrechenClick(QObject*)
@@ -371,12 +379,15 @@ void TFrame_Buch_Ktoplan::KontoLoeschenAusfuehren(int antwort)
         return;
     int r = StringGrid_KontenVerwalten->selectedRow();
     Form_DataCon->Qu_Help.close();
+    // The deletion counts only together with the list that no longer shows it.
+    Transaction t(Form_DataCon->FDConnection);
     Form_DataCon->FDConnection.exec(QStringLiteral("delete from ktoplan where id = ?"),
                                     {Form_DataCon->GetKtoPlanID(*nummer)});
     BildschirmVerwaltenBereiten();
     if (r > 0)
         --r;
     StringGrid_KontenVerwalten->setCurrentCell(r, 0);
+    t.commit();
 }
 
 bool TFrame_Buch_Ktoplan::ForeignKeyExist(const QString& tabelle, const QString& wert)

@@ -5,6 +5,7 @@
 #include "platform/sql/Dataset.h"
 #include "platform/text/Formats.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 
 #include <QDate>
 #include <set>
@@ -117,13 +118,15 @@ std::optional<Saldenuebernahme> SaldenuebernahmeAusVorperiode(Database& db, qint
     return eroeffnungsabgleich_detail::paar(db, QStringLiteral("n"), periode);
 }
 
-void UebernommeneEroeffnungenPruefen(qint64 periode)
+QString UebernommeneEroeffnungenHinweis(qint64 periode)
 {
     namespace d = eroeffnungsabgleich_detail;
     const std::optional<Saldenuebernahme> u = SaldenuebernahmeInFolgeperiode(Form_DataCon->FDConnection, periode);
     if (!u)
-        return;
+        return QString();
     std::set<d::Meldung>& gemeldet = d::gemeldet();
+    // A click refused after this still has its notice to come.
+    PutBackOnError::keep(gemeldet);
     bool neu = false;
     std::set<d::Meldung> jetzt;
     for (const EroeffnungsAbweichung& a : u->abweichungen) {
@@ -135,13 +138,20 @@ void UebernommeneEroeffnungenPruefen(qint64 periode)
     std::erase_if(gemeldet, [&](const d::Meldung& m) { return std::get<0>(m) == u->folgeperiode && !jetzt.count(m); });
     gemeldet.insert(jetzt.begin(), jetzt.end());
     if (!neu)
-        return;
+        return QString();
     const QString jahr = QStringLiteral("Buchungsjahr ") + u->folgejahr;
-    showMessage(QStringLiteral("Die Schlussbestände dieses Buchungsjahres wurden bereits in das %1 übernommen. Nach "
-                               "dieser Änderung stimmen die Eröffnungsbestände dort nicht mehr mit den "
-                               "Schlussbeständen überein:\r\r%2\r\rBitte wechseln Sie in das %1 und klicken Sie unter "
-                               "\"Buchungsjahre verwalten\" auf \"%3\".")
-                    .arg(jahr, u->zeilen().join(u'\r'), UebernahmeKnopfText));
+    return QStringLiteral("Die Schlussbestände dieses Buchungsjahres wurden bereits in das %1 übernommen. Nach "
+                          "dieser Änderung stimmen die Eröffnungsbestände dort nicht mehr mit den "
+                          "Schlussbeständen überein:\r\r%2\r\rBitte wechseln Sie in das %1 und klicken Sie unter "
+                          "\"Buchungsjahre verwalten\" auf \"%3\".")
+        .arg(jahr, u->zeilen().join(u'\r'), UebernahmeKnopfText);
+}
+
+void UebernommeneEroeffnungenPruefen(qint64 periode)
+{
+    const QString hinweis = UebernommeneEroeffnungenHinweis(periode);
+    if (!hinweis.isEmpty())
+        showMessage(hinweis);
 }
 
 void UebernommeneEroeffnungenVergessen()

@@ -52,5 +52,9 @@ std::optional<Saldenuebernahme> SaldenuebernahmeAusVorperiode(Database& db, qint
 // again. A difference is told once per run of the program: further bookings
 // on the same account stay silent until the later year's opening changes.
 void UebernommeneEroeffnungenPruefen(qint64 periode);
+// The same notice, to be shown by the caller (empty when there is none new):
+// read inside the write's transaction, so that the write and the look at the
+// next period count together, and shown once it is committed.
+QString UebernommeneEroeffnungenHinweis(qint64 periode);
 // Forgets what was told (a new run of the program).
 void UebernommeneEroeffnungenVergessen();

@@ -5,6 +5,7 @@
 
 #include "AlsNutzer.h"
 #include "BuchungsFixture.h"
+#include "FremdeSperre.h"
 
 #include "assets/Unit_Anlage_Auswertungen.h"
 #include "assets/Unit_Anlage_Berechnung.h"
@@ -14,11 +15,14 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/sql/Database.h"
+#include "platform/sql/Dataset.h"
 #include "shell/Unit_Master.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -165,6 +169,372 @@ TEST_F(AnlagenAbgelehnt, EveryControlOfTheAssetScreensThatReadsTheDataFileLeaves
              [&] { alsNutzer::klicken(a->CornerButtonAlleAnlagen_anlag); }, nichts},
         },
         arbeitsstand);
+}
+
+// The lines of one state that the other lacks; empty when both are the same.
+QString abweichung(const QStringList& vorher, const QStringList& nachher)
+{
+    if (vorher == nachher)
+        return QString();
+    QStringList weg = vorher;
+    QStringList dazu;
+    for (const QString& z : nachher)
+        if (!weg.removeOne(z))
+            dazu << z;
+    QStringList l;
+    for (const QString& z : weg.mid(0, 12))
+        l << QStringLiteral("- ") + z;
+    for (const QString& z : dazu.mid(0, 12))
+        l << QStringLiteral("+ ") + z;
+    return l.isEmpty() ? QStringLiteral("dieselben Zeilen in anderer Folge") : l.join(u'\n');
+}
+
+// A club once booked a special depreciation twice: the first OK had booked
+// it, then another program took the data file while the ledger was read
+// again, and the dialog came back open as if nothing had been booked. Each
+// click of the asset screens that writes, with the lock before each of its
+// statements in turn: the one message, the assets, their rows and the
+// bookings as they were, the window as it was; the click that runs whole
+// counts once.
+TEST_F(AnlagenAbgelehnt, AClickThatWritesAndIsInterruptedLeavesTheAssetsAndTheScreenAsTheyWere)
+{
+    TFrame_Anlage_Master* m = Frame_Anlage_Master;
+    TFrame_Anlage_Buchungen* d = Frame_Anlage_Buchungen;
+    TFrame_Anlage_Uebersicht* u = Frame_Anlage_Uebersicht;
+    TFrame_Anlage_Auswertungen* a = Frame_Anlage_Auswertungen;
+    const auto tabelle = [&](const char* name) {
+        Dataset q(env->db());
+        q.setSql(QStringLiteral("select * from ") + QString::fromLatin1(name) + QStringLiteral(" order by rowid"));
+        q.open();
+        QStringList zeilen;
+        for (; !q.eof(); q.next()) {
+            QStringList werte;
+            for (int c = 0; c < q.fieldCount(); ++c)
+                werte << q.field(c).toString();
+            zeilen << werte.join(u'|');
+        }
+        return zeilen;
+    };
+    const auto daten = [&] {
+        return tabelle("anlagenstammsatz") + tabelle("anlagenstammsatz_historie") + tabelle("anlagenbuchungen")
+            + tabelle("buchungen") + tabelle("vereinsstamm");
+    };
+    const auto zahl = [&](const QString& sql, const QVariantList& params) { return wert(sql, params).toInt(); };
+    // Live rows of the kind on the asset.
+    const auto zeilen = [&](qint64 anlage, const char* art) {
+        return zahl(QStringLiteral("select count(*) from anlagenbuchungen where anlagenstammsatz_id = ? and "
+                                   "buchungsart = ? and geloescht = 2"),
+                    {anlage, QString::fromUtf8(art)});
+    };
+    const auto ledgerVon = [&](qint64 anlage) {
+        RechteckSignalSenden(nullptr, SignalDeckkraft);
+        AktAnlageID = anlage;
+        Form_DataCon->CallSubroutine(1201);
+        ProzessSignalSenden(QStringLiteral("Anl_Anlage_Auswaehlen"));
+    };
+    // The ledger's row of the kind marked.
+    const auto zeileMarkieren = [&](const char* art) {
+        TStringGrid* g = m->SG_Anlag_Buchungen;
+        for (int z = 0; z < g->rowCount(); ++z)
+            if (g->cells(0, z).trimmed() == QString::fromUtf8(art)) {
+                g->selectRow(z);
+                return;
+            }
+        FAIL() << art;
+    };
+    const auto imLedger = [&](qint64 anlage, const char* art) {
+        TStringGrid* g = m->SG_Anlag_Buchungen;
+        int n = 0;
+        for (int z = 0; z < g->rowCount(); ++z)
+            n += g->cells(0, z).trimmed() == QString::fromUtf8(art);
+        EXPECT_EQ(AktAnlageID, anlage);
+        return n;
+    };
+    qint64 neue = 0;
+
+    struct Fall {
+        const char* name;
+        std::function<void()> vorher;
+        std::function<void()> klick;
+        std::function<void()> danach; // once the click ran whole
+        bool ja = false;              // the click asks first, answered "Ja"
+    };
+    const std::vector<Fall> faelle{
+        {"Neue Anlage speichern",
+         [&] {
+             ledgerVon(schrank);
+             m->SB_Anlage_Anlegen->click();
+             tippen(d->Edit_anl_bez1, QStringLiteral("Beamer"));
+             tippen(d->Edit_anl_klasse, QStringLiteral("410"));
+             tippen(d->Edit_Ansch_wert, QStringLiteral("1200"));
+             tippen(d->Edit_afa_jahre, QStringLiteral("3"));
+             tippen(d->Edit_Wert_Per_beginn, QStringLiteral("800"));
+             if (!d->Edit_nutzung_proz_i->isHidden())
+                 tippen(d->Edit_nutzung_proz_i, QStringLiteral("100"));
+         },
+         [&] { alsNutzer::klicken(d->CB_OK_Alte_Analagen); },
+         [&] {
+             neue = wert(QStringLiteral("select id from anlagenstammsatz where bezeichnung1 = 'Beamer'")).toLongLong();
+             EXPECT_EQ(zahl(QStringLiteral("select count(*) from anlagenstammsatz where bezeichnung1 = 'Beamer'"), {}),
+                       1);
+             EXPECT_EQ(overlayPanel(), nullptr);
+             EXPECT_EQ(m->Edit_anl_bez1->text(), QStringLiteral("Beamer"));
+             EXPECT_EQ(imLedger(neue, "Periodeneröffnung"), 1);
+         }},
+        {"Anlage ändern",
+         [&] {
+             ledgerVon(schrank);
+             m->SB_Anlage_Aendern->click();
+             tippen(d->Edit_anl_bez1_2, QStringLiteral("Aktenschrank Archiv"));
+         },
+         [&] { alsNutzer::klicken(d->CB_OK_AnlageAendern); },
+         [&] {
+             EXPECT_EQ(wert(QStringLiteral("select bezeichnung1 from anlagenstammsatz where id = ?"), {schrank}),
+                       QStringLiteral("Aktenschrank Archiv"));
+             EXPECT_EQ(m->Edit_anl_bez1->text(), QStringLiteral("Aktenschrank Archiv"));
+             EXPECT_EQ(overlayPanel(), nullptr);
+         }},
+        {"Sonderabschreibung buchen",
+         [&] {
+             ledgerVon(schrank);
+             m->SB_Sonder_Afa->click();
+             alsNutzer::ersetzen(d->Edit_SonderAfa_Wert, QStringLiteral("100"));
+         },
+         [&] { alsNutzer::klicken(d->CB_SonderAfa_Klasse_OK); },
+         [&] {
+             EXPECT_EQ(zeilen(schrank, "Sonderabschreibung"), 1);
+             EXPECT_EQ(imLedger(schrank, "Sonderabschreibung"), 1);
+             EXPECT_EQ(overlayPanel(), nullptr);
+         }},
+        {"Manuelle Abschreibung buchen",
+         [&] {
+             ledgerVon(maeher);
+             m->SB_Manuel_Afa->click();
+             alsNutzer::ersetzen(d->Edit_AfaManuell_Wert, QStringLiteral("200"));
+         },
+         [&] { alsNutzer::klicken(d->CB_AfaManuell_OK); },
+         [&] {
+             EXPECT_EQ(zeilen(maeher, "Abschreibung manuell"), 1);
+             EXPECT_EQ(imLedger(maeher, "Abschreibung manuell"), 1);
+             EXPECT_EQ(overlayPanel(), nullptr);
+         }},
+        {"Abschreibung löschen",
+         [&] {
+             ledgerVon(maeher);
+             zeileMarkieren("Abschreibung manuell");
+         },
+         [&] { alsNutzer::klicken(m->SB_Buch_loesch); },
+         [&] {
+             EXPECT_EQ(zeilen(maeher, "Abschreibung manuell"), 0);
+             EXPECT_EQ(imLedger(maeher, "Abschreibung manuell"), 0);
+         },
+         true},
+        {"Umbuchung buchen",
+         [&] {
+             ledgerVon(schrank);
+             m->SB_Umbuchen->click();
+             tippen(u->Edit_Umbuch_Anl_Abgang, QStringLiteral("100000"));
+             tippen(u->Edit_Umbuch_Anl_Zugang, QStringLiteral("100001"));
+             tippen(u->Edit_Umbuch_Wert, QStringLiteral("100,00"));
+             u->DateEdit_Umbuch->setDate(QDate(2024, 3, 1));
+         },
+         [&] { alsNutzer::klicken(u->CB_umbuch_OK); },
+         [&] {
+             EXPECT_EQ(zeilen(schrank, "Umbuchung"), 1);
+             EXPECT_EQ(zeilen(maeher, "Umbuchung"), 1);
+             EXPECT_EQ(imLedger(schrank, "Umbuchung"), 1);
+             EXPECT_EQ(overlayPanel(), nullptr);
+         }},
+        {"Umbuchung löschen",
+         [&] {
+             ledgerVon(schrank);
+             zeileMarkieren("Umbuchung");
+         },
+         [&] { alsNutzer::klicken(m->SB_Buch_loesch); },
+         [&] {
+             EXPECT_EQ(zeilen(schrank, "Umbuchung"), 0);
+             EXPECT_EQ(zeilen(maeher, "Umbuchung"), 0);
+             EXPECT_EQ(imLedger(schrank, "Umbuchung"), 0);
+         },
+         true},
+        {"Eröffnung korrigieren",
+         [&] {
+             ledgerVon(schrank);
+             env->messages().answers.push_back(QMessageBox::Yes);
+             m->SB_Eroeffnung_Korreg->click();
+             env->messages().answers.clear();
+             meldungenLeeren();
+             alsNutzer::ersetzen(d->Edit_Periode_Eroeffnung, QStringLiteral("1900"));
+         },
+         [&] { alsNutzer::klicken(d->CB_Periode_OK); },
+         [&] {
+             EXPECT_EQ(zahl(QStringLiteral("select count(*) from anlagenbuchungen where anlagenstammsatz_id = ? and "
+                                           "buchungsart = 'Periodeneröffnung' and geloescht = 2 and wert_wj_begin = "
+                                           "1900"),
+                            {schrank}),
+                       1);
+             EXPECT_EQ(zeilen(schrank, "Periodeneröffnung"), 1);
+             EXPECT_EQ(overlayPanel(), nullptr);
+         }},
+        {"Abgang", [&] { ledgerVon(maeher); }, [&] { alsNutzer::klicken(m->SB_Abgang); },
+         [&] { EXPECT_EQ(overlayPanel(), d->Rect_Abgang); }},
+        {"Abgang buchen",
+         [&] {
+             ledgerVon(maeher);
+             m->SB_Abgang->click();
+         },
+         [&] { alsNutzer::klicken(d->CB_OK_Abgang); },
+         [&] {
+             EXPECT_EQ(zeilen(maeher, "Abgang"), 1);
+             EXPECT_EQ(wert(QStringLiteral("select abgang_ja_nein from anlagenstammsatz where id = ?"), {maeher}).toInt(),
+                       1);
+             EXPECT_EQ(imLedger(maeher, "Abgang"), 1);
+             EXPECT_TRUE(m->CB_Abgang->isChecked());
+             EXPECT_EQ(overlayPanel(), nullptr);
+         }},
+        {"Abgang löschen",
+         [&] {
+             ledgerVon(maeher);
+             zeileMarkieren("Abgang");
+         },
+         [&] { alsNutzer::klicken(m->SB_Buch_loesch); },
+         [&] {
+             EXPECT_EQ(zeilen(maeher, "Abgang"), 0);
+             EXPECT_EQ(wert(QStringLiteral("select abgang_ja_nein from anlagenstammsatz where id = ?"), {maeher}).toInt(),
+                       2);
+             EXPECT_EQ(imLedger(maeher, "Abgang"), 0);
+             EXPECT_FALSE(m->CB_Abgang->isChecked());
+         },
+         true},
+        {"Anlage löschen", [&] { ledgerVon(neue); }, [&] { alsNutzer::klicken(m->SB_loeschen); },
+         [&] {
+             EXPECT_EQ(wert(QStringLiteral("select geloescht_satz from anlagenstammsatz where id = ?"), {neue}).toInt(),
+                       1);
+             EXPECT_EQ(AktAnlageID, 0);
+             EXPECT_EQ(env->messages().messagesShown, QStringList{QStringLiteral("Die Anlage wurde erfolgreich gelöscht.")});
+         },
+         true},
+        // The reports write the period they cover into the club's heading.
+        {"Anlagespiegel Übersicht",
+         [&] {
+             RechteckSignalSenden(nullptr, SignalDeckkraft);
+             Form_DataCon->CallSubroutine(1202);
+         },
+         [&] { alsNutzer::klicken(a->SB_Spiegel_Uebersicht); },
+         [&] {
+             EXPECT_EQ(wert(QStringLiteral("select datum_info_von_bis from vereinsstamm where id = ?"),
+                            {AktVereinsstammID})
+                           .toString(),
+                       QStringLiteral("01.01.2024 - 31.12.2024"));
+         }},
+        {"Bericht zur markierten Anlage",
+         [&] {
+             RechteckSignalSenden(nullptr, SignalDeckkraft);
+             Form_DataCon->CallSubroutine(1202);
+             a->SB_Spiegel_Anlagenliste->click();
+             env->db().exec(QStringLiteral("update vereinsstamm set datum_info_von_bis = null where id = ?"),
+                            {AktVereinsstammID});
+             a->StringGrid_KontenAuswahl->selectRow(0);
+         },
+         [&] { alsNutzer::klicken(a->CornerButtonMarkiertesKto_Anlag); },
+         [&] {
+             EXPECT_EQ(wert(QStringLiteral("select datum_info_von_bis from vereinsstamm where id = ?"),
+                            {AktVereinsstammID})
+                           .toString(),
+                       QStringLiteral("01.01.2024 - 31.12.2024"));
+         }},
+        // A purchase on the asset-addition account, taken over as a new
+        // asset or as an addition to one: the booking, the asset and its
+        // addition count together.
+        {"Neue Anlage aus der Buchung",
+         [&] {
+             RechteckSignalSenden(nullptr, SignalDeckkraft);
+             Form_DataCon->CallSubroutine(1101);
+             anlagenkaufUebergeben();
+             tippen(d->Edit_anl_bez1, QStringLiteral("Beamer Vereinsheim"));
+             tippen(d->Edit_anl_klasse, QStringLiteral("410"));
+             tippen(d->Edit_afa_jahre, QStringLiteral("3"));
+         },
+         [&] { alsNutzer::klicken(d->CB_OK_Alte_Analagen); },
+         [&] {
+             const qint64 beamer =
+                 wert(QStringLiteral("select id from anlagenstammsatz where bezeichnung1 = 'Beamer Vereinsheim'"))
+                     .toLongLong();
+             EXPECT_EQ(zahl(QStringLiteral("select count(*) from anlagenstammsatz where bezeichnung1 = 'Beamer "
+                                           "Vereinsheim'"),
+                            {}),
+                       1);
+             EXPECT_EQ(zahl(QStringLiteral("select count(*) from buchungen where gegenkto_ktoplan_id = ? and "
+                                           "geloescht = 2"),
+                            {Form_DataCon->GetKtoPlanID(990)}),
+                       1);
+             EXPECT_EQ(zahl(QStringLiteral("select count(*) from anlagenbuchungen where anlagenstammsatz_id = ? and "
+                                           "buchungsart = 'Zugang' and geloescht = 2 and buchungen_id > 0"),
+                            {beamer}),
+                       1);
+             EXPECT_EQ(overlayPanel(), nullptr);
+         }},
+        {"Zugang auf eine bestehende Anlage",
+         [&] {
+             RechteckSignalSenden(nullptr, SignalDeckkraft);
+             Form_DataCon->CallSubroutine(1101);
+             b->SB_Buch_ManClick(nullptr);
+             tippen(b->EditDatum, QStringLiteral("16.03.2024"));
+             tippen(b->EditBetrag, QStringLiteral("-238"));
+             tippen(b->EditGegenkonto, QStringLiteral("990"));
+             tippen(b->EditWirtschaftlichAnteil, QStringLiteral("100"));
+             b->SB_Buch_Speichern->click();
+             ASSERT_EQ(SignalPanel, u->Rect_Neue_Zuakt);
+             u->CK_Anlage_Ueber_Bestehende->click();
+             for (int z = 0; z < u->StringGridAnlagen->rowCount(); ++z)
+                 if (u->StringGridAnlagen->cells(9, z).trimmed().toLongLong() == schrank)
+                     u->StringGridAnlagen->selectRow(z);
+         },
+         [&] { alsNutzer::klicken(u->CB_OK); },
+         [&] {
+             EXPECT_EQ(zeilen(schrank, "Zugang"), 1);
+             EXPECT_EQ(zahl(QStringLiteral("select count(*) from buchungen where gegenkto_ktoplan_id = ? and "
+                                           "geloescht = 2"),
+                            {Form_DataCon->GetKtoPlanID(990)}),
+                       2);
+             EXPECT_EQ(overlayPanel(), nullptr);
+         }},
+    };
+
+    sperrenSofortMelden(env->db());
+    const auto zustand = [] { return fenster() + arbeitsstand(); };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        meldungenLeeren();
+        f.vorher();
+        ASSERT_EQ(env->messages().messagesShown, QStringList{});
+        const QStringList datenVorher = daten();
+        const QStringList vorher = zustand();
+        const auto klick = [&] {
+            if (f.ja)
+                env->messages().answers.push_back(QMessageBox::Yes);
+            f.klick();
+        };
+        const int abgelehnt = beiJederAnweisungGesperrt(env->db(), env->databaseFile(), klick, [&](int n) {
+            SCOPED_TRACE(n);
+            ASSERT_LT(n, 400);
+            ASSERT_EQ(env->messages().messagesShown.size(), 1)
+                << env->messages().messagesShown.join(u'|').toStdString();
+            EXPECT_TRUE(env->messages().messagesShown[0].contains(gesperrtMeldung()))
+                << env->messages().messagesShown[0].toStdString();
+            EXPECT_EQ(abweichung(datenVorher, daten()), QString());
+            EXPECT_EQ(abweichung(vorher, zustand()), QString());
+            EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
+            meldungenLeeren();
+            env->messages().answers.clear();
+        });
+        EXPECT_GT(abgelehnt, 0);
+        env->messages().answers.clear();
+        f.danach();
+        if (std::string(f.name) != "Anlage löschen") {
+            EXPECT_EQ(env->messages().messagesShown, QStringList{});
+        }
+    }
 }
 
 } // namespace
