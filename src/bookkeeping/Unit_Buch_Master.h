@@ -139,8 +139,9 @@ public:
     void AnlagenzugangUebergeben();
     // Posts the entry in one transaction, after a confirmed asset purchase
     // with the link to its addition row; false when nothing was posted
-    // (the error is shown, rows and screen state are as before).
-    bool BuchungVerbuchenGGfInklAnlagenReferenz();
+    // (the error is shown, rows and screen state are as before). The bank
+    // line booked from is brought up to date in the same transaction.
+    bool BuchungVerbuchenGGfInklAnlagenReferenz(bool bankzeileNachfuehren = false);
     // The row, the mirror row of a transfer and the split counted down, from
     // the entry fields; used by the posting of a new and of a changed
     // booking inside their transaction.
@@ -195,8 +196,11 @@ public:
     // ---- bank-assisted entry (Unit_Buch_Master_Bank.cpp)
     // After an import (nachImport) an account without lines is not sent to
     // the load again: the import has said why it brought no line.
-    void BildschirmBereitenStartBank(bool nachImport = false);
-    void BankGridfuellen(bool nachImport = false);
+    // False when the account has no bank lines: the caller tells the user to
+    // load them first, after its transaction.
+    bool BildschirmBereitenStartBank();
+    bool BankGridfuellen();
+    void KeineBankdatenMelden();
     void StringGrid_BankSelChanged(QObject* sender);
     // Another line chosen in the bank list (click or key): prepared at
     // once, or, when the booking of the line under way holds typed data or

@@ -119,8 +119,12 @@ std::optional<Saldenuebernahme> SaldenuebernahmeAusVorperiode(Database& db, qint
 
 void UebernommeneEroeffnungenPruefen(qint64 periode)
 {
+    UebernommeneEroeffnungenMelden(SaldenuebernahmeInFolgeperiode(Form_DataCon->FDConnection, periode));
+}
+
+void UebernommeneEroeffnungenMelden(const std::optional<Saldenuebernahme>& u)
+{
     namespace d = eroeffnungsabgleich_detail;
-    const std::optional<Saldenuebernahme> u = SaldenuebernahmeInFolgeperiode(Form_DataCon->FDConnection, periode);
     if (!u)
         return;
     std::set<d::Meldung>& gemeldet = d::gemeldet();

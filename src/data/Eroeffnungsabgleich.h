@@ -52,5 +52,8 @@ std::optional<Saldenuebernahme> SaldenuebernahmeAusVorperiode(Database& db, qint
 // again. A difference is told once per run of the program: further bookings
 // on the same account stay silent until the later year's opening changes.
 void UebernommeneEroeffnungenPruefen(qint64 periode);
+// The same notice for a take-over read before: a write that shows its result
+// reads it in its own transaction and tells it once that has committed.
+void UebernommeneEroeffnungenMelden(const std::optional<Saldenuebernahme>& u);
 // Forgets what was told (a new run of the program).
 void UebernommeneEroeffnungenVergessen();
