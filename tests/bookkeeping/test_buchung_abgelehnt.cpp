@@ -641,6 +641,20 @@ TEST_F(BuchungGanzOderGarNicht, AClickThatWritesCountsWithTheScreenThatShowsItOr
                  EXPECT_EQ(b->StringGrid_Bank->cells(0, 1), QStringLiteral("manuell"));
              }},
         };
+        // Enter in the last share field asks whether to save, where the
+        // chart shows the shares.
+        if (b->EditWirtschaftlichAnteil->isVisible())
+            faelle.push_back({"Buchung mit der Eingabetaste speichern",
+                              [&] {
+                                  neu(QStringLiteral("-30"));
+                                  alsNutzer::klicken(b->EditZweckAnteil->isHidden() ? b->EditWirtschaftlichAnteil
+                                                                                    : b->EditZweckAnteil);
+                              },
+                              [&] {
+                                  ja();
+                                  alsNutzer::taste(Qt::Key_Return);
+                              },
+                              [&] { EXPECT_EQ(lebend(QStringLiteral("betrag_eingabe = -30")), 1); }});
         // The split over the areas only where the chart keeps areas.
         if (AnzahlVerBereiche != 0)
             faelle.push_back(
