@@ -194,10 +194,10 @@ public:
     void ListenzeileWaehlen(int zeile);
 
     // ---- bank-assisted entry (Unit_Buch_Master_Bank.cpp)
-    // After an import (nachImport) an account without lines is not sent to
-    // the load again: the import has said why it brought no line.
-    // False when the account has no bank lines: the caller tells the user to
-    // load them first, after its transaction.
+    // False when the account has no bank lines: a caller other than the
+    // import tells the user to load them first (KeineBankdatenMelden), once
+    // its transaction is over; after an import the import has said why it
+    // brought no line.
     bool BildschirmBereitenStartBank();
     bool BankGridfuellen();
     void KeineBankdatenMelden();

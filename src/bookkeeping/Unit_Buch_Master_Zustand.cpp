@@ -314,9 +314,9 @@ bool TFrame_Buch_Master::ErfassungBeenden()
     PutBackOnError::keep(BuchungsErfassungsArt);
     BuchungsErfassungsArt = 1;
     // Documents attached to an entry that is abandoned are not kept for
-    // the next booking.
-    // They leave the document store first: a file removed there cannot be
-    // rolled back with the data file.
+    // the next booking. They go before the transaction below: a file
+    // removed from the document store cannot be rolled back with the data
+    // file.
     if (Frame_Doku_Master)
         Frame_Doku_Master->TempModulIDLoeschen(false);
     // A split group cleared up counts only together with the list read
