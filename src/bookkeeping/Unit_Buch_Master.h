@@ -163,6 +163,9 @@ public:
     };
     PostingSnapshot postingSnapshot() const;
     void restorePosting(const PostingSnapshot& s);
+    // Once a posting is written but not yet committed: should the click
+    // still fail, its put-back gives the values back too.
+    void postingBeiFehlerZuruecklegen(const PostingSnapshot& s);
 
     // ---- change, copy, split and delete (Unit_Buch_Master_Aendern.cpp)
     void SB_Buch_aenderClick(QObject* sender);

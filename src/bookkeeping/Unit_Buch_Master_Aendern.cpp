@@ -160,7 +160,7 @@ void TFrame_Buch_Master::AenderungVerbuchen()
         showMessageFor(qobject_cast<QWidget*>(fehler.field()), fehler.text());
         return;
     }
-    PutBackOnError::keep(FinKontoSaldo);
+    postingBeiFehlerZuruecklegen(vorher);
 
     BildschirmBereitenErfassungBeenden();
     EingabefelderSperren(true);
@@ -305,7 +305,7 @@ void TFrame_Buch_Master::BuchungLoeschenAusfuehren(int antwort)
     }
     q.close();
     if (PutBackOnError::recording())
-        PutBackOnError::record([this, saldoVorher] { FinKontoSaldo = saldoVorher; });
+        PutBackOnError::record([saldoVorher] { FinKontoSaldo = saldoVorher; });
     BuchungsGridfuellen();
     const std::optional<Saldenuebernahme> uebernahme = SaldenuebernahmeInFolgeperiode(db, AktVereinsstammID);
     t.commit();

@@ -182,6 +182,17 @@ void TFrame_Buch_Master::restorePosting(const PostingSnapshot& s)
     }
 }
 
+void TFrame_Buch_Master::postingBeiFehlerZuruecklegen(const PostingSnapshot& s)
+{
+    if (PutBackOnError::recording())
+        PutBackOnError::record([this, s] {
+            FinKontoSaldo = s.saldo;
+            SplittRestbetrag = s.splittRestbetrag;
+            SplittReferenz = s.splittReferenz;
+            LetzteBelegnummer = s.letzteBelegnummer;
+        });
+}
+
 BookingInput TFrame_Buch_Master::BuchungseingabeLesen() const
 {
     namespace d = buch_speichern_detail;
@@ -316,11 +327,7 @@ bool TFrame_Buch_Master::BuchungVerbuchenGGfInklAnlagenReferenz(bool bankzeileNa
     }
     // Should the rest fail after all, nothing is booked and the entry is
     // put back with the screen.
-    PutBackOnError::keep(FinKontoSaldo);
-    PutBackOnError::keep(SplittRestbetrag);
-    PutBackOnError::keep(SplittReferenz);
-    if (PutBackOnError::recording())
-        PutBackOnError::record([this, vorher] { LetzteBelegnummer = vorher.letzteBelegnummer; });
+    postingBeiFehlerZuruecklegen(vorher);
 
     UStBlockUmschalten(false);
     BuchungsGridfuellen();
