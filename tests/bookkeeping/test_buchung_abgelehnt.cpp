@@ -405,13 +405,14 @@ protected:
         std::function<void()> vorher; // the page the click starts from
         std::function<void()> klick;
         std::function<void()> danach; // what the click that ran whole wrote
+        QString hinweis = QString(); // the notice the click that ran whole gives, if any
     };
 
     // The rows the booking screens write.
     QStringList daten()
     {
         QStringList l;
-        for (const char* t : {"buchungen", "bankdaten", "dokumente", "spenden"}) {
+        for (const char* t : {"buchungen", "bankdaten", "dokumente", "spenden", "vereinsstamm"}) {
             Dataset q(env->db());
             q.setSql(QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(t)));
             for (q.open(); !q.eof(); q.next()) {
@@ -429,7 +430,8 @@ protected:
     {
         TFrame_Buch_Master* m = Frame_Buch_Master;
         return arbeitsstand() + QStringList{m->SplittRestbetrag.toSql(), QString::number(m->SplittReferenz),
-                                            FinKontoSaldo.toSql(), m->LetzteBelegnummer};
+                                            FinKontoSaldo.toSql(), m->LetzteBelegnummer, QString::number(SortFinkto),
+                                            QString::number(BelegnrAutomatisch)};
     }
 
     void ganzOderGarNicht(const std::vector<Schreibklick>& faelle)
@@ -459,7 +461,7 @@ protected:
                 env->messages().answers.clear();
             });
             EXPECT_GT(abgelehnt, 0);
-            EXPECT_EQ(env->messages().messagesShown, QStringList{});
+            EXPECT_EQ(env->messages().messagesShown, f.hinweis.isEmpty() ? QStringList{} : QStringList{f.hinweis});
             EXPECT_NE(daten(), datenVorher);
             env->messages().answers.clear();
             f.danach();
@@ -655,7 +657,48 @@ TEST_F(BuchungGanzOderGarNicht, AClickThatWritesCountsWithTheScreenThatShowsItOr
                                   alsNutzer::taste(Qt::Key_Return);
                               },
                               [&] { EXPECT_EQ(lebend(QStringLiteral("betrag_eingabe = -30")), 1); }});
-        // The split over the areas only where the chart keeps areas.
+        // The settings and the split over the areas only where the chart
+        // keeps areas. Each page of the settings saves its own values.
+        const auto einstellungen = [&](TTabItem* seite, QAbstractButton* wahl) {
+            return [&, seite, wahl] {
+                grund();
+                alsNutzer::klicken(b->SB_Sortieren);
+                alsNutzer::tabKlicken(Frame_Buch_Sortierung->TabControl, seite);
+                alsNutzer::klicken(wahl);
+            };
+        };
+        const QString gespeichert = QStringLiteral("Die neuen Vorgabewerte wurden gespeichert.");
+        const auto spalte = [&](const char* name) {
+            return wert(QStringLiteral("select %1 from vereinsstamm where id = ?").arg(QLatin1String(name)),
+                        {AktVereinsstammID})
+                .toInt();
+        };
+        if (AnzahlVerBereiche != 0)
+            faelle.insert(
+                faelle.end(),
+                {{"Sortierung speichern",
+                  einstellungen(Frame_Buch_Sortierung->TI_Sortieren, Frame_Buch_Sortierung->RadioButtonBelegnummer),
+                  [&] { alsNutzer::klicken(Frame_Buch_Sortierung->CornerButtonOK); },
+                  [&] {
+                      EXPECT_EQ(spalte("sort_finkto_dat_bel_eing"), 2);
+                      EXPECT_EQ(SortFinkto, 2);
+                  },
+                  gespeichert},
+                 {"Belegnummernvergabe speichern",
+                  einstellungen(Frame_Buch_Sortierung->TI_Belegnummer, Frame_Buch_Sortierung->RB_Beleg_auto_aus),
+                  [&] { alsNutzer::klicken(Frame_Buch_Sortierung->CB_Beleg_OK); },
+                  [&] {
+                      EXPECT_EQ(spalte("belegnr_auto_manuell"), 2);
+                      EXPECT_FALSE(BelegnrAutomatisch);
+                  },
+                  gespeichert},
+                 {"Pflichtfelder speichern",
+                  einstellungen(Frame_Buch_Sortierung->TI_USt, Frame_Buch_Sortierung->CheckBoxW),
+                  [&] { alsNutzer::klicken(Frame_Buch_Sortierung->CB_IVWZ); },
+                  [&] {
+                      EXPECT_EQ(spalte("vorschl_pflicht_w"), Frame_Buch_Sortierung->CheckBoxW->isChecked() ? 1 : 2);
+                  },
+                  gespeichert}});
         if (AnzahlVerBereiche != 0)
             faelle.push_back(
                 {"Bereiche neu verteilen",
