@@ -139,8 +139,9 @@ public:
     void AnlagenzugangUebergeben();
     // Posts the entry in one transaction, after a confirmed asset purchase
     // with the link to its addition row; false when nothing was posted
-    // (the error is shown, rows and screen state are as before).
-    bool BuchungVerbuchenGGfInklAnlagenReferenz();
+    // (the error is shown, rows and screen state are as before). The bank
+    // line booked from is brought up to date in the same transaction.
+    bool BuchungVerbuchenGGfInklAnlagenReferenz(bool bankzeileNachfuehren = false);
     // The row, the mirror row of a transfer and the split counted down, from
     // the entry fields; used by the posting of a new and of a changed
     // booking inside their transaction.
@@ -162,6 +163,9 @@ public:
     };
     PostingSnapshot postingSnapshot() const;
     void restorePosting(const PostingSnapshot& s);
+    // Once a posting is written but not yet committed: should the click
+    // still fail, its put-back gives the values back too.
+    void postingBeiFehlerZuruecklegen(const PostingSnapshot& s);
 
     // ---- change, copy, split and delete (Unit_Buch_Master_Aendern.cpp)
     void SB_Buch_aenderClick(QObject* sender);
@@ -193,10 +197,13 @@ public:
     void ListenzeileWaehlen(int zeile);
 
     // ---- bank-assisted entry (Unit_Buch_Master_Bank.cpp)
-    // After an import (nachImport) an account without lines is not sent to
-    // the load again: the import has said why it brought no line.
-    void BildschirmBereitenStartBank(bool nachImport = false);
-    void BankGridfuellen(bool nachImport = false);
+    // False when the account has no bank lines: a caller other than the
+    // import tells the user to load them first (KeineBankdatenMelden), once
+    // its transaction is over; after an import the import has said why it
+    // brought no line.
+    bool BildschirmBereitenStartBank();
+    bool BankGridfuellen();
+    void KeineBankdatenMelden();
     void StringGrid_BankSelChanged(QObject* sender);
     // Another line chosen in the bank list (click or key): prepared at
     // once, or, when the booking of the line under way holds typed data or

@@ -109,8 +109,10 @@ void TFrame_Buch_Master::AenderungVerbuchen()
     Database& db = dc->FDConnection;
     const PostingSnapshot vorher = postingSnapshot();
     const qint64 altId = StringGrid_Buchungen2->cells(d::kSpalteId, StringGrid_Buchungen2->selectedRow()).toLongLong();
+    // The list that shows the change is read before it counts, as for a new
+    // booking.
+    Transaction t(db);
     try {
-        Transaction t(db);
         SplittRestbetrag = Money();
         SplittReferenz = 0;
         const QVariantList alt = db.firstRow(
@@ -148,19 +150,25 @@ void TFrame_Buch_Master::AenderungVerbuchen()
         db.exec(QStringLiteral("update bankdaten set buchungen_id = ? where buchungen_id = ?"), {neuId, altId});
         if (spiegelId > 0)
             db.exec(QStringLiteral("update bankdaten set buchungen_id = ? where buchungen_id = ?"), {neuId, spiegelId});
-        t.commit();
     } catch (const AppError& fehler) {
         // The change stays open as it was, to be corrected or abandoned.
         restorePosting(vorher);
+        // A failure of the data file (another program holds it) ends the
+        // click, which puts the screen back as it was before it.
+        if (dynamic_cast<const SqlError*>(&fehler))
+            throw;
         showMessageFor(qobject_cast<QWidget*>(fehler.field()), fehler.text());
         return;
     }
+    postingBeiFehlerZuruecklegen(vorher);
 
     BildschirmBereitenErfassungBeenden();
     EingabefelderSperren(true);
     BuchungsGridfuellen();
     ListenzeileWaehlen(GemerkteGridZeile);
-    UebernommeneEroeffnungenPruefen(AktVereinsstammID);
+    const std::optional<Saldenuebernahme> uebernahme = SaldenuebernahmeInFolgeperiode(db, AktVereinsstammID);
+    t.commit();
+    UebernommeneEroeffnungenMelden(uebernahme);
 }
 
 // ---------------------------------------------------------------- copy
@@ -250,8 +258,11 @@ void TFrame_Buch_Master::BuchungLoeschenAusfuehren(int antwort)
     const Money saldoVorher = FinKontoSaldo;
     bool verweigert = false;
     bool belegeVorhanden = false;
+    // The list that no longer shows the booking is read before the deletion
+    // counts: a deletion refused by another program is not made behind the
+    // list that still shows the booking.
+    Transaction t(db);
     try {
-        Transaction t(db);
         if (!AnlagenReferenzPruefen(1)) {
             verweigert = true;
         } else {
@@ -286,7 +297,6 @@ void TFrame_Buch_Master::BuchungLoeschenAusfuehren(int antwort)
             }
         }
         dc->FloatFinKoTotBerechnenSetzen(AktFinanzkontoID, false);
-        t.commit();
     } catch (const AppError& fehler) {
         FinKontoSaldo = saldoVorher;
         q.close();
@@ -294,6 +304,11 @@ void TFrame_Buch_Master::BuchungLoeschenAusfuehren(int antwort)
         return;
     }
     q.close();
+    if (PutBackOnError::recording())
+        PutBackOnError::record([saldoVorher] { FinKontoSaldo = saldoVorher; });
+    BuchungsGridfuellen();
+    const std::optional<Saldenuebernahme> uebernahme = SaldenuebernahmeInFolgeperiode(db, AktVereinsstammID);
+    t.commit();
 
     if (verweigert)
         showMessage(QStringLiteral(
@@ -306,8 +321,7 @@ void TFrame_Buch_Master::BuchungLoeschenAusfuehren(int antwort)
         showMessage(QStringLiteral(
             "Achtung - Zu dieser Buchung existieren Belege. Diese bleiben ohne Buchungszuordnung in der Belegablage "
             "vorhanden.\nSofern Sie die Dokumente nicht benötigen, sollten Sie diese über die Belegablage löschen."));
-    BuchungsGridfuellen();
-    UebernommeneEroeffnungenPruefen(AktVereinsstammID);
+    UebernommeneEroeffnungenMelden(uebernahme);
 }
 
 // ---------------------------------------------------------------- asset purchase

@@ -58,7 +58,7 @@ void stillWaehlen(TStringGrid* g, int zeile)
 
 // ---------------------------------------------------------------- start
 
-void TFrame_Buch_Master::BildschirmBereitenStartBank(bool nachImport)
+bool TFrame_Buch_Master::BildschirmBereitenStartBank()
 {
     linkeKnopfgruppe(1110);
     Rec_Buch_Erfass->hide();
@@ -88,10 +88,10 @@ void TFrame_Buch_Master::BildschirmBereitenStartBank(bool nachImport)
     SB_Betrag_Splitten->setEnabled(true);
     SpeichernBinden();
     Layout_BackBackResized(this);
-    BankGridfuellen(nachImport);
+    return BankGridfuellen();
 }
 
-void TFrame_Buch_Master::BankGridfuellen(bool nachImport)
+bool TFrame_Buch_Master::BankGridfuellen()
 {
     namespace d = buch_master_bank_detail;
     TStringGrid* g = StringGrid_Bank;
@@ -115,22 +115,26 @@ void TFrame_Buch_Master::BankGridfuellen(bool nachImport)
     const bool leer = q.recordCount() == 0;
     q.close();
     if (leer) {
-        if (!nachImport)
-            showMessage(QStringLiteral("Bitte führen Sie zuerst die Funktion \"Kontoumsätze laden\" durch, um "
-                                       "Kontodaten für dieses Finanzkonto in das Programm zu importieren."));
         g->setEnabled(false);
         EingabefelderLeeren();
         UStBlockUmschalten(false);
         EingabefelderSperren(true);
         m_bankzeileInArbeit = -1;
         EingabeMerken();
-        return;
+        return false;
     }
     g->setEnabled(true);
     UStBlockUmschalten(false);
     EingabefelderSperren(false);
     d::stillWaehlen(g, std::max(gewaehlt, 0));
     StringGrid_BankSelChanged(g);
+    return true;
+}
+
+void TFrame_Buch_Master::KeineBankdatenMelden()
+{
+    showMessage(QStringLiteral("Bitte führen Sie zuerst die Funktion \"Kontoumsätze laden\" durch, um "
+                               "Kontodaten für dieses Finanzkonto in das Programm zu importieren."));
 }
 
 // ---------------------------------------------------------------- a line
@@ -390,12 +394,16 @@ void TFrame_Buch_Master::BankzeileManuellAusfuehren(int antwort)
     const int zeile = g->selectedRow();
     if (zeile < 0 || g->cells(d::C_ID, zeile).isEmpty())
         return;
+    // The line counts as done by hand only together with the entry read
+    // for it.
+    Transaction t(Form_DataCon->FDConnection);
     Form_DataCon->FDConnection.exec(QStringLiteral("update bankdaten set status = 'manuell', belegnummer = null, "
                                                    "buchungen_id = null where id = ? and vereinsstamm_id = ?"),
                                     {g->cells(d::C_ID, zeile).toLongLong(), AktVereinsstammID});
     g->setCells(d::C_Status, zeile, QStringLiteral("manuell"));
     g->setCells(d::C_Belegnr, zeile, QString());
     StringGrid_BankSelChanged(g);
+    t.commit();
 }
 
 void TFrame_Buch_Master::Men_DetailsClick(QObject*)

@@ -94,8 +94,7 @@ void TFrame_Buch_Master::SB_Buch_SpeichernClick(QObject*)
     AnlagenzugangUebergeben();
     if (AnlagenRechenstand.ZugangModus != 1)
         return; // an asset purchase is posted when the asset screens confirm it
-    if (BuchungVerbuchenGGfInklAnlagenReferenz() && !Rec_Bankinfos->isHidden())
-        Bankimport_BankZeileAktualisieren_NeueBuchung();
+    BuchungVerbuchenGGfInklAnlagenReferenz(!Rec_Bankinfos->isHidden());
 }
 
 // ---------------------------------------------------------------- asset purchase
@@ -181,6 +180,17 @@ void TFrame_Buch_Master::restorePosting(const PostingSnapshot& s)
         Rect_Splitt->show();
         SB_Betrag_Splitten->setEnabled(false);
     }
+}
+
+void TFrame_Buch_Master::postingBeiFehlerZuruecklegen(const PostingSnapshot& s)
+{
+    if (PutBackOnError::recording())
+        PutBackOnError::record([this, s] {
+            FinKontoSaldo = s.saldo;
+            SplittRestbetrag = s.splittRestbetrag;
+            SplittReferenz = s.splittReferenz;
+            LetzteBelegnummer = s.letzteBelegnummer;
+        });
 }
 
 BookingInput TFrame_Buch_Master::BuchungseingabeLesen() const
@@ -286,15 +296,20 @@ void TFrame_Buch_Master::AnlagenzugangVerknuepfen(qint64 id)
     }
 }
 
-bool TFrame_Buch_Master::BuchungVerbuchenGGfInklAnlagenReferenz()
+bool TFrame_Buch_Master::BuchungVerbuchenGGfInklAnlagenReferenz(bool bankzeileNachfuehren)
 {
     if (!SchreibrechtePruefen())
         return false;
     const PostingSnapshot vorher = postingSnapshot();
     const int modus = AnlagenRechenstand.ZugangModus;
     const bool anlage = modus == 3 || modus == 4;
+    // The list, the bank line and the balances that show the booking are read
+    // before it is committed: another program that takes the data file in
+    // between cannot leave a saved booking behind an entry still open, which
+    // a second save would book twice.
+    Database& db = Form_DataCon->FDConnection;
+    Transaction t(db);
     try {
-        Transaction t(Form_DataCon->FDConnection);
         LetzteBelegnummer = EditBeleg->text();
         if (anlage)
             EditBemerkung->setText(QStringLiteral("Anlage: ") + QString::number(Form_DataCon->GetAnlagenNummer(AktAnlageID))
@@ -305,12 +320,14 @@ bool TFrame_Buch_Master::BuchungVerbuchenGGfInklAnlagenReferenz()
         if (anlage)
             AnlagenzugangVerknuepfen(id);
         Form_DataCon->FloatFinKoTotBerechnenSetzen(AktFinanzkontoID, true);
-        t.commit();
     } catch (const AppError& fehler) {
         restorePosting(vorher);
         showMessageFor(qobject_cast<QWidget*>(fehler.field()), fehler.text());
         return false;
     }
+    // Should the rest fail after all, nothing is booked and the entry is
+    // put back with the screen.
+    postingBeiFehlerZuruecklegen(vorher);
 
     UStBlockUmschalten(false);
     BuchungsGridfuellen();
@@ -324,6 +341,10 @@ bool TFrame_Buch_Master::BuchungVerbuchenGGfInklAnlagenReferenz()
     // closed and the amount keeps the focus.
     EditDatum->setFocus();
     EingabeMerken();
-    UebernommeneEroeffnungenPruefen(AktVereinsstammID);
+    if (bankzeileNachfuehren)
+        Bankimport_BankZeileAktualisieren_NeueBuchung();
+    const std::optional<Saldenuebernahme> uebernahme = SaldenuebernahmeInFolgeperiode(db, AktVereinsstammID);
+    t.commit();
+    UebernommeneEroeffnungenMelden(uebernahme);
     return true;
 }

@@ -67,6 +67,9 @@ void TFrame_Buch_Master::Bildschirmbereiten()
     Layout_Buch2->show();
     ZweiteZeileAnordnen();
 
+    // The running balances written count only together with the list that
+    // shows them.
+    Transaction t(Form_DataCon->FDConnection);
     Form_DataCon->FloatFinKoTotBerechnenSetzen(AktFinanzkontoID, false);
     BuchungsGridfuellen();
     EingabefelderSperren(true);
@@ -97,6 +100,7 @@ void TFrame_Buch_Master::Bildschirmbereiten()
         Frame_Doku_Master->hide();
     }
     Layout_BackBackResized(this);
+    t.commit();
 }
 
 void TFrame_Buch_Master::BildschirmBereitenErfassungBeenden()
@@ -273,12 +277,20 @@ void TFrame_Buch_Master::SB_Buch_BankClick(QObject*)
 {
     if (!SchreibrechtePruefen())
         return;
-    Frame_Buch_Bank->Bank_Finkto_Aktualisieren();
-    PutBackOnError::keep(Bearbeitungsmodus);
-    Bearbeitungsmodus = 1;
-    PutBackOnError::keep(BuchungsErfassungsArt);
-    BuchungsErfassungsArt = 2;
-    BildschirmBereitenStartBank();
+    // The lines reconciled count only together with the list that shows them.
+    bool leer = false;
+    {
+        Transaction t(Form_DataCon->FDConnection);
+        Frame_Buch_Bank->Bank_Finkto_Aktualisieren();
+        PutBackOnError::keep(Bearbeitungsmodus);
+        Bearbeitungsmodus = 1;
+        PutBackOnError::keep(BuchungsErfassungsArt);
+        BuchungsErfassungsArt = 2;
+        leer = !BildschirmBereitenStartBank();
+        t.commit();
+    }
+    if (leer)
+        KeineBankdatenMelden();
 }
 
 void TFrame_Buch_Master::SB_Erfass_BeendenClick(QObject*)
@@ -302,9 +314,14 @@ bool TFrame_Buch_Master::ErfassungBeenden()
     PutBackOnError::keep(BuchungsErfassungsArt);
     BuchungsErfassungsArt = 1;
     // Documents attached to an entry that is abandoned are not kept for
-    // the next booking.
+    // the next booking. They go before the transaction below: a file
+    // removed from the document store cannot be rolled back with the data
+    // file.
     if (Frame_Doku_Master)
         Frame_Doku_Master->TempModulIDLoeschen(false);
+    // A split group cleared up counts only together with the list read
+    // after it.
+    Transaction t(Form_DataCon->FDConnection);
     Form_DataCon->SplittInfobereinigen();
     BildschirmBereitenErfassungBeenden();
     EingabefelderSperren(true);
@@ -312,6 +329,7 @@ bool TFrame_Buch_Master::ErfassungBeenden()
     const int letzte = StringGrid_Buchungen2->rowCount() - 1;
     ListenzeileWaehlen(letzte);
     StringGrid_Buchungen2->setEnabled(true);
+    t.commit();
     return true;
 }
 

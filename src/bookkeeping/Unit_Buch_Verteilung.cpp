@@ -394,20 +394,24 @@ void TFrame_Buch_Verteilung::NeueVerteilungBestaetigt(int antwort)
         if (StringGridBuchungen->cells(d::Marke, r).toUpper() == d::kMarkiert)
             ids << StringGridBuchungen->cells(d::Id, r).toLongLong();
     StringGridBuchungen->setUpdatesEnabled(false);
+    // All marked bookings or none, and only together with the list that
+    // shows them rewritten.
+    Transaction t(Form_DataCon->FDConnection);
     try {
-        // All marked bookings or none.
-        Transaction t(Form_DataCon->FDConnection);
         for (const qint64 id : ids)
             NeueVerteilungAusfuehren(id);
-        t.commit();
     } catch (const std::exception& e) {
         StringGridBuchungen->setUpdatesEnabled(true);
         messages().showMessage(QStringLiteral("Die neue Bereichsverteilung wurde nicht gespeichert.\r\r")
                                + QString::fromUtf8(e.what()));
         return;
     }
+    struct Aktualisieren {
+        QWidget* g;
+        ~Aktualisieren() { g->setUpdatesEnabled(true); }
+    } aktualisieren{StringGridBuchungen};
     Bildschirmbereiten_Verteilen(VerteilungKontoID);
-    StringGridBuchungen->setUpdatesEnabled(true);
+    t.commit();
 }
 
 void TFrame_Buch_Verteilung::NeueVerteilungAusfuehren(qint64 alteId)

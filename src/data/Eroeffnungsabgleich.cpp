@@ -120,8 +120,19 @@ std::optional<Saldenuebernahme> SaldenuebernahmeAusVorperiode(Database& db, qint
 
 QString UebernommeneEroeffnungenHinweis(qint64 periode)
 {
+    return UebernommeneEroeffnungenHinweis(SaldenuebernahmeInFolgeperiode(Form_DataCon->FDConnection, periode));
+}
+
+void UebernommeneEroeffnungenMelden(const std::optional<Saldenuebernahme>& u)
+{
+    const QString hinweis = UebernommeneEroeffnungenHinweis(u);
+    if (!hinweis.isEmpty())
+        showMessage(hinweis);
+}
+
+QString UebernommeneEroeffnungenHinweis(const std::optional<Saldenuebernahme>& u)
+{
     namespace d = eroeffnungsabgleich_detail;
-    const std::optional<Saldenuebernahme> u = SaldenuebernahmeInFolgeperiode(Form_DataCon->FDConnection, periode);
     if (!u)
         return QString();
     std::set<d::Meldung>& gemeldet = d::gemeldet();

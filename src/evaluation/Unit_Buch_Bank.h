@@ -93,6 +93,8 @@ public:
     static QString SpaltenCodeKomponente(const QString& code);
     QString SpaltenProfil();
     void SpaltenProfilSpeichern(const QString& profil);
+    // Saves the profile and builds the columns from it, in one transaction.
+    void SpaltenProfilUebernehmen(const QString& profil);
     void CB_SpaltenClick(QObject* sender);
     void CB_VolksbankClick(QObject* sender);
     void C_SparkasseClick(QObject* sender);

@@ -8,6 +8,7 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/AppError.h"
+#include "platform/sql/Database.h"
 #include "platform/ui/MessageService.h"
 #include "services/HelpDocuments.h"
 
@@ -76,12 +77,15 @@ void TFrame_Buch_Bank::CB_PayPal_CSVClick(QObject*)
 
 void TFrame_Buch_Bank::DateiErgebnisUebernehmen(const BankDateiErgebnis& erg)
 {
-    // The profile stays even when the file is then refused.
+    // The profile and the lines taken over count together, with the screens
+    // that show them: another program that takes the data file in between
+    // leaves neither. The profile stays even when the file is then refused.
+    Transaction t(Form_DataCon->FDConnection);
     if (!erg.profil.isEmpty()) {
-        SpaltenProfilSpeichern(erg.profil);
-        SpaltenAusProfilAufbauen();
+        SpaltenProfilUebernehmen(erg.profil);
     }
     if (erg.zeilen.size() > kZeilen) {
+        t.commit();
         showMessage(QStringLiteral("Die Datei enthält %1 Bankbewegungen; auf einmal können höchstens %2 eingelesen "
                                    "werden.\r\rBitte laden Sie bei Ihrer Bank die Bewegungen eines kürzeren "
                                    "Zeitraums herunter. Es wurde nichts eingelesen.")
@@ -102,17 +106,23 @@ void TFrame_Buch_Bank::DateiErgebnisUebernehmen(const BankDateiErgebnis& erg)
     }
     BankModell->alleGeaendert();
     if (!erg.fehler.isEmpty()) {
+        t.commit();
         showMessage(erg.fehler);
         return;
     }
     m_dateiFormatFehler = erg.formatFehler;
     try {
         CB_CSV_UebernehmenClick(nullptr);
+    } catch (const SqlError&) {
+        m_dateiFormatFehler.clear();
+        throw;
     } catch (...) {
         m_dateiFormatFehler.clear();
+        t.commit();
         throw;
     }
     m_dateiFormatFehler.clear();
+    t.commit();
 }
 
 void TFrame_Buch_Bank::CB_HBCIClick(QObject*)

@@ -355,6 +355,11 @@ void TFrame_Buch_Bank::CB_CSV_UebernehmenClick(QObject*)
         Bankdaten_tmp_DoppelteFiltern();
         eingefuegt = Bankdaten_Einfuegen();
         Bank_Finkto_Aktualisieren();
+        // The bank-assisted entry reads the lines taken over before they
+        // count: a lock in between cannot leave them taken over behind a
+        // screen that still offers the file, which a second click would
+        // take over twice.
+        ProzessSignalSenden(QStringLiteral("BildschirmBereitenStartBank"));
         t.commit();
     } catch (const std::exception& e) {
         // The error ends the action with its message, so that the window is
@@ -371,7 +376,6 @@ void TFrame_Buch_Bank::CB_CSV_UebernehmenClick(QObject*)
     if (eingefuegt == 0)
         showMessage(QStringLiteral("Es wurden keine neuen Bankbewegungen zum Importieren gefunden."));
     BankModell->leeren();
-    ProzessSignalSenden(QStringLiteral("BildschirmBereitenStartBank"));
     RechteckSignalSenden(nullptr, 0.5);
 }
 

@@ -49,8 +49,12 @@ void TFrame_Buch_Bank::CB_Bank_LoeschClick(QObject*)
     const QString id = StringGrid_loesch->cells(C_LID, r);
     if (r < 0 || id.isEmpty())
         return;
+    // The list that no longer shows the line is read before the deletion
+    // counts.
+    Transaction t(Form_DataCon->FDConnection);
     Form_DataCon->FDConnection.exec(QStringLiteral("delete from bankdaten where id = ?"), {id.toLongLong()});
     Bildschirmbereiten_Bank_Loeschen();
+    t.commit();
     if (r <= 1)
         r = 2;
     if (r - 1 < StringGrid_loesch->rowCount()) {
@@ -74,11 +78,13 @@ void TFrame_Buch_Bank::CornerButton1Click(QObject*)
 
 void TFrame_Buch_Bank::Bank_Zeitraum_Loeschen()
 {
+    Transaction t(Form_DataCon->FDConnection);
     Form_DataCon->FDConnection.exec(
         QStringLiteral("delete from bankdaten where vereinsstamm_id = ? and fin_kto_id = ? and datum >= ? and datum <= ?"),
         {AktVereinsstammID, AktFinanzkontoID, DateEdit_von->date().toString(QStringLiteral("yyyy-MM-dd")),
          DateEdit_bis->date().toString(QStringLiteral("yyyy-MM-dd"))});
     Bildschirmbereiten_Bank_Loeschen();
+    t.commit();
     // An empty list has no row to select.
     const int letzte = StringGrid_loesch->rowCount() - 1;
     if (letzte >= 0) {

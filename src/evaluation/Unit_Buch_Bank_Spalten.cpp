@@ -5,6 +5,7 @@
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "platform/sql/Database.h"
 #include "platform/ui/MessageService.h"
 
 #include <QHeaderView>
@@ -104,6 +105,15 @@ void TFrame_Buch_Bank::SpaltenProfilSpeichern(const QString& profil)
     Form_DataCon->Schreiben_sonstige_angaben(AktVereinsstammID, d::schluessel(), QString(), profil);
 }
 
+void TFrame_Buch_Bank::SpaltenProfilUebernehmen(const QString& profil)
+{
+    // The profile counts only together with the columns read back from it.
+    Transaction t(Form_DataCon->FDConnection);
+    SpaltenProfilSpeichern(profil);
+    SpaltenAusProfilAufbauen();
+    t.commit();
+}
+
 void TFrame_Buch_Bank::SpaltenAusProfilAufbauen()
 {
     namespace d = buch_bank_spalten_detail;
@@ -172,20 +182,17 @@ void TFrame_Buch_Bank::CB_SpaltenClick(QObject*)
 
 void TFrame_Buch_Bank::CB_VolksbankClick(QObject*)
 {
-    SpaltenProfilSpeichern(buch_bank_spalten_detail::kVolksbank);
-    SpaltenAusProfilAufbauen();
+    SpaltenProfilUebernehmen(buch_bank_spalten_detail::kVolksbank);
 }
 
 void TFrame_Buch_Bank::C_SparkasseClick(QObject*)
 {
-    SpaltenProfilSpeichern(buch_bank_spalten_detail::kSparkasse);
-    SpaltenAusProfilAufbauen();
+    SpaltenProfilUebernehmen(buch_bank_spalten_detail::kSparkasse);
 }
 
 void TFrame_Buch_Bank::CB_PostbankClick(QObject*)
 {
-    SpaltenProfilSpeichern(buch_bank_spalten_detail::kPostbank);
-    SpaltenAusProfilAufbauen();
+    SpaltenProfilUebernehmen(buch_bank_spalten_detail::kPostbank);
 }
 
 void TFrame_Buch_Bank::SpeedButtonAddClick(QObject*)
@@ -256,8 +263,7 @@ void TFrame_Buch_Bank::CornerButtonOKClick(QObject*)
     QString profil;
     for (const QString& b : ListeVon(SG_Auswahl))
         profil += SpaltenCodeUmsetzen(b);
-    SpaltenProfilSpeichern(profil);
-    SpaltenAusProfilAufbauen();
+    SpaltenProfilUebernehmen(profil);
     RechteckSignalSenden(Rect_Bank_CSV, 1.0);
 }
 

@@ -357,7 +357,8 @@ void TForm_Sub_Routinen::HilfeEinAus()
 
 void TForm_Sub_Routinen::Buch_Master_Bankdaten_aktualisieren()
 {
-    Frame_Buch_Master->BankGridfuellen();
+    if (!Frame_Buch_Master->BankGridfuellen())
+        Frame_Buch_Master->KeineBankdatenMelden();
 }
 
 void TForm_Sub_Routinen::Spenden_Spender_uebernehmen()
@@ -394,7 +395,7 @@ void TForm_Sub_Routinen::Verein_Periode_anlegen_aus_nutzerverwaltzung()
 void TForm_Sub_Routinen::BildschirmBereitenStartBank()
 {
     // Sent by the bank import once it has taken a file over.
-    Frame_Buch_Master->BildschirmBereitenStartBank(true);
+    Frame_Buch_Master->BildschirmBereitenStartBank();
 }
 
 void TForm_Sub_Routinen::KStBetrag_Beenden()

@@ -13,6 +13,7 @@
 #include "bookkeeping/Unit_Buch_Verteilung.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "platform/sql/Dataset.h"
 #include "shell/Unit_Master.h"
 
 #include <QApplication>
@@ -369,6 +370,361 @@ TEST_F(BuchungAbgelehnt, TextTypedWhileTheProgramWaitsStaysInItsField)
         EXPECT_EQ(wert(QStringLiteral("select count(*) from buchungen")).toLongLong(), vorher + 1);
         EXPECT_EQ(wert(QStringLiteral("select bemerkung from buchungen order by rowid desc limit 1")).toString(),
                   QStringLiteral("Miete"));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A click that writes, interrupted by another program (a backup tool) that
+// takes the data file before its first statement, then before its second, and
+// so on: each refused click gives the one message and leaves the window, what
+// the screens work on and the rows of the data file as they were, so that
+// the treasurer neither books twice nor believes a deletion failed. Once a
+// click runs to its end, it has written exactly once.
+class BuchungGanzOderGarNicht : public BuchungAbgelehnt {
+protected:
+    // The lines of one state that the other lacks, as "- before" and "+ after".
+    static QString abweichung(const QStringList& vorher, const QStringList& nachher)
+    {
+        QStringList weg = vorher;
+        QStringList dazu;
+        for (const QString& z : nachher)
+            if (!weg.removeOne(z))
+                dazu << QStringLiteral("+ ") + z;
+        for (QString& z : weg)
+            z.prepend(QStringLiteral("- "));
+        if (weg.isEmpty() && dazu.isEmpty() && vorher != nachher)
+            return QStringLiteral("dieselben Zeilen in anderer Folge");
+        return (weg + dazu).join(u'\n');
+    }
+
+    struct Schreibklick {
+        const char* name;
+        std::function<void()> vorher; // the page the click starts from
+        std::function<void()> klick;
+        std::function<void()> danach; // what the click that ran whole wrote
+        QString hinweis = QString(); // the notice the click that ran whole gives, if any
+    };
+
+    // The rows the booking screens write.
+    QStringList daten()
+    {
+        QStringList l;
+        for (const char* t : {"buchungen", "bankdaten", "dokumente", "spenden", "vereinsstamm"}) {
+            Dataset q(env->db());
+            q.setSql(QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(t)));
+            for (q.open(); !q.eof(); q.next()) {
+                QStringList z{QLatin1String(t)};
+                for (int c = 0; c < q.fieldCount(); ++c)
+                    z << q.field(c).toString();
+                l << z.join(u'|');
+            }
+        }
+        return l;
+    }
+
+    // What the booking screens work on, the posting's own values too.
+    static QStringList stand()
+    {
+        TFrame_Buch_Master* m = Frame_Buch_Master;
+        return arbeitsstand() + QStringList{m->SplittRestbetrag.toSql(), QString::number(m->SplittReferenz),
+                                            FinKontoSaldo.toSql(), m->LetzteBelegnummer, QString::number(SortFinkto),
+                                            QString::number(BelegnrAutomatisch)};
+    }
+
+    void ganzOderGarNicht(const std::vector<Schreibklick>& faelle)
+    {
+        sperrenSofortMelden(env->db());
+        const auto zustand = [] { return fenster() + stand(); };
+        for (const Schreibklick& f : faelle) {
+            SCOPED_TRACE(f.name);
+            meldungenLeeren();
+            f.vorher();
+            ASSERT_EQ(env->messages().messagesShown, QStringList{});
+            const QStringList vorher = zustand();
+            const QStringList datenVorher = daten();
+            // A refused click leaves the page as it was: the next round
+            // clicks on the same page.
+            const int abgelehnt = beiJederAnweisungGesperrt(env->db(), env->databaseFile(), f.klick, [&](int n) {
+                SCOPED_TRACE(testing::Message() << "gesperrt vor Anweisung " << n);
+                ASSERT_LT(n, 1000);
+                ASSERT_EQ(env->messages().messagesShown.size(), 1)
+                    << env->messages().messagesShown.join(u'|').toStdString();
+                EXPECT_TRUE(env->messages().messagesShown[0].contains(gesperrtMeldung()))
+                    << env->messages().messagesShown[0].toStdString();
+                EXPECT_EQ(abweichung(datenVorher, daten()), QString());
+                EXPECT_EQ(abweichung(vorher, zustand()), QString());
+                EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
+                meldungenLeeren();
+                env->messages().answers.clear();
+            });
+            EXPECT_GT(abgelehnt, 0);
+            EXPECT_EQ(env->messages().messagesShown, f.hinweis.isEmpty() ? QStringList{} : QStringList{f.hinweis});
+            EXPECT_NE(daten(), datenVorher);
+            env->messages().answers.clear();
+            f.danach();
+        }
+    }
+
+    // Bank lines of the account: two open ones, and a later one that the
+    // reconciliation has not seen yet.
+    void bankzeilen()
+    {
+        for (const auto& [id, datum, betrag, status] :
+             {std::tuple{1, "2024-04-02", -80.0, "offen"}, std::tuple{2, "2024-04-05", 25.0, "offen"},
+              std::tuple{3, "2024-04-09", 12.0, ""}})
+            env->db().exec(QStringLiteral("insert into bankdaten (id, zaehler_verein_per, vereinsstamm_id, fin_kto_id, "
+                                          "datum, betrag, empfaenger, verwendungszweck, status) values (?, ?, ?, ?, ?, "
+                                          "?, 'Sportfreunde Musterstadt', 'Hallenmiete', nullif(?, ''))"),
+                           {id, id, AktVereinsstammID, AktFinanzkontoID, QString::fromLatin1(datum), betrag,
+                            QString::fromLatin1(status)});
+    }
+
+    // The contra account typed, and where the chart splits it over the areas,
+    // all to the first.
+    void gegenkontoTippen()
+    {
+        alsNutzer::tippen(b->EditGegenkonto, QString::number(aufwand));
+        alsNutzer::feldVerlassen();
+        anteilTippen();
+    }
+
+    void anteilTippen()
+    {
+        if (b->EditIdeellAnteil->isVisible() && b->EditIdeellAnteil->isEnabled() && !b->EditIdeellAnteil->isReadOnly()) {
+            alsNutzer::ersetzen(b->EditIdeellAnteil, QStringLiteral("100"));
+            alsNutzer::feldVerlassen();
+        }
+    }
+
+    qint64 lebend(const QString& bedingung)
+    {
+        return wert(QStringLiteral("select count(*) from buchungen where geloescht = 2 and ") + bedingung).toLongLong();
+    }
+};
+
+TEST_F(BuchungGanzOderGarNicht, AClickThatWritesCountsWithTheScreenThatShowsItOrNotAtAll)
+{
+    const auto grund = [&] {
+        RechteckSignalSenden(nullptr, SignalDeckkraft);
+        Form_DataCon->CallSubroutine(1101);
+    };
+    const auto ja = [&] { env->messages().answers.push_back(QMessageBox::Yes); };
+    const auto neu = [&](const QString& betrag) {
+        grund();
+        alsNutzer::klicken(b->SB_Buch_Man);
+        alsNutzer::tippen(b->EditBetrag, betrag);
+        gegenkontoTippen();
+    };
+    // A split of -20,00 begun, and its first part of -12,00 typed.
+    const auto splitt = [&] {
+        grund();
+        alsNutzer::klicken(b->SB_Buch_Man);
+        alsNutzer::tippen(b->EditBetrag, QStringLiteral("-20"));
+        alsNutzer::feldVerlassen();
+        ja();
+        alsNutzer::klicken(b->SB_Betrag_Splitten);
+        alsNutzer::tippen(b->EditBetrag, QStringLiteral("-12"));
+        gegenkontoTippen();
+    };
+    // The same with the first part posted.
+    const auto splittMitTeil = [&] {
+        splitt();
+        alsNutzer::klicken(b->SB_Buch_Speichern);
+        ASSERT_EQ(b->SplittRestbetrag, Money::fromUnits(-8));
+    };
+    const auto bank = [&] {
+        grund();
+        alsNutzer::klicken(b->SB_Buch_Bank);
+    };
+    const auto speichern = [&] { alsNutzer::klicken(b->SB_Buch_Speichern); };
+    for (const Ausgabe& a : ausgaben) {
+        SCOPED_TRACE(a.programm);
+        ausgabeStarten(a);
+        bankzeilen();
+        std::vector<Schreibklick> faelle{
+            {"Buchung speichern", [&] { neu(QStringLiteral("-20")); }, speichern,
+             [&] {
+                 EXPECT_EQ(lebend(QStringLiteral("betrag_eingabe = -20")), 1);
+                 EXPECT_EQ(b->EditBetrag->text(), QString());
+             }},
+            {"Teil einer Splittbuchung speichern", splitt, speichern,
+             [&] {
+                 EXPECT_EQ(lebend(QStringLiteral("betrag_eingabe = -12 and splitt_referenz is not null")), 1);
+                 EXPECT_EQ(b->SplittRestbetrag, Money::fromUnits(-8));
+             }},
+            {"Letzten Teil einer Splittbuchung speichern",
+             [&] {
+                 splittMitTeil();
+                 alsNutzer::tippen(b->EditBetrag, QStringLiteral("-8"));
+                 gegenkontoTippen();
+             },
+             speichern,
+             [&] {
+                 EXPECT_EQ(lebend(QStringLiteral("betrag_eingabe = -8 and splitt_referenz is not null")), 1);
+                 EXPECT_TRUE(b->SplittRestbetrag.isZero());
+                 EXPECT_TRUE(b->Rect_Splitt->isHidden());
+             }},
+            // The one part posted is no split any more.
+            {"Splittbuchung beenden", splittMitTeil,
+             [&] {
+                 ja();
+                 alsNutzer::klicken(b->SB_Erfass_Beenden);
+             },
+             [&] {
+                 EXPECT_EQ(wert(QStringLiteral("select count(*) from buchungen b where splitt_referenz is not null and "
+                                               "(select count(*) from buchungen c where c.splitt_referenz = "
+                                               "b.splitt_referenz) = 1"))
+                               .toInt(),
+                           0);
+                 EXPECT_FALSE(b->Rec_Buch_Erfass->isHidden());
+             }},
+            {"Änderung speichern",
+             [&] {
+                 grund();
+                 buchungAuswaehlen(buchung);
+                 ja();
+                 alsNutzer::klicken(b->SB_Buch_aender);
+                 alsNutzer::ersetzen(b->EditBetrag, QStringLiteral("-120"));
+                 alsNutzer::feldVerlassen();
+                 anteilTippen();
+             },
+             speichern,
+             [&] {
+                 EXPECT_EQ(lebend(QStringLiteral("betrag_eingabe = -120")), 1);
+                 EXPECT_EQ(wert(QStringLiteral("select geloescht from buchungen where id = ?"), {buchung}).toInt(), 1);
+                 buchung = wert(QStringLiteral("select id from buchungen where geloescht = 2 and betrag_eingabe = -120"))
+                               .toLongLong();
+             }},
+            {"Buchung löschen",
+             [&] {
+                 grund();
+                 buchungAuswaehlen(buchung);
+             },
+             [&] {
+                 ja();
+                 alsNutzer::klicken(b->SB_Buch_loeschen);
+             },
+             [&] {
+                 EXPECT_EQ(wert(QStringLiteral("select geloescht from buchungen where id = ?"), {buchung}).toInt(), 1);
+                 for (int z = 0; z < b->StringGrid_Buchungen2->rowCount(); ++z)
+                     EXPECT_NE(b->StringGrid_Buchungen2->cells(9, z), QString::number(buchung));
+             }},
+            // The reconciliation opens the line it had not seen.
+            {"Bankgestützt buchen", grund, [&] { alsNutzer::klicken(b->SB_Buch_Bank); },
+             [&] {
+                 EXPECT_EQ(wert(QStringLiteral("select status from bankdaten where id = 3")).toString(),
+                           QStringLiteral("offen"));
+                 EXPECT_EQ(b->StringGrid_Bank->cells(0, 2), QStringLiteral("offen"));
+             }},
+            {"Bankzeile buchen",
+             [&] {
+                 bank();
+                 gegenkontoTippen();
+             },
+             speichern,
+             [&] {
+                 EXPECT_EQ(wert(QStringLiteral("select status from bankdaten where id = 1")).toString(),
+                           QStringLiteral("verbucht"));
+                 EXPECT_EQ(lebend(QStringLiteral("betrag_eingabe = -80")), 1);
+                 EXPECT_EQ(b->StringGrid_Bank->cells(0, 0), QStringLiteral("verbucht"));
+                 EXPECT_EQ(b->StringGrid_Bank->selectedRow(), 1);
+             }},
+            {"Bankzeile manuell", bank,
+             [&] {
+                 ja();
+                 alsNutzer::klicken(b->SB_Bankpos_manuell);
+             },
+             [&] {
+                 EXPECT_EQ(wert(QStringLiteral("select status from bankdaten where id = 2")).toString(),
+                           QStringLiteral("manuell"));
+                 EXPECT_EQ(b->StringGrid_Bank->cells(0, 1), QStringLiteral("manuell"));
+             }},
+        };
+        // Enter in the last share field asks whether to save, where the
+        // chart shows the shares.
+        if (b->EditWirtschaftlichAnteil->isVisible())
+            faelle.push_back({"Buchung mit der Eingabetaste speichern",
+                              [&] {
+                                  neu(QStringLiteral("-30"));
+                                  alsNutzer::klicken(b->EditZweckAnteil->isHidden() ? b->EditWirtschaftlichAnteil
+                                                                                    : b->EditZweckAnteil);
+                              },
+                              [&] {
+                                  ja();
+                                  alsNutzer::taste(Qt::Key_Return);
+                              },
+                              [&] { EXPECT_EQ(lebend(QStringLiteral("betrag_eingabe = -30")), 1); }});
+        // The settings and the split over the areas only where the chart
+        // keeps areas. Each page of the settings saves its own values.
+        const auto einstellungen = [&](TTabItem* seite, QAbstractButton* wahl) {
+            return [&, seite, wahl] {
+                grund();
+                alsNutzer::klicken(b->SB_Sortieren);
+                alsNutzer::tabKlicken(Frame_Buch_Sortierung->TabControl, seite);
+                alsNutzer::klicken(wahl);
+            };
+        };
+        const QString gespeichert = QStringLiteral("Die neuen Vorgabewerte wurden gespeichert.");
+        const auto spalte = [&](const char* name) {
+            return wert(QStringLiteral("select %1 from vereinsstamm where id = ?").arg(QLatin1String(name)),
+                        {AktVereinsstammID})
+                .toInt();
+        };
+        if (AnzahlVerBereiche != 0)
+            faelle.insert(
+                faelle.end(),
+                {{"Sortierung speichern",
+                  einstellungen(Frame_Buch_Sortierung->TI_Sortieren, Frame_Buch_Sortierung->RadioButtonBelegnummer),
+                  [&] { alsNutzer::klicken(Frame_Buch_Sortierung->CornerButtonOK); },
+                  [&] {
+                      EXPECT_EQ(spalte("sort_finkto_dat_bel_eing"), 2);
+                      EXPECT_EQ(SortFinkto, 2);
+                  },
+                  gespeichert},
+                 {"Belegnummernvergabe speichern",
+                  einstellungen(Frame_Buch_Sortierung->TI_Belegnummer, Frame_Buch_Sortierung->RB_Beleg_auto_aus),
+                  [&] { alsNutzer::klicken(Frame_Buch_Sortierung->CB_Beleg_OK); },
+                  [&] {
+                      EXPECT_EQ(spalte("belegnr_auto_manuell"), 2);
+                      EXPECT_FALSE(BelegnrAutomatisch);
+                  },
+                  gespeichert},
+                 {"Pflichtfelder speichern",
+                  einstellungen(Frame_Buch_Sortierung->TI_USt, Frame_Buch_Sortierung->CheckBoxW),
+                  [&] { alsNutzer::klicken(Frame_Buch_Sortierung->CB_IVWZ); },
+                  [&] {
+                      EXPECT_EQ(spalte("vorschl_pflicht_w"), Frame_Buch_Sortierung->CheckBoxW->isChecked() ? 1 : 2);
+                  },
+                  gespeichert}});
+        if (AnzahlVerBereiche != 0)
+            faelle.push_back(
+                {"Bereiche neu verteilen",
+                 [&] {
+                     grund();
+                     TFrame_Buch_Verteilung* v = Frame_Buch_Verteilung;
+                     alsNutzer::klicken(b->SB_Verteilung);
+                     alsNutzer::zeileKlicken(v->StringGrid_Sachkonten, zeileVon(v->StringGrid_Sachkonten, aufwand));
+                     alsNutzer::klicken(v->CB_Kto_auswaehlen);
+                     alsNutzer::klicken(v->CornerButton_Alle_markieren);
+                     for (TEdit* e : {v->EditIdeellAnteil, v->EditVermAnteil, v->EditZweckAnteil, v->EditWirtschAnteil})
+                         if (e->isVisible())
+                             alsNutzer::ersetzen(e, e == v->EditIdeellAnteil ? QStringLiteral("40")
+                                                   : e == v->EditWirtschAnteil ? QStringLiteral("60")
+                                                                                : QStringLiteral("0"));
+                     alsNutzer::feldVerlassen();
+                 },
+                 [&] {
+                     ja();
+                     alsNutzer::klicken(Frame_Buch_Verteilung->CB_Neue_Verteilung);
+                 },
+                 [&] {
+                     EXPECT_GE(lebend(QStringLiteral("prozent_i = 40 and prozent_w = 60")), 1);
+                     EXPECT_EQ(Frame_Buch_Verteilung->StringGridBuchungen->cells(4, 0), QStringLiteral("40,00"));
+                 }});
+        ganzOderGarNicht(faelle);
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "platform/sql/Dataset.h"
 #include "evaluation/Unit_Buch_Bank.h"
 #include "platform/ui/PutBack.h"
 #include "shell/Unit_Master.h"
@@ -153,6 +154,172 @@ TEST_F(BankAbgelehnt, EveryControlOfTheBankImportThatReadsTheDataFileLeavesItsMa
         ausgabeStarten(a);
         bank = Frame_Buch_Bank.get();
         abgelehntKlicken(faelle());
+    }
+}
+
+// A click of the bank import that writes, interrupted by another program (a
+// backup tool) that takes the data file before its first statement, then
+// before its second, and so on: each refused click gives the one message and
+// leaves the window, the markers and the bank lines and column profiles of
+// the data file as they were, so that lines are neither taken over twice nor
+// believed not deleted. Once a click runs to its end, it has written once.
+TEST_F(BankAbgelehnt, AClickThatWritesCountsWithTheScreenThatShowsItOrNotAtAll)
+{
+    TFrame_Buch_Bank* bank = nullptr;
+    const auto daten = [&] {
+        QStringList l;
+        for (const char* t : {"bankdaten", "sonstige_angaben"}) {
+            Dataset q(db());
+            q.setSql(QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(t)));
+            for (q.open(); !q.eof(); q.next()) {
+                QStringList z{QLatin1String(t)};
+                for (int c = 0; c < q.fieldCount(); ++c)
+                    z << q.field(c).toString();
+                l << z.join(u'|');
+            }
+        }
+        return l;
+    };
+    const auto bankzeilen = [&] { return db().scalar(QStringLiteral("select count(*) from bankdaten")).toInt(); };
+    // Each case starts in the bank-assisted entry, whose bar holds the
+    // buttons of the import.
+    const auto start = [&] {
+        RechteckSignalSenden(nullptr, 0);
+        Form_DataCon->CallSubroutine(1101);
+        alsNutzer::klicken(Frame_Buch_Master->SB_Buch_Bank);
+    };
+    // The lines of one state that the other lacks, as "- before" and "+ after".
+    const auto abweichung = [](const QStringList& alt, const QStringList& neu) {
+        QStringList weg = alt;
+        QStringList dazu;
+        for (const QString& z : neu)
+            if (!weg.removeOne(z))
+                dazu << QStringLiteral("+ ") + z;
+        for (QString& z : weg)
+            z.prepend(QStringLiteral("- "));
+        if (weg.isEmpty() && dazu.isEmpty() && alt != neu)
+            return QStringLiteral("dieselben Zeilen in anderer Folge");
+        return (weg + dazu).join(u'\n');
+    };
+    const auto importStart = [&] {
+        start();
+        alsNutzer::klicken(Frame_Buch_Master->SB_Bank_Umsatz);
+    };
+    const auto eingabe = [&] {
+        importStart();
+        alsNutzer::klicken(bank->CB_CSV_Datei);
+    };
+    const auto loeschliste = [&] {
+        start();
+        alsNutzer::klicken(Frame_Buch_Master->SB_Bank_loeschen);
+        alsNutzer::zeileKlicken(bank->StringGrid_loesch, 1);
+    };
+    QTemporaryDir ordner;
+    const QString auszug = ordner.filePath(QStringLiteral("auszug.xml"));
+    {
+        QFile f(auszug);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<Document><Stmt><Ntry><Amt Ccy=\"EUR\">12.5</Amt><CdtDbtInd>DBIT</CdtDbtInd>"
+                "<BookgDt><Dt>2024-05-02</Dt></BookgDt><ValDt><Dt>2024-05-02</Dt></ValDt>"
+                "<RltdPties><Cdtr><Nm>Stadtwerke</Nm></Cdtr></RltdPties><RmtInf><Ustrd>Strom</Ustrd></RmtInf>"
+                "</Ntry></Stmt></Document>\n");
+    }
+    struct Schreibklick {
+        const char* name;
+        std::function<void()> vorher;
+        std::function<void()> klick;
+        std::function<void()> danach;
+    };
+    const auto faelle = [&] {
+        return std::vector<Schreibklick>{
+            {"Eingabe übernehmen",
+             [&] {
+                 // Date, amount, name and purpose.
+                 bank->SpaltenProfilSpeichern(QStringLiteral("01040203"));
+                 eingabe();
+                 bank->TextEinfuegen(QStringLiteral("01.05.2024\t-9,99\tStadtwerke\tStrom"));
+             },
+             [&] { alsNutzer::klicken(bank->CB_CSV_Uebernehmen); },
+             [&] {
+                 EXPECT_EQ(bankzeilen(), 4);
+                 EXPECT_EQ(Frame_Buch_Master->StringGrid_Bank->rowCount(), 4);
+             }},
+            {"Kontoauszug camt", importStart,
+             [&] {
+                 env->dialogs().answers.push_back(auszug);
+                 alsNutzer::klicken(bank->CB_XML_Datei_B);
+             },
+             [&] {
+                 EXPECT_EQ(bankzeilen(), 5);
+                 EXPECT_EQ(Frame_Buch_Master->StringGrid_Bank->rowCount(), 5);
+             }},
+            {"Spalten Sparkasse", eingabe, [&] { alsNutzer::klicken(bank->C_Sparkasse); },
+             [&] { EXPECT_EQ(bank->SpaltenProfil(), QStringLiteral("0607010803020910041112")); }},
+            {"Spalten übernehmen",
+             [&] {
+                 eingabe();
+                 alsNutzer::klicken(bank->CB_Spalten);
+                 alsNutzer::zeileKlicken(bank->SG_Alle, 0);
+                 alsNutzer::klicken(bank->SpeedButtonAdd);
+             },
+             [&] { alsNutzer::klicken(bank->CornerButtonOK); },
+             [&] { EXPECT_TRUE(bank->Rect_Import_CSV_Spalten->isHidden()); }},
+            {"markierte Zeile löschen", loeschliste, [&] { alsNutzer::klicken(bank->CB_Bank_Loesch); },
+             [&] {
+                 EXPECT_EQ(bankzeilen(), 4);
+                 EXPECT_EQ(bank->StringGrid_loesch->rowCount(), 4);
+             }},
+            {"Zeitraum löschen", loeschliste,
+             [&] {
+                 env->messages().answers.push_back(QMessageBox::Yes);
+                 alsNutzer::klicken(bank->CornerButton1);
+             },
+             [&] {
+                 EXPECT_EQ(bankzeilen(), 0);
+                 EXPECT_EQ(bank->StringGrid_loesch->rowCount(), 0);
+             }},
+        };
+    };
+    // The markers, and the bank lines of the booking screen with their state
+    // and document number. (The import grid's hidden key column, which the
+    // check of the pasted lines fills, is no part of what the page shows.)
+    const auto stand = [] {
+        TStringGrid* g = Frame_Buch_Master->StringGrid_Bank;
+        return zustand() + QStringList{zeilen(g, 0), zeilen(g, 1), zeilen(g, 6)};
+    };
+    for (const Ausgabe& a : kAusgaben) {
+        SCOPED_TRACE(a.programm);
+        ausgabeStarten(a);
+        bank = Frame_Buch_Bank.get();
+        for (const Schreibklick& f : faelle()) {
+            SCOPED_TRACE(f.name);
+            meldungenLeeren();
+            f.vorher();
+            ASSERT_EQ(env->messages().messagesShown, QStringList{});
+            const QStringList vorher = stand();
+            const QStringList datenVorher = daten();
+            // A refused click leaves the page as it was: the next round
+            // clicks on the same page.
+            const int abgelehnt = beiJederAnweisungGesperrt(db(), env->databaseFile(), f.klick, [&](int n) {
+                SCOPED_TRACE(testing::Message() << "gesperrt vor Anweisung " << n);
+                ASSERT_LT(n, 1000);
+                ASSERT_EQ(env->messages().messagesShown.size(), 1)
+                    << env->messages().messagesShown.join(u'|').toStdString();
+                EXPECT_TRUE(env->messages().messagesShown[0].contains(gesperrtMeldung()))
+                    << env->messages().messagesShown[0].toStdString();
+                EXPECT_EQ(abweichung(datenVorher, daten()), QString());
+                EXPECT_EQ(abweichung(vorher, stand()), QString());
+                EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
+                meldungenLeeren();
+                env->messages().answers.clear();
+                env->dialogs().answers.clear();
+            });
+            EXPECT_GT(abgelehnt, 0);
+            EXPECT_EQ(env->messages().messagesShown, QStringList{});
+            EXPECT_NE(daten(), datenVorher);
+            env->messages().answers.clear();
+            f.danach();
+        }
     }
 }
 
