@@ -289,10 +289,13 @@ namespace {
 TEST_F(BuchungAbgelehnt, AnAccountWhoseLookupWasRefusedIsLookedUpWhenLeftAgain)
 {
     for (const Ausgabe& a : ausgaben) {
-        for (const bool nochmalGetippt : {false, true}) {
-            SCOPED_TRACE(testing::Message() << a.programm << (nochmalGetippt ? ", typed again" : ", left again"));
+        for (const auto& [nochmalGetippt, alsFenster] : {std::pair{false, false}, {true, false}, {false, true}}) {
+            SCOPED_TRACE(testing::Message() << a.programm << (nochmalGetippt ? ", typed again" : ", left again")
+                                            << (alsFenster ? ", the message a window of its own" : ""));
             ausgabeStarten(a);
             sperrenSofortMelden(env->db());
+            if (alsFenster)
+                env->messages().onMessage = [](const QString&) { alsNutzer::fensterNimmtDieEingabe(); };
             alsNutzer::klicken(b->SB_Buch_Man);
             alsNutzer::tippen(b->EditBetrag, QStringLiteral("-20"));
             alsNutzer::tippen(b->EditGegenkonto, QString::number(aufwand));
@@ -316,6 +319,7 @@ TEST_F(BuchungAbgelehnt, AnAccountWhoseLookupWasRefusedIsLookedUpWhenLeftAgain)
             EXPECT_EQ(b->Text_Gegenkonto->text(),
                       Form_DataCon->GetKtoBezeichnung(Form_DataCon->GetKtoPlanID(aufwand)));
             EXPECT_NE(QApplication::focusWidget(), b->EditGegenkonto);
+            env->messages().onMessage = nullptr;
         }
     }
 }

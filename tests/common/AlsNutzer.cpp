@@ -216,4 +216,19 @@ void feldVerlassen()
     taste(Qt::Key_Tab);
 }
 
+void fensterNimmtDieEingabe()
+{
+    QWidget* darunter = QApplication::activeWindow();
+    QWidget meldung(nullptr, Qt::Dialog);
+    meldung.resize(240, 80);
+    meldung.show();
+    meldung.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&meldung));
+    meldung.close();
+    if (darunter) {
+        darunter->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(darunter));
+    }
+}
+
 } // namespace alsNutzer

@@ -44,5 +44,9 @@ void ersetzen(QWidget* feld, const QString& text);
 void taste(Qt::Key taste, Qt::KeyboardModifiers mit = Qt::NoModifier);
 // Leaves the field that has the focus with the Tab key.
 void feldVerlassen();
+// What a message box on the screen does to the window under it: it takes
+// the activation and the keyboard until its OK is pressed, then gives both
+// back.
+void fensterNimmtDieEingabe();
 
 } // namespace alsNutzer

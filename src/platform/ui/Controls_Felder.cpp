@@ -77,6 +77,13 @@ void fokusVerlassen(QWidget* w, Qt::FocusReason grund)
     w->setProperty("kvrFokusBeimVerlassen", grund == Qt::ActiveWindowFocusReason);
 }
 
+// A field whose window gave the activation away (a message shown over it)
+// was not left: coming back with the window is no entering either.
+bool fensterZurueck(QWidget* w, Qt::FocusReason grund)
+{
+    return grund == Qt::ActiveWindowFocusReason && w->property("kvrFokusBeimVerlassen").toBool();
+}
+
 QString inAnfuehrung(QChar c)
 {
     return u'"' + QString(c) + u'"';
@@ -484,8 +491,9 @@ void TEdit::setSelectedOnClick(bool on)
 void TEdit::focusInEvent(QFocusEvent* e)
 {
     m_getippt.clear();
+    const bool zurueck = controls_felder_detail::fensterZurueck(this, e->reason());
     QLineEdit::focusInEvent(e);
-    if (onEnter && !PutBackOnError::puttingBack())
+    if (onEnter && !PutBackOnError::puttingBack() && !zurueck)
         runUserHandler(onEnter);
     if (controls_felder_detail::vonTastaturOderProgramm(this, e->reason()))
         selectAll();
@@ -521,7 +529,7 @@ void TEdit::focusOutEvent(QFocusEvent* e)
     controls_felder_detail::fokusVerlassen(this, e->reason());
     controls_felder_detail::hinweisSchliessen(this);
     QLineEdit::focusOutEvent(e);
-    if (onExit && !PutBackOnError::puttingBack())
+    if (onExit && !PutBackOnError::puttingBack() && e->reason() != Qt::ActiveWindowFocusReason)
         runUserHandler(onExit);
 }
 
@@ -783,7 +791,7 @@ void TDateEdit::focusInEvent(QFocusEvent* e)
     QDateEdit::focusInEvent(e);
     m_weitergerueckt = false;
     m_getippt.clear();
-    if (onEnter && !PutBackOnError::puttingBack())
+    if (onEnter && !PutBackOnError::puttingBack() && !controls_felder_detail::fensterZurueck(this, e->reason()))
         runUserHandler(onEnter);
     if (controls_felder_detail::vonTastaturOderProgramm(this, e->reason()))
         setSelectedSection(QDateTimeEdit::DaySection);
@@ -793,7 +801,7 @@ void TDateEdit::focusOutEvent(QFocusEvent* e)
 {
     controls_felder_detail::fokusVerlassen(this, e->reason());
     QDateEdit::focusOutEvent(e);
-    if (onExit && !PutBackOnError::puttingBack())
+    if (onExit && !PutBackOnError::puttingBack() && e->reason() != Qt::ActiveWindowFocusReason)
         runUserHandler(onExit);
 }
 
