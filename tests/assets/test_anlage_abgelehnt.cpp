@@ -3,6 +3,7 @@
 // and the window and the asset worked on stay as they were. Once the lock is
 // gone the same click works.
 
+#include "AbgelehnteKlicks.h"
 #include "AlsNutzer.h"
 #include "BuchungsFixture.h"
 #include "FremdeSperre.h"
@@ -169,24 +170,6 @@ TEST_F(AnlagenAbgelehnt, EveryControlOfTheAssetScreensThatReadsTheDataFileLeaves
              [&] { alsNutzer::klicken(a->CornerButtonAlleAnlagen_anlag); }, nichts},
         },
         arbeitsstand);
-}
-
-// The lines of one state that the other lacks; empty when both are the same.
-QString abweichung(const QStringList& vorher, const QStringList& nachher)
-{
-    if (vorher == nachher)
-        return QString();
-    QStringList weg = vorher;
-    QStringList dazu;
-    for (const QString& z : nachher)
-        if (!weg.removeOne(z))
-            dazu << z;
-    QStringList l;
-    for (const QString& z : weg.mid(0, 12))
-        l << QStringLiteral("- ") + z;
-    for (const QString& z : dazu.mid(0, 12))
-        l << QStringLiteral("+ ") + z;
-    return l.isEmpty() ? QStringLiteral("dieselben Zeilen in anderer Folge") : l.join(u'\n');
 }
 
 // A club once booked a special depreciation twice: the first OK had booked
@@ -508,27 +491,12 @@ TEST_F(AnlagenAbgelehnt, AClickThatWritesAndIsInterruptedLeavesTheAssetsAndTheSc
         meldungenLeeren();
         f.vorher();
         ASSERT_EQ(env->messages().messagesShown, QStringList{});
-        const QStringList datenVorher = daten();
-        const QStringList vorher = zustand();
         const auto klick = [&] {
             if (f.ja)
                 env->messages().answers.push_back(QMessageBox::Yes);
             f.klick();
         };
-        const int abgelehnt = beiJederAnweisungGesperrt(env->db(), env->databaseFile(), klick, [&](int n) {
-            SCOPED_TRACE(n);
-            ASSERT_LT(n, 400);
-            ASSERT_EQ(env->messages().messagesShown.size(), 1)
-                << env->messages().messagesShown.join(u'|').toStdString();
-            EXPECT_TRUE(env->messages().messagesShown[0].contains(gesperrtMeldung()))
-                << env->messages().messagesShown[0].toStdString();
-            EXPECT_EQ(abweichung(datenVorher, daten()), QString());
-            EXPECT_EQ(abweichung(vorher, zustand()), QString());
-            EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
-            meldungenLeeren();
-            env->messages().answers.clear();
-        });
-        EXPECT_GT(abgelehnt, 0);
+        beiJederAnweisungAbgelehnt(*env, klick, {.daten = daten, .zustand = zustand, .hoechstens = 400});
         env->messages().answers.clear();
         f.danach();
         if (std::string(f.name) != "Anlage löschen") {

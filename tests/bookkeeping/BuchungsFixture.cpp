@@ -1,5 +1,6 @@
 #include "BuchungsFixture.h"
 
+#include "AbgelehnteKlicks.h"
 #include "FremdeSperre.h"
 
 #include "assets/Unit_Anlage_Uebersicht.h"
@@ -195,29 +196,6 @@ QStringList BuchungTest::fenster()
     s << QStringLiteral("Bericht %1").arg(reinterpret_cast<quintptr>(Frame_Sys_Drucken_1->frxPreview_Main->report().get()));
     return s;
 }
-
-namespace {
-
-// The lines of one state that the other lacks, as "- before" and "+ after";
-// empty when both are the same.
-QString abweichung(const QStringList& vorher, const QStringList& nachher)
-{
-    if (vorher == nachher)
-        return QString();
-    QStringList weg = vorher;
-    QStringList dazu;
-    for (const QString& z : nachher)
-        if (!weg.removeOne(z))
-            dazu << z;
-    QStringList l;
-    for (const QString& z : weg.mid(0, 12))
-        l << QStringLiteral("- ") + z;
-    for (const QString& z : dazu.mid(0, 12))
-        l << QStringLiteral("+ ") + z;
-    return l.isEmpty() ? QStringLiteral("dieselben Zeilen in anderer Folge") : l.join(u'\n');
-}
-
-} // namespace
 
 void BuchungTest::abgelehntPruefen(const std::vector<Klickfall>& faelle, const std::function<QStringList()>& zusatz)
 {

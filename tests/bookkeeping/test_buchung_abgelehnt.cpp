@@ -4,6 +4,7 @@
 // option and tab) and what the screens work on stay as they were. Once the
 // lock is gone the same click works.
 
+#include "AbgelehnteKlicks.h"
 #include "AlsNutzer.h"
 #include "BuchungsFixture.h"
 #include "FremdeSperre.h"
@@ -26,11 +27,6 @@ namespace {
 
 class BuchungAbgelehnt : public BuchungTest {
 protected:
-    struct Ausgabe {
-        const char* programm;
-        int vereinsart;
-        int finanzkonto;
-    };
     static constexpr Ausgabe ausgaben[] = {{"KVRLumeno", 60, 1601}, {"KVRKasimo", 10, 100}};
 
     // The edition's booking screen with two bookings on an expense account.
@@ -385,21 +381,6 @@ namespace {
 // click runs to its end, it has written exactly once.
 class BuchungGanzOderGarNicht : public BuchungAbgelehnt {
 protected:
-    // The lines of one state that the other lacks, as "- before" and "+ after".
-    static QString abweichung(const QStringList& vorher, const QStringList& nachher)
-    {
-        QStringList weg = vorher;
-        QStringList dazu;
-        for (const QString& z : nachher)
-            if (!weg.removeOne(z))
-                dazu << QStringLiteral("+ ") + z;
-        for (QString& z : weg)
-            z.prepend(QStringLiteral("- "));
-        if (weg.isEmpty() && dazu.isEmpty() && vorher != nachher)
-            return QStringLiteral("dieselben Zeilen in anderer Folge");
-        return (weg + dazu).join(u'\n');
-    }
-
     struct Schreibklick {
         const char* name;
         std::function<void()> vorher; // the page the click starts from
@@ -443,24 +424,10 @@ protected:
             meldungenLeeren();
             f.vorher();
             ASSERT_EQ(env->messages().messagesShown, QStringList{});
-            const QStringList vorher = zustand();
             const QStringList datenVorher = daten();
             // A refused click leaves the page as it was: the next round
             // clicks on the same page.
-            const int abgelehnt = beiJederAnweisungGesperrt(env->db(), env->databaseFile(), f.klick, [&](int n) {
-                SCOPED_TRACE(testing::Message() << "gesperrt vor Anweisung " << n);
-                ASSERT_LT(n, 1000);
-                ASSERT_EQ(env->messages().messagesShown.size(), 1)
-                    << env->messages().messagesShown.join(u'|').toStdString();
-                EXPECT_TRUE(env->messages().messagesShown[0].contains(gesperrtMeldung()))
-                    << env->messages().messagesShown[0].toStdString();
-                EXPECT_EQ(abweichung(datenVorher, daten()), QString());
-                EXPECT_EQ(abweichung(vorher, zustand()), QString());
-                EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
-                meldungenLeeren();
-                env->messages().answers.clear();
-            });
-            EXPECT_GT(abgelehnt, 0);
+            beiJederAnweisungAbgelehnt(*env, f.klick, {.daten = [this] { return daten(); }, .zustand = zustand});
             EXPECT_EQ(env->messages().messagesShown, f.hinweis.isEmpty() ? QStringList{} : QStringList{f.hinweis});
             EXPECT_NE(daten(), datenVorher);
             env->messages().answers.clear();

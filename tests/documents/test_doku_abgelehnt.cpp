@@ -4,6 +4,7 @@
 // marked row, the panel shown) agrees with the list shown, which keeps its
 // rows. Once the lock is gone the same click works.
 
+#include "AbgelehnteKlicks.h"
 #include "AlsNutzer.h"
 #include "DokuFixture.h"
 #include "FremdeSperre.h"
@@ -356,7 +357,6 @@ TEST_F(DokuAbgelehnt, AWritingClickThatIsInterruptedLeavesTheDocumentsAndTheList
             d = Frame_Doku_Master;
             f.vorher();
             ASSERT_EQ(env->messages().messagesShown, QStringList{});
-            const QStringList vorher = zustand();
             const QStringList zeilenVorher = dokumente();
             const auto klick = [&] {
                 if (f.ja)
@@ -364,18 +364,7 @@ TEST_F(DokuAbgelehnt, AWritingClickThatIsInterruptedLeavesTheDocumentsAndTheList
                 runAsUserAction(f.klick);
                 env->messages().answers.clear();
             };
-            const int abgelehnt = beiJederAnweisungGesperrt(env->db(), env->databaseFile(), klick, [&](int n) {
-                SCOPED_TRACE(n);
-                ASSERT_EQ(env->messages().messagesShown.size(), 1)
-                    << env->messages().messagesShown.join(u'|').toStdString();
-                EXPECT_TRUE(env->messages().messagesShown[0].contains(gesperrtMeldung()))
-                    << env->messages().messagesShown[0].toStdString();
-                EXPECT_EQ(dokumente(), zeilenVorher);
-                EXPECT_EQ(zustand(), vorher);
-                EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
-                meldungenLeeren();
-            });
-            EXPECT_GT(abgelehnt, 0);
+            beiJederAnweisungAbgelehnt(*env, klick, {.daten = dokumente, .zustand = zustand});
             EXPECT_EQ(env->messages().messagesShown, QStringList{});
             EXPECT_NE(dokumente(), zeilenVorher);
             f.danach();

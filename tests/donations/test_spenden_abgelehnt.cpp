@@ -397,8 +397,6 @@ TEST_F(SpendenAbgelehnt, MembersTakenOverAsDonorsCountOnlyWithTheRegisterThatSho
             }
             schreiben(f.datei);
             meldungenLeeren();
-            const QStringList vorher = zustand();
-            const QStringList spenderVorher = spender();
             const auto klick = [&] {
                 env->dialogs().answers.push_back(pfad);
                 env->messages().answers.push_back(QMessageBox::Yes);
@@ -406,18 +404,7 @@ TEST_F(SpendenAbgelehnt, MembersTakenOverAsDonorsCountOnlyWithTheRegisterThatSho
                 env->dialogs().answers.clear();
                 env->messages().answers.clear();
             };
-            const int abgelehnt = beiJederAnweisungGesperrt(env->db(), env->databaseFile(), klick, [&](int n) {
-                SCOPED_TRACE(n);
-                ASSERT_EQ(env->messages().messagesShown.size(), 1)
-                    << env->messages().messagesShown.join(u'|').toStdString();
-                EXPECT_TRUE(env->messages().messagesShown[0].contains(gesperrtMeldung()))
-                    << env->messages().messagesShown[0].toStdString();
-                EXPECT_EQ(spender(), spenderVorher);
-                EXPECT_EQ(zustand(), vorher);
-                EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
-                meldungenLeeren();
-            });
-            EXPECT_GT(abgelehnt, 0);
+            beiJederAnweisungAbgelehnt(*env, klick, {.daten = spender, .zustand = zustand});
             for (const QString& text : env->messages().messagesShown)
                 EXPECT_FALSE(text.contains(gesperrtMeldung()));
             EXPECT_EQ(env->db().scalar(QStringLiteral("select count(*) from spender where tv_vereinsref is not null")),

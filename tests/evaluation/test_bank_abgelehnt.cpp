@@ -188,19 +188,6 @@ TEST_F(BankAbgelehnt, AClickThatWritesCountsWithTheScreenThatShowsItOrNotAtAll)
         Form_DataCon->CallSubroutine(1101);
         alsNutzer::klicken(Frame_Buch_Master->SB_Buch_Bank);
     };
-    // The lines of one state that the other lacks, as "- before" and "+ after".
-    const auto abweichung = [](const QStringList& alt, const QStringList& neu) {
-        QStringList weg = alt;
-        QStringList dazu;
-        for (const QString& z : neu)
-            if (!weg.removeOne(z))
-                dazu << QStringLiteral("+ ") + z;
-        for (QString& z : weg)
-            z.prepend(QStringLiteral("- "));
-        if (weg.isEmpty() && dazu.isEmpty() && alt != neu)
-            return QStringLiteral("dieselben Zeilen in anderer Folge");
-        return (weg + dazu).join(u'\n');
-    };
     const auto importStart = [&] {
         start();
         alsNutzer::klicken(Frame_Buch_Master->SB_Bank_Umsatz);
@@ -296,25 +283,10 @@ TEST_F(BankAbgelehnt, AClickThatWritesCountsWithTheScreenThatShowsItOrNotAtAll)
             meldungenLeeren();
             f.vorher();
             ASSERT_EQ(env->messages().messagesShown, QStringList{});
-            const QStringList vorher = stand();
             const QStringList datenVorher = daten();
             // A refused click leaves the page as it was: the next round
             // clicks on the same page.
-            const int abgelehnt = beiJederAnweisungGesperrt(db(), env->databaseFile(), f.klick, [&](int n) {
-                SCOPED_TRACE(testing::Message() << "gesperrt vor Anweisung " << n);
-                ASSERT_LT(n, 1000);
-                ASSERT_EQ(env->messages().messagesShown.size(), 1)
-                    << env->messages().messagesShown.join(u'|').toStdString();
-                EXPECT_TRUE(env->messages().messagesShown[0].contains(gesperrtMeldung()))
-                    << env->messages().messagesShown[0].toStdString();
-                EXPECT_EQ(abweichung(datenVorher, daten()), QString());
-                EXPECT_EQ(abweichung(vorher, stand()), QString());
-                EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
-                meldungenLeeren();
-                env->messages().answers.clear();
-                env->dialogs().answers.clear();
-            });
-            EXPECT_GT(abgelehnt, 0);
+            beiJederAnweisungAbgelehnt(*env, f.klick, {.daten = daten, .zustand = stand});
             EXPECT_EQ(env->messages().messagesShown, QStringList{});
             EXPECT_NE(daten(), datenVorher);
             env->messages().answers.clear();

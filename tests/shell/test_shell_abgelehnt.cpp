@@ -4,6 +4,7 @@
 // marked row, the period and area worked on) agrees with the page shown,
 // which is there with its lists. Once the lock is gone the same click works.
 
+#include "AbgelehnteKlicks.h"
 #include "AlsNutzer.h"
 #include "FremdeSperre.h"
 #include "test_verein_fixture.h"
@@ -363,21 +364,7 @@ TEST_F(ShellAbgelehnt, CreatingAClubOrAYearThatIsInterruptedLeavesNothingBehind)
             n = Frame_Sys_Nutzer;
             fall.vorher();
             meldungenLeeren();
-            const QStringList vorher = stand();
-            const QStringList datenVorher = daten();
-            const int abgelehnt = beiJederAnweisungGesperrt(
-                db(), env->databaseFile(), [&] { fall.klick(); },
-                [&](int runde) {
-                    SCOPED_TRACE(runde);
-                    ASSERT_EQ(env->messages().texts.size(), 1) << env->messages().texts.join(u'|').toStdString();
-                    EXPECT_TRUE(env->messages().texts[0].contains(gesperrtMeldung()))
-                        << env->messages().texts[0].toStdString();
-                    EXPECT_EQ(daten(), datenVorher);
-                    EXPECT_EQ(stand(), vorher) << unterschied(vorher, stand());
-                    EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
-                    meldungenLeeren();
-                });
-            EXPECT_GT(abgelehnt, 0);
+            beiJederAnweisungAbgelehnt(*env, fall.klick, {.daten = daten, .zustand = stand, .keineFrage = true});
             EXPECT_EQ(env->messages().texts, QStringList{});
             fall.danach();
             meldungenLeeren();
@@ -474,26 +461,14 @@ TEST_F(ShellAbgelehnt, TheYearManagementsWritesThatAreInterruptedLeaveTheDataAsI
             ausgabeStarten(programm);
             fall.vorher();
             meldungenLeeren();
-            const QStringList vorher = zustand();
-            const QStringList datenVorher = daten();
             const auto klick = [&] {
                 if (fall.ja)
                     env->messages().answers.push_back(QMessageBox::Yes);
                 runAsUserAction(fall.klick);
                 env->messages().answers.clear();
             };
-            const int abgelehnt = beiJederAnweisungGesperrt(db(), env->databaseFile(), klick, [&](int runde) {
-                SCOPED_TRACE(runde);
-                ASSERT_EQ(env->messages().messagesShown.size(), 1)
-                    << env->messages().messagesShown.join(u'|').toStdString();
-                EXPECT_TRUE(env->messages().messagesShown[0].contains(gesperrtMeldung()))
-                    << env->messages().messagesShown[0].toStdString();
-                EXPECT_EQ(daten(), datenVorher) << unterschied(datenVorher, daten());
-                EXPECT_EQ(zustand(), vorher) << unterschied(vorher, zustand());
-                EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
-                meldungenLeeren();
-            });
-            EXPECT_GT(abgelehnt, 0);
+            beiJederAnweisungAbgelehnt(*env, klick,
+                                       {.daten = daten, .zustand = [this] { return zustand(); }});
             for (const QString& text : env->messages().messagesShown)
                 EXPECT_FALSE(text.contains(gesperrtMeldung()));
             fall.danach();

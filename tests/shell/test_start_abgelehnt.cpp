@@ -3,6 +3,7 @@
 // the name and password typed, the login state and the page stay as they
 // were. Once the lock is gone the same click works.
 
+#include "AbgelehnteKlicks.h"
 #include "AlsNutzer.h"
 #include "FremdeSperre.h"
 #include "test_start_fixture.h"
@@ -284,7 +285,6 @@ TEST_F(StartAbgelehnt, AUserSavedChangedOrDeletedCountsOnlyWithTheListThatShowsI
             f.vorher();
             env->messages().texts.clear();
             env->messages().messagesShown.clear();
-            const QStringList vorher = stand();
             const QStringList nutzerVorher = nutzer();
             const auto klick = [&] {
                 if (f.ja)
@@ -292,19 +292,7 @@ TEST_F(StartAbgelehnt, AUserSavedChangedOrDeletedCountsOnlyWithTheListThatShowsI
                 runAsUserAction(f.klick);
                 env->messages().answers.clear();
             };
-            const int abgelehnt = beiJederAnweisungGesperrt(env->db(), env->databaseFile(), klick, [&](int runde) {
-                SCOPED_TRACE(runde);
-                ASSERT_EQ(env->messages().messagesShown.size(), 1)
-                    << env->messages().messagesShown.join(u'|').toStdString();
-                EXPECT_TRUE(env->messages().messagesShown[0].contains(gesperrtMeldung()))
-                    << env->messages().messagesShown[0].toStdString();
-                EXPECT_EQ(nutzer(), nutzerVorher);
-                EXPECT_EQ(stand(), vorher);
-                EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
-                env->messages().texts.clear();
-                env->messages().messagesShown.clear();
-            });
-            EXPECT_GT(abgelehnt, 0);
+            beiJederAnweisungAbgelehnt(*env, klick, {.daten = nutzer, .zustand = stand});
             EXPECT_EQ(env->messages().messagesShown, QStringList{});
             f.danach(nutzerVorher);
         }
