@@ -16,7 +16,6 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/sql/Database.h"
-#include "platform/sql/Dataset.h"
 #include "shell/Unit_Master.h"
 
 #include <QDir>
@@ -185,22 +184,9 @@ TEST_F(AnlagenAbgelehnt, AClickThatWritesAndIsInterruptedLeavesTheAssetsAndTheSc
     TFrame_Anlage_Buchungen* d = Frame_Anlage_Buchungen;
     TFrame_Anlage_Uebersicht* u = Frame_Anlage_Uebersicht;
     TFrame_Anlage_Auswertungen* a = Frame_Anlage_Auswertungen;
-    const auto tabelle = [&](const char* name) {
-        Dataset q(env->db());
-        q.setSql(QStringLiteral("select * from ") + QString::fromLatin1(name) + QStringLiteral(" order by rowid"));
-        q.open();
-        QStringList zeilen;
-        for (; !q.eof(); q.next()) {
-            QStringList werte;
-            for (int c = 0; c < q.fieldCount(); ++c)
-                werte << q.field(c).toString();
-            zeilen << werte.join(u'|');
-        }
-        return zeilen;
-    };
     const auto daten = [&] {
-        return tabelle("anlagenstammsatz") + tabelle("anlagenstammsatz_historie") + tabelle("anlagenbuchungen")
-            + tabelle("buchungen") + tabelle("vereinsstamm");
+        return tabellenzeilen(env->db(), {"anlagenstammsatz", "anlagenstammsatz_historie", "anlagenbuchungen",
+                                          "buchungen", "vereinsstamm"});
     };
     const auto zahl = [&](const QString& sql, const QVariantList& params) { return wert(sql, params).toInt(); };
     // Live rows of the kind on the asset.
@@ -235,13 +221,7 @@ TEST_F(AnlagenAbgelehnt, AClickThatWritesAndIsInterruptedLeavesTheAssetsAndTheSc
     };
     qint64 neue = 0;
 
-    struct Fall {
-        const char* name;
-        std::function<void()> vorher;
-        std::function<void()> klick;
-        std::function<void()> danach; // once the click ran whole
-        bool ja = false;              // the click asks first, answered "Ja"
-    };
+    using Fall = AbgelehnterKlick;
     const std::vector<Fall> faelle{
         {"Neue Anlage speichern",
          [&] {
@@ -492,7 +472,7 @@ TEST_F(AnlagenAbgelehnt, AClickThatWritesAndIsInterruptedLeavesTheAssetsAndTheSc
         f.vorher();
         ASSERT_EQ(env->messages().messagesShown, QStringList{});
         const auto klick = [&] {
-            if (f.ja)
+            if (f.frage)
                 env->messages().answers.push_back(QMessageBox::Yes);
             f.klick();
         };

@@ -14,7 +14,6 @@
 #include "bookkeeping/Unit_Buch_Verteilung.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
-#include "platform/sql/Dataset.h"
 #include "shell/Unit_Master.h"
 
 #include <QApplication>
@@ -392,18 +391,7 @@ protected:
     // The rows the booking screens write.
     QStringList daten()
     {
-        QStringList l;
-        for (const char* t : {"buchungen", "bankdaten", "dokumente", "spenden", "vereinsstamm"}) {
-            Dataset q(env->db());
-            q.setSql(QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(t)));
-            for (q.open(); !q.eof(); q.next()) {
-                QStringList z{QLatin1String(t)};
-                for (int c = 0; c < q.fieldCount(); ++c)
-                    z << q.field(c).toString();
-                l << z.join(u'|');
-            }
-        }
-        return l;
+        return tabellenzeilen(env->db(), {"buchungen", "bankdaten", "dokumente", "spenden", "vereinsstamm"});
     }
 
     // What the booking screens work on, the posting's own values too.

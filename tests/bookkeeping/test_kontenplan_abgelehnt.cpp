@@ -67,13 +67,7 @@ protected:
         return wert(sql, params).toString();
     }
 
-    struct Fall {
-        const char* name;
-        std::function<void()> vorher;
-        std::function<void()> klick;
-        std::function<void()> danach; // once the click ran whole
-        bool ja = false;              // the click asks first, answered "Ja"
-    };
+    using Fall = AbgelehnterKlick;
     void pruefen(const std::vector<Fall>& faelle);
 };
 
@@ -87,7 +81,7 @@ void KontenplanAbgelehnt::pruefen(const std::vector<Fall>& faelle)
         f.vorher();
         ASSERT_EQ(env->messages().messagesShown, QStringList{});
         const auto klick = [&] {
-            if (f.ja)
+            if (f.frage)
                 env->messages().answers.push_back(QMessageBox::Yes);
             f.klick();
         };

@@ -1,6 +1,33 @@
 #include "AbgelehnteKlicks.h"
 
 #include "platform/sql/Database.h"
+#include "platform/sql/Dataset.h"
+
+QStringList datenzeilen(Database& db, const QString& sql, const QVariantList& params)
+{
+    QStringList zeilen;
+    Dataset q(db);
+    q.setSql(sql);
+    q.setParams(params);
+    for (q.open(); !q.eof(); q.next()) {
+        QStringList werte;
+        for (int c = 0; c < q.fieldCount(); ++c)
+            werte << q.field(c).toString();
+        zeilen << werte.join(u'|');
+    }
+    return zeilen;
+}
+
+QStringList tabellenzeilen(Database& db, std::initializer_list<const char*> tabellen)
+{
+    QStringList zeilen;
+    for (const char* t : tabellen) {
+        const QString name = QLatin1String(t);
+        for (const QString& z : datenzeilen(db, QStringLiteral("select * from %1 order by rowid").arg(name)))
+            zeilen << name + u'|' + z;
+    }
+    return zeilen;
+}
 
 QString abweichung(const QStringList& vorher, const QStringList& nachher)
 {

@@ -12,6 +12,8 @@
 #include "platform/ui/PutBack.h"
 #include "shell/Unit_Master.h"
 
+class Database;
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -19,7 +21,9 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -79,6 +83,11 @@ struct AbgelehnterKlick {
     bool frage = false;           // the click asks first and is answered "Ja"
     bool hinweis = false;         // once the lock is gone the click shows a notice (danach checks it)
 };
+
+// The rows the query gives, each its fields joined by "|".
+QStringList datenzeilen(Database& db, const QString& sql, const QVariantList& params = {});
+// Every row of the tables in the order written, each led by its table's name.
+QStringList tabellenzeilen(Database& db, std::initializer_list<const char*> tabellen);
 
 // The lines of one state that the other lacks, as "- before" and "+ after"
 // (a dozen of each at most); empty when both are the same.

@@ -156,12 +156,7 @@ TEST_F(KostenAbgelehnt, EveryControlThatReadsTheDataFileLeavesItsMarkersWithTheP
     const auto seite = [](const char* frame) {
         return [frame] { EXPECT_TRUE(sichtbareFrames().contains(QString::fromLatin1(frame))); };
     };
-    struct Fall {
-        const char* name;
-        std::function<void()> vorher;
-        std::function<void()> klick;
-        std::function<void()> danach; // once the lock is gone
-    };
+    using Fall = AbgelehnterKlick;
     const auto faelle = [&] {
         return std::vector<Fall>{
             {"Kostenstelle wechseln", ledger, [&] { alsNutzer::klicken(m->SB_Kst_Wechseln); }, panel(a->Rect_Kst_Auswaehlen)},
@@ -345,13 +340,7 @@ TEST_F(KostenAbgelehnt, AClickThatWritesAndIsInterruptedLeavesThePagesAndTheCost
         alsNutzer::feldVerlassen();
     };
     const auto anzahl = [this](const QString& sql) { return db().scalar(sql, {AktVereinsstammID}).toInt(); };
-    struct Fall {
-        const char* name;
-        std::function<void()> vorher;
-        std::function<void()> klick;
-        std::function<void()> danach; // the click run whole
-        bool ja = false;              // its question answered "Ja"
-    };
+    using Fall = AbgelehnterKlick;
     const std::vector<Fall> faelle{
         {"Kostenstelle anlegen",
          [&] {
@@ -482,7 +471,7 @@ TEST_F(KostenAbgelehnt, AClickThatWritesAndIsInterruptedLeavesThePagesAndTheCost
             ASSERT_EQ(env->messages().messagesShown, QStringList{});
             const QStringList datenVorher = daten();
             const auto klick = [&] {
-                if (f.ja)
+                if (f.frage)
                     env->messages().answers.push_back(QMessageBox::Yes);
                 f.klick();
                 env->messages().answers.clear();

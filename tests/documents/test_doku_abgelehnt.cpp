@@ -19,7 +19,6 @@
 #include "documents/Unit_Doku_Utils.h"
 #include "platform/crypto/PasswordHash.h"
 #include "platform/sql/Database.h"
-#include "platform/sql/Dataset.h"
 #include "platform/ui/PutBack.h"
 #include "shell/Unit_Master.h"
 
@@ -300,25 +299,11 @@ TEST_F(DokuAbgelehnt, AWritingClickThatIsInterruptedLeavesTheDocumentsAndTheList
 {
     TFrame_Doku_Master* d = nullptr;
     const auto dokumente = [this] {
-        QStringList z;
-        Dataset q(env->db());
-        q.setSql(QStringLiteral("select id, actionflag, modul_id, belegart, beschreibung1, geschaeftspartner, "
-                                "ifnull(gesamtbetrag, ''), ifnull(zahlungsdatum, '') from dokumente order by id"));
-        for (q.open(); !q.eof(); q.next()) {
-            QStringList s;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                s << q.field(i).toString();
-            z << s.join(u'|');
-        }
-        return z;
+        return datenzeilen(env->db(),
+                           QStringLiteral("select id, actionflag, modul_id, belegart, beschreibung1, geschaeftspartner, "
+                                          "ifnull(gesamtbetrag, ''), ifnull(zahlungsdatum, '') from dokumente order by id"));
     };
-    struct Fall {
-        const char* name;
-        std::function<void()> vorher;
-        std::function<void()> klick;
-        std::function<void()> danach; // the click run whole
-        bool ja = false;              // its question answered "Ja"
-    };
+    using Fall = AbgelehnterKlick;
     const std::vector<Fall> faelle{
         {"Beleginfo speichern",
          [&] {
@@ -359,7 +344,7 @@ TEST_F(DokuAbgelehnt, AWritingClickThatIsInterruptedLeavesTheDocumentsAndTheList
             ASSERT_EQ(env->messages().messagesShown, QStringList{});
             const QStringList zeilenVorher = dokumente();
             const auto klick = [&] {
-                if (f.ja)
+                if (f.frage)
                     env->messages().answers.push_back(QMessageBox::Yes);
                 runAsUserAction(f.klick);
                 env->messages().answers.clear();

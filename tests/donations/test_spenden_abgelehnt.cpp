@@ -357,13 +357,8 @@ TEST_F(SpendenAbgelehnt, MembersTakenOverAsDonorsCountOnlyWithTheRegisterThatSho
         return "1\t\tFrau\t\tAnna\t" + nachname + "\tWeg 1\t12345\tStadt\tmail@example.org\t0301\t\t0171\n";
     };
     const auto spender = [this] {
-        QStringList z;
-        Dataset q(env->db());
-        q.setSql(QStringLiteral("select id, nachname, vorname, ifnull(tv_vereinsref, '') from spender order by id"));
-        for (q.open(); !q.eof(); q.next())
-            z << QStringList{q.field(0).toString(), q.field(1).toString(), q.field(2).toString(), q.field(3).toString()}
-                     .join(u'|');
-        return z;
+        return datenzeilen(env->db(),
+                           QStringLiteral("select id, nachname, vorname, ifnull(tv_vereinsref, '') from spender order by id"));
     };
     struct Fall {
         const char* name;

@@ -11,7 +11,6 @@
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
-#include "platform/sql/Dataset.h"
 #include "evaluation/Unit_Buch_Bank.h"
 #include "platform/ui/PutBack.h"
 #include "shell/Unit_Master.h"
@@ -166,20 +165,7 @@ TEST_F(BankAbgelehnt, EveryControlOfTheBankImportThatReadsTheDataFileLeavesItsMa
 TEST_F(BankAbgelehnt, AClickThatWritesCountsWithTheScreenThatShowsItOrNotAtAll)
 {
     TFrame_Buch_Bank* bank = nullptr;
-    const auto daten = [&] {
-        QStringList l;
-        for (const char* t : {"bankdaten", "sonstige_angaben"}) {
-            Dataset q(db());
-            q.setSql(QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(t)));
-            for (q.open(); !q.eof(); q.next()) {
-                QStringList z{QLatin1String(t)};
-                for (int c = 0; c < q.fieldCount(); ++c)
-                    z << q.field(c).toString();
-                l << z.join(u'|');
-            }
-        }
-        return l;
-    };
+    const auto daten = [&] { return tabellenzeilen(db(), {"bankdaten", "sonstige_angaben"}); };
     const auto bankzeilen = [&] { return db().scalar(QStringLiteral("select count(*) from bankdaten")).toInt(); };
     // Each case starts in the bank-assisted entry, whose bar holds the
     // buttons of the import.
@@ -211,12 +197,7 @@ TEST_F(BankAbgelehnt, AClickThatWritesCountsWithTheScreenThatShowsItOrNotAtAll)
                 "<RltdPties><Cdtr><Nm>Stadtwerke</Nm></Cdtr></RltdPties><RmtInf><Ustrd>Strom</Ustrd></RmtInf>"
                 "</Ntry></Stmt></Document>\n");
     }
-    struct Schreibklick {
-        const char* name;
-        std::function<void()> vorher;
-        std::function<void()> klick;
-        std::function<void()> danach;
-    };
+    using Schreibklick = AbgelehnterKlick;
     const auto faelle = [&] {
         return std::vector<Schreibklick>{
             {"Eingabe übernehmen",

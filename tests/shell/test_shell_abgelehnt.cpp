@@ -275,16 +275,8 @@ TEST_F(ShellAbgelehnt, CreatingAClubOrAYearThatIsInterruptedLeavesNothingBehind)
         for (const char* sql : {"select vereinsnummer, offline_online from vereine order by vereinsnummer",
                                 "select id, vereinsnummer, vereinsname, begin_wj, ende_wj, ust_an_aus from vereinsstamm "
                                 "order by id",
-                                "select id, vereinsnummer, nutzer from nutzer order by id"}) {
-            Dataset q(db());
-            q.setSql(QString::fromLatin1(sql));
-            for (q.open(); !q.eof(); q.next()) {
-                QStringList z;
-                for (int i = 0; i < q.fieldCount(); ++i)
-                    z << q.field(i).toString();
-                d << z.join(u'|');
-            }
-        }
+                                "select id, vereinsnummer, nutzer from nutzer order by id"})
+            d << datenzeilen(db(), QString::fromLatin1(sql));
         return d;
     };
     const auto stand = [&] {
@@ -309,12 +301,7 @@ TEST_F(ShellAbgelehnt, CreatingAClubOrAYearThatIsInterruptedLeavesNothingBehind)
         alsNutzer::tippen(n->Edit_Offline_Nutzername, QStringLiteral("Kassenwart"));
         alsNutzer::klicken(n->CornerButton_Benutzerverwaltung_Offline_OK);
     };
-    struct Fall {
-        const char* name;
-        std::function<void()> vorher;
-        std::function<void()> klick;
-        std::function<void()> danach; // the click run whole
-    };
+    using Fall = AbgelehnterKlick;
     const std::vector<Fall> faelle{
         {"Neues Buchungsjahr anlegen",
          [&] {
@@ -385,29 +372,15 @@ TEST_F(ShellAbgelehnt, TheYearManagementsWritesThatAreInterruptedLeaveTheDataAsI
                                 "order by vereinsstamm_id, ktonummer",
                                 "select id, vereinsnummer from vereinsstamm order by id",
                                 "select vereinsstamm_id, zaehler_verein_per, betrag_eingabe, finkto_ktoplan_id, geloescht "
-                                "from buchungen order by id"}) {
-            Dataset q(db());
-            q.setSql(QString::fromLatin1(sql));
-            for (q.open(); !q.eof(); q.next()) {
-                QStringList z;
-                for (int i = 0; i < q.fieldCount(); ++i)
-                    z << q.field(i).toString();
-                d << z.join(u'|');
-            }
-        }
+                                "from buchungen order by id"})
+            d << datenzeilen(db(), QString::fromLatin1(sql));
         return d;
     };
     const auto jahre = [&] {
         RechteckSignalSenden(Frame_Menu->Rec_Base_Menu, 1.0);
         alsNutzer::klicken(Frame_Menu->SB_Buchungsjahre);
     };
-    struct Fall {
-        const char* name;
-        std::function<void()> vorher;
-        std::function<void()> klick;
-        std::function<void()> danach; // the click run whole
-        bool ja = false;              // its question answered "Ja"
-    };
+    using Fall = AbgelehnterKlick;
     const std::vector<Fall> faelle{
         {"Daten aus dem Vorjahr aktualisieren",
          [&] {
@@ -462,7 +435,7 @@ TEST_F(ShellAbgelehnt, TheYearManagementsWritesThatAreInterruptedLeaveTheDataAsI
             fall.vorher();
             meldungenLeeren();
             const auto klick = [&] {
-                if (fall.ja)
+                if (fall.frage)
                     env->messages().answers.push_back(QMessageBox::Yes);
                 runAsUserAction(fall.klick);
                 env->messages().answers.clear();

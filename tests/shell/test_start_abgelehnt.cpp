@@ -9,7 +9,6 @@
 #include "test_start_fixture.h"
 
 #include "platform/sql/Database.h"
-#include "platform/sql/Dataset.h"
 #include "platform/ui/PutBack.h"
 #include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Sys_Verein_anlegen.h"
@@ -220,14 +219,8 @@ TEST_F(StartAbgelehnt, AUserSavedChangedOrDeletedCountsOnlyWithTheListThatShowsI
         return z;
     };
     const auto nutzer = [this] {
-        QStringList z;
-        Dataset q(env->db());
-        q.setSql(QStringLiteral("select id, vereinsnummer, zaehler, nutzer, ifnull(passwort, '') from nutzer order by id"));
-        for (q.open(); !q.eof(); q.next())
-            z << QStringList{q.field(0).toString(), q.field(1).toString(), q.field(2).toString(), q.field(3).toString(),
-                             q.field(4).toString()}
-                     .join(u'|');
-        return z;
+        return datenzeilen(env->db(), QStringLiteral("select id, vereinsnummer, zaehler, nutzer, ifnull(passwort, '') "
+                                                     "from nutzer order by id"));
     };
     const auto anzahl = [this] {
         return env->db().scalar(QStringLiteral("select count(*) from nutzer where vereinsnummer = 47110")).toInt();
