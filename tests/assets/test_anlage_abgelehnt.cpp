@@ -376,7 +376,7 @@ TEST_F(AnlagenAbgelehnt, AClickThatWritesAndIsInterruptedLeavesTheAssetsAndTheSc
              EXPECT_EQ(AktAnlageID, 0);
              EXPECT_EQ(env->messages().messagesShown, QStringList{QStringLiteral("Die Anlage wurde erfolgreich gelöscht.")});
          },
-         true},
+         true, true},
         // The reports write the period they cover into the club's heading.
         {"Anlagespiegel Übersicht",
          [&] {
@@ -464,25 +464,8 @@ TEST_F(AnlagenAbgelehnt, AClickThatWritesAndIsInterruptedLeavesTheAssetsAndTheSc
          }},
     };
 
-    sperrenSofortMelden(env->db());
-    const auto zustand = [] { return fenster() + arbeitsstand(); };
-    for (const Fall& f : faelle) {
-        SCOPED_TRACE(f.name);
-        meldungenLeeren();
-        f.vorher();
-        ASSERT_EQ(env->messages().messagesShown, QStringList{});
-        const auto klick = [&] {
-            if (f.frage)
-                env->messages().answers.push_back(QMessageBox::Yes);
-            f.klick();
-        };
-        beiJederAnweisungAbgelehnt(*env, klick, {.daten = daten, .zustand = zustand, .hoechstens = 400});
-        env->messages().answers.clear();
-        f.danach();
-        if (std::string(f.name) != "Anlage löschen") {
-            EXPECT_EQ(env->messages().messagesShown, QStringList{});
-        }
-    }
+    schreibklicksPruefen(
+        faelle, {.daten = daten, .zustand = [] { return fenster() + arbeitsstand(); }, .hoechstens = 400}, false);
 }
 
 } // namespace

@@ -226,3 +226,30 @@ void BuchungTest::abgelehntPruefen(const std::vector<Klickfall>& faelle, const s
         env->messages().answers.clear();
     }
 }
+
+void BuchungTest::schreibklicksPruefen(const std::vector<AbgelehnterKlick>& faelle, const Runden& runden,
+                                       bool jederSchreibt)
+{
+    sperrenSofortMelden(env->db());
+    for (const AbgelehnterKlick& f : faelle) {
+        SCOPED_TRACE(f.name);
+        meldungenLeeren();
+        f.vorher();
+        ASSERT_EQ(env->messages().messagesShown, QStringList{});
+        const QStringList datenVorher = runden.daten();
+        const auto klick = [&] {
+            if (f.frage)
+                env->messages().answers.push_back(QMessageBox::Yes);
+            f.klick();
+        };
+        beiJederAnweisungAbgelehnt(*env, klick, runden);
+        if (!f.hinweis) {
+            EXPECT_EQ(env->messages().messagesShown, QStringList{});
+        }
+        if (jederSchreibt) {
+            EXPECT_NE(runden.daten(), datenVorher);
+        }
+        env->messages().answers.clear();
+        f.danach();
+    }
+}

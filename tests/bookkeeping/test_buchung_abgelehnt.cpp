@@ -380,13 +380,7 @@ namespace {
 // click runs to its end, it has written exactly once.
 class BuchungGanzOderGarNicht : public BuchungAbgelehnt {
 protected:
-    struct Schreibklick {
-        const char* name;
-        std::function<void()> vorher; // the page the click starts from
-        std::function<void()> klick;
-        std::function<void()> danach; // what the click that ran whole wrote
-        QString hinweis = QString(); // the notice the click that ran whole gives, if any
-    };
+    using Schreibklick = AbgelehnterKlick;
 
     // The rows the booking screens write.
     QStringList daten()
@@ -405,22 +399,8 @@ protected:
 
     void ganzOderGarNicht(const std::vector<Schreibklick>& faelle)
     {
-        sperrenSofortMelden(env->db());
-        const auto zustand = [] { return fenster() + stand(); };
-        for (const Schreibklick& f : faelle) {
-            SCOPED_TRACE(f.name);
-            meldungenLeeren();
-            f.vorher();
-            ASSERT_EQ(env->messages().messagesShown, QStringList{});
-            const QStringList datenVorher = daten();
-            // A refused click leaves the page as it was: the next round
-            // clicks on the same page.
-            beiJederAnweisungAbgelehnt(*env, f.klick, {.daten = [this] { return daten(); }, .zustand = zustand});
-            EXPECT_EQ(env->messages().messagesShown, f.hinweis.isEmpty() ? QStringList{} : QStringList{f.hinweis});
-            EXPECT_NE(daten(), datenVorher);
-            env->messages().answers.clear();
-            f.danach();
-        }
+        schreibklicksPruefen(faelle, {.daten = [this] { return daten(); }, .zustand = [] { return fenster() + stand(); }},
+                             true);
     }
 
     // Bank lines of the account: two open ones, and a later one that the
@@ -622,7 +602,14 @@ TEST_F(BuchungGanzOderGarNicht, AClickThatWritesCountsWithTheScreenThatShowsItOr
                 alsNutzer::klicken(wahl);
             };
         };
-        const QString gespeichert = QStringLiteral("Die neuen Vorgabewerte wurden gespeichert.");
+        // The click run whole says that it saved.
+        const auto gespeichert = [&](std::function<void()> pruefung) {
+            return [this, pruefung] {
+                EXPECT_EQ(env->messages().messagesShown,
+                          QStringList{QStringLiteral("Die neuen Vorgabewerte wurden gespeichert.")});
+                pruefung();
+            };
+        };
         const auto spalte = [&](const char* name) {
             return wert(QStringLiteral("select %1 from vereinsstamm where id = ?").arg(QLatin1String(name)),
                         {AktVereinsstammID})
@@ -634,26 +621,26 @@ TEST_F(BuchungGanzOderGarNicht, AClickThatWritesCountsWithTheScreenThatShowsItOr
                 {{"Sortierung speichern",
                   einstellungen(Frame_Buch_Sortierung->TI_Sortieren, Frame_Buch_Sortierung->RadioButtonBelegnummer),
                   [&] { alsNutzer::klicken(Frame_Buch_Sortierung->CornerButtonOK); },
-                  [&] {
+                  gespeichert([&] {
                       EXPECT_EQ(spalte("sort_finkto_dat_bel_eing"), 2);
                       EXPECT_EQ(SortFinkto, 2);
-                  },
-                  gespeichert},
+                  }),
+                  false, true},
                  {"Belegnummernvergabe speichern",
                   einstellungen(Frame_Buch_Sortierung->TI_Belegnummer, Frame_Buch_Sortierung->RB_Beleg_auto_aus),
                   [&] { alsNutzer::klicken(Frame_Buch_Sortierung->CB_Beleg_OK); },
-                  [&] {
+                  gespeichert([&] {
                       EXPECT_EQ(spalte("belegnr_auto_manuell"), 2);
                       EXPECT_FALSE(BelegnrAutomatisch);
-                  },
-                  gespeichert},
+                  }),
+                  false, true},
                  {"Pflichtfelder speichern",
                   einstellungen(Frame_Buch_Sortierung->TI_USt, Frame_Buch_Sortierung->CheckBoxW),
                   [&] { alsNutzer::klicken(Frame_Buch_Sortierung->CB_IVWZ); },
-                  [&] {
+                  gespeichert([&] {
                       EXPECT_EQ(spalte("vorschl_pflicht_w"), Frame_Buch_Sortierung->CheckBoxW->isChecked() ? 1 : 2);
-                  },
-                  gespeichert}});
+                  }),
+                  false, true}});
         if (AnzahlVerBereiche != 0)
             faelle.push_back(
                 {"Bereiche neu verteilen",

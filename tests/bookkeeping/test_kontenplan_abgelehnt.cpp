@@ -68,30 +68,15 @@ protected:
     }
 
     using Fall = AbgelehnterKlick;
-    void pruefen(const std::vector<Fall>& faelle);
-};
-
-void KontenplanAbgelehnt::pruefen(const std::vector<Fall>& faelle)
-{
-    sperrenSofortMelden(env->db());
-    const auto zustand = [] { return fenster() + arbeitsstand(); };
-    for (const Fall& f : faelle) {
-        SCOPED_TRACE(f.name);
-        meldungenLeeren();
-        f.vorher();
-        ASSERT_EQ(env->messages().messagesShown, QStringList{});
-        const auto klick = [&] {
-            if (f.frage)
-                env->messages().answers.push_back(QMessageBox::Yes);
-            f.klick();
-        };
-        beiJederAnweisungAbgelehnt(*env, klick,
-                                   {.daten = [this] { return daten(); }, .zustand = zustand, .hoechstens = 200});
-        EXPECT_EQ(env->messages().messagesShown, QStringList{});
-        env->messages().answers.clear();
-        f.danach();
+    void pruefen(const std::vector<Fall>& faelle)
+    {
+        schreibklicksPruefen(faelle,
+                             {.daten = [this] { return daten(); },
+                              .zustand = [] { return fenster() + arbeitsstand(); },
+                              .hoechstens = 200},
+                             false);
     }
-}
+};
 
 TEST_F(KontenplanAbgelehnt, AClickThatWritesAndIsInterruptedLeavesTheChartAndTheScreenAsTheyWere)
 {

@@ -259,20 +259,7 @@ TEST_F(BankAbgelehnt, AClickThatWritesCountsWithTheScreenThatShowsItOrNotAtAll)
         SCOPED_TRACE(a.programm);
         ausgabeStarten(a);
         bank = Frame_Buch_Bank.get();
-        for (const Schreibklick& f : faelle()) {
-            SCOPED_TRACE(f.name);
-            meldungenLeeren();
-            f.vorher();
-            ASSERT_EQ(env->messages().messagesShown, QStringList{});
-            const QStringList datenVorher = daten();
-            // A refused click leaves the page as it was: the next round
-            // clicks on the same page.
-            beiJederAnweisungAbgelehnt(*env, f.klick, {.daten = daten, .zustand = stand});
-            EXPECT_EQ(env->messages().messagesShown, QStringList{});
-            EXPECT_NE(daten(), datenVorher);
-            env->messages().answers.clear();
-            f.danach();
-        }
+        schreibklicksPruefen(faelle(), {.daten = daten, .zustand = stand}, true);
     }
 }
 
