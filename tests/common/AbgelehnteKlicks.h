@@ -12,8 +12,6 @@
 #include "platform/ui/PutBack.h"
 #include "shell/Unit_Master.h"
 
-class Database;
-
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -26,6 +24,8 @@ class Database;
 #include <initializer_list>
 #include <memory>
 #include <vector>
+
+class Database;
 
 // The two editions, each with a chart of its own and its financial account.
 struct Ausgabe {
