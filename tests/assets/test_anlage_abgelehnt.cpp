@@ -3,6 +3,7 @@
 // and the window and the asset worked on stay as they were. Once the lock is
 // gone the same click works.
 
+#include "AbgelehnteKlicks.h"
 #include "AlsNutzer.h"
 #include "BuchungsFixture.h"
 #include "FremdeSperre.h"
@@ -15,7 +16,6 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/sql/Database.h"
-#include "platform/sql/Dataset.h"
 #include "shell/Unit_Master.h"
 
 #include <QDir>
@@ -171,24 +171,6 @@ TEST_F(AnlagenAbgelehnt, EveryControlOfTheAssetScreensThatReadsTheDataFileLeaves
         arbeitsstand);
 }
 
-// The lines of one state that the other lacks; empty when both are the same.
-QString abweichung(const QStringList& vorher, const QStringList& nachher)
-{
-    if (vorher == nachher)
-        return QString();
-    QStringList weg = vorher;
-    QStringList dazu;
-    for (const QString& z : nachher)
-        if (!weg.removeOne(z))
-            dazu << z;
-    QStringList l;
-    for (const QString& z : weg.mid(0, 12))
-        l << QStringLiteral("- ") + z;
-    for (const QString& z : dazu.mid(0, 12))
-        l << QStringLiteral("+ ") + z;
-    return l.isEmpty() ? QStringLiteral("dieselben Zeilen in anderer Folge") : l.join(u'\n');
-}
-
 // A club once booked a special depreciation twice: the first OK had booked
 // it, then another program took the data file while the ledger was read
 // again, and the dialog came back open as if nothing had been booked. Each
@@ -202,22 +184,9 @@ TEST_F(AnlagenAbgelehnt, AClickThatWritesAndIsInterruptedLeavesTheAssetsAndTheSc
     TFrame_Anlage_Buchungen* d = Frame_Anlage_Buchungen;
     TFrame_Anlage_Uebersicht* u = Frame_Anlage_Uebersicht;
     TFrame_Anlage_Auswertungen* a = Frame_Anlage_Auswertungen;
-    const auto tabelle = [&](const char* name) {
-        Dataset q(env->db());
-        q.setSql(QStringLiteral("select * from ") + QString::fromLatin1(name) + QStringLiteral(" order by rowid"));
-        q.open();
-        QStringList zeilen;
-        for (; !q.eof(); q.next()) {
-            QStringList werte;
-            for (int c = 0; c < q.fieldCount(); ++c)
-                werte << q.field(c).toString();
-            zeilen << werte.join(u'|');
-        }
-        return zeilen;
-    };
     const auto daten = [&] {
-        return tabelle("anlagenstammsatz") + tabelle("anlagenstammsatz_historie") + tabelle("anlagenbuchungen")
-            + tabelle("buchungen") + tabelle("vereinsstamm");
+        return tabellenzeilen(env->db(), {"anlagenstammsatz", "anlagenstammsatz_historie", "anlagenbuchungen",
+                                          "buchungen", "vereinsstamm"});
     };
     const auto zahl = [&](const QString& sql, const QVariantList& params) { return wert(sql, params).toInt(); };
     // Live rows of the kind on the asset.
@@ -252,13 +221,7 @@ TEST_F(AnlagenAbgelehnt, AClickThatWritesAndIsInterruptedLeavesTheAssetsAndTheSc
     };
     qint64 neue = 0;
 
-    struct Fall {
-        const char* name;
-        std::function<void()> vorher;
-        std::function<void()> klick;
-        std::function<void()> danach; // once the click ran whole
-        bool ja = false;              // the click asks first, answered "Ja"
-    };
+    using Fall = AbgelehnterKlick;
     const std::vector<Fall> faelle{
         {"Neue Anlage speichern",
          [&] {
@@ -413,7 +376,7 @@ TEST_F(AnlagenAbgelehnt, AClickThatWritesAndIsInterruptedLeavesTheAssetsAndTheSc
              EXPECT_EQ(AktAnlageID, 0);
              EXPECT_EQ(env->messages().messagesShown, QStringList{QStringLiteral("Die Anlage wurde erfolgreich gelöscht.")});
          },
-         true},
+         true, true},
         // The reports write the period they cover into the club's heading.
         {"Anlagespiegel Übersicht",
          [&] {
@@ -501,40 +464,8 @@ TEST_F(AnlagenAbgelehnt, AClickThatWritesAndIsInterruptedLeavesTheAssetsAndTheSc
          }},
     };
 
-    sperrenSofortMelden(env->db());
-    const auto zustand = [] { return fenster() + arbeitsstand(); };
-    for (const Fall& f : faelle) {
-        SCOPED_TRACE(f.name);
-        meldungenLeeren();
-        f.vorher();
-        ASSERT_EQ(env->messages().messagesShown, QStringList{});
-        const QStringList datenVorher = daten();
-        const QStringList vorher = zustand();
-        const auto klick = [&] {
-            if (f.ja)
-                env->messages().answers.push_back(QMessageBox::Yes);
-            f.klick();
-        };
-        const int abgelehnt = beiJederAnweisungGesperrt(env->db(), env->databaseFile(), klick, [&](int n) {
-            SCOPED_TRACE(n);
-            ASSERT_LT(n, 400);
-            ASSERT_EQ(env->messages().messagesShown.size(), 1)
-                << env->messages().messagesShown.join(u'|').toStdString();
-            EXPECT_TRUE(env->messages().messagesShown[0].contains(gesperrtMeldung()))
-                << env->messages().messagesShown[0].toStdString();
-            EXPECT_EQ(abweichung(datenVorher, daten()), QString());
-            EXPECT_EQ(abweichung(vorher, zustand()), QString());
-            EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
-            meldungenLeeren();
-            env->messages().answers.clear();
-        });
-        EXPECT_GT(abgelehnt, 0);
-        env->messages().answers.clear();
-        f.danach();
-        if (std::string(f.name) != "Anlage löschen") {
-            EXPECT_EQ(env->messages().messagesShown, QStringList{});
-        }
-    }
+    schreibklicksPruefen(
+        faelle, {.daten = daten, .zustand = [] { return fenster() + arbeitsstand(); }, .hoechstens = 400}, false);
 }
 
 } // namespace

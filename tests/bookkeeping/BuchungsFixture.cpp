@@ -1,5 +1,6 @@
 #include "BuchungsFixture.h"
 
+#include "AbgelehnteKlicks.h"
 #include "FremdeSperre.h"
 
 #include "assets/Unit_Anlage_Uebersicht.h"
@@ -196,29 +197,6 @@ QStringList BuchungTest::fenster()
     return s;
 }
 
-namespace {
-
-// The lines of one state that the other lacks, as "- before" and "+ after";
-// empty when both are the same.
-QString abweichung(const QStringList& vorher, const QStringList& nachher)
-{
-    if (vorher == nachher)
-        return QString();
-    QStringList weg = vorher;
-    QStringList dazu;
-    for (const QString& z : nachher)
-        if (!weg.removeOne(z))
-            dazu << z;
-    QStringList l;
-    for (const QString& z : weg.mid(0, 12))
-        l << QStringLiteral("- ") + z;
-    for (const QString& z : dazu.mid(0, 12))
-        l << QStringLiteral("+ ") + z;
-    return l.isEmpty() ? QStringLiteral("dieselben Zeilen in anderer Folge") : l.join(u'\n');
-}
-
-} // namespace
-
 void BuchungTest::abgelehntPruefen(const std::vector<Klickfall>& faelle, const std::function<QStringList()>& zusatz)
 {
     sperrenSofortMelden(env->db());
@@ -246,5 +224,32 @@ void BuchungTest::abgelehntPruefen(const std::vector<Klickfall>& faelle, const s
         if (f.danach)
             f.danach();
         env->messages().answers.clear();
+    }
+}
+
+void BuchungTest::schreibklicksPruefen(const std::vector<AbgelehnterKlick>& faelle, const Runden& runden,
+                                       bool jederSchreibt)
+{
+    sperrenSofortMelden(env->db());
+    for (const AbgelehnterKlick& f : faelle) {
+        SCOPED_TRACE(f.name);
+        meldungenLeeren();
+        f.vorher();
+        ASSERT_EQ(env->messages().messagesShown, QStringList{});
+        const QStringList datenVorher = runden.daten();
+        const auto klick = [&] {
+            if (f.frage)
+                env->messages().answers.push_back(QMessageBox::Yes);
+            f.klick();
+        };
+        beiJederAnweisungAbgelehnt(*env, klick, runden);
+        if (!f.hinweis) {
+            EXPECT_EQ(env->messages().messagesShown, QStringList{});
+        }
+        if (jederSchreibt) {
+            EXPECT_NE(runden.daten(), datenVorher);
+        }
+        env->messages().answers.clear();
+        f.danach();
     }
 }

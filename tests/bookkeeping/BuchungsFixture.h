@@ -15,6 +15,9 @@
 #include <functional>
 #include <vector>
 
+struct AbgelehnterKlick;
+struct Runden;
+
 class BuchungTest : public ShellTest {
 protected:
     void SetUp() override;
@@ -76,6 +79,12 @@ protected:
         std::function<void()> danach;
     };
     void abgelehntPruefen(const std::vector<Klickfall>& faelle, const std::function<QStringList()>& zusatz = {});
+    // Clicks that write, each refused before each of its statements in turn
+    // (beiJederAnweisungAbgelehnt with `runden`), then run whole: it shows no
+    // message unless `hinweis` (then `danach` checks it), `danach` checks
+    // what it did, and with `jederSchreibt` the rows `runden.daten` reads
+    // are others.
+    void schreibklicksPruefen(const std::vector<AbgelehnterKlick>& faelle, const Runden& runden, bool jederSchreibt);
     void meldungenLeeren();
     QVariant wert(const QString& sql, const QVariantList& params = {});
 

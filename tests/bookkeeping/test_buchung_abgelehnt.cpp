@@ -4,6 +4,7 @@
 // option and tab) and what the screens work on stay as they were. Once the
 // lock is gone the same click works.
 
+#include "AbgelehnteKlicks.h"
 #include "AlsNutzer.h"
 #include "BuchungsFixture.h"
 #include "FremdeSperre.h"
@@ -13,7 +14,6 @@
 #include "bookkeeping/Unit_Buch_Verteilung.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
-#include "platform/sql/Dataset.h"
 #include "shell/Unit_Master.h"
 
 #include <QApplication>
@@ -26,11 +26,6 @@ namespace {
 
 class BuchungAbgelehnt : public BuchungTest {
 protected:
-    struct Ausgabe {
-        const char* programm;
-        int vereinsart;
-        int finanzkonto;
-    };
     static constexpr Ausgabe ausgaben[] = {{"KVRLumeno", 60, 1601}, {"KVRKasimo", 10, 100}};
 
     // The edition's booking screen with two bookings on an expense account.
@@ -389,44 +384,12 @@ namespace {
 // click runs to its end, it has written exactly once.
 class BuchungGanzOderGarNicht : public BuchungAbgelehnt {
 protected:
-    // The lines of one state that the other lacks, as "- before" and "+ after".
-    static QString abweichung(const QStringList& vorher, const QStringList& nachher)
-    {
-        QStringList weg = vorher;
-        QStringList dazu;
-        for (const QString& z : nachher)
-            if (!weg.removeOne(z))
-                dazu << QStringLiteral("+ ") + z;
-        for (QString& z : weg)
-            z.prepend(QStringLiteral("- "));
-        if (weg.isEmpty() && dazu.isEmpty() && vorher != nachher)
-            return QStringLiteral("dieselben Zeilen in anderer Folge");
-        return (weg + dazu).join(u'\n');
-    }
-
-    struct Schreibklick {
-        const char* name;
-        std::function<void()> vorher; // the page the click starts from
-        std::function<void()> klick;
-        std::function<void()> danach; // what the click that ran whole wrote
-        QString hinweis = QString(); // the notice the click that ran whole gives, if any
-    };
+    using Schreibklick = AbgelehnterKlick;
 
     // The rows the booking screens write.
     QStringList daten()
     {
-        QStringList l;
-        for (const char* t : {"buchungen", "bankdaten", "dokumente", "spenden", "vereinsstamm"}) {
-            Dataset q(env->db());
-            q.setSql(QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(t)));
-            for (q.open(); !q.eof(); q.next()) {
-                QStringList z{QLatin1String(t)};
-                for (int c = 0; c < q.fieldCount(); ++c)
-                    z << q.field(c).toString();
-                l << z.join(u'|');
-            }
-        }
-        return l;
+        return tabellenzeilen(env->db(), {"buchungen", "bankdaten", "dokumente", "spenden", "vereinsstamm"});
     }
 
     // What the booking screens work on, the posting's own values too.
@@ -440,36 +403,8 @@ protected:
 
     void ganzOderGarNicht(const std::vector<Schreibklick>& faelle)
     {
-        sperrenSofortMelden(env->db());
-        const auto zustand = [] { return fenster() + stand(); };
-        for (const Schreibklick& f : faelle) {
-            SCOPED_TRACE(f.name);
-            meldungenLeeren();
-            f.vorher();
-            ASSERT_EQ(env->messages().messagesShown, QStringList{});
-            const QStringList vorher = zustand();
-            const QStringList datenVorher = daten();
-            // A refused click leaves the page as it was: the next round
-            // clicks on the same page.
-            const int abgelehnt = beiJederAnweisungGesperrt(env->db(), env->databaseFile(), f.klick, [&](int n) {
-                SCOPED_TRACE(testing::Message() << "gesperrt vor Anweisung " << n);
-                ASSERT_LT(n, 1000);
-                ASSERT_EQ(env->messages().messagesShown.size(), 1)
-                    << env->messages().messagesShown.join(u'|').toStdString();
-                EXPECT_TRUE(env->messages().messagesShown[0].contains(gesperrtMeldung()))
-                    << env->messages().messagesShown[0].toStdString();
-                EXPECT_EQ(abweichung(datenVorher, daten()), QString());
-                EXPECT_EQ(abweichung(vorher, zustand()), QString());
-                EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
-                meldungenLeeren();
-                env->messages().answers.clear();
-            });
-            EXPECT_GT(abgelehnt, 0);
-            EXPECT_EQ(env->messages().messagesShown, f.hinweis.isEmpty() ? QStringList{} : QStringList{f.hinweis});
-            EXPECT_NE(daten(), datenVorher);
-            env->messages().answers.clear();
-            f.danach();
-        }
+        schreibklicksPruefen(faelle, {.daten = [this] { return daten(); }, .zustand = [] { return fenster() + stand(); }},
+                             true);
     }
 
     // Bank lines of the account: two open ones, and a later one that the
@@ -671,7 +606,14 @@ TEST_F(BuchungGanzOderGarNicht, AClickThatWritesCountsWithTheScreenThatShowsItOr
                 alsNutzer::klicken(wahl);
             };
         };
-        const QString gespeichert = QStringLiteral("Die neuen Vorgabewerte wurden gespeichert.");
+        // The click run whole says that it saved.
+        const auto gespeichert = [&](std::function<void()> pruefung) {
+            return [this, pruefung] {
+                EXPECT_EQ(env->messages().messagesShown,
+                          QStringList{QStringLiteral("Die neuen Vorgabewerte wurden gespeichert.")});
+                pruefung();
+            };
+        };
         const auto spalte = [&](const char* name) {
             return wert(QStringLiteral("select %1 from vereinsstamm where id = ?").arg(QLatin1String(name)),
                         {AktVereinsstammID})
@@ -683,26 +625,26 @@ TEST_F(BuchungGanzOderGarNicht, AClickThatWritesCountsWithTheScreenThatShowsItOr
                 {{"Sortierung speichern",
                   einstellungen(Frame_Buch_Sortierung->TI_Sortieren, Frame_Buch_Sortierung->RadioButtonBelegnummer),
                   [&] { alsNutzer::klicken(Frame_Buch_Sortierung->CornerButtonOK); },
-                  [&] {
+                  gespeichert([&] {
                       EXPECT_EQ(spalte("sort_finkto_dat_bel_eing"), 2);
                       EXPECT_EQ(SortFinkto, 2);
-                  },
-                  gespeichert},
+                  }),
+                  false, true},
                  {"Belegnummernvergabe speichern",
                   einstellungen(Frame_Buch_Sortierung->TI_Belegnummer, Frame_Buch_Sortierung->RB_Beleg_auto_aus),
                   [&] { alsNutzer::klicken(Frame_Buch_Sortierung->CB_Beleg_OK); },
-                  [&] {
+                  gespeichert([&] {
                       EXPECT_EQ(spalte("belegnr_auto_manuell"), 2);
                       EXPECT_FALSE(BelegnrAutomatisch);
-                  },
-                  gespeichert},
+                  }),
+                  false, true},
                  {"Pflichtfelder speichern",
                   einstellungen(Frame_Buch_Sortierung->TI_USt, Frame_Buch_Sortierung->CheckBoxW),
                   [&] { alsNutzer::klicken(Frame_Buch_Sortierung->CB_IVWZ); },
-                  [&] {
+                  gespeichert([&] {
                       EXPECT_EQ(spalte("vorschl_pflicht_w"), Frame_Buch_Sortierung->CheckBoxW->isChecked() ? 1 : 2);
-                  },
-                  gespeichert}});
+                  }),
+                  false, true}});
         if (AnzahlVerBereiche != 0)
             faelle.push_back(
                 {"Bereiche neu verteilen",

@@ -6,6 +6,7 @@
 // the bookings and the window as they were; the click that runs whole
 // counts once.
 
+#include "AbgelehnteKlicks.h"
 #include "AlsNutzer.h"
 #include "FremdeSperre.h"
 #include "KtoplanFixture.h"
@@ -66,69 +67,16 @@ protected:
         return wert(sql, params).toString();
     }
 
-    struct Fall {
-        const char* name;
-        std::function<void()> vorher;
-        std::function<void()> klick;
-        std::function<void()> danach; // once the click ran whole
-        bool ja = false;              // the click asks first, answered "Ja"
-    };
-    void pruefen(const std::vector<Fall>& faelle);
-};
-
-// The lines of one state that the other lacks; empty when both are the same.
-QString abweichung(const QStringList& vorher, const QStringList& nachher)
-{
-    if (vorher == nachher)
-        return QString();
-    QStringList weg = vorher;
-    QStringList dazu;
-    for (const QString& z : nachher)
-        if (!weg.removeOne(z))
-            dazu << z;
-    QStringList l;
-    for (const QString& z : weg.mid(0, 12))
-        l << QStringLiteral("- ") + z;
-    for (const QString& z : dazu.mid(0, 12))
-        l << QStringLiteral("+ ") + z;
-    return l.isEmpty() ? QStringLiteral("dieselben Zeilen in anderer Folge") : l.join(u'\n');
-}
-
-void KontenplanAbgelehnt::pruefen(const std::vector<Fall>& faelle)
-{
-    sperrenSofortMelden(env->db());
-    const auto zustand = [] { return fenster() + arbeitsstand(); };
-    for (const Fall& f : faelle) {
-        SCOPED_TRACE(f.name);
-        meldungenLeeren();
-        f.vorher();
-        ASSERT_EQ(env->messages().messagesShown, QStringList{});
-        const QStringList datenVorher = daten();
-        const QStringList vorher = zustand();
-        const auto klick = [&] {
-            if (f.ja)
-                env->messages().answers.push_back(QMessageBox::Yes);
-            f.klick();
-        };
-        const int abgelehnt = beiJederAnweisungGesperrt(env->db(), env->databaseFile(), klick, [&](int n) {
-            SCOPED_TRACE(n);
-            ASSERT_LT(n, 200);
-            ASSERT_EQ(env->messages().messagesShown.size(), 1)
-                << env->messages().messagesShown.join(u'|').toStdString();
-            EXPECT_TRUE(env->messages().messagesShown[0].contains(gesperrtMeldung()))
-                << env->messages().messagesShown[0].toStdString();
-            EXPECT_EQ(abweichung(datenVorher, daten()), QString());
-            EXPECT_EQ(abweichung(vorher, zustand()), QString());
-            EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
-            meldungenLeeren();
-            env->messages().answers.clear();
-        });
-        EXPECT_GT(abgelehnt, 0);
-        EXPECT_EQ(env->messages().messagesShown, QStringList{});
-        env->messages().answers.clear();
-        f.danach();
+    using Fall = AbgelehnterKlick;
+    void pruefen(const std::vector<Fall>& faelle)
+    {
+        schreibklicksPruefen(faelle,
+                             {.daten = [this] { return daten(); },
+                              .zustand = [] { return fenster() + arbeitsstand(); },
+                              .hoechstens = 200},
+                             false);
     }
-}
+};
 
 TEST_F(KontenplanAbgelehnt, AClickThatWritesAndIsInterruptedLeavesTheChartAndTheScreenAsTheyWere)
 {

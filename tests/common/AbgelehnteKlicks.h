@@ -19,9 +19,13 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
+
+class Database;
 
 // The two editions, each with a chart of its own and its financial account.
 struct Ausgabe {
@@ -79,6 +83,33 @@ struct AbgelehnterKlick {
     bool frage = false;           // the click asks first and is answered "Ja"
     bool hinweis = false;         // once the lock is gone the click shows a notice (danach checks it)
 };
+
+// The rows the query gives, each its fields joined by "|".
+QStringList datenzeilen(Database& db, const QString& sql, const QVariantList& params = {});
+// Every row of the tables in the order written, each led by its table's name.
+QStringList tabellenzeilen(Database& db, std::initializer_list<const char*> tabellen);
+
+// The lines of one state that the other lacks, as "- before" and "+ after"
+// (a dozen of each at most); empty when both are the same.
+QString abweichung(const QStringList& vorher, const QStringList& nachher);
+
+// What each refused round of a click that writes leaves as it was.
+struct Runden {
+    std::function<QStringList()> daten;   // the rows of the data file the click writes
+    std::function<QStringList()> zustand; // what the screens show and work on
+    // The report the preview shows, where it counts; held while the click
+    // runs, so that a new one is another object.
+    std::function<std::shared_ptr<const void>()> bericht = {};
+    int hoechstens = 1000;   // a click refused this often runs away
+    bool keineFrage = false; // a refused round asks nothing either
+};
+
+// The click run under beiJederAnweisungGesperrt: each refused round shows the
+// one lock message, leaves the data, the screens (and the report) as they
+// were before the first round and no "please wait" panel over the window;
+// then its messages, answers and chosen files go, so that the next round
+// clicks on the same page. At least one round is refused; returns how many.
+int beiJederAnweisungAbgelehnt(ProgramEnvironment& env, const std::function<void()>& klick, const Runden& runden);
 
 // `bericht` gives the report the preview shows, if the screens have one; it
 // is held while the case runs, so that a new one is another object.

@@ -4,6 +4,7 @@
 // shown, which is there with its lists; no chooser or page stays empty. Once
 // the lock is gone the same click works.
 
+#include "AbgelehnteKlicks.h"
 #include "AlsNutzer.h"
 #include "FremdeSperre.h"
 #include "KostenBildschirmFixture.h"
@@ -28,12 +29,6 @@ namespace {
 
 class KostenAbgelehnt : public KostenBildschirmTest {
 protected:
-    struct Ausgabe {
-        const char* programm;
-        int vereinsart;
-        int finanzkonto;
-    };
-
     // The edition's club with cost centres 10, 11 and 99, a booking split
     // over 10 and 11, a booking not split, and a manual row of 10.
     void ausgabeStarten(const Ausgabe& a)
@@ -161,12 +156,7 @@ TEST_F(KostenAbgelehnt, EveryControlThatReadsTheDataFileLeavesItsMarkersWithTheP
     const auto seite = [](const char* frame) {
         return [frame] { EXPECT_TRUE(sichtbareFrames().contains(QString::fromLatin1(frame))); };
     };
-    struct Fall {
-        const char* name;
-        std::function<void()> vorher;
-        std::function<void()> klick;
-        std::function<void()> danach; // once the lock is gone
-    };
+    using Fall = AbgelehnterKlick;
     const auto faelle = [&] {
         return std::vector<Fall>{
             {"Kostenstelle wechseln", ledger, [&] { alsNutzer::klicken(m->SB_Kst_Wechseln); }, panel(a->Rect_Kst_Auswaehlen)},
@@ -350,13 +340,7 @@ TEST_F(KostenAbgelehnt, AClickThatWritesAndIsInterruptedLeavesThePagesAndTheCost
         alsNutzer::feldVerlassen();
     };
     const auto anzahl = [this](const QString& sql) { return db().scalar(sql, {AktVereinsstammID}).toInt(); };
-    struct Fall {
-        const char* name;
-        std::function<void()> vorher;
-        std::function<void()> klick;
-        std::function<void()> danach; // the click run whole
-        bool ja = false;              // its question answered "Ja"
-    };
+    using Fall = AbgelehnterKlick;
     const std::vector<Fall> faelle{
         {"Kostenstelle anlegen",
          [&] {
@@ -474,7 +458,7 @@ TEST_F(KostenAbgelehnt, AClickThatWritesAndIsInterruptedLeavesThePagesAndTheCost
                        1);
          }},
     };
-    for (const Ausgabe& ausgabe : {Ausgabe{"KVRKasimo", 10, 100}, Ausgabe{"KVRLumeno", 60, 1601}}) {
+    for (const Ausgabe& ausgabe : kAusgaben) {
         SCOPED_TRACE(ausgabe.programm);
         for (const Fall& f : faelle) {
             SCOPED_TRACE(f.name);
@@ -485,28 +469,17 @@ TEST_F(KostenAbgelehnt, AClickThatWritesAndIsInterruptedLeavesThePagesAndTheCost
             aw = Frame_Kosten_Auswertungen;
             f.vorher();
             ASSERT_EQ(env->messages().messagesShown, QStringList{});
-            const QStringList vorher = zustand();
             const QStringList datenVorher = daten();
-            const auto bericht = Frame_Sys_Drucken_1->frxPreview_Main->report();
             const auto klick = [&] {
-                if (f.ja)
+                if (f.frage)
                     env->messages().answers.push_back(QMessageBox::Yes);
                 f.klick();
                 env->messages().answers.clear();
             };
-            const int abgelehnt = beiJederAnweisungGesperrt(db(), env->databaseFile(), klick, [&](int n) {
-                SCOPED_TRACE(n);
-                ASSERT_EQ(env->messages().messagesShown.size(), 1)
-                    << env->messages().messagesShown.join(u'|').toStdString();
-                EXPECT_TRUE(env->messages().messagesShown[0].contains(gesperrtMeldung()))
-                    << env->messages().messagesShown[0].toStdString();
-                EXPECT_EQ(daten(), datenVorher);
-                EXPECT_EQ(zustand(), vorher);
-                EXPECT_EQ(Frame_Sys_Drucken_1->frxPreview_Main->report(), bericht);
-                EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
-                meldungenLeeren();
-            });
-            EXPECT_GT(abgelehnt, 0);
+            beiJederAnweisungAbgelehnt(*env, klick,
+                                       {.daten = daten,
+                                        .zustand = zustand,
+                                        .bericht = [] { return Frame_Sys_Drucken_1->frxPreview_Main->report(); }});
             EXPECT_EQ(env->messages().messagesShown, QStringList{});
             EXPECT_NE(daten(), datenVorher);
             f.danach();

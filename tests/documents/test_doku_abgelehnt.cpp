@@ -4,6 +4,7 @@
 // marked row, the panel shown) agrees with the list shown, which keeps its
 // rows. Once the lock is gone the same click works.
 
+#include "AbgelehnteKlicks.h"
 #include "AlsNutzer.h"
 #include "DokuFixture.h"
 #include "FremdeSperre.h"
@@ -18,7 +19,6 @@
 #include "documents/Unit_Doku_Utils.h"
 #include "platform/crypto/PasswordHash.h"
 #include "platform/sql/Database.h"
-#include "platform/sql/Dataset.h"
 #include "platform/ui/PutBack.h"
 #include "shell/Unit_Master.h"
 
@@ -299,25 +299,11 @@ TEST_F(DokuAbgelehnt, AWritingClickThatIsInterruptedLeavesTheDocumentsAndTheList
 {
     TFrame_Doku_Master* d = nullptr;
     const auto dokumente = [this] {
-        QStringList z;
-        Dataset q(env->db());
-        q.setSql(QStringLiteral("select id, actionflag, modul_id, belegart, beschreibung1, geschaeftspartner, "
-                                "ifnull(gesamtbetrag, ''), ifnull(zahlungsdatum, '') from dokumente order by id"));
-        for (q.open(); !q.eof(); q.next()) {
-            QStringList s;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                s << q.field(i).toString();
-            z << s.join(u'|');
-        }
-        return z;
+        return datenzeilen(env->db(),
+                           QStringLiteral("select id, actionflag, modul_id, belegart, beschreibung1, geschaeftspartner, "
+                                          "ifnull(gesamtbetrag, ''), ifnull(zahlungsdatum, '') from dokumente order by id"));
     };
-    struct Fall {
-        const char* name;
-        std::function<void()> vorher;
-        std::function<void()> klick;
-        std::function<void()> danach; // the click run whole
-        bool ja = false;              // its question answered "Ja"
-    };
+    using Fall = AbgelehnterKlick;
     const std::vector<Fall> faelle{
         {"Beleginfo speichern",
          [&] {
@@ -356,26 +342,14 @@ TEST_F(DokuAbgelehnt, AWritingClickThatIsInterruptedLeavesTheDocumentsAndTheList
             d = Frame_Doku_Master;
             f.vorher();
             ASSERT_EQ(env->messages().messagesShown, QStringList{});
-            const QStringList vorher = zustand();
             const QStringList zeilenVorher = dokumente();
             const auto klick = [&] {
-                if (f.ja)
+                if (f.frage)
                     env->messages().answers.push_back(QMessageBox::Yes);
                 runAsUserAction(f.klick);
                 env->messages().answers.clear();
             };
-            const int abgelehnt = beiJederAnweisungGesperrt(env->db(), env->databaseFile(), klick, [&](int n) {
-                SCOPED_TRACE(n);
-                ASSERT_EQ(env->messages().messagesShown.size(), 1)
-                    << env->messages().messagesShown.join(u'|').toStdString();
-                EXPECT_TRUE(env->messages().messagesShown[0].contains(gesperrtMeldung()))
-                    << env->messages().messagesShown[0].toStdString();
-                EXPECT_EQ(dokumente(), zeilenVorher);
-                EXPECT_EQ(zustand(), vorher);
-                EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
-                meldungenLeeren();
-            });
-            EXPECT_GT(abgelehnt, 0);
+            beiJederAnweisungAbgelehnt(*env, klick, {.daten = dokumente, .zustand = zustand});
             EXPECT_EQ(env->messages().messagesShown, QStringList{});
             EXPECT_NE(dokumente(), zeilenVorher);
             f.danach();

@@ -357,13 +357,8 @@ TEST_F(SpendenAbgelehnt, MembersTakenOverAsDonorsCountOnlyWithTheRegisterThatSho
         return "1\t\tFrau\t\tAnna\t" + nachname + "\tWeg 1\t12345\tStadt\tmail@example.org\t0301\t\t0171\n";
     };
     const auto spender = [this] {
-        QStringList z;
-        Dataset q(env->db());
-        q.setSql(QStringLiteral("select id, nachname, vorname, ifnull(tv_vereinsref, '') from spender order by id"));
-        for (q.open(); !q.eof(); q.next())
-            z << QStringList{q.field(0).toString(), q.field(1).toString(), q.field(2).toString(), q.field(3).toString()}
-                     .join(u'|');
-        return z;
+        return datenzeilen(env->db(),
+                           QStringLiteral("select id, nachname, vorname, ifnull(tv_vereinsref, '') from spender order by id"));
     };
     struct Fall {
         const char* name;
@@ -397,8 +392,6 @@ TEST_F(SpendenAbgelehnt, MembersTakenOverAsDonorsCountOnlyWithTheRegisterThatSho
             }
             schreiben(f.datei);
             meldungenLeeren();
-            const QStringList vorher = zustand();
-            const QStringList spenderVorher = spender();
             const auto klick = [&] {
                 env->dialogs().answers.push_back(pfad);
                 env->messages().answers.push_back(QMessageBox::Yes);
@@ -406,18 +399,7 @@ TEST_F(SpendenAbgelehnt, MembersTakenOverAsDonorsCountOnlyWithTheRegisterThatSho
                 env->dialogs().answers.clear();
                 env->messages().answers.clear();
             };
-            const int abgelehnt = beiJederAnweisungGesperrt(env->db(), env->databaseFile(), klick, [&](int n) {
-                SCOPED_TRACE(n);
-                ASSERT_EQ(env->messages().messagesShown.size(), 1)
-                    << env->messages().messagesShown.join(u'|').toStdString();
-                EXPECT_TRUE(env->messages().messagesShown[0].contains(gesperrtMeldung()))
-                    << env->messages().messagesShown[0].toStdString();
-                EXPECT_EQ(spender(), spenderVorher);
-                EXPECT_EQ(zustand(), vorher);
-                EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
-                meldungenLeeren();
-            });
-            EXPECT_GT(abgelehnt, 0);
+            beiJederAnweisungAbgelehnt(*env, klick, {.daten = spender, .zustand = zustand});
             for (const QString& text : env->messages().messagesShown)
                 EXPECT_FALSE(text.contains(gesperrtMeldung()));
             EXPECT_EQ(env->db().scalar(QStringLiteral("select count(*) from spender where tv_vereinsref is not null")),

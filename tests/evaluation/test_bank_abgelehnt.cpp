@@ -11,7 +11,6 @@
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
-#include "platform/sql/Dataset.h"
 #include "evaluation/Unit_Buch_Bank.h"
 #include "platform/ui/PutBack.h"
 #include "shell/Unit_Master.h"
@@ -166,20 +165,7 @@ TEST_F(BankAbgelehnt, EveryControlOfTheBankImportThatReadsTheDataFileLeavesItsMa
 TEST_F(BankAbgelehnt, AClickThatWritesCountsWithTheScreenThatShowsItOrNotAtAll)
 {
     TFrame_Buch_Bank* bank = nullptr;
-    const auto daten = [&] {
-        QStringList l;
-        for (const char* t : {"bankdaten", "sonstige_angaben"}) {
-            Dataset q(db());
-            q.setSql(QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(t)));
-            for (q.open(); !q.eof(); q.next()) {
-                QStringList z{QLatin1String(t)};
-                for (int c = 0; c < q.fieldCount(); ++c)
-                    z << q.field(c).toString();
-                l << z.join(u'|');
-            }
-        }
-        return l;
-    };
+    const auto daten = [&] { return tabellenzeilen(db(), {"bankdaten", "sonstige_angaben"}); };
     const auto bankzeilen = [&] { return db().scalar(QStringLiteral("select count(*) from bankdaten")).toInt(); };
     // Each case starts in the bank-assisted entry, whose bar holds the
     // buttons of the import.
@@ -187,19 +173,6 @@ TEST_F(BankAbgelehnt, AClickThatWritesCountsWithTheScreenThatShowsItOrNotAtAll)
         RechteckSignalSenden(nullptr, 0);
         Form_DataCon->CallSubroutine(1101);
         alsNutzer::klicken(Frame_Buch_Master->SB_Buch_Bank);
-    };
-    // The lines of one state that the other lacks, as "- before" and "+ after".
-    const auto abweichung = [](const QStringList& alt, const QStringList& neu) {
-        QStringList weg = alt;
-        QStringList dazu;
-        for (const QString& z : neu)
-            if (!weg.removeOne(z))
-                dazu << QStringLiteral("+ ") + z;
-        for (QString& z : weg)
-            z.prepend(QStringLiteral("- "));
-        if (weg.isEmpty() && dazu.isEmpty() && alt != neu)
-            return QStringLiteral("dieselben Zeilen in anderer Folge");
-        return (weg + dazu).join(u'\n');
     };
     const auto importStart = [&] {
         start();
@@ -224,12 +197,7 @@ TEST_F(BankAbgelehnt, AClickThatWritesCountsWithTheScreenThatShowsItOrNotAtAll)
                 "<RltdPties><Cdtr><Nm>Stadtwerke</Nm></Cdtr></RltdPties><RmtInf><Ustrd>Strom</Ustrd></RmtInf>"
                 "</Ntry></Stmt></Document>\n");
     }
-    struct Schreibklick {
-        const char* name;
-        std::function<void()> vorher;
-        std::function<void()> klick;
-        std::function<void()> danach;
-    };
+    using Schreibklick = AbgelehnterKlick;
     const auto faelle = [&] {
         return std::vector<Schreibklick>{
             {"Eingabe übernehmen",
@@ -291,35 +259,7 @@ TEST_F(BankAbgelehnt, AClickThatWritesCountsWithTheScreenThatShowsItOrNotAtAll)
         SCOPED_TRACE(a.programm);
         ausgabeStarten(a);
         bank = Frame_Buch_Bank.get();
-        for (const Schreibklick& f : faelle()) {
-            SCOPED_TRACE(f.name);
-            meldungenLeeren();
-            f.vorher();
-            ASSERT_EQ(env->messages().messagesShown, QStringList{});
-            const QStringList vorher = stand();
-            const QStringList datenVorher = daten();
-            // A refused click leaves the page as it was: the next round
-            // clicks on the same page.
-            const int abgelehnt = beiJederAnweisungGesperrt(db(), env->databaseFile(), f.klick, [&](int n) {
-                SCOPED_TRACE(testing::Message() << "gesperrt vor Anweisung " << n);
-                ASSERT_LT(n, 1000);
-                ASSERT_EQ(env->messages().messagesShown.size(), 1)
-                    << env->messages().messagesShown.join(u'|').toStdString();
-                EXPECT_TRUE(env->messages().messagesShown[0].contains(gesperrtMeldung()))
-                    << env->messages().messagesShown[0].toStdString();
-                EXPECT_EQ(abweichung(datenVorher, daten()), QString());
-                EXPECT_EQ(abweichung(vorher, stand()), QString());
-                EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
-                meldungenLeeren();
-                env->messages().answers.clear();
-                env->dialogs().answers.clear();
-            });
-            EXPECT_GT(abgelehnt, 0);
-            EXPECT_EQ(env->messages().messagesShown, QStringList{});
-            EXPECT_NE(daten(), datenVorher);
-            env->messages().answers.clear();
-            f.danach();
-        }
+        schreibklicksPruefen(faelle(), {.daten = daten, .zustand = stand}, true);
     }
 }
 

@@ -4,6 +4,7 @@
 // marked row, the period and area worked on) agrees with the page shown,
 // which is there with its lists. Once the lock is gone the same click works.
 
+#include "AbgelehnteKlicks.h"
 #include "AlsNutzer.h"
 #include "FremdeSperre.h"
 #include "test_verein_fixture.h"
@@ -274,16 +275,8 @@ TEST_F(ShellAbgelehnt, CreatingAClubOrAYearThatIsInterruptedLeavesNothingBehind)
         for (const char* sql : {"select vereinsnummer, offline_online from vereine order by vereinsnummer",
                                 "select id, vereinsnummer, vereinsname, begin_wj, ende_wj, ust_an_aus from vereinsstamm "
                                 "order by id",
-                                "select id, vereinsnummer, nutzer from nutzer order by id"}) {
-            Dataset q(db());
-            q.setSql(QString::fromLatin1(sql));
-            for (q.open(); !q.eof(); q.next()) {
-                QStringList z;
-                for (int i = 0; i < q.fieldCount(); ++i)
-                    z << q.field(i).toString();
-                d << z.join(u'|');
-            }
-        }
+                                "select id, vereinsnummer, nutzer from nutzer order by id"})
+            d << datenzeilen(db(), QString::fromLatin1(sql));
         return d;
     };
     const auto stand = [&] {
@@ -308,12 +301,7 @@ TEST_F(ShellAbgelehnt, CreatingAClubOrAYearThatIsInterruptedLeavesNothingBehind)
         alsNutzer::tippen(n->Edit_Offline_Nutzername, QStringLiteral("Kassenwart"));
         alsNutzer::klicken(n->CornerButton_Benutzerverwaltung_Offline_OK);
     };
-    struct Fall {
-        const char* name;
-        std::function<void()> vorher;
-        std::function<void()> klick;
-        std::function<void()> danach; // the click run whole
-    };
+    using Fall = AbgelehnterKlick;
     const std::vector<Fall> faelle{
         {"Neues Buchungsjahr anlegen",
          [&] {
@@ -363,21 +351,7 @@ TEST_F(ShellAbgelehnt, CreatingAClubOrAYearThatIsInterruptedLeavesNothingBehind)
             n = Frame_Sys_Nutzer;
             fall.vorher();
             meldungenLeeren();
-            const QStringList vorher = stand();
-            const QStringList datenVorher = daten();
-            const int abgelehnt = beiJederAnweisungGesperrt(
-                db(), env->databaseFile(), [&] { fall.klick(); },
-                [&](int runde) {
-                    SCOPED_TRACE(runde);
-                    ASSERT_EQ(env->messages().texts.size(), 1) << env->messages().texts.join(u'|').toStdString();
-                    EXPECT_TRUE(env->messages().texts[0].contains(gesperrtMeldung()))
-                        << env->messages().texts[0].toStdString();
-                    EXPECT_EQ(daten(), datenVorher);
-                    EXPECT_EQ(stand(), vorher) << unterschied(vorher, stand());
-                    EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
-                    meldungenLeeren();
-                });
-            EXPECT_GT(abgelehnt, 0);
+            beiJederAnweisungAbgelehnt(*env, fall.klick, {.daten = daten, .zustand = stand, .keineFrage = true});
             EXPECT_EQ(env->messages().texts, QStringList{});
             fall.danach();
             meldungenLeeren();
@@ -398,29 +372,15 @@ TEST_F(ShellAbgelehnt, TheYearManagementsWritesThatAreInterruptedLeaveTheDataAsI
                                 "order by vereinsstamm_id, ktonummer",
                                 "select id, vereinsnummer from vereinsstamm order by id",
                                 "select vereinsstamm_id, zaehler_verein_per, betrag_eingabe, finkto_ktoplan_id, geloescht "
-                                "from buchungen order by id"}) {
-            Dataset q(db());
-            q.setSql(QString::fromLatin1(sql));
-            for (q.open(); !q.eof(); q.next()) {
-                QStringList z;
-                for (int i = 0; i < q.fieldCount(); ++i)
-                    z << q.field(i).toString();
-                d << z.join(u'|');
-            }
-        }
+                                "from buchungen order by id"})
+            d << datenzeilen(db(), QString::fromLatin1(sql));
         return d;
     };
     const auto jahre = [&] {
         RechteckSignalSenden(Frame_Menu->Rec_Base_Menu, 1.0);
         alsNutzer::klicken(Frame_Menu->SB_Buchungsjahre);
     };
-    struct Fall {
-        const char* name;
-        std::function<void()> vorher;
-        std::function<void()> klick;
-        std::function<void()> danach; // the click run whole
-        bool ja = false;              // its question answered "Ja"
-    };
+    using Fall = AbgelehnterKlick;
     const std::vector<Fall> faelle{
         {"Daten aus dem Vorjahr aktualisieren",
          [&] {
@@ -474,26 +434,14 @@ TEST_F(ShellAbgelehnt, TheYearManagementsWritesThatAreInterruptedLeaveTheDataAsI
             ausgabeStarten(programm);
             fall.vorher();
             meldungenLeeren();
-            const QStringList vorher = zustand();
-            const QStringList datenVorher = daten();
             const auto klick = [&] {
-                if (fall.ja)
+                if (fall.frage)
                     env->messages().answers.push_back(QMessageBox::Yes);
                 runAsUserAction(fall.klick);
                 env->messages().answers.clear();
             };
-            const int abgelehnt = beiJederAnweisungGesperrt(db(), env->databaseFile(), klick, [&](int runde) {
-                SCOPED_TRACE(runde);
-                ASSERT_EQ(env->messages().messagesShown.size(), 1)
-                    << env->messages().messagesShown.join(u'|').toStdString();
-                EXPECT_TRUE(env->messages().messagesShown[0].contains(gesperrtMeldung()))
-                    << env->messages().messagesShown[0].toStdString();
-                EXPECT_EQ(daten(), datenVorher) << unterschied(datenVorher, daten());
-                EXPECT_EQ(zustand(), vorher) << unterschied(vorher, zustand());
-                EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
-                meldungenLeeren();
-            });
-            EXPECT_GT(abgelehnt, 0);
+            beiJederAnweisungAbgelehnt(*env, klick,
+                                       {.daten = daten, .zustand = [this] { return zustand(); }});
             for (const QString& text : env->messages().messagesShown)
                 EXPECT_FALSE(text.contains(gesperrtMeldung()));
             fall.danach();

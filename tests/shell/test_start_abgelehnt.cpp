@@ -3,12 +3,12 @@
 // the name and password typed, the login state and the page stay as they
 // were. Once the lock is gone the same click works.
 
+#include "AbgelehnteKlicks.h"
 #include "AlsNutzer.h"
 #include "FremdeSperre.h"
 #include "test_start_fixture.h"
 
 #include "platform/sql/Database.h"
-#include "platform/sql/Dataset.h"
 #include "platform/ui/PutBack.h"
 #include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Sys_Verein_anlegen.h"
@@ -219,14 +219,8 @@ TEST_F(StartAbgelehnt, AUserSavedChangedOrDeletedCountsOnlyWithTheListThatShowsI
         return z;
     };
     const auto nutzer = [this] {
-        QStringList z;
-        Dataset q(env->db());
-        q.setSql(QStringLiteral("select id, vereinsnummer, zaehler, nutzer, ifnull(passwort, '') from nutzer order by id"));
-        for (q.open(); !q.eof(); q.next())
-            z << QStringList{q.field(0).toString(), q.field(1).toString(), q.field(2).toString(), q.field(3).toString(),
-                             q.field(4).toString()}
-                     .join(u'|');
-        return z;
+        return datenzeilen(env->db(), QStringLiteral("select id, vereinsnummer, zaehler, nutzer, ifnull(passwort, '') "
+                                                     "from nutzer order by id"));
     };
     const auto anzahl = [this] {
         return env->db().scalar(QStringLiteral("select count(*) from nutzer where vereinsnummer = 47110")).toInt();
@@ -284,7 +278,6 @@ TEST_F(StartAbgelehnt, AUserSavedChangedOrDeletedCountsOnlyWithTheListThatShowsI
             f.vorher();
             env->messages().texts.clear();
             env->messages().messagesShown.clear();
-            const QStringList vorher = stand();
             const QStringList nutzerVorher = nutzer();
             const auto klick = [&] {
                 if (f.ja)
@@ -292,19 +285,7 @@ TEST_F(StartAbgelehnt, AUserSavedChangedOrDeletedCountsOnlyWithTheListThatShowsI
                 runAsUserAction(f.klick);
                 env->messages().answers.clear();
             };
-            const int abgelehnt = beiJederAnweisungGesperrt(env->db(), env->databaseFile(), klick, [&](int runde) {
-                SCOPED_TRACE(runde);
-                ASSERT_EQ(env->messages().messagesShown.size(), 1)
-                    << env->messages().messagesShown.join(u'|').toStdString();
-                EXPECT_TRUE(env->messages().messagesShown[0].contains(gesperrtMeldung()))
-                    << env->messages().messagesShown[0].toStdString();
-                EXPECT_EQ(nutzer(), nutzerVorher);
-                EXPECT_EQ(stand(), vorher);
-                EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
-                env->messages().texts.clear();
-                env->messages().messagesShown.clear();
-            });
-            EXPECT_GT(abgelehnt, 0);
+            beiJederAnweisungAbgelehnt(*env, klick, {.daten = nutzer, .zustand = stand});
             EXPECT_EQ(env->messages().messagesShown, QStringList{});
             f.danach(nutzerVorher);
         }

@@ -258,22 +258,8 @@ TEST_F(SteuerAbgelehnt, TheElsterMasterDataAreSavedWholeOrNotAtAll)
               << st->ED_EL_U_Plz->text();
             return z;
         };
-        const QStringList vorher = stand();
-        const QStringList datenVorher = stammdaten();
-        const int abgelehnt = beiJederAnweisungGesperrt(
-            db(), env->databaseFile(), [&] { alsNutzer::klicken(st->CB_Aenderung_speichern); },
-            [&](int n) {
-                SCOPED_TRACE(n);
-                ASSERT_EQ(env->messages().messagesShown.size(), 1)
-                    << env->messages().messagesShown.join(u'|').toStdString();
-                EXPECT_TRUE(env->messages().messagesShown[0].contains(gesperrtMeldung()))
-                    << env->messages().messagesShown[0].toStdString();
-                EXPECT_EQ(stammdaten(), datenVorher);
-                EXPECT_EQ(stand(), vorher);
-                EXPECT_FALSE(Form_Master->Rect_Bitte_Geduld->isVisible());
-                env->messages().clear();
-            });
-        EXPECT_GT(abgelehnt, 0);
+        beiJederAnweisungAbgelehnt(*env, [&] { alsNutzer::klicken(st->CB_Aenderung_speichern); },
+                                   {.daten = stammdaten, .zustand = stand});
         EXPECT_EQ(env->messages().messagesShown, QStringList{});
         EXPECT_TRUE(st->Rect_Elster_Stamm_Back->isHidden());
         const QStringList danach = stammdaten();
