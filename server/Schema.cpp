@@ -209,15 +209,22 @@ QList<const Teil*> fehlend(PgVerbindung& db)
     return fehlt;
 }
 
-// The users' rows whose names have blanks at either end: (row, trimmed name).
+// The users' rows whose names have blanks at either end and can be
+// trimmed: (row, trimmed name). A name whose trimmed form another user of
+// the club has stays, and is no work for a start: counted as such, it
+// would make every later start wait for the tables.
 QList<QPair<QVariant, QString>> ungekuerzteNamen(PgVerbindung& db)
 {
-    const PgErgebnis e = db.abfrage(QStringLiteral("select cachedupdateid, nutzer from online_nutzer_xq"));
+    const PgErgebnis e =
+        db.abfrage(QStringLiteral("select cachedupdateid, nutzer, vereinsnummer from online_nutzer_xq"));
+    QSet<QPair<QString, QString>> vergeben;
+    for (int z = 0; z < e.zeilen(); ++z)
+        vergeben.insert(qMakePair(e.wert(z, 2).toString(), e.wert(z, 1).toString()));
     QList<QPair<QVariant, QString>> namen;
     for (int z = 0; z < e.zeilen(); ++z) {
         const QString name = e.wert(z, 1).toString();
         const QString gekuerzt = trimmedUserName(name);
-        if (gekuerzt != name && !gekuerzt.isEmpty())
+        if (gekuerzt != name && !gekuerzt.isEmpty() && !vergeben.contains(qMakePair(e.wert(z, 2).toString(), gekuerzt)))
             namen << qMakePair(e.wert(z, 0), gekuerzt);
     }
     return namen;

@@ -267,21 +267,36 @@ TEST_F(Schema, EinStartDerZuLangeWartenMussAendertNichtsUndSagtWarum)
 
 // A schema that has all it needs is only read: while a transaction holds
 // every table in a mode that lets only reads through, and another start
-// holds the lock of schema changes, a start ends at once.
+// holds the lock of schema changes, a start ends at once. Users' names that
+// no start can trim (blanks alone, or a name another user of the club has
+// trimmed) are nothing to do either.
 TEST_F(Schema, EinVollstaendigesSchemaWirdNurGelesen)
 {
-    schemaEinrichten(*verbinden());
-    auto halter = verbinden();
-    PgTransaktion t(*halter);
-    halter->ausfuehren(QStringLiteral("lock table %1 in exclusive mode").arg(kTabellen));
-    auto andererStart = verbinden();
-    andererStart->ausfuehren(QStringLiteral("select pg_advisory_lock(%1)").arg(kSchemaAenderungsSperre));
+    for (const bool ungekuerzt : {false, true}) {
+        SCOPED_TRACE(ungekuerzt ? "with names no start can trim" : "plain");
+        schemaEinrichten(*verbinden());
+        if (ungekuerzt) {
+            auto db = verbinden();
+            db->abfrage(QStringLiteral("insert into kvr_vereine (vereinsnummer, zugang_hash) values ($1, 'x') "
+                                       "on conflict do nothing"),
+                        {kVerein});
+            for (const QString& n : {QStringLiteral("Max Muster"), QStringLiteral("Max Muster\u00a0"),
+                                     QStringLiteral("\u00a0\u3000")})
+                db->abfrage(QStringLiteral("insert into online_nutzer_xq (vereinsnummer, nutzer) values ($1, $2)"),
+                            {kVerein, n});
+        }
+        auto halter = verbinden();
+        PgTransaktion t(*halter);
+        halter->ausfuehren(QStringLiteral("lock table %1 in exclusive mode").arg(kTabellen));
+        auto andererStart = verbinden();
+        andererStart->ausfuehren(QStringLiteral("select pg_advisory_lock(%1)").arg(kSchemaAenderungsSperre));
 
-    // Under a statement limit: a lock it waited for would fail it.
-    auto db = verbinden(5000);
-    QStringList geaendert{QStringLiteral("nicht beendet")};
-    EXPECT_NO_THROW(geaendert = schemaEinrichten(*db, SchemaFristen{200, 1000}));
-    EXPECT_EQ(geaendert, QStringList());
+        // Under a statement limit: a lock it waited for would fail it.
+        auto db = verbinden(5000);
+        QStringList geaendert{QStringLiteral("nicht beendet")};
+        EXPECT_NO_THROW(geaendert = schemaEinrichten(*db, SchemaFristen{200, 1000}));
+        EXPECT_EQ(geaendert, QStringList());
+    }
 }
 
 } // namespace
