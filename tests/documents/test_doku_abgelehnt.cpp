@@ -29,6 +29,15 @@
 
 namespace {
 
+// The next case starts from the archive's list, as the screens open it.
+void dokuSeitenSchliessen()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{Frame_Doku_Bearbeiten, Frame_Doku_Systemfunktionen,
+                                                      Frame_Doku_Einstellungen})
+        if (w)
+            w->hide();
+}
+
 class DokuAbgelehnt : public DokuTest {
 protected:
     // The edition's period with two bookings, their documents, one without
@@ -282,10 +291,7 @@ TEST_F(DokuAbgelehnt, EveryControlThatReadsTheDataFileLeavesItsMarkersWithTheLis
             }
             f.danach();
             meldungenLeeren();
-            for (QWidget* w : std::initializer_list<QWidget*>{Frame_Doku_Bearbeiten, Frame_Doku_Systemfunktionen,
-                                                              Frame_Doku_Einstellungen})
-                if (w)
-                    w->hide();
+            dokuSeitenSchliessen();
         }
     }
 }
@@ -354,10 +360,7 @@ TEST_F(DokuAbgelehnt, AWritingClickThatIsInterruptedLeavesTheDocumentsAndTheList
             EXPECT_NE(dokumente(), zeilenVorher);
             f.danach();
             meldungenLeeren();
-            for (QWidget* w : std::initializer_list<QWidget*>{Frame_Doku_Bearbeiten, Frame_Doku_Systemfunktionen,
-                                                              Frame_Doku_Einstellungen})
-                if (w)
-                    w->hide();
+            dokuSeitenSchliessen();
         }
     }
 }

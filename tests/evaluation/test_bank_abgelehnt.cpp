@@ -24,6 +24,20 @@ namespace {
 
 using namespace abbild;
 
+// A camt statement file of one line, written into the folder.
+QString auszugMitEinerZeile(const QTemporaryDir& ordner)
+{
+    const QString auszug = ordner.filePath(QStringLiteral("auszug.xml"));
+    QFile f(auszug);
+    if (!f.open(QIODevice::WriteOnly))
+        return QString();
+    f.write("<Document><Stmt><Ntry><Amt Ccy=\"EUR\">12.5</Amt><CdtDbtInd>DBIT</CdtDbtInd>"
+            "<BookgDt><Dt>2024-05-02</Dt></BookgDt><ValDt><Dt>2024-05-02</Dt></ValDt>"
+            "<RltdPties><Cdtr><Nm>Stadtwerke</Nm></Cdtr></RltdPties><RmtInf><Ustrd>Strom</Ustrd></RmtInf>"
+            "</Ntry></Stmt></Document>\n");
+    return auszug;
+}
+
 class BankAbgelehnt : public AuswertungTest {
 protected:
     using C = TFrame_Buch_Bank;
@@ -108,15 +122,8 @@ TEST_F(BankAbgelehnt, EveryControlOfTheBankImportThatReadsTheDataFileLeavesItsMa
     };
     // A statement file of one line, chosen in the file dialog.
     QTemporaryDir ordner;
-    const QString auszug = ordner.filePath(QStringLiteral("auszug.xml"));
-    {
-        QFile f(auszug);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("<Document><Stmt><Ntry><Amt Ccy=\"EUR\">12.5</Amt><CdtDbtInd>DBIT</CdtDbtInd>"
-                "<BookgDt><Dt>2024-05-02</Dt></BookgDt><ValDt><Dt>2024-05-02</Dt></ValDt>"
-                "<RltdPties><Cdtr><Nm>Stadtwerke</Nm></Cdtr></RltdPties><RmtInf><Ustrd>Strom</Ustrd></RmtInf>"
-                "</Ntry></Stmt></Document>\n");
-    }
+    const QString auszug = auszugMitEinerZeile(ordner);
+    ASSERT_FALSE(auszug.isEmpty());
     const auto sichtbar = [](QWidget* w) { return [w] { EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString(); }; };
     const auto bankzeilen = [&](int n) {
         return [&, n] { EXPECT_EQ(bank->StringGrid_loesch->rowCount(), n); };
@@ -188,15 +195,8 @@ TEST_F(BankAbgelehnt, AClickThatWritesCountsWithTheScreenThatShowsItOrNotAtAll)
         alsNutzer::zeileKlicken(bank->StringGrid_loesch, 1);
     };
     QTemporaryDir ordner;
-    const QString auszug = ordner.filePath(QStringLiteral("auszug.xml"));
-    {
-        QFile f(auszug);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("<Document><Stmt><Ntry><Amt Ccy=\"EUR\">12.5</Amt><CdtDbtInd>DBIT</CdtDbtInd>"
-                "<BookgDt><Dt>2024-05-02</Dt></BookgDt><ValDt><Dt>2024-05-02</Dt></ValDt>"
-                "<RltdPties><Cdtr><Nm>Stadtwerke</Nm></Cdtr></RltdPties><RmtInf><Ustrd>Strom</Ustrd></RmtInf>"
-                "</Ntry></Stmt></Document>\n");
-    }
+    const QString auszug = auszugMitEinerZeile(ordner);
+    ASSERT_FALSE(auszug.isEmpty());
     using Schreibklick = AbgelehnterKlick;
     const auto faelle = [&] {
         return std::vector<Schreibklick>{
