@@ -242,8 +242,7 @@ void TFrame_Buch_Ktoplan::CB_Eroeffnen_durchfuehrenClick(QObject*)
         hinweis = UebernommeneEroeffnungenHinweis(AktVereinsstammID);
         t.commit();
     }
-    if (!hinweis.isEmpty())
-        showMessage(hinweis);
+    UebernommeneEroeffnungenMelden(hinweis);
 }
 
 void TFrame_Buch_Ktoplan::CB_Eroffnen_abbrechenClick(QObject*)
@@ -344,8 +343,7 @@ void TFrame_Buch_Ktoplan::CB_EroeffkorregClick(QObject*)
         tx.commit();
     }
     RechteckSignalSenden(nullptr, SignalDeckkraft);
-    if (!hinweis.isEmpty())
-        showMessage(hinweis);
+    UebernommeneEroeffnungenMelden(hinweis);
 }
 
 void TFrame_Buch_Ktoplan::CB_Eroeff_korreg_AbbrechenClick(QObject*)

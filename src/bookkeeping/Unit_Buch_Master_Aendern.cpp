@@ -166,7 +166,7 @@ void TFrame_Buch_Master::AenderungVerbuchen()
     EingabefelderSperren(true);
     BuchungsGridfuellen();
     ListenzeileWaehlen(GemerkteGridZeile);
-    const std::optional<Saldenuebernahme> uebernahme = SaldenuebernahmeInFolgeperiode(db, AktVereinsstammID);
+    const QString uebernahme = UebernommeneEroeffnungenHinweis(AktVereinsstammID);
     t.commit();
     UebernommeneEroeffnungenMelden(uebernahme);
 }
@@ -307,7 +307,7 @@ void TFrame_Buch_Master::BuchungLoeschenAusfuehren(int antwort)
     if (PutBackOnError::recording())
         PutBackOnError::record([saldoVorher] { FinKontoSaldo = saldoVorher; });
     BuchungsGridfuellen();
-    const std::optional<Saldenuebernahme> uebernahme = SaldenuebernahmeInFolgeperiode(db, AktVereinsstammID);
+    const QString uebernahme = UebernommeneEroeffnungenHinweis(AktVereinsstammID);
     t.commit();
 
     if (verweigert)

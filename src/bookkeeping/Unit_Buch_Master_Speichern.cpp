@@ -343,7 +343,7 @@ bool TFrame_Buch_Master::BuchungVerbuchenGGfInklAnlagenReferenz(bool bankzeileNa
     EingabeMerken();
     if (bankzeileNachfuehren)
         Bankimport_BankZeileAktualisieren_NeueBuchung();
-    const std::optional<Saldenuebernahme> uebernahme = SaldenuebernahmeInFolgeperiode(db, AktVereinsstammID);
+    const QString uebernahme = UebernommeneEroeffnungenHinweis(AktVereinsstammID);
     t.commit();
     UebernommeneEroeffnungenMelden(uebernahme);
     return true;

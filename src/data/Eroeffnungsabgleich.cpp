@@ -120,18 +120,7 @@ std::optional<Saldenuebernahme> SaldenuebernahmeAusVorperiode(Database& db, qint
 
 QString UebernommeneEroeffnungenHinweis(qint64 periode)
 {
-    return UebernommeneEroeffnungenHinweis(SaldenuebernahmeInFolgeperiode(Form_DataCon->FDConnection, periode));
-}
-
-void UebernommeneEroeffnungenMelden(const std::optional<Saldenuebernahme>& u)
-{
-    const QString hinweis = UebernommeneEroeffnungenHinweis(u);
-    if (!hinweis.isEmpty())
-        showMessage(hinweis);
-}
-
-QString UebernommeneEroeffnungenHinweis(const std::optional<Saldenuebernahme>& u)
-{
+    const std::optional<Saldenuebernahme> u = SaldenuebernahmeInFolgeperiode(Form_DataCon->FDConnection, periode);
     namespace d = eroeffnungsabgleich_detail;
     if (!u)
         return QString();
@@ -158,11 +147,15 @@ QString UebernommeneEroeffnungenHinweis(const std::optional<Saldenuebernahme>& u
         .arg(jahr, u->zeilen().join(u'\r'), UebernahmeKnopfText);
 }
 
-void UebernommeneEroeffnungenPruefen(qint64 periode)
+void UebernommeneEroeffnungenMelden(const QString& hinweis)
 {
-    const QString hinweis = UebernommeneEroeffnungenHinweis(periode);
     if (!hinweis.isEmpty())
         showMessage(hinweis);
+}
+
+void UebernommeneEroeffnungenPruefen(qint64 periode)
+{
+    UebernommeneEroeffnungenMelden(UebernommeneEroeffnungenHinweis(periode));
 }
 
 void UebernommeneEroeffnungenVergessen()

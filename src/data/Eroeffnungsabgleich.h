@@ -56,8 +56,7 @@ void UebernommeneEroeffnungenPruefen(qint64 periode);
 // read inside the write's transaction, so that the write and the look at the
 // next period count together, and shown once it is committed.
 QString UebernommeneEroeffnungenHinweis(qint64 periode);
-QString UebernommeneEroeffnungenHinweis(const std::optional<Saldenuebernahme>& u);
-// The notice for a take-over read before, shown at once.
-void UebernommeneEroeffnungenMelden(const std::optional<Saldenuebernahme>& u);
+// Shows such a notice, if there is one.
+void UebernommeneEroeffnungenMelden(const QString& hinweis);
 // Forgets what was told (a new run of the program).
 void UebernommeneEroeffnungenVergessen();
