@@ -164,6 +164,7 @@ void TFrame_Sys_Vereine_Verwalten::CB_aktualisierenClick(QObject*)
     if (antwort != QMessageBox::Yes)
         return;
     bool differenzen = false;
+    QString hinweis;
     {
         // All or nothing: a failure leaves chart, openings and assets as
         // they were, and the error reaches the user. What the messages
@@ -175,7 +176,7 @@ void TFrame_Sys_Vereine_Verwalten::CB_aktualisierenClick(QObject*)
         AnlagenAktualisieren(vorperiode, false);
         differenzen = AnlagenPeriodenCheck();
         // New openings here are new closing balances for the year after.
-        UebernommeneEroeffnungenPruefen(AktVereinsstammID);
+        hinweis = UebernommeneEroeffnungenHinweis(AktVereinsstammID);
         t.commit();
     }
     if (differenzen)
@@ -188,4 +189,5 @@ void TFrame_Sys_Vereine_Verwalten::CB_aktualisierenClick(QObject*)
             "\"Anlagespiegel und Auswertungen\". Dort erhalten Sie einen Report, der Ihnen die entsprechenden "
             "Differenzen ausweist."));
     showMessage(QStringLiteral("Daten wurden auf Basis des Vorjahres aktualisiert."));
+    UebernommeneEroeffnungenMelden(hinweis);
 }
