@@ -57,3 +57,8 @@ SqlError::SqlError(const QString& engineMessage, const QString& statement, int c
       m_engineMessage(engineMessage), m_statement(statement), m_code(code)
 {
 }
+
+bool SqlError::gesperrt() const noexcept
+{
+    return (m_code & 0xff) == SQLITE_BUSY || (m_code & 0xff) == SQLITE_LOCKED;
+}

@@ -34,6 +34,9 @@ public:
     const QString& engineMessage() const noexcept { return m_engineMessage; }
     const QString& statement() const noexcept { return m_statement; }
     int code() const noexcept { return m_code; }
+    // Another connection or program holds the data file: the same statement
+    // can work a moment later.
+    bool gesperrt() const noexcept;
 
 private:
     QString m_engineMessage;

@@ -17,8 +17,6 @@
 #include "shell/Unit_Sys_Nutzer.h"
 #include "shell/Unit_Sys_Vereine_Verwalten.h"
 
-#include <sqlite3.h>
-
 namespace verein_anlegen_schreiben_detail {
 
 Database& db()
@@ -127,8 +125,9 @@ bool TFrame_Sys_Verein_anlegen::TabelleSchreiben(bool BoUeberOnline)
         vorher.wiederherstellen();
         // Another program holding the data file refuses the click as a
         // whole: nothing was written, and what was entered stays to try again.
-        if (const auto* sql = dynamic_cast<const SqlError*>(&e);
-            sql && ((sql->code() & 0xff) == SQLITE_BUSY || (sql->code() & 0xff) == SQLITE_LOCKED))
+        // Online, the caller must first give the club free on the server and
+        // forget the access data, and says itself that nothing was made.
+        if (const auto* sql = dynamic_cast<const SqlError*>(&e); !BoUeberOnline && sql && sql->gesperrt())
             throw;
         m_schreibfehler = d::fehlertext(e);
         ProtokollSchreiben(QStringLiteral("Buchungsperiode nicht angelegt: ") + m_schreibfehler);
