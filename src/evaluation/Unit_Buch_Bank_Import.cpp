@@ -362,6 +362,10 @@ void TFrame_Buch_Bank::CB_CSV_UebernehmenClick(QObject*)
         ProzessSignalSenden(QStringLiteral("BildschirmBereitenStartBank"));
         t.commit();
     } catch (const std::exception& e) {
+        // Another program holds the data file: its own message, and nothing
+        // of the file counts, not even its column profile.
+        if (const auto* sql = dynamic_cast<const SqlError*>(&e); sql && sql->gesperrt())
+            throw;
         // The error ends the action with its message, so that the window is
         // put back as it was. Rows of a statement file: the reader's own
         // message says what to do.
