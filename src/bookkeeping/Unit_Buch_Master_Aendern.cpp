@@ -19,6 +19,8 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PutBack.h"
 
+#include <optional>
+
 namespace buch_master_aendern_detail {
 
 constexpr int kJa = 6;
@@ -111,7 +113,7 @@ void TFrame_Buch_Master::AenderungVerbuchen()
     const qint64 altId = StringGrid_Buchungen2->cells(d::kSpalteId, StringGrid_Buchungen2->selectedRow()).toLongLong();
     // The list that shows the change is read before it counts, as for a new
     // booking.
-    Transaction t(db);
+    std::optional<Transaction> t(std::in_place, db);
     try {
         SplittRestbetrag = Money();
         SplittReferenz = 0;
@@ -151,7 +153,9 @@ void TFrame_Buch_Master::AenderungVerbuchen()
         if (spiegelId > 0)
             db.exec(QStringLiteral("update bankdaten set buchungen_id = ? where buchungen_id = ?"), {neuId, spiegelId});
     } catch (const AppError& fehler) {
-        // The change stays open as it was, to be corrected or abandoned.
+        // The change stays open as it was, to be corrected or abandoned;
+        // the data file is free again before the message shows.
+        t.reset();
         restorePosting(vorher);
         // A failure of the data file (another program holds it) ends the
         // click, which puts the screen back as it was before it.
@@ -167,7 +171,7 @@ void TFrame_Buch_Master::AenderungVerbuchen()
     BuchungsGridfuellen();
     ListenzeileWaehlen(GemerkteGridZeile);
     const QString uebernahme = UebernommeneEroeffnungenHinweis(AktVereinsstammID);
-    t.commit();
+    t->commit();
     UebernommeneEroeffnungenMelden(uebernahme);
 }
 
@@ -261,7 +265,7 @@ void TFrame_Buch_Master::BuchungLoeschenAusfuehren(int antwort)
     // The list that no longer shows the booking is read before the deletion
     // counts: a deletion refused by another program is not made behind the
     // list that still shows the booking.
-    Transaction t(db);
+    std::optional<Transaction> t(std::in_place, db);
     try {
         if (!AnlagenReferenzPruefen(1)) {
             verweigert = true;
@@ -300,6 +304,7 @@ void TFrame_Buch_Master::BuchungLoeschenAusfuehren(int antwort)
     } catch (const AppError& fehler) {
         FinKontoSaldo = saldoVorher;
         q.close();
+        t.reset();
         messages().showMessage(fehler.text());
         return;
     }
@@ -308,7 +313,7 @@ void TFrame_Buch_Master::BuchungLoeschenAusfuehren(int antwort)
         PutBackOnError::record([saldoVorher] { FinKontoSaldo = saldoVorher; });
     BuchungsGridfuellen();
     const QString uebernahme = UebernommeneEroeffnungenHinweis(AktVereinsstammID);
-    t.commit();
+    t->commit();
 
     if (verweigert)
         showMessage(QStringLiteral(

@@ -21,6 +21,7 @@
 #include "platform/ui/PutBack.h"
 
 #include <QSignalBlocker>
+#include <optional>
 
 namespace buch_speichern_detail {
 
@@ -308,7 +309,9 @@ bool TFrame_Buch_Master::BuchungVerbuchenGGfInklAnlagenReferenz(bool bankzeileNa
     // between cannot leave a saved booking behind an entry still open, which
     // a second save would book twice.
     Database& db = Form_DataCon->FDConnection;
-    Transaction t(db);
+    // Optional, so that a refusal is rolled back before its message holds
+    // the screen: the data file stays free while the user reads it.
+    std::optional<Transaction> t(std::in_place, db);
     try {
         LetzteBelegnummer = EditBeleg->text();
         if (anlage)
@@ -321,6 +324,7 @@ bool TFrame_Buch_Master::BuchungVerbuchenGGfInklAnlagenReferenz(bool bankzeileNa
             AnlagenzugangVerknuepfen(id);
         Form_DataCon->FloatFinKoTotBerechnenSetzen(AktFinanzkontoID, true);
     } catch (const AppError& fehler) {
+        t.reset();
         restorePosting(vorher);
         showMessageFor(qobject_cast<QWidget*>(fehler.field()), fehler.text());
         return false;
@@ -344,7 +348,7 @@ bool TFrame_Buch_Master::BuchungVerbuchenGGfInklAnlagenReferenz(bool bankzeileNa
     if (bankzeileNachfuehren)
         Bankimport_BankZeileAktualisieren_NeueBuchung();
     const QString uebernahme = UebernommeneEroeffnungenHinweis(AktVereinsstammID);
-    t.commit();
+    t->commit();
     UebernommeneEroeffnungenMelden(uebernahme);
     return true;
 }

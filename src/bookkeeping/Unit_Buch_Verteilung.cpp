@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+#include <optional>
 
 FrameZeiger<TFrame_Buch_Verteilung> Frame_Buch_Verteilung;
 
@@ -396,11 +397,12 @@ void TFrame_Buch_Verteilung::NeueVerteilungBestaetigt(int antwort)
     StringGridBuchungen->setUpdatesEnabled(false);
     // All marked bookings or none, and only together with the list that
     // shows them rewritten.
-    Transaction t(Form_DataCon->FDConnection);
+    std::optional<Transaction> t(std::in_place, Form_DataCon->FDConnection);
     try {
         for (const qint64 id : ids)
             NeueVerteilungAusfuehren(id);
     } catch (const std::exception& e) {
+        t.reset();
         StringGridBuchungen->setUpdatesEnabled(true);
         messages().showMessage(QStringLiteral("Die neue Bereichsverteilung wurde nicht gespeichert.\r\r")
                                + QString::fromUtf8(e.what()));
@@ -411,7 +413,7 @@ void TFrame_Buch_Verteilung::NeueVerteilungBestaetigt(int antwort)
         ~Aktualisieren() { g->setUpdatesEnabled(true); }
     } aktualisieren{StringGridBuchungen};
     Bildschirmbereiten_Verteilen(VerteilungKontoID);
-    t.commit();
+    t->commit();
 }
 
 void TFrame_Buch_Verteilung::NeueVerteilungAusfuehren(qint64 alteId)
