@@ -383,12 +383,14 @@ void TFrame_Kosten_Auswertungen::CornerButton_KSt_SummeClick(QObject* sender)
     const bool journal = KstBerichtsart == QLatin1String("KST_Journal");
     const Beschaeftigt beschaeftigt;
     // The period written for the report's heading counts only with the
-    // report that shows it.
+    // report that shows it. It is written after the data are chosen: a
+    // choice refused with a message holds no lock on the data file while
+    // the message shows.
     Transaction t(Form_DataCon->FDConnection);
-    KstBerichtszeitraumSetzen();
     const int ordnung = journal ? 1 : (summe ? 6 : 2);
     if (!KstBerichtsdatenLaden(vorjahr ? 1 : 0, ordnung))
         return;
+    KstBerichtszeitraumSetzen();
     TFrame_Sys_Drucken_1* druck = Frame_Sys_Drucken_1;
     druck->frxReport_Main.loadFromFile(Datenpfad + QStringLiteral("Reports") + PfadTrenner
                                        + vorlagenName(KstBerichtsart, summe, netto));
