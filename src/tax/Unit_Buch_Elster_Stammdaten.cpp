@@ -545,11 +545,9 @@ void TFrame_Buch_Elster_Stammdaten::CB_Aenderung_speichernClick()
     const QList<Feld> felder = Textfelder();
     speichern(felder[0].schluessel, felder[0].edit->text());
     speichern(felder[1].schluessel, felder[1].edit->text());
-    if (!ED_EL_ZERT_PIN->text().isEmpty()) {
+    const bool neuePin = !ED_EL_ZERT_PIN->text().isEmpty();
+    if (neuePin)
         speichern("EL_ZERT_PIN", TMyCryptAES::PasswoerterVerschluesseln(ED_EL_ZERT_PIN->text()));
-        ED_EL_ZERT_PIN->clear();
-        ED_EL_ZERT_PIN->setPlaceholderText(QStringLiteral("gespeichert (zum Ändern neu eingeben)"));
-    }
     for (qsizetype i = 2; i < felder.size() - 1; ++i)
         speichern(felder[i].schluessel, felder[i].edit->text());
     speichern("EL_Daltenlieferent", RB_EL_Ubermittel_U->isChecked() ? QStringLiteral("U") : QStringLiteral("B"));
@@ -558,6 +556,11 @@ void TFrame_Buch_Elster_Stammdaten::CB_Aenderung_speichernClick()
     speichern("EL_Rechtsform", listenwert(CB_Rechtsform));
     speichern("EL_Betriebsinhaber", listenwert(CB_Betriebsinhaber));
     t.commit();
+    // Only a PIN that is saved leaves the field.
+    if (neuePin) {
+        ED_EL_ZERT_PIN->clear();
+        ED_EL_ZERT_PIN->setPlaceholderText(QStringLiteral("gespeichert (zum Ändern neu eingeben)"));
+    }
 }
 
 void TFrame_Buch_Elster_Stammdaten::CB_Aenderung_AbbrechenClick()
