@@ -57,9 +57,9 @@ protected:
     static void panelZeigen(QWidget* panel) { RechteckSignalSenden(panel, 0.5); }
 
     // A field with its button: `oeffnen` shows it as the user meets it, the
-    // user clicks into the field, types `eingabe` and leaves it with Tab.
-    // The focus is then in `weiter`, where `text` is typed; a line edit
-    // holds it there.
+    // user clicks into the field, types `eingabe` in place of what it held
+    // and leaves it with Tab. The focus is then in `weiter`, where `text` is
+    // typed; a line edit holds it there.
     struct Fall {
         const char* name;
         std::function<void()> oeffnen;
@@ -78,17 +78,18 @@ protected:
         ASSERT_TRUE(f.knopf->isVisible());
         // The button lies inside its field.
         EXPECT_EQ(f.knopf->parentWidget(), f.feld);
-        f.feld->clear();
         alsNutzer::klicken(f.feld);
         ASSERT_EQ(QApplication::focusWidget(), f.feld);
+        // What the field holds goes first.
+        alsNutzer::taste(Qt::Key_A, Qt::ControlModifier);
+        alsNutzer::taste(Qt::Key_Delete);
         alsNutzer::tippen(f.feld, QString::fromUtf8(f.eingabe));
         QWidget* const panel = overlayPanel();
         meldungenLeeren();
         alsNutzer::feldVerlassen();
         QWidget* fokus = QApplication::focusWidget();
         EXPECT_EQ(fokus, f.weiter) << "Fokus in " << (fokus ? fokus->objectName().toStdString() : "keinem Feld");
-        if (auto* zeile = qobject_cast<QLineEdit*>(f.weiter))
-            zeile->clear();
+        // Tab selects the next field's text: the typed text replaces it.
         if (fokus && *f.text)
             alsNutzer::tippen(fokus, QString::fromUtf8(f.text));
         if (auto* zeile = qobject_cast<QLineEdit*>(f.weiter)) {
@@ -148,8 +149,8 @@ TEST_F(Feldknoepfe, TabFromAFieldWithItsButtonGoesToTheNextFieldAndTheKeysStayTh
          kst()->Edit_Kst_Man_Bemerkung, "Miete Halle Mai"},
         {"booking: contra account", [&] { buchungErfassen(); }, b->EditGegenkonto, b->BT_Such_GegenKto, "600",
          b->EditBemerkung, "Miete Halle Mai"},
-        {"chart: VAT key of income", kontoAendern, kp->Edit_UStSchluessel, kp->SearchEditButton_USt, "", kp->Edit_VSt_Schluessel,
-         "9"},
+        {"chart: VAT key of income", kontoAendern, kp->Edit_UStSchluessel, kp->SearchEditButton_USt, "",
+         kp->Edit_VSt_Schluessel, "9"},
         {"chart: EÜR line of income", kontoAendern, kp->Edit_EUER_Einn, kp->SearchEditButton1, "",
          kp->Edit_EUER_Ausg, "25"},
         {"asset: class", [&] {
@@ -182,8 +183,8 @@ TEST_F(Feldknoepfe, TabFromAFieldWithItsButtonGoesToTheNextFieldAndTheKeysStayTh
          Frame_Kosten_FinBuchung->StringGrid_KostenbuchungenFibu, ""},
         {"donations: search", [&] { Form_DataCon->CallSubroutine(1401); }, Frame_Spenden_Master->Edit_Such_Spende,
          Frame_Spenden_Master->SearchEditButton_Such_kto, "Müller", Frame_Spenden_Master->G_Spenden, ""},
-        {"booking list: search", [] { Form_DataCon->CallSubroutine(1101); }, b->Edit_Such_Kto, b->SearchEditButton_Such_kto, "Miete",
-         b->StringGrid_Buchungen2, ""},
+        {"booking list: search", [] { Form_DataCon->CallSubroutine(1101); }, b->Edit_Such_Kto,
+         b->SearchEditButton_Such_kto, "Miete", b->StringGrid_Buchungen2, ""},
         {"chart: search", kontenplan, kp->Edit_KtoVerwalt_Suche, kp->ButtonKtoVerwalt_Suche, "Miete",
          kp->StringGrid_KontenVerwalten, ""},
         {"ELSTER master data: certificate file", [&] { el->Bildschirmbereiten_ElsterStamm(); }, el->ED_EL_ZERT_PFAD,
