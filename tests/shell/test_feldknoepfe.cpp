@@ -246,8 +246,12 @@ TEST_F(Feldknoepfe, TheDonationMasterDataTypedWithTabAloneAreSavedAsTyped)
 // button ("⌕", "…") stands outside its field, where Tab would reach it.
 TEST_F(Feldknoepfe, EveryButtonInAFieldIsNoTabStopAndEverySearchButtonLiesInItsField)
 {
-    // The booking screen makes the document archive.
-    Form_DataCon->CallSubroutine(1101);
+    // Every screen of the areas and every panel shown over the window: each
+    // frame is made at its first use. The booking screen makes the document
+    // archive.
+    for (const int routine : {1101, 1102, 1103, 1104, 1201, 1202, 1301, 1302, 1303, 1401, 1402, 1403, 1404})
+        Form_DataCon->CallSubroutine(routine);
+    (void)Form_Master->overlayPanels();
     QStringList fehler;
     int inFeldern = 0;
     for (QWidget* w : QApplication::allWidgets()) {
@@ -264,6 +268,7 @@ TEST_F(Feldknoepfe, EveryButtonInAFieldIsNoTabStopAndEverySearchButtonLiesInItsF
         }
     }
     ASSERT_GT(inFeldern, 0);
+    fehler.sort();
     EXPECT_EQ(fehler, QStringList());
 }
 
