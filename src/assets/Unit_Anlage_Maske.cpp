@@ -2,6 +2,7 @@
 
 #include "platform/Seams.h"
 #include "platform/text/Formats.h"
+#include "platform/ui/FieldButton.h"
 #include "platform/ui/MessageService.h"
 
 #include <QHeaderView>
@@ -125,14 +126,7 @@ TCornerButton* knopf(QWidget* parent, const char* name, const QString& text, con
 
 TSpeedButton* lupe(TEdit* feld, const char* name)
 {
-    auto* b = makeControl<TSpeedButton>(feld, name, QStringLiteral("⌕"));
-    b->setFocusPolicy(Qt::NoFocus);
-    b->resize(24, feld->height());
-    setAlign(b, TAlignLayout::Right);
-    QMargins m = feld->textMargins();
-    m.setRight(m.right() + 24);
-    feld->setTextMargins(m);
-    return b;
+    return makeFieldButton(feld, name, QStringLiteral("⌕"));
 }
 
 TStringGrid* grid(QWidget* parent, const char* name, int spalten, const QRect& lage)

@@ -6,6 +6,7 @@
 #include "bookkeeping/Unit_Buch_Ktoplan_Intern.h"
 #include "data/Unit_DataCon.h"
 #include "platform/Seams.h"
+#include "platform/ui/FieldButton.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PutBack.h"
@@ -86,14 +87,7 @@ TEdit* ktoplanFeld(QWidget* parent, const char* name, const QRect& lage, const Q
 // The magnifier inside a field, at its right end.
 TSpeedButton* ktoplanLupe(TEdit* feld, const char* name)
 {
-    auto* b = makeControl<TSpeedButton>(feld, name, QStringLiteral("⌕"));
-    b->setFocusPolicy(Qt::NoFocus);
-    b->resize(22, feld->height());
-    setAlign(b, TAlignLayout::Right);
-    QMargins m = feld->textMargins();
-    m.setRight(m.right() + 22);
-    feld->setTextMargins(m);
-    return b;
+    return makeFieldButton(feld, name, QStringLiteral("⌕"));
 }
 
 // A name or description beside a field, up to two lines.

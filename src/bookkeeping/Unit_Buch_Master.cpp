@@ -1,6 +1,7 @@
 #include "bookkeeping/Unit_Buch_Master.h"
 
 #include "data/Unit_DataVar.h"
+#include "platform/ui/FieldButton.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/PutBack.h"
 
@@ -65,19 +66,6 @@ TEdit* feld(QWidget* parent, const char* name, const char* beschriftungsname, co
     if (laenge > 0)
         e->setMaxLength(laenge);
     return e;
-}
-
-// A button inside an entry field, at its right end.
-TSpeedButton* feldknopf(TEdit* feld, const char* name, const QString& text)
-{
-    auto* b = makeControl<TSpeedButton>(feld, name, text);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->resize(22, kFeldHoehe);
-    setAlign(b, TAlignLayout::Right);
-    QMargins m = feld->textMargins();
-    m.setRight(m.right() + 22);
-    feld->setTextMargins(m);
-    return b;
 }
 
 TText* nameText(QWidget* parent, const char* name, int x, int y, int breite)
@@ -289,7 +277,7 @@ TFrame_Buch_Master::TFrame_Buch_Master(QWidget* parent) : TFrame(parent)
     EditBetrag->setAlignment(Qt::AlignRight);
     EditGegenkonto = feld(Layout_Buch1, "EditGegenkonto", "Text_Cap_Gegenkonto", QStringLiteral("Gegenkonto"), 314,
                           84, ziffern, 6);
-    BT_Such_GegenKto = feldknopf(EditGegenkonto, "BT_Such_GegenKto", QStringLiteral("⌕"));
+    BT_Such_GegenKto = makeFieldButton(EditGegenkonto, "BT_Such_GegenKto", QStringLiteral("⌕"));
     Text_Gegenkonto = nameText(Layout_Buch1, "Text_Gegenkonto", 402, 20, 170);
     EditBemerkung =
         feld(Layout_Buch1, "EditBemerkung", "Text_Cap_Bemerkung", QStringLiteral("Bemerkung"), 576, 212, QString(), 45);
@@ -308,14 +296,14 @@ TFrame_Buch_Master::TFrame_Buch_Master(QWidget* parent) : TFrame(parent)
     Layout_Bereich = gruppe(Layout_Buch2, "Layout_Bereich", 196);
     Edit_Bereich = feld(Layout_Bereich, "Edit_Bereich", "Text_Cap_Bereich", QStringLiteral("Bereich / Sphäre"), 0, 56,
                         QStringLiteral("012349"), 1);
-    SearchEditButtonBereich = feldknopf(Edit_Bereich, "SearchEditButtonBereich", QStringLiteral("⌕"));
+    SearchEditButtonBereich = makeFieldButton(Edit_Bereich, "SearchEditButtonBereich", QStringLiteral("⌕"));
     SpeedButton1 = hilfeknopf(Layout_Bereich, "SpeedButton1", 0, 1);
     Text_Bereich = nameText(Layout_Bereich, "Text_Bereich", 60, 20, 134);
 
     Layout_USt = gruppe(Layout_Buch2, "Layout_USt", 446);
     Edit_UStSchluessel = feld(Layout_USt, "Edit_UStSchluessel", "Text_Cap_UStSchluessel",
                               QStringLiteral("USt. Schlüssel"), 0, 74, ziffern, 0);
-    SearchEditButtonUSt = feldknopf(Edit_UStSchluessel, "SearchEditButtonUSt", QStringLiteral("⌕"));
+    SearchEditButtonUSt = makeFieldButton(Edit_UStSchluessel, "SearchEditButtonUSt", QStringLiteral("⌕"));
     SB_Help_UST1 = hilfeknopf(Layout_USt, "SB_Help_UST1", 0, 1);
     Text_UStSchluessel = nameText(Layout_USt, "Text_UStSchluessel", 78, 20, 148);
     Edit_UStSatz = feld(Layout_USt, "Edit_UStSatz", "Text_Cap_UStSatz", QStringLiteral("USt/VSt Satz in %"), 230, 100,
@@ -361,17 +349,18 @@ TFrame_Buch_Master::TFrame_Buch_Master(QWidget* parent) : TFrame(parent)
     }
     SB_Help_UST2 = hilfeknopf(RectUStDirekt, "SB_Help_UST2", 0, 61);
     SB_Help_UST2->move(findChild<TText*>(QStringLiteral("Text_Cap_MWSTVst"))->sizeHint().width() + 4, 61);
-    SearchUSTKZ_Bem = feldknopf(Edit_MWSTBemUstKZ, "SearchUSTKZ_Bem", QStringLiteral("⌕"));
-    SearchEditButton_USKZVorsteuer = feldknopf(Edit_MWSTVstKZ, "SearchEditButton_USKZVorsteuer", QStringLiteral("⌕"));
+    SearchUSTKZ_Bem = makeFieldButton(Edit_MWSTBemUstKZ, "SearchUSTKZ_Bem", QStringLiteral("⌕"));
+    SearchEditButton_USKZVorsteuer =
+        makeFieldButton(Edit_MWSTVstKZ, "SearchEditButton_USKZVorsteuer", QStringLiteral("⌕"));
     Edit_MWSTUstKZ->setEnabled(false);
     RectUStDirekt->hide();
 
     Layout_Kst = gruppe(Layout_Buch2, "Layout_Kst", 232);
     EditKst = feld(Layout_Kst, "EditKst", "Text_Cap_Kst", QStringLiteral("Kostenstelle"), 0, 72, ziffern, 2);
-    EllipsesEditButtonKstverteilen = feldknopf(EditKst, "EllipsesEditButtonKstverteilen", QStringLiteral("…"));
-    SearchEditButton2 = feldknopf(EditKst, "SearchEditButton2", QStringLiteral("⌕"));
-    SearchEditButton2->setToolTip(QStringLiteral("Kostenstelle suchen"));
-    EllipsesEditButtonKstverteilen->setToolTip(QStringLiteral("Buchung auf mehrere Kostenstellen verteilen"));
+    EllipsesEditButtonKstverteilen = makeFieldButton(EditKst, "EllipsesEditButtonKstverteilen", QStringLiteral("…"),
+                                                     QStringLiteral("Buchung auf mehrere Kostenstellen verteilen"));
+    SearchEditButton2 =
+        makeFieldButton(EditKst, "SearchEditButton2", QStringLiteral("⌕"), QStringLiteral("Kostenstelle suchen"));
     Text_Kst = nameText(Layout_Kst, "Text_Kst", 76, 20, 156);
     // The help buttons follow their captions.
     for (const auto& [knopf, beschriftungsname] :
@@ -441,7 +430,7 @@ TFrame_Buch_Master::TFrame_Buch_Master(QWidget* parent) : TFrame(parent)
         (*b.anteil)->setFilterChar(QStringLiteral("0123456789,"));
         (*b.anteil)->setAlignment(Qt::AlignRight);
         (*b.anteil)->resize(86, kFeldHoehe);
-        *b.x = feldknopf(*b.anteil, b.xName, QStringLiteral("X"));
+        *b.x = makeFieldButton(*b.anteil, b.xName, QStringLiteral("X"));
     }
     TextVerteilung = makeControl<TText>(Layout_Buch3, "TextVerteilung", QStringLiteral("noch zu verteilen: "));
     TextVerteilung->setFont(schrift(TextVerteilung, 10, true));
@@ -492,7 +481,7 @@ TFrame_Buch_Master::TFrame_Buch_Master(QWidget* parent) : TFrame(parent)
     Edit_Such_Kto->resize(320, 28);
     setMargins(Edit_Such_Kto, QMargins(0, 3, 0, 3));
     setAlign(Edit_Such_Kto, TAlignLayout::Left);
-    SearchEditButton_Such_kto = feldknopf(Edit_Such_Kto, "SearchEditButton_Such_kto", QStringLiteral("⌕"));
+    SearchEditButton_Such_kto = makeFieldButton(Edit_Such_Kto, "SearchEditButton_Such_kto", QStringLiteral("⌕"));
     Layout_Grid = makeControl<TLayout>(RectGridBase, "Layout_Grid");
     setMargins(Layout_Grid, QMargins(0, 0, 0, 8));
     setAlign(Layout_Grid, TAlignLayout::Client);

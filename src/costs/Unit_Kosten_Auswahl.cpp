@@ -5,6 +5,7 @@
 #include "data/Unit_DataVar.h"
 #include "platform/AppError.h"
 #include "platform/sql/Dataset.h"
+#include "platform/ui/FieldButton.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PutBack.h"
 
@@ -86,11 +87,7 @@ TText* hilfeText(QWidget* parent, const char* name, const QString& text, int top
 
 TSpeedButton* lupe(TEdit* feld, const char* name)
 {
-    auto* b = makeControl<TSpeedButton>(feld, name, QStringLiteral("⌕"));
-    b->setToolTip(QStringLiteral("Suchen"));
-    feld->setTextMargins(0, 0, 30, 0);
-    b->setGeometry(feld->width() - 30, 1, 28, feld->height() - 2);
-    return b;
+    return makeFieldButton(feld, name, QStringLiteral("⌕"), QStringLiteral("Suchen"));
 }
 
 void suchfeldZuruecksetzen(TEdit* e)

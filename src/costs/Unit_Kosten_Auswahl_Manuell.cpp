@@ -8,6 +8,7 @@
 #include "platform/sql/Database.h"
 #include "platform/sql/Dataset.h"
 #include "platform/text/Formats.h"
+#include "platform/ui/FieldButton.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PutBack.h"
 
@@ -78,10 +79,8 @@ void kostenAuswahlManuellBauen(TFrame_Kosten_Auswahl* f)
     f->Edit_Kst_Man_Betrag->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     beschriftung("Text_Gegenkonto", QStringLiteral("Gegenkonto"), 244);
     f->Edit_Kst_Man_Kto = feld("Edit_Kst_Man_Kto", 244, 120, 6, QStringLiteral("0123456789"));
-    f->Edit_Kst_Man_Kto->setTextMargins(0, 0, 30, 0);
-    f->BT_Such_GegenKto = makeControl<TSpeedButton>(f->Edit_Kst_Man_Kto, "BT_Such_GegenKto", QStringLiteral("⌕"));
-    f->BT_Such_GegenKto->setToolTip(QStringLiteral("Gegenkonto suchen"));
-    f->BT_Such_GegenKto->setGeometry(120 - 30, 1, 28, 26);
+    f->BT_Such_GegenKto = makeFieldButton(f->Edit_Kst_Man_Kto, "BT_Such_GegenKto", QStringLiteral("⌕"),
+                                          QStringLiteral("Gegenkonto suchen"));
     f->Text_Kst_Man_Kto = makeControl<TText>(p, "Text_Kst_Man_Kto");
     f->Text_Kst_Man_Kto->setGeometry(318, 244, 220, 22);
     beschriftung("Text_Bemerkung", QStringLiteral("Bemerkung"), 288);

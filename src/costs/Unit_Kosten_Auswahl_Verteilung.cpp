@@ -5,6 +5,7 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/text/Formats.h"
+#include "platform/ui/FieldButton.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PutBack.h"
 #include "services/Unit_Sys_Meldungen.h"
@@ -106,11 +107,8 @@ void kostenAuswahlVerteilungBauen(TFrame_Kosten_Auswahl* f)
         kst->setGeometry(24, y, 120, 30);
         kst->setMaxLength(2);
         kst->setFilterChar(QStringLiteral("0123456789"));
-        kst->setTextMargins(0, 0, 30, 0);
-        auto* lupe = makeControl<TSpeedButton>(kst, QByteArray("SearchEditButtonKst" + n).constData(),
-                                               QStringLiteral("⌕"));
-        lupe->setToolTip(QStringLiteral("Kostenstelle suchen"));
-        lupe->setGeometry(120 - 30, 1, 28, 28);
+        auto* lupe = makeFieldButton(kst, QByteArray("SearchEditButtonKst" + n).constData(), QStringLiteral("⌕"),
+                                     QStringLiteral("Kostenstelle suchen"));
         auto* bez = makeControl<TText>(p, QByteArray("TextBezKst" + n).constData());
         bez->setGeometry(160, y + 4, 300, 22);
         TEdit* proz = makeControl<TEdit>(p, QByteArray("EditProz" + n).constData());

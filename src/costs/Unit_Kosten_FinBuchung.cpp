@@ -8,6 +8,7 @@
 #include "platform/sql/Database.h"
 #include "platform/sql/Dataset.h"
 #include "platform/text/Formats.h"
+#include "platform/ui/FieldButton.h"
 #include "platform/ui/PutBack.h"
 #include "services/FrameTitle.h"
 #include "services/Unit_Sys_Hilfe.h"
@@ -63,10 +64,8 @@ TFrame_Kosten_FinBuchung::TFrame_Kosten_FinBuchung(QWidget* parent) : TFrame(par
     suchSchrift.setPointSizeF(10);
     Edit_Such_Kto->setFont(suchSchrift);
     Edit_Such_Kto->setGeometry(900, 162, 320, 30);
-    Edit_Such_Kto->setTextMargins(0, 0, 34, 0);
-    SearchEditButton_Such_kto = makeControl<TSpeedButton>(Edit_Such_Kto, "SearchEditButton_Such_kto", QStringLiteral("⌕"));
-    SearchEditButton_Such_kto->setToolTip(QStringLiteral("Suchen"));
-    SearchEditButton_Such_kto->setGeometry(Edit_Such_Kto->width() - 32, 1, 30, 28);
+    SearchEditButton_Such_kto =
+        makeFieldButton(Edit_Such_Kto, "SearchEditButton_Such_kto", QStringLiteral("⌕"), QStringLiteral("Suchen"));
     Layout_Grid = makeControl<TLayout>(this, "Layout_Grid");
     setMargins(Layout_Grid, QMargins(0, 148, 0, 8));
     setAlign(Layout_Grid, TAlignLayout::Client);

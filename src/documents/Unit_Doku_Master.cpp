@@ -15,6 +15,7 @@
 #include "platform/crypto/Crypto.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/sql/Database.h"
+#include "platform/ui/FieldButton.h"
 #include "platform/ui/PutBack.h"
 #include "services/Unit_Sys_Hilfe.h"
 
@@ -110,9 +111,9 @@ TFrame_Doku_Master::TFrame_Doku_Master(QWidget* parent)
     RadioButtonAktBuchungspos->setChecked(true);
 
     Edit_Such_Bem = makeControl<TEdit>(r, "Edit_Such_Bem");
-    Edit_Such_Bem->setGeometry(24, 162, 420, 32);
-    SearchEditButton_Such_Bem = makeControl<TSpeedButton>(r, "SearchEditButton_Such_Bem", QStringLiteral("Suchen"));
-    SearchEditButton_Such_Bem->setGeometry(450, 162, 100, 32);
+    Edit_Such_Bem->setGeometry(24, 162, 526, 32);
+    SearchEditButton_Such_Bem =
+        makeFieldButton(Edit_Such_Bem, "SearchEditButton_Such_Bem", QStringLiteral("⌕"), QStringLiteral("Suchen"));
     SP_Hilfe1 = makeControl<TSpeedButton>(r, "SP_Hilfe1", QStringLiteral("         Hilfe einblenden"));
     SP_Hilfe1->setGeometry(966, 162, 190, 32);
 

@@ -12,6 +12,7 @@
 #include "donations/Unit_Spenden_Stammdaten.h"
 #include "platform/Seams.h"
 #include "platform/text/Formats.h"
+#include "platform/ui/FieldButton.h"
 #include "platform/ui/PutBack.h"
 #include "services/Unit_Sys_Hilfe.h"
 #include "services/Unit_Tools.h"
@@ -326,11 +327,8 @@ TFrame_Spenden_Master::TFrame_Spenden_Master(QWidget* parent)
     Edit_Such_Spende = makeControl<TEdit>(this, "Edit_Such_Spende");
     Edit_Such_Spende->setPlaceholderText(QStringLiteral("Name des Spenders, Betrag, Datum suchen"));
     Edit_Such_Spende->setGeometry(0, 440, 360, 30);
-    Edit_Such_Spende->setTextMargins(0, 0, 34, 0);
-    SearchEditButton_Such_kto = makeControl<TSpeedButton>(Edit_Such_Spende, "SearchEditButton_Such_kto",
-                                                          QStringLiteral("⌕"));
-    SearchEditButton_Such_kto->setToolTip(QStringLiteral("Suchen"));
-    SearchEditButton_Such_kto->setGeometry(360 - 32, 1, 30, 28);
+    SearchEditButton_Such_kto =
+        makeFieldButton(Edit_Such_Spende, "SearchEditButton_Such_kto", QStringLiteral("⌕"), QStringLiteral("Suchen"));
 
     Layout_Grid = makeControl<TLayout>(this, "Layout_Grid");
     setMargins(Layout_Grid, QMargins(0, 478, 0, 8));

@@ -4,6 +4,7 @@
 #include "data/Unit_DataVar.h"
 #include "donations/SpendenMaske.h"
 #include "platform/text/Formats.h"
+#include "platform/ui/FieldButton.h"
 #include "platform/ui/PutBack.h"
 
 #include <QHeaderView>
@@ -46,13 +47,10 @@ const QStringList& SpendenFoerderTexte()
 
 namespace spenden_stammdaten_detail {
 
-// A text field with a search button at its right end that opens the pick list.
+// The search button in a text field that opens the pick list.
 TSpeedButton* suchknopf(TEdit* feld, const char* name)
 {
-    auto* b = makeControl<TSpeedButton>(feld->parentWidget(), name, QStringLiteral("…"));
-    b->setToolTip(QStringLiteral("Vorgeschlagenen Text auswählen"));
-    b->setGeometry(feld->x() + feld->width() + 4, feld->y(), 30, feld->height());
-    return b;
+    return makeFieldButton(feld, name, QStringLiteral("…"), QStringLiteral("Vorgeschlagenen Text auswählen"));
 }
 
 } // namespace spenden_stammdaten_detail

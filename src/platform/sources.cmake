@@ -18,6 +18,7 @@ target_sources(kvr_core PRIVATE
   platform/ui/Controls_Felder.cpp
   platform/ui/Controls_Passen.cpp
   platform/ui/DialogService.cpp
+  platform/ui/FieldButton.cpp
   platform/ui/GridView.cpp
   platform/ui/Keyboard.cpp
   platform/ui/MessageService.cpp

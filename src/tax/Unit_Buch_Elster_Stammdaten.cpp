@@ -5,6 +5,7 @@
 #include "platform/sql/Database.h"
 #include "data/Unit_DataVar.h"
 #include "online/MyCrypt.h"
+#include "platform/ui/FieldButton.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PutBack.h"
 #include "tax/Unit_Elster_Eric.h"
@@ -246,10 +247,9 @@ TFrame_Buch_Elster_Stammdaten::TFrame_Buch_Elster_Stammdaten(QWidget* parent) : 
     SB_PIN_Anzeigen = makeControl<TSpeedButton>(felder, "SB_PIN_Anzeigen", QStringLiteral("anzeigen"));
     SB_PIN_Anzeigen->setGeometry(142, 218, 66, 26);
     SB_PIN_Anzeigen->setCheckable(true);
-    ED_EL_ZERT_PFAD = d::feld(felder, "ED_EL_ZERT_PFAD", "Zertifikatsdatei", 8, 250, 170, 150);
-    BT_Zertladen = makeControl<TSpeedButton>(felder, "BT_Zertladen", QStringLiteral("…"));
-    BT_Zertladen->setGeometry(180, 268, 28, 26);
-    BT_Zertladen->setToolTip(QStringLiteral("Zertifikatsdatei auswählen"));
+    ED_EL_ZERT_PFAD = d::feld(felder, "ED_EL_ZERT_PFAD", "Zertifikatsdatei", 8, 250, 200, 150);
+    BT_Zertladen = makeFieldButton(ED_EL_ZERT_PFAD, "BT_Zertladen", QStringLiteral("…"),
+                                   QStringLiteral("Zertifikatsdatei auswählen"));
 
     // The entrepreneur and the advisor side by side; who transmits is
     // chosen below each.

@@ -189,8 +189,13 @@ void tippen(QWidget* feld, const QString& text)
         return;
     }
     QWindow* f = feld->window()->windowHandle();
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, f, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    for (const QChar c : text) {
+        // With the key the keyboard sends for it: a blank is the space bar,
+        // which presses a button that has the focus.
+        const bool ascii = c.unicode() >= 0x20 && c.unicode() < 0x7f;
+        const Qt::Key key = ascii ? QTest::asciiToKey(static_cast<char>(c.unicode())) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, f, key, QString(c), Qt::NoModifier);
+    }
 }
 
 void ersetzen(QWidget* feld, const QString& text)

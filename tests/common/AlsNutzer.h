@@ -35,7 +35,7 @@ void tabKlicken(QTabBar* leiste, int index);
 // arrow keys and Return.
 void eintragWaehlen(QComboBox* auswahl, int index);
 // Gives the widget the focus with a click where it has none yet, then
-// types the text (any character) into it.
+// types the text (any character) into it, each character with its key.
 void tippen(QWidget* feld, const QString& text);
 // Clicks into the field, selects its whole text with Ctrl+A and types the
 // text in its place.

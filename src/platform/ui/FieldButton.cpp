@@ -1,0 +1,23 @@
+#include "platform/ui/FieldButton.h"
+
+#include "platform/ui/Controls.h"
+
+namespace field_button_detail {
+
+constexpr int kBreite = 22;
+
+} // namespace field_button_detail
+
+TSpeedButton* makeFieldButton(TEdit* field, const char* name, const QString& text, const QString& toolTip)
+{
+    auto* b = makeControl<TSpeedButton>(field, name, text);
+    b->setFocusPolicy(Qt::NoFocus);
+    if (!toolTip.isEmpty())
+        b->setToolTip(toolTip);
+    b->resize(field_button_detail::kBreite, field->height());
+    setAlign(b, TAlignLayout::Right);
+    QMargins m = field->textMargins();
+    m.setRight(m.right() + field_button_detail::kBreite);
+    field->setTextMargins(m);
+    return b;
+}
