@@ -29,20 +29,9 @@ protected:
 
     void ausgabeStarten(const Ausgabe& a)
     {
-        neuStarten(QString::fromLatin1(a.programm));
-        Plan plan;
-        plan.vereinsart = a.vereinsart;
-        plan.finanzkonto = a.finanzkonto;
-        buchungsbildschirm(plan);
+        buchungsbildschirm(QString::fromLatin1(a.programm), a.vereinsart, a.finanzkonto);
         AktNutzer = QStringLiteral("Kassenwart");
-        // An expense account, one whose bookings are split over the areas
-        // where the chart has such.
-        aufwand = wert(QStringLiteral("select k.ktonummer from ktoplan k join kontenklassen c on k.kontenklassen_id = "
-                                      "c.id where k.vereinsstamm_id = ? and c.finanzkto = 2 and k.manuel_bebuchbar = "
-                                      "1 and k.sonderfunktion is null order by c.ivwz_aenderbar = 1 desc, "
-                                      "k.ktonummer limit 1"),
-                       {AktVereinsstammID})
-                      .toInt();
+        aufwand = aufwandskonto();
         ASSERT_GT(aufwand, 0);
         konto = QStringLiteral("%1 %2").arg(a.finanzkonto).arg(Form_DataCon->GetKtoBezeichnung(AktFinanzkontoID));
     }
@@ -54,14 +43,6 @@ protected:
     {
         RechteckSignalSenden(nullptr, SignalDeckkraft);
         Form_DataCon->CallSubroutine(1101);
-    }
-
-    void anteilTippen()
-    {
-        if (b->EditIdeellAnteil->isVisible() && b->EditIdeellAnteil->isEnabled() && !b->EditIdeellAnteil->isReadOnly()) {
-            alsNutzer::ersetzen(b->EditIdeellAnteil, QStringLiteral("100"));
-            alsNutzer::feldVerlassen();
-        }
     }
 
     // A new booking on the expense account, saved, and the entry ended; its
