@@ -264,13 +264,17 @@ QString Vergleichswert(const QVariant& v);
 // budget values, assets with their bookings, donations, bank lines, the
 // accounts and the period's settings, each row with what the restore does
 // to it: drops it (added since), sets it back (changed since) or brings
-// it back (not here). What the program derives again by itself (running
-// balances, VAT key figures, the distributed share, the prior-year cost
-// values, the bookings generated from assets, the area split of asset
-// rows, the class of a pooled item, an account's class and status and
-// the own-plan mark on a booked account, audit stamps) does not count;
-// the document store's settings and documents stay over a restore and are
-// not compared here.
+// it back (not here). A change of a booking marks its row deleted and
+// writes a new one: the old row and the new one at the end of all later
+// changes, with the other row of a transfer, count as the booking set
+// back, and the links that followed the new row do not count. What the
+// program derives again by itself (running balances, VAT key figures, the
+// distributed share, the prior-year cost values, the bookings generated
+// from assets, the area split of asset rows, the class of a pooled item,
+// an account's class and status and the own-plan mark on a booked account,
+// a bank line's copy of its booking's document number, audit stamps) does
+// not count; the document store's settings and documents stay over a
+// restore and are not compared here.
 class PeriodenVergleich {
 public:
     PeriodenVergleich(Database& db, qint64 periode);

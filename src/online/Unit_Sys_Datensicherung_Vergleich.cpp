@@ -14,8 +14,11 @@
 #include <QHash>
 #include <QMap>
 #include <QSet>
+#include <QTime>
 #include <algorithm>
 #include <array>
+#include <limits>
+#include <tuple>
 
 namespace datensicherung_vergleich_detail {
 
@@ -69,7 +72,11 @@ const QList<Art>& arten()
         // The bookings generated from the assets follow the assets.
         const QString nichtGeneriert =
             QStringLiteral("not coalesce(") + TForm_Buch_Berechnung::kGenerierteBuchungen + QStringLiteral(", 0)");
-        l << Art{QStringLiteral("buchungen"), QStringLiteral("id"), QStringLiteral("geloescht"), abgeleitet,
+        // A change writes a new row with a new counter and, for a transfer,
+        // the new mirror's id; the row and the one it replaced compare by
+        // what they book.
+        l << Art{QStringLiteral("buchungen"), QStringLiteral("id"), QStringLiteral("geloescht"),
+                 abgeleitet + namen({"zaehler_verein_per", "finkto_referenz"}),
                  namen({"mwst_prozent", "mwst_betrag"}), namen({"datum", "finkto_ktoplan_id"}) + kstSpalten(),
                  nichtGeneriert, namen({"art", "erstell_user", "bemerkung"})};
         l << Art{QStringLiteral("kstplan"), QStringLiteral("id"), {}, {}, {}, namen({"kstnummer", "kstbezeichnung"}),
@@ -95,7 +102,10 @@ const QList<Art>& arten()
                  QStringLiteral("geloescht = 2"), namen({"geloescht"})};
         l << Art{QStringLiteral("spenden"), QStringLiteral("id"), QStringLiteral("geloescht_ja_nein"), {}, {},
                  namen({"datum", "betrag", "spender_organisation", "spender_nachname", "spender_vorname"}), {}, {}};
-        l << Art{QStringLiteral("bankdaten"), QStringLiteral("id"), {}, {}, {}, namen({"fin_kto_id"}), {}, {}};
+        // A bank line shows the document number of its live booking, written
+        // again whenever the bank screen opens.
+        l << Art{QStringLiteral("bankdaten"), QStringLiteral("id"), {}, namen({"belegnummer"}), {},
+                 namen({"fin_kto_id"}), {}, {}};
         // The class follows from the number, the status of a financial
         // account from the bookings that name it; the own-plan mark the
         // program sets on every booked account is compared on its own.
@@ -140,6 +150,94 @@ struct Tabelle {
     QList<QPair<const Satz*, const Satz*>> geaendert; // here, backup
     QList<const Satz*> zurueck;              // backup only
 };
+
+constexpr qint64 kOhneZeit = std::numeric_limits<qint64>::min();
+
+// A stamp "yyyy-mm-dd hh:nn:ss" in seconds, kOhneZeit where there is none.
+qint64 sekunden(const QVariant& stempel)
+{
+    const QString text = stempel.toString();
+    const QDate tag = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime zeit = QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss"));
+    if (!tag.isValid() || !zeit.isValid())
+        return kOhneZeit;
+    return tag.toJulianDay() * 86400 + zeit.msecsSinceStartOfDay() / 1000;
+}
+
+// A booking row as far as it tells which change wrote it, from either side,
+// deleted rows too.
+struct Verlauf {
+    qint64 zaehler = 0;
+    qint64 finanzkonto = 0;
+    QString spiegel;                // the other row of a transfer
+    QString erstellt;               // by whom
+    qint64 erstelltUm = kOhneZeit;
+    QString geloescht;              // by whom
+    qint64 geloeschtUm = kOhneZeit; // kOhneZeit: live
+    QString inhalt;
+};
+
+// Which row a change put in the place of which. A change marks the old row
+// deleted and writes the new one at the same moment, by the same user, on
+// the same financial account and with a later counter; the clock may tick
+// once in between. Where several rows were changed at once, the nearest in
+// time and then in content belong together.
+struct Nachfolge {
+    QHash<QString, QString> nach; // old → new
+    QHash<QString, QString> vor;  // new → old
+};
+
+qsizetype aehnlichkeit(const QString& a, const QString& b)
+{
+    const QStringList x = a.split(QChar(0x1f));
+    const QStringList y = b.split(QChar(0x1f));
+    qsizetype gleich = 0;
+    for (qsizetype i = 0; i < std::min(x.size(), y.size()); ++i)
+        gleich += x[i] == y[i] ? 1 : 0;
+    return gleich;
+}
+
+Nachfolge nachfolgeBestimmen(const QHash<QString, Verlauf>& verlauf)
+{
+    const auto wann = [](const QString& wer, qint64 konto, qint64 um) {
+        return wer + QChar(0x1f) + QString::number(konto) + QChar(0x1f) + QString::number(um);
+    };
+    QHash<QString, QStringList> geschrieben;
+    for (auto it = verlauf.cbegin(); it != verlauf.cend(); ++it)
+        if (it->erstelltUm != kOhneZeit)
+            geschrieben[wann(it->erstellt, it->finanzkonto, it->erstelltUm)] << it.key();
+    struct Kandidat {
+        qint64 abstand;
+        qsizetype aehnlich;
+        qint64 neuZaehler;
+        qint64 altZaehler;
+        QString alt;
+        QString neu;
+    };
+    QList<Kandidat> kandidaten;
+    for (auto it = verlauf.cbegin(); it != verlauf.cend(); ++it) {
+        if (it->geloeschtUm == kOhneZeit)
+            continue;
+        for (qint64 abstand = -1; abstand <= 1; ++abstand)
+            for (const QString& id : geschrieben.value(wann(it->geloescht, it->finanzkonto, it->geloeschtUm + abstand))) {
+                const Verlauf& neu = *verlauf.constFind(id);
+                if (id != it.key() && neu.zaehler > it->zaehler)
+                    kandidaten << Kandidat{std::abs(abstand), aehnlichkeit(it->inhalt, neu.inhalt), neu.zaehler,
+                                           it->zaehler, it.key(), id};
+            }
+    }
+    std::sort(kandidaten.begin(), kandidaten.end(), [](const Kandidat& a, const Kandidat& b) {
+        return std::tie(a.abstand, b.aehnlich, a.neuZaehler, a.altZaehler, a.alt, a.neu)
+            < std::tie(b.abstand, a.aehnlich, b.neuZaehler, b.altZaehler, b.alt, b.neu);
+    });
+    Nachfolge f;
+    for (const Kandidat& k : std::as_const(kandidaten))
+        if (!f.nach.contains(k.alt) && !f.vor.contains(k.neu)) {
+            f.nach.insert(k.alt, k.neu);
+            f.vor.insert(k.neu, k.alt);
+        }
+    return f;
+}
 
 QString anzahlText(qsizetype n, const char* einzahl, const char* mehrzahl)
 {
@@ -243,6 +341,13 @@ struct PeriodenVergleich::Daten {
     QHash<QString, datensicherung_vergleich_detail::Tabelle> tabellen;
     QSet<QString> sammelposten;   // the pooled asset classes
     QSet<qint64> bebuchtSicherung; // accounts a booking of the backup names, any booking
+    // Every booking row on either side, by id.
+    QHash<QString, datensicherung_vergleich_detail::Verlauf> verlauf;
+    // A booking changed since: the row here → the backup's row it replaced.
+    QHash<QString, const datensicherung_vergleich_detail::Satz*> vorgaenger;
+    // What the restore sets back: bookings changed since, and the other row
+    // of a transfer that a change added or removed.
+    QList<const datensicherung_vergleich_detail::Satz*> zurueckgesetzt;
 
     Daten(Database& d, qint64 p) : db(d), periode(p) {}
 
@@ -251,6 +356,9 @@ struct PeriodenVergleich::Daten {
                                                 const QStringList& spalten, const QVariantMap& zeile) const;
     void hierLesen(const datensicherung_vergleich_detail::Art& a);
     static void vergleichen(const datensicherung_vergleich_detail::Art& a, datensicherung_vergleich_detail::Tabelle& t);
+    void verlaufAufnehmen(const QVariantMap& zeile, const QString& inhalt, bool hier);
+    // Pairs each booking changed since with the backup's row it replaced.
+    void aenderungenErkennen();
 
     QStringList spaltenVon(const datensicherung_vergleich_detail::Art& a) const;
     QHash<QString, QStringList> spalten;
@@ -336,11 +444,42 @@ void PeriodenVergleich::sicherungszeile(const QString& tabelle, const QVariantMa
         for (const char* konto : {"finkto_ktoplan_id", "gegenkto_ktoplan_id"})
             d->bebuchtSicherung.insert(zahl(zeile.value(QString::fromLatin1(konto))));
     const datensicherung_vergleich_detail::Art* a = datensicherung_vergleich_detail::artVon(tabelle);
-    if (!a || (!a->lebend.isEmpty() && zahl(zeile.value(a->lebend)) != 2)
-        || !d->zaehlt(*a, zeile))
+    if (!a)
         return;
-    auto& t = d->tabellen[tabelle];
-    t.sicherung << d->satz(*a, d->spalten.value(tabelle), zeile);
+    const bool lebend = a->lebend.isEmpty() || zahl(zeile.value(a->lebend)) == 2;
+    const bool buchung = tabelle == QLatin1String("buchungen");
+    if ((!lebend && !buchung) || !d->zaehlt(*a, zeile))
+        return;
+    const datensicherung_vergleich_detail::Satz s = d->satz(*a, d->spalten.value(tabelle), zeile);
+    if (buchung)
+        d->verlaufAufnehmen(zeile, s.inhalt, false);
+    if (lebend)
+        d->tabellen[tabelle].sicherung << s;
+}
+
+void PeriodenVergleich::Daten::verlaufAufnehmen(const QVariantMap& zeile, const QString& inhalt, bool hier)
+{
+    using namespace datensicherung_vergleich_detail;
+    Verlauf v;
+    v.zaehler = zahl(zeile.value(QStringLiteral("zaehler_verein_per")));
+    v.finanzkonto = zahl(zeile.value(QStringLiteral("finkto_ktoplan_id")));
+    v.spiegel = Vergleichswert(zeile.value(QStringLiteral("finkto_referenz")));
+    v.erstellt = zeile.value(QStringLiteral("erstell_user")).toString();
+    v.erstelltUm = sekunden(zeile.value(QStringLiteral("erstell_zeit")));
+    if (zahl(zeile.value(QStringLiteral("geloescht"))) != 2) {
+        v.geloescht = zeile.value(QStringLiteral("loesch_user")).toString();
+        v.geloeschtUm = sekunden(zeile.value(QStringLiteral("loesch_zeit")));
+    }
+    v.inhalt = inhalt;
+    const QString id = Vergleichswert(zeile.value(QStringLiteral("id")));
+    const auto it = verlauf.find(id);
+    if (it == verlauf.end())
+        verlauf.insert(id, v);
+    else if (v.geloeschtUm != kOhneZeit && (hier || it->geloeschtUm == kOhneZeit)) {
+        // Deleted on one side only: when, tells which change replaced it.
+        it->geloescht = v.geloescht;
+        it->geloeschtUm = v.geloeschtUm;
+    }
 }
 
 void PeriodenVergleich::Daten::hierLesen(const datensicherung_vergleich_detail::Art& a)
@@ -348,9 +487,11 @@ void PeriodenVergleich::Daten::hierLesen(const datensicherung_vergleich_detail::
     Dataset q(db);
     const QString periodenSpalte =
         a.tabelle == QLatin1String("vereinsstamm") ? QStringLiteral("id") : QStringLiteral("vereinsstamm_id");
+    // The deleted bookings tell which rows a change replaced.
+    const bool buchung = a.tabelle == QLatin1String("buchungen");
     QString sql = QStringLiteral("select * from ") + Database::quoted(a.tabelle) + QStringLiteral(" where ")
         + periodenSpalte + QStringLiteral(" = ?");
-    if (!a.lebend.isEmpty())
+    if (!a.lebend.isEmpty() && !buchung)
         sql += QStringLiteral(" and ") + a.lebend + QStringLiteral(" = 2");
     if (!a.bedingung.isEmpty())
         sql += QStringLiteral(" and (") + a.bedingung + u')';
@@ -360,12 +501,24 @@ void PeriodenVergleich::Daten::hierLesen(const datensicherung_vergleich_detail::
     q.open();
     const QStringList namen = q.fieldNames();
     const QStringList verglichen = spalten.value(a.tabelle);
+    const QString verweis = QStringLiteral("buchungen_id");
     auto& t = tabellen[a.tabelle];
     QVariantMap zeile;
     for (; !q.eof(); q.next()) {
         for (int i = 0; i < namen.size(); ++i)
             zeile.insert(namen[i], q.field(i).value());
-        t.hier << satz(a, verglichen, zeile);
+        // A link that followed a changed booking to its new row names the
+        // row the restore sets back.
+        if (const auto it = zeile.find(verweis); !buchung && it != zeile.end())
+            if (const datensicherung_vergleich_detail::Satz* alt = vorgaenger.value(Vergleichswert(*it)))
+                *it = alt->schluessel.toLongLong();
+        datensicherung_vergleich_detail::Satz s = satz(a, verglichen, zeile);
+        if (buchung) {
+            verlaufAufnehmen(zeile, s.inhalt, true);
+            if (datensicherung_vergleich_detail::zahl(zeile.value(a.lebend)) != 2)
+                continue;
+        }
+        t.hier << std::move(s);
     }
     q.close();
 }
@@ -423,12 +576,71 @@ void PeriodenVergleich::Daten::vergleichen(const datensicherung_vergleich_detail
             t.zurueck << &s;
 }
 
+void PeriodenVergleich::Daten::aenderungenErkennen()
+{
+    using namespace datensicherung_vergleich_detail;
+    Tabelle& t = tabellen[QStringLiteral("buchungen")];
+    const Nachfolge folge = nachfolgeBestimmen(verlauf);
+    QHash<QString, const Satz*> neuHier;
+    for (const Satz* s : std::as_const(t.entfallen))
+        neuHier.insert(s->schluessel, s);
+    // The row live here at the end of a chain of changes; none where the
+    // chain ends deleted (changed, then deleted) or at a row both sides hold.
+    const auto ende = [&](QString id, const QHash<QString, QString>& schritt) -> const Satz* {
+        for (qsizetype n = 0; n <= verlauf.size(); ++n) {
+            id = schritt.value(id);
+            if (id.isEmpty())
+                return nullptr;
+            if (t.hierNach.contains(id))
+                return neuHier.value(id);
+        }
+        return nullptr;
+    };
+    // Changed here since the backup, or (a backup written after the data
+    // here) changed there.
+    QSet<QString> ersetzt; // the backup's rows
+    for (const Satz* alt : std::as_const(t.zurueck)) {
+        const Satz* neu = ende(alt->schluessel, folge.nach);
+        if (!neu)
+            neu = ende(alt->schluessel, folge.vor);
+        if (!neu || vorgaenger.contains(neu->schluessel))
+            continue;
+        vorgaenger.insert(neu->schluessel, alt);
+        ersetzt.insert(alt->schluessel);
+        if (alt->inhalt != neu->inhalt)
+            zurueckgesetzt << alt;
+    }
+    // A transfer's other row that the change removed or added goes with it.
+    QSet<const Satz*> teile;
+    for (const Satz* alt : std::as_const(t.zurueck))
+        if (!ersetzt.contains(alt->schluessel) && ersetzt.contains(verlauf.value(alt->schluessel).spiegel))
+            teile.insert(alt);
+    for (const Satz* neu : std::as_const(t.entfallen))
+        if (!vorgaenger.contains(neu->schluessel) && vorgaenger.contains(verlauf.value(neu->schluessel).spiegel))
+            teile.insert(neu);
+    const auto weg = [&](QList<const Satz*>& l) {
+        l.removeIf([&](const Satz* s) {
+            if (teile.contains(s)) {
+                zurueckgesetzt << s;
+                return true;
+            }
+            return ersetzt.contains(s->schluessel) || vorgaenger.contains(s->schluessel);
+        });
+    };
+    weg(t.zurueck);
+    weg(t.entfallen);
+    for (const auto& [hier, sicherung] : std::as_const(t.geaendert))
+        zurueckgesetzt << sicherung;
+}
+
 QList<ListenGruppe> PeriodenVergleich::gruppen()
 {
     using namespace datensicherung_vergleich_detail;
     for (const Art& a : arten()) {
         d->hierLesen(a);
         Daten::vergleichen(a, d->tabellen[a.tabelle]);
+        if (a.tabelle == QLatin1String("buchungen"))
+            d->aenderungenErkennen();
     }
     const Tabelle& buchungen = d->tabellen[QStringLiteral("buchungen")];
 
@@ -473,10 +685,7 @@ QList<ListenGruppe> PeriodenVergleich::gruppen()
     // not here (deleted, or dropped by an earlier restore): it brings them
     // back.
     gruppen << jeFinanzkonto(buchungen.entfallen, QStringLiteral("Entfallen – %1, je Finanzkonto:"));
-    QList<const Satz*> geaenderteBuchungen;
-    for (const auto& [hier, sicherung] : buchungen.geaendert)
-        geaenderteBuchungen << sicherung;
-    gruppen << jeFinanzkonto(geaenderteBuchungen,
+    gruppen << jeFinanzkonto(d->zurueckgesetzt,
                              QStringLiteral("Zurückgesetzt – %1, seit der Sicherung geändert, je Finanzkonto:"));
     gruppen << jeFinanzkonto(buchungen.zurueck, QStringLiteral("Kommen zurück – %1, je Finanzkonto:"));
 
@@ -531,7 +740,8 @@ QList<ListenGruppe> PeriodenVergleich::gruppen()
         QSet<QString> verteilt;
         for (const Satz& s : buchungen.hier) {
             const auto it = buchungen.sicherungNach.constFind(s.schluessel);
-            const Satz* gesichert = it == buchungen.sicherungNach.constEnd() ? nullptr : &buchungen.sicherung[*it];
+            const Satz* gesichert =
+                it == buchungen.sicherungNach.constEnd() ? d->vorgaenger.value(s.schluessel) : &buchungen.sicherung[*it];
             const QMap<qint64, QString> hier = anteile(&s);
             const QMap<qint64, QString> dort = anteile(gesichert);
             if (hier == dort)

@@ -1,6 +1,7 @@
 #include "BuchungsFixture.h"
 
 #include "AbgelehnteKlicks.h"
+#include "AlsNutzer.h"
 #include "FremdeSperre.h"
 
 #include "assets/Unit_Anlage_Uebersicht.h"
@@ -83,6 +84,32 @@ void BuchungTest::buchungsbildschirm(const Plan& plan)
     finanzkontoOeffnen(plan.finanzkonto);
     Form_DataCon->CallSubroutine(1101);
     meldungenLeeren();
+}
+
+void BuchungTest::buchungsbildschirm(const QString& programm, int vereinsart, int finanzkonto)
+{
+    neuStarten(programm);
+    Plan plan;
+    plan.vereinsart = vereinsart;
+    plan.finanzkonto = finanzkonto;
+    buchungsbildschirm(plan);
+}
+
+int BuchungTest::aufwandskonto()
+{
+    return wert(QStringLiteral("select k.ktonummer from ktoplan k join kontenklassen c on k.kontenklassen_id = c.id "
+                               "where k.vereinsstamm_id = ? and c.finanzkto = 2 and k.manuel_bebuchbar = 1 and "
+                               "k.sonderfunktion is null order by c.ivwz_aenderbar = 1 desc, k.ktonummer limit 1"),
+                {AktVereinsstammID})
+        .toInt();
+}
+
+void BuchungTest::anteilTippen()
+{
+    if (b->EditIdeellAnteil->isVisible() && b->EditIdeellAnteil->isEnabled() && !b->EditIdeellAnteil->isReadOnly()) {
+        alsNutzer::ersetzen(b->EditIdeellAnteil, QStringLiteral("100"));
+        alsNutzer::feldVerlassen();
+    }
 }
 
 qint64 BuchungTest::buchungSchreiben(qint64 zaehler, int beleg, const QString& datum, double betrag, int gegenkonto,

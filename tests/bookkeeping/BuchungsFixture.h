@@ -42,6 +42,15 @@ protected:
     // code 1101).
     void buchungsbildschirm(const Plan& plan);
     void buchungsbildschirm() { buchungsbildschirm(Plan()); }
+    // The same in a fresh run of the edition (by its program name), for a
+    // period of the chart type with the financial account given.
+    void buchungsbildschirm(const QString& programm, int vereinsart, int finanzkonto);
+    // An expense account of the period booked by hand, one whose bookings
+    // are split over the areas where the chart has such.
+    int aufwandskonto();
+    // Where the chart splits the contra account over the areas, the user
+    // gives all to the first.
+    void anteilTippen();
     // A live booking of the current account, written directly.
     qint64 buchungSchreiben(qint64 zaehler, int beleg, const QString& datum, double betrag, int gegenkonto,
                             int geloescht = 2);

@@ -24,6 +24,7 @@ protected:
     static constexpr qint64 kP = kP1;
     static constexpr qint64 kBank = kP * 10000 + 1801;
     static constexpr qint64 kAufwand = kP * 10000 + 4000;
+    static constexpr qint64 kKasse = kP * 10000 + 1000;
 
     void SetUp() override
     {
@@ -68,6 +69,8 @@ protected:
     {
         QVariantMap b{{QStringLiteral("vereinsstamm_id"), kP},
                       {QStringLiteral("id"), buchungId(n)},
+                      {QStringLiteral("zaehler_verein_per"), n},
+                      {QStringLiteral("finkto_referenz"), QVariant()},
                       {QStringLiteral("finkto_ktoplan_id"), kBank},
                       {QStringLiteral("gegenkto_ktoplan_id"), kAufwand},
                       {QStringLiteral("datum"), datum},
@@ -81,6 +84,58 @@ protected:
         for (auto it = fest.begin(); it != fest.end(); ++it)
             b.insert(it.key(), it.value());
         zeileEinfuegen(QStringLiteral("buchungen"), b);
+    }
+
+    // What the booking screen writes, at the moment given: a row marked
+    // deleted; a new row with its counter, as a fresh booking or, for a
+    // change, copied from the entry it replaces with the values typed.
+    void loeschen(int n, const QString& um)
+    {
+        db().exec(QStringLiteral("update buchungen set geloescht = 1, loesch_zeit = ?, loesch_user = 'Kassenwart' "
+                                 "where id = ?"),
+                  {um, buchungId(n)});
+    }
+    void neu(int n, const QString& um, QVariantMap werte, int vorlage = 0)
+    {
+        werte.insert(QStringLiteral("erstell_zeit"), um);
+        werte.insert(QStringLiteral("erstell_user"), QStringLiteral("Kassenwart"));
+        if (vorlage == 0) {
+            buchung(n, werte.value(QStringLiteral("datum"), QStringLiteral("2023-12-28")).toString(), werte);
+            return;
+        }
+        werte.insert(QStringLiteral("id"), buchungId(n));
+        werte.insert(QStringLiteral("zaehler_verein_per"), n);
+        werte.insert(QStringLiteral("geloescht"), 2);
+        werte.insert(QStringLiteral("loesch_zeit"), QVariant());
+        werte.insert(QStringLiteral("loesch_user"), QVariant());
+        db().exec(QStringLiteral("create temp table kopie as select * from buchungen where id = ?"),
+                  {buchungId(vorlage)});
+        for (auto it = werte.cbegin(); it != werte.cend(); ++it)
+            db().exec(QStringLiteral("update kopie set %1 = ?").arg(Database::quoted(it.key())), {it.value()});
+        db().exec(QStringLiteral("insert into buchungen select * from kopie"));
+        db().exec(QStringLiteral("drop table kopie"));
+    }
+    void aendern(int alt, int nach, const QVariantMap& werte, const QString& um)
+    {
+        loeschen(alt, um);
+        neu(nach, um, werte, alt);
+    }
+
+    // A transfer from the bank to the cash account: its two rows.
+    void umbuchung(int n, int spiegel, const QString& datum, double betrag)
+    {
+        const QString art = QStringLiteral("Finanzkontenumbuchung");
+        buchung(n, datum,
+                {{QStringLiteral("gegenkto_ktoplan_id"), kKasse},
+                 {QStringLiteral("betrag_eingabe"), betrag},
+                 {QStringLiteral("finkto_referenz"), buchungId(spiegel)},
+                 {QStringLiteral("art"), art}});
+        buchung(spiegel, datum,
+                {{QStringLiteral("finkto_ktoplan_id"), kKasse},
+                 {QStringLiteral("gegenkto_ktoplan_id"), kBank},
+                 {QStringLiteral("betrag_eingabe"), -betrag},
+                 {QStringLiteral("finkto_referenz"), buchungId(n)},
+                 {QStringLiteral("art"), art}});
     }
 
     // Half on each cost centre, with the cost rows the cost area derives.
@@ -527,6 +582,189 @@ TEST_F(KostenRuecksicherungTest, EachRowSaysWhetherTheRestoreDropsSetsBackOrBrin
                         "Verteilungen auf Kostenstellen – 2 Buchungen mit 3 Kostenstellenbuchungen, seit der Sicherung "
                         "verteilt oder geändert:\r- 10 Jugendarbeit und Sport: 1 Verteilung zurückgesetzt\r"
                         "- 20 Sommerfest: 2 Verteilungen kommen zurück\r- 30 Kleiderkammer: 1 Verteilung entfällt")},
+    };
+    fragen(faelle);
+}
+
+// A booking changed since the backup, in every way the program changes
+// one (a new row in place of the old one, marked deleted): the question
+// counts it once, as set back, and neither as dropped nor as coming back;
+// what it names by account and date, and the links that followed it, stay
+// as for any booking.
+TEST_F(KostenRuecksicherungTest, AChangedBookingIsSetBackNeitherDroppedNorBroughtBack)
+{
+    const QString um = QStringLiteral("2024-06-15 09:05:00");
+    const QString spaeter = QStringLiteral("2024-06-15 09:07:30");
+    const QString zuletzt = QStringLiteral("2024-06-15 09:12:10");
+    const auto zurueckgesetzt = [](const char* anzahl, const QString& zeilen) {
+        return QStringLiteral("Zurückgesetzt – %1, seit der Sicherung geändert, je Finanzkonto:\r")
+                   .arg(QLatin1String(anzahl))
+            + zeilen;
+    };
+    const QString maerz = zurueckgesetzt("1 Buchung", QStringLiteral("- 1801 Bank: 1 Buchung vom 15.03.2023"));
+    const QString beideKonten =
+        QStringLiteral("- 1000 Kasse: 1 Buchung vom 01.09.2023\r- 1801 Bank: 1 Buchung vom 01.09.2023");
+    const auto kasse = [&] { konto(kKasse, 1000, QStringLiteral("Kasse")); };
+    const auto mitUmbuchung = [&] {
+        kasse();
+        umbuchung(20, 21, QStringLiteral("2023-09-01"), -300.0);
+    };
+    const QVariantMap betrag{{QStringLiteral("betrag_eingabe"), -999.0}};
+    const QVariant id30 = buchungId(30);
+    const QVariant id31 = buchungId(31);
+    const Fall faelle[] = {
+        {"Betrag", [] {}, [&] { aendern(3, 9, betrag, um); }, maerz},
+        {"Datum", [] {}, [&] { aendern(3, 9, {{QStringLiteral("datum"), QStringLiteral("2023-03-20")}}, um); },
+         maerz},
+        {"Gegenkonto", [&] { konto(kP * 10000 + 4100, 4100, QStringLiteral("Miete")); },
+         [&] { aendern(3, 9, {{QStringLiteral("gegenkto_ktoplan_id"), kP * 10000 + 4100}}, um); }, maerz},
+        {"Buchungstext", [] {},
+         [&] { aendern(3, 9, {{QStringLiteral("bemerkung"), QStringLiteral("Brot und Milch")}}, um); }, maerz},
+        {"die Uhr rückt zwischen den beiden Zeilen weiter", [] {},
+         [&] {
+             loeschen(3, um);
+             neu(9, QStringLiteral("2024-06-15 09:05:01"), betrag, 3);
+         },
+         maerz},
+        // The shares of several bookings rewritten in one go.
+        {"Bereichsanteile mehrerer Buchungen",
+         [] {},
+         [&] {
+             const QVariantMap anteile{{QStringLiteral("prozent_i"), 50.0}, {QStringLiteral("prozent_w"), 50.0}};
+             aendern(2, 9, anteile, um);
+             aendern(5, 10, anteile, um);
+         },
+         zurueckgesetzt("2 Buchungen", QStringLiteral("- 1801 Bank: 2 Buchungen, die letzte vom 15.05.2023"))},
+        {"Teil einer Splittbuchung",
+         [&] {
+             db().exec(QStringLiteral("update buchungen set splitt_referenz = ?, splitt_reihenfolge = 1 where id in "
+                                      "(?, ?)"),
+                       {kP * 1000000, buchungId(2), buchungId(3)});
+         },
+         [&] { aendern(3, 9, betrag, um); }, maerz},
+        // The program marks both rows and writes both anew.
+        {"Umbuchung mit ihrer Spiegelbuchung", mitUmbuchung,
+         [&] {
+             loeschen(20, um);
+             loeschen(21, um);
+             neu(30, um, {{QStringLiteral("betrag_eingabe"), -350.0}, {QStringLiteral("finkto_referenz"), id31}}, 20);
+             neu(31, um, {{QStringLiteral("betrag_eingabe"), 350.0}, {QStringLiteral("finkto_referenz"), id30}}, 21);
+         },
+         zurueckgesetzt("2 Buchungen", beideKonten)},
+        {"Umbuchung wird Sachbuchung", mitUmbuchung,
+         [&] {
+             loeschen(20, um);
+             loeschen(21, um);
+             neu(30, um,
+                 {{QStringLiteral("gegenkto_ktoplan_id"), kAufwand},
+                  {QStringLiteral("finkto_referenz"), QVariant()},
+                  {QStringLiteral("art"), QStringLiteral("Sachkontenbuchung")}},
+                 20);
+         },
+         zurueckgesetzt("2 Buchungen", beideKonten)},
+        {"Sachbuchung wird Umbuchung", kasse,
+         [&] {
+             const QString art = QStringLiteral("Finanzkontenumbuchung");
+             loeschen(3, um);
+             neu(30, um,
+                 {{QStringLiteral("gegenkto_ktoplan_id"), kKasse},
+                  {QStringLiteral("finkto_referenz"), id31},
+                  {QStringLiteral("art"), art}},
+                 3);
+             neu(31, um,
+                 {{QStringLiteral("finkto_ktoplan_id"), kKasse},
+                  {QStringLiteral("gegenkto_ktoplan_id"), kBank},
+                  {QStringLiteral("betrag_eingabe"), 150.0},
+                  {QStringLiteral("finkto_referenz"), id30},
+                  {QStringLiteral("art"), art}},
+                 3);
+         },
+         zurueckgesetzt("2 Buchungen", QStringLiteral("- 1000 Kasse: 1 Buchung vom 15.03.2023\r"
+                                                      "- 1801 Bank: 1 Buchung vom 15.03.2023"))},
+        {"Änderung einer Änderung", [] {},
+         [&] {
+             aendern(3, 9, betrag, um);
+             aendern(9, 10, {{QStringLiteral("betrag_eingabe"), -250.0}}, spaeter);
+         },
+         maerz},
+        {"geändert, dann gelöscht", [] {},
+         [&] {
+             aendern(3, 9, betrag, um);
+             loeschen(9, spaeter);
+         },
+         QStringLiteral("Kommen zurück – 1 Buchung, je Finanzkonto:\r- 1801 Bank: 1 Buchung vom 15.03.2023")},
+        {"erfasst, dann geändert", [] {},
+         [&] {
+             neu(9, um, {});
+             aendern(9, 10, betrag, spaeter);
+         },
+         QStringLiteral("Entfallen – 1 Buchung, je Finanzkonto:\r- 1801 Bank: 1 Buchung vom 28.12.2023")},
+        {"unverändert gespeichert", [] {}, [&] { aendern(3, 9, {}, um); }, QString()},
+        {"nur die Kostenstellen", [&] { kostenarbeit(); },
+         [&] {
+             aendern(3, 9,
+                     {{QStringLiteral("kst1_id"), kst(20)},
+                      {QStringLiteral("kst1proz"), 100.0},
+                      {QStringLiteral("kst2_id"), QVariant()},
+                      {QStringLiteral("kst2proz"), QVariant()}},
+                     um);
+         },
+         QStringLiteral("Verteilungen auf Kostenstellen – 1 Buchung, seit der Sicherung verteilt oder geändert:\r"
+                        "- 10 Jugendarbeit: 1 Verteilung kommt zurück\r- 20 Sommerfest: 1 Verteilung zurückgesetzt")},
+        // Bank line and donation follow the new row; the bank screen writes
+        // the new document number into the line.
+        {"mit Kontoumsatz und Zuwendung",
+         [&] {
+             zeileEinfuegen(QStringLiteral("bankdaten"), {{QStringLiteral("vereinsstamm_id"), kP},
+                                                          {QStringLiteral("id"), kP * 1000 + 901},
+                                                          {QStringLiteral("fin_kto_id"), kBank},
+                                                          {QStringLiteral("status"), QStringLiteral("verbucht")},
+                                                          {QStringLiteral("buchungen_id"), buchungId(3)},
+                                                          {QStringLiteral("belegnummer"), 3}});
+             spende(kP * 1000 + 1, 150.0);
+             db().exec(QStringLiteral("update spenden set buchungen_id = ?"), {buchungId(3)});
+         },
+         [&] {
+             aendern(3, 9, {{QStringLiteral("betrag_eingabe"), -999.0}, {QStringLiteral("belegnummer"), 33}}, um);
+             db().exec(QStringLiteral("update bankdaten set buchungen_id = ?, belegnummer = 33"), {buchungId(9)});
+             db().exec(QStringLiteral("update spenden set buchungen_id = ?"), {buchungId(9)});
+         },
+         maerz},
+        // The case met in use: one booking added, one deleted, one changed;
+        // and two of each.
+        {"eine erfasst, eine gelöscht, eine geändert", [] {},
+         [&] {
+             neu(9, um, {});
+             loeschen(7, spaeter);
+             aendern(3, 10, betrag, zuletzt);
+         },
+         QStringLiteral("Entfallen – 1 Buchung, je Finanzkonto:\r- 1801 Bank: 1 Buchung vom 28.12.2023\r\r") + maerz
+             + QStringLiteral("\r\rKommen zurück – 1 Buchung, je Finanzkonto:\r- 1801 Bank: 1 Buchung vom "
+                              "15.07.2023")},
+        {"zwei erfasst, zwei gelöscht, zwei geändert", [] {},
+         [&] {
+             neu(9, um, {});
+             neu(10, QStringLiteral("2024-06-15 09:06:00"), {{QStringLiteral("datum"), QStringLiteral("2023-11-30")}});
+             loeschen(7, spaeter);
+             loeschen(8, QStringLiteral("2024-06-15 09:08:00"));
+             aendern(3, 11, betrag, zuletzt);
+             aendern(4, 12, betrag, QStringLiteral("2024-06-15 09:13:00"));
+         },
+         QStringLiteral("Entfallen – 2 Buchungen, je Finanzkonto:\r- 1801 Bank: 2 Buchungen, die letzte vom "
+                        "28.12.2023\r\r")
+             + zurueckgesetzt("2 Buchungen", QStringLiteral("- 1801 Bank: 2 Buchungen, die letzte vom 15.04.2023"))
+             + QStringLiteral("\r\rKommen zurück – 2 Buchungen, je Finanzkonto:\r- 1801 Bank: 2 Buchungen, die "
+                              "letzte vom 15.08.2023")},
+        // A backup written after the change, the data here from before it
+        // (as after a restore, before its safety backup is loaded back).
+        {"Sicherung nach der Änderung", [&] { aendern(3, 9, betrag, um); },
+         [&] {
+             db().exec(QStringLiteral("delete from buchungen where id = ?"), {buchungId(9)});
+             db().exec(QStringLiteral("update buchungen set geloescht = 2, loesch_zeit = null, loesch_user = null "
+                                      "where id = ?"),
+                       {buchungId(3)});
+         },
+         maerz},
     };
     fragen(faelle);
 }
