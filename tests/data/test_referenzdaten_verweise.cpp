@@ -91,6 +91,16 @@ TEST_F(ReferenzdatenTest, EveryKeyAClassOrATemplateAccountNamesExistsForItsChart
     }
     // Classes and templates of all five chart types were looked at.
     EXPECT_GT(geprueft, 10000);
+    // A class that takes accounts of the club's own and asks for VAT or EÜR
+    // keys proposes them: the chart screen refuses an empty key field.
+    Dataset ohne(db());
+    ohne.setSql(QStringLiteral(
+        "select 'kontenklassen ' || vereinsart_id || ' Klasse ' || klassennummer from kontenklassen "
+        "where gesperrt = 2 and finanzkto = 2 and ((mwst_kto_ja_nein = 1 and (ust_mwstschluessel_id is null or "
+        "vst_mwstschluessel_id is null)) or (euer_ja_nein = 1 and (einn_euerschluessel_id is null or "
+        "ausg_euerschluessel_id is null)))"));
+    for (ohne.open(); !ohne.eof(); ohne.next())
+        befunde.insert(ohne.field(0).toString().toStdString() + " ohne Vorschlag");
     std::string liste;
     for (const std::string& b : befunde)
         liste += b + "\n";
