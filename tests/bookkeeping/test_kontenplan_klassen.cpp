@@ -139,4 +139,109 @@ TEST_F(KontenklassenTest, ANewOwnAccountWithItsClassDefaultsSavesInEveryClassOfE
     }
 }
 
+// A class that proposes a key the period's chart does not have (classes
+// left by an older program): without the VAT fields the save is refused
+// before it writes, with one message that names the field, for a new
+// account and for a change alike; the account stays as it was.
+TEST_F(KontenklassenTest, WithoutVatAClassKeyTheChartLacksIsRefusedBeforeTheWriteNamingTheField)
+{
+    Plan p;
+    p.vereinsart = 60;
+    p.begin = QDate(2023, 1, 1);
+    p.ende = QDate(2023, 12, 31);
+    p.ust = false;
+    p.finanzkonto = 1601;
+    buchungsbildschirm(p);
+    // The keys of chart types 30 and 10 that the classes named before.
+    env->db().exec(QStringLiteral("update kontenklassen set ust_mwstschluessel_id = 3010053 where id = 60230010"));
+    env->db().exec(QStringLiteral("update kontenklassen set vst_mwstschluessel_id = 1010058 where id = 60340010"));
+    const auto meldung = [](const char* klasse, const char* feld, const char* kennung) {
+        return QStringLiteral("Das Konto wurde nicht gespeichert: Die Kontenklasse \"%1\" schlägt für das Feld \"%2\" "
+                              "unter \"Vorschlagswerte für Umsatz- und Vorsteuerschlüssel\" einen Schlüssel (Kennung "
+                              "%3) vor, den es im Kontenrahmen dieses Buchungsjahres nicht gibt.\r\rBitte beenden Sie "
+                              "das Programm, starten Sie es neu und rufen Sie das Buchungsjahr wieder auf; dabei "
+                              "werden die Kontenklassen auf den Stand des Programms gebracht. Besteht der Fehler "
+                              "danach weiter, wenden Sie sich bitte an die Hotline.")
+            .arg(QString::fromUtf8(klasse), QString::fromLatin1(feld), QString::fromLatin1(kennung));
+    };
+    const struct {
+        const char* nummer;
+        bool neu;
+        QString meldung;
+    } faelle[] = {
+        {"4003", true, meldung("BETRIEBLICHE ERTRÄGE - UMSATZSERLÖSE", "Einnahmen", "3010053")},
+        {"6851", true, meldung("BETRIEBLICHER AUFWAND - SONSTIGE BETRIEBLICHE AUFWENDUNGEN", "Ausgaben", "1010058")},
+        {"4000", false, meldung("BETRIEBLICHE ERTRÄGE - UMSATZSERLÖSE", "Einnahmen", "3010053")},
+    };
+    alsNutzer::klicken(b->SB_Konten_Anpassen);
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.nummer);
+        const qint64 n = QString::fromLatin1(f.nummer).toLongLong();
+        const QStringList plan = tabelle(QStringLiteral("ktoplan"));
+        if (f.neu) {
+            alsNutzer::klicken(k()->CornerButtonKtoNeuesKonto);
+            alsNutzer::tippen(k()->Edit_Neue_ktonummer, QString::fromLatin1(f.nummer));
+            alsNutzer::klicken(k()->CornerButton_Neu_Ok);
+            alsNutzer::tippen(k()->Edit_Kontenbezeichnung, QStringLiteral("Material Naturerlebnispfad"));
+        } else {
+            alsNutzer::zeileKlicken(k()->StringGrid_KontenVerwalten, zeile(k()->StringGrid_KontenVerwalten, n));
+            alsNutzer::klicken(k()->CornerButtonKontoAendern);
+            alsNutzer::ersetzen(k()->Edit_Kontenbezeichnung, QStringLiteral("Erlöse Naturerlebnispfad"));
+        }
+        meldungenLeeren();
+        alsNutzer::klicken(k()->CB_Aenderung_speichern);
+        EXPECT_EQ(meldungen(), QStringList{f.meldung});
+        EXPECT_TRUE(tabelle(QStringLiteral("ktoplan")) == plan);
+        EXPECT_TRUE(k()->Layout_Btn_Ktoplan_veralten_Normal->isHidden()) << "the entry stays for the user";
+        meldungenLeeren();
+        alsNutzer::klicken(k()->CB_Aenderung_Abbrechen);
+        EXPECT_EQ(meldungen(), QStringList());
+    }
+}
+
+// A save that the data file's own rules refuse at its write (here a rule of
+// one name per own account): one message that says what the user can
+// change; the cancel that follows goes back without a word, and the next
+// account saves.
+TEST_F(KontenklassenTest, ASaveTheDataFileRefusesGivesOneMessageAndTheCancelGoesBack)
+{
+    Plan p;
+    p.vereinsart = 60;
+    p.begin = QDate(2023, 1, 1);
+    p.ende = QDate(2023, 12, 31);
+    p.ust = false;
+    p.finanzkonto = 1601;
+    buchungsbildschirm(p);
+    env->db().exec(QStringLiteral("create unique index ktoplan_ein_name on ktoplan (vereinsstamm_id, ktobezeichnung) "
+                                  "where eigener_plan = 1"));
+    alsNutzer::klicken(b->SB_Konten_Anpassen);
+    const auto anlegen = [&](const QString& nummer, const QString& name) {
+        alsNutzer::klicken(k()->CornerButtonKtoNeuesKonto);
+        alsNutzer::tippen(k()->Edit_Neue_ktonummer, nummer);
+        alsNutzer::klicken(k()->CornerButton_Neu_Ok);
+        alsNutzer::tippen(k()->Edit_Kontenbezeichnung, name);
+        meldungenLeeren();
+        alsNutzer::klicken(k()->CB_Aenderung_speichern);
+    };
+    anlegen(QStringLiteral("6851"), QStringLiteral("Material"));
+    ASSERT_EQ(meldungen(), QStringList());
+    const QStringList vorher = tabelle(QStringLiteral("ktoplan"));
+    anlegen(QStringLiteral("6852"), QStringLiteral("Material"));
+    ASSERT_EQ(meldungen().size(), 1);
+    EXPECT_TRUE(meldungen()[0].startsWith(QStringLiteral("Fehler in der Datenbank: Ein Eintrag mit derselben Nummer "
+                                                         "oder Bezeichnung ist bereits vorhanden, es wurde nichts "
+                                                         "gespeichert. Bitte verwenden Sie eine andere Nummer oder "
+                                                         "Bezeichnung")))
+        << meldungen()[0].toStdString();
+    EXPECT_TRUE(tabelle(QStringLiteral("ktoplan")) == vorher);
+    meldungenLeeren();
+    alsNutzer::klicken(k()->CB_Aenderung_Abbrechen);
+    EXPECT_EQ(meldungen(), QStringList());
+    EXPECT_FALSE(k()->Layout_Btn_Ktoplan_veralten_Normal->isHidden()) << "back in view mode";
+    EXPECT_TRUE(tabelle(QStringLiteral("ktoplan")) == vorher);
+    anlegen(QStringLiteral("6852"), QStringLiteral("Material Naturerlebnispfad"));
+    EXPECT_EQ(meldungen(), QStringList());
+    EXPECT_EQ(konto(6852, QStringLiteral("ktobezeichnung")).toString(), QStringLiteral("Material Naturerlebnispfad"));
+}
+
 } // namespace
