@@ -56,6 +56,19 @@ protected:
         return klassen;
     }
 
+    // The income-statement chart of a charity without VAT, 2023, on the
+    // booking screen.
+    void lumenoOhneUSt()
+    {
+        Plan p;
+        p.vereinsart = 60;
+        p.begin = QDate(2023, 1, 1);
+        p.ende = QDate(2023, 12, 31);
+        p.ust = false;
+        p.finanzkonto = 1601;
+        buchungsbildschirm(p);
+    }
+
     // What a key field shows for a key id: its number.
     QString schluesselNummer(const QVariant& id)
     {
@@ -145,13 +158,7 @@ TEST_F(KontenklassenTest, ANewOwnAccountWithItsClassDefaultsSavesInEveryClassOfE
 // account and for a change alike; the account stays as it was.
 TEST_F(KontenklassenTest, WithoutVatAClassKeyTheChartLacksIsRefusedBeforeTheWriteNamingTheField)
 {
-    Plan p;
-    p.vereinsart = 60;
-    p.begin = QDate(2023, 1, 1);
-    p.ende = QDate(2023, 12, 31);
-    p.ust = false;
-    p.finanzkonto = 1601;
-    buchungsbildschirm(p);
+    lumenoOhneUSt();
     // The keys of chart types 30 and 10 that the classes named before.
     env->db().exec(QStringLiteral("update kontenklassen set ust_mwstschluessel_id = 3010053 where id = 60230010"));
     env->db().exec(QStringLiteral("update kontenklassen set vst_mwstschluessel_id = 1010058 where id = 60340010"));
@@ -205,13 +212,7 @@ TEST_F(KontenklassenTest, WithoutVatAClassKeyTheChartLacksIsRefusedBeforeTheWrit
 // account saves.
 TEST_F(KontenklassenTest, ASaveTheDataFileRefusesGivesOneMessageAndTheCancelGoesBack)
 {
-    Plan p;
-    p.vereinsart = 60;
-    p.begin = QDate(2023, 1, 1);
-    p.ende = QDate(2023, 12, 31);
-    p.ust = false;
-    p.finanzkonto = 1601;
-    buchungsbildschirm(p);
+    lumenoOhneUSt();
     env->db().exec(QStringLiteral("create unique index ktoplan_ein_name on ktoplan (vereinsstamm_id, ktobezeichnung) "
                                   "where eigener_plan = 1"));
     alsNutzer::klicken(b->SB_Konten_Anpassen);

@@ -35,19 +35,8 @@ protected:
         starten(o);
     }
 
-    QStringList zeilen(const QString& sql)
-    {
-        Dataset q(db());
-        q.setSql(sql);
-        QStringList z;
-        for (q.open(); !q.eof(); q.next()) {
-            QStringList s;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                s << (q.field(i).isNull() ? QStringLiteral("-") : q.field(i).toString());
-            z << s.join(u' ');
-        }
-        return z;
-    }
+    // The rows of the query, joined into one text.
+    QString zeilen(const QString& sql) { return db().scalar(sql).toString(); }
 
     QString mitgebracht;
 };
@@ -55,8 +44,21 @@ protected:
 // The six main income and expense classes of chart type 60 with the keys
 // the earlier program's rows gave them.
 const QString kKlassen = QStringLiteral(
-    "select klassennummer, ust_mwstschluessel_id, vst_mwstschluessel_id from kontenklassen where vereinsart_id = 60 "
-    "and klassennummer in (2300, 2400, 2900, 3000, 3100, 3400) order by klassennummer");
+    "select group_concat(klassennummer || ' ' || ust_mwstschluessel_id || ' ' || vst_mwstschluessel_id, ', ') from "
+    "(select * from kontenklassen where vereinsart_id = 60 and klassennummer in (2300, 2400, 2900, 3000, 3100, 3400) "
+    "order by klassennummer)");
+
+// Those rows with one key for the income classes and one for the expense
+// classes.
+QString klassen(qint64 erloese, qint64 aufwand)
+{
+    QStringList z;
+    for (const int k : {2300, 2400})
+        z << QStringLiteral("%1 %2 %2").arg(k).arg(erloese);
+    for (const int k : {2900, 3000, 3100, 3400})
+        z << QStringLiteral("%1 %2 %2").arg(k).arg(aufwand);
+    return z.join(QStringLiteral(", "));
+}
 
 TEST_F(ReferenzdatenStartTest, AnExistingIncomeStatementDataFileGetsTheCorrectedClassesAtItsNextStart)
 {
@@ -91,16 +93,13 @@ TEST_F(ReferenzdatenStartTest, AnExistingIncomeStatementDataFileGetsTheCorrected
     Datenstand::merken(db(), QStringLiteral("referenz_schluessel"), QByteArrayLiteral("frueheres Programm"),
                        Datenstand::tabellen(db(), {QStringLiteral("mwstschluessel"), QStringLiteral("mwstkennzahlen"),
                                                    QStringLiteral("mwstsperrungen"), QStringLiteral("kontenklassen")}));
-    ASSERT_EQ(zeilen(kKlassen), (QStringList{QStringLiteral("2300 6010053 6010053"),
-                                             QStringLiteral("2400 6010053 6010053"),
-                                             QStringLiteral("2900 6010059 6010059"),
-                                             QStringLiteral("3000 6010059 6010059"),
-                                             QStringLiteral("3100 6010059 6010059"),
-                                             QStringLiteral("3400 6010059 6010059")}));
+    ASSERT_EQ(zeilen(kKlassen), klassen(6010053, 6010059));
     const QString konten = QStringLiteral(
-        "select vereinsstamm_id, ktonummer, ktobezeichnung, ust_mwstschluessel_id, vst_mwstschluessel_id, "
-        "einn_euerschluessel_id, ausg_euerschluessel_id, kontenklassen_id from ktoplan order by id");
-    const QStringList vorher = zeilen(konten);
+        "select group_concat(vereinsstamm_id || ' ' || ktonummer || ' ' || ktobezeichnung || ' ' || "
+        "ifnull(ust_mwstschluessel_id, '-') || ' ' || ifnull(vst_mwstschluessel_id, '-') || ' ' || "
+        "ifnull(einn_euerschluessel_id, '-') || ' ' || ifnull(ausg_euerschluessel_id, '-') || ' ' || "
+        "ifnull(kontenklassen_id, '-'), char(10)) from (select * from ktoplan order by id)");
+    const QString vorher = zeilen(konten);
     QTemporaryDir ablage;
     const QString datei = ablage.filePath(QStringLiteral("KVR_LM.DB"));
     db().exec(QStringLiteral("vacuum into ?"), {datei});
@@ -110,7 +109,7 @@ TEST_F(ReferenzdatenStartTest, AnExistingIncomeStatementDataFileGetsTheCorrected
     // This edition's start takes no template over: its reload waits for the
     // booking year.
     EXPECT_FALSE(Form_DataCon->VorlageUebernommen);
-    EXPECT_EQ(zeilen(kKlassen).first(), QStringLiteral("2300 6010053 6010053"));
+    EXPECT_EQ(zeilen(kKlassen), klassen(6010053, 6010059));
 
     TFrame_Sys_Start* s = Frame_Sys_Start;
     alsNutzer::zeileKlicken(s->StringGrid_Vereine, 0);
@@ -121,12 +120,7 @@ TEST_F(ReferenzdatenStartTest, AnExistingIncomeStatementDataFileGetsTheCorrected
 
     EXPECT_EQ(env->messages().texts, QStringList());
     EXPECT_EQ(BeginnWJ, QDate(2023, 1, 1));
-    EXPECT_EQ(zeilen(kKlassen), (QStringList{QStringLiteral("2300 6010003 6010003"),
-                                             QStringLiteral("2400 6010003 6010003"),
-                                             QStringLiteral("2900 6010009 6010009"),
-                                             QStringLiteral("3000 6010009 6010009"),
-                                             QStringLiteral("3100 6010009 6010009"),
-                                             QStringLiteral("3400 6010009 6010009")}));
+    EXPECT_EQ(zeilen(kKlassen), klassen(6010003, 6010009));
     EXPECT_EQ(zeilen(konten), vorher);
 }
 
