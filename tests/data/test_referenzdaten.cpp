@@ -98,7 +98,7 @@ TEST_F(ReferenzdatenTest, RowsAreStoredExactlyColumnByColumn)
          "10, 1600, 10, 10160010, 500, 599, 'EINNAHMEN - KONTEN', 'WIRTSCHAFTLICHER BEREICH', 'ERGEBNIS', 2, 2, 1, "
          "1010053, 1010053, 1, 2009910, 2518310, 3, 0.0, 0.0, 0.0, 100.0, '2018-01-01', '2099-12-31'"},
         {"kontenklassen", "id = 20260010",
-         "20, 2600, 10, 20260010, 990, 990, 'ANLAGEVERMÖGEN', 'ANLAGENZUGANG', NULL, 2, 2, 1, 2010058, 2010058, 2, "
+         "20, 2600, 10, 20260010, 990, 990, 'ANLAGEVERMÖGEN', 'ANLAGENZUGANG', NULL, 2, 2, 1, 1010058, 1010058, 2, "
          "NULL, NULL, 1, 0.0, 0.0, 0.0, 0.0, '2018-01-01', '2099-12-31'"},
         {"kontenklassen", "id = 30420010",
          "30, 4200, 10, 30420010, 5000, 5279, 'ZWECKBETRIEBE SPORT 1  (UST-PFLICHTIG)', 'EINNAHMEN / ERTRÄGE', "
@@ -228,7 +228,7 @@ TEST_F(ReferenzdatenTest, RowsAreStoredExactlyColumnByColumn)
          "20, 721, 'AfA häusliches Arbeitsz. (autom.) / (abziehbar)', 2, 2, 2, 0, 0, 0, 0, NULL, NULL, 2517210, "
          "2517210, NULL, NULL, NULL, 'ANL_AFA_N_ARBEITSZ', '1980-01-01', '2199-12-31'"},
         {"ktoplan_vorlage", "vereinsart_id = 20 and ktonummer = 811",
-         "20, 811, 'Steuern, Versicherung, Maut für KFZ', 2, 1, 1, 0, 0, 0, 0, 2010000, 2010058, 2009910, 2514510, "
+         "20, 811, 'Steuern, Versicherung, Maut für KFZ', 2, 1, 1, 0, 0, 0, 0, 1010000, 1010058, 2009910, 2514510, "
          "NULL, NULL, NULL, NULL, '1980-01-01', '2199-12-31'"},
         {"ktoplan_vorlage", "vereinsart_id = 30 and ktonummer = 4000",
          "30, 4000, 'Einnhamen Vermögensverwaltung (gemeinnützig)', 2, 1, 1, 0, 0, 0, 0, 3010000, 3010870, NULL, "
@@ -243,7 +243,7 @@ TEST_F(ReferenzdatenTest, RowsAreStoredExactlyColumnByColumn)
          "60, 6400, 'Versicherungen (ohne Gebäude und KFZ)', 2, 1, 1, 0, 0, 0, 0, 6010000, 6010000, 2009910, "
          "2522310, NULL, NULL, NULL, NULL, '1980-01-01', '2199-12-31'"},
         {"ktoplan_vorlage", "vereinsart_id = 60 and ktonummer = 7660",
-         "60, 7660, 'Vorauszahlung Dauerfristverlängerung', 2, 1, 1, 0, 0, 0, 0, 6010870, 6010000, 2518610, "
+         "60, 7660, 'Vorauszahlung Dauerfristverlängerung', 2, 1, 1, 0, 0, 0, 0, 1010870, 1010000, 2518610, "
          "2518610, NULL, NULL, NULL, NULL, '1980-01-01', '2199-12-31'"},
         {"ktoplan_vorlage", "vereinsart_id = 40 and ktonummer = 13770",
          "40, 13770, 'Umbuchungen zwischen Bereichen / Sphären (1-4,9)', 2, 1, 1, 0, 0, 0, 0, NULL, NULL, NULL, NULL, "

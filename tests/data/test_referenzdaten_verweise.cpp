@@ -1,7 +1,10 @@
 // What the account classes and the template accounts name: every key of a
-// class or a template row exists for its chart type and holds on every day
-// of each year the reference data serve, as a new account or a new chart
-// takes it over.
+// class or a template row exists and holds on every day of each year the
+// reference data serve, as a new account or a new chart takes it over. A
+// class with numbers left for the club's own accounts proposes keys of its
+// own chart type, which the chart screen checks them against; template
+// accounts may carry another chart's keys where the reference data mean it
+// (the club charts share chart 10's).
 
 #include "test_referenzdaten_fixture.h"
 
@@ -16,7 +19,7 @@ namespace {
 struct Verweis {
     const char* spalte;
     const char* tabelle; // the table named
-    bool jeKontenrahmen; // the row named must be of the same chart type
+    bool jeKontenrahmen; // for a class that takes own accounts: of the same chart type
     bool befristet;      // the row named must be valid on the day
 };
 
@@ -30,12 +33,19 @@ constexpr Verweis kVerweise[] = {
 
 struct Quelle {
     const char* tabelle;
-    const char* zeile; // what names the row in a finding
+    const char* zeile;        // what names the row in a finding
+    const char* eigeneKonten; // whether the row's keys go to accounts of the club's own
 };
 
+// A class whose numbers are not all template accounts: an own account can
+// be made in it and takes its keys.
+#define KVR_FREIE_NUMMERN                                                                                              \
+    "(q.gesperrt = 2 and q.finanzkto = 2 and q.bis_kto - q.von_kto + 1 > (select count(distinct t.ktonummer) from "  \
+    "ktoplan_vorlage t where t.vereinsart_id = q.vereinsart_id and t.ktonummer between q.von_kto and q.bis_kto))"
+
 constexpr Quelle kQuellen[] = {
-    {"kontenklassen", "'Klasse ' || klassennummer"},
-    {"ktoplan_vorlage", "'Konto ' || ktonummer"},
+    {"kontenklassen", "'Klasse ' || klassennummer", KVR_FREIE_NUMMERN},
+    {"ktoplan_vorlage", "'Konto ' || ktonummer", "0"},
 };
 
 } // namespace
@@ -70,7 +80,8 @@ TEST_F(ReferenzdatenTest, EveryKeyAClassOrATemplateAccountNamesExistsForItsChart
                 for (const Verweis& v : kVerweise) {
                     QString bedingung = QStringLiteral("z.id = q.%1").arg(QLatin1String(v.spalte));
                     if (v.jeKontenrahmen)
-                        bedingung += QStringLiteral(" and z.vereinsart_id = q.vereinsart_id");
+                        bedingung += QStringLiteral(" and (z.vereinsart_id = q.vereinsart_id or not %1)")
+                                         .arg(QLatin1String(q.eigeneKonten));
                     if (v.befristet)
                         bedingung += QStringLiteral(" and z.gueltig_ab <= ?1 and z.gueltig_bis >= ?1");
                     Dataset f(db());
@@ -95,8 +106,8 @@ TEST_F(ReferenzdatenTest, EveryKeyAClassOrATemplateAccountNamesExistsForItsChart
     // keys proposes them: the chart screen refuses an empty key field.
     Dataset ohne(db());
     ohne.setSql(QStringLiteral(
-        "select 'kontenklassen ' || vereinsart_id || ' Klasse ' || klassennummer from kontenklassen "
-        "where gesperrt = 2 and finanzkto = 2 and ((mwst_kto_ja_nein = 1 and (ust_mwstschluessel_id is null or "
+        "select 'kontenklassen ' || vereinsart_id || ' Klasse ' || klassennummer from kontenklassen q "
+        "where " KVR_FREIE_NUMMERN " and ((mwst_kto_ja_nein = 1 and (ust_mwstschluessel_id is null or "
         "vst_mwstschluessel_id is null)) or (euer_ja_nein = 1 and (einn_euerschluessel_id is null or "
         "ausg_euerschluessel_id is null)))"));
     for (ohne.open(); !ohne.eof(); ohne.next())
@@ -106,3 +117,5 @@ TEST_F(ReferenzdatenTest, EveryKeyAClassOrATemplateAccountNamesExistsForItsChart
         liste += b + "\n";
     EXPECT_TRUE(befunde.empty()) << befunde.size() << " Verweise ohne gültiges Ziel:\n" << liste;
 }
+
+#undef KVR_FREIE_NUMMERN
