@@ -53,6 +53,9 @@ public:
     // `feld` receives the field to correct when a check fails.
     bool KontoEingabenPruefen(QWidget** feld = nullptr);
     bool NeueKontonummerPruefen();
+    // Without the VAT fields the class's proposed keys are stored unseen:
+    // false, after its message, when one is no key of the period's chart.
+    bool KlassenSchluesselPruefen(qint64 kontonummer);
     void UStVorgabenSetzen();
     void EuerVorgabenSetzen();
     void BereichsVorgabenSetzen(qint64 kontonummer);

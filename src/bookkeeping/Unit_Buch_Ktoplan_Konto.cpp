@@ -173,6 +173,45 @@ bool TFrame_Buch_Ktoplan::NeueKontonummerPruefen()
     return true;
 }
 
+bool TFrame_Buch_Ktoplan::KlassenSchluesselPruefen(qint64 kontonummer)
+{
+    namespace d = buch_ktoplan_konto_detail;
+    if (!Layout_USt->isHidden())
+        return true;
+    TForm_DataCon* dc = Form_DataCon;
+    Dataset& klasse = dc->Qu_Help2;
+    dc->TabOeffnen(klasse, d::kKlasseDerNummer, d::klassenParameter(kontonummer));
+    if (klasse.eof() || klasse.fieldByName(QStringLiteral("mwst_kto_ja_nein")).toInt() != 1) {
+        klasse.close();
+        return true;
+    }
+    const QString name = klasse.fieldByName(QStringLiteral("klasse_bez1")).toString() + QStringLiteral(" - ")
+        + klasse.fieldByName(QStringLiteral("klasse_bez2")).toString();
+    const QVariant vorschlaege[] = {klasse.fieldByName(QStringLiteral("ust_mwstschluessel_id")).value(),
+                                    klasse.fieldByName(QStringLiteral("vst_mwstschluessel_id")).value()};
+    klasse.close();
+    const QString beginn = buch_ktoplan_intern::isoTag(BeginnWJ);
+    const char* felder[] = {"Einnahmen", "Ausgaben"};
+    for (int i = 0; i < 2; ++i) {
+        if (vorschlaege[i].isNull()
+            || dc->FDConnection
+                   .scalar(QStringLiteral("select 1 from mwstschluessel where id = ? and vereinsart_id = ? and "
+                                          "gueltig_ab <= ? and gueltig_bis >= ?"),
+                           {vorschlaege[i], Vereinsart, beginn, beginn})
+                   .isValid())
+            continue;
+        showMessage(QStringLiteral("Das Konto wurde nicht gespeichert: Die Kontenklasse \"%1\" schlägt für das Feld "
+                                   "\"%2\" unter \"Vorschlagswerte für Umsatz- und Vorsteuerschlüssel\" einen "
+                                   "Schlüssel (Kennung %3) vor, den es im Kontenrahmen dieses Buchungsjahres nicht "
+                                   "gibt.\r\rBitte beenden Sie das Programm, starten Sie es neu und rufen Sie das "
+                                   "Buchungsjahr wieder auf; dabei werden die Kontenklassen auf den Stand des Programms "
+                                   "gebracht. Besteht der Fehler danach weiter, wenden Sie sich bitte an die Hotline.")
+                        .arg(name, QString::fromLatin1(felder[i]), vorschlaege[i].toString()));
+        return false;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- defaults of a new account
 
 void TFrame_Buch_Ktoplan::UStVorgabenSetzen()

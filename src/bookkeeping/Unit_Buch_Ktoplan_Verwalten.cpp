@@ -304,7 +304,7 @@ void TFrame_Buch_Ktoplan::CB_Aenderung_speichernClick(QObject*)
         return;
     }
     const auto nummer = buch_ktoplan_verwalten_detail::angezeigteNummer(Editktonummer);
-    if (!nummer)
+    if (!nummer || !KlassenSchluesselPruefen(*nummer))
         return;
     TForm_DataCon* dc = Form_DataCon;
     // The account is read back into the list before it is committed: another

@@ -287,7 +287,7 @@ void rebuildDerivedCostRows(Database& db, qint64 periode, qint64 vorperiode, int
     } catch (const SqlError& e) {
         throw AppError(QStringLiteral("Die Kostenstellenbuchungen konnten nicht neu berechnet werden; "
                                       "es wurde nichts geändert.\n\n%1")
-                           .arg(e.engineMessage()));
+                           .arg(e.text()));
     }
 }
 

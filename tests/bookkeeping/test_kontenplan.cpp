@@ -498,9 +498,10 @@ TEST_F(KontenplanTest, OnTheIncomeStatementChartTheNonDeductibleBoxDecidesFlagAn
         ASSERT_FALSE(k()->Layout_StreuerPflichtig->isHidden());
         EXPECT_FALSE(k()->CheckBox_Steuerpflichtig->isChecked());
         k()->Edit_Kontenbezeichnung->setText(QStringLiteral("Geschenke"));
-        // The class's default VAT keys are not keys of the chart in the
-        // reference data: the fields start empty.
-        EXPECT_TRUE(k()->Edit_UStSchluessel->text().isEmpty());
+        // The fields start with the class's keys, the chart's own
+        // "KZ66 Kosten 19 % Vorsteuer".
+        EXPECT_EQ(k()->Edit_UStSchluessel->text(), QStringLiteral("9"));
+        EXPECT_EQ(k()->Edit_VSt_Schluessel->text(), QStringLiteral("9"));
         k()->Edit_UStSchluessel->setText(QStringLiteral("0"));
         k()->Edit_VSt_Schluessel->setText(QStringLiteral("0"));
         k()->CheckBox_Steuerpflichtig->setChecked(nichtAbzug);

@@ -135,6 +135,24 @@ TEST_F(Neuaufbau, AFailureHalfwayLeavesEveryTableAsBefore)
     EXPECT_EQ(abbild(QStringLiteral("tmp_kstbuchungen_vorjahre")), tmp);
 }
 
+// A derived row that the data file's own rules refuse is told in German, by
+// what the user can change, not in the data file's words.
+TEST_F(Neuaufbau, ARowTheDataFilesRulesRefuseIsToldInGerman)
+{
+    // One derived row per period at most: the current period's booking over
+    // two cost centres breaks it.
+    db().exec(QStringLiteral("create unique index kst_eine_je_periode on kstbuchungen (vereinsstamm_id) "
+                             "where buch_man_budget = 1"));
+    const QStringList kst = abbild(QStringLiteral("kstbuchungen"));
+    const QString fehler = perioden_fixture::fehlerVon([&] { neuAufbauen(kPeriode, kP2023); });
+    EXPECT_TRUE(fehler.startsWith(QStringLiteral("Die Kostenstellenbuchungen konnten nicht neu berechnet werden; "
+                                                 "es wurde nichts geändert.\n\nFehler in der Datenbank: Ein Eintrag "
+                                                 "mit derselben Nummer oder Bezeichnung ist bereits vorhanden")))
+        << fehler.toStdString();
+    EXPECT_FALSE(fehler.contains(QLatin1String("constraint"), Qt::CaseInsensitive)) << fehler.toStdString();
+    EXPECT_EQ(abbild(QStringLiteral("kstbuchungen")), kst);
+}
+
 TEST_F(Neuaufbau, RebuildTwiceGivesTheSameRows)
 {
     neuAufbauen(kPeriode, kP2023);

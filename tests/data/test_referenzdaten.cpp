@@ -111,6 +111,14 @@ TEST_F(ReferenzdatenTest, RowsAreStoredExactlyColumnByColumn)
         {"kontenklassen", "id = 40310010",
          "40, 3100, 10, 40310010, 49930, 49999, 'EINNAHMEN', 'UMSATZSTEUER', 'ERGEBNIS', 2, 1, 1, NULL, NULL, 1, "
          "NULL, NULL, 4, NULL, NULL, NULL, NULL, '2020-01-01', '2099-12-31'"},
+        // The main income and expense ranges of chart type 60 name its own
+        // keys "KZ81 Erlöse 19 % USt" and "KZ66 Kosten 19 % Vorsteuer".
+        {"kontenklassen", "id = 60230010",
+         "60, 2300, 10, 60230010, 4000, 4499, 'BETRIEBLICHE ERTRÄGE', 'UMSATZSERLÖSE', NULL, 2, 2, 1, 6010003, "
+         "6010003, 1, 2009910, 2518310, 2, NULL, NULL, NULL, NULL, '2018-01-01', '2099-12-31'"},
+        {"kontenklassen", "id = 60340010",
+         "60, 3400, 10, 60340010, 6300, 6969, 'BETRIEBLICHER AUFWAND', 'SONSTIGE BETRIEBLICHE AUFWENDUNGEN', NULL, 2, "
+         "2, 1, 6010009, 6010009, 1, 2009910, 2518310, 2, NULL, NULL, NULL, NULL, '2018-01-01', '2099-12-31'"},
         {"kontenklassen", "id = 60500010",
          "60, 5000, 10, 60500010, 9200, 9699, 'STATISTISCHE KONTEN', 'SONDERFÄLLE (BUCHUNGEN FÜR ANLAGE EÜR,...)', "
          "'NICHT ERGEBNISRELEVANT', 2, 2, 1, 6010000, 6010000, 1, 2518010, 2518010, 2, NULL, NULL, NULL, NULL, "

@@ -112,6 +112,95 @@ TEST_F(DatasetTest, ARefusedStatementIsToldInGerman)
                                                "Vorgang gesperrt.")));
 }
 
+// A write that the data file's own rules refuse is told by what the user
+// can change, never in the engine's words alone; a trigger's refusal keeps
+// the text its author gave it.
+TEST_F(DatasetTest, AWriteTheDataFilesRulesRefuseSaysWhatTheUserCanChange)
+{
+    db.execScript(QStringLiteral("create table c (id integer primary key, prozent real check (prozent <= 100));"
+                                 "create unique index c_prozent on c (prozent);"
+                                 "insert into t (id, name, parent_id) values (5, 'fünf', 1);"
+                                 "insert into c values (1, 50);"
+                                 "create table g (id integer, text text);"
+                                 "create trigger g_sperre before insert on g begin "
+                                 "select raise(abort, 'Das Jahr ist abgeschlossen.'); end;"));
+    const QString vorn = QStringLiteral("Fehler in der Datenbank: ");
+    const struct {
+        const char* fall;
+        const char* sql;
+        const char* anfang; // the German cause the message begins with
+        int code;
+    } faelle[] = {
+        {"reference to a missing row", "insert into t (id, name, parent_id) values (6, 'x', 99)",
+         "Die Eingabe verweist auf einen Schlüssel, ein Konto oder einen anderen Eintrag, den es in der Datenbank "
+         "nicht (mehr) gibt, es wurde nichts gespeichert. Bitte wählen Sie",
+         SQLITE_CONSTRAINT_FOREIGNKEY},
+        {"a row still referred to", "delete from parent where id = 1",
+         "Der Eintrag wird noch von anderen Daten (z. B. von Buchungen) verwendet und kann daher nicht gelöscht "
+         "werden, es wurde nichts gelöscht.",
+         SQLITE_CONSTRAINT_FOREIGNKEY},
+        {"key taken", "insert into t (id, name) values (5, 'doppelt')",
+         "Ein Eintrag mit derselben Nummer oder Bezeichnung ist bereits vorhanden, es wurde nichts gespeichert.",
+         SQLITE_CONSTRAINT_PRIMARYKEY},
+        {"unique value taken", "insert into c values (2, 50)",
+         "Ein Eintrag mit derselben Nummer oder Bezeichnung ist bereits vorhanden, es wurde nichts gespeichert.",
+         SQLITE_CONSTRAINT_UNIQUE},
+        {"value missing", "insert into t (id, name) values (7, null)",
+         "Eine notwendige Angabe fehlt, es wurde nichts gespeichert.", SQLITE_CONSTRAINT_NOTNULL},
+        {"value out of range", "insert into c values (3, 150)",
+         "Eine Angabe liegt außerhalb der erlaubten Werte, es wurde nichts gespeichert.", SQLITE_CONSTRAINT_CHECK},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        try {
+            db.exec(QString::fromUtf8(f.sql));
+            ADD_FAILURE() << "no error";
+        } catch (const SqlError& e) {
+            EXPECT_EQ(e.code(), f.code);
+            EXPECT_TRUE(e.text().startsWith(vorn + QString::fromUtf8(f.anfang))) << e.text().toStdString();
+            EXPECT_TRUE(e.text().endsWith(QStringLiteral("(Fehlercode %1)").arg(f.code))) << e.text().toStdString();
+            EXPECT_FALSE(e.text().contains(QLatin1String("constraint"), Qt::CaseInsensitive)) << e.text().toStdString();
+            // The engine's words stay for the log.
+            EXPECT_TRUE(e.engineMessage().contains(QLatin1String("constraint failed"))) << e.engineMessage().toStdString();
+        }
+    }
+    try {
+        db.exec(QStringLiteral("insert into g values (1, 'x')"));
+        ADD_FAILURE() << "no error";
+    } catch (const SqlError& e) {
+        EXPECT_EQ(e.text(), vorn + QStringLiteral("Das Jahr ist abgeschlossen."));
+    }
+    EXPECT_EQ(count("t"), 1);
+    EXPECT_EQ(count("parent"), 1);
+}
+
+// A row the database refuses when it is posted is dropped with the error:
+// the action that posted it stops, and no later close of the query writes
+// it or is refused by it again.
+TEST_F(DatasetTest, ARowTheDatabaseRefusesAtPostIsNotPostedAgainAtClose)
+{
+    Dataset q(db);
+    q.setSql(QStringLiteral("select * from t"));
+    q.open();
+    q.append();
+    q.fieldByName(QStringLiteral("id")).setValue(3);
+    q.fieldByName(QStringLiteral("name")).setValue(QStringLiteral("drei"));
+    q.fieldByName(QStringLiteral("parent_id")).setValue(99);
+    EXPECT_THROW(q.post(), SqlError);
+    db.exec(QStringLiteral("insert into parent values (99, 'später')"));
+    EXPECT_NO_THROW(q.close());
+    EXPECT_EQ(count("t"), 0);
+    // The same for a changed row.
+    db.exec(QStringLiteral("insert into t (id, name) values (4, 'vier')"));
+    q.open();
+    q.edit();
+    q.fieldByName(QStringLiteral("parent_id")).setValue(98);
+    EXPECT_THROW(q.post(), SqlError);
+    db.exec(QStringLiteral("insert into parent values (98, 'später')"));
+    EXPECT_NO_THROW(q.close());
+    EXPECT_TRUE(db.scalar(QStringLiteral("select parent_id from t where id = 4")).isNull());
+}
+
 TEST_F(DatasetTest, SavepointsNest)
 {
     Transaction outer(db);

@@ -639,14 +639,24 @@ void Dataset::post()
         vals << m_editRow.values[i];
     }
 
+    // A row the database refuses goes with the error: the action that posted
+    // it stops, and a later close must neither write it nor meet it again.
+    const auto schreiben = [this](const QString& sql, const QVariantList& params) {
+        try {
+            write(sql, params);
+        } catch (...) {
+            cancel();
+            throw;
+        }
+    };
     if (m_state == State::Insert) {
         if (!cols.isEmpty()) {
             QStringList marks;
             for (qsizetype i = 0; i < cols.size(); ++i)
                 marks << QStringLiteral("?");
-            write(QStringLiteral("insert into %1 (%2) values (%3)")
-                      .arg(Database::quoted(table), cols.join(u','), marks.join(u',')),
-                  vals);
+            schreiben(QStringLiteral("insert into %1 (%2) values (%3)")
+                          .arg(Database::quoted(table), cols.join(u','), marks.join(u',')),
+                      vals);
         }
         if (!m_unidirectional) {
             // The new row becomes the current one, as after a posted append.
@@ -673,9 +683,9 @@ void Dataset::post()
                     vals << key;
                 }
             }
-            write(QStringLiteral("update %1 set %2 where %3")
-                      .arg(Database::quoted(table), sets.join(u','), where.join(QStringLiteral(" and "))),
-                  vals);
+            schreiben(QStringLiteral("update %1 set %2 where %3")
+                          .arg(Database::quoted(table), sets.join(u','), where.join(QStringLiteral(" and "))),
+                      vals);
         }
         if (Row* r = currentRowMutable())
             *r = m_editRow.values;
