@@ -42,6 +42,8 @@ struct WartenAufDieDatei {
         naechstes.setGeometry(10, 50, 150, 24);
         tafel.setGeometry(200, 10, 100, 100);
         fenster.show();
+        fenster.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&fenster));
         feld.onExit = [this] {
             tafel.hide();
             db.exec(QStringLiteral("insert into t values (1)"));
