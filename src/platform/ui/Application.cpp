@@ -7,14 +7,40 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QThread>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace application_detail {
 
-// While the text typed during a refused action is taken (reportError).
-thread_local bool getipptesNachholen = false;
+// The taking of the text typed while a refused action waited (reportError).
+struct Nachholen {
+    // The event loop level it runs on: a box opened meanwhile takes its
+    // events as ever.
+    int ebene = 0;
+    bool beendet = false;
+    // Queued calls met meanwhile, in their order. Each event belongs to Qt's
+    // delivery that brought it, which waits, so it lives until it runs.
+    std::vector<std::pair<QPointer<QObject>, QEvent*>> gehalten;
+};
+thread_local Nachholen* nachholen = nullptr;
+
+// Timers and sockets wait in their sources; the window system's input comes.
+constexpr QEventLoop::ProcessEventsFlags kNurEingaben =
+    QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
+
+// Each call held back takes a frame of the stack (about half a kilobyte):
+// a queue longer than this would run it out, so the put-back comes here and
+// typing still behind it arrives after it.
+constexpr size_t kHoechstensGehalten = 1000;
+
+bool nimmtGetipptes()
+{
+    return nachholen && !nachholen->beendet && QThread::currentThread()->loopLevel() == nachholen->ebene;
+}
 
 bool tasteOderKlick(QEvent::Type t)
 {
@@ -48,18 +74,62 @@ bool schreibendeTaste(const QEvent* e)
     return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isPrint(); });
 }
 
+// The typing is in: the refused action's screen is put back before anything
+// else runs, then the calls held back run in their order, each an action of
+// its own.
+void nachholenBeenden(Nachholen& n)
+{
+    if (n.beendet)
+        return;
+    n.beendet = true;
+    runInActionsSetAside([] { PutBackOnError::putBackAction(); });
+    runApartFromActions([&n] {
+        for (const auto& g : std::exchange(n.gehalten, {}))
+            if (g.first)
+                QCoreApplication::sendEvent(g.first, g.second);
+    });
+}
+
+// A queued call (or a timer) met while the typing is taken waits for the
+// put-back. Typing may still lie behind it, in the queue it came from or in
+// the window system's, which is read after it: that is taken here first, and
+// what else comes in the meantime waits in turn.
+bool zurueckhalten(QObject* empfaenger, QEvent* ereignis)
+{
+    Nachholen& n = *nachholen;
+    if (n.gehalten.size() >= kHoechstensGehalten) {
+        nachholenBeenden(n);
+        return false;
+    }
+    n.gehalten.emplace_back(empfaenger, ereignis);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(kNurEingaben);
+    // Unless a later one has done so, the typing is in now.
+    nachholenBeenden(n);
+    return true;
+}
+
 // What the user typed while the program was busy with an action that is
 // now refused (it waited on a locked file) reaches the field the keys went
 // to, before the screen is put back and the message takes the keyboard; his
 // other input of that time (a click, Tab, Enter) starts nothing, as under the
-// message. The typing is his, not the refused action's: it stays.
-void getipptesAnnehmen()
+// message. The typing is his, not the refused action's: it stays. Nothing of
+// the program's own runs before the put-back.
+void getipptesAnnehmenUndZuruecklegen()
 {
-    if (getipptesNachholen)
+    // The error of an event of that typing puts back its own action alone.
+    if (nimmtGetipptes()) {
+        PutBackOnError::putBackAction();
         return;
-    getipptesNachholen = true;
-    const auto ende = qScopeGuard([] { getipptesNachholen = false; });
-    runApartFromActions([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
+    }
+    Nachholen n;
+    n.ebene = QThread::currentThread()->loopLevel();
+    Nachholen* aussen = std::exchange(nachholen, &n);
+    const auto ende = qScopeGuard([aussen] { nachholen = aussen; });
+    runApartFromActions([&n] {
+        QCoreApplication::processEvents(kNurEingaben);
+        nachholenBeenden(n);
+    });
 }
 
 std::function<void()>& fehlerAufraeumen()
@@ -79,9 +149,24 @@ bool Application::notify(QObject* receiver, QEvent* event)
     // reaches nothing of the program's screens.
     if (QThread::currentThread() != thread())
         return QApplication::notify(receiver, event);
-    if (application_detail::getipptesNachholen && application_detail::tasteOderKlick(event->type())
-        && !application_detail::schreibendeTaste(event))
-        return true;
+    if (application_detail::nimmtGetipptes()) {
+        switch (event->type()) {
+        case QEvent::MetaCall:
+        case QEvent::Timer:
+            if (application_detail::zurueckhalten(receiver, event))
+                return true;
+            break;
+        // A socket's news is not kept: its notifier reports it again at the
+        // next pass while it lasts (the glib dispatcher does not leave
+        // sockets out when asked).
+        case QEvent::SockAct:
+        case QEvent::SockClose:
+            return true;
+        default:
+            if (application_detail::tasteOderKlick(event->type()) && !application_detail::schreibendeTaste(event))
+                return true;
+        }
+    }
     if (event->type() == QEvent::FocusAboutToChange && receiver->isWidgetType())
         PutBackOnError::recordFocusLeaving(static_cast<QWidget*>(receiver));
     return deliverAsUserAction(event, [&] { return QApplication::notify(receiver, event); });
@@ -123,9 +208,8 @@ void reportError(const std::exception& e)
     // The message is not to appear under a busy page that nothing ends any more.
     if (const auto& aufraeumen = application_detail::fehlerAufraeumen())
         aufraeumen();
-    application_detail::getipptesAnnehmen();
     // Nor over a screen that shows what the action did not finish.
-    PutBackOnError::putBackAction();
+    application_detail::getipptesAnnehmenUndZuruecklegen();
     // The user called the action off: the answer needs no message.
     if (dynamic_cast<const ActionCancelled*>(&e))
         return;

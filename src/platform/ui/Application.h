@@ -19,9 +19,11 @@ public:
 bool deliverAsUserAction(const QEvent* event, const std::function<bool()>& deliver);
 
 // Where every user action that stops with an error ends: takes back what
-// the action left on screen for its length (see setErrorCleanup), puts
-// back what it changed on screen (PutBack.h), then shows the error's text
-// (none for an action the user called off, ActionCancelled).
+// the action left on screen for its length (see setErrorCleanup), lets the
+// text the user typed meanwhile reach its field, puts back what the action
+// changed on screen (PutBack.h), then shows the error's text (none for an
+// action the user called off, ActionCancelled). Calls and timers the
+// program queued meanwhile run only after the put-back.
 void reportError(const std::exception& e);
 
 // What an action that stops with an error must not leave behind (the busy

@@ -24,6 +24,8 @@ namespace put_back_detail {
 // program's chain, and the program's screens are recorded on its own
 // thread only.
 thread_local PutBackOnError* innerster = nullptr;
+// The chain that the innermost runApartFromActions set aside.
+thread_local PutBackOnError* beiseite = nullptr;
 thread_local bool amZuruecklegen = false;
 thread_local quint64 stempel = 0;
 thread_local quint64 zurueckgelegt = 0;
@@ -268,7 +270,18 @@ bool PutBackOnError::innerHandler(PutBackOnError* root, const std::function<void
 void runApartFromActions(const std::function<void()>& code)
 {
     PutBackOnError* kette = std::exchange(put_back_detail::innerster, nullptr);
-    const auto zurueck = qScopeGuard([kette] { put_back_detail::innerster = kette; });
+    PutBackOnError* vorher = std::exchange(put_back_detail::beiseite, kette);
+    const auto zurueck = qScopeGuard([kette, vorher] {
+        put_back_detail::innerster = kette;
+        put_back_detail::beiseite = vorher;
+    });
+    code();
+}
+
+void runInActionsSetAside(const std::function<void()>& code)
+{
+    PutBackOnError* jetzt = std::exchange(put_back_detail::innerster, put_back_detail::beiseite);
+    const auto zurueck = qScopeGuard([jetzt] { put_back_detail::innerster = jetzt; });
     code();
 }
 

@@ -211,6 +211,11 @@ public:
 // comes in while an action is refused).
 void runApartFromActions(const std::function<void()>& code);
 
+// Inside runApartFromActions: runs the code in the actions it set aside, as
+// if outside it (the put-back of the refused action once the typing it
+// waited for is in).
+void runInActionsSetAside(const std::function<void()>& code);
+
 // Runs the code as a user action of its own: an error that leaves it is
 // reported (reportError), after what it recorded is put back. False when it
 // stopped with an error.
