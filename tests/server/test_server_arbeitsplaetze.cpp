@@ -330,6 +330,15 @@ TEST(Arbeitsplaetze, ZweiArbeitsplaetzeSpeichernZugleichUndNurDerSperrhalterLaed
     EXPECT_EQ(blobs.wert(0, 3).toLongLong(), 1 + runden);
 }
 
+// A holds the write lock after a save cut off once the period, changed to
+// `stand`, reached the server: the wait status stays set.
+void speichernAbgebrochen(Arbeitsplatz& a, const Zweiplatzverein& v, const QString& stand)
+{
+    ASSERT_EQ(a(QStringLiteral("anmelden %1 Anna %2").arg(v.n, v.anna)), QStringLiteral("OK jahr %1 2").arg(v.p1));
+    ASSERT_EQ(a(QStringLiteral("aendern ") + stand), QStringLiteral("OK"));
+    ASSERT_EQ(a(QStringLiteral("abgebrochen")), QStringLiteral("OK")) << a.meldungen.toStdString();
+}
+
 // A workstation killed during its save leaves its period on the server and
 // the wait status set. The next login elsewhere waits that out and then
 // offers read access: the offer, and whatever its buttons lead to, answer a
@@ -341,9 +350,7 @@ TEST(Arbeitsplaetze, NachDemAbwartenEinesAbgebrochenenSpeicherns)
     Arbeitsplatz b(QStringLiteral("Arbeitsplatz B"));
     Zweiplatzverein v;
     ASSERT_NO_FATAL_FAILURE(zweiplatzvereinEinrichten(a, b, v));
-    ASSERT_EQ(a(QStringLiteral("anmelden %1 Anna %2").arg(v.n, v.anna)), QStringLiteral("OK jahr %1 2").arg(v.p1));
-    ASSERT_EQ(a(QStringLiteral("aendern Absturzstand")), QStringLiteral("OK"));
-    ASSERT_EQ(a(QStringLiteral("abgebrochen")), QStringLiteral("OK")) << a.meldungen.toStdString();
+    ASSERT_NO_FATAL_FAILURE(speichernAbgebrochen(a, v, QStringLiteral("Absturzstand")));
     a.abschiessen();
 
     auto db = server.verbinden();
@@ -388,9 +395,7 @@ TEST(Arbeitsplaetze, NachDemAbwartenEinesAbgebrochenenSpeicherns)
 // server, and has changed the period since.
 void abgebrochenUndGeaendert(Arbeitsplatz& a, const Zweiplatzverein& v)
 {
-    ASSERT_EQ(a(QStringLiteral("anmelden %1 Anna %2").arg(v.n, v.anna)), QStringLiteral("OK jahr %1 2").arg(v.p1));
-    ASSERT_EQ(a(QStringLiteral("aendern VorDemAbbruch")), QStringLiteral("OK"));
-    ASSERT_EQ(a(QStringLiteral("abgebrochen")), QStringLiteral("OK")) << a.meldungen.toStdString();
+    ASSERT_NO_FATAL_FAILURE(speichernAbgebrochen(a, v, QStringLiteral("VorDemAbbruch")));
     ASSERT_EQ(a(QStringLiteral("aendern NachDemAbbruch")), QStringLiteral("OK"));
 }
 
@@ -501,9 +506,7 @@ TEST(Arbeitsplaetze, NachDemZuruecksetzenDerSchreibrechteWirdNurGenanntWasHierAb
         Arbeitsplatz b(QStringLiteral("Arbeitsplatz B"));
         Zweiplatzverein v;
         ASSERT_NO_FATAL_FAILURE(zweiplatzvereinEinrichten(a, b, v));
-        ASSERT_EQ(a(QStringLiteral("anmelden %1 Anna %2").arg(v.n, v.anna)), QStringLiteral("OK jahr %1 2").arg(v.p1));
-        ASSERT_EQ(a(QStringLiteral("aendern Absturzstand")), QStringLiteral("OK"));
-        ASSERT_EQ(a(QStringLiteral("abgebrochen")), QStringLiteral("OK")) << a.meldungen.toStdString();
+        ASSERT_NO_FATAL_FAILURE(speichernAbgebrochen(a, v, QStringLiteral("Absturzstand")));
         if (f.nachAbbruch) {
             ASSERT_EQ(a(QStringLiteral("aendern ") + QString::fromUtf8(f.nachAbbruch)), QStringLiteral("OK"));
         }
