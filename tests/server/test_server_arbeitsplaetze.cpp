@@ -494,11 +494,12 @@ TEST(Arbeitsplaetze, NachDemZuruecksetzenDerSchreibrechteWirdNurGenanntWasHierAb
 {
     struct Fall {
         QList<const char*> angebot;   // B's clicks on the offer of read access and after it
+        bool gelesen;                 // B read what reached the server
         const char* nachAbbruch;      // A's change after its cut-off save, or nullptr
     };
     const Fall faelle[] = {
-        {{"klicken CB_Zugriff_Lese", "klicken CB_BuchungsjahrWechseln_OK", "schliessen"}, "NachDemAbbruch"},
-        {{"klicken CB_Zugriff_Abbrechen", "klicken CB_Beenden"}, nullptr},
+        {{"klicken CB_Zugriff_Lese", "klicken CB_BuchungsjahrWechseln_OK", "schliessen"}, true, "NachDemAbbruch"},
+        {{"klicken CB_Zugriff_Abbrechen", "klicken CB_Beenden"}, false, nullptr},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.angebot.value(0));
@@ -530,8 +531,7 @@ TEST(Arbeitsplaetze, NachDemZuruecksetzenDerSchreibrechteWirdNurGenanntWasHierAb
         EXPECT_EQ(b.meldungen, QString());
         EXPECT_EQ(b(QStringLiteral("sicherungen")), sicherungenB);
         EXPECT_EQ(wert(b(QStringLiteral("lesen"))), QStringLiteral("Absturzstand"));
-        // Where B had read what reached the server, its rows are the same.
-        if (f.nachAbbruch) {
+        if (f.gelesen) {
             EXPECT_EQ(zeilen(), abbild);
         }
         ASSERT_EQ(b(QStringLiteral("speichern")), QStringLiteral("OK")) << b.meldungen.toStdString();
