@@ -19,6 +19,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <functional>
 
 // The local working copy of an online club and the server's versions: the
 // downloads of periods, donors and users, the periods the server no longer
@@ -45,7 +46,7 @@ const char* const kPeriodenTabellen[] = {"dokumente",       "anlagenbuchungen", 
                                          "anlagenstammsatz_historie", "bankdaten", "kstbuchungen",
                                          "spenden",         "buchungen",        "kstplan",
                                          "ktoplan",         "sonstige_angaben", "ktoplan_historie",
-                                         "ungesendete_perioden", "gesendete_perioden"};
+                                         "ungesendete_perioden", "gesendete_perioden", "abgeglichene_perioden"};
 
 void periodeEntfernen(Database& db, qint64 periode)
 {
@@ -175,6 +176,8 @@ bool periodeEinspielen(qint64 periode, qint64 version, const QString& stempel, c
             {version, stempel, periode});
     // The server's state replaced whatever this workstation held.
     db.exec(QStringLiteral("delete from ungesendete_perioden where vereinsstamm_id = ?"), {periode});
+    online_daten::periodeAbgeglichenMerken(periode, version, online_daten::periodenPruefsumme(periode));
+    online_daten::periodeGeschriebenMerken(periode, false);
     t.commit();
     return true;
 }
@@ -184,9 +187,14 @@ bool spenderEinspielen(const QString& nummer, qint64 version, const QByteArray& 
     if (!einspielen(daten, QStringLiteral("0"), 2))
         return false;
     // The server's donors replaced whatever this workstation held.
-    Form_DataCon->FDConnection.exec(
-        QStringLiteral("update vereine set version_spender = ?, spender_ungesendet = null where vereinsnummer = ?"),
-        {version, nummer.toLongLong()});
+    Database& db = Form_DataCon->FDConnection;
+    Transaction t(db);
+    db.exec(QStringLiteral("update vereine set version_spender = ?, spender_ungesendet = null where vereinsnummer = ?"),
+            {version, nummer.toLongLong()});
+    online_daten::spenderAbgeglichenMerken(nummer.toLongLong(), version,
+                                           online_daten::spenderPruefsumme(nummer.toLongLong()));
+    online_daten::spenderGeschriebenMerken(nummer.toLongLong(), false);
+    t.commit();
     return true;
 }
 
@@ -235,6 +243,8 @@ bool abgebrochen(bool aufruferSammelt)
 
 // The steps back in the server's history (kept there whatever their age):
 // per period (0 for the donors) the highest version one was written for.
+// A forced reset is kept apart: it publishes the server's newest data anew
+// and takes back only what its lock holder had not sent.
 class Historie {
 public:
     // Read failed: then nothing counts as followed quietly.
@@ -242,29 +252,84 @@ public:
     {
         m_gelesen = abfragen(m, QStringLiteral("Select * from online_historie_xq where vereinsnummer = ") + nummer);
         if (m_gelesen)
-            for (m.first(); !m.eof(); m.next())
-                if (online_daten::HistorieRueckschritt(m.text(QStringLiteral("datenart")))) {
-                    qint64& v = m_rueckschritt[m.text(QStringLiteral("vereinsstamm")).toLongLong()];
-                    v = std::max(v, m.text(QStringLiteral("version")).toLongLong());
-                }
+            for (m.first(); !m.eof(); m.next()) {
+                const QString art = m.text(QStringLiteral("datenart"));
+                if (!online_daten::HistorieRueckschritt(art))
+                    continue;
+                const bool zurueckgesetzt = art == online_daten::HistoriePeriodeZurueckgesetzt
+                    || art == online_daten::HistorieSpenderZurueckgesetzt;
+                qint64& v = (zurueckgesetzt ? m_zurueckgesetzt : m_rueckschritt)[m.text(QStringLiteral("vereinsstamm"))
+                                                                                      .toLongLong()];
+                v = std::max(v, m.text(QStringLiteral("version")).toLongLong());
+            }
         m.close();
     }
 
     // Whether the server's newer version only follows the local one: no
-    // step back after the local version. Versions that went from the
-    // history meanwhile were ordinary uploads, as only those go.
-    bool folgtNur(qint64 periode, const QVariant& lokal, qint64 server) const
+    // step back after the local version (nor a reset, where they count).
+    // Versions that went from the history meanwhile were ordinary uploads,
+    // as only those go.
+    bool folgtNur(qint64 periode, const QVariant& lokal, qint64 server, bool zuruecksetzenZaehlt) const
     {
         if (!m_gelesen || lokal.isNull() || lokal.toLongLong() >= server)
             return false;
-        const auto r = m_rueckschritt.constFind(periode);
-        return r == m_rueckschritt.constEnd() || *r <= lokal.toLongLong();
+        const auto davor = [&](const QHash<qint64, qint64>& schritte) {
+            const auto r = schritte.constFind(periode);
+            return r == schritte.constEnd() || *r <= lokal.toLongLong();
+        };
+        return davor(m_rueckschritt) && (!zuruecksetzenZaehlt || davor(m_zurueckgesetzt));
     }
 
 private:
     bool m_gelesen = false;
     QHash<qint64, qint64> m_rueckschritt;
+    QHash<qint64, qint64> m_zurueckgesetzt;
 };
+
+// The server's version that data here last equalled, and their digest
+// then; unknown where the statement finds none.
+struct Abgleich {
+    bool bekannt = false;
+    QVariant version;
+    QString pruefsumme;
+    bool geschrieben = false;   // taken for writing here since
+};
+
+// The statement reads version, digest and the mark of the writing run.
+Abgleich abgleichLesen(Database& db, const QString& sql, qint64 id)
+{
+    const QVariantList z = db.firstRow(sql, {id});
+    if (z.isEmpty() || z.value(1).isNull())
+        return {};
+    return {true, z.value(0), z.value(1).toString(), z.value(2).toLongLong() == 1};
+}
+
+enum class Ersetzung { Still, Genannt, Ungesendet };
+
+// What the server's version `server` replaces here. Data taken for writing
+// here that differ from what they were when they last equalled a version
+// of the server hold changes that never reached it: named as unsent (only
+// a writer changes data; what a reader's evaluations derive anew is no
+// change). Data with nothing of their own lose nothing to that version
+// itself (a version number names one content) or to one that merely
+// follows it, a reset included: replaced quietly. A version that took back
+// what they held (a restore) is named. Where no such version is noted
+// (data from before the digest was kept), the unsent mark and the local
+// version number decide, and a reset counts as taken back.
+Ersetzung beurteilen(const Abgleich& a, const std::function<QByteArray()>& pruefsumme, const Historie& h,
+                     qint64 periode, qint64 server, bool markiert, const QVariant& lokal)
+{
+    if (!a.bekannt) {
+        if (markiert)
+            return Ersetzung::Ungesendet;
+        return h.folgtNur(periode, lokal, server, true) ? Ersetzung::Still : Ersetzung::Genannt;
+    }
+    if (a.geschrieben && QString::fromLatin1(pruefsumme()) != a.pruefsumme)
+        return Ersetzung::Ungesendet;
+    if ((!a.version.isNull() && a.version.toLongLong() == server) || h.folgtNur(periode, a.version, server, false))
+        return Ersetzung::Still;
+    return Ersetzung::Genannt;
+}
 
 // The local data that a download replaces with the server's: all of the
 // club goes into a backup before the first of them is replaced, and one
@@ -283,8 +348,8 @@ public:
         }
     }
 
-    // ungesendet: this workstation took them for writing and has not sent
-    // them since.
+    // ungesendet: they hold changes made here that never reached the
+    // server.
     void periode(qint64 id, bool ungesendet)
     {
         m_eintraege << Eintrag{id, online_daten::periodenBezeichnung(id) + vermerk(ungesendet)};
@@ -450,15 +515,14 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
         const qint64 serverSpender = rec.integer(QStringLiteral("version_spender"));
         rec.close();
 
-        // What the server's state replaces here, known before anything is.
-        // A download that merely follows this workstation's copy replaces it
-        // quietly: nothing of it is marked unsent here, and the server's
-        // history holds no step back (a forced reset, a restore) after the
-        // local version. Anything else (changes taken for writing here and
-        // never sent, a step back elsewhere, a server's number not above the
-        // local one, a period deleted there) goes into a backup and is named.
+        // What the server's state replaces here, known before anything is,
+        // judged on the data (beurteilen): what held nothing of this
+        // workstation's own and loses nothing the server had is replaced
+        // quietly; anything else (changes made here and never sent, a step
+        // back elsewhere, a period deleted there) goes into a backup and is
+        // named.
         const d::Historie historie(mtonline_historie_xq, nummer);
-        const auto ungesendet = [&db](qint64 periode) {
+        const auto markiert = [&db](qint64 periode) {
             return db.scalar(QStringLiteral("select count(*) from ungesendete_perioden where vereinsstamm_id = ?"),
                              {periode})
                        .toLongLong()
@@ -476,9 +540,15 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
             faellig << p;
             if (lokal.isEmpty())
                 continue;
-            const bool offen = ungesendet(p.id);
-            if (offen || !historie.folgtNur(p.id, lokal.value(0), p.version))
-                ersetzt.periode(p.id, offen);
+            const d::Ersetzung e = d::beurteilen(
+                d::abgleichLesen(db,
+                                 QStringLiteral("select version, pruefsumme, geschrieben from abgeglichene_perioden "
+                                                "where vereinsstamm_id = ?"),
+                                 p.id),
+                [&p] { return online_daten::periodenPruefsumme(p.id); }, historie, p.id, p.version, markiert(p.id),
+                lokal.value(0));
+            if (e != d::Ersetzung::Still)
+                ersetzt.periode(p.id, e == d::Ersetzung::Ungesendet);
         }
         // Periods the server no longer holds were deleted there.
         QList<qint64> weg;
@@ -498,18 +568,26 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
         const QVariant lokalSpender =
             db.scalar(QStringLiteral("select version_spender from vereine where vereinsnummer = ?"), {verein});
         const bool spenderFaellig = lokalSpender.isNull() || serverSpender > lokalSpender.toLongLong();
-        const bool spenderOffen =
-            db.scalar(QStringLiteral("select count(*) from vereine where vereinsnummer = ? and spender_ungesendet is "
-                                     "not null"),
-                      {verein})
-                .toLongLong()
-            > 0;
         // Donors count as replaced only where this workstation holds some.
         if (spenderFaellig && !lokalSpender.isNull()
-            && (spenderOffen || !historie.folgtNur(0, lokalSpender, serverSpender))
             && db.scalar(QStringLiteral("select count(*) from spender where vereinsnummer = ?"), {verein}).toLongLong()
-                > 0)
-            ersetzt.spender(spenderOffen);
+                > 0) {
+            const bool spenderMarkiert =
+                db.scalar(QStringLiteral("select count(*) from vereine where vereinsnummer = ? and spender_ungesendet "
+                                         "is not null"),
+                          {verein})
+                    .toLongLong()
+                > 0;
+            const d::Ersetzung e = d::beurteilen(
+                d::abgleichLesen(db,
+                                 QStringLiteral("select spender_abgeglichen_version, spender_abgeglichen_pruefsumme, "
+                                                "spender_geschrieben from vereine where vereinsnummer = ?"),
+                                 verein),
+                [verein] { return online_daten::spenderPruefsumme(verein); }, historie, 0, serverSpender,
+                spenderMarkiert, lokalSpender);
+            if (e != d::Ersetzung::Still)
+                ersetzt.spender(e == d::Ersetzung::Ungesendet);
+        }
         // Everything due comes from the server first: a download that breaks
         // off leaves this workstation's data as they were, whole.
         QList<QByteArray> periodenDaten;
@@ -645,6 +723,8 @@ bool TForm_Sys_Update_Anmeld::VersionstandVonServerHolenUndLokalEintragen(const 
                 {periode, serverVersion});
         db.exec(QStringLiteral("update vereine set spender_ungesendet = 1 where vereinsnummer = ?"),
                 {nummer.toLongLong()});
+        online_daten::periodeGeschriebenMerken(periode, true);
+        online_daten::spenderGeschriebenMerken(nummer.toLongLong(), true);
         UngesendetenAbschlussMerken(nummer.toLongLong(), false);
         t.commit();
     }

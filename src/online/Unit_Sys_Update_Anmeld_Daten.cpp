@@ -249,6 +249,7 @@ bool TForm_Sys_Update_Anmeld::BuchungsdatenAufServerSchreiben(const QString& per
             db.exec(QStringLiteral("update vereinsstamm set server_version = ?, version_datum = ? where id = ?"),
                     {version, stempel, periode});
             db.exec(QStringLiteral("delete from ungesendete_perioden where vereinsstamm_id = ?"), {periode});
+            d::periodeAbgeglichenMerken(periode, version, pruefsumme);
             t.commit();
         }
         HistorieProtokollieren(QString::number(periode), QString::number(Form_DataCon->GetVereinsNummer(periode)),
@@ -321,8 +322,13 @@ bool TForm_Sys_Update_Anmeld::SpenderAufServerSchreiben(const QString& vereinsnu
             return false;
         m_sendestand.spenderBestaetigt = true;
         // The server holds them now as its newest version.
-        Form_DataCon->FDConnection.exec(
-            QStringLiteral("update vereine set spender_ungesendet = null where vereinsnummer = ?"), {verein});
+        {
+            Database& db = Form_DataCon->FDConnection;
+            Transaction t(db);
+            db.exec(QStringLiteral("update vereine set spender_ungesendet = null where vereinsnummer = ?"), {verein});
+            d::spenderAbgeglichenMerken(verein, version, pruefsumme);
+            t.commit();
+        }
 
         HistorieProtokollieren(QStringLiteral("0"), nummer, QString::number(version), d::HistorieSpender);
 

@@ -49,13 +49,23 @@ QString periodenBezeichnung(qint64 periode);
 
 // What this workstation sent (Unit_Sys_Update_Anmeld_Sicherung.cpp): a
 // digest of a period's data as its backup holds them (without the version
-// stamps each workstation keeps for itself) or of the club's donors, noted
+// stamps each workstation keeps for itself and what the program writes
+// there without a change to the books) or of the club's donors, noted
 // with the version number they go up as before the server publishes that
 // version, so that a save whose answer was lost knows it too.
 QByteArray periodenPruefsumme(qint64 periode);
 QByteArray spenderPruefsumme(qint64 verein);
 void periodeGesendetMerken(qint64 periode, qint64 version, const QByteArray& pruefsumme);
 void spenderGesendetMerken(qint64 verein, qint64 version, const QByteArray& pruefsumme);
+// The data here as they equal the server's version (downloaded here, or
+// sent from here and published): what differs from them later, where this
+// workstation took them for writing, is its own.
+void periodeAbgeglichenMerken(qint64 periode, qint64 version, const QByteArray& pruefsumme);
+void spenderAbgeglichenMerken(qint64 verein, qint64 version, const QByteArray& pruefsumme);
+// Taken for writing here, until a writing run ends with all of it on the
+// server or a download replaces it.
+void periodeGeschriebenMerken(qint64 periode, bool geschrieben);
+void spenderGeschriebenMerken(qint64 verein, bool geschrieben);
 
 // A temporary file of the online mode in the data folder's Tmp; it goes
 // when the guard goes, so no blob lies around in the folder.

@@ -93,6 +93,11 @@ bool TForm_Sys_Update_Anmeld::Umstellung_Off_nach_On_mit_Datenuebergabe(const QS
         frueh = true;
     }
 
+    struct Stempel {
+        qint64 periode;
+        QString stempel;
+    };
+    QList<Stempel> stempel;
     if (!frueh) {
         MemTable& blob = mtonline_datenbestand_xq;
         MemTable& reg = mtonline_registrierung_xq;
@@ -110,11 +115,6 @@ bool TForm_Sys_Update_Anmeld::Umstellung_Off_nach_On_mit_Datenuebergabe(const QS
                                            "order by id"));
             perioden.setParams({verein});
             perioden.open();
-            struct Stempel {
-                qint64 periode;
-                QString stempel;
-            };
-            QList<Stempel> stempel;
             for (; ok && !perioden.eof(); perioden.next()) {
                 const qint64 periode = perioden.fieldByName(QStringLiteral("id")).value().toLongLong();
                 d::TmpDatei datei(QStringLiteral("Ueber_Online"));
@@ -188,7 +188,13 @@ bool TForm_Sys_Update_Anmeld::Umstellung_Off_nach_On_mit_Datenuebergabe(const QS
         reg.close();
         nutzer.close();
         if (ok) {
+            // What went up is what the data here hold.
+            Transaction t(db);
+            for (const Stempel& s : stempel)
+                d::periodeAbgeglichenMerken(s.periode, 1, d::periodenPruefsumme(s.periode));
+            d::spenderAbgeglichenMerken(verein, 1, d::spenderPruefsumme(verein));
             db.exec(QStringLiteral("update vereine set offline_online = 'online' where vereinsnummer = ?"), {verein});
+            t.commit();
             AktNutzer = QStringLiteral("Administrator");
             HistorieProtokollieren(QStringLiteral("0"), nummer, QStringLiteral("1"),
                                    QStringLiteral("Umstellung von Offline auf Online"));

@@ -3,6 +3,7 @@
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "evaluation/Unit_Buch_Berechnung.h"
 #include "online/Unit_Server_Connection.h"
 #include "online/Unit_Sys_Datensicherung.h"
 #include "platform/AppError.h"
@@ -24,8 +25,8 @@
 namespace update_anmeld_sicherung_detail {
 
 // The rows of a table that the condition names, in the digest: the table,
-// then each row's values as text, NULL apart from an empty text. The
-// columns left out are each workstation's own.
+// then each row's values as text, NULL apart from an empty text, without
+// the columns named.
 void zeilenEinrechnen(QCryptographicHash& h, Database& db, const QString& tabelle, const QString& bedingung,
                       qint64 wert, const QStringList& ohne = {})
 {
@@ -40,7 +41,7 @@ void zeilenEinrechnen(QCryptographicHash& h, Database& db, const QString& tabell
     q.open();
     QList<int> spalten;
     for (int i = 0; i < q.fieldCount(); ++i)
-        if (!ohne.contains(q.field(i).name()))
+        if (!ohne.contains(q.field(i).name(), Qt::CaseInsensitive))
             spalten << i;
     for (; !q.eof(); q.next()) {
         for (int i : std::as_const(spalten)) {
@@ -56,6 +57,54 @@ void zeilenEinrechnen(QCryptographicHash& h, Database& db, const QString& tabell
         h.addData(QByteArrayLiteral("\x1e"));
     }
     q.close();
+}
+
+// What the digest of a period leaves out: what each workstation keeps for
+// itself, and what the program writes there without a change to the books,
+// whoever reads them: the help switch at every close, the period a report
+// printed last, the plausibility switches (taken in their long form), and
+// what it derives from the bookings and assets as they are opened or
+// evaluated (balances, VAT figures, the bookings generated from the assets,
+// the financial accounts' status and own-plan mark, the derived cost rows
+// and prior-year values, the assets' area values).
+struct Ohne {
+    QString tabelle;
+    QStringList spalten;
+    QString zeilen = {};   // the rows that count, where not all
+};
+
+const Ohne* ohneIn(const QString& tabelle)
+{
+    static const QList<Ohne> liste = [] {
+        QStringList anlagenwerte{QStringLiteral("wert_zugang_mit_umb"), QStringLiteral("wert_abgang_mit_umb")};
+        for (const char* wert : {"wert_afa_normal", "wert_afa_sonder", "wert_abgang"})
+            for (const char* bereich : {"i", "v", "z", "w"})
+                anlagenwerte << QStringLiteral("%1_%2").arg(QLatin1String(wert), QLatin1String(bereich));
+        return QList<Ohne>{
+            {QStringLiteral("vereinsstamm"),
+             {QStringLiteral("server_version"), QStringLiteral("version_datum"), QStringLiteral("hilfe_An_aus"),
+              QStringLiteral("datum_info_von_bis"), QStringLiteral("nur_offline_ja_nein")}},
+            {QStringLiteral("buchungen"),
+             {QStringLiteral("betrag_gesamt_linie"), QStringLiteral("kst_zuordnung_prozent"),
+              QStringLiteral("ust_bemess_mwstkennzahlen_id"), QStringLiteral("ust_steuer_mwstkennzahlen_id"),
+              QStringLiteral("vst_steuer_mwstlennzahlen_id"), QStringLiteral("ust_bemess_wert"),
+              QStringLiteral("ust_steuer_wert"), QStringLiteral("vst_steuer_wert"), QStringLiteral("multiplikator_ust"),
+              QStringLiteral("brutto_netto"), QStringLiteral("ust_0_bereich_100"),
+              QStringLiteral("mwst_einnahme_ausgabe")},
+             QStringLiteral("not coalesce(") + TForm_Buch_Berechnung::kGenerierteBuchungen + QStringLiteral(", 0)")},
+            {QStringLiteral("kstbuchungen"),
+             {QStringLiteral("wert_ist_brutto_vj"), QStringLiteral("wert_ist_netto_vj")},
+             QStringLiteral("buch_man_budget <> 1")},
+            {QStringLiteral("ktoplan"),
+             {QStringLiteral("tmp_klassen_bez1"), QStringLiteral("tmp_klassen_bez2"), QStringLiteral("tmp_finanzkto"),
+              QStringLiteral("kontenklassen_id"), QStringLiteral("status_finkto"), QStringLiteral("eigener_plan")}},
+            {QStringLiteral("anlagenbuchungen"), anlagenwerte},
+        };
+    }();
+    for (const Ohne& o : liste)
+        if (o.tabelle == tabelle)
+            return &o;
+    return nullptr;
 }
 
 } // namespace update_anmeld_sicherung_detail
@@ -79,12 +128,21 @@ QByteArray periodenPruefsumme(qint64 periode)
     Database& db = Form_DataCon->FDConnection;
     QCryptographicHash h(QCryptographicHash::Sha256);
     for (const QString& tabelle : SicherungsTabellen()) {
-        if (tabelle == QLatin1String("vereinsstamm"))
-            d::zeilenEinrechnen(h, db, tabelle, QStringLiteral("id = ?"), periode,
-                                {QStringLiteral("server_version"), QStringLiteral("version_datum")});
-        else
-            d::zeilenEinrechnen(h, db, tabelle, QStringLiteral("vereinsstamm_id = ?"), periode);
+        const d::Ohne* ohne = d::ohneIn(tabelle);
+        d::zeilenEinrechnen(h, db, tabelle,
+                            (tabelle == QLatin1String("vereinsstamm") ? QStringLiteral("id = ?")
+                                                                       : QStringLiteral("vereinsstamm_id = ?"))
+                                + (ohne && !ohne->zeilen.isEmpty() ? QStringLiteral(" and ") + ohne->zeilen : QString()),
+                            periode, ohne ? ohne->spalten : QStringList());
     }
+    // The plausibility switches in the long form that their first read
+    // writes.
+    h.addData(db.scalar(QStringLiteral("select case when coalesce(nur_offline_ja_nein, '') in ('', '1') then '111111' "
+                                       "when nur_offline_ja_nein = '2' then '211111' else nur_offline_ja_nein end from "
+                                       "vereinsstamm where id = ?"),
+                        {periode})
+                  .toString()
+                  .toUtf8());
     return h.result().toHex();
 }
 
@@ -109,6 +167,37 @@ void spenderGesendetMerken(qint64 verein, qint64 version, const QByteArray& prue
 {
     Form_DataCon->FDConnection.exec(QStringLiteral("update vereine set spender_gesendet_version = ?, "
                                                    "spender_gesendet_pruefsumme = ? where vereinsnummer = ?"),
+                                    {version, QString::fromLatin1(pruefsumme), verein});
+}
+
+void periodeAbgeglichenMerken(qint64 periode, qint64 version, const QByteArray& pruefsumme)
+{
+    Form_DataCon->FDConnection.exec(
+        QStringLiteral("insert into abgeglichene_perioden (vereinsstamm_id, version, pruefsumme) values (?, ?, ?) on "
+                       "conflict (vereinsstamm_id) do update set version = excluded.version, pruefsumme = "
+                       "excluded.pruefsumme"),
+        {periode, version, QString::fromLatin1(pruefsumme)});
+}
+
+void periodeGeschriebenMerken(qint64 periode, bool geschrieben)
+{
+    Form_DataCon->FDConnection.exec(
+        QStringLiteral("insert into abgeglichene_perioden (vereinsstamm_id, geschrieben) values (?, ?) on conflict "
+                       "(vereinsstamm_id) do update set geschrieben = excluded.geschrieben"),
+        {periode, geschrieben ? 1 : 0});
+}
+
+void spenderGeschriebenMerken(qint64 verein, bool geschrieben)
+{
+    Form_DataCon->FDConnection.exec(
+        QStringLiteral("update vereine set spender_geschrieben = ? where vereinsnummer = ?"),
+        {geschrieben ? 1 : 0, verein});
+}
+
+void spenderAbgeglichenMerken(qint64 verein, qint64 version, const QByteArray& pruefsumme)
+{
+    Form_DataCon->FDConnection.exec(QStringLiteral("update vereine set spender_abgeglichen_version = ?, "
+                                                   "spender_abgeglichen_pruefsumme = ? where vereinsnummer = ?"),
                                     {version, QString::fromLatin1(pruefsumme), verein});
 }
 
@@ -170,7 +259,8 @@ bool TForm_Sys_Update_Anmeld::upload_daten_wenn_lokal_vorhanden(const QString& v
     // Due is what this workstation took for writing (one ahead of the
     // server) and what it sent as the server's version and changed here
     // since; a version of another workstation is never written over. What
-    // the server holds exactly as it is here no longer counts as unsent.
+    // the server holds exactly as it is here no longer counts as unsent: the
+    // data here equal that version.
     MemTable& reg = mtonline_registrierung_xq;
     if (!d::serverLesen(reg, QStringLiteral("Select * from online_registrierung_xq where vereinsnummer = ")
                                  + SqlZahl(AktVereinsnummer) + QStringLiteral(" and vereinsstamm = ")
@@ -188,8 +278,17 @@ bool TForm_Sys_Update_Anmeld::upload_daten_wenn_lokal_vorhanden(const QString& v
             } else if (!lokal.isNull()) {
                 const s::Gesendet g = s::periodeGesendet(periode, server);
                 periodeFaellig = g == s::Gesendet::Geaendert;
-                if (g == s::Gesendet::Unveraendert)
+                if (g == s::Gesendet::Unveraendert) {
+                    Transaction t(db);
                     db.exec(QStringLiteral("delete from ungesendete_perioden where vereinsstamm_id = ?"), {periode});
+                    d::periodeAbgeglichenMerken(
+                        periode, server,
+                        db.scalar(QStringLiteral("select pruefsumme from gesendete_perioden where vereinsstamm_id = ?"),
+                                  {periode})
+                            .toString()
+                            .toLatin1());
+                    t.commit();
+                }
             }
         }
     }
@@ -213,13 +312,24 @@ bool TForm_Sys_Update_Anmeld::upload_daten_wenn_lokal_vorhanden(const QString& v
         const s::Gesendet g = s::spenderGesendet(verein, serverSpender);
         spenderFaellig = g == s::Gesendet::Geaendert;
         if (g == s::Gesendet::Unveraendert)
-            db.exec(QStringLiteral("update vereine set spender_ungesendet = null where vereinsnummer = ?"), {verein});
+            db.exec(QStringLiteral("update vereine set spender_ungesendet = null, spender_abgeglichen_version = "
+                                   "spender_gesendet_version, spender_abgeglichen_pruefsumme = "
+                                   "spender_gesendet_pruefsumme where vereinsnummer = ?"),
+                    {verein});
     }
     m_sendestand.spenderFaellig = spenderFaellig;
     m_sendestand.geprueft = true;
     if (spenderFaellig && !SpenderAufServerSchreiben(nummer))
         return false;
-    return ServerStatusWartenFreigeben(nummer);
+    if (!ServerStatusWartenFreigeben(nummer))
+        return false;
+    // All that was written here is on the server: the writing run is done.
+    Transaction t(db);
+    if (periode > 0)
+        d::periodeGeschriebenMerken(periode, false);
+    d::spenderGeschriebenMerken(verein, false);
+    t.commit();
+    return true;
 }
 
 QString UngesendeterAbschluss(qint64 verein)
@@ -369,6 +479,9 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
         // names them and keeps them in its backup.
         Database& db = Form_DataCon->FDConnection;
         Transaction t(db);
+        if (m_sendestand.periode > 0)
+            online_daten::periodeGeschriebenMerken(m_sendestand.periode, true);
+        online_daten::spenderGeschriebenMerken(verein, true);
         if (m_sendestand.periodeBestaetigt)
             db.exec(QStringLiteral("insert or ignore into ungesendete_perioden (vereinsstamm_id, genommen_version) "
                                    "select id, server_version from vereinsstamm where id = ?"),

@@ -10,6 +10,7 @@
 
 #include "Datenbank.h"
 #include "Schema.h"
+#include "bookkeeping/Unit_Buch_Pruefungen.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "online/ServerProtokoll.h"
@@ -764,24 +765,41 @@ TEST_F(AnmeldungAmServer, EineUnbekannteMandantennummerWirdBenanntUndDasProgramm
 
 struct ErsetzungsFall {
     const char* wozu;
-    bool genommen;        // this workstation took the period for writing and never sent it
-    const char* zusatz;   // after the period's name in the message
+    bool genommen;         // this workstation took the period for writing and never sent it
+    const char* konto;     // what it named its account 1790 meanwhile, or nullptr
+    const char* spender;   // what it named its donor meanwhile, or nullptr
+    const char* genannt;   // the lines of the message, or nullptr for none
+    bool geoeffnet = false;   // the period opened and evaluated meanwhile
 };
 
 class DatenErsetzt : public AnmeldungAmServer, public ::testing::WithParamInterface<ErsetzungsFall> {
 protected:
-    // The period taken for writing here (as loading it does), an account
-    // renamed, and then no save: the program ended without one, and the
-    // administrator reset the write lock at another workstation.
-    void genommenUndNichtGesendet()
+    // The period taken for writing here (as loading it does), changed as
+    // the case says, and then no save: the program ended without one, and
+    // the administrator reset the write lock at another workstation.
+    void genommenUndNichtGesendet(const char* konto = "Nur hier geändert", const char* spender = nullptr,
+                                  bool geoeffnet = false)
     {
         auto& f = *Form_Sys_Update_Anmeld;
         ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Anna")));
         ASSERT_EQ(f.ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
         ASSERT_TRUE(f.VersionstandVonServerHolenUndLokalEintragen(QString::number(periode)));
-        env->db().exec(QStringLiteral("update ktoplan set ktobezeichnung = 'Nur hier geändert' where vereinsstamm_id = ? "
-                                      "and ktonummer = 1790"),
-                       {periode});
+        if (geoeffnet) {
+            // What loading the period, its chart and the journals' check
+            // write there anew.
+            AktVereinsstammID = periode;
+            Form_DataCon->StatusFinanzKonto_nachtragen();
+            Form_DataCon->EigenerKtoPlanNachtragen();
+            Form_Buch_Pruefungen->GetPruefungAn(0);
+            AktVereinsstammID = 0;
+        }
+        if (konto)
+            env->db().exec(QStringLiteral("update ktoplan set ktobezeichnung = ? where vereinsstamm_id = ? and "
+                                          "ktonummer = 1790"),
+                           {QString::fromUtf8(konto), periode});
+        if (spender)
+            env->db().exec(QStringLiteral("update spender set nachname = ? where vereinsnummer = ?"),
+                           {QString::fromUtf8(spender), verein});
         ASSERT_TRUE(f.ServerBlockierungZuruecksetzen(nummer));
     }
     // Another workstation takes the period for writing and is reset in its
@@ -809,57 +827,82 @@ protected:
             .scalar(QStringLiteral("select server_version from vereinsstamm where id = ?"), {periode})
             .toLongLong();
     }
+    QStringList abgleichSicherungen()
+    {
+        return QDir(env->dataFolder() + QStringLiteral("Backup"))
+            .entryList({QStringLiteral("*_Abgleich*")}, QDir::Files);
+    }
 };
 
-TEST_P(DatenErsetzt, EineSicherungLiegtVorUndDieMeldungNenntWasWarumUndWo)
+// The sequence of a lock reset: where nothing of this workstation's
+// differs from what it last had in common with the server, the download
+// after the reset replaces it quietly and writes no backup; what was
+// changed here and never sent is named, kept in the backup the message
+// names and then replaced.
+TEST_P(DatenErsetzt, NurWasHierAbweichtWirdGesichertUndGenannt)
 {
     const ErsetzungsFall& f = GetParam();
     vereinOnline();
+    const QString kontoVorher = kontoname();
     if (f.genommen) {
-        ASSERT_NO_FATAL_FAILURE(genommenUndNichtGesendet());
+        ASSERT_NO_FATAL_FAILURE(genommenUndNichtGesendet(f.konto, f.spender, f.geoeffnet));
         // The reset publishes the period under the number this workstation
         // took it at: nothing is replaced yet, and the change stays here.
         meldungen().clear();
         EXPECT_TRUE(Form_Sys_Update_Anmeld->AlleDatenAktuelleStaendeVomServerHolen(nummer));
         EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'|').toStdString();
-        EXPECT_EQ(kontoname(), QStringLiteral("Nur hier geändert"));
+        EXPECT_EQ(kontoname(), f.konto ? QString::fromUtf8(f.konto) : kontoVorher);
     }
     ASSERT_NO_FATAL_FAILURE(andererArbeitsplatzZurueckgesetzt());
 
     EXPECT_TRUE(Form_Sys_Update_Anmeld->AlleDatenAktuelleStaendeVomServerHolen(nummer));
-    EXPECT_EQ(kontoname(), QStringLiteral("Kasse Testverein"));
-    ASSERT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
-    const QString m = meldungen()[0];
-    EXPECT_TRUE(m.startsWith(QStringLiteral("Folgende Daten dieses Arbeitsplatzes wurden durch den Stand auf dem Server "
-                                            "ersetzt:\r\r- Buchungsperiode 01.01.2024 - 31.12.2024")
-                             + QString::fromUtf8(f.zusatz)
-                             + QStringLiteral("\r- Spender") + QString::fromUtf8(f.zusatz)
-                             + QStringLiteral("\r\rDer Stand auf dem Server gilt für alle Arbeitsplätze.")))
-        << m.toStdString();
-    EXPECT_TRUE(m.contains(QStringLiteral("der Administrator die Schreibrechte zurückgesetzt hat"))) << m.toStdString();
-    // It names the way back as the menu and the backup screen label it.
-    EXPECT_TRUE(m.contains(QStringLiteral("im Menü unter \"%1\" mit \"%2\" zurückladen; die Spender laden Sie dort "
-                                          "mit \"%3\" zurück.")
-                               .arg(Frame_Menu->SB_Datensicherung->text(),
-                                    Frame_Sys_Datensicherung->CornerButtonHerstellen->text(),
-                                    Frame_Sys_Datensicherung->CB_Spender_laden->text())))
-        << m.toStdString();
+    EXPECT_EQ(kontoname(), kontoVorher);
+    // The server's number: each reset published the period anew.
+    EXPECT_EQ(lokaleVersion(), f.genommen ? 3 : 2);
+    if (!f.genannt) {
+        EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'|').toStdString();
+        EXPECT_TRUE(abgleichSicherungen().isEmpty()) << abgleichSicherungen().join(u',').toStdString();
+    } else {
+        ASSERT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
+        const QString m = meldungen()[0];
+        EXPECT_TRUE(m.startsWith(QStringLiteral("Folgende Daten dieses Arbeitsplatzes wurden durch den Stand auf dem "
+                                                "Server ersetzt:\r\r")
+                                 + QString::fromUtf8(f.genannt)
+                                 + QStringLiteral("\r\rDer Stand auf dem Server gilt für alle Arbeitsplätze.")))
+            << m.toStdString();
+        EXPECT_TRUE(m.contains(QStringLiteral("der Administrator die Schreibrechte zurückgesetzt hat"))) << m.toStdString();
+        // It names the way back as the menu and the backup screen label it.
+        const QString zurueck = QStringLiteral("im Menü unter \"%1\" mit \"%2\" zurückladen")
+                                    .arg(Frame_Menu->SB_Datensicherung->text(),
+                                         Frame_Sys_Datensicherung->CornerButtonHerstellen->text());
+        EXPECT_TRUE(m.contains(f.spender ? zurueck
+                                       + QStringLiteral("; die Spender laden Sie dort mit \"%1\" zurück.")
+                                             .arg(Frame_Sys_Datensicherung->CB_Spender_laden->text())
+                                         : zurueck + u'.'))
+            << m.toStdString();
 
-    // The backup named lies in the Backup folder and holds the data replaced.
-    const QString kopf = QStringLiteral("gesichert in der Datei:\r");
-    const QString datei = QDir::fromNativeSeparators(m.mid(m.indexOf(kopf) + kopf.size()).section(u'\r', 0, 0));
-    EXPECT_EQ(QFileInfo(datei).absolutePath(), QFileInfo(env->dataFolder() + QStringLiteral("Backup")).absoluteFilePath());
-    ASSERT_TRUE(QFile::exists(datei)) << datei.toStdString();
-    AesStringCipher aes;
-    aes.setKey(Form_Verschl_XQ->GK_PASS_OFFLINE(nummer));
-    const auto zeilen = BackupLines::fromFile(datei, &aes);
-    bool enthalten = false;
-    zeilen->forEach([&](int, const QString& z) {
-        enthalten = enthalten || z.contains(QStringLiteral("Nur hier geändert"));
-        return true;
-    });
-    EXPECT_EQ(enthalten, f.genommen);
-    EXPECT_EQ(zeilen->headLine(3), nummer);
+        // The backup named lies in the Backup folder and holds the data replaced.
+        const QString kopf = QStringLiteral("gesichert in der Datei:\r");
+        const QString datei = QDir::fromNativeSeparators(m.mid(m.indexOf(kopf) + kopf.size()).section(u'\r', 0, 0));
+        EXPECT_EQ(QFileInfo(datei).absolutePath(),
+                  QFileInfo(env->dataFolder() + QStringLiteral("Backup")).absoluteFilePath());
+        ASSERT_TRUE(QFile::exists(datei)) << datei.toStdString();
+        AesStringCipher aes;
+        aes.setKey(Form_Verschl_XQ->GK_PASS_OFFLINE(nummer));
+        const auto zeilen = BackupLines::fromFile(datei, &aes);
+        QStringList enthalten;
+        zeilen->forEach([&](int, const QString& z) {
+            for (const char* geaendert : {f.konto, f.spender})
+                if (geaendert && z.contains(QString::fromUtf8(geaendert)))
+                    enthalten << QString::fromUtf8(geaendert);
+            return true;
+        });
+        for (const char* geaendert : {f.konto, f.spender})
+            if (geaendert) {
+                EXPECT_TRUE(enthalten.contains(QString::fromUtf8(geaendert))) << geaendert;
+            }
+        EXPECT_EQ(zeilen->headLine(3), nummer);
+    }
 
     // Nothing more to replace: no second message, and nothing counts as
     // unsent any more.
@@ -870,15 +913,23 @@ TEST_P(DatenErsetzt, EineSicherungLiegtVorUndDieMeldungNenntWasWarumUndWo)
     EXPECT_TRUE(env->db().scalar(QStringLiteral("select spender_ungesendet from vereine")).isNull());
 }
 
+const char* const kUngesendet = " (hier zum Schreiben geöffnet und seitdem nicht auf den Server übertragen)";
+const std::string kPeriodeUngesendet = std::string("- Buchungsperiode 01.01.2024 - 31.12.2024") + kUngesendet;
+const std::string kBeideUngesendet = kPeriodeUngesendet + "\r- Spender" + kUngesendet;
+
 INSTANTIATE_TEST_SUITE_P(
     Faelle, DatenErsetzt,
-    ::testing::Values(ErsetzungsFall{"an older copy", false, ""},
-                      ErsetzungsFall{"taken for writing and never sent", true,
-                                     " (hier zum Schreiben geöffnet und seitdem nicht auf den Server übertragen)"}));
+    ::testing::Values(ErsetzungsFall{"a copy as this workstation sent it", false, nullptr, nullptr, nullptr},
+                      ErsetzungsFall{"taken for writing, nothing changed", true, nullptr, nullptr, nullptr},
+                      ErsetzungsFall{"taken for writing, only opened", true, nullptr, nullptr, nullptr, true},
+                      ErsetzungsFall{"taken for writing, the period changed", true, "Nur hier geändert", nullptr,
+                                     kPeriodeUngesendet.c_str()},
+                      ErsetzungsFall{"taken for writing, the period and the donors changed", true,
+                                     "Nur hier geändert", "Nur hier gespendet", kBeideUngesendet.c_str()}));
 
-// Sent at the save, the period and the donors no longer count as unsent:
-// the next replacement names them without the mark.
-TEST_F(DatenErsetzt, NachDemSpeichernGiltDiePeriodeAlsGesendet)
+// A change sent at the save is on the server: a reset elsewhere afterwards
+// replaces nothing of this workstation's, and its data stay as sent.
+TEST_F(DatenErsetzt, NachDemSpeichernGiltDieAenderungAlsGesendet)
 {
     vereinOnline();
     auto& f = *Form_Sys_Update_Anmeld;
@@ -891,6 +942,9 @@ TEST_F(DatenErsetzt, NachDemSpeichernGiltDiePeriodeAlsGesendet)
     };
     EXPECT_EQ(env->db().scalar(QStringLiteral("select count(*) from ungesendete_perioden")).toInt(), 1);
     EXPECT_EQ(spenderUngesendet().toInt(), 1);
+    env->db().exec(QStringLiteral("update ktoplan set ktobezeichnung = 'Gesendet' where vereinsstamm_id = ? and "
+                                  "ktonummer = 1790"),
+                   {periode});
     AktVereinsstammID = periode;
     OnlineModus = 1;
     NurLesen = 2;
@@ -900,21 +954,22 @@ TEST_F(DatenErsetzt, NachDemSpeichernGiltDiePeriodeAlsGesendet)
     ASSERT_NO_FATAL_FAILURE(andererArbeitsplatzZurueckgesetzt());
 
     EXPECT_TRUE(f.AlleDatenAktuelleStaendeVomServerHolen(nummer));
-    ASSERT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
-    EXPECT_TRUE(meldungen()[0].contains(QStringLiteral("- Buchungsperiode 01.01.2024 - 31.12.2024\r- Spender\r\r")))
-        << meldungen()[0].toStdString();
+    EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'|').toStdString();
+    EXPECT_TRUE(abgleichSicherungen().isEmpty()) << abgleichSicherungen().join(u',').toStdString();
+    EXPECT_EQ(kontoname(), QStringLiteral("Gesendet"));
 }
 
-// Donors a workstation never held are not named as replaced.
+// Donors a workstation does not hold are not named as replaced.
 TEST_F(DatenErsetzt, OhneEigeneSpenderWerdenKeineErsetzt)
 {
     vereinOnline();
     env->db().exec(QStringLiteral("delete from spender where vereinsnummer = ?"), {verein});
+    ASSERT_NO_FATAL_FAILURE(genommenUndNichtGesendet());
     ASSERT_NO_FATAL_FAILURE(andererArbeitsplatzZurueckgesetzt());
 
     EXPECT_TRUE(Form_Sys_Update_Anmeld->AlleDatenAktuelleStaendeVomServerHolen(nummer));
     ASSERT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
-    EXPECT_TRUE(meldungen()[0].contains(QStringLiteral("- Buchungsperiode 01.01.2024 - 31.12.2024\r\r")))
+    EXPECT_TRUE(meldungen()[0].contains(QString::fromStdString(kPeriodeUngesendet) + QStringLiteral("\r\r")))
         << meldungen()[0].toStdString();
     EXPECT_FALSE(meldungen()[0].contains(QStringLiteral("- Spender"))) << meldungen()[0].toStdString();
     EXPECT_FALSE(meldungen()[0].contains(QStringLiteral("die Spender laden Sie"))) << meldungen()[0].toStdString();

@@ -330,6 +330,15 @@ TEST(Arbeitsplaetze, ZweiArbeitsplaetzeSpeichernZugleichUndNurDerSperrhalterLaed
     EXPECT_EQ(blobs.wert(0, 3).toLongLong(), 1 + runden);
 }
 
+// A holds the write lock after a save cut off once the period, changed to
+// `stand`, reached the server: the wait status stays set.
+void speichernAbgebrochen(Arbeitsplatz& a, const Zweiplatzverein& v, const QString& stand)
+{
+    ASSERT_EQ(a(QStringLiteral("anmelden %1 Anna %2").arg(v.n, v.anna)), QStringLiteral("OK jahr %1 2").arg(v.p1));
+    ASSERT_EQ(a(QStringLiteral("aendern ") + stand), QStringLiteral("OK"));
+    ASSERT_EQ(a(QStringLiteral("abgebrochen")), QStringLiteral("OK")) << a.meldungen.toStdString();
+}
+
 // A workstation killed during its save leaves its period on the server and
 // the wait status set. The next login elsewhere waits that out and then
 // offers read access: the offer, and whatever its buttons lead to, answer a
@@ -341,9 +350,7 @@ TEST(Arbeitsplaetze, NachDemAbwartenEinesAbgebrochenenSpeicherns)
     Arbeitsplatz b(QStringLiteral("Arbeitsplatz B"));
     Zweiplatzverein v;
     ASSERT_NO_FATAL_FAILURE(zweiplatzvereinEinrichten(a, b, v));
-    ASSERT_EQ(a(QStringLiteral("anmelden %1 Anna %2").arg(v.n, v.anna)), QStringLiteral("OK jahr %1 2").arg(v.p1));
-    ASSERT_EQ(a(QStringLiteral("aendern Absturzstand")), QStringLiteral("OK"));
-    ASSERT_EQ(a(QStringLiteral("abgebrochen")), QStringLiteral("OK")) << a.meldungen.toStdString();
+    ASSERT_NO_FATAL_FAILURE(speichernAbgebrochen(a, v, QStringLiteral("Absturzstand")));
     a.abschiessen();
 
     auto db = server.verbinden();
@@ -388,9 +395,7 @@ TEST(Arbeitsplaetze, NachDemAbwartenEinesAbgebrochenenSpeicherns)
 // server, and has changed the period since.
 void abgebrochenUndGeaendert(Arbeitsplatz& a, const Zweiplatzverein& v)
 {
-    ASSERT_EQ(a(QStringLiteral("anmelden %1 Anna %2").arg(v.n, v.anna)), QStringLiteral("OK jahr %1 2").arg(v.p1));
-    ASSERT_EQ(a(QStringLiteral("aendern VorDemAbbruch")), QStringLiteral("OK"));
-    ASSERT_EQ(a(QStringLiteral("abgebrochen")), QStringLiteral("OK")) << a.meldungen.toStdString();
+    ASSERT_NO_FATAL_FAILURE(speichernAbgebrochen(a, v, QStringLiteral("VorDemAbbruch")));
     ASSERT_EQ(a(QStringLiteral("aendern NachDemAbbruch")), QStringLiteral("OK"));
 }
 
@@ -479,9 +484,83 @@ TEST(Arbeitsplaetze, EinSpaetesSpeichernUeberschreibtNichtDenStandDesNeuenSperrh
     EXPECT_TRUE(sicherungEnthaelt(pfad.captured(1), v.n, QStringLiteral("'NachDemAbbruch'")));
 }
 
+// A writes and its save is cut off once the period reached the server, as
+// when it is killed then: the lock stays with it. B waits the cut-off save
+// out, is offered read access and, at the start screen, its administrator
+// resets the lock. B's next login replaces nothing of B's: no message, no
+// backup. A's next login names the period only where A changed it after
+// the cut-off save, and keeps that change in the backup it names.
+TEST(Arbeitsplaetze, NachDemZuruecksetzenDerSchreibrechteWirdNurGenanntWasHierAbwich)
+{
+    struct Fall {
+        QList<const char*> angebot;   // B's clicks on the offer of read access and after it
+        bool gelesen;                 // B read what reached the server
+        const char* nachAbbruch;      // A's change after its cut-off save, or nullptr
+    };
+    const Fall faelle[] = {
+        {{"klicken CB_Zugriff_Lese", "klicken CB_BuchungsjahrWechseln_OK", "schliessen"}, true, "NachDemAbbruch"},
+        {{"klicken CB_Zugriff_Abbrechen", "klicken CB_Beenden"}, false, nullptr},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.angebot.value(0));
+        Arbeitsplatz a(QStringLiteral("Arbeitsplatz A"));
+        Arbeitsplatz b(QStringLiteral("Arbeitsplatz B"));
+        Zweiplatzverein v;
+        ASSERT_NO_FATAL_FAILURE(zweiplatzvereinEinrichten(a, b, v));
+        ASSERT_NO_FATAL_FAILURE(speichernAbgebrochen(a, v, QStringLiteral("Absturzstand")));
+        if (f.nachAbbruch) {
+            ASSERT_EQ(a(QStringLiteral("aendern ") + QString::fromUtf8(f.nachAbbruch)), QStringLiteral("OK"));
+        }
+
+        ASSERT_EQ(b(QStringLiteral("anmelden %1 Bernd %2").arg(v.n, v.bernd)),
+                  QStringLiteral("OK Rect_Nutzer_Schreibrechte_Vergeben"))
+            << b.meldungen.toStdString();
+        for (const char* klick : f.angebot)
+            EXPECT_TRUE(b(QString::fromUtf8(klick)).startsWith(QLatin1String("OK"))) << klick;
+        // B's rows, without the period's row (which holds its version stamps).
+        const auto zeilen = [&b] { return b(QStringLiteral("abbild")).section(u',', 1); };
+        const QString abbild = zeilen();
+        ASSERT_EQ(b(QStringLiteral("zuruecksetzen %1 %2").arg(v.n, v.admin)), QStringLiteral("OK Anna"))
+            << b.meldungen.toStdString();
+        EXPECT_TRUE(b.meldungen.contains(QStringLiteral("Die Schreibrechte wurden erfolgreich zurückgesetzt.")))
+            << b.meldungen.toStdString();
+
+        const QString sicherungenB = b(QStringLiteral("sicherungen"));
+        ASSERT_EQ(b(QStringLiteral("anmelden %1 Bernd %2").arg(v.n, v.bernd)), QStringLiteral("OK jahr %1 2").arg(v.p1))
+            << b.meldungen.toStdString();
+        EXPECT_EQ(b.meldungen, QString());
+        EXPECT_EQ(b(QStringLiteral("sicherungen")), sicherungenB);
+        EXPECT_EQ(wert(b(QStringLiteral("lesen"))), QStringLiteral("Absturzstand"));
+        if (f.gelesen) {
+            EXPECT_EQ(zeilen(), abbild);
+        }
+        ASSERT_EQ(b(QStringLiteral("speichern")), QStringLiteral("OK")) << b.meldungen.toStdString();
+
+        const QString sicherungenA = a(QStringLiteral("sicherungen"));
+        ASSERT_EQ(a(QStringLiteral("anmelden %1 Anna %2").arg(v.n, v.anna)), QStringLiteral("OK jahr %1 2").arg(v.p1))
+            << a.meldungen.toStdString();
+        const QString meldung = a.meldungen;
+        EXPECT_EQ(wert(a(QStringLiteral("lesen"))), QStringLiteral("Absturzstand"));
+        if (!f.nachAbbruch) {
+            EXPECT_EQ(meldung, QString());
+            EXPECT_EQ(a(QStringLiteral("sicherungen")), sicherungenA);
+            continue;
+        }
+        EXPECT_TRUE(meldung.startsWith(QStringLiteral(
+            "Folgende Daten dieses Arbeitsplatzes wurden durch den Stand auf dem Server ersetzt:  - Buchungsperiode "
+            "01.01.2024 - 31.12.2024 (hier zum Schreiben geöffnet und seitdem nicht auf den Server übertragen)  ")))
+            << meldung.toStdString();
+        const QRegularExpressionMatch datei =
+            QRegularExpression(QStringLiteral("Datei: (\\S+_Abgleich\\S*) ")).match(meldung);
+        ASSERT_TRUE(datei.hasMatch()) << meldung.toStdString();
+        EXPECT_TRUE(sicherungEnthaelt(datei.captured(1), v.n, QStringLiteral("'NachDemAbbruch'")));
+    }
+}
+
 // What a download replaces here: quietly where the server's state merely
-// follows this workstation's copy; in a backup, named in a message, where
-// something of this workstation is lost or the server's data stepped back.
+// follows this workstation's copy (a reset of the lock included); in a
+// backup, named in a message, where something of this workstation is lost
+// or the server's data stepped back.
 TEST(Arbeitsplaetze, WasEinHerunterladenErsetztWirdNurGemeldetWoEtwasVerlorenGehtOderZurueckgeht)
 {
     const TestServer& server = TestServer::get();
@@ -537,7 +616,6 @@ TEST(Arbeitsplaetze, WasEinHerunterladenErsetztWirdNurGemeldetWoEtwasVerlorenGeh
     const std::string p = periode.toStdString();
     const std::string pu = p + ungesendet;
     const std::string su = std::string("- Spender") + ungesendet;
-    const std::string pSu = p + "\r" + su;
     const Fall faelle[] = {
         {"newer versions saved at the other workstation",
          {"A: anmelden <nr> Anna <anna>", "A: aendern Gewoehnlich", "A: speichern"},
@@ -550,8 +628,9 @@ TEST(Arbeitsplaetze, WasEinHerunterladenErsetztWirdNurGemeldetWoEtwasVerlorenGeh
          {"A: anmelden <nr> Anna <anna>", "A: sichern Stand", "A: aendern Zwischenstand", "A: speichern",
           "B: herunterladen <nr>", "A: anmelden <nr> Anna <anna>", "A: zuruecksichern <sicherung>", "A: speichern"},
          "NachDemZuruecksetzen", p.c_str()},
-        {"a reset of the write lock at the other workstation",
-         {"A: anmelden <nr> Anna <anna>", "B: zuruecksetzen <nr> <admin>"}, "NachDemZuruecksetzen", p.c_str()},
+        // It publishes anew what this workstation holds.
+        {"a reset of the write lock here",
+         {"A: anmelden <nr> Anna <anna>", "B: zuruecksetzen <nr> <admin>"}, "NachDemZuruecksetzen", nullptr},
         // The save here sent the period and was cut off before the donors;
         // then the lock went and the other workstation saved twice.
         {"donors changed here and never sent, the lock freed by the operator's switch",
@@ -563,11 +642,13 @@ TEST(Arbeitsplaetze, WasEinHerunterladenErsetztWirdNurGemeldetWoEtwasVerlorenGeh
          {"B: anmelden <nr> Bernd <bernd>", "B: spender AuchNurBeiB", "B: abgebrochen",
           "A: zuruecksetzen <nr> <admin>", "A: anmelden <nr> Anna <anna>", "A: aendern NachDerSperre", "A: speichern",
           "A: anmelden <nr> Anna <anna>", "A: speichern"},
-         "NachDerSperre", pSu.c_str(), ""},
+         "NachDerSperre", su.c_str(), ""},
         {"more saves at the other workstation than the history holds",
          vieleSicherungen("A: aendern VieleSicherungen"), "VieleSicherungen", nullptr},
-        {"a reset, then more saves than the history holds",
-         QList<const char*>{"A: anmelden <nr> Anna <anna>", "B: zuruecksetzen <nr> <admin>"}
+        {"a restore, then more saves than the history holds",
+         QList<const char*>{"A: anmelden <nr> Anna <anna>", "A: sichern Davor", "A: aendern VorDerRuecksicherung",
+                            "A: speichern", "B: herunterladen <nr>", "A: anmelden <nr> Anna <anna>",
+                            "A: zuruecksichern <sicherung>", "A: speichern"}
              << vieleSicherungen("A: aendern NachVielen"),
          "NachVielen", p.c_str()},
     };

@@ -373,12 +373,16 @@ TEST_F(Vereinsanlage, DerZugangsdatenbogenUebernimmtDenVereinVomServer)
     EXPECT_TRUE(letzteMeldung().startsWith(QStringLiteral("Der Mandant wurde im Programm erfolgreich angelegt.")))
         << letzteMeldung().toStdString();
     EXPECT_TRUE(codes.contains(100));
-    // The same rows as before, but the local users: the server's now.
+    // The same rows as before, but the local users: the server's now; and
+    // this workstation's notes of what it exchanged with the server, begun
+    // anew with the take-over.
     QStringList nachher = dump();
     const auto ohneNutzer = [](QStringList l) {
         // The key is enciphered anew (another IV); it is compared deciphered below.
         l.removeIf([](const QString& z) {
-            return z.startsWith(QLatin1String("nutzer: ")) || z.startsWith(QLatin1String("vereine: "));
+            return z.startsWith(QLatin1String("nutzer: ")) || z.startsWith(QLatin1String("vereine: "))
+                || z.startsWith(QLatin1String("gesendete_perioden: "))
+                || z.startsWith(QLatin1String("abgeglichene_perioden: "));
         });
         return l;
     };

@@ -53,6 +53,10 @@ CREATE INDEX ix_vereinsstamm_vereinsnummer ON vereinsstamm (vereinsnummer, perio
 -- spender_gesendet_version, spender_gesendet_pruefsumme: the version number
 -- under which this workstation last sent the donors, and a digest of what
 -- it sent (gesendete_perioden says why).
+-- spender_abgeglichen_version, spender_abgeglichen_pruefsumme,
+-- spender_geschrieben: the donors' version number and digest when they last
+-- equalled the server's, and whether they were taken for writing here
+-- since (abgeglichene_perioden says why).
 CREATE TABLE vereine (
   vereinsnummer integer NOT NULL,
   offline_online text,
@@ -62,6 +66,9 @@ CREATE TABLE vereine (
   spender_ungesendet integer,
   spender_gesendet_version integer,
   spender_gesendet_pruefsumme text,
+  spender_abgeglichen_version integer,
+  spender_abgeglichen_pruefsumme text,
+  spender_geschrieben integer,
   CONSTRAINT pk_vereine PRIMARY KEY (vereinsnummer)
 );
 
@@ -86,6 +93,24 @@ CREATE TABLE gesendete_perioden (
   version integer,
   pruefsumme text,
   CONSTRAINT pk_gesendete_perioden PRIMARY KEY (vereinsstamm_id)
+);
+
+-- The server's version number that a period here last equalled, downloaded
+-- here or sent from here and published, with a digest of the period's data
+-- at that moment, and whether this workstation took the period for writing
+-- since (1 from the taking until a writing run ends with all of it on the
+-- server, or a download replaces it). Only such a period can hold changes
+-- of this workstation's own: those where the data no longer match the
+-- digest. Other data lose nothing to a newer version of the server that
+-- merely follows the one they equalled (a forced reset publishes the newest
+-- data anew). The local version number cannot tell: taking a period for
+-- writing and the reset raise the numbers.
+CREATE TABLE abgeglichene_perioden (
+  vereinsstamm_id integer NOT NULL,
+  version integer,
+  pruefsumme text,
+  geschrieben integer,
+  CONSTRAINT pk_abgeglichene_perioden PRIMARY KEY (vereinsstamm_id)
 );
 
 -- Local users of a club. No key to vereine: the users of a new club are
