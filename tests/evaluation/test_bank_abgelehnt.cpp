@@ -299,7 +299,7 @@ TEST_F(BankAbgelehnt, AClickThatWritesCountsWithTheScreenThatShowsItOrNotAtAll)
         SCOPED_TRACE(a.programm);
         ausgabeStarten(a);
         bank = Frame_Buch_Bank.get();
-        schreibklicksPruefen(faelle(), {.daten = daten, .zustand = stand}, true);
+        schreibklicksPruefen(faelle(), {.daten = daten, .zustand = stand, .nurSperrmeldung = true}, true);
     }
 }
 
