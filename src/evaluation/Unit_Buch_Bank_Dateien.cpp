@@ -13,6 +13,7 @@
 #include "services/HelpDocuments.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 namespace buch_bank_dateien_detail {
 
@@ -80,10 +81,7 @@ void TFrame_Buch_Bank::DateiErgebnisUebernehmen(const BankDateiErgebnis& erg)
     // The reader's message for the checks and errors of its rows, for this
     // file only.
     m_dateiFormatFehler = erg.formatFehler;
-    const struct Vergessen {
-        QString& text;
-        ~Vergessen() { text.clear(); }
-    } vergessen{m_dateiFormatFehler};
+    const auto vergessen = qScopeGuard([this] { m_dateiFormatFehler.clear(); });
     // The refusal of the file's lines and the notices about lines left out
     // are shown once the data file is free again; a refusal of the check
     // names the marked row.
