@@ -140,9 +140,9 @@ void TFrame_Buch_Master::AenderungVerbuchen()
 
         const QString neu = QString::number(neuId);
         if (Frame_Doku_Master) {
-            if (!Frame_Doku_Master->AlteModulIDErsetzen(QString::number(altId), neu)
-                || (spiegelId > 0 && !Frame_Doku_Master->AlteModulIDErsetzen(QString::number(spiegelId), neu)))
-                throw AppError(QStringLiteral("Die Änderung der Buchung wurde nicht gespeichert."));
+            Frame_Doku_Master->AlteModulIDErsetzen(QString::number(altId), neu);
+            if (spiegelId > 0)
+                Frame_Doku_Master->AlteModulIDErsetzen(QString::number(spiegelId), neu);
         }
         const auto klasse = BookingWriter(db).klasseVon(EditGegenkonto->text().trimmed().toLongLong());
         if (klasse && klasse->finanzkto == 1)

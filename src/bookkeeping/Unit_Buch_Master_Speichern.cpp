@@ -318,8 +318,8 @@ bool TFrame_Buch_Master::BuchungVerbuchenGGfInklAnlagenReferenz(bool bankzeileNa
             EditBemerkung->setText(QStringLiteral("Anlage: ") + QString::number(Form_DataCon->GetAnlagenNummer(AktAnlageID))
                                    + u' ' + Form_DataCon->GetAnlagenBezeichnung(AktAnlageID));
         const qint64 id = BuchungSpeichern();
-        if (Frame_Doku_Master && !Frame_Doku_Master->TempModulIDErsetzen(QString::number(id)))
-            throw AppError(QStringLiteral("Die Buchung wurde nicht gespeichert."));
+        if (Frame_Doku_Master)
+            Frame_Doku_Master->TempModulIDErsetzen(QString::number(id));
         if (anlage)
             AnlagenzugangVerknuepfen(id);
         Form_DataCon->FloatFinKoTotBerechnenSetzen(AktFinanzkontoID, true);

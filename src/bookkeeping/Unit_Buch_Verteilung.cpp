@@ -404,6 +404,10 @@ void TFrame_Buch_Verteilung::NeueVerteilungBestaetigt(int antwort)
     } catch (const std::exception& e) {
         t.reset();
         StringGridBuchungen->setUpdatesEnabled(true);
+        // Another program holds the data file: its own message ends the
+        // click, which puts the screen back as it was.
+        if (const auto* sql = dynamic_cast<const SqlError*>(&e); sql && sql->gesperrt())
+            throw;
         messages().showMessage(QStringLiteral("Die neue Bereichsverteilung wurde nicht gespeichert.\r\r")
                                + QString::fromUtf8(e.what()));
         return;
@@ -447,8 +451,7 @@ void TFrame_Buch_Verteilung::NeueVerteilungAusfuehren(qint64 alteId)
             {neueId, zaehler, jetzt, AktNutzer, (*anteile)[0].toDouble(), v, z, (*anteile)[3].toDouble(), alteId});
     db.exec(QStringLiteral("update buchungen set geloescht = 1, loesch_zeit = ?, loesch_user = ? where id = ?"),
             {jetzt, AktNutzer, alteId});
-    if (!Frame_Doku_Master->AlteModulIDErsetzen(QString::number(alteId), QString::number(neueId)))
-        throw AppError(QStringLiteral("Die Belege der Buchung konnten nicht übertragen werden."));
+    Frame_Doku_Master->AlteModulIDErsetzen(QString::number(alteId), QString::number(neueId));
     db.exec(QStringLiteral("update bankdaten set buchungen_id = ? where buchungen_id = ?"), {neueId, alteId});
     t.commit();
 }

@@ -297,13 +297,14 @@ void TFrame_Doku_Bearbeiten::ButtonOKClick()
     FeldinhalteMerken({MemoBeschreibung1, EditGeschaeftspartner});
     PutBackOnError::keep(m_ComboBoxBelegart_ItemIndex);
     m_ComboBoxBelegart_ItemIndex = std::max(ComboBoxBelegart->currentIndex(), 0);
+    // The files reach the store first, each failure told while the data
+    // file is free; one sent again is stored under the same name.
+    const NeueDokumente neue = m_bNeu ? NeueDokumenteHochladen(this) : NeueDokumente();
     // The rows written count only together with the list that shows them:
     // a refusal in between would leave them saved behind a screen that
     // asks for them again, and a second click would store the files twice.
-    // The files reach the store before; one sent again is stored under the
-    // same name.
     Transaction t(Form_DataCon->FDConnection);
-    const bool ok = m_bNeu ? NeueDokumenteSpeichern(this) : DokumentInfoSpeichern(this);
+    const bool ok = m_bNeu ? NeueDokumenteSpeichern(neue) : DokumentInfoSpeichern(this);
     if (!ok) {
         t.commit();
         return;
@@ -349,9 +350,9 @@ int NaechsteDokumentNummer()
     return hoechste.isValid() && !hoechste.isNull() ? hoechste.toInt() + 1 : 1;
 }
 
-bool NeueDokumenteSpeichern(TFrame_Doku_Bearbeiten* f)
+NeueDokumente NeueDokumenteHochladen(TFrame_Doku_Bearbeiten* f)
 {
-    bool ergebnis = true;
+    NeueDokumente neue;
     Database& db = Form_DataCon->FDConnection;
     const QString periode = QString::number(AktVereinsstammID);
     for (int i = 0; i < f->m_sOpenDlgFilenames.size(); ++i) {
@@ -371,10 +372,10 @@ bool NeueDokumenteSpeichern(TFrame_Doku_Bearbeiten* f)
             // A changed key of the store is no matter of access data or
             // connection: its message said all.
             if (!ursacheGenannt)
-                    FehlermeldungAnzeigen(7777, QStringLiteral("Bitte prüfen Sie Ihre Zugangsdaten zum Onlinespeicher und "
+                FehlermeldungAnzeigen(7777, QStringLiteral("Bitte prüfen Sie Ihre Zugangsdaten zum Onlinespeicher und "
                                                            "stellen Sie sicher, dass der Rechner mit dem Internet "
                                                            "verbunden ist."));
-            ergebnis = false;
+            neue.ok = false;
             continue;
         }
         f->m_sHashValue = kontrollwert;
@@ -390,22 +391,42 @@ bool NeueDokumenteSpeichern(TFrame_Doku_Bearbeiten* f)
         const QFileInfo info(pfad);
         const QDateTime jetzt = currentDateTime();
         const QDateTime erstellt = info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime();
-        db.exec(QStringLiteral(
-                    "INSERT INTO dokumente (id,actionflag,vereinsstamm_id,zaehler,dateiname,dateiname_server,version,"
-                    "beschreibung1,belegart,modul_id, geschaeftspartner,datei_kontrollwert,erstell_datum,aender_datum,"
-                    "dateierstell_datum,dateiaender_datum,ftp_dateigroesse,ftp_zeitstempel_aender,"
-                    "ftp_zeitstempel_zugriff) values (:id, :actionflag, :vereinsstamm_id, :zaehler, :dateiname, "
-                    ":dateiname_server, :version, :beschreibung1, :belegart, :modul_id, :geschaeftspartner, "
-                    ":datei_kontrollwert, :erstell_datum, :aender_datum, :dateierstell_datum, :dateiaender_datum, "
-                    ":ftp_dateigroesse, :ftp_zeitstempel_aender, :ftp_zeitstempel_zugriff)"),
-                {Form_Doku_Datacon->GetDokumenteID(k), neueBuchung ? QStringLiteral("T") : QStringLiteral("I"),
-                 AktVereinsstammID, k, DateinameBereinigen(info.fileName()), server, 1,
-                 f->MemoBeschreibung1->toPlainText(), f->ComboBoxBelegart->currentText(), modulId,
-                 f->EditGeschaeftspartner->text(), f->m_sHashValue, DokuZeitISO(jetzt), DokuZeitISO(jetzt),
-                 DokuZeitISO(erstellt), DokuZeitISO(info.lastModified()), groesse, DokuZeitISO(aenderung),
-                 DokuZeitISO(zugriff)});
+        neue.zeilen << QVariantList{Form_Doku_Datacon->GetDokumenteID(k),
+                                    neueBuchung ? QStringLiteral("T") : QStringLiteral("I"),
+                                    AktVereinsstammID,
+                                    k,
+                                    DateinameBereinigen(info.fileName()),
+                                    server,
+                                    1,
+                                    f->MemoBeschreibung1->toPlainText(),
+                                    f->ComboBoxBelegart->currentText(),
+                                    modulId,
+                                    f->EditGeschaeftspartner->text(),
+                                    f->m_sHashValue,
+                                    DokuZeitISO(jetzt),
+                                    DokuZeitISO(jetzt),
+                                    DokuZeitISO(erstellt),
+                                    DokuZeitISO(info.lastModified()),
+                                    groesse,
+                                    DokuZeitISO(aenderung),
+                                    DokuZeitISO(zugriff)};
     }
-    return ergebnis;
+    return neue;
+}
+
+bool NeueDokumenteSpeichern(const NeueDokumente& neue)
+{
+    for (const QVariantList& zeile : neue.zeilen)
+        Form_DataCon->FDConnection.exec(
+            QStringLiteral("INSERT INTO dokumente (id,actionflag,vereinsstamm_id,zaehler,dateiname,dateiname_server,"
+                           "version,beschreibung1,belegart,modul_id, geschaeftspartner,datei_kontrollwert,erstell_datum,"
+                           "aender_datum,dateierstell_datum,dateiaender_datum,ftp_dateigroesse,ftp_zeitstempel_aender,"
+                           "ftp_zeitstempel_zugriff) values (:id, :actionflag, :vereinsstamm_id, :zaehler, :dateiname, "
+                           ":dateiname_server, :version, :beschreibung1, :belegart, :modul_id, :geschaeftspartner, "
+                           ":datei_kontrollwert, :erstell_datum, :aender_datum, :dateierstell_datum, "
+                           ":dateiaender_datum, :ftp_dateigroesse, :ftp_zeitstempel_aender, :ftp_zeitstempel_zugriff)"),
+            zeile);
+    return neue.ok;
 }
 
 bool DokumentHochladen(TFrame_Doku_Bearbeiten* f, const QString& lokal, const QString& servername, qint64 groesse,

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <QVariantList>
 
 class TFrame_Doku_Bearbeiten : public TFrame {
 public:
@@ -61,7 +62,16 @@ public:
 extern TFrame_Doku_Bearbeiten* Frame_Doku_Bearbeiten;
 
 int NaechsteDokumentNummer();
-bool NeueDokumenteSpeichern(TFrame_Doku_Bearbeiten* frame);
+// The chosen files of a capture: each one not stored yet goes to the store,
+// a failure told at once while the data file is free, and gives the values
+// of its row; ok is false once a file failed.
+struct NeueDokumente {
+    QList<QVariantList> zeilen;
+    bool ok = true;
+};
+NeueDokumente NeueDokumenteHochladen(TFrame_Doku_Bearbeiten* frame);
+// Writes their rows (in the caller's transaction); false when a file failed.
+bool NeueDokumenteSpeichern(const NeueDokumente& neue);
 // Uploads one file under its server name; the check value of the uploaded
 // content goes to kontrollwert. A failure whose message named its cause in
 // full (an SFTP store whose key changed) sets ursacheGenannt.

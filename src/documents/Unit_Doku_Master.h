@@ -43,12 +43,17 @@ public:
     bool CheckIfDeleteIsPossible();
     void _DoLoeschen();
 
-    // ---- documents of bookings (true on success; an error is shown)
-    bool TempModulIDErsetzen(const QString& NeueModulID);
+    // ---- documents of bookings
+    // The documents follow the booking written in the caller's transaction.
+    // A failure fails that write: it travels as its error (another program
+    // holding the data file as the data file's own), so that the write's
+    // handler rolls back and shows the one message with the data file free.
+    void TempModulIDErsetzen(const QString& NeueModulID);
+    void AlteModulIDErsetzen(const QString& AlteModulID, const QString& NeueModulID);
+    // True on success; an error of the store is shown.
     bool TempModulIDLoeschen(bool PreviousWindow);
     // True when documents are attached to the booking being entered.
     bool TempDokumenteVorhanden() const;
-    bool AlteModulIDErsetzen(const QString& AlteModulID, const QString& NeueModulID);
     void BelegZuordnen();
 
     // ---- audit, server move, local backup

@@ -33,6 +33,20 @@ QString nichtGefundenText(const QStringList& namen)
     return t + u'\n';
 }
 
+// Moves documents to a booking inside its write. Another program holding
+// the data file stays that error, so that the click is put back; any other
+// failure carries the numbered message.
+void zuordnungSchreiben(int nummer, const QString& sql, const QVariantList& werte)
+{
+    try {
+        Form_DataCon->FDConnection.exec(sql, werte);
+    } catch (const SqlError& e) {
+        if (e.gesperrt())
+            throw;
+        throw AppError(FehlermeldungText(nummer, QStringLiteral("Fehler: ") + DokuFehlerText(e)));
+    }
+}
+
 } // namespace doku_belege_detail
 
 // ---- capture and edit
@@ -323,30 +337,20 @@ bool TFrame_Doku_Master::DokumentAufServerLoeschen(const QString& servername, bo
 
 // ---- documents of bookings
 
-bool TFrame_Doku_Master::TempModulIDErsetzen(const QString& NeueModulID)
+void TFrame_Doku_Master::TempModulIDErsetzen(const QString& NeueModulID)
 {
-    try {
-        Form_DataCon->FDConnection.exec(QStringLiteral("update dokumente set actionflag='U', modul_id=? where "
-                                                       "actionflag = 'T' and vereinsstamm_id = ?"),
-                                        {NeueModulID, AktVereinsstammID});
-    } catch (const std::exception& e) {
-        FehlermeldungAnzeigen(7788, QStringLiteral("Fehler: ") + DokuFehlerText(e));
-        return false;
-    }
-    return true;
+    namespace d = doku_belege_detail;
+    d::zuordnungSchreiben(7788, QStringLiteral("update dokumente set actionflag='U', modul_id=? where actionflag = 'T' "
+                                               "and vereinsstamm_id = ?"),
+                          {NeueModulID, AktVereinsstammID});
 }
 
-bool TFrame_Doku_Master::AlteModulIDErsetzen(const QString& AlteModulID, const QString& NeueModulID)
+void TFrame_Doku_Master::AlteModulIDErsetzen(const QString& AlteModulID, const QString& NeueModulID)
 {
-    try {
-        Form_DataCon->FDConnection.exec(QStringLiteral("update dokumente set actionflag='U', modul_id=? where "
-                                                       "actionflag != 'D' and modul_id=?"),
-                                        {NeueModulID, AlteModulID});
-    } catch (const std::exception& e) {
-        FehlermeldungAnzeigen(7787, QStringLiteral("Fehler: ") + DokuFehlerText(e));
-        return false;
-    }
-    return true;
+    namespace d = doku_belege_detail;
+    d::zuordnungSchreiben(7787, QStringLiteral("update dokumente set actionflag='U', modul_id=? where actionflag != 'D' "
+                                               "and modul_id=?"),
+                          {NeueModulID, AlteModulID});
 }
 
 bool TFrame_Doku_Master::TempDokumenteVorhanden() const

@@ -115,14 +115,19 @@ QString DokuZeitDE(const QDateTime& zeit)
     return doku_utils_detail::zeit(zeit, QStringLiteral("dd.MM.yyyy"));
 }
 
-void FehlermeldungAnzeigen(int nummer, const QString& hinweis)
+QString FehlermeldungText(int nummer, const QString& hinweis)
 {
     QString text = QStringLiteral("Es ist ein Fehler aufgetreten.\n\nBitte führen Sie die Funktion erneut durch.\n\n"
                                   "Fehlernummer: $Nr$\n\n$Hinweis$\n\nFalls das Problem weiter auftritt, kontaktieren "
                                   "Sie die Hotline der KVR-Software.");
     text.replace(QStringLiteral("$Nr$"), QString::number(nummer));
     text.replace(QStringLiteral("$Hinweis$"), hinweis);
-    showMessage(text);
+    return text;
+}
+
+void FehlermeldungAnzeigen(int nummer, const QString& hinweis)
+{
+    showMessage(FehlermeldungText(nummer, hinweis));
 }
 
 void MeldungAnzeigen(const QString& text)

@@ -61,8 +61,10 @@ QString DokuZeitDE(const QDateTime& zeit);
 
 // ---- messages
 
-// The numbered error message of the document functions.
+// The numbered error message of the document functions, its text alone for
+// an error that the user action's handler shows.
 void FehlermeldungAnzeigen(int nummer, const QString& hinweis);
+QString FehlermeldungText(int nummer, const QString& hinweis);
 void MeldungAnzeigen(const QString& text);
 
 // ---- a user action that stops with an error

@@ -75,11 +75,13 @@ public:
     void HilfeEinAus(QObject* sender);
     static QString ErlaubteZeichenFiltern(const QString& text);
     // The pipeline steps; the last one gives the number of lines inserted.
+    // The filters give their notice about the lines they leave out (empty
+    // when they leave none), to be shown once the import is committed.
     bool CSV_Pruefung();
     bool ImportGridPruefen();
     void Bankdaten_tmp_Fuellen();
-    void Bankdaten_tmp_PeriodeFiltern();
-    void Bankdaten_tmp_DoppelteFiltern();
+    QString Bankdaten_tmp_PeriodeFiltern();
+    QString Bankdaten_tmp_DoppelteFiltern();
     int Bankdaten_Einfuegen();
     // Fills the grid from clipboard-like text, one line per row, its cells
     // laid out by the visible columns (missing ones stay empty); the grid is
@@ -205,6 +207,15 @@ private:
     // The message of the reader whose rows the import takes; the import's
     // own one when empty.
     QString m_dateiFormatFehler;
+    // ImportGridPruefen and CSV_Pruefung (with its protocol lines) without
+    // showing the refusal: its message, empty when the grid passes.
+    QString ImportGridMeldung();
+    QString ZeilenPruefen();
+    // The checked grid into bankdaten together with the bank-assisted entry
+    // that shows the lines, then the grid emptied and the panel closed.
+    // Gives the notices about lines left out, for the caller to show once
+    // the data file is free.
+    QStringList BankdatenUebernehmen();
     void ListenSchreiben(const QStringList& alle, const QStringList& auswahl);
     QStringList ListeVon(TStringGrid* g) const;
 };

@@ -13,6 +13,7 @@
 #include "services/HelpDocuments.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 namespace buch_bank_dateien_detail {
 
@@ -77,52 +78,69 @@ void TFrame_Buch_Bank::CB_PayPal_CSVClick(QObject*)
 
 void TFrame_Buch_Bank::DateiErgebnisUebernehmen(const BankDateiErgebnis& erg)
 {
-    // The profile and the lines taken over count together, with the screens
-    // that show them: another program that takes the data file in between
-    // leaves neither. The profile stays even when the file is then refused.
-    Transaction t(Form_DataCon->FDConnection);
-    if (!erg.profil.isEmpty()) {
-        SpaltenProfilUebernehmen(erg.profil);
-    }
-    if (erg.zeilen.size() > kZeilen) {
-        t.commit();
-        showMessage(QStringLiteral("Die Datei enthält %1 Bankbewegungen; auf einmal können höchstens %2 eingelesen "
-                                   "werden.\r\rBitte laden Sie bei Ihrer Bank die Bewegungen eines kürzeren "
-                                   "Zeitraums herunter. Es wurde nichts eingelesen.")
-                        .arg(erg.zeilen.size())
-                        .arg(kZeilen));
-        return;
-    }
-    // Cells of an earlier file must not join the rows of this one.
-    BankModell->leeren();
-    int z = 0;
-    for (const BankDateiZeile& r : erg.zeilen) {
-        BankModell->setzen(C_Datum, z, r.datum);
-        BankModell->setzen(C_Betrag, z, r.betrag);
-        BankModell->setzen(C_Empfaenger, z, erg.filtern ? ErlaubteZeichenFiltern(r.empfaenger) : r.empfaenger);
-        BankModell->setzen(C_Verwend, z, erg.filtern ? ErlaubteZeichenFiltern(r.verwendungszweck) : r.verwendungszweck);
-        BankModell->setzen(C_Soll_Haben, z, r.sollHaben);
-        ++z;
-    }
-    BankModell->alleGeaendert();
-    if (!erg.fehler.isEmpty()) {
-        t.commit();
-        showMessage(erg.fehler);
-        return;
-    }
+    // The reader's message for the checks and errors of its rows, for this
+    // file only.
     m_dateiFormatFehler = erg.formatFehler;
-    try {
-        CB_CSV_UebernehmenClick(nullptr);
-    } catch (const SqlError&) {
-        m_dateiFormatFehler.clear();
-        throw;
-    } catch (...) {
-        m_dateiFormatFehler.clear();
+    const auto vergessen = qScopeGuard([this] { m_dateiFormatFehler.clear(); });
+    // The refusal of the file's lines and the notices about lines left out
+    // are shown once the data file is free again; a refusal of the check
+    // names the marked row.
+    QString abgelehnt;
+    QWidget* zeile = nullptr;
+    QStringList hinweise;
+    {
+        // The profile and the lines taken over count together, with the
+        // screens that show them: another program that takes the data file
+        // in between leaves neither. The profile stays when the file's
+        // lines are refused.
+        Transaction t(Form_DataCon->FDConnection);
+        if (!erg.profil.isEmpty())
+            SpaltenProfilUebernehmen(erg.profil);
+        if (erg.zeilen.size() > kZeilen) {
+            abgelehnt = QStringLiteral("Die Datei enthält %1 Bankbewegungen; auf einmal können höchstens %2 "
+                                       "eingelesen werden.\r\rBitte laden Sie bei Ihrer Bank die Bewegungen eines "
+                                       "kürzeren Zeitraums herunter. Es wurde nichts eingelesen.")
+                            .arg(erg.zeilen.size())
+                            .arg(kZeilen);
+        } else {
+            // Cells of an earlier file must not join the rows of this one.
+            BankModell->leeren();
+            int z = 0;
+            for (const BankDateiZeile& r : erg.zeilen) {
+                BankModell->setzen(C_Datum, z, r.datum);
+                BankModell->setzen(C_Betrag, z, r.betrag);
+                BankModell->setzen(C_Empfaenger, z, erg.filtern ? ErlaubteZeichenFiltern(r.empfaenger) : r.empfaenger);
+                BankModell->setzen(C_Verwend, z,
+                                   erg.filtern ? ErlaubteZeichenFiltern(r.verwendungszweck) : r.verwendungszweck);
+                BankModell->setzen(C_Soll_Haben, z, r.sollHaben);
+                ++z;
+            }
+            BankModell->alleGeaendert();
+            abgelehnt = erg.fehler;
+            if (abgelehnt.isEmpty()) {
+                abgelehnt = ZeilenPruefen();
+                zeile = StringGrid_Bank;
+            }
+        }
+        if (abgelehnt.isEmpty()) {
+            try {
+                hinweise = BankdatenUebernehmen();
+            } catch (const std::exception& e) {
+                // Another program holds the data file: nothing of the file
+                // counts. Any other failure of its lines keeps the profile.
+                if (const auto* sql = dynamic_cast<const SqlError*>(&e); !sql || !sql->gesperrt())
+                    t.commit();
+                throw;
+            }
+        }
         t.commit();
-        throw;
     }
-    m_dateiFormatFehler.clear();
-    t.commit();
+    if (!abgelehnt.isEmpty()) {
+        showMessageFor(zeile, abgelehnt);
+        return;
+    }
+    for (const QString& hinweis : std::as_const(hinweise))
+        showMessage(hinweis);
 }
 
 void TFrame_Buch_Bank::CB_HBCIClick(QObject*)

@@ -167,6 +167,15 @@ QString zuVieleNachkommastellen(const QString& text, int zeile, const std::optio
     return satz + QStringLiteral("\r\rBitte berichtigen Sie den Betrag in der markierten Zeile.");
 }
 
+// Shows the grid check's refusal about the marked row; true when there is none.
+bool pruefungZeigen(QWidget* grid, const QString& meldung)
+{
+    if (meldung.isEmpty())
+        return true;
+    showMessageFor(grid, meldung);
+    return false;
+}
+
 } // namespace buch_bank_import_detail
 
 std::optional<QDate> TFrame_Buch_Bank::GridDatum(const QString& text)
@@ -262,6 +271,11 @@ void TFrame_Buch_Bank::CB_CSV_loeschenClick(QObject*)
 
 bool TFrame_Buch_Bank::ImportGridPruefen()
 {
+    return buch_bank_import_detail::pruefungZeigen(StringGrid_Bank, ImportGridMeldung());
+}
+
+QString TFrame_Buch_Bank::ImportGridMeldung()
+{
     namespace d = buch_bank_import_detail;
     const QString ungueltigerWert =
         QStringLiteral("Die markierte Zeile beinhaltet einen ungültigen Wert. Bitte berichtigen Sie die Eingabe.");
@@ -311,49 +325,59 @@ bool TFrame_Buch_Bank::ImportGridPruefen()
         meldung = QStringLiteral("Es wurden keine Daten zum Importieren gefunden.");
         zeile = 0;
     }
-    if (meldung.isEmpty())
-        return true;
-    StringGrid_Bank->selectRow(zeile);
-    StringGrid_Bank->scrollTo(BankModell->index(zeile, C_Datum));
-    // The user corrects the marked row in the grid.
-    showMessageFor(StringGrid_Bank, meldung);
-    return false;
+    if (!meldung.isEmpty()) {
+        // The user corrects the marked row in the grid.
+        StringGrid_Bank->selectRow(zeile);
+        StringGrid_Bank->scrollTo(BankModell->index(zeile, C_Datum));
+    }
+    return meldung;
 }
 
-bool TFrame_Buch_Bank::CSV_Pruefung()
+QString TFrame_Buch_Bank::ZeilenPruefen()
 {
-    const bool ok = ImportGridPruefen();
-    if (ok) {
+    ProtokollSchreiben(QStringLiteral("Starte CSV Prüfung"));
+    const QString meldung = ImportGridMeldung();
+    if (meldung.isEmpty()) {
         ProtokollSchreiben(QStringLiteral("Datum Prüfung ok"));
         ProtokollSchreiben(QStringLiteral("Auftraggeber ok"));
         ProtokollSchreiben(QStringLiteral("Kontenbezeichnung ok"));
+        ProtokollSchreiben(QStringLiteral(" CSV Prüfung in Ordnung"));
     } else {
         ProtokollSchreiben(QStringLiteral("Datum Prüfung falsch"));
         ProtokollSchreiben(QStringLiteral("Auftraggeber Prüfung falsch"));
         ProtokollSchreiben(QStringLiteral("Kontenbezeichnung Prüfung falsch"));
+        ProtokollSchreiben(QStringLiteral(" CSV Prüfung fehlerhaft"));
     }
-    return ok;
+    return meldung;
+}
+
+bool TFrame_Buch_Bank::CSV_Pruefung()
+{
+    return buch_bank_import_detail::pruefungZeigen(StringGrid_Bank, ZeilenPruefen());
 }
 
 void TFrame_Buch_Bank::CB_CSV_UebernehmenClick(QObject*)
 {
-    if (!SchreibrechtePruefen())
+    if (!SchreibrechtePruefen() || !CSV_Pruefung())
         return;
-    ProtokollSchreiben(QStringLiteral("Starte CSV Prüfung"));
-    if (!CSV_Pruefung()) {
-        ProtokollSchreiben(QStringLiteral(" CSV Prüfung fehlerhaft"));
-        return;
-    }
-    ProtokollSchreiben(QStringLiteral(" CSV Prüfung in Ordnung"));
+    for (const QString& hinweis : BankdatenUebernehmen())
+        showMessage(hinweis);
+}
+
+QStringList TFrame_Buch_Bank::BankdatenUebernehmen()
+{
     Database& db = Form_DataCon->FDConnection;
-    int eingefuegt = 0;
+    QStringList hinweise;
     try {
         // From the work table to the reconciled lines: all or nothing.
         Transaction t(db);
         Bankdaten_tmp_Fuellen();
-        Bankdaten_tmp_PeriodeFiltern();
-        Bankdaten_tmp_DoppelteFiltern();
-        eingefuegt = Bankdaten_Einfuegen();
+        hinweise << Bankdaten_tmp_PeriodeFiltern();
+        hinweise << Bankdaten_tmp_DoppelteFiltern();
+        // The filters say why lines were left out; the booking screen then
+        // does not send the user to the load just done.
+        if (Bankdaten_Einfuegen() == 0)
+            hinweise << QStringLiteral("Es wurden keine neuen Bankbewegungen zum Importieren gefunden.");
         Bank_Finkto_Aktualisieren();
         // The bank-assisted entry reads the lines taken over before they
         // count: a lock in between cannot leave them taken over behind a
@@ -375,12 +399,10 @@ void TFrame_Buch_Bank::CB_CSV_UebernehmenClick(QObject*)
                                       "übernommen.\r\r")
                        + QString::fromUtf8(e.what()));
     }
-    // The filters above have said why lines were left out; the booking
-    // screen then does not send the user to the load just done.
-    if (eingefuegt == 0)
-        showMessage(QStringLiteral("Es wurden keine neuen Bankbewegungen zum Importieren gefunden."));
+    hinweise.removeAll(QString());
     BankModell->leeren();
     RechteckSignalSenden(nullptr, 0.5);
+    return hinweise;
 }
 
 void TFrame_Buch_Bank::Bankdaten_tmp_Fuellen()
@@ -415,7 +437,7 @@ void TFrame_Buch_Bank::Bankdaten_tmp_Fuellen()
                            "'Referenz NOTPROVIDED', '')"));
 }
 
-void TFrame_Buch_Bank::Bankdaten_tmp_PeriodeFiltern()
+QString TFrame_Buch_Bank::Bankdaten_tmp_PeriodeFiltern()
 {
     namespace d = buch_bank_import_detail;
     Database& db = Form_DataCon->FDConnection;
@@ -426,17 +448,17 @@ void TFrame_Buch_Bank::Bankdaten_tmp_PeriodeFiltern()
     const QString maxdatum = r.value(0).toString();
     const QString mindatum = r.value(1).toString();
     if (r.value(0).isNull() || (maxdatum <= bis && mindatum >= von))
-        return;
-    showMessage(QStringLiteral("Die aktuell aufgerufene Buchungsperiode beginnt am ")
-                + BeginnWJ.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" und endet am ")
-                + EndeWJ.toString(QStringLiteral("dd.MM.yyyy"))
-                + QStringLiteral(".\r\rIn den zu importierenden Daten befinden sich Datensätze mit einem Datum, welches "
-                                 "außerhalb dieses Zeitraums liegt.\r\rDiese Datensätze werden beim Import ignoriert."));
+        return QString();
     db.exec(QStringLiteral("delete from bankdaten_tmp where datum > ?"), {bis});
     db.exec(QStringLiteral("delete from bankdaten_tmp where datum < ?"), {von});
+    return QStringLiteral("Die aktuell aufgerufene Buchungsperiode beginnt am ")
+        + BeginnWJ.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" und endet am ")
+        + EndeWJ.toString(QStringLiteral("dd.MM.yyyy"))
+        + QStringLiteral(".\r\rIn den zu importierenden Daten befinden sich Datensätze mit einem Datum, welches "
+                         "außerhalb dieses Zeitraums liegt.\r\rDiese Datensätze werden beim Import ignoriert.");
 }
 
-void TFrame_Buch_Bank::Bankdaten_tmp_DoppelteFiltern()
+QString TFrame_Buch_Bank::Bankdaten_tmp_DoppelteFiltern()
 {
     namespace d = buch_bank_import_detail;
     Database& db = Form_DataCon->FDConnection;
@@ -446,10 +468,15 @@ void TFrame_Buch_Bank::Bankdaten_tmp_DoppelteFiltern()
     const QString letzte = letzteWert.isNull() ? d::iso(BeginnWJ.addDays(-1)) : letzteWert.toString();
     const QVariant ersteWert = db.scalar(QStringLiteral("select min(datum) as mindatum from bankdaten_tmp"));
     if (ersteWert.isNull() || ersteWert.toString() > letzte)
-        return;
+        return QString();
+    db.exec(QStringLiteral("delete from bankdaten_tmp where datum < ?"), {letzte});
+    db.exec(QStringLiteral("delete from bankdaten_tmp where datum = ? and vereinsstamm_id = ? and fin_kto_id = ? and "
+                           "datum || betrag || auftraggeber || empfaenger || verwendungszweck in (select datum || betrag "
+                           "|| auftraggeber || empfaenger || verwendungszweck from bankdaten)"),
+            {letzte, AktVereinsstammID, AktFinanzkontoID});
     const QDate letzterTag = QDate::fromString(letzte, QStringLiteral("yyyy-MM-dd"));
     const QString letzteDe = d::deutsch(letzte);
-    showMessage(QStringLiteral("Hinweis:\r\rIn den zu importierenden Daten befinden sich Bankbewegungen mit einem Datum "
+    return QStringLiteral("Hinweis:\r\rIn den zu importierenden Daten befinden sich Bankbewegungen mit einem Datum "
                                "vor dem ")
                 + letzterTag.addDays(1).toString(QStringLiteral("dd.MM.yyyy"))
                 + QStringLiteral(". Im Programm wurden bereits vorher Bankbewegungen bis einschließlich ") + letzteDe
@@ -460,12 +487,7 @@ void TFrame_Buch_Bank::Bankdaten_tmp_DoppelteFiltern()
                                  "Betrag, der Auftraggeber/Empfänger und der Verwendungszweck verglichen).\r\rAuf diese "
                                  "Weise sollte es normalerweise zu keinen Doppelungen oder fehlenden Buchungen kommen. "
                                  "\r\rSollte es dennoch zu Abweichungen kommen, können die entsprechenden Buchungen über "
-                                 "die manuelle Buchungsmethode auf Basis des Kontoauszugs erfasst werden."));
-    db.exec(QStringLiteral("delete from bankdaten_tmp where datum < ?"), {letzte});
-    db.exec(QStringLiteral("delete from bankdaten_tmp where datum = ? and vereinsstamm_id = ? and fin_kto_id = ? and "
-                           "datum || betrag || auftraggeber || empfaenger || verwendungszweck in (select datum || betrag "
-                           "|| auftraggeber || empfaenger || verwendungszweck from bankdaten)"),
-            {letzte, AktVereinsstammID, AktFinanzkontoID});
+                                 "die manuelle Buchungsmethode auf Basis des Kontoauszugs erfasst werden.");
 }
 
 int TFrame_Buch_Bank::Bankdaten_Einfuegen()

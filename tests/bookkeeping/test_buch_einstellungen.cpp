@@ -168,29 +168,35 @@ TEST_F(VerteilungTest, WrongSharesANoOrAFailureHalfwayWriteNothing)
         const char* fall;
         QStringList felder;
         bool ja;
-        bool fehler;
+        const char* stoerung; // a trigger that fails the write halfway
         QString meldung;
     } faelle[] = {
-        {"sum 99,99", {"50", "0", "0", "49,99"}, true, false,
+        {"sum 99,99", {"50", "0", "0", "49,99"}, true, nullptr,
          QStringLiteral("Die eingegebene Bereichsverteilung (Felder Anteil ideeller Bereich in %, Anteil wirtschaftl. "
                         "Bereich in %,...) ist nicht korrekt. \r\rDie Summe der einzelnen Felder muss 100 ergeben.")},
-        {"no number", {"50,0,0", "0", "0", "50"}, true, false,
+        {"no number", {"50,0,0", "0", "0", "50"}, true, nullptr,
          QStringLiteral("Die Anteile der Bereichsverteilung müssen Zahlen sein (z.B. 12,5). Bitte prüfen Sie Ihre "
                         "Eingaben.")},
-        {"empty field", {"", "0", "0", "100"}, true, false,
+        {"empty field", {"", "0", "0", "100"}, true, nullptr,
          QStringLiteral("Die Anteile der Bereichsverteilung müssen Zahlen sein (z.B. 12,5). Bitte prüfen Sie Ihre "
                         "Eingaben.")},
-        {"answered no", {"50", "0", "0", "50"}, false, false, QString()},
-        {"second copy fails", {"50", "0", "0", "50"}, true, true, QString()},
+        {"answered no", {"50", "0", "0", "50"}, false, nullptr, QString()},
+        {"second copy fails", {"50", "0", "0", "50"}, true,
+         "before insert on buchungen when new.zaehler_verein_per = 13", QString()},
+        // The booking's document cannot follow it to the new row.
+        {"document link fails", {"50", "0", "0", "50"}, true, "before update on dokumente", QString()},
     };
+    env->db().exec(QStringLiteral("insert into dokumente (id, actionflag, vereinsstamm_id, zaehler, dateiname, "
+                                  "dateiname_server, modul_id) values (1, 'U', ?, 1, 'a.pdf', 'a.pdf', ?)"),
+                   {AktVereinsstammID, QString::number(spaet)});
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.fall);
         v->Bildschirmbereiten_Verteilen(Form_DataCon->GetKtoPlanID(konto));
         v->CornerButton_Alle_markierenClick(nullptr);
         anteile(f.felder[0], f.felder[1], f.felder[2], f.felder[3]);
-        if (f.fehler)
-            env->db().exec(QStringLiteral("create trigger zweite_kopie before insert on buchungen when "
-                                          "new.zaehler_verein_per = 13 begin select raise(abort, 'Testfehler'); end"));
+        if (f.stoerung)
+            env->db().exec(QStringLiteral("create trigger stoerung %1 begin select raise(abort, 'Testfehler'); end")
+                               .arg(QLatin1String(f.stoerung)));
         env->messages().answers.push_back(f.ja ? QMessageBox::Yes : QMessageBox::No);
         const QStringList vorher = abbild();
         meldungenLeeren();
@@ -198,10 +204,11 @@ TEST_F(VerteilungTest, WrongSharesANoOrAFailureHalfwayWriteNothing)
         v->CB_Neue_VerteilungClick(nullptr);
 
         EXPECT_EQ(abbild(), vorher);
-        if (f.fehler) {
-            EXPECT_EQ(meldungen().size(), 2); // the question, then what failed
+        if (f.stoerung) {
+            ASSERT_EQ(meldungen().size(), 2) << meldungen().join(u'|').toStdString(); // the question, then what failed
             EXPECT_TRUE(meldungen()[1].startsWith(QStringLiteral("Die neue Bereichsverteilung wurde nicht gespeichert.")));
-            env->db().exec(QStringLiteral("drop trigger zweite_kopie"));
+            EXPECT_TRUE(meldungen()[1].contains(QStringLiteral("Testfehler")));
+            env->db().exec(QStringLiteral("drop trigger stoerung"));
         } else if (!f.meldung.isEmpty()) {
             EXPECT_EQ(meldungen(), QStringList{f.meldung});
         } else {

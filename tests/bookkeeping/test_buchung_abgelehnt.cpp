@@ -403,7 +403,10 @@ protected:
 
     void ganzOderGarNicht(const std::vector<Schreibklick>& faelle)
     {
-        schreibklicksPruefen(faelle, {.daten = [this] { return daten(); }, .zustand = [] { return fenster() + stand(); }},
+        schreibklicksPruefen(faelle,
+                             {.daten = [this] { return daten(); },
+                              .zustand = [] { return fenster() + stand(); },
+                              .nurSperrmeldung = true},
                              true);
     }
 
@@ -442,6 +445,24 @@ protected:
     {
         return wert(QStringLiteral("select count(*) from buchungen where geloescht = 2 and ") + bedingung).toLongLong();
     }
+
+    // A document of the booking: captured for the entry under way (the
+    // temporary link), or stored with a saved booking. Gives its id.
+    qint64 beleg(const QString& modulId, bool fuerDieErfassung = false)
+    {
+        const qint64 id = wert(QStringLiteral("select ifnull(max(id), 0) + 1 from dokumente")).toLongLong();
+        env->db().exec(QStringLiteral("insert into dokumente (id, actionflag, vereinsstamm_id, zaehler, dateiname, "
+                                      "dateiname_server, modul, modul_id) values (?, ?, ?, ?, 'quittung.pdf', "
+                                      "'quittung.pdf', 'Buchhaltung', ?)"),
+                       {id, fuerDieErfassung ? QStringLiteral("T") : QStringLiteral("I"), AktVereinsstammID, id, modulId});
+        return id;
+    }
+
+    // The booking the document belongs to now.
+    QString belegBei(qint64 id)
+    {
+        return wert(QStringLiteral("select actionflag || ' ' || modul_id from dokumente where id = ?"), {id}).toString();
+    }
 };
 
 TEST_F(BuchungGanzOderGarNicht, AClickThatWritesCountsWithTheScreenThatShowsItOrNotAtAll)
@@ -479,6 +500,23 @@ TEST_F(BuchungGanzOderGarNicht, AClickThatWritesCountsWithTheScreenThatShowsItOr
         alsNutzer::klicken(b->SB_Buch_Bank);
     };
     const auto speichern = [&] { alsNutzer::klicken(b->SB_Buch_Speichern); };
+    // A change of the booking started with "Ja" and its amount typed.
+    const auto aenderung = [&](const QString& betrag) {
+        grund();
+        buchungAuswaehlen(buchung);
+        ja();
+        alsNutzer::klicken(b->SB_Buch_aender);
+        alsNutzer::ersetzen(b->EditBetrag, betrag);
+        alsNutzer::feldVerlassen();
+        anteilTippen();
+    };
+    // The live booking of that amount.
+    const auto gebucht = [&](const char* betrag) {
+        return wert(QStringLiteral("select id from buchungen where geloescht = 2 and betrag_eingabe = ")
+                    + QLatin1String(betrag))
+            .toLongLong();
+    };
+    qint64 belegId = 0;
     for (const Ausgabe& a : ausgaben) {
         SCOPED_TRACE(a.programm);
         ausgabeStarten(a);
@@ -520,22 +558,29 @@ TEST_F(BuchungGanzOderGarNicht, AClickThatWritesCountsWithTheScreenThatShowsItOr
                            0);
                  EXPECT_FALSE(b->Rec_Buch_Erfass->isHidden());
              }},
-            {"Änderung speichern",
+            // The receipt captured for the entry follows the booking saved.
+            {"Buchung mit Beleg speichern",
              [&] {
-                 grund();
-                 buchungAuswaehlen(buchung);
-                 ja();
-                 alsNutzer::klicken(b->SB_Buch_aender);
-                 alsNutzer::ersetzen(b->EditBetrag, QStringLiteral("-120"));
-                 alsNutzer::feldVerlassen();
-                 anteilTippen();
+                 neu(QStringLiteral("-25"));
+                 belegId = beleg(QString::number(AktVereinsstammID) + QStringLiteral("-2024-03-01 10:00:00.000"), true);
              },
-             speichern,
+             speichern, [&] { EXPECT_EQ(belegBei(belegId), QStringLiteral("U %1").arg(gebucht("-25"))); }},
+            {"Änderung speichern", [&] { aenderung(QStringLiteral("-120")); }, speichern,
              [&] {
                  EXPECT_EQ(lebend(QStringLiteral("betrag_eingabe = -120")), 1);
                  EXPECT_EQ(wert(QStringLiteral("select geloescht from buchungen where id = ?"), {buchung}).toInt(), 1);
-                 buchung = wert(QStringLiteral("select id from buchungen where geloescht = 2 and betrag_eingabe = -120"))
-                               .toLongLong();
+                 buchung = gebucht("-120");
+             }},
+            // The booking's receipt follows it to the changed row.
+            {"Änderung mit Beleg speichern",
+             [&] {
+                 belegId = beleg(QString::number(buchung));
+                 aenderung(QStringLiteral("-130"));
+             },
+             speichern,
+             [&] {
+                 buchung = gebucht("-130");
+                 EXPECT_EQ(belegBei(belegId), QStringLiteral("U %1").arg(buchung));
              }},
             {"Buchung löschen",
              [&] {
@@ -550,7 +595,13 @@ TEST_F(BuchungGanzOderGarNicht, AClickThatWritesCountsWithTheScreenThatShowsItOr
                  EXPECT_EQ(wert(QStringLiteral("select geloescht from buchungen where id = ?"), {buchung}).toInt(), 1);
                  for (int z = 0; z < b->StringGrid_Buchungen2->rowCount(); ++z)
                      EXPECT_NE(b->StringGrid_Buchungen2->cells(9, z), QString::number(buchung));
-             }},
+                 // Its receipt stays without a booking, and the notice says so.
+                 EXPECT_EQ(belegBei(belegId), QStringLiteral("U %1KEINEZUORDNUNG").arg(AktVereinsstammID));
+                 ASSERT_EQ(env->messages().messagesShown.size(), 1);
+                 EXPECT_TRUE(env->messages().messagesShown[0].startsWith(
+                     QStringLiteral("Achtung - Zu dieser Buchung existieren Belege.")));
+             },
+             false, true},
             // The reconciliation opens the line it had not seen.
             {"Bankgestützt buchen", grund, [&] { alsNutzer::klicken(b->SB_Buch_Bank); },
              [&] {
@@ -649,6 +700,11 @@ TEST_F(BuchungGanzOderGarNicht, AClickThatWritesCountsWithTheScreenThatShowsItOr
             faelle.push_back(
                 {"Bereiche neu verteilen",
                  [&] {
+                     // A receipt of a booking on the account.
+                     belegId = beleg(wert(QStringLiteral("select id from buchungen where geloescht = 2 and "
+                                                         "gegenkto_ktoplan_id = ? order by id limit 1"),
+                                          {Form_DataCon->GetKtoPlanID(aufwand)})
+                                         .toString());
                      grund();
                      TFrame_Buch_Verteilung* v = Frame_Buch_Verteilung;
                      alsNutzer::klicken(b->SB_Verteilung);
@@ -669,6 +725,12 @@ TEST_F(BuchungGanzOderGarNicht, AClickThatWritesCountsWithTheScreenThatShowsItOr
                  [&] {
                      EXPECT_GE(lebend(QStringLiteral("prozent_i = 40 and prozent_w = 60")), 1);
                      EXPECT_EQ(Frame_Buch_Verteilung->StringGridBuchungen->cells(4, 0), QStringLiteral("40,00"));
+                     // The receipt of the booking split anew follows it to its new row.
+                     EXPECT_EQ(wert(QStringLiteral("select b.prozent_i || ' ' || b.geloescht from dokumente d join "
+                                                   "buchungen b on d.modul_id = b.id where d.id = ?"),
+                                    {belegId})
+                                   .toString(),
+                               QStringLiteral("40.0 2"));
                  }});
         ganzOderGarNicht(faelle);
     }

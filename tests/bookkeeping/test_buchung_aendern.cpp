@@ -350,6 +350,7 @@ TEST_F(AendernTest, AFailureHalfwayLeavesTheDatabaseAsBefore)
     } faelle[] = {
         {"ChangeBankLines", "after update on bankdaten", true},
         {"ChangeDonations", "after update on spenden", true},
+        {"ChangeDocuments", "after update on dokumente", true},
         {"DeleteMirror", "after update of geloescht on buchungen when new.id = %1", false},
     };
     for (const auto& f : faelle) {

@@ -365,7 +365,8 @@ TEST_P(StoerungTest, AFailureAnywhereLeavesRowsAndScreenAsTheyWere)
 
     aktion();
 
-    EXPECT_FALSE(meldungen().isEmpty());
+    // One failure, one message.
+    EXPECT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
     EXPECT_EQ(abbild(), vorher);
     EXPECT_EQ(zustand(), screen);
 

@@ -55,6 +55,9 @@ void rundePruefen(ProgramEnvironment& env, const Runden& runden, int n, const QS
     ASSERT_LT(n, runden.hoechstens);
     ASSERT_EQ(m.messagesShown.size(), 1) << m.messagesShown.join(u'|').toStdString();
     EXPECT_TRUE(m.messagesShown[0].contains(gesperrtMeldung())) << m.messagesShown[0].toStdString();
+    if (runden.nurSperrmeldung) {
+        EXPECT_TRUE(m.messagesShown[0].startsWith(gesperrtMeldung())) << m.messagesShown[0].toStdString();
+    }
     if (runden.keineFrage) {
         EXPECT_EQ(m.texts, m.messagesShown) << m.texts.join(u'|').toStdString();
     }

@@ -102,6 +102,9 @@ struct Runden {
     std::function<std::shared_ptr<const void>()> bericht = {};
     int hoechstens = 1000;   // a click refused this often runs away
     bool keineFrage = false; // a refused round asks nothing either
+    // The message is the lock's own, not wrapped in words of the click's:
+    // the click was put back as for any other lock.
+    bool nurSperrmeldung = false;
 };
 
 // The click run under beiJederAnweisungGesperrt: each refused round shows the

@@ -1,7 +1,11 @@
 #include "RecordingServices.h"
 
+#include "data/Unit_DataCon.h"
+
 #include <QApplication>
 #include <QDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -60,6 +64,21 @@ std::optional<QString> take(std::deque<std::optional<QString>>& answers)
     return value;
 }
 
+// A message or question shown while the program's write transaction holds
+// the data file keeps every other program (and the next click) out of it
+// for as long as the user reads: each one fails the test that shows it.
+void schreibsperrePruefen(const QString& text)
+{
+    if (!Form_DataCon || !Form_DataCon->FDConnection.isOpen())
+        return;
+    if (sqlite3_txn_state(Form_DataCon->FDConnection.handle(), "main") != SQLITE_TXN_WRITE)
+        return;
+    if (::testing::UnitTest::GetInstance()->current_test_info())
+        ADD_FAILURE() << "Meldung bei gehaltener Schreibtransaktion: " << text.toStdString();
+    else
+        qCritical("Meldung bei gehaltener Schreibtransaktion: %s", qPrintable(text));
+}
+
 } // namespace recording_detail
 
 QPixmap fensterMitDialog(QWidget* fenster, QWidget* dialog)
@@ -75,6 +94,7 @@ QPixmap fensterMitDialog(QWidget* fenster, QWidget* dialog)
 
 void RecordingMessageService::showMessage(const QString& text)
 {
+    recording_detail::schreibsperrePruefen(text);
     texts << text;
     messagesShown << text;
     recording_detail::meldungsbild(bildname, text, Kind::Information, QMessageBox::Ok, QMessageBox::Ok, false);
@@ -85,6 +105,7 @@ void RecordingMessageService::showMessage(const QString& text)
 MessageService::Button RecordingMessageService::ask(const QString& text, Kind kind, Buttons buttons,
                                                     Button defaultButton)
 {
+    recording_detail::schreibsperrePruefen(text);
     texts << text;
     questions.push_back({text, kind, buttons, defaultButton});
     recording_detail::meldungsbild(bildname, text, kind, buttons, defaultButton, true);
@@ -101,6 +122,7 @@ std::optional<QString> RecordingMessageService::askText(const QString& caption, 
                                                         const QString& value, bool password)
 {
     (void)value;
+    recording_detail::schreibsperrePruefen(prompt);
     texts << prompt;
     prompts << prompt;
     promptCaptions << caption;
@@ -113,6 +135,7 @@ MessageService::TextEntry RecordingMessageService::askTextEntry(const QString& c
 {
     if (textEntries.empty())
         return MessageService::askTextEntry(caption, prompt, value, password);
+    recording_detail::schreibsperrePruefen(prompt);
     texts << prompt;
     prompts << prompt;
     promptCaptions << caption;
@@ -145,6 +168,7 @@ void RecordingMessageService::clear()
 std::optional<QString> RecordingDialogService::saveFileName(const QString& caption, const QString& proposedPath,
                                                             const QString& filter)
 {
+    recording_detail::schreibsperrePruefen(caption);
     captions << caption;
     proposals << proposedPath;
     filters << filter;
@@ -156,6 +180,7 @@ std::optional<QString> RecordingDialogService::saveFileName(const QString& capti
 std::optional<QString> RecordingDialogService::openFileName(const QString& caption, const QString& folder,
                                                             const QString& filter)
 {
+    recording_detail::schreibsperrePruefen(caption);
     captions << caption;
     proposals << folder;
     filters << filter;
@@ -166,6 +191,7 @@ std::optional<QString> RecordingDialogService::openFileName(const QString& capti
 
 std::optional<QString> RecordingDialogService::existingFolder(const QString& caption, const QString& folder)
 {
+    recording_detail::schreibsperrePruefen(caption);
     captions << caption;
     proposals << folder;
     filters << QString();
@@ -174,6 +200,7 @@ std::optional<QString> RecordingDialogService::existingFolder(const QString& cap
 
 QStringList RecordingDialogService::openFileNames(const QString& caption, const QString& folder, const QString& filter)
 {
+    recording_detail::schreibsperrePruefen(caption);
     captions << caption;
     proposals << folder;
     filters << filter;

@@ -355,7 +355,7 @@ TEST_F(DokuAbgelehnt, AWritingClickThatIsInterruptedLeavesTheDocumentsAndTheList
                 runAsUserAction(f.klick);
                 env->messages().answers.clear();
             };
-            beiJederAnweisungAbgelehnt(*env, klick, {.daten = dokumente, .zustand = zustand});
+            beiJederAnweisungAbgelehnt(*env, klick, {.daten = dokumente, .zustand = zustand, .nurSperrmeldung = true});
             EXPECT_EQ(env->messages().messagesShown, QStringList{});
             EXPECT_NE(dokumente(), zeilenVorher);
             f.danach();

@@ -1,13 +1,16 @@
 // The links between documents and bookings that the booking screen keeps.
 
+#include "FremdeSperre.h"
 #include "ProgramEnvironment.h"
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "documents/Unit_Doku_Master.h"
 #include "platform/sql/Database.h"
+#include "platform/ui/PutBack.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -57,7 +60,7 @@ TEST_F(DokuBuchungenTest, ThePostedBookingTakesTheTemporaryDocumentsOfItsPeriod)
     dokument(2, QStringLiteral("T"), kPeriode, QStringLiteral("2401000004711KEINEZUORDNUNG"));
     dokument(3, QStringLiteral("T"), kAnderePeriode, QStringLiteral("2301000004711-2023-03-15 10:00:00.000"));
     dokument(4, QStringLiteral("I"), kPeriode, QStringLiteral("2401000004711000002"));
-    EXPECT_TRUE(doku->TempModulIDErsetzen(QStringLiteral("2401000004711000007")));
+    doku->TempModulIDErsetzen(QStringLiteral("2401000004711000007"));
     EXPECT_EQ(zeile(1), QStringLiteral("U 2401000004711000007"));
     EXPECT_EQ(zeile(2), QStringLiteral("U 2401000004711000007"));
     EXPECT_EQ(zeile(3), QStringLiteral("T 2301000004711-2023-03-15 10:00:00.000"));
@@ -71,12 +74,12 @@ TEST_F(DokuBuchungenTest, TheDocumentsOfAReplacedBookingFollowItUnlessDeleted)
     dokument(2, QStringLiteral("D"), kPeriode, QStringLiteral("2401000004711000002"));
     dokument(3, QStringLiteral("U"), kPeriode, QStringLiteral("2401000004711000003"));
     dokument(4, QStringLiteral("U"), kPeriode, QStringLiteral("x' or '1'='1"));
-    EXPECT_TRUE(doku->AlteModulIDErsetzen(QStringLiteral("2401000004711000002"), QStringLiteral("2401000004711000009")));
+    doku->AlteModulIDErsetzen(QStringLiteral("2401000004711000002"), QStringLiteral("2401000004711000009"));
     EXPECT_EQ(zeile(1), QStringLiteral("U 2401000004711000009"));
     EXPECT_EQ(zeile(2), QStringLiteral("D 2401000004711000002"));
     EXPECT_EQ(zeile(3), QStringLiteral("U 2401000004711000003"));
     // An id is a value, never part of the statement.
-    EXPECT_TRUE(doku->AlteModulIDErsetzen(QStringLiteral("x' or '1'='1"), QStringLiteral("frei")));
+    doku->AlteModulIDErsetzen(QStringLiteral("x' or '1'='1"), QStringLiteral("frei"));
     EXPECT_EQ(zeile(4), QStringLiteral("U frei"));
     EXPECT_EQ(zeile(3), QStringLiteral("U 2401000004711000003"));
 }
@@ -89,19 +92,66 @@ TEST_F(DokuBuchungenTest, WithoutTemporaryDocumentsNothingIsRemovedOrSaid)
     EXPECT_EQ(zeile(1), QStringLiteral("T 2301000004711-x"));
 }
 
-TEST_F(DokuBuchungenTest, AFailingUpdateIsShownWithItsNumber)
+// A link that fails inside the booking's write fails that write: the one
+// message comes once the write is rolled back (numbered, with the data
+// file's words), and another program holding the data file is named as
+// itself, so that the click is put back as for any other lock.
+TEST_F(DokuBuchungenTest, AFailingLinkFailsTheBookingsWriteWithOneMessageOnceTheDataFileIsFree)
 {
-    env->db().exec(QStringLiteral("alter table dokumente rename to dokumente_weg"));
-    EXPECT_FALSE(doku->TempModulIDErsetzen(QStringLiteral("1")));
-    EXPECT_FALSE(doku->AlteModulIDErsetzen(QStringLiteral("1"), QStringLiteral("2")));
-    ASSERT_EQ(env->messages().texts.size(), 2);
-    for (const auto& [text, nummer] : {std::pair{env->messages().texts[0], 7788}, std::pair{env->messages().texts[1], 7787}}) {
-        EXPECT_TRUE(text.startsWith(QStringLiteral("Es ist ein Fehler aufgetreten.\n\nBitte führen Sie die Funktion "
-                                                   "erneut durch.\n\nFehlernummer: %1\n\nFehler: ")
-                                        .arg(nummer)))
-            << text.toStdString();
-        EXPECT_TRUE(text.endsWith(QStringLiteral("\n\nFalls das Problem weiter auftritt, kontaktieren Sie die Hotline "
-                                                 "der KVR-Software.")));
+    dokument(1, QStringLiteral("T"), kPeriode, QStringLiteral("2401000004711-2024-03-15 10:00:00.000"));
+    dokument(2, QStringLiteral("U"), kPeriode, QStringLiteral("2401000004711000002"));
+    const auto stand = [&] {
+        return env->db()
+            .scalar(QStringLiteral("select group_concat(actionflag || ' ' || modul_id, ', ') from dokumente"))
+            .toString() + u'|' + env->db().scalar(QStringLiteral("select group_concat(vereinsnummer) from vereinsstamm")).toString();
+    };
+    const QString vorher = stand();
+    const struct {
+        const char* name;
+        int nummer;
+        std::function<void()> aufruf;
+    } aufrufe[] = {
+        {"TempModulIDErsetzen", 7788, [&] { doku->TempModulIDErsetzen(QStringLiteral("2401000004711000007")); }},
+        {"AlteModulIDErsetzen", 7787,
+         [&] { doku->AlteModulIDErsetzen(QStringLiteral("2401000004711000002"), QStringLiteral("2401000004711000009")); }},
+    };
+    sperrenSofortMelden(env->db());
+    for (const auto& a : aufrufe) {
+        for (const bool gesperrt : {false, true}) {
+            SCOPED_TRACE(testing::Message() << a.name << (gesperrt ? ", data file held by another program" : ""));
+            env->messages().texts.clear();
+            std::unique_ptr<FremdeSperre> sperre;
+            if (gesperrt)
+                sperre = std::make_unique<FremdeSperre>(env->databaseFile());
+            else
+                env->db().exec(QStringLiteral("create trigger stoerung before update on dokumente begin select "
+                                              "raise(abort, 'gestört'); end"));
+            // The booking's own row goes first where the data file lets it.
+            EXPECT_FALSE(runAsUserAction([&] {
+                Transaction t(env->db());
+                if (!gesperrt)
+                    env->db().exec(QStringLiteral("update vereinsstamm set vereinsnummer = 4712"));
+                a.aufruf();
+                t.commit();
+            }));
+            sperre.reset();
+            if (!gesperrt)
+                env->db().exec(QStringLiteral("drop trigger stoerung"));
+            const QStringList m = env->messages().texts;
+            ASSERT_EQ(m.size(), 1) << m.join(u'|').toStdString();
+            if (gesperrt) {
+                EXPECT_TRUE(m[0].startsWith(gesperrtMeldung())) << m[0].toStdString();
+            } else {
+                EXPECT_TRUE(m[0].startsWith(QStringLiteral("Es ist ein Fehler aufgetreten.\n\nBitte führen Sie die "
+                                                           "Funktion erneut durch.\n\nFehlernummer: %1\n\nFehler: ")
+                                                .arg(a.nummer)))
+                    << m[0].toStdString();
+                EXPECT_TRUE(m[0].contains(QStringLiteral("gestört")));
+                EXPECT_TRUE(m[0].endsWith(QStringLiteral("\n\nFalls das Problem weiter auftritt, kontaktieren Sie die "
+                                                         "Hotline der KVR-Software.")));
+            }
+            EXPECT_EQ(stand(), vorher);
+        }
     }
 }
 
@@ -172,7 +222,7 @@ TEST_F(ServerModulIdTest, ASavedEntryTakesItsDocumentsAndAnAbandonedOneRemovesOn
     g->selectRow(g->cells(3, 0) == QStringLiteral("alt.pdf") ? 0 : 1);
     Frame_Doku_Master->BelegZuordnen();
     const qint64 neu = buchung(2, QStringLiteral("2024-06-15"), -30, gegen);
-    EXPECT_TRUE(Frame_Doku_Master->TempModulIDErsetzen(QString::number(neu)));
+    Frame_Doku_Master->TempModulIDErsetzen(QString::number(neu));
     EXPECT_EQ(zeile(alt), QStringLiteral("U %1").arg(neu));
     EXPECT_EQ(zeile(Form_Doku_Datacon->GetDokumenteID(4)), QStringLiteral("U %1").arg(neu));
     // Nothing is left for the clearing after the save.
@@ -206,8 +256,8 @@ TEST_F(ServerModulIdTest, AssignmentChangeAndDeleteOfBookings)
     erfassen({datei(QStringLiteral("umb.pdf"), "u")});
     const qint64 umb = Form_Doku_Datacon->GetDokumenteID(2);
     EXPECT_EQ(zeile(umb), QStringLiteral("I %1").arg(spiegel));
-    EXPECT_TRUE(Frame_Doku_Master->AlteModulIDErsetzen(QString::number(umbuchung), QStringLiteral("777")));
-    EXPECT_TRUE(Frame_Doku_Master->AlteModulIDErsetzen(QString::number(spiegel), QStringLiteral("777")));
+    Frame_Doku_Master->AlteModulIDErsetzen(QString::number(umbuchung), QStringLiteral("777"));
+    Frame_Doku_Master->AlteModulIDErsetzen(QString::number(spiegel), QStringLiteral("777"));
     EXPECT_EQ(zeile(umb), QStringLiteral("U 777"));
 
     // The booking screen's delete leaves the documents without assignment,

@@ -19,23 +19,33 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <initializer_list>
 
 namespace {
 
 using namespace abbild;
 
-// A camt statement file of one line, written into the folder.
-QString auszugMitEinerZeile(const QTemporaryDir& ordner)
+// A camt statement file written into the folder, one debit of the amount
+// (in the file's form) on each day.
+QString auszugMitZeilen(const QTemporaryDir& ordner, const char* name, std::initializer_list<const char*> tage,
+                        const char* betrag = "12.5")
 {
-    const QString auszug = ordner.filePath(QStringLiteral("auszug.xml"));
+    const QString auszug = ordner.filePath(QString::fromLatin1(name));
     QFile f(auszug);
     if (!f.open(QIODevice::WriteOnly))
         return QString();
-    f.write("<Document><Stmt><Ntry><Amt Ccy=\"EUR\">12.5</Amt><CdtDbtInd>DBIT</CdtDbtInd>"
-            "<BookgDt><Dt>2024-05-02</Dt></BookgDt><ValDt><Dt>2024-05-02</Dt></ValDt>"
-            "<RltdPties><Cdtr><Nm>Stadtwerke</Nm></Cdtr></RltdPties><RmtInf><Ustrd>Strom</Ustrd></RmtInf>"
-            "</Ntry></Stmt></Document>\n");
+    QByteArray text = "<Document><Stmt>";
+    for (const char* tag : tage)
+        text += QByteArray("<Ntry><Amt Ccy=\"EUR\">") + betrag + "</Amt><CdtDbtInd>DBIT</CdtDbtInd><BookgDt><Dt>" + tag
+            + "</Dt></BookgDt><ValDt><Dt>" + tag + "</Dt></ValDt><RltdPties><Cdtr><Nm>Stadtwerke</Nm></Cdtr>"
+                "</RltdPties><RmtInf><Ustrd>Strom</Ustrd></RmtInf></Ntry>";
+    f.write(text + "</Stmt></Document>\n");
     return auszug;
+}
+
+QString auszugMitEinerZeile(const QTemporaryDir& ordner)
+{
+    return auszugMitZeilen(ordner, "auszug.xml", {"2024-05-02"});
 }
 
 class BankAbgelehnt : public AuswertungTest {
@@ -197,6 +207,18 @@ TEST_F(BankAbgelehnt, AClickThatWritesCountsWithTheScreenThatShowsItOrNotAtAll)
     QTemporaryDir ordner;
     const QString auszug = auszugMitEinerZeile(ordner);
     ASSERT_FALSE(auszug.isEmpty());
+    // A line of the year before and one of a day already imported, which the
+    // import leaves out and names once it has taken the new line over.
+    const QString mitHinweisen = auszugMitZeilen(ordner, "hinweise.xml", {"2023-12-30", "2024-03-15", "2024-05-03"});
+    // An amount beyond what is stored exactly: the file's lines are refused.
+    const QString zuGross = auszugMitZeilen(ordner, "zugross.xml", {"2024-05-04"}, "10000000000000.00");
+    ASSERT_FALSE(mitHinweisen.isEmpty() || zuGross.isEmpty());
+    const auto datei = [&](const QString& pfad) {
+        return [&, pfad] {
+            env->dialogs().answers.push_back(pfad);
+            alsNutzer::klicken(bank->CB_XML_Datei_B);
+        };
+    };
     using Schreibklick = AbgelehnterKlick;
     const auto faelle = [&] {
         return std::vector<Schreibklick>{
@@ -212,15 +234,33 @@ TEST_F(BankAbgelehnt, AClickThatWritesCountsWithTheScreenThatShowsItOrNotAtAll)
                  EXPECT_EQ(bankzeilen(), 4);
                  EXPECT_EQ(Frame_Buch_Master->StringGrid_Bank->rowCount(), 4);
              }},
-            {"Kontoauszug camt", importStart,
+            // The profile stays, and the refusal comes once the data file is free.
+            {"Kontoauszug mit zu großem Betrag", importStart, datei(zuGross),
              [&] {
-                 env->dialogs().answers.push_back(auszug);
-                 alsNutzer::klicken(bank->CB_XML_Datei_B);
+                 EXPECT_EQ(env->messages().messagesShown,
+                           QStringList{CamtFormatFehlerText() + QStringLiteral("\r\r") + Money::storableLimitText()});
+                 EXPECT_EQ(bank->SpaltenProfil(), QString::fromLatin1(kBankProfilCamt));
+                 EXPECT_EQ(bankzeilen(), 4);
              },
+             false, true},
+            {"Kontoauszug camt", importStart, datei(auszug),
              [&] {
                  EXPECT_EQ(bankzeilen(), 5);
                  EXPECT_EQ(Frame_Buch_Master->StringGrid_Bank->rowCount(), 5);
              }},
+            // The notices about the lines left out come once the data file is free.
+            {"Kontoauszug mit Zeilen außerhalb der Periode und schon eingelesenen", importStart, datei(mitHinweisen),
+             [&] {
+                 const QStringList m = env->messages().messagesShown;
+                 ASSERT_EQ(m.size(), 2) << m.join(u'|').toStdString();
+                 EXPECT_TRUE(m[0].startsWith(QStringLiteral("Die aktuell aufgerufene Buchungsperiode beginnt am "
+                                                            "01.01.2024")));
+                 EXPECT_TRUE(m[1].startsWith(QStringLiteral("Hinweis:\r\rIn den zu importierenden Daten befinden sich "
+                                                            "Bankbewegungen mit einem Datum vor dem 03.05.2024.")));
+                 EXPECT_EQ(bankzeilen(), 6);
+                 EXPECT_EQ(Frame_Buch_Master->StringGrid_Bank->rowCount(), 6);
+             },
+             false, true},
             {"Spalten Sparkasse", eingabe, [&] { alsNutzer::klicken(bank->C_Sparkasse); },
              [&] { EXPECT_EQ(bank->SpaltenProfil(), QStringLiteral("0607010803020910041112")); }},
             {"Spalten übernehmen",
@@ -234,8 +274,8 @@ TEST_F(BankAbgelehnt, AClickThatWritesCountsWithTheScreenThatShowsItOrNotAtAll)
              [&] { EXPECT_TRUE(bank->Rect_Import_CSV_Spalten->isHidden()); }},
             {"markierte Zeile löschen", loeschliste, [&] { alsNutzer::klicken(bank->CB_Bank_Loesch); },
              [&] {
-                 EXPECT_EQ(bankzeilen(), 4);
-                 EXPECT_EQ(bank->StringGrid_loesch->rowCount(), 4);
+                 EXPECT_EQ(bankzeilen(), 5);
+                 EXPECT_EQ(bank->StringGrid_loesch->rowCount(), 5);
              }},
             {"Zeitraum löschen", loeschliste,
              [&] {
@@ -259,7 +299,7 @@ TEST_F(BankAbgelehnt, AClickThatWritesCountsWithTheScreenThatShowsItOrNotAtAll)
         SCOPED_TRACE(a.programm);
         ausgabeStarten(a);
         bank = Frame_Buch_Bank.get();
-        schreibklicksPruefen(faelle(), {.daten = daten, .zustand = stand}, true);
+        schreibklicksPruefen(faelle(), {.daten = daten, .zustand = stand, .nurSperrmeldung = true}, true);
     }
 }
 
