@@ -1,5 +1,6 @@
 // Cost ledger and coverage list.
 
+#include "FremdeSperre.h"
 #include "KostenBildschirmFixture.h"
 
 #include "costs/Unit_Kosten_FinBuchung.h"
@@ -160,7 +161,12 @@ TEST_F(Kostenliste, ACostCentreGoneMeanwhileIsToldOnceTheChangeIsWritten)
     KstVerteilung.KstNr2 = 77;
     KstVerteilung.KstProz2 = Money::fromUnits(60);
     meldungenLeeren();
+    // Another program can take the data file while the message is read.
+    bool frei = false;
+    env->messages().onMessage = [&](const QString&) { frei = FremdeSperre(env->databaseFile()).gehalten(); };
     runAsUserAction([] { ProzessSignalSenden(QStringLiteral("KST_Kostenstellenaenderung_Buchhaltungsbuchung")); });
+    env->messages().onMessage = {};
+    EXPECT_TRUE(frei);
     EXPECT_EQ(meldungen(), QStringList{QStringLiteral("Die eingegebene Kostenstelle existiert nicht. Sie können die "
                                                       "Kostenstelle auch über die Lupe im Feld Kostenstelle "
                                                       "auswählen.")});
