@@ -62,6 +62,60 @@ protected:
         return id;
     }
 
+    // A live special depreciation on the asset, as an earlier change left it.
+    void sonderabschreibung(qint64 anlage, const char* datum, double wert)
+    {
+        env->db().exec(QStringLiteral("insert into anlagenbuchungen (vereinsstamm_id, anlagenstammsatz_id, "
+                                      "buchungsdatum, buchungsart, wert_afa_sonder, reihenfolge, "
+                                      "manuell_zaehler_verein_per, geloescht) values (?, ?, ?, 'Sonderabschreibung', "
+                                      "?, 30, 1, 2)"),
+                       {AktVereinsstammID, anlage, QString::fromLatin1(datum), wert});
+    }
+
+    // The ledger of the asset with no panel over it.
+    static void ledgerZeigen(qint64 anlage)
+    {
+        RechteckSignalSenden(nullptr, SignalDeckkraft);
+        AktAnlageID = anlage;
+        Form_DataCon->CallSubroutine(1201);
+        ProzessSignalSenden(QStringLiteral("Anl_Anlage_Auswaehlen"));
+    }
+
+    // The ledger's row of the kind marked.
+    static void zeileMarkieren(const char* art)
+    {
+        TStringGrid* g = Frame_Anlage_Master->SG_Anlag_Buchungen;
+        for (int z = 0; z < g->rowCount(); ++z)
+            if (g->cells(0, z).trimmed() == QString::fromUtf8(art)) {
+                g->selectRow(z);
+                return;
+            }
+        FAIL() << art;
+    }
+
+    // The transfer dialog opened over the cabinet's ledger, filled in.
+    void umbuchungEingeben(const QString& abgang, const QString& zugang, const QString& wert)
+    {
+        TFrame_Anlage_Uebersicht* u = Frame_Anlage_Uebersicht;
+        ledgerZeigen(schrank);
+        Frame_Anlage_Master->SB_Umbuchen->click();
+        tippen(u->Edit_Umbuch_Anl_Abgang, abgang);
+        tippen(u->Edit_Umbuch_Anl_Zugang, zugang);
+        tippen(u->Edit_Umbuch_Wert, wert);
+    }
+
+    // The correction of the cabinet's opening asked for ("Ja") and the new
+    // opening typed.
+    void eroeffnungKorrigieren(const QString& wert)
+    {
+        ledgerZeigen(schrank);
+        env->messages().answers.push_back(QMessageBox::Yes);
+        Frame_Anlage_Master->SB_Eroeffnung_Korreg->click();
+        env->messages().answers.clear();
+        meldungenLeeren();
+        alsNutzer::ersetzen(Frame_Anlage_Buchungen->Edit_Periode_Eroeffnung, wert);
+    }
+
     static QStringList arbeitsstand()
     {
         return {QString::number(AktAnlageID), UebersichtModus, AuswertungModus, Frame_Anlage_Buchungen->KlassenauswahlModus};
@@ -195,22 +249,7 @@ TEST_F(AnlagenAbgelehnt, AClickThatWritesAndIsInterruptedLeavesTheAssetsAndTheSc
                                    "buchungsart = ? and geloescht = 2"),
                     {anlage, QString::fromUtf8(art)});
     };
-    const auto ledgerVon = [&](qint64 anlage) {
-        RechteckSignalSenden(nullptr, SignalDeckkraft);
-        AktAnlageID = anlage;
-        Form_DataCon->CallSubroutine(1201);
-        ProzessSignalSenden(QStringLiteral("Anl_Anlage_Auswaehlen"));
-    };
-    // The ledger's row of the kind marked.
-    const auto zeileMarkieren = [&](const char* art) {
-        TStringGrid* g = m->SG_Anlag_Buchungen;
-        for (int z = 0; z < g->rowCount(); ++z)
-            if (g->cells(0, z).trimmed() == QString::fromUtf8(art)) {
-                g->selectRow(z);
-                return;
-            }
-        FAIL() << art;
-    };
+    const auto ledgerVon = &ledgerZeigen;
     const auto imLedger = [&](qint64 anlage, const char* art) {
         TStringGrid* g = m->SG_Anlag_Buchungen;
         int n = 0;
@@ -294,11 +333,7 @@ TEST_F(AnlagenAbgelehnt, AClickThatWritesAndIsInterruptedLeavesTheAssetsAndTheSc
          true},
         {"Umbuchung buchen",
          [&] {
-             ledgerVon(schrank);
-             m->SB_Umbuchen->click();
-             tippen(u->Edit_Umbuch_Anl_Abgang, QStringLiteral("100000"));
-             tippen(u->Edit_Umbuch_Anl_Zugang, QStringLiteral("100001"));
-             tippen(u->Edit_Umbuch_Wert, QStringLiteral("100,00"));
+             umbuchungEingeben(QStringLiteral("100000"), QStringLiteral("100001"), QStringLiteral("100,00"));
              u->DateEdit_Umbuch->setDate(QDate(2024, 3, 1));
          },
          [&] { alsNutzer::klicken(u->CB_umbuch_OK); },
@@ -320,15 +355,7 @@ TEST_F(AnlagenAbgelehnt, AClickThatWritesAndIsInterruptedLeavesTheAssetsAndTheSc
              EXPECT_EQ(imLedger(schrank, "Umbuchung"), 0);
          },
          true},
-        {"Eröffnung korrigieren",
-         [&] {
-             ledgerVon(schrank);
-             env->messages().answers.push_back(QMessageBox::Yes);
-             m->SB_Eroeffnung_Korreg->click();
-             env->messages().answers.clear();
-             meldungenLeeren();
-             alsNutzer::ersetzen(d->Edit_Periode_Eroeffnung, QStringLiteral("1900"));
-         },
+        {"Eröffnung korrigieren", [&] { eroeffnungKorrigieren(QStringLiteral("1900")); },
          [&] { alsNutzer::klicken(d->CB_Periode_OK); },
          [&] {
              EXPECT_EQ(zahl(QStringLiteral("select count(*) from anlagenbuchungen where anlagenstammsatz_id = ? and "
@@ -480,10 +507,7 @@ TEST_F(AnlagenAbgelehnt, ARefusedBookingOnAnAssetGivesOneMessageAndPutsTheDialog
     TFrame_Anlage_Uebersicht* u = Frame_Anlage_Uebersicht;
     // The cabinet's February already bears more than its value: a special
     // depreciation once booked on it before its opening was corrected down.
-    env->db().exec(QStringLiteral("insert into anlagenbuchungen (vereinsstamm_id, anlagenstammsatz_id, buchungsdatum, "
-                                  "buchungsart, wert_afa_sonder, reihenfolge, manuell_zaehler_verein_per, geloescht) "
-                                  "values (?, ?, '2024-02-01', 'Sonderabschreibung', -1900, 30, 1, 2)"),
-                   {AktVereinsstammID, schrank});
+    sonderabschreibung(schrank, "2024-02-01", -1900);
     const auto daten = [&] {
         return tabellenzeilen(env->db(), {"anlagenstammsatz", "anlagenstammsatz_historie", "anlagenbuchungen",
                                           "buchungen", "vereinsstamm"});
@@ -491,12 +515,7 @@ TEST_F(AnlagenAbgelehnt, ARefusedBookingOnAnAssetGivesOneMessageAndPutsTheDialog
     const auto stand = [] { return fenster() + arbeitsstand(); };
     QStringList datenVorher;
     QStringList standVorher;
-    const auto ledgerVon = [&](qint64 anlage) {
-        RechteckSignalSenden(nullptr, SignalDeckkraft);
-        AktAnlageID = anlage;
-        Form_DataCon->CallSubroutine(1201);
-        ProzessSignalSenden(QStringLiteral("Anl_Anlage_Auswaehlen"));
-    };
+    const auto ledgerVon = &ledgerZeigen;
     // The page the click starts from, kept to compare the last round with.
     const auto merken = [&] {
         datenVorher = daten();
@@ -538,22 +557,13 @@ TEST_F(AnlagenAbgelehnt, ARefusedBookingOnAnAssetGivesOneMessageAndPutsTheDialog
          [&] { alsNutzer::klicken(d->CB_OK_Abgang); }, abgelehnt("Aktenschrank", d->Rect_Abgang), false, true},
         {"Eröffnung unter der Sonderabschreibung",
          [&] {
-             ledgerVon(schrank);
-             env->messages().answers.push_back(QMessageBox::Yes);
-             m->SB_Eroeffnung_Korreg->click();
-             env->messages().answers.clear();
-             meldungenLeeren();
-             alsNutzer::ersetzen(d->Edit_Periode_Eroeffnung, QStringLiteral("1500"));
+             eroeffnungKorrigieren(QStringLiteral("1500"));
              merken();
          },
          [&] { alsNutzer::klicken(d->CB_Periode_OK); }, abgelehnt("Aktenschrank", d->Rect_PerEroeffKorrektur), false, true},
         {"Umbuchung über dem Wert",
          [&] {
-             ledgerVon(schrank);
-             m->SB_Umbuchen->click();
-             tippen(u->Edit_Umbuch_Anl_Abgang, QStringLiteral("100001"));
-             tippen(u->Edit_Umbuch_Anl_Zugang, QStringLiteral("100000"));
-             tippen(u->Edit_Umbuch_Wert, QStringLiteral("5000,00"));
+             umbuchungEingeben(QStringLiteral("100001"), QStringLiteral("100000"), QStringLiteral("5000,00"));
              merken();
          },
          [&] { alsNutzer::klicken(u->CB_umbuch_OK); }, abgelehnt("Rasenmäher", u->Rect_Umbuchung), false, true},
@@ -567,10 +577,7 @@ TEST_F(AnlagenAbgelehnt, ARefusedBookingOnAnAssetGivesOneMessageAndPutsTheDialog
                                                "'2024-01-01', 'Umbuchung', ?, 77, 10, 2, 2)"),
                                 {AktVereinsstammID, anlage, wert});
              ledgerVon(schrank);
-             TStringGrid* g = m->SG_Anlag_Buchungen;
-             for (int z = 0; z < g->rowCount(); ++z)
-                 if (g->cells(0, z).trimmed() == QLatin1String("Umbuchung"))
-                     g->selectRow(z);
+             zeileMarkieren("Umbuchung");
              merken();
          },
          [&] { alsNutzer::klicken(m->SB_Buch_loesch); }, abgelehnt("Aktenschrank", nullptr), true, true},
@@ -587,15 +594,10 @@ TEST_F(AnlagenAbgelehnt, AChangeTheAssetCannotBearIsToldOnceTheDialogHasClosed)
     TFrame_Anlage_Master* m = Frame_Anlage_Master;
     TFrame_Anlage_Buchungen* d = Frame_Anlage_Buchungen;
     // Borne over five years; over three the year's depreciation doubles.
-    env->db().exec(QStringLiteral("insert into anlagenbuchungen (vereinsstamm_id, anlagenstammsatz_id, buchungsdatum, "
-                                  "buchungsart, wert_afa_sonder, reihenfolge, manuell_zaehler_verein_per, geloescht) "
-                                  "values (?, ?, '2024-12-31', 'Sonderabschreibung', -1400, 30, 1, 2)"),
-                   {AktVereinsstammID, schrank});
+    sonderabschreibung(schrank, "2024-12-31", -1400);
     AlleAnlagenNeuBerechnen(AktVereinsstammID);
     const auto daten = [&] { return tabellenzeilen(env->db(), {"anlagenstammsatz", "anlagenbuchungen"}); };
-    AktAnlageID = schrank;
-    Form_DataCon->CallSubroutine(1201);
-    ProzessSignalSenden(QStringLiteral("Anl_Anlage_Auswaehlen"));
+    ledgerZeigen(schrank);
     alsNutzer::klicken(m->SB_Anlage_Aendern);
     ASSERT_EQ(overlayPanel(), d->Rect_Anlage_Aendern);
     alsNutzer::ersetzen(d->Edit_afa_jahre_2, QStringLiteral("3"));
