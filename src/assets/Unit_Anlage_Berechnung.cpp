@@ -99,7 +99,7 @@ Money AssetEngine::AnlageNeuBerechnen(qint64 anlage, int meldung, int schreiben,
         }
     }
     if (abgelehnt && meldung == 1)
-        messages().showMessage(negativMeldung(name));
+        showMessageAfterCommit(db, negativMeldung(name));
 
     if (!abgelehnt && schreiben == 1) {
         AbgangSchreiben(abgangsbetrag, anlage, abgang);
@@ -112,6 +112,18 @@ Money AssetEngine::AnlageNeuBerechnen(qint64 anlage, int meldung, int schreiben,
     t.commit();
     vergessen();
     return ergebnis;
+}
+
+void AssetEngine::AnlageNeuBerechnenOderAblehnen(qint64 anlage, int schreiben, const QDate& abgangsdatum)
+{
+    if (AnlageNeuBerechnen(anlage, 0, schreiben, abgangsdatum).isNegative())
+        throw AppError(Ablehnungsmeldung(anlage));
+}
+
+QString AssetEngine::Ablehnungsmeldung(qint64 anlage)
+{
+    const Stamm& st = stamm(anlage);
+    return negativMeldung(st.bezeichnung1 + QStringLiteral(" / ") + st.bezeichnung2);
 }
 
 Money AssetEngine::schlusswertNachSchreiben(qint64 anlage, const QDate& abgangsdatum, Money abgangsbetrag)
@@ -176,7 +188,8 @@ QDate AssetEngine::AbgangsdatumErmitteln(qint64 anlage, const QDate& datum)
         ergebnis = QDate::fromString(gebucht.toString().left(10), QStringLiteral("yyyy-MM-dd"));
     }
     if (ergebnis.isValid() && (ergebnis > k.ende || ergebnis < k.beginn)) {
-        messages().showMessage(QStringLiteral("Abgangsdatum falsch"));
+        // The recalculation goes on without a disposal.
+        showMessageAfterCommit(db, QStringLiteral("Abgangsdatum falsch"));
         return QDate();
     }
     return ergebnis;
@@ -354,7 +367,7 @@ void AssetEngine::AlleAnlagenNeuBerechnen()
         } catch (const SqlError&) {
             throw;
         } catch (const AppError& e) {
-            messages().showMessage(e.text());
+            showMessageAfterCommit(db, e.text());
         }
     }
     t.commit();
@@ -374,6 +387,16 @@ AssetEngine aktuelleEngine()
 Money AnlageNeuBerechnen(qint64 anlage, int meldung, int schreiben, const QDate& abgangsdatum)
 {
     return anlage_berechnung_detail::aktuelleEngine().AnlageNeuBerechnen(anlage, meldung, schreiben, abgangsdatum);
+}
+
+void AnlageNeuBerechnenOderAblehnen(qint64 anlage, int schreiben, const QDate& abgangsdatum)
+{
+    anlage_berechnung_detail::aktuelleEngine().AnlageNeuBerechnenOderAblehnen(anlage, schreiben, abgangsdatum);
+}
+
+QString Ablehnungsmeldung(qint64 anlage)
+{
+    return anlage_berechnung_detail::aktuelleEngine().Ablehnungsmeldung(anlage);
 }
 
 void AnlagenbuchungenBestaetigen()

@@ -77,9 +77,16 @@ public:
 
     // ---- recalculation and two-step confirm (Unit_Anlage_Berechnung.cpp)
     // The asset's value after the last month computed; negative when the
-    // change is refused. meldung 1 shows the refusal; schreiben 1 writes.
-    // An invalid disposal date keeps the disposal already booked.
+    // change is refused. meldung 1 tells of the refusal, schreiben 1 writes.
+    // An invalid disposal date keeps the disposal already booked. What it
+    // tells shows once the write that runs it is committed.
     Money AnlageNeuBerechnen(qint64 anlage, int meldung, int schreiben, const QDate& abgangsdatum = QDate());
+    // The same for a change the user makes in a dialog: a refusal is the
+    // error of the click (its message as an AppError), so that the click's
+    // transaction is rolled back and its screen put back.
+    void AnlageNeuBerechnenOderAblehnen(qint64 anlage, int schreiben, const QDate& abgangsdatum = QDate());
+    // The refusal of a change that makes the asset's value negative.
+    QString Ablehnungsmeldung(qint64 anlage);
     void AnlagenbuchungenBestaetigen();
     void AnlagenbuchungenVerwerfen();
     void SonderabschreibungVormerken(qint64 anlage, const QString& bemerkung, const QDate& datum, Money betrag);
@@ -156,6 +163,8 @@ private:
 // ---- the engine on the program's current period and state
 
 Money AnlageNeuBerechnen(qint64 anlage, int meldung, int schreiben, const QDate& abgangsdatum = QDate());
+void AnlageNeuBerechnenOderAblehnen(qint64 anlage, int schreiben, const QDate& abgangsdatum = QDate());
+QString Ablehnungsmeldung(qint64 anlage);
 void AnlagenbuchungenBestaetigen();
 void AnlagenbuchungenVerwerfen();
 void SonderabschreibungVormerken(qint64 anlage, const QString& bemerkung, const QDate& datum, Money betrag);
@@ -170,7 +179,8 @@ void AnlagenstammsatzHistorieSchreiben(qint64 anlage);
 // Recalculates every live asset of the period (after the reference-data
 // reload and an asset import): first the transfers that lost their
 // partner are marked deleted. One transaction for the period; an asset
-// that is refused or fails keeps its rows, the others go on.
+// that is refused or fails keeps its rows, the others go on, and what
+// each says shows once the period's write is committed.
 void AlleAnlagenNeuBerechnen(qint64 vereinsstammId);
 // Hands AlleAnlagenNeuBerechnen to the reference-data reload, which ends
 // with it; the program and every test start call it.

@@ -204,7 +204,7 @@ private:
     void klassenLayout();
     void buchungsdialogeLayout();
     void handlerBinden();
-    void AnlageSpeichern();
+    void AnlageSpeichern(qint64 klasse);
     void AnlageKlasseGeaendert();
     void AnlageKlasseGeaendert2(bool durchNutzer);
     // Shows the share fields, the group and the area-code layout of one

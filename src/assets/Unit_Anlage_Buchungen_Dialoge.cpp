@@ -42,7 +42,8 @@ void fertig();
 
 // Stages one depreciation row with the amount of the field and lets the
 // recalculation decide. When it is kept, the ledger shows it before it
-// counts (fertig); true then.
+// counts (fertig); true then. A refusal ends the click, so that the row is
+// rolled back before its message shows and the dialog stays as it was.
 bool afaBuchen(TEdit* wert, TEdit* bemerkung, const QDate& datum, const QString& leerMeldung,
                const QString& nullMeldung, bool sonder)
 {
@@ -62,13 +63,10 @@ bool afaBuchen(TEdit* wert, TEdit* bemerkung, const QDate& datum, const QString&
         SonderabschreibungVormerken(AktAnlageID, bemerkung->text(), datum, afa);
     else
         ManuelleAfaVormerken(AktAnlageID, bemerkung->text(), datum, afa);
-    const bool behalten = !AnlageNeuBerechnen(AktAnlageID, 1, 1).isNegative();
-    if (!behalten)
-        AnlagenbuchungenVerwerfen();
-    else
-        fertig();
+    AnlageNeuBerechnenOderAblehnen(AktAnlageID, 1);
+    fertig();
     t.commit();
-    return behalten;
+    return true;
 }
 
 // The ledger read again and the dialog closed. Called before the booking is
@@ -197,10 +195,10 @@ void TFrame_Anlage_Buchungen::CB_OK_AbgangClick(QObject*)
         return;
     }
     {
+        // A refusal ends the click: nothing of it stays, the dialog stays open.
         Transaction t(db);
         AnlagenbuchungenVerwerfen();
-        if (AnlageNeuBerechnen(AktAnlageID, 1, 1, datum).isNegative())
-            return;
+        AnlageNeuBerechnenOderAblehnen(AktAnlageID, 1, datum);
         AbgangKennzeichenAbgleichen(AktAnlageID);
         d::fertig();
         t.commit();
@@ -236,12 +234,9 @@ void TFrame_Anlage_Buchungen::CB_Periode_OKClick(QObject*)
                                "geloescht) values (?, ?, ?, 'Periodeneröffnung', ?, ?, 1, ?, ?, 10)"),
                 {AktVereinsstammID, m::isoTag(BeginnWJ), AktAnlageID, QVariant::fromValue(*anschaffung),
                  QVariant::fromValue(*eroeffnung), m::jetzt(), AktNutzer});
-        if (AnlageNeuBerechnen(AktAnlageID, 1, 1).isNegative()) {
-            // The old opening row is live again, the new one gone.
-            AnlagenbuchungenVerwerfen();
-            t.commit();
-            return;
-        }
+        // A refusal ends the click: the old opening row is live again, the
+        // new one gone, the dialog open as it was.
+        AnlageNeuBerechnenOderAblehnen(AktAnlageID, 1);
         AnlagenbuchungenBestaetigen();
         db.exec(QStringLiteral("update anlagenstammsatz set anschaffungsdatum = ? where id = ?"),
                 {m::isoTag(DateEdit_Periode_Anschlaffungsdatum->date()), AktAnlageID});

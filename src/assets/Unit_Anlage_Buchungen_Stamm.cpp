@@ -172,7 +172,7 @@ void TFrame_Anlage_Buchungen::BilschirmBereiten_NeueAnlage(Money betrag, const Q
         Text_Anl_Bereich->setText(BereichsBezeichnungen(Edit_Anl_Bereich->text()));
 }
 
-void TFrame_Anlage_Buchungen::AnlageSpeichern()
+void TFrame_Anlage_Buchungen::AnlageSpeichern(qint64 klasse)
 {
     namespace d = anlage_stamm_detail;
     namespace m = anlage_maske;
@@ -183,9 +183,6 @@ void TFrame_Anlage_Buchungen::AnlageSpeichern()
     const qint64 id = Form_DataCon->GetAnlagenID(nummer, AktVereinsstammID);
     Edit_anl_bez1->setText(Form_DataCon->AlleSonderzeichenEntfernen(Edit_anl_bez1->text()));
     Edit_anl_bez2->setText(Form_DataCon->AlleSonderzeichenEntfernen(Edit_anl_bez2->text()));
-    const qint64 klasse = Form_DataCon->CheckAnlageKlasse(Edit_anl_klasse->text().toLongLong());
-    if (klasse < 0)
-        throw AppError(QStringLiteral("Die Anlage wurde nicht gespeichert."));
     const int art = d::afaArt(RB_Afa_Automatisch_linear, RB_Afa_Automatisch_degressiv, RB_Afa_Manuell);
     QVariantList anteile;
     if (!Layout_Steuerbereich_SKR42->isHidden())
@@ -246,12 +243,17 @@ void TFrame_Anlage_Buchungen::CB_OK_Alte_AnalagenClick(QObject*)
         return;
     const bool alt = AlteAnlageModus();
     const qint64 vorher = AktAnlageID;
+    // The class is looked up before the write: an unknown one is told with
+    // the data file free, and nothing is written.
+    const qint64 klasse = Form_DataCon->CheckAnlageKlasse(Edit_anl_klasse->text().toLongLong());
+    if (klasse < 0)
+        return;
     {
         // The asset, its opening row, the addition and the posting of the
         // booking stand or fall together.
         Transaction t(d::db());
         AnlagenbuchungenVerwerfen();
-        AnlageSpeichern();
+        AnlageSpeichern(klasse);
         if (alt) {
             AnlageNeuBerechnen(AktAnlageID, 1, 1);
             // The ledger shows the asset before it counts: another program
@@ -262,9 +264,11 @@ void TFrame_Anlage_Buchungen::CB_OK_Alte_AnalagenClick(QObject*)
             t.commit();
         } else {
             ZugangVormerken(entrymath::decimal(Edit_Ansch_wert->text()), AktAnlageID);
-            if (AnlageNeuBerechnen(AktAnlageID, 1, 1).isNegative() || !AnlagenzugangAnBuchungUebergeben(3)) {
-                // The recalculation or the booking screen has said why;
-                // neither the asset nor the booking is written.
+            // A refused addition ends the click: neither the asset nor the
+            // booking is written.
+            AnlageNeuBerechnenOderAblehnen(AktAnlageID, 1);
+            if (!AnlagenzugangAnBuchungUebergeben(3)) {
+                // The booking screen posted nothing: nor is the asset written.
                 AktAnlageID = vorher;
                 return;
             }
@@ -352,12 +356,18 @@ void TFrame_Anlage_Buchungen::CB_OK_AnlageAendernClick(QObject*)
     const QString afaBeginn = m::isoTag(DateEdit_Afa_Begin_2->date());
     const int jahre = Edit_afa_jahre_2->text().toInt();
     const QVariant prozent = d::zahlOderNull(Edit_afa_prozent_2->text());
+    // The class is looked up before the write: an unknown one is told with
+    // the data file free, and nothing is written.
+    const qint64 klasse = Form_DataCon->CheckAnlageKlasse(Edit_anl_klasse_2->text().toLongLong());
+    if (klasse < 0)
+        return;
     {
         // The change counts only together with the ledger that shows it.
         Transaction aenderung(db);
         AnlagenbuchungenVerwerfen();
         // The new depreciation is tried out in a savepoint that is always
-        // rolled back: a refused trial leaves the asset exactly as it was.
+        // rolled back: a refused trial leaves the asset exactly as it was,
+        // and its refusal shows once the dialog has closed.
         bool abgelehnt;
         {
             Transaction probe(db);
@@ -366,16 +376,15 @@ void TFrame_Anlage_Buchungen::CB_OK_AnlageAendernClick(QObject*)
                     {afaBeginn, jahre, art, anlage});
             if (art == 4)
                 db.exec(QStringLiteral("update anlagenstammsatz set afa_prozent = ? where id = ?"), {prozent, anlage});
-            abgelehnt = AnlageNeuBerechnen(anlage, 1, 0).isNegative();
+            abgelehnt = AnlageNeuBerechnen(anlage, 0, 0).isNegative();
         }
-        if (!abgelehnt) {
+        if (abgelehnt) {
+            showMessageAfterCommit(db, Ablehnungsmeldung(anlage));
+        } else {
             Transaction t(db);
             AnlagenstammsatzHistorieSchreiben(anlage);
             Edit_anl_bez1_2->setText(Form_DataCon->AlleSonderzeichenEntfernen(Edit_anl_bez1_2->text()));
             Edit_anl_bez2_2->setText(Form_DataCon->AlleSonderzeichenEntfernen(Edit_anl_bez2_2->text()));
-            const qint64 klasse = Form_DataCon->CheckAnlageKlasse(Edit_anl_klasse_2->text().toLongLong());
-            if (klasse < 0)
-                throw AppError(QStringLiteral("Die Anlage wurde nicht gespeichert."));
             QVariantList anteile;
             if (!Layout_Steuerbereich_SKR42_2->isHidden())
                 anteile << qint64(std::lround(Edit_Anl_Bereich_2->text().toDouble())) << 0 << 0 << 0;
@@ -392,8 +401,8 @@ void TFrame_Anlage_Buchungen::CB_OK_AnlageAendernClick(QObject*)
             if (art == 4)
                 db.exec(QStringLiteral("update anlagenstammsatz set afa_prozent = ? where id = ?"), {prozent, anlage});
             if (AnlageNeuBerechnen(anlage, 1, 1).isNegative())
-                messages().showMessage(QStringLiteral("Bei der Berechnung ist ein unerwarteter Fehler aufgetreten, bitte "
-                                                      "überprüfen Sie die Buchungen auf der Anlage."));
+                showMessageAfterCommit(db, QStringLiteral("Bei der Berechnung ist ein unerwarteter Fehler aufgetreten, "
+                                                          "bitte überprüfen Sie die Buchungen auf der Anlage."));
             t.commit();
         }
         ProzessSignalSenden(QStringLiteral("Anl_Anlage_Auswaehlen"));

@@ -241,13 +241,13 @@ void TFrame_Anlage_Master::SB_Buch_loeschClick(QObject*)
 void TFrame_Anlage_Master::einzelneBuchungLoeschen(qint64 rowid, bool abgang)
 {
     namespace d = anlage_aktionen_detail;
-    // An error ends the click, which puts the screen back as it was.
+    // An error ends the click, which puts the screen back as it was; so
+    // does a refusal, which leaves the row live.
     {
         Transaction t(d::db());
         AnlagenbuchungenVerwerfen();
         d::markieren(rowid);
-        if (AnlageNeuBerechnen(AktAnlageID, 1, 1).isNegative())
-            AnlagenbuchungenVerwerfen();
+        AnlageNeuBerechnenOderAblehnen(AktAnlageID, 1);
         if (abgang)
             AbgangKennzeichenAbgleichen(AktAnlageID);
         // The ledger shows the deletion before it counts.
@@ -284,22 +284,20 @@ void TFrame_Anlage_Master::umbuchungLoeschen(qint64 rowid)
             return;
         }
         const qint64 b = andere.toLongLong();
-        // Both sides, their tests and their writes stand or fall together.
+        // Both sides, their tests and their writes stand or fall together:
+        // a refusal ends the click and leaves both rows live.
         Transaction t(db);
         AnlagenbuchungenVerwerfen();
         d::markieren(rowid);
-        if (AnlageNeuBerechnen(a, 1, 0).isNegative())
-            return;
+        AnlageNeuBerechnenOderAblehnen(a, 0);
         AnlagenbuchungenVerwerfen();
         db.exec(QStringLiteral("update anlagenbuchungen set geloescht = 20 where vereinsstamm_id = ? and "
                                "geloescht = 2 and umbuchungs_id = ? and rowid <> ?"),
                 {AktVereinsstammID, umbuchung, rowid});
-        if (AnlageNeuBerechnen(b, 1, 1).isNegative())
-            return;
+        AnlageNeuBerechnenOderAblehnen(b, 1);
         AnlagenbuchungenVerwerfen();
         d::markieren(rowid);
-        if (AnlageNeuBerechnen(a, 1, 1).isNegative())
-            return;
+        AnlageNeuBerechnenOderAblehnen(a, 1);
         // The ledger shows the deletion before it counts; a refused one
         // changed nothing it shows.
         AnlageDatenEintragen(AktAnlageID);

@@ -266,10 +266,12 @@ void TFrame_Anlage_Uebersicht::CB_OKClick(QObject*)
         AktAnlageID = id;
         {
             // The addition and the posting of the booking stand or fall
-            // together; a refused addition hands nothing back.
+            // together; a refused addition ends the click and hands nothing
+            // back.
             Transaction t(Form_DataCon->FDConnection);
             ZugangVormerken(AnlagenRechenstand.ZugangBetrag, id);
-            if (AnlageNeuBerechnen(id, 1, 1).isNegative() || !AnlagenzugangAnBuchungUebergeben(4)) {
+            AnlageNeuBerechnenOderAblehnen(id, 1);
+            if (!AnlagenzugangAnBuchungUebergeben(4)) {
                 AktAnlageID = vorher;
                 return;
             }

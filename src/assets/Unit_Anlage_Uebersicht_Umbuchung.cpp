@@ -179,20 +179,17 @@ void TFrame_Anlage_Uebersicht::CB_umbuch_OKClick(QObject*)
         const QString bemerkungA = text + Edit_Umbuch_Anl_Zugang->text();
         const QString bemerkungB = text + Edit_Umbuch_Anl_Abgang->text();
 
-        // Both tests and both writes stand or fall together.
+        // Both tests and both writes stand or fall together: a refusal ends
+        // the click, and nothing of the transfer remains.
         Transaction t(db);
         UmbuchungVormerken(a, bemerkungA, umbuchung, datum, abgang);
-        if (AnlageNeuBerechnen(a, 1, 0).isNegative())
-            return;
+        AnlageNeuBerechnenOderAblehnen(a, 0);
         UmbuchungVormerken(b, bemerkungB, umbuchung, datum, zugang);
-        if (AnlageNeuBerechnen(b, 1, 0).isNegative())
-            return;
+        AnlageNeuBerechnenOderAblehnen(b, 0);
         UmbuchungVormerken(a, bemerkungA, umbuchung, datum, abgang);
-        if (AnlageNeuBerechnen(a, 1, 1).isNegative())
-            return;
+        AnlageNeuBerechnenOderAblehnen(a, 1);
         UmbuchungVormerken(b, bemerkungB, umbuchung, datum, zugang);
-        if (AnlageNeuBerechnen(b, 1, 1).isNegative())
-            return;
+        AnlageNeuBerechnenOderAblehnen(b, 1);
         // The ledger shows the transfer before it counts: another program
         // that takes the data file in between cannot leave a booked transfer
         // behind a dialog still open, which a second OK would book twice.

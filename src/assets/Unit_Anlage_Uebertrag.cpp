@@ -186,8 +186,10 @@ void AnlageInNachperiodeUebertragen(qint64 quellAnlageId)
     NachperiodeBuchungenLeeren(zielId);
     PeriodeneroeffnungSchreiben(quellAnlageId, zielId);
     ManuelleAfaUebertragen(quellAnlageId, zielId);
+    // A refused asset keeps its opening row and is told of once the
+    // carry-over is committed.
     if (AnlageNeuBerechnen(zielId, 1, 1).isNegative())
-        messages().showMessage(QStringLiteral("Fehler bei Übernahme der Anlage ") + QString::number(zielId));
+        showMessageAfterCommit(db, QStringLiteral("Fehler bei Übernahme der Anlage ") + QString::number(zielId));
     AbgangKennzeichenAbgleichen(zielId);
     t.commit();
 }

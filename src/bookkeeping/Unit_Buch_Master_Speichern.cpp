@@ -326,6 +326,11 @@ bool TFrame_Buch_Master::BuchungVerbuchenGGfInklAnlagenReferenz(bool bankzeileNa
     } catch (const AppError& fehler) {
         t.reset();
         restorePosting(vorher);
+        // Posted from inside the asset dialogs' write, the error is theirs:
+        // it ends their click, which rolls that write back before its one
+        // message and keeps a lock a lock.
+        if (db.transactionDepth() > 0)
+            throw;
         showMessageFor(qobject_cast<QWidget*>(fehler.field()), fehler.text());
         return false;
     }

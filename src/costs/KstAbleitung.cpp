@@ -285,6 +285,10 @@ void rebuildDerivedCostRows(Database& db, qint64 periode, qint64 vorperiode, int
         }
         tx.commit();
     } catch (const SqlError& e) {
+        // Another program holding the data file is told in the lock's words:
+        // the same click works once it is gone.
+        if (e.gesperrt())
+            throw;
         throw AppError(QStringLiteral("Die Kostenstellenbuchungen konnten nicht neu berechnet werden; "
                                       "es wurde nichts geändert.\n\n%1")
                            .arg(e.text()));

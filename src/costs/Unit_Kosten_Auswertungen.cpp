@@ -383,19 +383,20 @@ void TFrame_Kosten_Auswertungen::CornerButton_KSt_SummeClick(QObject* sender)
     const bool journal = KstBerichtsart == QLatin1String("KST_Journal");
     const Beschaeftigt beschaeftigt;
     // The period written for the report's heading counts only with the
-    // report that shows it. It is written after the data are chosen: a
-    // choice refused with a message holds no lock on the data file while
-    // the message shows.
+    // report that shows it. It is written after the data are chosen and the
+    // template is given the centres chosen: a choice refused with a message,
+    // or a template without their field, holds no lock on the data file
+    // while the message shows.
     Transaction t(Form_DataCon->FDConnection);
     const int ordnung = journal ? 1 : (summe ? 6 : 2);
     if (!KstBerichtsdatenLaden(vorjahr ? 1 : 0, ordnung))
         return;
-    KstBerichtszeitraumSetzen();
     TFrame_Sys_Drucken_1* druck = Frame_Sys_Drucken_1;
     druck->frxReport_Main.loadFromFile(Datenpfad + QStringLiteral("Reports") + PfadTrenner
                                        + vorlagenName(KstBerichtsart, summe, netto));
     if (summe)
         KstAuswahlInBericht();
+    KstBerichtszeitraumSetzen();
     druck->frxReport_Main.prepareReport();
     t.commit();
     druck->frxReport_Main.showPreparedReport();

@@ -207,10 +207,13 @@ void TFrame_Kosten_Manuell::BuchungsGridfuellen()
         ueberschrift = QStringLiteral("Buchungen auf der Kostenstelle: ")
                        + QString::number(Form_DataCon->GetKstNum(AktKstID)) + QLatin1Char(' ')
                        + Form_DataCon->GetKstbezeichnung(AktKstID);
+    } catch (const SqlError&) {
+        throw;
     } catch (const AppError& e) {
         // No cost centre chosen: the area opens with an empty list and
-        // keeps the heading and totals it had.
-        showMessage(e.text());
+        // keeps the heading and totals it had; a list read again inside a
+        // write tells so once the write is committed.
+        showMessageAfterCommit(Form_DataCon->FDConnection, e.text());
         return;
     }
     TextUeberschr->setText(ueberschrift);
@@ -405,9 +408,10 @@ void TFrame_Kosten_Manuell::KostenstellenDatenAufBuchungstabelleZurueckschreiben
         const auto [nummer, prozent] = stellen[k];
         if (nummer <= 0)
             continue;
-        const qint64 kstId = Form_DataCon->CheckKst(nummer);
+        // Reported once the write is committed; the slot stays empty.
+        const qint64 kstId = Form_DataCon->CheckKst(nummer, LookupMessage::AfterCommit);
         if (kstId < 0)
-            continue; // reported by the check; the slot stays empty
+            continue;
         id.setValue(kstId);
         proz.setValue(prozent.toDouble());
         prozente << prozent.toDouble();

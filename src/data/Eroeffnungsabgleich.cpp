@@ -149,8 +149,10 @@ QString UebernommeneEroeffnungenHinweis(qint64 periode)
 
 void UebernommeneEroeffnungenMelden(const QString& hinweis)
 {
+    // A write committed inside another one (a booking posted from the asset
+    // dialogs) tells once that one is committed too.
     if (!hinweis.isEmpty())
-        showMessage(hinweis);
+        showMessageAfterCommit(Form_DataCon->FDConnection, hinweis);
 }
 
 void UebernommeneEroeffnungenPruefen(qint64 periode)

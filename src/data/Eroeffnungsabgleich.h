@@ -56,7 +56,7 @@ void UebernommeneEroeffnungenPruefen(qint64 periode);
 // read inside the write's transaction, so that the write and the look at the
 // next period count together, and shown once it is committed.
 QString UebernommeneEroeffnungenHinweis(qint64 periode);
-// Shows such a notice, if there is one.
+// Shows such a notice, if there is one, once no write holds the data file.
 void UebernommeneEroeffnungenMelden(const QString& hinweis);
 // Forgets what was told (a new run of the program).
 void UebernommeneEroeffnungenVergessen();

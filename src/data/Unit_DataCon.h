@@ -21,6 +21,11 @@ class QTableWidget;
 class TGridView;
 class QWidget;
 
+// When a lookup that finds nothing shows its message: at once, once the
+// write under way is committed (a write that goes on without the row), or as
+// the error of the action (a write that cannot go on without it).
+enum class LookupMessage { Now, AfterCommit, AsError };
+
 class TForm_DataCon {
 public:
     TForm_DataCon();
@@ -126,14 +131,15 @@ public:
     // Get...: a missing row or value raises an AppError with the German
     // text. Check...: show their message and return -1 or false.
     bool CheckKtoExistiertundEroeffnet(qint64 ueberIntKtonummer);
-    qint64 CheckUstSchluessel(qint64 ueberIUntSchluessel, const QDate& UeberDat, bool BoMeldung);
+    qint64 CheckUstSchluessel(qint64 ueberIUntSchluessel, const QDate& UeberDat, bool BoMeldung,
+                              LookupMessage wann = LookupMessage::Now);
     qint64 CheckEURSchluessel(qint64 ueberIntEUERSchluessel, bool BoSKR04NichtSteuerBeruecksichtigt);
-    qint64 CheckMWSTKZ(qint64 ueberIntkennzahl, const QDate& DatUeberDatum);
+    qint64 CheckMWSTKZ(qint64 ueberIntkennzahl, const QDate& DatUeberDatum, LookupMessage wann = LookupMessage::Now);
     qint64 CheckKontonummer(qint64 ueberIntKtonummer, bool BoManuellNichtBebuchbarAusschliessen);
     bool CheckSachKtoExistiert(qint64 ueberIntKtonummer);
     bool CheckObFinanzkonto(qint64 UeberKontoNumer);
-    qint64 CheckKst(qint64 ueberIntKstnummer);
-    qint64 CheckAnlageKlasse(qint64 ueberIntKlassenNummer);
+    qint64 CheckKst(qint64 ueberIntKstnummer, LookupMessage wann = LookupMessage::Now);
+    qint64 CheckAnlageKlasse(qint64 ueberIntKlassenNummer, LookupMessage wann = LookupMessage::Now);
     qint64 CheckAnlage(qint64 ueberIntAnlagenummer);
     // No message: whether the class's asset-schedule line allows it.
     bool CheckAfaAufAnlageklasseZulaessig(qint64 ueberint64Anlageklasse);

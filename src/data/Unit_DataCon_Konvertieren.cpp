@@ -196,9 +196,12 @@ bool fremdschluesselPruefen(Dataset& q, const QString& meldungsbeginn)
     q.last();
     if (q.isEmpty())
         return true;
-    messages().showMessage(meldungsbeginn + q.fieldByName(QStringLiteral("table")).toString() + u'\r'
-                           + QStringLiteral("Rowid: ") + q.fieldByName(QStringLiteral("rowid")).toString() + u'\r'
-                           + QStringLiteral("parent: ") + q.fieldByName(QStringLiteral("parent")).toString());
+    // Checked inside a write (a new period with its reference data), it
+    // tells once that write is committed.
+    showMessageAfterCommit(Form_DataCon->FDConnection,
+                           meldungsbeginn + q.fieldByName(QStringLiteral("table")).toString() + u'\r'
+                               + QStringLiteral("Rowid: ") + q.fieldByName(QStringLiteral("rowid")).toString() + u'\r'
+                               + QStringLiteral("parent: ") + q.fieldByName(QStringLiteral("parent")).toString());
     return false;
 }
 
@@ -448,9 +451,11 @@ bool TForm_DataCon::TabellenkopieVergleichen(const QString& tabelle)
     Qu_Help_kurzoeffnen.close();
     Qu_Help_kurzoeffnen.clearSql();
 
+    // The copy stays for the next start to try again: the message follows
+    // once it is committed.
     if (!gleich) {
-        messages().showMessage(zeile == 0 ? datacon_konvertieren_detail::meldungAnzahl()
-                                          : datacon_konvertieren_detail::meldungZeile(zeile));
+        showMessageAfterCommit(FDConnection, zeile == 0 ? datacon_konvertieren_detail::meldungAnzahl()
+                                                        : datacon_konvertieren_detail::meldungZeile(zeile));
     }
     return gleich;
 }

@@ -51,14 +51,21 @@ QString ersterText(TForm_DataCon& dc, const QString& sql, const QVariantList& pa
 }
 
 // The id of the last row found, or -1 after the message (none when empty).
-qint64 letzteId(TForm_DataCon& dc, const QString& sql, const QVariantList& params, const QString& meldung)
+qint64 letzteId(TForm_DataCon& dc, const QString& sql, const QVariantList& params, const QString& meldung,
+                LookupMessage wann = LookupMessage::Now)
 {
     Dataset& q = dc.Qu_Help_kurzoeffnen;
     dc.TabOeffnen(q, sql, params);
     q.last();
     if (q.eof()) {
         q.close();
-        if (!meldung.isEmpty())
+        if (meldung.isEmpty())
+            return -1;
+        if (wann == LookupMessage::AsError)
+            throw AppError(meldung);
+        if (wann == LookupMessage::AfterCommit)
+            showMessageAfterCommit(dc.FDConnection, meldung);
+        else
             showMessage(meldung);
         return -1;
     }
@@ -137,7 +144,8 @@ bool TForm_DataCon::CheckKtoExistiertundEroeffnet(qint64 ueberIntKtonummer)
     return true;
 }
 
-qint64 TForm_DataCon::CheckUstSchluessel(qint64 ueberIUntSchluessel, const QDate& UeberDat, bool BoMeldung)
+qint64 TForm_DataCon::CheckUstSchluessel(qint64 ueberIUntSchluessel, const QDate& UeberDat, bool BoMeldung,
+                                         LookupMessage wann)
 {
     namespace d = datacon_pruefungen_detail;
     const QString tag = d::isoTag(UeberDat);
@@ -149,7 +157,8 @@ qint64 TForm_DataCon::CheckUstSchluessel(qint64 ueberIUntSchluessel, const QDate
         BoMeldung ? QStringLiteral("Der eingegebene Umsatzsteuerschlüssel ist ungültig. Bitte wiederholen Sie Ihre "
                                    "Eingabe oder wählen Sie einen Umsatzsteuerschlüssel über die Lupe hinter dem "
                                    "Eingabefeld aus.")
-                  : QString());
+                  : QString(),
+        wann);
 }
 
 qint64 TForm_DataCon::CheckEURSchluessel(qint64 ueberIntEUERSchluessel, bool BoSKR04NichtSteuerBeruecksichtigt)
@@ -171,7 +180,7 @@ qint64 TForm_DataCon::CheckEURSchluessel(qint64 ueberIntEUERSchluessel, bool BoS
                        "Sie einen EÜR Schlüssel über die Lupe hinter dem Eingabefeld aus."));
 }
 
-qint64 TForm_DataCon::CheckMWSTKZ(qint64 ueberIntkennzahl, const QDate& DatUeberDatum)
+qint64 TForm_DataCon::CheckMWSTKZ(qint64 ueberIntkennzahl, const QDate& DatUeberDatum, LookupMessage wann)
 {
     namespace d = datacon_pruefungen_detail;
     const QString tag = d::isoTag(DatUeberDatum);
@@ -180,7 +189,8 @@ qint64 TForm_DataCon::CheckMWSTKZ(qint64 ueberIntkennzahl, const QDate& DatUeber
         QStringLiteral("select id from mwstkennzahlen where gueltig_ab <= ? and kennzahl = ? and gueltig_bis >= ?"),
         {tag, ueberIntkennzahl, tag},
         QStringLiteral("Die eingegebene Kennzahl ist ungültig. Bitte wiederholen Sie Ihre Eingabe oder wählen Sie "
-                       "eine andere Umsatzsteuerkennzahl über die Lupe hinter dem Eingabefeld aus."));
+                       "eine andere Umsatzsteuerkennzahl über die Lupe hinter dem Eingabefeld aus."),
+        wann);
 }
 
 qint64 TForm_DataCon::CheckKontonummer(qint64 ueberIntKtonummer, bool BoManuellNichtBebuchbarAusschliessen)
@@ -225,16 +235,17 @@ bool TForm_DataCon::CheckObFinanzkonto(qint64 UeberKontoNumer)
     return finanzkonto;
 }
 
-qint64 TForm_DataCon::CheckKst(qint64 ueberIntKstnummer)
+qint64 TForm_DataCon::CheckKst(qint64 ueberIntKstnummer, LookupMessage wann)
 {
     return datacon_pruefungen_detail::letzteId(
         *this, QStringLiteral("select id from kstplan where kstnummer = ? and vereinsstamm_id = ?"),
         {ueberIntKstnummer, AktVereinsstammID},
         QStringLiteral("Die eingegebene Kostenstelle existiert nicht. Sie können die Kostenstelle auch über die "
-                       "Lupe im Feld Kostenstelle auswählen."));
+                       "Lupe im Feld Kostenstelle auswählen."),
+        wann);
 }
 
-qint64 TForm_DataCon::CheckAnlageKlasse(qint64 ueberIntKlassenNummer)
+qint64 TForm_DataCon::CheckAnlageKlasse(qint64 ueberIntKlassenNummer, LookupMessage wann)
 {
     namespace d = datacon_pruefungen_detail;
     return d::letzteId(
@@ -243,7 +254,8 @@ qint64 TForm_DataCon::CheckAnlageKlasse(qint64 ueberIntKlassenNummer)
                        "gueltig_bis >= ? and anzeigen_ja_nein = 1"),
         {ueberIntKlassenNummer, d::periodenTag(), d::periodenTag()},
         QStringLiteral("Die eingegebene Anlagenklasse existiert nicht. Sie können die Anlagenklasse auch über die "
-                       "Lupe im Feld Anlagenklasse auswählen."));
+                       "Lupe im Feld Anlagenklasse auswählen."),
+        wann);
 }
 
 qint64 TForm_DataCon::CheckAnlage(qint64 ueberIntAnlagenummer)

@@ -87,11 +87,13 @@ void TForm_Buch_Berechnung::USTSonderVorauszahlung()
     const std::optional<Money> gelesen =
         Money::tryParse(text, QLatin1Char(','), QLatin1Char('.'), Rounding::HalfAwayFromZero);
     if (!gelesen) {
-        // A stored text that is no amount must not block every evaluation.
-        showMessage(QStringLiteral("Der gespeicherte Betrag der Umsatzsteuer-Sondervorauszahlung „%1“ ist keine "
-                                   "gültige Zahl. Die Sondervorauszahlung wird nicht gebucht. Bitte speichern Sie den "
-                                   "Betrag in der Umsatzsteuer-Voranmeldung erneut.")
-                        .arg(text));
+        // A stored text that is no amount must not block every evaluation;
+        // the pass goes on and tells once it is committed.
+        showMessageAfterCommit(dc.FDConnection,
+                               QStringLiteral("Der gespeicherte Betrag der Umsatzsteuer-Sondervorauszahlung „%1“ ist "
+                                              "keine gültige Zahl. Die Sondervorauszahlung wird nicht gebucht. Bitte "
+                                              "speichern Sie den Betrag in der Umsatzsteuer-Voranmeldung erneut.")
+                                   .arg(text));
         return;
     }
     if (gelesen->isZero())
@@ -127,8 +129,11 @@ void TForm_Buch_Berechnung::USTSonderVorauszahlung()
     feld("mwst_beruecks_i", 0);
     feld("mwst_beruecks_v", 0);
     feld("mwst_beruecks_z", 0);
-    feld("vst_steuer_mwstlennzahlen_id", dc.CheckMWSTKZ(39, EndeWJ));
-    feld("mwstschluessel_id", dc.CheckUstSchluessel(880, QDate(EndeWJ.year(), 12, 31), true));
+    // A key missing from the reference data is told once the pass is
+    // committed; the row is written without it.
+    feld("vst_steuer_mwstlennzahlen_id", dc.CheckMWSTKZ(39, EndeWJ, LookupMessage::AfterCommit));
+    feld("mwstschluessel_id",
+         dc.CheckUstSchluessel(880, QDate(EndeWJ.year(), 12, 31), true, LookupMessage::AfterCommit));
     feld("vst_steuer_wert", QVariant::fromValue(DezimalRunden(*gelesen, 2)));
     feld("bank_man_uebern", 1);
     feld("geloescht", 2);

@@ -149,10 +149,11 @@ public:
 
     // ---- import from the previous program generation (Unit_Sys_Datensicherung_Altversion.cpp)
     // The assets of the old backup into the open period, all in one
-    // transaction, then recalculated; false when the file is no old backup
-    // or an item is refused (then nothing is imported).
+    // transaction, then recalculated; false when the file is no old backup.
+    // An item refused raises its message: nothing is imported.
     bool InventarLaden(const QString& datei);
-    // One inventory item; false after its message.
+    // One inventory item; a refused one raises its message (AppError), so
+    // that the import is rolled back before it shows.
     bool AltAnlageUebernehmen(qint64 anteilI, qint64 anteilV, qint64 anteilZ, const QString& konten,
                               const QString& inventar);
     // The donors not yet in the register, in one transaction.

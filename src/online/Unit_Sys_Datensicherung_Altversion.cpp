@@ -141,17 +141,15 @@ void TFrame_Sys_Datensicherung::CB_Spender_AnlageClick(QObject*)
         FileKind::Import, QStringLiteral("Datensicherung der alten Version laden"), QStringLiteral("Alle Dateien (*)"));
     if (!datei)
         return;
-    try {
-        Beschaeftigt beschaeftigt;
-        const bool anlagen = InventarLaden(*datei);
-        if (anlagen)
-            AltSpenderLaden(*datei);
-        beschaeftigt.beenden();
-        if (anlagen)
-            messages().showMessage(QStringLiteral("Der Importvorgang wurde abgeschlossen."));
-    } catch (const AppError& e) {
-        messages().showMessage(e.text());
-    }
+    // An error ends the click: the import's write is rolled back before its
+    // one message, and a lock stays a lock for the put-back.
+    Beschaeftigt beschaeftigt;
+    const bool anlagen = InventarLaden(*datei);
+    if (anlagen)
+        AltSpenderLaden(*datei);
+    beschaeftigt.beenden();
+    if (anlagen)
+        messages().showMessage(QStringLiteral("Der Importvorgang wurde abgeschlossen."));
 }
 
 bool TFrame_Sys_Datensicherung::InventarLaden(const QString& datei)
@@ -186,11 +184,11 @@ bool TFrame_Sys_Datensicherung::InventarLaden(const QString& datei)
     const QString konten = XmlElementInhalt(text, QStringLiteral("InventarKontos"));
     QString rest = XmlElementInhalt(text, QStringLiteral("Inventars"));
     {
-        // All items or none: a refused item leaves no half import behind.
+        // All items or none: a refused item leaves no half import behind,
+        // and its message follows the rollback.
         Transaction t(db);
         while (rest.size() > 12 && rest.contains(QLatin1String("<Inventar>"))) {
-            if (!AltAnlageUebernehmen(i, v, z, konten, XmlElementInhalt(rest, QStringLiteral("Inventar"))))
-                return false;
+            AltAnlageUebernehmen(i, v, z, konten, XmlElementInhalt(rest, QStringLiteral("Inventar")));
             rest = d::hinter(rest, QStringLiteral("</Inventar>"));
         }
         t.commit();
@@ -204,11 +202,9 @@ bool TFrame_Sys_Datensicherung::AltAnlageUebernehmen(qint64 anteilI, qint64 ante
 {
     namespace d = altversion_detail;
     auto feld = [&inventar](const char* name) { return XmlElementInhalt(inventar, QString::fromLatin1(name)); };
-    if (feld("EDatum") != BeginnWJ.addDays(-1).toString(QStringLiteral("dd.MM.yyyy"))) {
-        messages().showMessage(QStringLiteral(
+    if (feld("EDatum") != BeginnWJ.addDays(-1).toString(QStringLiteral("dd.MM.yyyy")))
+        throw AppError(QStringLiteral(
             "Bei der ausgewählten Sicherungsdatei handelt es sich um keine Sicherungsdatei des Vorjahres."));
-        return false;
-    }
     const Money eBetrag = d::zahl(feld("EBetrag"), QStringLiteral("EBetrag"));
     if (eBetrag.isZero())
         return true;
@@ -220,9 +216,8 @@ bool TFrame_Sys_Datensicherung::AltAnlageUebernehmen(qint64 anteilI, qint64 ante
     const bool manuell = feld("AbschreibungArt") == QLatin1String("3");
     const Money abschreibung = manuell ? d::zahl(feld("Abschreibung"), QStringLiteral("Abschreibung")) : Money();
 
-    const qint64 klasse = Form_DataCon->CheckAnlageKlasse(AltKontoAnlagenklasse(konto, jahre, aDatum.left(5)));
-    if (klasse < 0)
-        return false;
+    const qint64 klasse = Form_DataCon->CheckAnlageKlasse(AltKontoAnlagenklasse(konto, jahre, aDatum.left(5)),
+                                                          LookupMessage::AsError);
     const QString kontoNummer = feld("InventarKontoNummer");
     const QString kopf = QStringLiteral("<InventarNr>") + kontoNummer + QStringLiteral("</InventarNr><Bezeichnung>");
     QString kontoName;

@@ -20,16 +20,33 @@
 
 namespace datensicherung_ruecksicherung_detail {
 
-// The file does not have the form a backup has.
-class Defekt : public AppError {
+// A restore refused for a reason of its own, told in its own words.
+class Abgelehnt : public AppError {
 public:
-    Defekt() : AppError(SicherungMeldung::defekt()) {}
+    using AppError::AppError;
+};
+
+// Inside a catch of the restore: another program holding the data file
+// refuses it as a whole, in the lock's words, so that the screen is put
+// back (nothing was restored, which the restore's own failure message would
+// not say); any other failure is told in the restore's words.
+void fehlschlagMelden(const AppError& e)
+{
+    if (const auto* sql = dynamic_cast<const SqlError*>(&e); sql && sql->gesperrt())
+        throw;
+    messages().showMessage(SicherungMeldung::ruecksicherungFehler());
+}
+
+// The file does not have the form a backup has.
+class Defekt : public Abgelehnt {
+public:
+    Defekt() : Abgelehnt(SicherungMeldung::defekt()) {}
 };
 
 // The file holds no data of the period to restore.
-class KeinePeriode : public AppError {
+class KeinePeriode : public Abgelehnt {
 public:
-    KeinePeriode() : AppError(SicherungMeldung::keineDatenDerPeriode()) {}
+    KeinePeriode() : Abgelehnt(SicherungMeldung::keineDatenDerPeriode()) {}
 };
 
 qint64 zahl(const QString& text)
@@ -494,8 +511,8 @@ bool TFrame_Sys_Datensicherung::DatenZuruecksichern(const QString& vereinsnummer
     try {
         if (!SicherungsdateiPruefen(vereinsnummer))
             return false;
-    } catch (const AppError&) {
-        messages().showMessage(SicherungMeldung::ruecksicherungFehler());
+    } catch (const AppError& e) {
+        fehlschlagMelden(e);
         return false;
     }
     try {
@@ -515,21 +532,19 @@ bool TFrame_Sys_Datensicherung::DatenZuruecksichern(const QString& vereinsnummer
         blockeLesen(vereinsnummer, periodeId, art);
         if (erhalt)
             erhalt->zurueckschreiben();
+        // Rolled back before the message, so that the data file is free
+        // while the user reads it.
         if (pruefung == 1) {
             const QStringList verletzungen = db.foreignKeyViolations();
-            if (!verletzungen.isEmpty()) {
-                messages().showMessage(fremdschluesselMeldung(verletzungen.last()));
-                return false;
-            }
+            if (!verletzungen.isEmpty())
+                throw Abgelehnt(fremdschluesselMeldung(verletzungen.last()));
         }
         t.commit();
         return true;
-    } catch (const Defekt& e) {
+    } catch (const Abgelehnt& e) {
         messages().showMessage(e.text());
-    } catch (const KeinePeriode& e) {
-        messages().showMessage(e.text());
-    } catch (const AppError&) {
-        messages().showMessage(SicherungMeldung::ruecksicherungFehler());
+    } catch (const AppError& e) {
+        fehlschlagMelden(e);
     }
     return false;
 }

@@ -209,9 +209,10 @@ void TFrame_Sys_Verein_anlegen::PeriodeAusVorjahrAnlegen(qint64 vorperiodeId)
     db.exec(QStringLiteral("update temp.tmp_tabelle set id = ?, periode = ?, begin_wj = ?, ende_wj = ?"),
             {AktVereinsstammID, NeuePeriodennummer, beginn, ende});
     db.exec(QStringLiteral("update temp.tmp_tabelle set ust_an_aus = ?"), {UStAktiv ? 1 : 2});
+    // The year is still made; the notice waits for its commit.
     if (RBKtoNeu->isChecked())
-        showMessage(QStringLiteral("Fehler in der Anlage des Jahres. Bitte kontaktieren Sie die Hotline der KVR "
-                                   "Software (Fehlercode 65254)"));
+        showMessageAfterCommit(db, QStringLiteral("Fehler in der Anlage des Jahres. Bitte kontaktieren Sie die "
+                                                  "Hotline der KVR Software (Fehlercode 65254)"));
     if (RBKto49nach42->isChecked()) {
         Dataset& q = Form_DataCon->Qu_Help;
         Form_DataCon->TabOeffnen(q, QStringLiteral("select * from vereinsart where id = 40"));

@@ -62,6 +62,60 @@ protected:
         return id;
     }
 
+    // A live special depreciation on the asset, as an earlier change left it.
+    void sonderabschreibung(qint64 anlage, const char* datum, double wert)
+    {
+        env->db().exec(QStringLiteral("insert into anlagenbuchungen (vereinsstamm_id, anlagenstammsatz_id, "
+                                      "buchungsdatum, buchungsart, wert_afa_sonder, reihenfolge, "
+                                      "manuell_zaehler_verein_per, geloescht) values (?, ?, ?, 'Sonderabschreibung', "
+                                      "?, 30, 1, 2)"),
+                       {AktVereinsstammID, anlage, QString::fromLatin1(datum), wert});
+    }
+
+    // The ledger of the asset with no panel over it.
+    static void ledgerZeigen(qint64 anlage)
+    {
+        RechteckSignalSenden(nullptr, SignalDeckkraft);
+        AktAnlageID = anlage;
+        Form_DataCon->CallSubroutine(1201);
+        ProzessSignalSenden(QStringLiteral("Anl_Anlage_Auswaehlen"));
+    }
+
+    // The ledger's row of the kind marked.
+    static void zeileMarkieren(const char* art)
+    {
+        TStringGrid* g = Frame_Anlage_Master->SG_Anlag_Buchungen;
+        for (int z = 0; z < g->rowCount(); ++z)
+            if (g->cells(0, z).trimmed() == QString::fromUtf8(art)) {
+                g->selectRow(z);
+                return;
+            }
+        FAIL() << art;
+    }
+
+    // The transfer dialog opened over the cabinet's ledger, filled in.
+    void umbuchungEingeben(const QString& abgang, const QString& zugang, const QString& wert)
+    {
+        TFrame_Anlage_Uebersicht* u = Frame_Anlage_Uebersicht;
+        ledgerZeigen(schrank);
+        Frame_Anlage_Master->SB_Umbuchen->click();
+        tippen(u->Edit_Umbuch_Anl_Abgang, abgang);
+        tippen(u->Edit_Umbuch_Anl_Zugang, zugang);
+        tippen(u->Edit_Umbuch_Wert, wert);
+    }
+
+    // The correction of the cabinet's opening asked for ("Ja") and the new
+    // opening typed.
+    void eroeffnungKorrigieren(const QString& wert)
+    {
+        ledgerZeigen(schrank);
+        env->messages().answers.push_back(QMessageBox::Yes);
+        Frame_Anlage_Master->SB_Eroeffnung_Korreg->click();
+        env->messages().answers.clear();
+        meldungenLeeren();
+        alsNutzer::ersetzen(Frame_Anlage_Buchungen->Edit_Periode_Eroeffnung, wert);
+    }
+
     static QStringList arbeitsstand()
     {
         return {QString::number(AktAnlageID), UebersichtModus, AuswertungModus, Frame_Anlage_Buchungen->KlassenauswahlModus};
@@ -195,22 +249,7 @@ TEST_F(AnlagenAbgelehnt, AClickThatWritesAndIsInterruptedLeavesTheAssetsAndTheSc
                                    "buchungsart = ? and geloescht = 2"),
                     {anlage, QString::fromUtf8(art)});
     };
-    const auto ledgerVon = [&](qint64 anlage) {
-        RechteckSignalSenden(nullptr, SignalDeckkraft);
-        AktAnlageID = anlage;
-        Form_DataCon->CallSubroutine(1201);
-        ProzessSignalSenden(QStringLiteral("Anl_Anlage_Auswaehlen"));
-    };
-    // The ledger's row of the kind marked.
-    const auto zeileMarkieren = [&](const char* art) {
-        TStringGrid* g = m->SG_Anlag_Buchungen;
-        for (int z = 0; z < g->rowCount(); ++z)
-            if (g->cells(0, z).trimmed() == QString::fromUtf8(art)) {
-                g->selectRow(z);
-                return;
-            }
-        FAIL() << art;
-    };
+    const auto ledgerVon = &ledgerZeigen;
     const auto imLedger = [&](qint64 anlage, const char* art) {
         TStringGrid* g = m->SG_Anlag_Buchungen;
         int n = 0;
@@ -294,11 +333,7 @@ TEST_F(AnlagenAbgelehnt, AClickThatWritesAndIsInterruptedLeavesTheAssetsAndTheSc
          true},
         {"Umbuchung buchen",
          [&] {
-             ledgerVon(schrank);
-             m->SB_Umbuchen->click();
-             tippen(u->Edit_Umbuch_Anl_Abgang, QStringLiteral("100000"));
-             tippen(u->Edit_Umbuch_Anl_Zugang, QStringLiteral("100001"));
-             tippen(u->Edit_Umbuch_Wert, QStringLiteral("100,00"));
+             umbuchungEingeben(QStringLiteral("100000"), QStringLiteral("100001"), QStringLiteral("100,00"));
              u->DateEdit_Umbuch->setDate(QDate(2024, 3, 1));
          },
          [&] { alsNutzer::klicken(u->CB_umbuch_OK); },
@@ -320,15 +355,7 @@ TEST_F(AnlagenAbgelehnt, AClickThatWritesAndIsInterruptedLeavesTheAssetsAndTheSc
              EXPECT_EQ(imLedger(schrank, "Umbuchung"), 0);
          },
          true},
-        {"Eröffnung korrigieren",
-         [&] {
-             ledgerVon(schrank);
-             env->messages().answers.push_back(QMessageBox::Yes);
-             m->SB_Eroeffnung_Korreg->click();
-             env->messages().answers.clear();
-             meldungenLeeren();
-             alsNutzer::ersetzen(d->Edit_Periode_Eroeffnung, QStringLiteral("1900"));
-         },
+        {"Eröffnung korrigieren", [&] { eroeffnungKorrigieren(QStringLiteral("1900")); },
          [&] { alsNutzer::klicken(d->CB_Periode_OK); },
          [&] {
              EXPECT_EQ(zahl(QStringLiteral("select count(*) from anlagenbuchungen where anlagenstammsatz_id = ? and "
@@ -466,6 +493,153 @@ TEST_F(AnlagenAbgelehnt, AClickThatWritesAndIsInterruptedLeavesTheAssetsAndTheSc
 
     schreibklicksPruefen(
         faelle, {.daten = daten, .zustand = [] { return fenster() + arbeitsstand(); }, .hoechstens = 400}, false);
+}
+
+// A booking on an asset that the recalculation refuses: with the lock before
+// each statement of the click in turn the one lock message, and once the
+// lock is gone the one refusal, shown with the data file free; either way
+// the asset's rows and the window (the dialog still open, with what was
+// typed) as they were.
+TEST_F(AnlagenAbgelehnt, ARefusedBookingOnAnAssetGivesOneMessageAndPutsTheDialogBack)
+{
+    TFrame_Anlage_Master* m = Frame_Anlage_Master;
+    TFrame_Anlage_Buchungen* d = Frame_Anlage_Buchungen;
+    TFrame_Anlage_Uebersicht* u = Frame_Anlage_Uebersicht;
+    // The cabinet's February already bears more than its value: a special
+    // depreciation once booked on it before its opening was corrected down.
+    sonderabschreibung(schrank, "2024-02-01", -1900);
+    const auto daten = [&] {
+        return tabellenzeilen(env->db(), {"anlagenstammsatz", "anlagenstammsatz_historie", "anlagenbuchungen",
+                                          "buchungen", "vereinsstamm"});
+    };
+    const auto stand = [] { return fenster() + arbeitsstand(); };
+    QStringList datenVorher;
+    QStringList standVorher;
+    const auto ledgerVon = &ledgerZeigen;
+    // The page the click starts from, kept to compare the last round with.
+    const auto merken = [&] {
+        datenVorher = daten();
+        standVorher = stand();
+    };
+    const auto abgelehnt = [&](const char* anlage, QWidget* dialog) {
+        return [&, anlage, dialog] {
+            EXPECT_EQ(env->messages().messagesShown,
+                      QStringList{AssetEngine::negativMeldung(QString::fromUtf8(anlage) + QStringLiteral(" / Büro"))});
+            env->messages().answers.clear();
+            EXPECT_EQ(abweichung(datenVorher, daten()), QString());
+            EXPECT_EQ(abweichung(standVorher, stand()), QString());
+            EXPECT_EQ(overlayPanel(), dialog);
+        };
+    };
+
+    using Fall = AbgelehnterKlick;
+    const std::vector<Fall> faelle{
+        {"Sonderabschreibung über dem Wert",
+         [&] {
+             ledgerVon(maeher);
+             m->SB_Sonder_Afa->click();
+             alsNutzer::ersetzen(d->Edit_SonderAfa_Wert, QStringLiteral("5000"));
+             merken();
+         },
+         [&] { alsNutzer::klicken(d->CB_SonderAfa_Klasse_OK); }, abgelehnt("Rasenmäher", d->Rect_Sonderabschreibung), false,
+         true},
+        {"Abgang nach einem Monat ohne Wert",
+         [&] {
+             ledgerVon(schrank);
+             m->SB_Abgang->click();
+             // 01.03.: the day typed, the separator, then the month.
+             alsNutzer::klicken(d->DateEdit_abgangsdatum);
+             alsNutzer::taste(Qt::Key_Home);
+             alsNutzer::tippen(d->DateEdit_abgangsdatum, QStringLiteral("01.03"));
+             ASSERT_EQ(d->DateEdit_abgangsdatum->date(), QDate(2024, 3, 1));
+             merken();
+         },
+         [&] { alsNutzer::klicken(d->CB_OK_Abgang); }, abgelehnt("Aktenschrank", d->Rect_Abgang), false, true},
+        {"Eröffnung unter der Sonderabschreibung",
+         [&] {
+             eroeffnungKorrigieren(QStringLiteral("1500"));
+             merken();
+         },
+         [&] { alsNutzer::klicken(d->CB_Periode_OK); }, abgelehnt("Aktenschrank", d->Rect_PerEroeffKorrektur), false, true},
+        {"Umbuchung über dem Wert",
+         [&] {
+             umbuchungEingeben(QStringLiteral("100001"), QStringLiteral("100000"), QStringLiteral("5000,00"));
+             merken();
+         },
+         [&] { alsNutzer::klicken(u->CB_umbuch_OK); }, abgelehnt("Rasenmäher", u->Rect_Umbuchung), false, true},
+        // The transfer that gave the cabinet the value its February needs.
+        {"Umbuchung löschen, die die Anlage trägt",
+         [&] {
+             for (const auto& [anlage, wert] : {std::pair{schrank, 1000}, std::pair{maeher, -1000}})
+                 env->db().exec(QStringLiteral("insert into anlagenbuchungen (vereinsstamm_id, anlagenstammsatz_id, "
+                                               "buchungsdatum, buchungsart, wert_umbuchung, umbuchungs_id, "
+                                               "reihenfolge, manuell_zaehler_verein_per, geloescht) values (?, ?, "
+                                               "'2024-01-01', 'Umbuchung', ?, 77, 10, 2, 2)"),
+                                {AktVereinsstammID, anlage, wert});
+             ledgerVon(schrank);
+             zeileMarkieren("Umbuchung");
+             merken();
+         },
+         [&] { alsNutzer::klicken(m->SB_Buch_loesch); }, abgelehnt("Aktenschrank", nullptr), true, true},
+    };
+
+    schreibklicksPruefen(faelle, {.daten = daten, .zustand = stand, .hoechstens = 100}, false);
+}
+
+// A change of the depreciation that the asset cannot bear: the change
+// dialog closes with the asset as it was, and the refusal shows once the
+// data file is free.
+TEST_F(AnlagenAbgelehnt, AChangeTheAssetCannotBearIsToldOnceTheDialogHasClosed)
+{
+    TFrame_Anlage_Master* m = Frame_Anlage_Master;
+    TFrame_Anlage_Buchungen* d = Frame_Anlage_Buchungen;
+    // Borne over five years; over three the year's depreciation doubles.
+    sonderabschreibung(schrank, "2024-12-31", -1400);
+    AlleAnlagenNeuBerechnen(AktVereinsstammID);
+    const auto daten = [&] { return tabellenzeilen(env->db(), {"anlagenstammsatz", "anlagenbuchungen"}); };
+    ledgerZeigen(schrank);
+    alsNutzer::klicken(m->SB_Anlage_Aendern);
+    ASSERT_EQ(overlayPanel(), d->Rect_Anlage_Aendern);
+    alsNutzer::ersetzen(d->Edit_afa_jahre_2, QStringLiteral("3"));
+    meldungenLeeren();
+    const QStringList vorher = daten();
+
+    alsNutzer::klicken(d->CB_OK_AnlageAendern);
+
+    EXPECT_EQ(env->messages().messagesShown,
+              QStringList{AssetEngine::negativMeldung(QStringLiteral("Aktenschrank / Büro"))});
+    EXPECT_EQ(abweichung(vorher, daten()), QString());
+    EXPECT_EQ(overlayPanel(), nullptr);
+}
+
+// The purchase taken over as a new asset, its booking refused by the data
+// file when it is posted from inside the asset dialog's write: one message,
+// shown once that write is rolled back, and neither the asset nor the
+// booking; the dialog stays open to try again.
+TEST_F(AnlagenAbgelehnt, APurchaseWhoseBookingIsRefusedLeavesNoAssetAndOneMessage)
+{
+    TFrame_Anlage_Buchungen* d = Frame_Anlage_Buchungen;
+    RechteckSignalSenden(nullptr, SignalDeckkraft);
+    Form_DataCon->CallSubroutine(1101);
+    anlagenkaufUebergeben();
+    tippen(d->Edit_anl_bez1, QStringLiteral("Beamer Vereinsheim"));
+    tippen(d->Edit_anl_klasse, QStringLiteral("410"));
+    tippen(d->Edit_afa_jahre, QStringLiteral("3"));
+    meldungenLeeren();
+    const auto daten = [&] {
+        return tabellenzeilen(env->db(), {"anlagenstammsatz", "anlagenbuchungen", "buchungen"});
+    };
+    const QStringList vorher = daten();
+    env->db().exec(QStringLiteral("create trigger stoerung before insert on buchungen begin "
+                                  "select raise(abort, 'gestört'); end"));
+
+    alsNutzer::klicken(d->CB_OK_Alte_Analagen);
+
+    ASSERT_EQ(env->messages().messagesShown.size(), 1) << env->messages().messagesShown.join(u'|').toStdString();
+    EXPECT_TRUE(env->messages().messagesShown[0].contains(QStringLiteral("gestört")))
+        << env->messages().messagesShown[0].toStdString();
+    EXPECT_EQ(abweichung(vorher, daten()), QString());
+    EXPECT_EQ(overlayPanel(), d->Rect_Alte_Anlage);
 }
 
 } // namespace

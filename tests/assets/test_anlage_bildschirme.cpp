@@ -11,6 +11,7 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/sql/Database.h"
+#include "platform/ui/PutBack.h"
 
 namespace {
 
@@ -185,7 +186,7 @@ TEST_F(BildschirmTest, SpecialDepreciationIsWrittenOnlyWhenTheValueBearsIt)
         d->DateEditt_SonderAfa_Datum->setDate(QDate(2024, 5, 1));
         d->Edit_SonderAfa_Bemerkung->setText(QStringLiteral("Sturm"));
         meldungenLeeren();
-        d->CB_SonderAfa_Klasse_OKClick(nullptr);
+        runAsUserAction([&] { d->CB_SonderAfa_Klasse_OKClick(nullptr); });
         EXPECT_EQ(zeilen(a), f.zeilen);
         if (*f.meldung) {
             ASSERT_EQ(meldungen().size(), 1);
@@ -401,7 +402,7 @@ TEST_F(BildschirmTest, ARefusedCorrectionBringsTheOldOpeningBack)
     d->Bildschirmbereiten_PeriodenEroeffnung();
     d->Edit_Periode_Eroeffnung->setText(QStringLiteral("500"));
     meldungenLeeren();
-    d->CB_Periode_OKClick(nullptr);
+    runAsUserAction([&] { d->CB_Periode_OKClick(nullptr); });
     EXPECT_EQ(meldungen().size(), 1);
     EXPECT_EQ(texte(QStringLiteral("select wert_wj_begin || ' ' || geloescht from anlagenbuchungen where "
                                    "anlagenstammsatz_id = ? and buchungsart = 'Periodeneröffnung'"),

@@ -277,6 +277,25 @@ TEST_F(KostenAbgelehnt, ARefusedChoiceOfACostCentreLeavesThePageOfTheCentreChose
     }
 }
 
+// The choice of another cost centre met by the lock at any of its statements
+// (the rebuild before the page, the page's rows, its heading): each time the
+// one message and the page of the centre chosen before; then the page of the
+// new centre.
+TEST_F(KostenAbgelehnt, AChoiceOfACostCentreInterruptedAtAnyStatementLeavesThePageAsItWas)
+{
+    ausgabeStarten(kAusgaben[0]);
+    TFrame_Kosten_Auswahl* a = Frame_Kosten_Auswahl;
+    TFrame_Kosten_Manuell* m = Frame_Kosten_Manuell;
+    kostenstelleZeigen(10);
+    alsNutzer::klicken(m->SB_Kst_Wechseln);
+    alsNutzer::zeileKlicken(a->StringGridKostenstelle, 1);
+    meldungenLeeren();
+    beiJederAnweisungAbgelehnt(*env, [&] { alsNutzer::klicken(a->CB_Kst_Uebernehmen); },
+                               {.daten = [] { return QStringList(); }, .zustand = zustand});
+    EXPECT_EQ(env->messages().messagesShown, QStringList{});
+    EXPECT_EQ(m->TextUeberschr->text(), QStringLiteral("Buchungen auf der Kostenstelle: 11 Tennis"));
+}
+
 // A click of the cost pages that writes, interrupted by another program that
 // takes the data file before its first statement, its second, and so on:
 // each time the one message, the pages and the cost data as they were (no

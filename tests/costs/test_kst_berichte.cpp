@@ -1,5 +1,6 @@
 // Cost reports and the clipboard export.
 
+#include "AlsNutzer.h"
 #include "KostenBildschirmFixture.h"
 #include "LayoutCheck.h"
 
@@ -248,6 +249,22 @@ TEST_F(Berichte, TheThreeRefusals)
     f()->CornerButton_KSt_SummeClick(f()->CornerButton_KSt_Summe);
     EXPECT_EQ(meldungen(), QStringList{QStringLiteral("Bitte markieren Sie eine oder mehrere Kostenstellen mit einem "
                                                       "Häkchen und führen Sie die Funktion nochmals durch")});
+}
+
+// A sum report whose template lacks the field for the centres chosen (a
+// template missing): the message shows with the data file free, before the
+// period for the heading is written.
+TEST_F(Berichte, ATemplateWithoutTheFieldOfTheCentresSaysSoWithTheDataFileFree)
+{
+    daten();
+    for (const QString& n : QDir(Datenpfad + QStringLiteral("Reports")).entryList({QStringLiteral("KST*")}))
+        QFile::remove(Datenpfad + QStringLiteral("Reports/") + n);
+    Form_DataCon->CallSubroutine(1303);
+    f()->SB_KST_SALDENClick(f()->SB_KST_SALDEN);
+    anhaken({10});
+    meldungenLeeren();
+    alsNutzer::klicken(f()->CornerButton_KSt_Summe);
+    EXPECT_EQ(meldungen(), QStringList{QStringLiteral("Das Memofeld: Memo_KSt_Uebergabe wurde nicht gefunden")});
 }
 
 TEST_F(Berichte, MemoNamesOneOrSeveralCostCentres)

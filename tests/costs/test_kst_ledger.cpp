@@ -1,10 +1,12 @@
 // Cost ledger and coverage list.
 
+#include "FremdeSperre.h"
 #include "KostenBildschirmFixture.h"
 
 #include "costs/Unit_Kosten_FinBuchung.h"
 #include "costs/Unit_Kosten_Manuell.h"
 #include "platform/AppError.h"
+#include "platform/ui/PutBack.h"
 #include "shell/Unit_Sub_Routinen.h"
 
 namespace {
@@ -143,6 +145,34 @@ TEST_F(Kostenliste, AFailedRederivationLeavesBookingAndRowsAsBefore)
     }
     EXPECT_EQ(zeilen(QStringLiteral("select * from buchungen where id = ?"), {bu}), buchung);
     EXPECT_EQ(zeilen(QStringLiteral("select * from kstbuchungen")), kosten);
+}
+
+// A split naming a cost centre that is gone meanwhile: the booking keeps the
+// others, and the centre's message shows once the change is written.
+TEST_F(Kostenliste, ACostCentreGoneMeanwhileIsToldOnceTheChangeIsWritten)
+{
+    const qint64 bu = verteilteBuchung(1, -100, {{10, 100}});
+    oeffnen(10);
+    grid()->selectRow(0);
+    KstGridZeile = 0;
+    KstVerteilung = TKstVerteilung{};
+    KstVerteilung.KstNr1 = 10;
+    KstVerteilung.KstProz1 = Money::fromUnits(40);
+    KstVerteilung.KstNr2 = 77;
+    KstVerteilung.KstProz2 = Money::fromUnits(60);
+    meldungenLeeren();
+    // Another program can take the data file while the message is read.
+    bool frei = false;
+    env->messages().onMessage = [&](const QString&) { frei = FremdeSperre(env->databaseFile()).gehalten(); };
+    runAsUserAction([] { ProzessSignalSenden(QStringLiteral("KST_Kostenstellenaenderung_Buchhaltungsbuchung")); });
+    env->messages().onMessage = {};
+    EXPECT_TRUE(frei);
+    EXPECT_EQ(meldungen(), QStringList{QStringLiteral("Die eingegebene Kostenstelle existiert nicht. Sie können die "
+                                                      "Kostenstelle auch über die Lupe im Feld Kostenstelle "
+                                                      "auswählen.")});
+    EXPECT_EQ(zeilen(QStringLiteral("select kst1proz, kst2_id, kst_zuordnung_prozent from buchungen where id = ?"),
+                     {bu}),
+              QStringList{QStringLiteral("40|null|40")});
 }
 
 TEST_F(Kostenliste, SearchSkipsTheKindColumn)

@@ -5,6 +5,7 @@
 
 #include "online/Unit_Sys_Datensicherung.h"
 #include "platform/Money.h"
+#include "platform/ui/PutBack.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -91,7 +92,7 @@ protected:
     void importieren(const QString& pfad)
     {
         env->dialogs().answers.push_back(pfad);
-        maske->CB_Spender_AnlageClick(maske->CB_Spender_Anlage);
+        runAsUserAction([this] { maske->CB_Spender_AnlageClick(maske->CB_Spender_Anlage); });
     }
 
     QStringList zeilen(const QString& sql) { return texte(sql); }

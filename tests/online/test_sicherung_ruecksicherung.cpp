@@ -3,6 +3,8 @@
 
 #include "test_sicherung_fixture.h"
 
+#include "FremdeSperre.h"
+
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/sql/Database.h"
@@ -419,6 +421,48 @@ TEST_F(RuecksicherungTest, ARestoreThatBreaksAForeignKeyIsRolledBack)
     EXPECT_TRUE(m.contains(QStringLiteral("\rparent: ktoplan")));
     EXPECT_EQ(abbild(), vorher);
     EXPECT_TRUE(db().foreignKeysOn());
+}
+
+// Another program taking the data file at any statement of the restore: a
+// restore that meets the lock hands it on in its own words (the click it ends
+// is put back), with no message about a restore gone wrong, and restores
+// nothing; one that had committed before the lock came is whole.
+TEST_F(RuecksicherungTest, ALockMetAtAnyStatementRefusesTheRestoreInItsOwnWords)
+{
+    QStringList z = sicherungszeilen();
+    db().exec(QStringLiteral("delete from spender"));
+    SicherungsZeilen = BackupLines::fromLines(z);
+    const auto vorher = abbild();
+    sperrenSofortMelden(db());
+    env->messages().texts.clear();
+    bool zurueck = false;
+    bool gesperrt = false;
+    int getroffen = 0;
+    beiJederAnweisungGesperrt(
+        db(), env->databaseFile(),
+        [&] {
+            zurueck = gesperrt = false;
+            try {
+                zurueck = maske().DatenZuruecksichern(QStringLiteral("4711"), QString(), 2, 1);
+            } catch (const SqlError& e) {
+                gesperrt = e.gesperrt();
+            }
+        },
+        [&](int n) {
+            SCOPED_TRACE(testing::Message() << "gesperrt vor Anweisung " << n);
+            EXPECT_EQ(env->messages().texts, QStringList());
+            EXPECT_TRUE(gesperrt || zurueck);
+            if (gesperrt) {
+                ++getroffen;
+                EXPECT_EQ(abbild(), vorher);
+            } else {
+                EXPECT_GT(anzahl(QStringLiteral("select count(*) from spender")), 0);
+                db().exec(QStringLiteral("delete from spender"));
+            }
+            EXPECT_TRUE(db().foreignKeysOn());
+            env->messages().texts.clear();
+        });
+    EXPECT_GT(getroffen, 0);
 }
 
 TEST_F(RuecksicherungTest, CheckZeroLeavesForeignKeysOffForTheCaller)

@@ -3,6 +3,7 @@
 #include "platform/sql/Database.h"
 #include "platform/sql/Dataset.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -217,6 +218,49 @@ TEST_F(DatasetTest, SavepointsNest)
     }
     outer.commit();
     EXPECT_EQ(db.scalar(QStringLiteral("select group_concat(id) from t")).toString(), QStringLiteral("1,3"));
+}
+
+// What waits for the data file to be free runs once the outermost
+// transaction has committed, with no write open; a rollback drops what was
+// handed in inside the transaction or savepoint it undoes.
+TEST_F(DatasetTest, WhatWaitsForTheCommitRunsAfterItOrGoesWithARollback)
+{
+    QStringList gelaufen;
+    const auto warten = [&](const char* was) {
+        db.afterCommit([&, was] {
+            EXPECT_NE(sqlite3_txn_state(db.handle(), "main"), SQLITE_TXN_WRITE) << was;
+            gelaufen << QString::fromUtf8(was);
+        });
+    };
+    warten("ohne Transaktion");
+    EXPECT_EQ(gelaufen, QStringList{QStringLiteral("ohne Transaktion")});
+    gelaufen.clear();
+    {
+        Transaction aussen(db);
+        db.exec(QStringLiteral("insert into t (id, name) values (1, 'außen')"));
+        warten("außen");
+        {
+            Transaction zurueck(db);
+            warten("im zurückgerollten Sicherungspunkt");
+        }
+        {
+            Transaction bleibt(db);
+            warten("im übernommenen Sicherungspunkt");
+            bleibt.commit();
+            EXPECT_TRUE(gelaufen.isEmpty());
+        }
+        aussen.commit();
+    }
+    EXPECT_EQ(gelaufen, (QStringList{QStringLiteral("außen"), QStringLiteral("im übernommenen Sicherungspunkt")}));
+    gelaufen.clear();
+    {
+        Transaction verworfen(db);
+        db.exec(QStringLiteral("insert into t (id, name) values (2, 'weg')"));
+        warten("verworfen");
+    }
+    EXPECT_TRUE(gelaufen.isEmpty());
+    warten("danach");
+    EXPECT_EQ(gelaufen, QStringList{QStringLiteral("danach")});
 }
 
 TEST_F(DatasetTest, EmptyResultIsOpenAtEndOfData)

@@ -165,6 +165,27 @@ TEST_F(NeuesJahrTest, TheNewYearCarriesSettingsChartCostCentresAndClosingBalance
     }
 }
 
+// A row that breaks a foreign key, left by an earlier program: the new year
+// is written whole, and the check of the reference data that finds the row
+// tells so once the year is committed, with the data file free.
+TEST_F(NeuesJahrTest, ARowBreakingAForeignKeyIsToldOnceTheNewYearIsWritten)
+{
+    db().setForeignKeys(false);
+    db().exec(QStringLiteral("insert into kstbuchungen (vereinsstamm_id, datum, buch_man_budget, kst_kstplan_id, "
+                             "kto_ktoplan_id, belegnummer, wert_ist_brutto) values (?, '2023-03-01', 2, 999, ?, 1, -5)"),
+              {Alt, QString::number(Alt) + QStringLiteral("110")});
+    db().setForeignKeys(true);
+    Form_DataCon->VariablenSetzen(Alt, true);
+    env->messages().messagesShown.clear();
+    neuesJahrAnlegen(true);
+    EXPECT_EQ(AktVereinsstammID, Neu);
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from vereinsstamm where id = ?"), {Neu}), 1);
+    ASSERT_EQ(env->messages().messagesShown.size(), 1) << env->messages().messagesShown.join(u'|').toStdString();
+    EXPECT_TRUE(env->messages().messagesShown[0].startsWith(
+        QStringLiteral("Es ist ein Fehler aufgetreten. Die Datenbank ist nicht mehr konsistent. Hierdurch")))
+        << env->messages().messagesShown[0].toStdString();
+}
+
 TEST_F(NeuesJahrTest, ANewChartStartsTheYearLikeAFirstPeriod)
 {
     buchen(Alt, 100, 200, 500.00, 1);

@@ -201,6 +201,15 @@ void Database::close()
     }
     m_depth = 0;
     m_functions.clear();
+    m_afterCommit.clear();
+}
+
+void Database::afterCommit(std::function<void()> code)
+{
+    if (m_depth == 0)
+        code();
+    else
+        m_afterCommit.push_back(std::move(code));
 }
 
 void Database::raise(const QString& sql) const
@@ -527,7 +536,7 @@ QStringList Database::foreignKeyViolations()
     return rows;
 }
 
-Transaction::Transaction(Database& db) : m_db(db)
+Transaction::Transaction(Database& db) : m_db(db), m_afterCommitMark(db.m_afterCommit.size())
 {
     if (m_db.m_depth == 0) {
         m_db.exec(QStringLiteral("begin"));
@@ -545,6 +554,8 @@ Transaction::~Transaction()
     if (m_done)
         return;
     --m_db.m_depth;
+    if (m_db.m_afterCommit.size() > m_afterCommitMark)
+        m_db.m_afterCommit.resize(m_afterCommitMark);
     // A rollback that fails can only leave the connection already rolled
     // back by the engine; nothing more can be done in a destructor.
     try {
@@ -569,6 +580,12 @@ void Transaction::commit()
         m_db.exec(QStringLiteral("release ") + m_savepoint);
     m_done = true;
     --m_db.m_depth;
+    if (m_db.m_depth == 0 && !m_db.m_afterCommit.empty()) {
+        // Taken out first: what runs may write and hand in again.
+        const std::vector<std::function<void()>> pending = std::exchange(m_db.m_afterCommit, {});
+        for (const auto& code : pending)
+            code();
+    }
 }
 
 PreparedStatement::PreparedStatement(Database& db, const QString& sql) : m_db(db), m_sql(sql)

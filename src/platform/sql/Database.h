@@ -97,6 +97,12 @@ public:
     QStringList foreignKeyViolations();
 
     int transactionDepth() const { return m_depth; }
+    // Code that must wait until the data file is free again (a message about
+    // what the write did or left out): it runs at once outside a
+    // transaction, else once the outermost transaction has committed. A
+    // rollback drops what was handed in inside the transaction or savepoint
+    // it undoes: the write it would tell of did not happen.
+    void afterCommit(std::function<void()> code);
 
     // Prepared statements kept for reuse by SQL text (reset before use).
     sqlite3_stmt* cachedStatement(const QString& sql);
@@ -122,6 +128,7 @@ private:
     int m_depth = 0;
     QHash<QString, sqlite3_stmt*> m_cache;
     QSet<QString> m_functions;
+    std::vector<std::function<void()>> m_afterCommit;
 };
 
 // All-or-nothing writes. The outermost guard begins a transaction, inner
@@ -138,6 +145,7 @@ private:
     Database& m_db;
     QString m_savepoint; // empty for the outermost transaction
     bool m_done = false;
+    std::size_t m_afterCommitMark; // what was handed to afterCommit before it
 };
 
 // One statement prepared once and run many times with new values: bulk

@@ -1,5 +1,7 @@
 #include "platform/ui/MessageService.h"
 
+#include "platform/sql/Database.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
@@ -140,6 +142,11 @@ void showMessageFor(QWidget* field, const QString& text)
 {
     messages().showMessage(text);
     focusField(field);
+}
+
+void showMessageAfterCommit(Database& db, const QString& text)
+{
+    db.afterCommit([text] { messages().showMessage(text); });
 }
 
 void QtMessageService::showMessage(const QString& text)

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+class Database;
 class QWidget;
 
 // Every message, question and "open" of the program goes through this one
@@ -63,6 +64,11 @@ public:
 
 // Short forms used all over the program.
 inline void showMessage(const QString& text) { messages().showMessage(text); }
+// A message about what a write did or left out, while the write may still
+// hold the data file: shown once its transaction has committed, so that the
+// data file is free while the user reads it; at once outside a transaction.
+// A write rolled back shows none (the error that undid it has its own).
+void showMessageAfterCommit(Database& db, const QString& text);
 // A message about what the user entered in a field: after it the focus is in
 // that field, its text selected, so that the next keys correct it there.
 void showMessageFor(QWidget* field, const QString& text);
