@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <QPainter>
 #include <QPixmap>
@@ -64,6 +63,12 @@ std::optional<QString> take(std::deque<std::optional<QString>>& answers)
     return value;
 }
 
+std::function<void(const QString&)>& meldungBeiSchreibsperre()
+{
+    static std::function<void(const QString&)> melden;
+    return melden;
+}
+
 // A message or question shown while the program's write transaction holds
 // the data file keeps every other program (and the next click) out of it
 // for as long as the user reads: each one fails the test that shows it.
@@ -73,13 +78,18 @@ void schreibsperrePruefen(const QString& text)
         return;
     if (sqlite3_txn_state(Form_DataCon->FDConnection.handle(), "main") != SQLITE_TXN_WRITE)
         return;
-    if (::testing::UnitTest::GetInstance()->current_test_info())
-        ADD_FAILURE() << "Meldung bei gehaltener Schreibtransaktion: " << text.toStdString();
+    if (const auto& melden = meldungBeiSchreibsperre())
+        melden(text);
     else
         qCritical("Meldung bei gehaltener Schreibtransaktion: %s", qPrintable(text));
 }
 
 } // namespace recording_detail
+
+void setMessageUnderWriteLockHandler(std::function<void(const QString&)> handler)
+{
+    recording_detail::meldungBeiSchreibsperre() = std::move(handler);
+}
 
 QPixmap fensterMitDialog(QWidget* fenster, QWidget* dialog)
 {

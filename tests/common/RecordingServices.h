@@ -14,6 +14,11 @@ class QWidget;
 // screen (pictures of messages as a user meets them).
 QPixmap fensterMitDialog(QWidget* fenster, QWidget* dialog);
 
+// What a message, question or file dialog shown while the program's write
+// transaction holds the data file does: by default a critical line on the
+// log; the test executables make it a failure of the running test.
+void setMessageUnderWriteLockHandler(std::function<void(const QString&)> handler);
+
 // Keeps every text the program shows or asks, exactly as given, and answers
 // questions from a script. Without a scripted answer a question takes its
 // default button and a text prompt is cancelled.

@@ -1,3 +1,4 @@
+#include "RecordingServices.h"
 #include "platform/ui/Application.h"
 
 #include <QDir>
@@ -20,5 +21,8 @@ int main(int argc, char** argv)
     }
     Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    setMessageUnderWriteLockHandler([](const QString& text) {
+        ADD_FAILURE() << "Meldung bei gehaltener Schreibtransaktion: " << text.toStdString();
+    });
     return RUN_ALL_TESTS();
 }
