@@ -130,6 +130,68 @@ TEST_F(DatasetTest, SavepointsNest)
     EXPECT_EQ(db.scalar(QStringLiteral("select group_concat(id) from t")).toString(), QStringLiteral("1,3"));
 }
 
+// Work that may only follow writes that count runs once the outermost
+// transaction has committed, with the connection free, in the order given;
+// the transaction or savepoint that rolls back takes its own work along,
+// and only its own.
+TEST_F(DatasetTest, WorkAfterTheCommitRunsOnlyOnceTheWritesCount)
+{
+    QStringList gelaufen;
+    const auto arbeit = [&](const char* name) {
+        return [&, name] {
+            EXPECT_EQ(db.transactionDepth(), 0) << name;
+            EXPECT_TRUE(sqlite3_get_autocommit(db.handle())) << name;
+            gelaufen << QString::fromUtf8(name);
+        };
+    };
+    db.afterCommit(arbeit("ohne Transaktion"));
+    EXPECT_EQ(gelaufen, QStringList{QStringLiteral("ohne Transaktion")});
+    gelaufen.clear();
+    {
+        Transaction aussen(db);
+        db.afterCommit(arbeit("außen"));
+        {
+            Transaction weg(db);
+            db.afterCommit(arbeit("zurückgerollt"));
+        }
+        {
+            Transaction frei(db);
+            db.afterCommit(arbeit("freigegeben"));
+            frei.commit();
+        }
+        // A savepoint at the same depth that rolls back leaves the work of
+        // the one released before it.
+        {
+            Transaction weg(db);
+            db.afterCommit(arbeit("auch zurückgerollt"));
+        }
+        EXPECT_TRUE(gelaufen.isEmpty());
+        aussen.commit();
+    }
+    EXPECT_EQ(gelaufen, (QStringList{QStringLiteral("außen"), QStringLiteral("freigegeben")}));
+    gelaufen.clear();
+    {
+        Transaction aussen(db);
+        {
+            Transaction frei(db);
+            db.afterCommit(arbeit("mit dem Ganzen zurückgerollt"));
+            frei.commit();
+        }
+    }
+    // Work that the work gives runs after its own commit.
+    {
+        Transaction t(db);
+        db.afterCommit([&] {
+            Transaction weiter(db);
+            db.afterCommit(arbeit("danach"));
+            EXPECT_TRUE(gelaufen.isEmpty());
+            weiter.commit();
+        });
+        t.commit();
+    }
+    EXPECT_EQ(gelaufen, QStringList{QStringLiteral("danach")});
+}
+
 TEST_F(DatasetTest, EmptyResultIsOpenAtEndOfData)
 {
     Dataset q(db);

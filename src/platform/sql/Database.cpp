@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <sqlite3.h>
@@ -200,7 +201,17 @@ void Database::close()
         m_db = nullptr;
     }
     m_depth = 0;
+    m_afterCommit.clear();
     m_functions.clear();
+}
+
+void Database::afterCommit(std::function<void()> work)
+{
+    if (m_depth == 0) {
+        work();
+        return;
+    }
+    m_afterCommit.emplace_back(m_depth, std::move(work));
 }
 
 void Database::raise(const QString& sql) const
@@ -544,6 +555,8 @@ Transaction::~Transaction()
 {
     if (m_done)
         return;
+    // What this transaction or savepoint was to be followed by goes with it.
+    std::erase_if(m_db.m_afterCommit, [this](const auto& w) { return w.first >= m_db.m_depth; });
     --m_db.m_depth;
     // A rollback that fails can only leave the connection already rolled
     // back by the engine; nothing more can be done in a destructor.
@@ -569,6 +582,15 @@ void Transaction::commit()
         m_db.exec(QStringLiteral("release ") + m_savepoint);
     m_done = true;
     --m_db.m_depth;
+    if (m_db.m_depth > 0) {
+        // A released savepoint's work now waits with the transaction around it.
+        for (auto& w : m_db.m_afterCommit)
+            w.first = std::min(w.first, m_db.m_depth);
+        return;
+    }
+    // Work that this work gives in turn runs at once or after its own commit.
+    for (auto wartend = std::exchange(m_db.m_afterCommit, {}); auto& w : wartend)
+        w.second();
 }
 
 PreparedStatement::PreparedStatement(Database& db, const QString& sql) : m_db(db), m_sql(sql)

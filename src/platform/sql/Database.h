@@ -97,6 +97,13 @@ public:
     QStringList foreignKeyViolations();
 
     int transactionDepth() const { return m_depth; }
+    // Work that may only follow writes that count (a file removed from a
+    // store, a message shown with the data file free): run at once outside
+    // a transaction, otherwise once the outermost transaction has
+    // committed, in the order given. A rollback of the transaction or
+    // savepoint it was given in drops it. The work must not throw: it
+    // tells its own failures.
+    void afterCommit(std::function<void()> work);
 
     // Prepared statements kept for reuse by SQL text (reset before use).
     sqlite3_stmt* cachedStatement(const QString& sql);
@@ -120,6 +127,8 @@ private:
     sqlite3* m_db = nullptr;
     QString m_fileName;
     int m_depth = 0;
+    // Work waiting for the outermost commit, with the depth it was given at.
+    std::vector<std::pair<int, std::function<void()>>> m_afterCommit;
     QHash<QString, sqlite3_stmt*> m_cache;
     QSet<QString> m_functions;
 };
