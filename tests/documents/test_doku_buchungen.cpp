@@ -339,6 +339,25 @@ namespace {
 
 class ServerErfassungBelegTest : public BuchungMitSpeicherTest {};
 
+// A store password that cannot be deciphered (a damaged data file) is read
+// while the booking screen is set up in its write, which writes the running
+// balances of a booking that lacks them: its message comes once, after
+// that write, with the data file free.
+TEST_F(ServerErfassungBelegTest, AStorePasswordThatCannotBeReadIsToldOnceTheScreensWriteCounts)
+{
+    Form_DataCon->Schreiben_sonstige_angaben(AktVereinsstammID, DokuSchluessel::Passwort, QString(),
+                                             QStringLiteral("kein AES-Text"));
+    buchungSchreiben(5, 5, QStringLiteral("2024-02-01"), -40, 205);
+    meldungenLeeren();
+    env->messages().onMessage = [this](const QString& text) {
+        EXPECT_EQ(env->db().transactionDepth(), 0) << text.toStdString();
+    };
+    EXPECT_TRUE(runAsUserAction([] { Form_DataCon->CallSubroutine(1101); }));
+    env->messages().onMessage = nullptr;
+    EXPECT_EQ(env->messages().messagesShown, QStringList{QStringLiteral("Fehler: Code 885475")});
+    EXPECT_FALSE(wert(QStringLiteral("select betrag_gesamt_linie from buchungen where zaehler_verein_per = 5")).isNull());
+}
+
 // Bank-assisted entry shares the temporary id of manual entry: a receipt
 // captured for the second bank line, after the first was booked, belongs to
 // the second line's booking once saved, and goes with the entry when it is
