@@ -50,7 +50,6 @@ void zuordnungSchreiben(int nummer, const QString& sql, const QVariantList& wert
     }
 }
 
-
 // A document captured for an entry that is dropped.
 struct Erfasst {
     qint64 id;

@@ -85,6 +85,15 @@ void BuchungTest::buchungsbildschirm(const Plan& plan)
     meldungenLeeren();
 }
 
+void BuchungTest::ausgabeBuchungsbildschirm(const Ausgabe& a)
+{
+    neuStarten(QString::fromLatin1(a.programm));
+    Plan plan;
+    plan.vereinsart = a.vereinsart;
+    plan.finanzkonto = a.finanzkonto;
+    buchungsbildschirm(plan);
+}
+
 qint64 BuchungTest::buchungSchreiben(qint64 zaehler, int beleg, const QString& datum, double betrag, int gegenkonto,
                                      int geloescht)
 {

@@ -16,6 +16,7 @@
 #include <vector>
 
 struct AbgelehnterKlick;
+struct Ausgabe;
 struct Runden;
 
 class BuchungTest : public ShellTest {
@@ -42,6 +43,9 @@ protected:
     // code 1101).
     void buchungsbildschirm(const Plan& plan);
     void buchungsbildschirm() { buchungsbildschirm(Plan()); }
+    // A fresh run of the edition, on the booking screen of its chart and
+    // financial account.
+    void ausgabeBuchungsbildschirm(const Ausgabe& a);
     // A live booking of the current account, written directly.
     qint64 buchungSchreiben(qint64 zaehler, int beleg, const QString& datum, double betrag, int gegenkonto,
                             int geloescht = 2);

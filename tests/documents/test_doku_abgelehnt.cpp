@@ -385,11 +385,7 @@ class ServerBankBelegAbgelehnt : public BuchungMitSpeicherTest {
 protected:
     void ausgabeStarten(const Ausgabe& a)
     {
-        neuStarten(QString::fromLatin1(a.programm));
-        Plan plan;
-        plan.vereinsart = a.vereinsart;
-        plan.finanzkonto = a.finanzkonto;
-        buchungsbildschirm(plan);
+        ausgabeBuchungsbildschirm(a);
         verzeichnis = dokuSpeicherEinrichten(*env, AktVereinsstammID, SpeicherArt::WebDAV);
         ASSERT_FALSE(verzeichnis.isEmpty());
         bankzeile(1, QStringLiteral("2024-04-02"), -30, QStringLiteral("Müller"));
