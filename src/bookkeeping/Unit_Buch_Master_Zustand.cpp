@@ -313,15 +313,12 @@ bool TFrame_Buch_Master::ErfassungBeenden()
     EditGegenkonto->setEnabled(true);
     PutBackOnError::keep(BuchungsErfassungsArt);
     BuchungsErfassungsArt = 1;
-    // Documents attached to an entry that is abandoned are not kept for
-    // the next booking. They go before the transaction below: a file
-    // removed from the document store cannot be rolled back with the data
-    // file.
+    // A split group cleared up counts only together with the list read
+    // after it, and with the documents of the abandoned entry, which are
+    // not kept for the next booking (their files go once it counts).
+    Transaction t(Form_DataCon->FDConnection);
     if (Frame_Doku_Master)
         Frame_Doku_Master->TempModulIDLoeschen(false);
-    // A split group cleared up counts only together with the list read
-    // after it.
-    Transaction t(Form_DataCon->FDConnection);
     Form_DataCon->SplittInfobereinigen();
     BildschirmBereitenErfassungBeenden();
     EingabefelderSperren(true);

@@ -22,6 +22,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+
+#include <memory>
 
 namespace doku_belege_detail {
 
@@ -45,6 +48,95 @@ void zuordnungSchreiben(int nummer, const QString& sql, const QVariantList& wert
             throw;
         throw AppError(FehlermeldungText(nummer, QStringLiteral("Fehler: ") + DokuFehlerText(e)));
     }
+}
+
+// A document captured for an entry that is dropped.
+struct Erfasst {
+    qint64 id;
+    QString name;
+    QString server;
+};
+
+// Removes the files of captured documents whose rows a committed write
+// marked deleted; false after a failure, which is told once the progress
+// overlay has gone. A file that stays on the store keeps its document:
+// its row is live again, without assignment, so that the archive shows it
+// and it can be deleted or assigned there.
+bool erfassteEntfernen(TFrame_Doku_Master& archiv, const QList<Erfasst>& erfasste, const QString& keineZuordnung,
+                       bool PreviousWindow)
+{
+    TForm_Doku_Datacon* f = Form_Doku_Datacon;
+    QStringList nichtGefunden;
+    QList<const Erfasst*> geblieben;
+    QString stoerung;
+    TDokuHandle handle;
+    WartenAnzeigen(false, &archiv, PreviousWindow ? archiv.RectangleDialog : nullptr, true);
+    WartenText(QStringLiteral("Das Dokument wird gelöscht..."));
+    WartenDetailBereich(0, static_cast<float>(erfasste.size()));
+    qsizetype n = 0;
+    try {
+        if (!f)
+            throw AppError(QStringLiteral("Die Belegablage ist nicht bereit."));
+        // Without a store there is no file to remove. Only a listing the
+        // store gave tells that a file is not there.
+        const bool speicher = !archiv.m_sHost.isEmpty();
+        if (speicher && !DokuEinstellungen.WebDAV)
+            handle = f->FTPVerbinden();
+        WartenDetailWeiter();
+        archiv.m_sFilesAufServer = speicher ? f->KlubordnerLesen(handle, true) : QStringList();
+        for (; n < erfasste.size(); ++n) {
+            const Erfasst& e = erfasste[n];
+            WartenZeile(e.name, QString());
+            if (!DateinameSicher(e.server) || !archiv.m_sFilesAufServer.contains(AsciiGross(e.server)))
+                nichtGefunden << e.server;
+            else if (!archiv.DokumentAufServerLoeschen(e.server, true, handle))
+                geblieben << &e;
+            else
+                WartenDetailWeiter();
+        }
+    } catch (const std::exception& e) {
+        for (; n < erfasste.size(); ++n)
+            geblieben << &erfasste[n];
+        stoerung = FehlermeldungText(7789, QStringLiteral("Fehler: ") + DokuFehlerText(e));
+    }
+    if (f) {
+        f->HandleSchliessen(handle);
+        if (DokuEinstellungen.WebDAV)
+            f->WebDAVClient_Disconnect();
+    }
+    WartenSchliessen();
+    QString datenfehler;
+    if (!geblieben.isEmpty()) {
+        try {
+            Database& db = Form_DataCon->FDConnection;
+            Transaction t(db);
+            for (const Erfasst* e : std::as_const(geblieben))
+                db.exec(QStringLiteral("update dokumente set actionflag='U', modul_id=?, loesch_datum=null where id = ?"),
+                        {keineZuordnung, e->id});
+            archiv.StringGrid_Dokumente_Fuellen(QString(), true);
+            t.commit();
+        } catch (const std::exception& e) {
+            // The rows say deleted while the files are still there: the
+            // message names them, so that none is lost.
+            QStringList namen;
+            for (const Erfasst* g : std::as_const(geblieben))
+                namen << g->server;
+            datenfehler = FehlermeldungText(7789, QStringLiteral("Fehler: ") + DokuFehlerText(e)
+                                                      + QStringLiteral("\n\nFolgende Dateien sind im Onlinespeicher "
+                                                                       "verblieben:\n")
+                                                      + namen.join(u'\n'));
+        }
+    }
+    if (!stoerung.isEmpty())
+        showMessage(stoerung);
+    else if (!geblieben.isEmpty())
+        MeldungAnzeigen(QStringLiteral("Beim Löschen ist ein Fehler aufgetreten, bitte versuchen Sie es nochmal."));
+    else if (!nichtGefunden.isEmpty())
+        MeldungAnzeigen(nichtGefundenText(nichtGefunden));
+    if (!datenfehler.isEmpty())
+        showMessage(datenfehler);
+    archiv.EnableControls();
+    return geblieben.isEmpty();
 }
 
 } // namespace doku_belege_detail
@@ -365,104 +457,45 @@ bool TFrame_Doku_Master::TempDokumenteVorhanden() const
 bool TFrame_Doku_Master::TempModulIDLoeschen(bool PreviousWindow)
 {
     namespace d = doku_belege_detail;
-    // The store's module is reached only when a captured file has to go;
-    // without one nothing was opened and nothing is closed.
-    TForm_Doku_Datacon* f = nullptr;
     Database& db = Form_DataCon->FDConnection;
     const QString keineZuordnung = QString::number(AktVereinsstammID) + QStringLiteral("KEINEZUORDNUNG");
-    bool fehler = false;
-    QStringList nichtGefunden;
-    TDokuHandle handle;
-    bool overlay = false;
-    try {
-        // A document that was stored before the entry and only assigned to
-        // it (the assignment always writes zahlungsdatum, the capture never
-        // does) goes back to where it came from: the list of documents
-        // without assignment. Only files captured for the entry are removed.
-        db.exec(QStringLiteral("update dokumente set actionflag='U', modul_id=? where actionflag = 'T' and "
-                               "vereinsstamm_id = ? and zahlungsdatum is not null"),
-                {keineZuordnung, AktVereinsstammID});
-        Dataset q(db);
-        q.setSql(QStringLiteral("select id, dateiname, zaehler, version, dateiname_server from dokumente "
-                                "where actionflag = 'T' and vereinsstamm_id = ?"));
-        q.setParams({AktVereinsstammID});
-        QStringList eintraege;
-        for (q.open(); !q.eof(); q.next())
-            eintraege << QStringList{q.fieldByName(QStringLiteral("id")).toString(),
-                                     q.fieldByName(QStringLiteral("dateiname")).toString(),
-                                     q.fieldByName(QStringLiteral("zaehler")).toString(),
-                                     q.fieldByName(QStringLiteral("version")).toString(),
-                                     q.fieldByName(QStringLiteral("dateiname_server")).toString()}
-                             .join(u'|');
-        q.close();
-        if (!eintraege.isEmpty()) {
-            f = Form_Doku_Datacon;
-            if (!f)
-                throw AppError(QStringLiteral("Die Belegablage ist nicht bereit."));
-            overlay = true;
-            WartenAnzeigen(false, this, PreviousWindow ? RectangleDialog : nullptr, true);
-            WartenText(QStringLiteral("Das Dokument wird gelöscht..."));
-            WartenDetailBereich(0, static_cast<float>(eintraege.size()));
-            // Without a store there is no file to remove.
-            const bool speicher = !m_sHost.isEmpty();
-            if (speicher && !DokuEinstellungen.WebDAV)
-                handle = f->FTPVerbinden();
-            WartenDetailWeiter();
-            m_sFilesAufServer.clear();
-            if (speicher)
-                f->LeseServer(m_sFilesAufServer, handle, true);
-            for (const QString& eintrag : std::as_const(eintraege)) {
-                const QString id = FeldAusText(1, eintrag, QStringLiteral("|"));
-                const QString name = FeldAusText(2, eintrag, QStringLiteral("|"));
-                const QString server = FeldAusText(5, eintrag, QStringLiteral("|"));
-                WartenZeile(name, QString());
-                bool entfernt = true;
-                if (!DateinameSicher(server) || !m_sFilesAufServer.contains(AsciiGross(server)))
-                    nichtGefunden << server;
-                else
-                    entfernt = DokumentAufServerLoeschen(server, true, handle);
-                if (entfernt) {
-                    db.exec(QStringLiteral("update dokumente set actionflag='D', loesch_datum=? where id = ?"),
-                            {DokuZeitISO(currentDateTime()), id.toLongLong()});
-                    WartenDetailWeiter();
-                } else {
-                    fehler = true;
-                }
-            }
-        }
-    } catch (const std::exception& e) {
-        if (f) {
-            f->HandleSchliessen(handle);
-            f->WebDAVClient_Disconnect();
-        }
-        if (overlay)
-            WartenSchliessen();
-        // A failure of the data file (locked by another program, full,
-        // read-only) ends the user's action, whose handler names it once in
-        // plain words, as for every other screen; the rows not yet handled
-        // keep their mark for the next try.
-        if (dynamic_cast<const SqlError*>(&e))
-            throw;
-        // The store's failure is told once, after the progress overlay has gone.
-        FehlermeldungAnzeigen(7789, QStringLiteral("Fehler: ") + DokuFehlerText(e));
-        return false;
+    // Only the rows change in the caller's write (or in one of their own):
+    // the files go from the store once it counts, since a file removed
+    // cannot be rolled back with the data file, and their messages show
+    // with the data file free. A failure of the data file ends the user's
+    // action, whose handler names it once; every row then keeps its mark.
+    Transaction t(db);
+    // A document that was stored before the entry and only assigned to it
+    // (the assignment always writes zahlungsdatum, the capture never does)
+    // goes back to where it came from: the list of documents without
+    // assignment. Only files captured for the entry are removed.
+    db.exec(QStringLiteral("update dokumente set actionflag='U', modul_id=? where actionflag = 'T' and "
+                           "vereinsstamm_id = ? and zahlungsdatum is not null"),
+            {keineZuordnung, AktVereinsstammID});
+    Dataset q(db);
+    q.setSql(QStringLiteral("select id, dateiname, dateiname_server from dokumente where actionflag = 'T' and "
+                            "vereinsstamm_id = ? order by id"));
+    q.setParams({AktVereinsstammID});
+    QList<d::Erfasst> erfasste;
+    for (q.open(); !q.eof(); q.next())
+        erfasste.append({q.fieldByName(QStringLiteral("id")).toInt64(),
+                         q.fieldByName(QStringLiteral("dateiname")).toString(),
+                         q.fieldByName(QStringLiteral("dateiname_server")).toString()});
+    q.close();
+    auto ok = std::make_shared<bool>(true);
+    if (!erfasste.isEmpty()) {
+        db.exec(QStringLiteral("update dokumente set actionflag='D', loesch_datum=? where actionflag = 'T' and "
+                               "vereinsstamm_id = ?"),
+                {DokuZeitISO(currentDateTime()), AktVereinsstammID});
+        db.afterCommit([archiv = QPointer<TFrame_Doku_Master>(this), erfasste, keineZuordnung, PreviousWindow, ok] {
+            if (archiv)
+                *ok = d::erfassteEntfernen(*archiv, erfasste, keineZuordnung, PreviousWindow);
+        });
     }
-    if (f) {
-        f->HandleSchliessen(handle);
-        if (DokuEinstellungen.WebDAV)
-            f->WebDAVClient_Disconnect();
-    }
-    if (overlay)
-        WartenSchliessen();
     StringGrid_Dokumente_Fuellen(QString(), true);
-    if (!fehler) {
-        if (!nichtGefunden.isEmpty())
-            MeldungAnzeigen(d::nichtGefundenText(nichtGefunden));
-    } else {
-        MeldungAnzeigen(QStringLiteral("Beim Löschen ist ein Fehler aufgetreten, bitte versuchen Sie es nochmal."));
-    }
     EnableControls();
-    return true;
+    t.commit();
+    return *ok;
 }
 
 void TFrame_Doku_Master::CornerButtonWiederZuordnenClick()

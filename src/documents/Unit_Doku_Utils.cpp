@@ -8,6 +8,7 @@
 #include "platform/AppError.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/crypto/LibCrypto.h"
+#include "platform/sql/Database.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PutBack.h"
 
@@ -91,7 +92,14 @@ QString passwortChiffre(const QString& text, qint64 periode, bool verschluesseln
         return verschluesseln ? Form_Doku_Datacon->AESEncryptionDoku.encrypt(text)
                               : Form_Doku_Datacon->AESEncryptionDoku.decrypt(text);
     } catch (const std::exception&) {
-        MeldungAnzeigen(verschluesseln ? QStringLiteral("Fehler: Code 885474") : QStringLiteral("Fehler: Code 885475"));
+        // Read while a screen is set up in its write: told once that write
+        // counts, with the data file free.
+        const QString meldung =
+            verschluesseln ? QStringLiteral("Fehler: Code 885474") : QStringLiteral("Fehler: Code 885475");
+        if (Form_DataCon)
+            Form_DataCon->FDConnection.afterCommit([meldung] { MeldungAnzeigen(meldung); });
+        else
+            MeldungAnzeigen(meldung);
         return {};
     }
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 struct AbgelehnterKlick;
+struct Ausgabe;
 struct Runden;
 
 class BuchungTest : public ShellTest {

@@ -366,3 +366,223 @@ TEST_F(DokuAbgelehnt, AWritingClickThatIsInterruptedLeavesTheDocumentsAndTheList
 }
 
 } // namespace
+
+// ---- receipts of a bank-assisted entry dropped by a click that writes
+
+#include "BuchungMitSpeicherFixture.h"
+#include "evaluation/Unit_Buch_Bank.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace {
+
+// The bank-assisted entry of each edition with two receipts captured for it
+// on the WebDAV test server, one of which has gone from the store since.
+// A click that drops the entry in its write removes the receipts' files
+// only once that write counts.
+class ServerBankBelegAbgelehnt : public BuchungMitSpeicherTest {
+protected:
+    void ausgabeStarten(const Ausgabe& a)
+    {
+        buchungsbildschirm(QString::fromLatin1(a.programm), a.vereinsart, a.finanzkonto);
+        verzeichnis = dokuSpeicherEinrichten(*env, AktVereinsstammID, SpeicherArt::WebDAV);
+        ASSERT_FALSE(verzeichnis.isEmpty());
+        bankzeile(1, QStringLiteral("2024-04-02"), -30, QStringLiteral("Müller"));
+        bankzeile(2, QStringLiteral("2024-04-03"), 25, QStringLiteral("Meier"));
+        bankzeile(3, QStringLiteral("2024-04-04"), -12, QStringLiteral("Schulze"));
+    }
+
+    // The bank-assisted entry on the first open line, with its receipts.
+    void erfassungMitBelegen()
+    {
+        RechteckSignalSenden(nullptr, SignalDeckkraft);
+        Form_DataCon->CallSubroutine(1101);
+        alsNutzer::klicken(b->SB_Buch_Bank);
+        ++nr;
+        behalten = belegAufnehmen(QStringLiteral("Quittung%1.pdf").arg(nr));
+        verschwunden = belegAufnehmen(QStringLiteral("Rechnung%1.pdf").arg(nr));
+        ASSERT_TRUE(aufDemSpeicher(behalten) && aufDemSpeicher(verschwunden));
+        ASSERT_TRUE(QFile::remove(datei(verschwunden)));
+        ASSERT_EQ(zeile(behalten).left(1), QStringLiteral("T"));
+        ASSERT_EQ(zeile(verschwunden).left(1), QStringLiteral("T"));
+        meldungenLeeren();
+    }
+
+    // The bank import opened over the entry.
+    void importMitBelegen()
+    {
+        erfassungMitBelegen();
+        alsNutzer::klicken(b->SB_Bank_Umsatz);
+    }
+
+    QString datei(qint64 beleg)
+    {
+        return dokuKlubOrdner(verzeichnis, AktVereinsstammID)
+            + wert(QStringLiteral("select dateiname_server from dokumente where id = ?"), {beleg}).toString();
+    }
+
+    // The files of the store.
+    QStringList speicher() const
+    {
+        return QDir(dokuKlubOrdner(verzeichnis, AktVereinsstammID)).entryList(QDir::Files, QDir::Name);
+    }
+
+    // The rows the clicks write, and the files of the store.
+    QStringList daten() { return tabellenzeilen(env->db(), {"bankdaten", "dokumente", "sonstige_angaben"}) + speicher(); }
+
+    // What the window shows. The import grid's hidden key column, which the
+    // check of pasted lines fills before their write, is no part of it.
+    static QStringList fensterOhneSchluessel()
+    {
+        const QAbstractItemModel* m = Frame_Buch_Bank->StringGrid_Bank->model();
+        QHash<QString, QString> ersatz;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            if (m->index(r, TFrame_Buch_Bank::C_Uni).data().toString().isEmpty())
+                continue;
+            QStringList zeile;
+            for (int c = 0; c < m->columnCount(); ++c)
+                zeile << m->index(r, c).data().toString();
+            const QString ganz = zeile.join(u'|');
+            zeile[TFrame_Buch_Bank::C_Uni].clear();
+            ersatz.insert(ganz, zeile.join(u'|'));
+        }
+        QStringList s = fenster();
+        for (QString& z : s)
+            z = ersatz.value(z, z);
+        return s;
+    }
+
+    // A camt statement file of one debit on the day.
+    QString auszug(const char* tag)
+    {
+        const QString pfad = dateien.filePath(QStringLiteral("auszug%1.xml").arg(QString::fromLatin1(tag)));
+        QFile f(pfad);
+        if (!f.open(QIODevice::WriteOnly))
+            return QString();
+        f.write(QByteArray("<Document><Stmt><Ntry><Amt Ccy=\"EUR\">9.5</Amt><CdtDbtInd>DBIT</CdtDbtInd><BookgDt><Dt>")
+                + tag + "</Dt></BookgDt><ValDt><Dt>" + tag
+                + "</Dt></ValDt><RltdPties><Cdtr><Nm>Stadtwerke</Nm></Cdtr></RltdPties><RmtInf><Ustrd>Strom</Ustrd>"
+                  "</RmtInf></Ntry></Stmt></Document>\n");
+        return pfad;
+    }
+
+    // The clicks that drop the entry in their write: "Als manuell markieren",
+    // a statement file taken over, pasted lines taken over.
+    std::vector<AbgelehnterKlick> klicks(const std::function<void()>& danach)
+    {
+        const auto ja = [this] { env->messages().answers.push_back(QMessageBox::Yes); };
+        const auto datei = [this](const QString& pfad) {
+            return [this, pfad] {
+                env->dialogs().answers.push_back(pfad);
+                alsNutzer::klicken(Frame_Buch_Bank->CB_XML_Datei_B);
+            };
+        };
+        const auto danachMit = [danach](std::function<void()> pruefung) {
+            return [danach, pruefung] {
+                danach();
+                pruefung();
+            };
+        };
+        const QString mai = auszug("2024-05-02");
+        return {
+            {"Als manuell markieren", [this] { erfassungMitBelegen(); },
+             [this, ja] {
+                 ja();
+                 alsNutzer::klicken(b->SB_Bankpos_manuell);
+             },
+             danachMit([this] {
+                 EXPECT_EQ(wert(QStringLiteral("select status from bankdaten where id = 1")).toString(),
+                           QStringLiteral("manuell"));
+             }),
+             false, true},
+            {"Kontoauszug camt", [this] { importMitBelegen(); }, datei(mai),
+             danachMit([this] {
+                 EXPECT_EQ(wert(QStringLiteral("select count(*) from bankdaten where datum = '2024-05-02'")).toInt(), 1);
+             }),
+             false, true},
+            {"Eingabe übernehmen",
+             [this] {
+                 // Date, amount, name and purpose.
+                 Frame_Buch_Bank->SpaltenProfilSpeichern(QStringLiteral("01040203"));
+                 importMitBelegen();
+                 alsNutzer::klicken(Frame_Buch_Bank->CB_CSV_Datei);
+                 Frame_Buch_Bank->TextEinfuegen(QStringLiteral("01.07.2024\t-9,99\tStadtwerke\tStrom"));
+             },
+             [] { alsNutzer::klicken(Frame_Buch_Bank->CB_CSV_Uebernehmen); },
+             danachMit([this] {
+                 EXPECT_EQ(wert(QStringLiteral("select count(*) from bankdaten where datum = '2024-07-01'")).toInt(), 1);
+             }),
+             false, true},
+        };
+    }
+
+    QTemporaryDir dateien;
+    int nr = 0;
+    qint64 behalten = 0;
+    qint64 verschwunden = 0;
+};
+
+// Each refused round leaves the rows and every file of the store as they
+// were, with the one lock message; the round that runs whole marks both
+// receipts deleted, removes the file still there after its commit and
+// names the one missing, with the data file free.
+TEST_F(ServerBankBelegAbgelehnt, AClickThatDropsTheEntryRemovesItsReceiptsOnlyOnceItsWriteCounts)
+{
+    const auto danach = [this] {
+        EXPECT_EQ(env->messages().messagesShown,
+                  QStringList{QStringLiteral("Folgende Dateien wurden nicht gefunden:\n%1\n\n")
+                                  .arg(QFileInfo(datei(verschwunden)).fileName())});
+        EXPECT_EQ(zeile(behalten).left(1), QStringLiteral("D"));
+        EXPECT_EQ(zeile(verschwunden).left(1), QStringLiteral("D"));
+        EXPECT_FALSE(aufDemSpeicher(behalten));
+        EXPECT_EQ(wert(QStringLiteral("select count(*) from dokumente where actionflag = 'T'")).toInt(), 0);
+    };
+    for (const Ausgabe& a : kAusgaben) {
+        SCOPED_TRACE(a.programm);
+        ausgabeStarten(a);
+        // Every message shows with the data file free, not only outside a write.
+        env->messages().onMessage = [this](const QString& text) {
+            EXPECT_EQ(env->db().transactionDepth(), 0) << text.toStdString();
+        };
+        schreibklicksPruefen(klicks(danach),
+                             {.daten = [this] { return daten(); },
+                              .zustand = [] { return fensterOhneSchluessel(); },
+                              .nurSperrmeldung = true},
+                             true);
+        env->messages().onMessage = nullptr;
+    }
+}
+
+// A write that fails halfway (a trigger refuses to mark a receipt deleted)
+// is rolled back with its one message, and no file has left the store: the
+// receipts stay with the entry.
+TEST_F(ServerBankBelegAbgelehnt, AWriteRolledBackRemovesNoFile)
+{
+    ausgabeStarten(kAusgaben[0]);
+    sperrenSofortMelden(env->db());
+    for (const AbgelehnterKlick& f : klicks([] {})) {
+        SCOPED_TRACE(f.name);
+        f.vorher();
+        // The column profile of a file refused stays; the lines and receipts do not.
+        const auto stand = [this] { return tabellenzeilen(env->db(), {"bankdaten", "dokumente"}) + speicher(); };
+        const QStringList vorher = stand();
+        env->db().exec(QStringLiteral("create trigger stoerung before update of actionflag on dokumente when "
+                                      "new.actionflag = 'D' begin select raise(abort, 'gestört'); end"));
+        if (f.frage)
+            env->messages().answers.push_back(QMessageBox::Yes);
+        runAsUserAction(f.klick);
+        env->db().exec(QStringLiteral("drop trigger stoerung"));
+        EXPECT_EQ(env->messages().messagesShown.size(), 1) << env->messages().messagesShown.join(u'|').toStdString();
+        EXPECT_EQ(abweichung(vorher, stand()), QString());
+        EXPECT_TRUE(aufDemSpeicher(behalten));
+        EXPECT_EQ(zeile(behalten).left(1), QStringLiteral("T"));
+        meldungenLeeren();
+        env->dialogs().answers.clear();
+        // Dropped as the user drops an entry, for the next case.
+        ASSERT_TRUE(runAsUserAction([this] { b->ErfassungBeenden(); }));
+        meldungenLeeren();
+    }
+}
+
+} // namespace

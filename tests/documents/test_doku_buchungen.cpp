@@ -273,27 +273,58 @@ TEST_F(ServerModulIdTest, AssignmentChangeAndDeleteOfBookings)
     EXPECT_EQ(zeile(frei), QStringLiteral("U %1").arg(spiegel));
 }
 
+// The store cannot be reached when an entry is dropped, on its own or in
+// the write of a click: the one message comes once the data file is free
+// and the progress overlay has gone, and the receipt stays on the store
+// with its document, without assignment, where the archive shows it.
 TEST_F(DokuTest, AnAbandonedEntryWhoseStoreIsNotReachedSaysSoOnceAndKeepsItsReceipt)
 {
-    speicherEinrichten(SpeicherArt::SFTP);
     konto(4100, QStringLiteral("Bürobedarf"));
-    neueBuchungErfassen();
-    erfassen({datei(QStringLiteral("neu.pdf"), "1")});
-    const qint64 id = Form_Doku_Datacon->GetDokumenteID(1);
-    ASSERT_EQ(zeile(id).left(1), QStringLiteral("T"));
-    // The store went away after the capture.
-    DokuEinstellungen.Port = freeLoopbackPort();
-    env->messages().texts.clear();
-    env->messages().onMessage = [](const QString& text) {
-        EXPECT_FALSE(WartenSichtbar()) << "the message stands over the progress overlay: " << text.toStdString();
-    };
-    EXPECT_FALSE(Frame_Doku_Master->TempModulIDLoeschen(false));
-    env->messages().onMessage = nullptr;
-    ASSERT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
-    EXPECT_TRUE(meldungen()[0].contains(QStringLiteral("Fehlernummer: 7789"))) << meldungen()[0].toStdString();
-    EXPECT_FALSE(WartenSichtbar());
-    // Kept for the next try.
-    EXPECT_EQ(zeile(id).left(1), QStringLiteral("T"));
+    int nr = 0;
+    for (const SpeicherArt a : {SpeicherArt::SFTP, SpeicherArt::WebDAV}) {
+        for (const bool imSchreiben : {false, true}) {
+            SCOPED_TRACE(testing::Message() << speicherName(a) << (imSchreiben ? ", in a click's write" : ""));
+            speicherEinrichten(a);
+            neueBuchungErfassen();
+            erfassen({datei(QStringLiteral("neu%1.pdf").arg(++nr), "1")});
+            const qint64 id = wert(QStringLiteral("select max(id) from dokumente")).toLongLong();
+            ASSERT_EQ(zeile(id).left(1), QStringLiteral("T"));
+            const QString server = wert(QStringLiteral("select dateiname_server from dokumente where id = ?"), {id})
+                                       .toString();
+            ASSERT_TRUE(QFile::exists(klubOrdner() + server));
+            // The store went away after the capture.
+            if (a == SpeicherArt::SFTP)
+                DokuEinstellungen.Port = freeLoopbackPort();
+            else
+                DokuEinstellungen.Host = QStringLiteral("https://127.0.0.1:%1").arg(freeLoopbackPort());
+            env->messages().texts.clear();
+            env->messages().onMessage = [this](const QString& text) {
+                EXPECT_FALSE(WartenSichtbar()) << "the message stands over the progress overlay: " << text.toStdString();
+                EXPECT_EQ(env->db().transactionDepth(), 0) << text.toStdString();
+            };
+            if (imSchreiben) {
+                Transaction t(env->db());
+                EXPECT_TRUE(Frame_Doku_Master->TempModulIDLoeschen(false));
+                EXPECT_TRUE(meldungen().isEmpty());
+                t.commit();
+            } else {
+                EXPECT_FALSE(Frame_Doku_Master->TempModulIDLoeschen(false));
+            }
+            env->messages().onMessage = nullptr;
+            ASSERT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
+            EXPECT_TRUE(meldungen()[0].contains(QStringLiteral("Fehlernummer: 7789"))) << meldungen()[0].toStdString();
+            EXPECT_FALSE(WartenSichtbar());
+            // Kept, where the archive lists the documents without assignment.
+            EXPECT_EQ(zeile(id), QStringLiteral("U %1KEINEZUORDNUNG").arg(periode));
+            EXPECT_TRUE(wert(QStringLiteral("select loesch_datum from dokumente where id = ?"), {id}).isNull());
+            EXPECT_TRUE(QFile::exists(klubOrdner() + server));
+            Frame_Doku_Master->RadioButtonOhneZuordnungClick();
+            TStringGrid* g = Frame_Doku_Master->StringGrid_Dokumente;
+            ASSERT_EQ(g->rowCount(), 1);
+            EXPECT_EQ(g->cells(0, 0), QString::number(id));
+            env->db().exec(QStringLiteral("update dokumente set actionflag = 'D' where id = ?"), {id});
+        }
+    }
 }
 
 } // namespace
@@ -307,6 +338,25 @@ TEST_F(DokuTest, AnAbandonedEntryWhoseStoreIsNotReachedSaysSoOnceAndKeepsItsRece
 namespace {
 
 class ServerErfassungBelegTest : public BuchungMitSpeicherTest {};
+
+// A store password that cannot be deciphered (a damaged data file) is read
+// while the booking screen is set up in its write, which writes the running
+// balances of a booking that lacks them: its message comes once, after
+// that write, with the data file free.
+TEST_F(ServerErfassungBelegTest, AStorePasswordThatCannotBeReadIsToldOnceTheScreensWriteCounts)
+{
+    Form_DataCon->Schreiben_sonstige_angaben(AktVereinsstammID, DokuSchluessel::Passwort, QString(),
+                                             QStringLiteral("kein AES-Text"));
+    buchungSchreiben(5, 5, QStringLiteral("2024-02-01"), -40, 205);
+    meldungenLeeren();
+    env->messages().onMessage = [this](const QString& text) {
+        EXPECT_EQ(env->db().transactionDepth(), 0) << text.toStdString();
+    };
+    EXPECT_TRUE(runAsUserAction([] { Form_DataCon->CallSubroutine(1101); }));
+    env->messages().onMessage = nullptr;
+    EXPECT_EQ(env->messages().messagesShown, QStringList{QStringLiteral("Fehler: Code 885475")});
+    EXPECT_FALSE(wert(QStringLiteral("select betrag_gesamt_linie from buchungen where zaehler_verein_per = 5")).isNull());
+}
 
 // Bank-assisted entry shares the temporary id of manual entry: a receipt
 // captured for the second bank line, after the first was booked, belongs to

@@ -220,46 +220,65 @@ TEST_F(DatasetTest, SavepointsNest)
     EXPECT_EQ(db.scalar(QStringLiteral("select group_concat(id) from t")).toString(), QStringLiteral("1,3"));
 }
 
-// What waits for the data file to be free runs once the outermost
-// transaction has committed, with no write open; a rollback drops what was
-// handed in inside the transaction or savepoint it undoes.
-TEST_F(DatasetTest, WhatWaitsForTheCommitRunsAfterItOrGoesWithARollback)
+// Work that may only follow writes that count runs once the outermost
+// transaction has committed, with the connection free, in the order given;
+// the transaction or savepoint that rolls back takes its own work along,
+// and only its own.
+TEST_F(DatasetTest, WorkAfterTheCommitRunsOnlyOnceTheWritesCount)
 {
     QStringList gelaufen;
-    const auto warten = [&](const char* was) {
-        db.afterCommit([&, was] {
-            EXPECT_NE(sqlite3_txn_state(db.handle(), "main"), SQLITE_TXN_WRITE) << was;
-            gelaufen << QString::fromUtf8(was);
-        });
+    const auto arbeit = [&](const char* name) {
+        return [&, name] {
+            EXPECT_EQ(db.transactionDepth(), 0) << name;
+            EXPECT_TRUE(sqlite3_get_autocommit(db.handle())) << name;
+            gelaufen << QString::fromUtf8(name);
+        };
     };
-    warten("ohne Transaktion");
+    db.afterCommit(arbeit("ohne Transaktion"));
     EXPECT_EQ(gelaufen, QStringList{QStringLiteral("ohne Transaktion")});
     gelaufen.clear();
     {
         Transaction aussen(db);
-        db.exec(QStringLiteral("insert into t (id, name) values (1, 'außen')"));
-        warten("außen");
+        db.afterCommit(arbeit("außen"));
         {
-            Transaction zurueck(db);
-            warten("im zurückgerollten Sicherungspunkt");
+            Transaction weg(db);
+            db.afterCommit(arbeit("zurückgerollt"));
         }
         {
-            Transaction bleibt(db);
-            warten("im übernommenen Sicherungspunkt");
-            bleibt.commit();
-            EXPECT_TRUE(gelaufen.isEmpty());
+            Transaction frei(db);
+            db.afterCommit(arbeit("freigegeben"));
+            frei.commit();
         }
+        // A savepoint at the same depth that rolls back leaves the work of
+        // the one released before it.
+        {
+            Transaction weg(db);
+            db.afterCommit(arbeit("auch zurückgerollt"));
+        }
+        EXPECT_TRUE(gelaufen.isEmpty());
         aussen.commit();
     }
-    EXPECT_EQ(gelaufen, (QStringList{QStringLiteral("außen"), QStringLiteral("im übernommenen Sicherungspunkt")}));
+    EXPECT_EQ(gelaufen, (QStringList{QStringLiteral("außen"), QStringLiteral("freigegeben")}));
     gelaufen.clear();
     {
-        Transaction verworfen(db);
-        db.exec(QStringLiteral("insert into t (id, name) values (2, 'weg')"));
-        warten("verworfen");
+        Transaction aussen(db);
+        {
+            Transaction frei(db);
+            db.afterCommit(arbeit("mit dem Ganzen zurückgerollt"));
+            frei.commit();
+        }
     }
-    EXPECT_TRUE(gelaufen.isEmpty());
-    warten("danach");
+    // Work that the work gives runs after its own commit.
+    {
+        Transaction t(db);
+        db.afterCommit([&] {
+            Transaction weiter(db);
+            db.afterCommit(arbeit("danach"));
+            EXPECT_TRUE(gelaufen.isEmpty());
+            weiter.commit();
+        });
+        t.commit();
+    }
     EXPECT_EQ(gelaufen, QStringList{QStringLiteral("danach")});
 }
 
