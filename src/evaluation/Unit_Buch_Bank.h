@@ -80,8 +80,8 @@ public:
     bool CSV_Pruefung();
     bool ImportGridPruefen();
     void Bankdaten_tmp_Fuellen();
-    QString Bankdaten_tmp_PeriodeFiltern();
-    QString Bankdaten_tmp_DoppelteFiltern();
+    void Bankdaten_tmp_PeriodeFiltern();
+    void Bankdaten_tmp_DoppelteFiltern();
     int Bankdaten_Einfuegen();
     // Fills the grid from clipboard-like text, one line per row, its cells
     // laid out by the visible columns (missing ones stay empty); the grid is
@@ -212,10 +212,9 @@ private:
     QString ImportGridMeldung();
     QString ZeilenPruefen();
     // The checked grid into bankdaten together with the bank-assisted entry
-    // that shows the lines, then the grid emptied and the panel closed.
-    // Gives the notices about lines left out, for the caller to show once
-    // the data file is free.
-    QStringList BankdatenUebernehmen();
+    // that shows the lines, then the grid emptied and the panel closed. The
+    // notices about lines left out show once the data file is free.
+    void BankdatenUebernehmen();
     void ListenSchreiben(const QStringList& alle, const QStringList& auswahl);
     QStringList ListeVon(TStringGrid* g) const;
 };

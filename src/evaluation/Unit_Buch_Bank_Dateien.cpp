@@ -82,12 +82,11 @@ void TFrame_Buch_Bank::DateiErgebnisUebernehmen(const BankDateiErgebnis& erg)
     // file only.
     m_dateiFormatFehler = erg.formatFehler;
     const auto vergessen = qScopeGuard([this] { m_dateiFormatFehler.clear(); });
-    // The refusal of the file's lines and the notices about lines left out
-    // are shown once the data file is free again; a refusal of the check
-    // names the marked row.
+    // The refusal of the file's lines is shown once the data file is free
+    // again (as are the notices about lines left out); a refusal of the
+    // check names the marked row.
     QString abgelehnt;
     QWidget* zeile = nullptr;
-    QStringList hinweise;
     {
         // The profile and the lines taken over count together, with the
         // screens that show them: another program that takes the data file
@@ -124,7 +123,7 @@ void TFrame_Buch_Bank::DateiErgebnisUebernehmen(const BankDateiErgebnis& erg)
         }
         if (abgelehnt.isEmpty()) {
             try {
-                hinweise = BankdatenUebernehmen();
+                BankdatenUebernehmen();
             } catch (const std::exception& e) {
                 // Another program holds the data file: nothing of the file
                 // counts. Any other failure of its lines keeps the profile.
@@ -135,12 +134,8 @@ void TFrame_Buch_Bank::DateiErgebnisUebernehmen(const BankDateiErgebnis& erg)
         }
         t.commit();
     }
-    if (!abgelehnt.isEmpty()) {
+    if (!abgelehnt.isEmpty())
         showMessageFor(zeile, abgelehnt);
-        return;
-    }
-    for (const QString& hinweis : std::as_const(hinweise))
-        showMessage(hinweis);
 }
 
 void TFrame_Buch_Bank::CB_HBCIClick(QObject*)

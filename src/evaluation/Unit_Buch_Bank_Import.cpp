@@ -360,24 +360,24 @@ void TFrame_Buch_Bank::CB_CSV_UebernehmenClick(QObject*)
 {
     if (!SchreibrechtePruefen() || !CSV_Pruefung())
         return;
-    for (const QString& hinweis : BankdatenUebernehmen())
-        showMessage(hinweis);
+    BankdatenUebernehmen();
 }
 
-QStringList TFrame_Buch_Bank::BankdatenUebernehmen()
+void TFrame_Buch_Bank::BankdatenUebernehmen()
 {
     Database& db = Form_DataCon->FDConnection;
-    QStringList hinweise;
     try {
         // From the work table to the reconciled lines: all or nothing.
         Transaction t(db);
         Bankdaten_tmp_Fuellen();
-        hinweise << Bankdaten_tmp_PeriodeFiltern();
-        hinweise << Bankdaten_tmp_DoppelteFiltern();
+        // The notices about lines left out show once the lines taken over
+        // count, with the data file free.
+        Bankdaten_tmp_PeriodeFiltern();
+        Bankdaten_tmp_DoppelteFiltern();
         // The filters say why lines were left out; the booking screen then
         // does not send the user to the load just done.
         if (Bankdaten_Einfuegen() == 0)
-            hinweise << QStringLiteral("Es wurden keine neuen Bankbewegungen zum Importieren gefunden.");
+            showMessageAfterCommit(db, QStringLiteral("Es wurden keine neuen Bankbewegungen zum Importieren gefunden."));
         Bank_Finkto_Aktualisieren();
         // The bank-assisted entry reads the lines taken over before they
         // count: a lock in between cannot leave them taken over behind a
@@ -399,10 +399,8 @@ QStringList TFrame_Buch_Bank::BankdatenUebernehmen()
                                       "übernommen.\r\r")
                        + QString::fromUtf8(e.what()));
     }
-    hinweise.removeAll(QString());
     BankModell->leeren();
     RechteckSignalSenden(nullptr, 0.5);
-    return hinweise;
 }
 
 void TFrame_Buch_Bank::Bankdaten_tmp_Fuellen()
@@ -437,7 +435,7 @@ void TFrame_Buch_Bank::Bankdaten_tmp_Fuellen()
                            "'Referenz NOTPROVIDED', '')"));
 }
 
-QString TFrame_Buch_Bank::Bankdaten_tmp_PeriodeFiltern()
+void TFrame_Buch_Bank::Bankdaten_tmp_PeriodeFiltern()
 {
     namespace d = buch_bank_import_detail;
     Database& db = Form_DataCon->FDConnection;
@@ -448,17 +446,17 @@ QString TFrame_Buch_Bank::Bankdaten_tmp_PeriodeFiltern()
     const QString maxdatum = r.value(0).toString();
     const QString mindatum = r.value(1).toString();
     if (r.value(0).isNull() || (maxdatum <= bis && mindatum >= von))
-        return QString();
+        return;
     db.exec(QStringLiteral("delete from bankdaten_tmp where datum > ?"), {bis});
     db.exec(QStringLiteral("delete from bankdaten_tmp where datum < ?"), {von});
-    return QStringLiteral("Die aktuell aufgerufene Buchungsperiode beginnt am ")
+    showMessageAfterCommit(db, QStringLiteral("Die aktuell aufgerufene Buchungsperiode beginnt am ")
         + BeginnWJ.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" und endet am ")
         + EndeWJ.toString(QStringLiteral("dd.MM.yyyy"))
         + QStringLiteral(".\r\rIn den zu importierenden Daten befinden sich Datensätze mit einem Datum, welches "
-                         "außerhalb dieses Zeitraums liegt.\r\rDiese Datensätze werden beim Import ignoriert.");
+                         "außerhalb dieses Zeitraums liegt.\r\rDiese Datensätze werden beim Import ignoriert."));
 }
 
-QString TFrame_Buch_Bank::Bankdaten_tmp_DoppelteFiltern()
+void TFrame_Buch_Bank::Bankdaten_tmp_DoppelteFiltern()
 {
     namespace d = buch_bank_import_detail;
     Database& db = Form_DataCon->FDConnection;
@@ -468,7 +466,7 @@ QString TFrame_Buch_Bank::Bankdaten_tmp_DoppelteFiltern()
     const QString letzte = letzteWert.isNull() ? d::iso(BeginnWJ.addDays(-1)) : letzteWert.toString();
     const QVariant ersteWert = db.scalar(QStringLiteral("select min(datum) as mindatum from bankdaten_tmp"));
     if (ersteWert.isNull() || ersteWert.toString() > letzte)
-        return QString();
+        return;
     db.exec(QStringLiteral("delete from bankdaten_tmp where datum < ?"), {letzte});
     db.exec(QStringLiteral("delete from bankdaten_tmp where datum = ? and vereinsstamm_id = ? and fin_kto_id = ? and "
                            "datum || betrag || auftraggeber || empfaenger || verwendungszweck in (select datum || betrag "
@@ -476,7 +474,7 @@ QString TFrame_Buch_Bank::Bankdaten_tmp_DoppelteFiltern()
             {letzte, AktVereinsstammID, AktFinanzkontoID});
     const QDate letzterTag = QDate::fromString(letzte, QStringLiteral("yyyy-MM-dd"));
     const QString letzteDe = d::deutsch(letzte);
-    return QStringLiteral("Hinweis:\r\rIn den zu importierenden Daten befinden sich Bankbewegungen mit einem Datum "
+    showMessageAfterCommit(db, QStringLiteral("Hinweis:\r\rIn den zu importierenden Daten befinden sich Bankbewegungen mit einem Datum "
                                "vor dem ")
                 + letzterTag.addDays(1).toString(QStringLiteral("dd.MM.yyyy"))
                 + QStringLiteral(". Im Programm wurden bereits vorher Bankbewegungen bis einschließlich ") + letzteDe
@@ -487,7 +485,7 @@ QString TFrame_Buch_Bank::Bankdaten_tmp_DoppelteFiltern()
                                  "Betrag, der Auftraggeber/Empfänger und der Verwendungszweck verglichen).\r\rAuf diese "
                                  "Weise sollte es normalerweise zu keinen Doppelungen oder fehlenden Buchungen kommen. "
                                  "\r\rSollte es dennoch zu Abweichungen kommen, können die entsprechenden Buchungen über "
-                                 "die manuelle Buchungsmethode auf Basis des Kontoauszugs erfasst werden.");
+                                 "die manuelle Buchungsmethode auf Basis des Kontoauszugs erfasst werden."));
 }
 
 int TFrame_Buch_Bank::Bankdaten_Einfuegen()
