@@ -251,9 +251,13 @@ void TFrame_Buch_Master::BankzeileWechselFragen()
         return;
     }
     // Receipts attached for the dropped booking do not go to the next one.
+    // They go only together with the next line shown: a lock while it is
+    // read puts the line under way back with its receipts.
+    Transaction t(Form_DataCon->FDConnection);
     if (Frame_Doku_Master && Frame_Doku_Master->TempDokumenteVorhanden())
         Frame_Doku_Master->TempModulIDLoeschen(false);
     StringGrid_BankSelChanged(g);
+    t.commit();
 }
 
 qint64 TFrame_Buch_Master::BankVorschlagSuchen(const QString& empfaenger, const QString& zweck, const QString& betrag)

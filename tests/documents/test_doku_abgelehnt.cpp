@@ -372,6 +372,7 @@ TEST_F(DokuAbgelehnt, AWritingClickThatIsInterruptedLeavesTheDocumentsAndTheList
 #include "BuchungMitSpeicherFixture.h"
 #include "evaluation/Unit_Buch_Bank.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -468,7 +469,8 @@ protected:
     }
 
     // The clicks that drop the entry in their write: "Als manuell markieren",
-    // a statement file taken over, pasted lines taken over.
+    // another bank line marked (its question answered "Ja"), a statement
+    // file taken over, pasted lines taken over.
     std::vector<AbgelehnterKlick> klicks(const std::function<void()>& danach)
     {
         const auto ja = [this] { env->messages().answers.push_back(QMessageBox::Yes); };
@@ -496,6 +498,21 @@ protected:
                            QStringLiteral("manuell"));
              }),
              false, true},
+            // The question comes once the click is done, which leaves the
+            // focus in the list, as after "Nein": the page has it there.
+            {"Andere Bankzeile",
+             [this] {
+                 erfassungMitBelegen();
+                 alsNutzer::zeileKlicken(b->StringGrid_Bank, b->StringGrid_Bank->selectedRow());
+             },
+             [this, ja] {
+                 ja();
+                 // The last line; the entry is on the first open one.
+                 alsNutzer::zeileKlicken(b->StringGrid_Bank, 2);
+                 // The question comes once the click is done.
+                 QCoreApplication::processEvents();
+             },
+             danachMit([this] { EXPECT_EQ(b->StringGrid_Bank->selectedRow(), 2); }), false, true},
             {"Kontoauszug camt", [this] { importMitBelegen(); }, datei(mai),
              danachMit([this] {
                  EXPECT_EQ(wert(QStringLiteral("select count(*) from bankdaten where datum = '2024-05-02'")).toInt(), 1);
