@@ -112,14 +112,14 @@ void kostenAuswahlVerteilungBauen(TFrame_Kosten_Auswahl* f)
         auto* bez = makeControl<TText>(p, QByteArray("TextBezKst" + n).constData());
         bez->setGeometry(160, y + 4, 300, 22);
         TEdit* proz = makeControl<TEdit>(p, QByteArray("EditProz" + n).constData());
-        proz->setGeometry(476, y, 120, 30);
+        proz->setGeometry(476, y, 300, 30);
         proz->setMaxLength(7);
         proz->setFilterChar(QStringLiteral("0123456789,+-"));
         proz->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto* betrag = makeControl<TSpeedButton>(p, QByteArray("EB_" + n + "B").constData(), QStringLiteral("Betrag"));
-        betrag->setGeometry(608, y, 80, 30);
-        auto* rest = makeControl<TSpeedButton>(p, QByteArray("EB_" + n + "R").constData(), QStringLiteral("Rest"));
-        rest->setGeometry(696, y, 80, 30);
+        // "Betrag" and "Rest" belong to the share: Tab goes on to the next row.
+        auto* rest = makeFieldButton(proz, QByteArray("EB_" + n + "R").constData(), QStringLiteral("Rest"), QString(), 64);
+        auto* betrag =
+            makeFieldButton(proz, QByteArray("EB_" + n + "B").constData(), QStringLiteral("Betrag"), QString(), 64);
         f->EditKst_[i] = kst;
         f->SearchEditButtonKst_[i] = lupe;
         f->TextBezKst_[i] = bez;

@@ -62,9 +62,11 @@ void ShellTest::starten(ProgramEnvironment::Options options)
     gezeigt = forms.show();
     // The window the user works in is the active one, as the desktop makes
     // a window that is shown: keys reach its fields and a click moves the
-    // focus there.
+    // focus there. On X11 without a window manager only the window's own
+    // request gives it the input focus.
     if (gezeigt) {
         QApplication::setActiveWindow(Form_Master);
+        Form_Master->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form_Master));
     }
 }

@@ -1,5 +1,6 @@
 // The buttons that belong to an entry field (a magnifier that opens a pick
-// list or a search, "…" that opens a chooser) are no Tab stops: a user who
+// list or a search, "…" that opens a chooser, "Betrag" and "Rest" of a
+// share) are no Tab stops: a user who
 // types through a screen with Tab goes from field to field, and what he
 // types into the next field, blanks included, stays there; no pick list
 // opens and no other field takes the keys.
@@ -145,6 +146,10 @@ TEST_F(Feldknoepfe, TabFromAFieldWithItsButtonGoesToTheNextFieldAndTheKeysStayTh
          kst()->EditProz_[0], "100"},
         {"cost distribution: last row", verteilung, kst()->EditKst_[4], kst()->SearchEditButtonKst_[4], "11",
          kst()->EditProz_[4], "40"},
+        {"cost distribution: share with its amount button", verteilung, kst()->EditProz_[0], kst()->EB_B[0], "+60,00",
+         kst()->EditKst_[1], "11"},
+        {"cost distribution: share with its rest button", verteilung, kst()->EditProz_[3], kst()->EB_R[3], "+10,00",
+         kst()->EditKst_[4], "10"},
         {"manual cost booking: contra account", manuell, kst()->Edit_Kst_Man_Kto, kst()->BT_Such_GegenKto, "600",
          kst()->Edit_Kst_Man_Bemerkung, "Miete Halle Mai"},
         {"booking: contra account", [&] { buchungErfassen(); }, b->EditGegenkonto, b->BT_Such_GegenKto, "600",

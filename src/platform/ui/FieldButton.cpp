@@ -8,16 +8,17 @@ constexpr int kBreite = 22;
 
 } // namespace field_button_detail
 
-TSpeedButton* makeFieldButton(TEdit* field, const char* name, const QString& text, const QString& toolTip)
+TSpeedButton* makeFieldButton(TEdit* field, const char* name, const QString& text, const QString& toolTip, int width)
 {
     auto* b = makeControl<TSpeedButton>(field, name, text);
     b->setFocusPolicy(Qt::NoFocus);
     if (!toolTip.isEmpty())
         b->setToolTip(toolTip);
-    b->resize(field_button_detail::kBreite, field->height());
+    const int breite = width > 0 ? width : field_button_detail::kBreite;
+    b->resize(breite, field->height());
     setAlign(b, TAlignLayout::Right);
     QMargins m = field->textMargins();
-    m.setRight(m.right() + field_button_detail::kBreite);
+    m.setRight(m.right() + breite);
     field->setTextMargins(m);
     return b;
 }
