@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <tuple>
 
 FrameZeiger<TFrame_Buch_Ktoplan> Frame_Buch_Ktoplan;
@@ -254,11 +255,13 @@ TFrame_Buch_Ktoplan::TFrame_Buch_Ktoplan(QWidget* parent) : TFrame(parent)
         ktoplanNamenstext(Layout_Bereich_SKR42, "Text_Vorschl_Bereich", QRect(68, 38, rb - 68, 30));
 
     Layout_StreuerPflichtig = makeControl<TLayout>(p, "Layout_StreuerPflichtig");
-    Layout_StreuerPflichtig->setGeometry(rx, 462, rb, 44);
-    CheckBox_Steuerpflichtig = makeControl<TCheckBox>(
+    // The caption breaks into a second line where the system's font is wider.
+    CheckBox_Steuerpflichtig = makeControl<TWrappingCheckBox>(
         Layout_StreuerPflichtig, "CheckBox_Steuerpflichtig",
         QStringLiteral("Konto wird in Steuerberechnung nicht berücksichtigt"));
-    CheckBox_Steuerpflichtig->setGeometry(0, 10, rb, 24);
+    const int steuerHoehe = std::max(40, wrappedChoiceHeight(CheckBox_Steuerpflichtig, rb));
+    CheckBox_Steuerpflichtig->setGeometry(0, 2, rb, steuerHoehe);
+    Layout_StreuerPflichtig->setGeometry(rx, 462, rb, steuerHoehe + 4);
 
     Layout_Btn_Ktoplan_veralten_Normal = makeControl<TLayout>(p, "Layout_Btn_Ktoplan_veralten_Normal");
     Layout_Btn_Ktoplan_veralten_Normal->setGeometry(24, 548, 952, 40);
