@@ -70,6 +70,17 @@ extern std::unique_ptr<BackupLines> SicherungsZeilen;
 // The tables of a booking period in a backup, in the order of their blocks.
 const QStringList& SicherungsTabellen();
 
+// What the program writes into such a table by itself, from the bookings and
+// assets, as it opens or evaluates them: no change of the user's, whoever
+// compares a period's data (the restore's question, the online mode's
+// digest).
+struct AbgeleiteteDaten {
+    QStringList spalten; // the columns it writes again
+    QString zeilen;      // the rows of the user's, where it writes others whole; empty: all
+};
+// Empty for a table that holds nothing derived.
+const AbgeleiteteDaten& Abgeleitet(const QString& tabelle);
+
 // A text as it stands between the apostrophes of its literal: tab,
 // carriage return, line feed and U+008C each become a blank, so a value
 // never breaks its line, and an apostrophe is doubled.

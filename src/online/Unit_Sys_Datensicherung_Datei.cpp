@@ -5,6 +5,7 @@
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "evaluation/Unit_Buch_Berechnung.h"
 #include "online/Unit_Verschl_XQ.h"
 #include "platform/AppError.h"
 #include "platform/sql/Database.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/MessageService.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <cmath>
 #include <optional>
@@ -132,6 +134,57 @@ const QStringList& SicherungsTabellen()
         QStringLiteral("ktoplan"),
     };
     return t;
+}
+
+const AbgeleiteteDaten& Abgeleitet(const QString& tabelle)
+{
+    static const QHash<QString, AbgeleiteteDaten> abgeleitet = [] {
+        const auto namen = [](std::initializer_list<const char*> l) {
+            QStringList n;
+            for (const char* s : l)
+                n << QString::fromLatin1(s);
+            return n;
+        };
+        QStringList anlagenwerte = namen({"wert_zugang_mit_umb", "wert_abgang_mit_umb"});
+        for (const char* wert : {"wert_afa_normal", "wert_afa_sonder", "wert_abgang"})
+            for (const char* bereich : {"i", "v", "z", "w"})
+                anlagenwerte << QStringLiteral("%1_%2").arg(QLatin1String(wert), QLatin1String(bereich));
+        return QHash<QString, AbgeleiteteDaten>{
+            // Running balance, the VAT key figures and attributes and the
+            // distributed share, from the booking's own fields; the bookings
+            // generated from the assets follow the assets.
+            {QStringLiteral("buchungen"),
+             {namen({"kst_zuordnung_prozent", "betrag_gesamt_linie", "ust_bemess_mwstkennzahlen_id",
+                     "ust_steuer_mwstkennzahlen_id", "vst_steuer_mwstlennzahlen_id", "ust_bemess_wert",
+                     "ust_steuer_wert", "vst_steuer_wert", "multiplikator_ust", "brutto_netto", "ust_0_bereich_100",
+                     "mwst_einnahme_ausgabe"}),
+              QStringLiteral("not coalesce(") + TForm_Buch_Berechnung::kGenerierteBuchungen
+                  + QStringLiteral(", 0)")}},
+            // The rows from the bookings follow their distributions; every
+            // rebuild writes the prior-year columns again.
+            {QStringLiteral("kstbuchungen"),
+             {namen({"wert_ist_brutto_vj", "wert_ist_netto_vj"}), QStringLiteral("buch_man_budget in (2, 3)")}},
+            // The evaluations split the values over the areas and add the
+            // transfers in again before every report.
+            {QStringLiteral("anlagenbuchungen"), {anlagenwerte, {}}},
+            // A bank line shows the document number of its live booking,
+            // written again whenever the bank screen opens.
+            {QStringLiteral("bankdaten"), {namen({"belegnummer"}), {}}},
+            // The class follows from the number, the status of a financial
+            // account from the bookings that name it, the own-plan mark is
+            // set on every booked account.
+            {QStringLiteral("ktoplan"),
+             {namen({"tmp_klassen_bez1", "tmp_klassen_bez2", "tmp_finanzkto", "kontenklassen_id", "status_finkto",
+                     "eigener_plan"}),
+              {}}},
+            // The online version stamps are each workstation's; the help
+            // switch is stored at every close.
+            {QStringLiteral("vereinsstamm"), {namen({"server_version", "version_datum", "hilfe_An_aus"}), {}}},
+        };
+    }();
+    static const AbgeleiteteDaten nichts;
+    const auto a = abgeleitet.constFind(tabelle);
+    return a == abgeleitet.constEnd() ? nichts : *a;
 }
 
 QString SteuerzeichenAlsLeerzeichen(const QString& text)

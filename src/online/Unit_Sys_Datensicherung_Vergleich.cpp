@@ -4,7 +4,6 @@
 
 #include "online/Unit_Sys_Datensicherung.h"
 
-#include "evaluation/Unit_Buch_Berechnung.h"
 #include "platform/Money.h"
 #include "platform/sql/Database.h"
 #include "platform/sql/Dataset.h"
@@ -60,66 +59,40 @@ const QList<Art>& arten()
 {
     static const QList<Art> a = [] {
         QList<Art> l;
-        // The distribution is its own group; running balance, the VAT key
-        // figures and attributes and the distributed share the evaluations
-        // and the cost area write again from the booking's own fields.
-        const QStringList abgeleitet =
-            kstSpalten()
-            + namen({"kst_zuordnung_prozent", "betrag_gesamt_linie", "ust_bemess_mwstkennzahlen_id",
-                     "ust_steuer_mwstkennzahlen_id", "vst_steuer_mwstlennzahlen_id", "ust_bemess_wert",
-                     "ust_steuer_wert", "vst_steuer_wert", "multiplikator_ust", "brutto_netto", "ust_0_bereich_100",
-                     "mwst_einnahme_ausgabe"});
-        // The bookings generated from the assets follow the assets.
-        const QString nichtGeneriert =
-            QStringLiteral("not coalesce(") + TForm_Buch_Berechnung::kGenerierteBuchungen + QStringLiteral(", 0)");
-        // A change writes a new row with a new counter and, for a transfer,
-        // the new mirror's id; the row and the one it replaced compare by
-        // what they book.
+        const auto ohne = [](const char* tabelle) { return Abgeleitet(QString::fromLatin1(tabelle)).spalten; };
+        const auto zeilen = [](const char* tabelle) { return Abgeleitet(QString::fromLatin1(tabelle)).zeilen; };
+        // The distribution is its own group. A change writes a new row with a
+        // new counter and, for a transfer, the new mirror's id; the row and
+        // the one it replaced compare by what they book.
         l << Art{QStringLiteral("buchungen"), QStringLiteral("id"), QStringLiteral("geloescht"),
-                 abgeleitet + namen({"zaehler_verein_per", "finkto_referenz"}),
+                 ohne("buchungen") + kstSpalten() + namen({"zaehler_verein_per", "finkto_referenz"}),
                  namen({"mwst_prozent", "mwst_betrag"}), namen({"datum", "finkto_ktoplan_id"}) + kstSpalten(),
-                 nichtGeneriert, namen({"art", "erstell_user", "bemerkung"})};
+                 zeilen("buchungen"), namen({"art", "erstell_user", "bemerkung"})};
         l << Art{QStringLiteral("kstplan"), QStringLiteral("id"), {}, {}, {}, namen({"kstnummer", "kstbezeichnung"}),
                  {}, {}};
-        // Derived rows follow the distributions; the prior-year columns are
-        // written again by every rebuild.
-        l << Art{QStringLiteral("kstbuchungen"), {}, {}, namen({"wert_ist_brutto_vj", "wert_ist_netto_vj"}), {},
-                 namen({"kst_kstplan_id", "buch_man_budget"}), QStringLiteral("buch_man_budget in (2, 3)"),
-                 namen({"buch_man_budget"})};
+        l << Art{QStringLiteral("kstbuchungen"), {}, {}, ohne("kstbuchungen"), {},
+                 namen({"kst_kstplan_id", "buch_man_budget"}), zeilen("kstbuchungen"), namen({"buch_man_budget"})};
         // A deleted asset keeps its row, marked. A pooled item moves between
         // the working class and the class of its year as the ledger or the
         // reports open; the year follows from the start of depreciation.
         l << Art{QStringLiteral("anlagenstammsatz"), QStringLiteral("id"), QStringLiteral("geloescht_satz"), {}, {},
                  namen({"anlagennummer", "bezeichnung1"}), {}, {}, QStringLiteral("anlagenklasser_id")};
-        // Rows replaced by a recalculation are kept marked deleted; the
-        // evaluations split the values over the areas and add the transfers
-        // in again before every report.
-        QStringList bereiche = namen({"wert_zugang_mit_umb", "wert_abgang_mit_umb"});
-        for (const char* wert : {"wert_afa_normal", "wert_afa_sonder", "wert_abgang"})
-            for (const char* bereich : {"i", "v", "z", "w"})
-                bereiche << QStringLiteral("%1_%2").arg(QLatin1String(wert), QLatin1String(bereich));
-        l << Art{QStringLiteral("anlagenbuchungen"), {}, {}, bereiche, {}, namen({"anlagenstammsatz_id"}),
+        // Rows replaced by a recalculation are kept marked deleted.
+        l << Art{QStringLiteral("anlagenbuchungen"), {}, {}, ohne("anlagenbuchungen"), {}, namen({"anlagenstammsatz_id"}),
                  QStringLiteral("geloescht = 2"), namen({"geloescht"})};
         l << Art{QStringLiteral("spenden"), QStringLiteral("id"), QStringLiteral("geloescht_ja_nein"), {}, {},
                  namen({"datum", "betrag", "spender_organisation", "spender_nachname", "spender_vorname"}), {}, {}};
-        // A bank line shows the document number of its live booking, written
-        // again whenever the bank screen opens.
-        l << Art{QStringLiteral("bankdaten"), QStringLiteral("id"), {}, namen({"belegnummer"}), {},
-                 namen({"fin_kto_id"}), {}, {}};
-        // The class follows from the number, the status of a financial
-        // account from the bookings that name it; the own-plan mark the
-        // program sets on every booked account is compared on its own.
-        l << Art{QStringLiteral("ktoplan"), QStringLiteral("id"), {},
-                 namen({"tmp_klassen_bez1", "tmp_klassen_bez2", "tmp_finanzkto", "kontenklassen_id", "status_finkto",
-                        "eigener_plan"}),
-                 {}, namen({"ktonummer", "ktobezeichnung", "eigener_plan"}), {}, {}};
+        l << Art{QStringLiteral("bankdaten"), QStringLiteral("id"), {}, ohne("bankdaten"), {}, namen({"fin_kto_id"}),
+                 {}, {}};
+        // The own-plan mark the program sets on every booked account is
+        // compared on its own.
+        l << Art{QStringLiteral("ktoplan"), QStringLiteral("id"), {}, ohne("ktoplan"), {},
+                 namen({"ktonummer", "ktobezeichnung", "eigener_plan"}), {}, {}};
         // The document store's settings stay over a restore.
         l << Art{QStringLiteral("sonstige_angaben"), QStringLiteral("referenz"), {}, {}, {}, {},
                  QStringLiteral("substr(referenz, 1, 3) <> 'DO_'"), namen({"referenz"})};
-        // The online version stamps go back after a restore; the help switch
-        // is stored at every close.
-        l << Art{QStringLiteral("vereinsstamm"), QStringLiteral("id"), {},
-                 namen({"server_version", "version_datum", "hilfe_An_aus"}), {}, {}, {}, {}};
+        // The online version stamps go back after a restore.
+        l << Art{QStringLiteral("vereinsstamm"), QStringLiteral("id"), {}, ohne("vereinsstamm"), {}, {}, {}, {}};
         return l;
     }();
     return a;

@@ -3,7 +3,6 @@
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
-#include "evaluation/Unit_Buch_Berechnung.h"
 #include "online/Unit_Server_Connection.h"
 #include "online/Unit_Sys_Datensicherung.h"
 #include "platform/AppError.h"
@@ -59,52 +58,17 @@ void zeilenEinrechnen(QCryptographicHash& h, Database& db, const QString& tabell
     q.close();
 }
 
-// What the digest of a period leaves out: what each workstation keeps for
-// itself, and what the program writes there without a change to the books,
-// whoever reads them: the help switch at every close, the period a report
-// printed last, the plausibility switches (taken in their long form), and
-// what it derives from the bookings and assets as they are opened or
-// evaluated (balances, VAT figures, the bookings generated from the assets,
-// the financial accounts' status and own-plan mark, the derived cost rows
-// and prior-year values, the assets' area values).
-struct Ohne {
-    QString tabelle;
-    QStringList spalten;
-    QString zeilen = {};   // the rows that count, where not all
-};
-
-const Ohne* ohneIn(const QString& tabelle)
+// What the digest of a period leaves out: what the program writes there
+// without a change to the books, whoever reads them (what it derives, see
+// Abgeleitet), and besides the period a report printed last and the
+// plausibility switches, which count in the long form that their first
+// read writes.
+QStringList ohne(const QString& tabelle)
 {
-    static const QList<Ohne> liste = [] {
-        QStringList anlagenwerte{QStringLiteral("wert_zugang_mit_umb"), QStringLiteral("wert_abgang_mit_umb")};
-        for (const char* wert : {"wert_afa_normal", "wert_afa_sonder", "wert_abgang"})
-            for (const char* bereich : {"i", "v", "z", "w"})
-                anlagenwerte << QStringLiteral("%1_%2").arg(QLatin1String(wert), QLatin1String(bereich));
-        return QList<Ohne>{
-            {QStringLiteral("vereinsstamm"),
-             {QStringLiteral("server_version"), QStringLiteral("version_datum"), QStringLiteral("hilfe_An_aus"),
-              QStringLiteral("datum_info_von_bis"), QStringLiteral("nur_offline_ja_nein")}},
-            {QStringLiteral("buchungen"),
-             {QStringLiteral("betrag_gesamt_linie"), QStringLiteral("kst_zuordnung_prozent"),
-              QStringLiteral("ust_bemess_mwstkennzahlen_id"), QStringLiteral("ust_steuer_mwstkennzahlen_id"),
-              QStringLiteral("vst_steuer_mwstlennzahlen_id"), QStringLiteral("ust_bemess_wert"),
-              QStringLiteral("ust_steuer_wert"), QStringLiteral("vst_steuer_wert"), QStringLiteral("multiplikator_ust"),
-              QStringLiteral("brutto_netto"), QStringLiteral("ust_0_bereich_100"),
-              QStringLiteral("mwst_einnahme_ausgabe")},
-             QStringLiteral("not coalesce(") + TForm_Buch_Berechnung::kGenerierteBuchungen + QStringLiteral(", 0)")},
-            {QStringLiteral("kstbuchungen"),
-             {QStringLiteral("wert_ist_brutto_vj"), QStringLiteral("wert_ist_netto_vj")},
-             QStringLiteral("buch_man_budget <> 1")},
-            {QStringLiteral("ktoplan"),
-             {QStringLiteral("tmp_klassen_bez1"), QStringLiteral("tmp_klassen_bez2"), QStringLiteral("tmp_finanzkto"),
-              QStringLiteral("kontenklassen_id"), QStringLiteral("status_finkto"), QStringLiteral("eigener_plan")}},
-            {QStringLiteral("anlagenbuchungen"), anlagenwerte},
-        };
-    }();
-    for (const Ohne& o : liste)
-        if (o.tabelle == tabelle)
-            return &o;
-    return nullptr;
+    QStringList spalten = Abgeleitet(tabelle).spalten;
+    if (tabelle == QLatin1String("vereinsstamm"))
+        spalten << QStringLiteral("datum_info_von_bis") << QStringLiteral("nur_offline_ja_nein");
+    return spalten;
 }
 
 } // namespace update_anmeld_sicherung_detail
@@ -128,15 +92,14 @@ QByteArray periodenPruefsumme(qint64 periode)
     Database& db = Form_DataCon->FDConnection;
     QCryptographicHash h(QCryptographicHash::Sha256);
     for (const QString& tabelle : SicherungsTabellen()) {
-        const d::Ohne* ohne = d::ohneIn(tabelle);
+        const QString zeilen = Abgeleitet(tabelle).zeilen;
         d::zeilenEinrechnen(h, db, tabelle,
                             (tabelle == QLatin1String("vereinsstamm") ? QStringLiteral("id = ?")
                                                                        : QStringLiteral("vereinsstamm_id = ?"))
-                                + (ohne && !ohne->zeilen.isEmpty() ? QStringLiteral(" and ") + ohne->zeilen : QString()),
-                            periode, ohne ? ohne->spalten : QStringList());
+                                + (zeilen.isEmpty() ? QString() : QStringLiteral(" and (") + zeilen + u')'),
+                            periode, d::ohne(tabelle));
     }
-    // The plausibility switches in the long form that their first read
-    // writes.
+    // The plausibility switches in their long form.
     h.addData(db.scalar(QStringLiteral("select case when coalesce(nur_offline_ja_nein, '') in ('', '1') then '111111' "
                                        "when nur_offline_ja_nein = '2' then '211111' else nur_offline_ja_nein end from "
                                        "vereinsstamm where id = ?"),
