@@ -117,7 +117,8 @@ void kostenAuswahlVerteilungBauen(TFrame_Kosten_Auswahl* f)
         proz->setFilterChar(QStringLiteral("0123456789,+-"));
         proz->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         // "Betrag" and "Rest" belong to the share: Tab goes on to the next row.
-        auto* rest = makeFieldButton(proz, QByteArray("EB_" + n + "R").constData(), QStringLiteral("Rest"), QString(), 64);
+        auto* rest =
+            makeFieldButton(proz, QByteArray("EB_" + n + "R").constData(), QStringLiteral("Rest"), QString(), 64);
         auto* betrag =
             makeFieldButton(proz, QByteArray("EB_" + n + "B").constData(), QStringLiteral("Betrag"), QString(), 64);
         f->EditKst_[i] = kst;

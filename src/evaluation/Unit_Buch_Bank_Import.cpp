@@ -377,7 +377,8 @@ void TFrame_Buch_Bank::BankdatenUebernehmen()
         // The filters say why lines were left out; the booking screen then
         // does not send the user to the load just done.
         if (Bankdaten_Einfuegen() == 0)
-            showMessageAfterCommit(db, QStringLiteral("Es wurden keine neuen Bankbewegungen zum Importieren gefunden."));
+            showMessageAfterCommit(db,
+                                   QStringLiteral("Es wurden keine neuen Bankbewegungen zum Importieren gefunden."));
         Bank_Finkto_Aktualisieren();
         // The bank-assisted entry reads the lines taken over before they
         // count: a lock in between cannot leave them taken over behind a
@@ -474,8 +475,9 @@ void TFrame_Buch_Bank::Bankdaten_tmp_DoppelteFiltern()
             {letzte, AktVereinsstammID, AktFinanzkontoID});
     const QDate letzterTag = QDate::fromString(letzte, QStringLiteral("yyyy-MM-dd"));
     const QString letzteDe = d::deutsch(letzte);
-    showMessageAfterCommit(db, QStringLiteral("Hinweis:\r\rIn den zu importierenden Daten befinden sich Bankbewegungen mit einem Datum "
-                               "vor dem ")
+    showMessageAfterCommit(
+        db, QStringLiteral("Hinweis:\r\rIn den zu importierenden Daten befinden sich Bankbewegungen mit einem Datum vor "
+                           "dem ")
                 + letzterTag.addDays(1).toString(QStringLiteral("dd.MM.yyyy"))
                 + QStringLiteral(". Im Programm wurden bereits vorher Bankbewegungen bis einschließlich ") + letzteDe
                 + QStringLiteral(" importiert.\r\rUm Doppelungen in den Bankbewegungen auszuschließen, geht das Programm "

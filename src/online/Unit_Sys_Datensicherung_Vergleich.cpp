@@ -78,8 +78,8 @@ const QList<Art>& arten()
         l << Art{QStringLiteral("anlagenstammsatz"), QStringLiteral("id"), QStringLiteral("geloescht_satz"), {}, {},
                  namen({"anlagennummer", "bezeichnung1"}), {}, {}, QStringLiteral("anlagenklasser_id")};
         // Rows replaced by a recalculation are kept marked deleted.
-        l << Art{QStringLiteral("anlagenbuchungen"), {}, {}, ohne("anlagenbuchungen"), {}, namen({"anlagenstammsatz_id"}),
-                 QStringLiteral("geloescht = 2"), namen({"geloescht"})};
+        l << Art{QStringLiteral("anlagenbuchungen"), {}, {}, ohne("anlagenbuchungen"), {},
+                 namen({"anlagenstammsatz_id"}), QStringLiteral("geloescht = 2"), namen({"geloescht"})};
         l << Art{QStringLiteral("spenden"), QStringLiteral("id"), QStringLiteral("geloescht_ja_nein"), {}, {},
                  namen({"datum", "betrag", "spender_organisation", "spender_nachname", "spender_vorname"}), {}, {}};
         l << Art{QStringLiteral("bankdaten"), QStringLiteral("id"), {}, ohne("bankdaten"), {}, namen({"fin_kto_id"}),

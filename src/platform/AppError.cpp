@@ -17,8 +17,8 @@ QString regelText(const QString& statement, int code)
                                   "Sie zuerst die Einträge, die ihn verwenden.");
         return QStringLiteral("Die Eingabe verweist auf einen Schlüssel, ein Konto oder einen anderen Eintrag, den es "
                               "in der Datenbank nicht (mehr) gibt, es wurde nichts gespeichert. Bitte wählen Sie "
-                              "Schlüssel, Konten und Kostenstellen über die Lupe hinter dem Eingabefeld neu aus und speichern "
-                              "Sie erneut. Besteht der Fehler weiter, wenden Sie sich bitte an die Hotline.");
+                              "Schlüssel, Konten und Kostenstellen über die Lupe hinter dem Eingabefeld neu aus und "
+                              "speichern Sie erneut. Besteht der Fehler weiter, wenden Sie sich bitte an die Hotline.");
     case SQLITE_CONSTRAINT_UNIQUE:
     case SQLITE_CONSTRAINT_PRIMARYKEY:
     case SQLITE_CONSTRAINT_ROWID:
