@@ -125,8 +125,10 @@ public:
     // when they cannot be read (the local users stay).
     bool NutzerVomServerLaden(const QString& vereinsnummer);
     // Marks the period and the donors as taken for writing (one ahead of the
-    // server) and enters the period in the lock.
-    bool VersionstandVonServerHolenUndLokalEintragen(const QString& periodenId);
+    // server) and enters the period in the lock. False, with nothing marked,
+    // where the lock is not this workstation's or the server did not confirm
+    // the period in it; grund then says why, as a sentence for the user.
+    bool VersionstandVonServerHolenUndLokalEintragen(const QString& periodenId, QString* grund = nullptr);
 
     // ---- the save (Unit_Sys_Update_Anmeld_Sicherung.cpp)
     // Uploads the period of the lock and the donors where this workstation
@@ -142,6 +144,10 @@ public:
     // for a while (429, 503): nothing was lost then, and the write lock is
     // still this workstation's.
     bool SicherungAbgewiesen() const { return m_sicherungAbgewiesen; }
+    // After upload_daten_wenn_lokal_vorhanden: the message that names what
+    // was changed here on top of a version the server no longer holds, and
+    // so not sent; empty when there is nothing such.
+    QString NichtGesendetMeldung() const;
 
     // ---- switch to online (Unit_Sys_Update_Anmeld_Server.cpp)
     bool Umstellung_Off_nach_On_mit_Datenuebergabe(const QString& vereinsnummer, const QString& datenschluessel,
@@ -197,6 +203,10 @@ private:
         bool periodeBestaetigt = false;
         bool spenderFaellig = true;
         bool spenderBestaetigt = false;
+        // Changed here on top of a version the server no longer holds: not
+        // sent, as no version of another workstation is written over.
+        bool periodeUeberholt = false;
+        bool spenderUeberholt = false;
         bool geprueft = false;   // both were looked at
     };
     Sendestand m_sendestand;

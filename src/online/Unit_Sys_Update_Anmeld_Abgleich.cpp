@@ -304,13 +304,14 @@ Abgleich abgleichLesen(Database& db, const QString& sql, qint64 id)
     return {true, z.value(0), z.value(1).toString(), z.value(2).toLongLong() == 1};
 }
 
-enum class Ersetzung { Still, Genannt, Ungesendet };
+enum class Ersetzung { Still, Genannt, Ungesendet, HierGeaendert };
 
-// What the server's version `server` replaces here. Data taken for writing
-// here that differ from what they were when they last equalled a version
-// of the server hold changes that never reached it: named as unsent (only
-// a writer changes data; what a reader's evaluations derive anew is no
-// change). Data with nothing of their own lose nothing to that version
+// What the server's version `server` replaces here. Data that differ from
+// what they were when they last equalled a version of the server hold
+// changes that never reached it, whatever else is noted of them: named as
+// unsent where this workstation took them for writing, else as changed
+// here (what a reader's evaluations derive anew is left out of the digest:
+// no change). Data with nothing of their own lose nothing to that version
 // itself (a version number names one content) or to one that merely
 // follows it, a reset included: replaced quietly. A version that took back
 // what they held (a restore) is named. Where no such version is noted
@@ -324,8 +325,8 @@ Ersetzung beurteilen(const Abgleich& a, const std::function<QByteArray()>& pruef
             return Ersetzung::Ungesendet;
         return h.folgtNur(periode, lokal, server, true) ? Ersetzung::Still : Ersetzung::Genannt;
     }
-    if (a.geschrieben && QString::fromLatin1(pruefsumme()) != a.pruefsumme)
-        return Ersetzung::Ungesendet;
+    if (QString::fromLatin1(pruefsumme()) != a.pruefsumme)
+        return a.geschrieben ? Ersetzung::Ungesendet : Ersetzung::HierGeaendert;
     if ((!a.version.isNull() && a.version.toLongLong() == server) || h.folgtNur(periode, a.version, server, false))
         return Ersetzung::Still;
     return Ersetzung::Genannt;
@@ -348,17 +349,15 @@ public:
         }
     }
 
-    // ungesendet: they hold changes made here that never reached the
-    // server.
-    void periode(qint64 id, bool ungesendet)
+    void periode(qint64 id, Ersetzung e)
     {
-        m_eintraege << Eintrag{id, online_daten::periodenBezeichnung(id) + vermerk(ungesendet)};
+        m_eintraege << Eintrag{id, online_daten::periodenBezeichnung(id) + vermerk(e)};
     }
     void geloescht(qint64 id)
     {
         m_eintraege << Eintrag{id, online_daten::periodenBezeichnung(id) + QStringLiteral(" (auf dem Server gelöscht)")};
     }
-    void spender(bool ungesendet) { m_eintraege << Eintrag{0, QStringLiteral("Spender") + vermerk(ungesendet)}; }
+    void spender(Ersetzung e) { m_eintraege << Eintrag{0, QStringLiteral("Spender") + vermerk(e)}; }
     void erledigt(qint64 id)
     {
         for (Eintrag& e : m_eintraege)
@@ -400,10 +399,18 @@ private:
         bool erledigt = false;
     };
 
-    static QString vermerk(bool ungesendet)
+    // What of theirs the data replaced held: changes made here that never
+    // reached the server.
+    static QString vermerk(Ersetzung e)
     {
-        return ungesendet ? QStringLiteral(" (hier zum Schreiben geöffnet und seitdem nicht auf den Server übertragen)")
-                          : QString();
+        switch (e) {
+        case Ersetzung::Ungesendet:
+            return QStringLiteral(" (hier zum Schreiben geöffnet und seitdem nicht auf den Server übertragen)");
+        case Ersetzung::HierGeaendert:
+            return QStringLiteral(" (hier geändert und nicht auf den Server übertragen)");
+        default:
+            return QString();
+        }
     }
 
     void melden()
@@ -437,6 +444,33 @@ private:
     QList<Eintrag> m_eintraege;
     QString m_datei;
 };
+
+// Why a period could not be taken for writing: the server did not answer
+// or refused a step of taking it ...
+QString nichtBestaetigt()
+{
+    const QString ausfall = ServerAusfallText(LetzterServerAusfall());
+    return QStringLiteral("Der Server hat nicht bestätigt, dass dieser Arbeitsplatz die Buchungsperiode zum Schreiben "
+                          "übernimmt.")
+        + (ausfall.isEmpty() ? QString() : u' ' + ausfall);
+}
+
+// ... or the lock is not this workstation's (any more).
+QString sperreNichtHier(const QString& sperre)
+{
+    if (sperre == QLatin1String("Kein Nutzer eingetragen"))
+        return QStringLiteral("Die Schreibrechte für diesen Mandanten liegen nicht mehr bei diesem Arbeitsplatz: Sie "
+                              "wurden inzwischen freigegeben, vermutlich hat der Administrator sie zurückgesetzt "
+                              "(Code 1787).");
+    if (sperre.startsWith(QLatin1String("Anderer Nutzer: "))) {
+        // "Anderer Nutzer: " TAB user TAB computer TAB date TAB time
+        const QStringList t = sperre.split(u'\t');
+        return QStringLiteral("Die Schreibrechte für diesen Mandanten hat inzwischen der Nutzer „%1“ am Arbeitsplatz "
+                              "„%2“ (seit %3, %4 Uhr).")
+            .arg(t.value(1), TForm_DataCon::KVRComputernameAnzeige(t.value(2)), t.value(3), t.value(4));
+    }
+    return nichtBestaetigt();
+}
 
 } // namespace update_anmeld_abgleich_detail
 
@@ -548,7 +582,7 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
                 [&p] { return online_daten::periodenPruefsumme(p.id); }, historie, p.id, p.version, markiert(p.id),
                 lokal.value(0));
             if (e != d::Ersetzung::Still)
-                ersetzt.periode(p.id, e == d::Ersetzung::Ungesendet);
+                ersetzt.periode(p.id, e);
         }
         // Periods the server no longer holds were deleted there.
         QList<qint64> weg;
@@ -586,7 +620,7 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
                 [verein] { return online_daten::spenderPruefsumme(verein); }, historie, 0, serverSpender,
                 spenderMarkiert, lokalSpender);
             if (e != d::Ersetzung::Still)
-                ersetzt.spender(e == d::Ersetzung::Ungesendet);
+                ersetzt.spender(e);
         }
         // Everything due comes from the server first: a download that breaks
         // off leaves this workstation's data as they were, whole.
@@ -695,52 +729,74 @@ bool TForm_Sys_Update_Anmeld::NutzerVomServerLaden(const QString& vereinsnummer)
     }
 }
 
-bool TForm_Sys_Update_Anmeld::VersionstandVonServerHolenUndLokalEintragen(const QString& periodenId)
+bool TForm_Sys_Update_Anmeld::VersionstandVonServerHolenUndLokalEintragen(const QString& periodenId, QString* grund)
 {
     namespace d = update_anmeld_abgleich_detail;
     Database& db = Form_DataCon->FDConnection;
     const qint64 periode = SqlZahl(periodenId).toLongLong();
-    const QString nummer = QString::number(Form_DataCon->GetVereinsNummer(periode));
-    if (ServerBlockierungPruefen(nummer) != QLatin1String("Eigener Nutzer eingetragen"))
+    const qint64 verein = Form_DataCon->GetVereinsNummer(periode);
+    const QString nummer = QString::number(verein);
+    const auto nichtGenommen = [grund](const QString& warum) {
+        if (grund)
+            *grund = warum;
         return false;
-    MemTable& reg = mtonline_registrierung_xq;
-    if (!d::abfragen(reg, QStringLiteral("Select * from online_registrierung_xq where vereinsnummer = ")
-                              + SqlZahl(AktVereinsnummer) + QStringLiteral(" and vereinsstamm = ")
-                              + QString::number(periode)))
-        return false;
-    // Taken for writing: one ahead of the server, so the save uploads it (a
-    // period the server does not hold yet counts as version 0). Until it is
-    // sent, this workstation knows that it holds changes the server may not
-    // have; a copy taken before and never sent keeps its first mark. The
-    // donors are taken with it and sent after it, each with a mark of its
-    // own. A new writing run begins: how the last one ended is no longer news.
-    const qint64 serverVersion = reg.isEmpty() ? 0 : (reg.first(), reg.integer(QStringLiteral("version_nummer")));
-    {
-        Transaction t(db);
-        db.exec(QStringLiteral("update vereinsstamm set server_version = ? where id = ?"), {serverVersion + 1, periode});
-        db.exec(QStringLiteral("insert or ignore into ungesendete_perioden (vereinsstamm_id, genommen_version) values "
-                               "(?, ?)"),
-                {periode, serverVersion});
-        db.exec(QStringLiteral("update vereine set spender_ungesendet = 1 where vereinsnummer = ?"),
-                {nummer.toLongLong()});
-        online_daten::periodeGeschriebenMerken(periode, true);
-        online_daten::spenderGeschriebenMerken(nummer.toLongLong(), true);
-        UngesendetenAbschlussMerken(nummer.toLongLong(), false);
-        t.commit();
+    };
+    const QString sperre = ServerBlockierungPruefen(nummer);
+    if (sperre != QLatin1String("Eigener Nutzer eingetragen"))
+        return nichtGenommen(d::sperreNichtHier(sperre));
+    // The server's versions of the period and the donors, then the lock's
+    // period: only once the server names this workstation as the period's
+    // writer are both marked as taken here, together. A step that fails
+    // leaves nothing taken, so no change made here can pass for the server's.
+    qint64 serverVersion = 0;
+    qint64 serverSpender = 0;
+    try {
+        MemTable& reg = mtonline_registrierung_xq;
+        if (!d::abfragen(reg, QStringLiteral("Select * from online_registrierung_xq where vereinsnummer = ")
+                                  + SqlZahl(AktVereinsnummer) + QStringLiteral(" and vereinsstamm = ")
+                                  + QString::number(periode)))
+            return nichtGenommen(d::nichtBestaetigt());
+        // A period the server does not hold yet counts as version 0.
+        serverVersion = reg.isEmpty() ? 0 : (reg.first(), reg.integer(QStringLiteral("version_nummer")));
+        reg.close();
+        MemTable& rec = mtonline_vereine_xq;
+        if (!d::abfragen(rec, QStringLiteral("Select * from online_vereine_xq where vereinsnummer = ") + nummer)
+            || rec.isEmpty()) {
+            rec.close();
+            return nichtGenommen(d::nichtBestaetigt());
+        }
+        rec.first();
+        serverSpender = rec.integer(QStringLiteral("version_spender"));
+        rec.edit();
+        rec.setValue(QStringLiteral("write_vereinsstammid"), periode);
+        rec.post();
+        const bool eingetragen = DServer->apiPostDataMT(rec, d::ks1(), QString(), false);
+        rec.close();
+        if (!eingetragen)
+            return nichtGenommen(d::nichtBestaetigt());
+    } catch (const SqlError&) {
+        throw;
+    } catch (const AppError&) {
+        // A send that got no answer.
+        mtonline_registrierung_xq.close();
+        mtonline_vereine_xq.close();
+        return nichtGenommen(d::nichtBestaetigt());
     }
-    reg.close();
-
-    MemTable& rec = mtonline_vereine_xq;
-    if (!d::abfragen(rec, QStringLiteral("Select * from online_vereine_xq where vereinsnummer = ") + nummer)
-        || rec.isEmpty())
-        return false;
-    rec.first();
-    db.exec(QStringLiteral("update vereine set version_spender = ? where vereinsnummer = ?"),
-            {rec.integer(QStringLiteral("version_spender")) + 1, nummer.toLongLong()});
-    rec.edit();
-    rec.setValue(QStringLiteral("write_vereinsstammid"), periode);
-    rec.post();
-    const bool gesendet = DServer->apiPostDataMT(rec, d::ks1(), QString(), false);
-    rec.close();
-    return gesendet;
+    // Taken for writing: one ahead of the server, so the save uploads them.
+    // Until they are sent, this workstation knows that it holds changes the
+    // server may not have; a copy taken before and never sent keeps its
+    // first mark. A new writing run begins: how the last one ended is no
+    // longer news.
+    Transaction t(db);
+    db.exec(QStringLiteral("update vereinsstamm set server_version = ? where id = ?"), {serverVersion + 1, periode});
+    db.exec(QStringLiteral("insert or ignore into ungesendete_perioden (vereinsstamm_id, genommen_version) values (?, "
+                           "?)"),
+            {periode, serverVersion});
+    db.exec(QStringLiteral("update vereine set version_spender = ?, spender_ungesendet = 1 where vereinsnummer = ?"),
+            {serverSpender + 1, verein});
+    online_daten::periodeGeschriebenMerken(periode, true);
+    online_daten::spenderGeschriebenMerken(verein, true);
+    UngesendetenAbschlussMerken(verein, false);
+    t.commit();
+    return true;
 }

@@ -168,33 +168,63 @@ void spenderAbgeglichenMerken(qint64 verein, qint64 version, const QByteArray& p
 
 namespace update_anmeld_sicherung_detail {
 
-// Whether the server's version is the one this workstation sent, and if so
-// whether the data here were changed since.
-enum class Gesendet { Nein, Unveraendert, Geaendert };
+// What the save finds of the period or the donors here against the
+// server's version: due to be sent; on the server as they are here (the
+// version this workstation sent); unchanged here since they last equalled
+// a version of the server; changed here on top of a version of another
+// workstation that the server holds now, which is never written over; or
+// nothing noted to tell.
+enum class Stand { Faellig, AufDemServer, Unveraendert, Ueberholt, Unbekannt };
 
-Gesendet vergleichen(const QVariantList& gesendet, qint64 version, const std::function<QByteArray()>& pruefsumme)
+// lokal: the local version number; gesendet and abgeglichen: version and
+// digest of what this workstation sent, and of the data here when they
+// last equalled a version of the server.
+Stand standBestimmen(const QVariant& lokal, qint64 server, const QVariantList& gesendet,
+                     const QVariantList& abgeglichen, const std::function<QByteArray()>& pruefsumme)
 {
-    if (gesendet.isEmpty() || gesendet.value(0).isNull() || gesendet.value(0).toLongLong() != version)
-        return Gesendet::Nein;
-    return gesendet.value(1).toString() == QString::fromLatin1(pruefsumme()) ? Gesendet::Unveraendert
-                                                                               : Gesendet::Geaendert;
+    // Taken for writing: one ahead of the server.
+    if (!lokal.isNull() && lokal.toLongLong() > server)
+        return Stand::Faellig;
+    const auto notiert = [](const QVariantList& z) { return !z.isEmpty() && !z.value(0).isNull() && !z.value(1).isNull(); };
+    QString jetzt;
+    const auto gleich = [&](const QVariantList& z) {
+        if (jetzt.isEmpty())
+            jetzt = QString::fromLatin1(pruefsumme());
+        return z.value(1).toString() == jetzt;
+    };
+    if (notiert(gesendet) && gesendet.value(0).toLongLong() == server)
+        return gleich(gesendet) ? Stand::AufDemServer : Stand::Faellig;
+    if (!notiert(abgeglichen))
+        return Stand::Unbekannt;
+    if (gleich(abgeglichen))
+        return Stand::Unveraendert;
+    return abgeglichen.value(0).toLongLong() == server ? Stand::Faellig : Stand::Ueberholt;
 }
 
-Gesendet periodeGesendet(qint64 periode, qint64 version)
+Stand periodenStand(qint64 periode, qint64 server)
 {
-    return vergleichen(Form_DataCon->FDConnection.firstRow(
-                           QStringLiteral("select version, pruefsumme from gesendete_perioden where vereinsstamm_id = ?"),
-                           {periode}),
-                       version, [periode] { return online_daten::periodenPruefsumme(periode); });
+    Database& db = Form_DataCon->FDConnection;
+    return standBestimmen(
+        db.scalar(QStringLiteral("select server_version from vereinsstamm where id = ?"), {periode}), server,
+        db.firstRow(QStringLiteral("select version, pruefsumme from gesendete_perioden where vereinsstamm_id = ?"),
+                    {periode}),
+        db.firstRow(QStringLiteral("select version, pruefsumme from abgeglichene_perioden where vereinsstamm_id = ?"),
+                    {periode}),
+        [periode] { return online_daten::periodenPruefsumme(periode); });
 }
 
-Gesendet spenderGesendet(qint64 verein, qint64 version)
+Stand spenderStand(qint64 verein, qint64 server)
 {
-    return vergleichen(Form_DataCon->FDConnection.firstRow(
-                           QStringLiteral("select spender_gesendet_version, spender_gesendet_pruefsumme from vereine "
-                                          "where vereinsnummer = ?"),
-                           {verein}),
-                       version, [verein] { return online_daten::spenderPruefsumme(verein); });
+    Database& db = Form_DataCon->FDConnection;
+    return standBestimmen(
+        db.scalar(QStringLiteral("select version_spender from vereine where vereinsnummer = ?"), {verein}), server,
+        db.firstRow(QStringLiteral("select spender_gesendet_version, spender_gesendet_pruefsumme from vereine where "
+                                   "vereinsnummer = ?"),
+                    {verein}),
+        db.firstRow(QStringLiteral("select spender_abgeglichen_version, spender_abgeglichen_pruefsumme from vereine "
+                                   "where vereinsnummer = ?"),
+                    {verein}),
+        [verein] { return online_daten::spenderPruefsumme(verein); });
 }
 
 } // namespace update_anmeld_sicherung_detail
@@ -220,44 +250,38 @@ bool TForm_Sys_Update_Anmeld::upload_daten_wenn_lokal_vorhanden(const QString& v
     m_sendestand.periode = periode;
 
     // Due is what this workstation took for writing (one ahead of the
-    // server) and what it sent as the server's version and changed here
-    // since; a version of another workstation is never written over. What
-    // the server holds exactly as it is here no longer counts as unsent: the
-    // data here equal that version.
+    // server) and what was changed here on top of the server's version,
+    // sent from here or downloaded; a version of another workstation is
+    // never written over. What the server holds exactly as it is here no
+    // longer counts as unsent: the data here equal that version.
     MemTable& reg = mtonline_registrierung_xq;
     if (!d::serverLesen(reg, QStringLiteral("Select * from online_registrierung_xq where vereinsnummer = ")
                                  + SqlZahl(AktVereinsnummer) + QStringLiteral(" and vereinsstamm = ")
                                  + QString::number(periode)))
         return false;
-    bool periodeFaellig = false;
+    s::Stand periodenStand = s::Stand::Unbekannt;
     if (!reg.isEmpty()) {
         reg.first();
         if (reg.integer(QStringLiteral("vereinsstamm")) > 0) {
             const qint64 server = reg.integer(QStringLiteral("version_nummer"));
-            const QVariant lokal =
-                db.scalar(QStringLiteral("select server_version from vereinsstamm where id = ?"), {periode});
-            if (!lokal.isNull() && lokal.toLongLong() > server) {
-                periodeFaellig = true;
-            } else if (!lokal.isNull()) {
-                const s::Gesendet g = s::periodeGesendet(periode, server);
-                periodeFaellig = g == s::Gesendet::Geaendert;
-                if (g == s::Gesendet::Unveraendert) {
-                    Transaction t(db);
-                    db.exec(QStringLiteral("delete from ungesendete_perioden where vereinsstamm_id = ?"), {periode});
-                    d::periodeAbgeglichenMerken(
-                        periode, server,
-                        db.scalar(QStringLiteral("select pruefsumme from gesendete_perioden where vereinsstamm_id = ?"),
-                                  {periode})
-                            .toString()
-                            .toLatin1());
-                    t.commit();
-                }
+            periodenStand = s::periodenStand(periode, server);
+            if (periodenStand == s::Stand::AufDemServer) {
+                Transaction t(db);
+                db.exec(QStringLiteral("delete from ungesendete_perioden where vereinsstamm_id = ?"), {periode});
+                d::periodeAbgeglichenMerken(
+                    periode, server,
+                    db.scalar(QStringLiteral("select pruefsumme from gesendete_perioden where vereinsstamm_id = ?"),
+                              {periode})
+                        .toString()
+                        .toLatin1());
+                t.commit();
             }
         }
     }
     reg.close();
-    m_sendestand.periodeFaellig = periodeFaellig;
-    if (periodeFaellig && !BuchungsdatenAufServerSchreiben(QString::number(periode)))
+    m_sendestand.periodeFaellig = periodenStand == s::Stand::Faellig;
+    m_sendestand.periodeUeberholt = periodenStand == s::Stand::Ueberholt;
+    if (m_sendestand.periodeFaellig && !BuchungsdatenAufServerSchreiben(QString::number(periode)))
         return false;
 
     d::statuszeile(QStringLiteral("Spenderdaten: Serverversion prüfen...."));
@@ -266,33 +290,49 @@ bool TForm_Sys_Update_Anmeld::upload_daten_wenn_lokal_vorhanden(const QString& v
     rec.first();
     const qint64 serverSpender = rec.integer(QStringLiteral("version_spender"));
     rec.close();
-    const QVariant lokalSpender =
-        db.scalar(QStringLiteral("select version_spender from vereine where vereinsnummer = ?"), {verein});
-    bool spenderFaellig = false;
-    if (!lokalSpender.isNull() && lokalSpender.toLongLong() > serverSpender) {
-        spenderFaellig = true;
-    } else if (!lokalSpender.isNull()) {
-        const s::Gesendet g = s::spenderGesendet(verein, serverSpender);
-        spenderFaellig = g == s::Gesendet::Geaendert;
-        if (g == s::Gesendet::Unveraendert)
-            db.exec(QStringLiteral("update vereine set spender_ungesendet = null, spender_abgeglichen_version = "
-                                   "spender_gesendet_version, spender_abgeglichen_pruefsumme = "
-                                   "spender_gesendet_pruefsumme where vereinsnummer = ?"),
-                    {verein});
-    }
-    m_sendestand.spenderFaellig = spenderFaellig;
+    const s::Stand spenderStand = s::spenderStand(verein, serverSpender);
+    if (spenderStand == s::Stand::AufDemServer)
+        db.exec(QStringLiteral("update vereine set spender_ungesendet = null, spender_abgeglichen_version = "
+                               "spender_gesendet_version, spender_abgeglichen_pruefsumme = "
+                               "spender_gesendet_pruefsumme where vereinsnummer = ?"),
+                {verein});
+    m_sendestand.spenderFaellig = spenderStand == s::Stand::Faellig;
+    m_sendestand.spenderUeberholt = spenderStand == s::Stand::Ueberholt;
     m_sendestand.geprueft = true;
-    if (spenderFaellig && !SpenderAufServerSchreiben(nummer))
+    if (m_sendestand.spenderFaellig && !SpenderAufServerSchreiben(nummer))
         return false;
     if (!ServerStatusWartenFreigeben(nummer))
         return false;
-    // All that was written here is on the server: the writing run is done.
+    // The writing run is done for what the server confirmed in this run,
+    // what it holds as it is here, and what was not changed here; the rest
+    // stays marked as this workstation's own.
+    const auto erledigt = [](s::Stand stand, bool bestaetigt) {
+        return bestaetigt || stand == s::Stand::AufDemServer || stand == s::Stand::Unveraendert;
+    };
     Transaction t(db);
-    if (periode > 0)
+    if (periode > 0 && erledigt(periodenStand, m_sendestand.periodeBestaetigt))
         d::periodeGeschriebenMerken(periode, false);
-    d::spenderGeschriebenMerken(verein, false);
+    if (erledigt(spenderStand, m_sendestand.spenderBestaetigt))
+        d::spenderGeschriebenMerken(verein, false);
     t.commit();
     return true;
+}
+
+QString TForm_Sys_Update_Anmeld::NichtGesendetMeldung() const
+{
+    QStringList was;
+    if (m_sendestand.periodeUeberholt)
+        was << online_daten::periodenBezeichnung(m_sendestand.periode);
+    if (m_sendestand.spenderUeberholt)
+        was << QStringLiteral("Spender");
+    if (was.isEmpty())
+        return QString();
+    return QStringLiteral("Ihre Änderungen an folgenden Daten wurden nicht auf den Server übertragen, weil dort "
+                          "inzwischen ein Stand eines anderen Arbeitsplatzes gespeichert ist, den sie nicht "
+                          "überschreiben dürfen: ")
+        + was.join(QStringLiteral(", "))
+        + QStringLiteral(".\r\rSie bleiben auf diesem Arbeitsplatz gespeichert; ersetzt der Server sie später durch "
+                         "seinen Stand, wird vorher eine Sicherung angelegt und Ihnen genannt.");
 }
 
 QString UngesendeterAbschluss(qint64 verein)
@@ -402,12 +442,13 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
             if (spenderFehlen())
                 meldung += QStringLiteral("\r\r") + teilweise();
         } else {
-            // The lock goes only once the server holds all of it.
+            // The lock goes only once the server holds all of it that may go
+            // there; what may not is named.
             hochgeladen = true;
             gespeichert = ServerBlockierungFreigeben(nummer) == QLatin1String("in Ordnung");
-            if (!gespeichert)
-                meldung = QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen Sie den "
-                                         "Vorgang (Code 9385).");
+            meldung = gespeichert ? NichtGesendetMeldung()
+                                  : QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen "
+                                                   "Sie den Vorgang (Code 9385).");
         }
     } catch (const std::exception& e) {
         const auto* fehler = dynamic_cast<const AppError*>(&e);

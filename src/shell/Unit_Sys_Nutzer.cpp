@@ -308,6 +308,13 @@ bool serverAbweisungMelden(const QString& folge)
     return true;
 }
 
+QString schreibrechteNichtFreigegebenText()
+{
+    return QStringLiteral("Die Schreibrechte für diesen Mandanten konnten dabei nicht freigegeben werden: Sie bleiben "
+                          "bei diesem Arbeitsplatz, bis Sie sich hier das nächste Mal anmelden. Andernfalls kann der "
+                          "Administrator sie unter \"Nutzer und Passwörter\" zurücksetzen.");
+}
+
 bool serverAbweisungMeldenUndSperreFreigeben(const QString& vereinsnummer)
 {
     if (!ServerAbweisungGesammelt())
@@ -321,9 +328,7 @@ bool serverAbweisungMeldenUndSperreFreigeben(const QString& vereinsnummer)
         freigegeben = loginServer().ServerBlockierungFreigeben(vereinsnummer) == QLatin1String("in Ordnung");
     }
     if (!freigegeben)
-        text += QStringLiteral("\r\rDie Schreibrechte für diesen Mandanten konnten dabei nicht freigegeben werden: Sie "
-                               "bleiben bei diesem Arbeitsplatz, bis Sie sich hier das nächste Mal anmelden. Andernfalls "
-                               "kann der Administrator sie unter \"Nutzer und Passwörter\" zurücksetzen.");
+        text += QStringLiteral("\r\r") + schreibrechteNichtFreigegebenText();
     ServerAbweisungNehmen();
     NurLesen = 1;
     OnlineModus = 2;

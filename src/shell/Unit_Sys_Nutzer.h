@@ -263,3 +263,5 @@ bool serverAbweisungMelden(const QString& folge = QString());
 // that it stays here and how it ends. Back at the start screen the program
 // works offline until the next login.
 bool serverAbweisungMeldenUndSperreFreigeben(const QString& vereinsnummer);
+// What a message adds where the write lock could not be given back.
+QString schreibrechteNichtFreigegebenText();

@@ -38,6 +38,7 @@ LoginServer LoginServer::real()
     s.upload_daten_wenn_lokal_vorhanden = [](const QString& nr) {
         return Form_Sys_Update_Anmeld->upload_daten_wenn_lokal_vorhanden(nr);
     };
+    s.NichtGesendetMeldung = [] { return Form_Sys_Update_Anmeld->NichtGesendetMeldung(); };
     s.ServerVerbindungPruefen = [] { return ::ServerVerbindungPruefen(); };
     return s;
 }

@@ -29,6 +29,9 @@ struct LoginServer {
     std::function<QString(const QString& vereinsnummer)> ServerBlockierungPruefen;
     std::function<bool(const QString& vereinsnummer)> AlleDatenAktuelleStaendeVomServerHolen;
     std::function<bool(const QString& vereinsnummer)> upload_daten_wenn_lokal_vorhanden;
+    // What the last upload left here because the server holds another
+    // workstation's version (empty: nothing); unset in a test's server.
+    std::function<QString()> NichtGesendetMeldung;
     std::function<bool()> ServerVerbindungPruefen;
 
     // The calls of Form_Sys_Update_Anmeld and the server connection.

@@ -356,6 +356,10 @@ void TFrame_Sys_Start::Nachuebertragen_Und_Beenden(const QString& vereinsnummer)
         messages().showMessage(QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen Sie "
                                               "den Vorgang (Code 9315).\r\r")
                                + nichtFrei + endet);
+    else if (const QString nicht = loginServer().NichtGesendetMeldung ? loginServer().NichtGesendetMeldung()
+                                                                        : QString();
+             !nicht.isEmpty())
+        messages().showMessage(nicht + endet);
     else
         messages().showMessage(QStringLiteral("Die Übertragung an den Server ist abgeschlossen, die Schreibrechte sind "
                                               "freigegeben.\r\rDas Programm wird nun beendet. Anschließend können Sie "

@@ -365,13 +365,18 @@ bool TFrame_Sys_Verein_anlegen::onlineJahrAnlegen()
                         + m_schreibfehler);
             return false;
         }
+        QString nurLesen;
         try {
             if (!VereinAufServerAnlegen(QString(), 2))
                 return false;
-            f.VersionstandVonServerHolenUndLokalEintragen(QString::number(AktVereinsstammID));
+            PeriodeZumSchreibenNehmen(AktVereinsstammID, nurLesen);
         } catch (const AppError& e) {
             showMessage(e.text());
             return false;
+        }
+        if (!nurLesen.isEmpty()) {
+            Form_DataCon->CallSubroutine(10700);
+            showMessage(nurLesen);
         }
         return true;
     }

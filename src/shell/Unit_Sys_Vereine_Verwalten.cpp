@@ -290,16 +290,53 @@ void TFrame_Sys_Vereine_Verwalten::CB_BuchungsjahrWechseln_OKClick(QObject*)
         ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
         return;
     }
-    // A period not taken for writing must not be written: its changes would
-    // reach the server with no one's save.
-    if (onlineSchreiben && !Form_Sys_Update_Anmeld->VersionstandVonServerHolenUndLokalEintragen(QString::number(id))
-        && serverAbweisungMeldenUndSperreFreigeben(nummer))
-        return;
-    const Beschaeftigt beschaeftigt;
-    ReferenzdatenAktualisieren();
-    Form_DataCon->StatusFinanzKonto_nachtragen();
-    RechteckSignalSenden(nullptr, SignalDeckkraft);
-    Form_DataCon->CallSubroutine(1901);
+    QString nurLesen;
+    if (onlineSchreiben)
+        PeriodeZumSchreibenNehmen(id, nurLesen);
+    {
+        const Beschaeftigt beschaeftigt;
+        ReferenzdatenAktualisieren();
+        Form_DataCon->StatusFinanzKonto_nachtragen();
+        RechteckSignalSenden(nullptr, SignalDeckkraft);
+        Form_DataCon->CallSubroutine(1901);
+    }
+    if (!nurLesen.isEmpty()) {
+        Form_DataCon->CallSubroutine(10700);
+        showMessage(nurLesen);
+    }
+}
+
+bool PeriodeZumSchreibenNehmen(qint64 periode, QString& meldung)
+{
+    TForm_Sys_Update_Anmeld& f = *Form_Sys_Update_Anmeld;
+    const QString nummer = QString::number(Form_DataCon->GetVereinsNummer(periode));
+    QString grund;
+    bool freigegeben = true;
+    {
+        // Whatever step fails, one message says why: the transport and the
+        // steps say nothing of their own.
+        ServerAbweisungenSammeln still(true);
+        if (f.VersionstandVonServerHolenUndLokalEintragen(QString::number(periode), &grund))
+            return true;
+        if (ServerAbweisungGesammelt()) {
+            const ServerAbweisung abweisung = ServerAbweisungNehmen();
+            // A refusal for a while in the server's own words; a server
+            // that did not answer is named in the reason already.
+            if (!abweisung.unerreichbar)
+                grund = abweisung.text;
+        }
+        // A lock this workstation holds without writing would block every
+        // other writer.
+        freigegeben = f.ServerBlockierungFreigeben(nummer) != QLatin1String("Fehler");
+        ServerAbweisungNehmen();
+    }
+    NurLesen = 1;
+    meldung = grund
+        + QStringLiteral("\r\rDie Buchungsperiode wird daher nur zum Lesen geöffnet: An diesem Arbeitsplatz können "
+                         "Sie jetzt keine Daten ändern. Um wieder zu schreiben, melden Sie sich bitte erneut an.");
+    if (!freigegeben)
+        meldung += QStringLiteral("\r\r") + schreibrechteNichtFreigegebenText();
+    return false;
 }
 
 void TFrame_Sys_Vereine_Verwalten::CB_BuchungsjahrWechseln_AbbrechenClick(QObject*)

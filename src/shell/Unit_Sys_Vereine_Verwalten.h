@@ -9,6 +9,14 @@
 #include <QString>
 #include <functional>
 
+// Takes the period (and the donors) for writing at this workstation while
+// it writes online. Where that fails (the lock is no longer this
+// workstation's, the server did not confirm a step), nothing of them may be
+// changed here: NurLesen becomes 1, the lock is given back where it is this
+// workstation's, and `meldung` says why and that the period opens for
+// reading only, for the caller to show once it is open. False then.
+bool PeriodeZumSchreibenNehmen(qint64 periode, QString& meldung);
+
 class TFrame_Sys_Vereine_Verwalten : public TFrame {
 public:
     explicit TFrame_Sys_Vereine_Verwalten(QWidget* parent = nullptr);
