@@ -9,7 +9,8 @@
 //   anlegen <nr>                      new online club through its sheets: OK <key> <admin password>
 //   nutzer <name> <0 write|1 read>    the next user on the edit panel: OK <password>
 //   uebernehmen <nr> <key> <name> <pw> the access-data sheet
-//   anmelden <nr> <name> <pw>         login; OK <panel> or OK jahr <period> <right>
+//   anmelden <nr> <name> <pw> [halt]  login; OK <panel> or OK jahr <period> <right>; with halt it
+//                                     stays at the year chooser (OK Rect_Jahre_wechseln)
 //   lesezugriff                       read access offered at the login
 //   jahr                              load the newest period from the year chooser
 //   neuesjahr <year>                  the next year through the sheets
@@ -37,6 +38,9 @@
 //   schliessen                        the main window's close (backup and save)
 //   umstellen                         step 2 of the switch sheet with server data
 //   zuruecksichern <file>             the open period restored from a backup file
+//   ausfall <table> [<after>]         the first read of the server table from now on (after a read
+//                                     of the table <after>, where given) finds no server, as when
+//                                     the connection breaks there
 //   spenderzurueck <file> <Ja|Nein>   "Spender aus der Sicherung zurückladen" from a backup file,
 //                                     its question answered: OK <the question, one line> or OK -
 //                                     where none was asked
@@ -83,6 +87,7 @@
 #include <QTest>
 #include <QThread>
 #include <iostream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -145,7 +150,7 @@ public:
         if (b == QLatin1String("uebernehmen"))
             return uebernehmen(a.value(1), a.value(2), a.value(3), a.value(4));
         if (b == QLatin1String("anmelden"))
-            return anmelden(a.value(1), a.value(2), a.value(3));
+            return anmelden(a.value(1), a.value(2), a.value(3), a.value(4) == QLatin1String("halt"));
         if (b == QLatin1String("lesezugriff")) {
             Frame_Sys_Nutzer->CB_Zugriff_LeseClick(nullptr);
             return jahr();
@@ -209,6 +214,8 @@ public:
         }
         if (b == QLatin1String("zuruecksichern"))
             return zuruecksichern(a.value(1));
+        if (b == QLatin1String("ausfall"))
+            return ausfall(a.value(1), a.value(2));
         if (b == QLatin1String("spenderzurueck"))
             return spenderZurueck(a.value(1), a.value(2) == QLatin1String("Ja"));
         return QStringLiteral("FEHLER unbekannter Befehl");
@@ -277,7 +284,7 @@ private:
             : QStringLiteral("FEHLER");
     }
 
-    QString anmelden(const QString& nummer, const QString& name, const QString& passwort)
+    QString anmelden(const QString& nummer, const QString& name, const QString& passwort, bool halt)
     {
         TFrame_Sys_Start* s = Frame_Sys_Start;
         s->Edit_Start_Benutzername->setText(name);
@@ -289,7 +296,7 @@ private:
                     s->StringGrid_Vereine->selectRow(z);
         }
         s->CornerButton_Start_Verein_ladenClick(nullptr);
-        if (overlay() == Frame_Sys_Vereine_Verwalten->Rect_Jahre_wechseln)
+        if (!halt && overlay() == Frame_Sys_Vereine_Verwalten->Rect_Jahre_wechseln)
             return jahr();
         return QStringLiteral("OK ") + panelName();
     }
@@ -428,6 +435,23 @@ private:
         return QStringLiteral("OK ") + frage;
     }
 
+    QString ausfall(const QString& tabelle, const QString& nach)
+    {
+        if (!m_vorgabe)
+            m_vorgabe = std::make_unique<Vorgabe>();
+        m_vorgabe->dazu(
+            [liest = Einschub::liest(tabelle), davor = nach.isEmpty() ? Einschub::Wann() : Einschub::liest(nach),
+             gelesen = nach.isEmpty()](const HttpFetcher::Request& r) mutable {
+                if (!gelesen) {
+                    gelesen = davor(r);
+                    return false;
+                }
+                return liest(r);
+            },
+            Vorgabe::weg());
+        return QStringLiteral("OK");
+    }
+
     QString plz(const QString& wert)
     {
         const qint64 verein = Form_DataCon->GetVereinsNummer(AktVereinsstammID);
@@ -497,6 +521,7 @@ private:
     }
 
     ProgramEnvironment& m_env;
+    std::unique_ptr<Vorgabe> m_vorgabe;
 };
 
 } // namespace

@@ -761,6 +761,109 @@ TEST_F(AnmeldungAmServer, EineUnbekannteMandantennummerWirdBenanntUndDasProgramm
     EXPECT_FALSE(codes.contains(100));
 }
 
+// While this workstation stands at the year chooser with the write lock of
+// its login, the administrator resets the lock at another workstation (and
+// another writer may take it), or the server does not answer the step that
+// enters the period in the lock, or turns a step away for a while. The
+// period chosen then opens for reading only, with one message that says
+// why; nothing of it or of the donors counts as taken here, and the lock
+// blocks no one.
+TEST_F(AnmeldungAmServer, EinePeriodeDieNichtZumSchreibenGenommenWirdOeffnetNurZumLesen)
+{
+    const QString voll =
+        QStringLiteral("Der Server ist gerade ausgelastet. Bitte versuchen Sie es in einigen Minuten erneut.");
+    const QString nurLesen = QStringLiteral(
+        "\r\rDie Buchungsperiode wird daher nur zum Lesen geöffnet: An diesem Arbeitsplatz können Sie jetzt keine "
+        "Daten ändern. Um wieder zu schreiben, melden Sie sich bitte erneut an.");
+    const auto alsB = [this](const QString& nutzer, const std::function<void()>& schritt) {
+        ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz B"), nutzer));
+        schritt();
+        ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Erika Kasse")));
+    };
+    auto& u = *Form_Sys_Update_Anmeld;
+    const struct {
+        const char* fall;
+        std::function<void(Vorgabe&)> zwischendurch;   // at the year chooser
+        QString grund;                                 // the message's start
+        QString halter;                                // the lock's holder afterwards
+    } faelle[] = {
+        {"the administrator resets the lock",
+         [&](Vorgabe&) {
+             alsB(QStringLiteral("Administrator"), [&] { ASSERT_TRUE(u.ServerBlockierungZuruecksetzen(nummer)); });
+         },
+         QStringLiteral("Die Schreibrechte für diesen Mandanten liegen nicht mehr bei diesem Arbeitsplatz: Sie wurden "
+                        "inzwischen freigegeben, vermutlich hat der Administrator sie zurückgesetzt (Code 1787)."),
+         QStringLiteral("NULL")},
+        {"the server does not answer the lock's period",
+         [](Vorgabe& v) { v.dazu(Vorgabe::schreibt(QStringLiteral("mtonline_vereine_xq")), Vorgabe::weg()); },
+         QStringLiteral("Der Server hat nicht bestätigt, dass dieser Arbeitsplatz die Buchungsperiode zum Schreiben "
+                        "übernimmt. ")
+             + ServerAusfallText(ServerAusfall::ServerAntwortetNicht),
+         QStringLiteral("NULL")},
+        {"the server turns the period's version away for a while",
+         [&](Vorgabe& v) {
+             v.dazu(Einschub::liest(QStringLiteral("online_registrierung_xq")), Vorgabe::abweisung(503, voll, 1), 6);
+         },
+         voll, QStringLiteral("NULL")},
+        {"another writer takes the lock after the reset",
+         [&](Vorgabe&) {
+             alsB(QStringLiteral("Administrator"), [&] { ASSERT_TRUE(u.ServerBlockierungZuruecksetzen(nummer)); });
+             alsB(QStringLiteral("Bernd"), [&] {
+                 ASSERT_EQ(u.ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
+             });
+         },
+         QStringLiteral("Die Schreibrechte für diesen Mandanten hat inzwischen der Nutzer „Bernd“ am Arbeitsplatz "
+                        "„Arbeitsplatz B“ (seit "),
+         QStringLiteral("Bernd")},
+    };
+    vereinOnline();
+    servernutzer(QStringLiteral("Erika Kasse"), crypto::passwordHash(kPasswort, 1000));
+    const auto serverVersion = [this] {
+        return server.verbinden()
+            ->abfrage(QStringLiteral("select version_nummer from online_registrierung_xq where vereinsnummer = $1"),
+                      {verein})
+            .wert(0, 0)
+            .toLongLong();
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+        anmelden(QStringLiteral("Erika Kasse"), kPasswort);
+        ASSERT_TRUE(imJahresauswahl()) << meldungen().join(u'|').toStdString();
+        ASSERT_EQ(sperrhalter(), QStringLiteral("Erika Kasse"));
+        meldungen().clear();
+        codes.clear();
+        {
+            Vorgabe v;
+            ASSERT_NO_FATAL_FAILURE(f.zwischendurch(v));
+            jahrWaehlen();
+        }
+        EXPECT_EQ(AktVereinsstammID, periode);
+        EXPECT_EQ(NurLesen, 1);
+        EXPECT_TRUE(codes.contains(10700));
+        EXPECT_FALSE(codes.contains(100));
+        ASSERT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
+        EXPECT_TRUE(meldungen()[0].startsWith(f.grund)) << meldungen()[0].toStdString();
+        EXPECT_TRUE(meldungen()[0].endsWith(nurLesen)) << meldungen()[0].toStdString();
+        EXPECT_EQ(sperrhalter(), f.halter);
+        // Nothing here counts as taken for writing.
+        EXPECT_EQ(env->db().scalar(QStringLiteral("select server_version from vereinsstamm where id = ?"), {periode})
+                      .toLongLong(),
+                  serverVersion());
+        EXPECT_EQ(env->db().scalar(QStringLiteral("select count(*) from ungesendete_perioden")).toInt(), 0);
+        EXPECT_EQ(env->db()
+                      .scalar(QStringLiteral("select count(*) from abgeglichene_perioden where geschrieben = 1"))
+                      .toInt(),
+                  0);
+        EXPECT_EQ(env->db()
+                      .scalar(QStringLiteral("select coalesce(spender_geschrieben, 0) + coalesce(spender_ungesendet, 0) "
+                                             "from vereine where vereinsnummer = ?"),
+                              {verein})
+                      .toInt(),
+                  0);
+    }
+}
+
 // ---- local data replaced by the server's
 
 struct ErsetzungsFall {
@@ -844,6 +947,13 @@ TEST_P(DatenErsetzt, NurWasHierAbweichtWirdGesichertUndGenannt)
     const ErsetzungsFall& f = GetParam();
     vereinOnline();
     const QString kontoVorher = kontoname();
+    if (!f.genommen && f.konto) {
+        // Changed here without the period taken for writing (by a version
+        // that let it happen).
+        env->db().exec(QStringLiteral("update ktoplan set ktobezeichnung = ? where vereinsstamm_id = ? and ktonummer "
+                                      "= 1790"),
+                       {QString::fromUtf8(f.konto), periode});
+    }
     if (f.genommen) {
         ASSERT_NO_FATAL_FAILURE(genommenUndNichtGesendet(f.konto, f.spender, f.geoeffnet));
         // The reset publishes the period under the number this workstation
@@ -916,6 +1026,8 @@ TEST_P(DatenErsetzt, NurWasHierAbweichtWirdGesichertUndGenannt)
 const char* const kUngesendet = " (hier zum Schreiben geöffnet und seitdem nicht auf den Server übertragen)";
 const std::string kPeriodeUngesendet = std::string("- Buchungsperiode 01.01.2024 - 31.12.2024") + kUngesendet;
 const std::string kBeideUngesendet = kPeriodeUngesendet + "\r- Spender" + kUngesendet;
+const std::string kPeriodeHierGeaendert =
+    std::string("- Buchungsperiode 01.01.2024 - 31.12.2024 (hier geändert und nicht auf den Server übertragen)");
 
 INSTANTIATE_TEST_SUITE_P(
     Faelle, DatenErsetzt,
@@ -925,7 +1037,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ErsetzungsFall{"taken for writing, the period changed", true, "Nur hier geändert", nullptr,
                                      kPeriodeUngesendet.c_str()},
                       ErsetzungsFall{"taken for writing, the period and the donors changed", true,
-                                     "Nur hier geändert", "Nur hier gespendet", kBeideUngesendet.c_str()}));
+                                     "Nur hier geändert", "Nur hier gespendet", kBeideUngesendet.c_str()},
+                      ErsetzungsFall{"not taken for writing, the period changed all the same", false,
+                                     "Nur hier geändert", nullptr, kPeriodeHierGeaendert.c_str()}));
 
 // A change sent at the save is on the server: a reset elsewhere afterwards
 // replaces nothing of this workstation's, and its data stay as sent.
@@ -957,6 +1071,78 @@ TEST_F(DatenErsetzt, NachDemSpeichernGiltDieAenderungAlsGesendet)
     EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'|').toStdString();
     EXPECT_TRUE(abgleichSicherungen().isEmpty()) << abgleichSicherungen().join(u',').toStdString();
     EXPECT_EQ(kontoname(), QStringLiteral("Gesendet"));
+}
+
+// The save never says that all is on the server while something changed
+// here is not: what was changed on top of the server's version goes up even
+// where the version numbers do not say so (a copy whose donors were taken
+// by a version that left their number at the server's); what was changed on
+// top of a version the server no longer holds is not written over another
+// workstation's and is named, and stays this workstation's own.
+TEST_F(DatenErsetzt, DasSpeichernSendetWasHierGeaendertWurdeOderSagtWarumNicht)
+{
+    struct Fall {
+        const char* wozu;
+        bool periode;      // the period changed, else the donors
+        bool ueberholt;    // the server holds another workstation's version by now
+    };
+    const Fall faelle[] = {
+        {"donors changed, their number at the server's", false, false},
+        {"the period changed, its number at the server's", true, false},
+        {"the period changed, the server's version newer", true, true},
+        {"donors changed, the server's version newer", false, true},
+    };
+    auto& u = *Form_Sys_Update_Anmeld;
+    const auto serverwert = [this](const QString& sql) {
+        return server.verbinden()->abfrage(sql, {verein}).wert(0, 0).toLongLong();
+    };
+    const QString periodenVersion =
+        QStringLiteral("select version_nummer from online_registrierung_xq where vereinsnummer = $1");
+    const QString spenderVersion = QStringLiteral("select version_spender from online_vereine_xq where vereinsnummer = $1");
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.wozu);
+        vereinOnline();
+        ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Anna")));
+        // The lock names the period, the data here are not marked as taken.
+        ASSERT_EQ(u.ServerBlockierungSetzen(nummer, QString::number(periode)), QStringLiteral("in Ordnung"));
+        const QString sql = f.periode ? periodenVersion : spenderVersion;
+        const qint64 vorher = serverwert(sql);
+        if (f.periode)
+            env->db().exec(QStringLiteral("update ktoplan set ktobezeichnung = 'Hier geändert' where vereinsstamm_id = "
+                                          "? and ktonummer = 1790"),
+                           {periode});
+        else
+            env->db().exec(QStringLiteral("update spender set nachname = 'Hier geändert' where vereinsnummer = ?"),
+                           {verein});
+        if (f.ueberholt)
+            server.verbinden()->abfrage(
+                f.periode ? QStringLiteral("update online_registrierung_xq set version_nummer = version_nummer + 1 where "
+                                           "vereinsnummer = $1")
+                          : QStringLiteral("update online_vereine_xq set version_spender = version_spender + 1 where "
+                                           "vereinsnummer = $1"),
+                {verein});
+        AktVereinsstammID = periode;
+        OnlineModus = 1;
+        NurLesen = 2;
+        meldungen().clear();
+        EXPECT_TRUE(u.OnlineSIcherungSpeichern()) << meldungen().join(u'|').toStdString();
+        EXPECT_EQ(sperrhalter(), QStringLiteral("NULL"));
+        if (!f.ueberholt) {
+            EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'|').toStdString();
+            EXPECT_EQ(serverwert(sql), vorher + 1);
+            continue;
+        }
+        EXPECT_EQ(serverwert(sql), vorher + 1);
+        EXPECT_EQ(meldungen(),
+                  QStringList{QStringLiteral("Ihre Änderungen an folgenden Daten wurden nicht auf den Server übertragen, "
+                                             "weil dort inzwischen ein Stand eines anderen Arbeitsplatzes gespeichert "
+                                             "ist, den sie nicht überschreiben dürfen: %1.\r\rSie bleiben auf diesem "
+                                             "Arbeitsplatz gespeichert; ersetzt der Server sie später durch seinen "
+                                             "Stand, wird vorher eine Sicherung angelegt und Ihnen genannt.")
+                                  .arg(f.periode ? QStringLiteral("Buchungsperiode 01.01.2024 - 31.12.2024")
+                                                 : QStringLiteral("Spender"))});
+        Form_Master->closePeriod();
+    }
 }
 
 // Donors a workstation does not hold are not named as replaced.

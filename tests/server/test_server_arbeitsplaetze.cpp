@@ -689,4 +689,82 @@ TEST(Arbeitsplaetze, WasEinHerunterladenErsetztWirdNurGemeldetWoEtwasVerlorenGeh
     }
 }
 
+// Where taking the period (or the donors) for writing fails at A, A gets no
+// write rights: the period opens for reading only, with a message that says
+// why, and the lock blocks no one. What changes there all the same (the
+// tool writes past the screens) is A's own: B's next version replaces it
+// only after a backup that names it.
+TEST(Arbeitsplaetze, WoDasNehmenZumSchreibenScheitertOeffnetDiePeriodeNurZumLesen)
+{
+    const QString nurLesen = QStringLiteral(
+        "  Die Buchungsperiode wird daher nur zum Lesen geöffnet: An diesem Arbeitsplatz können Sie jetzt keine Daten "
+        "ändern. Um wieder zu schreiben, melden Sie sich bitte erneut an.");
+    struct Fall {
+        const char* wozu;
+        const char* davor;     // while A stands at the year chooser: "A: ..." or "B: ..."
+        const char* was;       // what A and then B change: "aendern" or "spender"
+        const char* grund;     // the start of A's message
+        const char* genannt;   // the line of A's download's message
+    };
+    const Fall faelle[] = {
+        {"the administrator resets the lock while A stands at the year chooser", "B: zuruecksetzen <nr> <admin>",
+         "aendern",
+         "Die Schreibrechte für diesen Mandanten liegen nicht mehr bei diesem Arbeitsplatz: Sie wurden inzwischen "
+         "freigegeben, vermutlich hat der Administrator sie zurückgesetzt (Code 1787).",
+         "- Buchungsperiode 01.01.2024 - 31.12.2024"},
+        {"the connection breaks before the server's donor version is read",
+         "A: ausfall online_vereine_xq online_registrierung_xq", "spender",
+         "Der Server hat nicht bestätigt, dass dieser Arbeitsplatz die Buchungsperiode zum Schreiben übernimmt.",
+         "- Spender"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.wozu);
+        Arbeitsplatz a(QStringLiteral("Arbeitsplatz A"));
+        Arbeitsplatz b(QStringLiteral("Arbeitsplatz B"));
+        Zweiplatzverein v;
+        ASSERT_NO_FATAL_FAILURE(zweiplatzvereinEinrichten(a, b, v));
+        ASSERT_EQ(a(QStringLiteral("anmelden %1 Anna %2 halt").arg(v.n, v.anna)), QStringLiteral("OK Rect_Jahre_wechseln"))
+            << a.meldungen.toStdString();
+        const QString davor =
+            QString::fromUtf8(f.davor).replace(QStringLiteral("<nr>"), v.n).replace(QStringLiteral("<admin>"), v.admin);
+        Arbeitsplatz& w = davor.startsWith(u'A') ? a : b;
+        ASSERT_TRUE(w(davor.section(u':', 1).trimmed()).startsWith(QLatin1String("OK"))) << w.meldungen.toStdString();
+
+        EXPECT_EQ(a(QStringLiteral("jahr")), QStringLiteral("OK jahr %1 1").arg(v.p1));
+        EXPECT_TRUE(a.meldungen.startsWith(QString::fromUtf8(f.grund))) << a.meldungen.toStdString();
+        EXPECT_TRUE(a.meldungen.endsWith(nurLesen)) << a.meldungen.toStdString();
+        EXPECT_EQ(wert(b(QStringLiteral("sperre ") + v.n)), QStringLiteral("Kein Nutzer eingetragen"));
+
+        // A reader's save sends nothing and says nothing.
+        const QString was = QString::fromUtf8(f.was);
+        ASSERT_TRUE(a(was + QStringLiteral(" VonA")).startsWith(QLatin1String("OK")));
+        EXPECT_EQ(a(QStringLiteral("speichern")), QStringLiteral("OK"));
+        EXPECT_EQ(a.meldungen, QString());
+        ASSERT_EQ(b(QStringLiteral("anmelden %1 Bernd %2").arg(v.n, v.bernd)), QStringLiteral("OK jahr %1 2").arg(v.p1))
+            << b.meldungen.toStdString();
+        ASSERT_TRUE(b(was + QStringLiteral(" VonB")).startsWith(QLatin1String("OK")));
+        ASSERT_EQ(b(QStringLiteral("speichern")), QStringLiteral("OK")) << b.meldungen.toStdString();
+
+        const QString vorher = wert(a(QStringLiteral("sicherungen")));
+        ASSERT_EQ(a(QStringLiteral("herunterladen ") + v.n), QStringLiteral("OK")) << a.meldungen.toStdString();
+        const QString meldung = a.meldungen;
+        EXPECT_TRUE(meldung.startsWith(QStringLiteral("Folgende Daten dieses Arbeitsplatzes wurden durch den Stand auf "
+                                                      "dem Server ersetzt:  ")
+                                       + QString::fromUtf8(f.genannt)
+                                       + QStringLiteral(" (hier geändert und nicht auf den Server übertragen)  Der "
+                                                        "Stand")))
+            << meldung.toStdString();
+        EXPECT_EQ(wert(a(was == QLatin1String("aendern") ? QStringLiteral("lesen") : was)), QStringLiteral("VonB"));
+        QString datei;
+        for (const QString& n : wert(a(QStringLiteral("sicherungen"))).split(u','))
+            if (!vorher.split(u',').contains(n))
+                datei = n;
+        ASSERT_FALSE(datei.isEmpty()) << vorher.toStdString();
+        const QRegularExpressionMatch pfad =
+            QRegularExpression(QStringLiteral("Datei: (\\S+") + QRegularExpression::escape(datei) + u')').match(meldung);
+        ASSERT_TRUE(pfad.hasMatch()) << meldung.toStdString();
+        EXPECT_TRUE(sicherungEnthaelt(pfad.captured(1), v.n, QStringLiteral("'VonA'")));
+    }
+}
+
 } // namespace
