@@ -13,17 +13,19 @@
 #include <gtest/gtest.h>
 
 // A charity's 2023: a bank account, an expense account, eight bookings and
-// the system cost centre 99.
+// the system cost centre 99, the treasurer's; he restores.
 class KostenRuecksicherungTest : public SicherungTest {
 protected:
     static constexpr qint64 kP = kP1;
     static constexpr qint64 kBank = kP * 10000 + 1801;
     static constexpr qint64 kAufwand = kP * 10000 + 4000;
     static constexpr qint64 kKasse = kP * 10000 + 1000;
+    inline static const QString kKassenwart = QStringLiteral("Kassenwart");
 
     void SetUp() override
     {
         SicherungTest::SetUp();
+        AktNutzer = kKassenwart;
         grundstand();
         periodeOeffnen(kP, 2023);
     }
@@ -46,7 +48,14 @@ protected:
                                                    {QStringLiteral("tv_vereinsref"), QVariant()}});
     }
 
-    void konto(qint64 id, int nummer, const QString& name) { kontoAnlegen(kP, id, nummer, name); }
+    void konto(qint64 id, int nummer, const QString& name, const QString& wer = kKassenwart)
+    {
+        zeileEinfuegen(QStringLiteral("ktoplan"), {{QStringLiteral("vereinsstamm_id"), kP},
+                                                   {QStringLiteral("id"), id},
+                                                   {QStringLiteral("ktonummer"), nummer},
+                                                   {QStringLiteral("ktobezeichnung"), name},
+                                                   {QStringLiteral("erstell_user"), wer}});
+    }
 
     static qint64 kst(int nummer) { return kP * 1000 + nummer; }
     static qint64 buchungId(int n) { return kP * 1000 + 100 + n; }
@@ -71,6 +80,7 @@ protected:
                       {QStringLiteral("datum"), datum},
                       {QStringLiteral("betrag_eingabe"), -50.0 * n},
                       {QStringLiteral("art"), QStringLiteral("Sachkontenbuchung")},
+                      {QStringLiteral("erstell_user"), kKassenwart},
                       {QStringLiteral("geloescht"), 2}};
         for (int k = 1; k <= 5; ++k) {
             b.insert(QStringLiteral("kst%1_id").arg(k), QVariant());
@@ -81,19 +91,19 @@ protected:
         zeileEinfuegen(QStringLiteral("buchungen"), b);
     }
 
-    // What the booking screen writes, at the moment given: a row marked
-    // deleted; a new row with its counter, as a fresh booking or, for a
-    // change, copied from the entry it replaces with the values typed.
-    void loeschen(int n, const QString& um)
+    // What the booking screen writes, at the moment given, for the user
+    // given: a row marked deleted; a new row with its counter, as a fresh
+    // booking or, for a change, copied from the entry it replaces with the
+    // values typed.
+    void loeschen(int n, const QString& um, const QString& wer = kKassenwart)
     {
-        db().exec(QStringLiteral("update buchungen set geloescht = 1, loesch_zeit = ?, loesch_user = 'Kassenwart' "
-                                 "where id = ?"),
-                  {um, buchungId(n)});
+        db().exec(QStringLiteral("update buchungen set geloescht = 1, loesch_zeit = ?, loesch_user = ? where id = ?"),
+                  {um, wer, buchungId(n)});
     }
-    void neu(int n, const QString& um, QVariantMap werte, int vorlage = 0)
+    void neu(int n, const QString& um, QVariantMap werte, int vorlage = 0, const QString& wer = kKassenwart)
     {
         werte.insert(QStringLiteral("erstell_zeit"), um);
-        werte.insert(QStringLiteral("erstell_user"), QStringLiteral("Kassenwart"));
+        werte.insert(QStringLiteral("erstell_user"), wer);
         if (vorlage == 0) {
             buchung(n, werte.value(QStringLiteral("datum"), QStringLiteral("2023-12-28")).toString(), werte);
             return;
@@ -110,10 +120,10 @@ protected:
         db().exec(QStringLiteral("insert into buchungen select * from kopie"));
         db().exec(QStringLiteral("drop table kopie"));
     }
-    void aendern(int alt, int nach, const QVariantMap& werte, const QString& um)
+    void aendern(int alt, int nach, const QVariantMap& werte, const QString& um, const QString& wer = kKassenwart)
     {
-        loeschen(alt, um);
-        neu(nach, um, werte, alt);
+        loeschen(alt, um, wer);
+        neu(nach, um, werte, alt, wer);
     }
 
     // A transfer from the bank to the cash account: its two rows.
@@ -172,7 +182,7 @@ protected:
     }
 
     // An asset used for the non-profit area alone.
-    void anlage(int nummer, const QString& name, const QVariant& klasse = QVariant())
+    void anlage(int nummer, const QString& name, const QVariant& klasse = QVariant(), const QString& wer = kKassenwart)
     {
         zeileEinfuegen(QStringLiteral("anlagenstammsatz"),
                        {{QStringLiteral("vereinsstamm_id"), kP},
@@ -185,6 +195,7 @@ protected:
                         {QStringLiteral("nutzung_proz_v"), 0.0},
                         {QStringLiteral("nutzung_proz_z"), 0.0},
                         {QStringLiteral("nutzung_proz_w"), 0.0},
+                        {QStringLiteral("erstell_user"), wer},
                         {QStringLiteral("geloescht_satz"), 2}});
     }
 
@@ -200,7 +211,7 @@ protected:
                         {QStringLiteral("geloescht"), 2}});
     }
 
-    void spende(qint64 id, double betrag, int lebend = 2)
+    void spende(qint64 id, double betrag, int lebend = 2, const QString& wer = kKassenwart)
     {
         zeileEinfuegen(QStringLiteral("spenden"), {{QStringLiteral("vereinsstamm_id"), kP},
                                                    {QStringLiteral("id"), id},
@@ -209,6 +220,7 @@ protected:
                                                    {QStringLiteral("spender_organisation"), QString()},
                                                    {QStringLiteral("spender_nachname"), QStringLiteral("Muster")},
                                                    {QStringLiteral("spender_vorname"), QStringLiteral("Erika")},
+                                                   {QStringLiteral("erstell_user"), wer},
                                                    {QStringLiteral("geloescht_ja_nein"), lebend}});
     }
 
