@@ -330,13 +330,6 @@ TEST_F(KostenRuecksicherungTest, AChangedBookingIsSetBackNeitherDroppedNorBrough
             + zeilen;
     };
     const QString maerz = zurueckgesetzt("1 Buchung", QStringLiteral("- 1801 Bank: 1 Buchung vom 15.03.2023"));
-    const QString beideKonten =
-        QStringLiteral("- 1000 Kasse: 1 Buchung vom 01.09.2023\r- 1801 Bank: 1 Buchung vom 01.09.2023");
-    const auto kasse = [&] { konto(kKasse, 1000, QStringLiteral("Kasse")); };
-    const auto mitUmbuchung = [&] {
-        kasse();
-        umbuchung(20, 21, QStringLiteral("2023-09-01"), -300.0);
-    };
     const QVariantMap betrag{{QStringLiteral("betrag_eingabe"), -999.0}};
     const QVariant id30 = buchungId(30);
     const QVariant id31 = buchungId(31);
@@ -371,15 +364,15 @@ TEST_F(KostenRuecksicherungTest, AChangedBookingIsSetBackNeitherDroppedNorBrough
          },
          [&] { aendern(3, 9, betrag, um); }, maerz},
         // The program marks both rows and writes both anew.
-        {"Umbuchung mit ihrer Spiegelbuchung", mitUmbuchung,
+        {"Umbuchung mit ihrer Spiegelbuchung", [&] { mitUmbuchung(); },
          [&] {
              loeschen(20, um);
              loeschen(21, um);
              neu(30, um, {{QStringLiteral("betrag_eingabe"), -350.0}, {QStringLiteral("finkto_referenz"), id31}}, 20);
              neu(31, um, {{QStringLiteral("betrag_eingabe"), 350.0}, {QStringLiteral("finkto_referenz"), id30}}, 21);
          },
-         zurueckgesetzt("2 Buchungen", beideKonten)},
-        {"Umbuchung wird Sachbuchung", mitUmbuchung,
+         zurueckgesetzt("2 Buchungen", kUmbuchungZeilen)},
+        {"Umbuchung wird Sachbuchung", [&] { mitUmbuchung(); },
          [&] {
              loeschen(20, um);
              loeschen(21, um);
@@ -389,8 +382,8 @@ TEST_F(KostenRuecksicherungTest, AChangedBookingIsSetBackNeitherDroppedNorBrough
                   {QStringLiteral("art"), QStringLiteral("Sachkontenbuchung")}},
                  20);
          },
-         zurueckgesetzt("2 Buchungen", beideKonten)},
-        {"Sachbuchung wird Umbuchung", kasse,
+         zurueckgesetzt("2 Buchungen", kUmbuchungZeilen)},
+        {"Sachbuchung wird Umbuchung", [&] { kasse(); },
          [&] {
              const QString art = QStringLiteral("Finanzkontenumbuchung");
              loeschen(3, um);

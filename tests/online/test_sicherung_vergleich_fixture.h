@@ -143,6 +143,17 @@ protected:
                  {QStringLiteral("art"), art}});
     }
 
+    void kasse() { konto(kKasse, 1000, QStringLiteral("Kasse")); }
+    // The cash account and a transfer of 300,00 to it on 01.09.2023 (rows 20
+    // and 21), and how the question names its two rows.
+    void mitUmbuchung()
+    {
+        kasse();
+        umbuchung(20, 21, QStringLiteral("2023-09-01"), -300.0);
+    }
+    inline static const QString kUmbuchungZeilen =
+        QStringLiteral("- 1000 Kasse: 1 Buchung vom 01.09.2023\r- 1801 Bank: 1 Buchung vom 01.09.2023");
+
     // Half on each cost centre, with the cost rows the cost area derives.
     void verteilen(int n, int erste, int zweite)
     {

@@ -29,13 +29,6 @@ TEST_F(KostenRuecksicherungTest, ABookingAnotherUserSavedSinceIsDroppedAndNamesT
     };
     const QString maerz = QStringLiteral("- 1801 Bank: 1 Buchung vom 15.03.2023");
     const QString maerzVonBernd = maerz + QStringLiteral(", gespeichert von Bernd");
-    const QString beideKonten =
-        QStringLiteral("- 1000 Kasse: 1 Buchung vom 01.09.2023\r- 1801 Bank: 1 Buchung vom 01.09.2023");
-    const auto kasse = [&] { konto(kKasse, 1000, QStringLiteral("Kasse")); };
-    const auto mitUmbuchung = [&] {
-        kasse();
-        umbuchung(20, 21, QStringLiteral("2023-09-01"), -300.0);
-    };
     const QVariantMap betrag{{QStringLiteral("betrag_eingabe"), -999.0}};
     const auto am = [](const char* datum, double summe, const QVariantMap& mehr = {}) {
         QVariantMap w = mehr;
@@ -55,7 +48,7 @@ TEST_F(KostenRuecksicherungTest, ABookingAnotherUserSavedSinceIsDroppedAndNamesT
     const Fall faelle[] = {
         {"Bernd erfasst eine Buchung", [] {}, [&] { neu(9, um, {}, 0, bernd); },
          entfallen("1 Buchung", QStringLiteral("- 1801 Bank: 1 Buchung vom 28.12.2023, gespeichert von Bernd"))},
-        {"drei Nutzer erfassen, je Konto und Nutzer eine Zeile", kasse,
+        {"drei Nutzer erfassen, je Konto und Nutzer eine Zeile", [&] { kasse(); },
          [&] {
              neu(9, um, am("2023-12-20", -10.0));
              neu(10, um, {}, 0, bernd);
@@ -95,7 +88,7 @@ TEST_F(KostenRuecksicherungTest, ABookingAnotherUserSavedSinceIsDroppedAndNamesT
                        {buchungId(9)});
          },
          zurueckgesetzt(QStringLiteral("- 1801 Bank: 1 Buchung vom 28.12.2023"))},
-        {"Bernd ändert eine Umbuchung mit ihrer Spiegelbuchung", mitUmbuchung,
+        {"Bernd ändert eine Umbuchung mit ihrer Spiegelbuchung", [&] { mitUmbuchung(); },
          [&] {
              const QVariant id30 = buchungId(30);
              const QVariant id31 = buchungId(31);
@@ -108,8 +101,8 @@ TEST_F(KostenRuecksicherungTest, ABookingAnotherUserSavedSinceIsDroppedAndNamesT
          },
          entfallen("2 Buchungen", QStringLiteral("- 1000 Kasse: 1 Buchung vom 01.09.2023, gespeichert von Bernd\r"
                                                  "- 1801 Bank: 1 Buchung vom 01.09.2023, gespeichert von Bernd"))
-             + zurueck("2 Buchungen", beideKonten)},
-        {"Bernd macht aus einer Umbuchung eine Sachbuchung", mitUmbuchung,
+             + zurueck("2 Buchungen", kUmbuchungZeilen)},
+        {"Bernd macht aus einer Umbuchung eine Sachbuchung", [&] { mitUmbuchung(); },
          [&] {
              loeschen(20, um, bernd);
              loeschen(21, um, bernd);
@@ -120,7 +113,7 @@ TEST_F(KostenRuecksicherungTest, ABookingAnotherUserSavedSinceIsDroppedAndNamesT
                  20, bernd);
          },
          entfallen("1 Buchung", QStringLiteral("- 1801 Bank: 1 Buchung vom 01.09.2023, gespeichert von Bernd"))
-             + zurueck("2 Buchungen", beideKonten)},
+             + zurueck("2 Buchungen", kUmbuchungZeilen)},
         // The case met in use.
         {"unter derselben ID eine Buchung von Bernd", [&] { ungesendet(); }, [&] { unterDerselbenId(bernd); },
          entfallen("1 Buchung", QStringLiteral("- 1801 Bank: 1 Buchung vom 10.02.2023, gespeichert von Bernd"))
