@@ -286,7 +286,10 @@ QString Vergleichswert(const QVariant& v);
 // an account's class and status and the own-plan mark on a booked account,
 // a bank line's copy of its booking's document number, audit stamps) does
 // not count; the document store's settings and documents stay over a
-// restore and are not compared here.
+// restore and are not compared here. A row that another user than the one
+// at the program wrote since (added, that user's change, or another row
+// under the id of one of the backup's) is never set back: it is dropped,
+// named with that user, and the backup's row in its place comes back.
 class PeriodenVergleich {
 public:
     PeriodenVergleich(Database& db, qint64 periode);

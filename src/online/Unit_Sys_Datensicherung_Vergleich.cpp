@@ -4,6 +4,7 @@
 
 #include "online/Unit_Sys_Datensicherung.h"
 
+#include "data/Unit_DataVar.h"
 #include "platform/Money.h"
 #include "platform/sql/Database.h"
 #include "platform/sql/Dataset.h"
@@ -32,6 +33,7 @@ struct Art {
     QString bedingung;           // which rows count, on the table's columns
     QStringList bedingungsSpalten;
     QString klasse = {};         // asset class column: the pooled classes compare alike
+    bool kopie = false;          // a change writes a new row: a row never gets a new stamp
 };
 
 // Written with every change of a row, not its content.
@@ -67,7 +69,7 @@ const QList<Art>& arten()
         l << Art{QStringLiteral("buchungen"), QStringLiteral("id"), QStringLiteral("geloescht"),
                  ohne("buchungen") + kstSpalten() + namen({"zaehler_verein_per", "finkto_referenz"}),
                  namen({"mwst_prozent", "mwst_betrag"}), namen({"datum", "finkto_ktoplan_id"}) + kstSpalten(),
-                 zeilen("buchungen"), namen({"art", "erstell_user", "bemerkung"})};
+                 zeilen("buchungen"), namen({"art", "erstell_user", "bemerkung"}), {}, true};
         l << Art{QStringLiteral("kstplan"), QStringLiteral("id"), {}, {}, {}, namen({"kstnummer", "kstbezeichnung"}),
                  {}, {}};
         l << Art{QStringLiteral("kstbuchungen"), {}, {}, ohne("kstbuchungen"), {},
@@ -81,7 +83,8 @@ const QList<Art>& arten()
         l << Art{QStringLiteral("anlagenbuchungen"), {}, {}, ohne("anlagenbuchungen"), {},
                  namen({"anlagenstammsatz_id"}), QStringLiteral("geloescht = 2"), namen({"geloescht"})};
         l << Art{QStringLiteral("spenden"), QStringLiteral("id"), QStringLiteral("geloescht_ja_nein"), {}, {},
-                 namen({"datum", "betrag", "spender_organisation", "spender_nachname", "spender_vorname"}), {}, {}};
+                 namen({"datum", "betrag", "spender_organisation", "spender_nachname", "spender_vorname"}), {}, {}, {},
+                 true};
         l << Art{QStringLiteral("bankdaten"), QStringLiteral("id"), {}, ohne("bankdaten"), {}, namen({"fin_kto_id"}),
                  {}, {}};
         // The own-plan mark the program sets on every booked account is
@@ -106,12 +109,26 @@ const Art* artVon(const QString& tabelle)
     return nullptr;
 }
 
-// One row as it compares: its key, its content and the values that name it.
+// One row as it compares: its key, its content, the values that name it.
 struct Satz {
     QString schluessel;
     QString inhalt;
     QVariantMap werte;
+    QString nutzer;  // erstell_user
+    QString stempel; // erstell_user and erstell_zeit, as both sides compare them
 };
+
+// The user who saved a row, where that is not the user at the program now;
+// empty for the user's own rows and those that name nobody.
+QString andererNutzer(const Satz& s)
+{
+    return s.nutzer.isEmpty() || s.nutzer == AktNutzer.trimmed() ? QString() : s.nutzer;
+}
+
+QString gespeichertVon(const QString& nutzer)
+{
+    return nutzer.isEmpty() ? QString() : QStringLiteral(", gespeichert von ") + nutzer;
+}
 
 // Rows of one table on both sides, live ones only, and what differs.
 struct Tabelle {
@@ -122,7 +139,18 @@ struct Tabelle {
     QList<const Satz*> entfallen;            // here only
     QList<QPair<const Satz*, const Satz*>> geaendert; // here, backup
     QList<const Satz*> zurueck;              // backup only
+    bool kopie = false;                      // see Art
 };
+
+// A row here that the backup holds otherwise under its key and that is not
+// its row changed by the user at the program (another user's change or row,
+// or, where a change writes a new row, any other row under the id): the
+// restore drops it and brings the backup's back. A row with the backup's
+// stamp was changed in place, by no one's entry.
+bool andereZeile(const Tabelle& t, const Satz& hier, const Satz& sicherung)
+{
+    return hier.stempel != sicherung.stempel && (t.kopie || !andererNutzer(hier).isEmpty());
+}
 
 constexpr qint64 kOhneZeit = std::numeric_limits<qint64>::min();
 
@@ -294,14 +322,16 @@ struct Zaehler {
         QString name;
         QMap<int, qsizetype> anzahl; // by what happens to the rows
         QString letztes;             // latest date
+        QString nutzer;              // another user who saved them
     };
-    QMap<QPair<qint64, qint64>, Posten> posten;
+    QMap<std::tuple<qint64, qint64, QString>, Posten> posten;
 
-    Posten& von(qint64 ordnung, qint64 id, const QString& name)
+    Posten& von(qint64 ordnung, qint64 id, const QString& name, const QString& nutzer = {})
     {
-        Posten& p = posten[qMakePair(ordnung, id)];
+        Posten& p = posten[{ordnung, id, nutzer}];
         p.ordnung = ordnung;
         p.name = name;
+        p.nutzer = nutzer;
         return p;
     }
 };
@@ -321,6 +351,8 @@ struct PeriodenVergleich::Daten {
     // What the restore sets back: bookings changed since, and the other row
     // of a transfer that a change added or removed.
     QList<const datensicherung_vergleich_detail::Satz*> zurueckgesetzt;
+    // Bookings here that are not the backup's booking of the same id.
+    QSet<QString> andereUnterId;
 
     Daten(Database& d, qint64 p) : db(d), periode(p) {}
 
@@ -406,6 +438,9 @@ datensicherung_vergleich_detail::Satz PeriodenVergleich::Daten::satz(const daten
     s.inhalt = inhalt.join(QChar(0x1f));
     for (const QString& w : a.werte)
         s.werte.insert(w, zeile.value(w));
+    const QVariant nutzer = zeile.value(QStringLiteral("erstell_user"));
+    s.nutzer = nutzer.toString().trimmed();
+    s.stempel = Vergleichswert(nutzer) + QChar(0x1f) + Vergleichswert(zeile.value(QStringLiteral("erstell_zeit")));
     return s;
 }
 
@@ -513,6 +548,7 @@ QSet<qint64> PeriodenVergleich::Daten::bebuchtHier()
 void PeriodenVergleich::Daten::vergleichen(const datensicherung_vergleich_detail::Art& a,
                                            datensicherung_vergleich_detail::Tabelle& t)
 {
+    t.kopie = a.kopie;
     if (a.schluessel.isEmpty()) {
         // Without a key: the same content is the same row, as often as it is.
         QHash<QString, QList<qsizetype>> offen;
@@ -574,6 +610,8 @@ void PeriodenVergleich::Daten::aenderungenErkennen()
     QSet<QString> ersetzt; // the backup's rows
     for (const Satz* alt : std::as_const(t.zurueck)) {
         const Satz* neu = ende(alt->schluessel, folge.nach);
+        if (neu && !andererNutzer(*neu).isEmpty())
+            continue; // another user's change: dropped, the backup's row comes back
         if (!neu)
             neu = ende(alt->schluessel, folge.vor);
         if (!neu || vorgaenger.contains(neu->schluessel))
@@ -602,8 +640,16 @@ void PeriodenVergleich::Daten::aenderungenErkennen()
     };
     weg(t.zurueck);
     weg(t.entfallen);
-    for (const auto& [hier, sicherung] : std::as_const(t.geaendert))
-        zurueckgesetzt << sicherung;
+    t.geaendert.removeIf([&](const QPair<const Satz*, const Satz*>& paar) {
+        if (!andereZeile(t, *paar.first, *paar.second)) {
+            zurueckgesetzt << paar.second;
+            return false;
+        }
+        t.entfallen << paar.first;
+        t.zurueck << paar.second;
+        andereUnterId.insert(paar.first->schluessel);
+        return true;
+    });
 }
 
 QList<ListenGruppe> PeriodenVergleich::gruppen()
@@ -634,13 +680,14 @@ QList<ListenGruppe> PeriodenVergleich::gruppen()
                       QStringLiteral("bezeichnung1"));
     const QString ohneKonto = QStringLiteral("Konto %1");
 
-    // Bookings per financial account, in account order, with the latest date.
-    const auto jeFinanzkonto = [&](const QList<const Satz*>& saetze, const QString& kopf) {
+    // Bookings per financial account, in account order, with the latest date;
+    // those that another user saved per user, after the user's own.
+    const auto jeFinanzkonto = [&](const QList<const Satz*>& saetze, const QString& kopf, bool jeNutzer = false) {
         Zaehler z;
         for (const Satz* s : saetze) {
             const qint64 konto = zahl(s->werte.value(QStringLiteral("finkto_ktoplan_id")));
             auto& p = z.von(konten.nachId.contains(konto) ? konten.nummer(konto) : konto, konto,
-                            konten.text(konto, ohneKonto));
+                            konten.text(konto, ohneKonto), jeNutzer ? andererNutzer(*s) : QString());
             ++p.anzahl[0];
             p.letztes = std::max(p.letztes, s->werte.value(QStringLiteral("datum")).toString());
         }
@@ -649,34 +696,51 @@ QList<ListenGruppe> PeriodenVergleich::gruppen()
         for (const auto& p : std::as_const(z.posten)) {
             const qsizetype n = p.anzahl.value(0);
             g.zeilen << QStringLiteral("- ") + p.name + QStringLiteral(": ") + anzahlText(n, "Buchung", "Buchungen")
-                    + (n == 1 ? QStringLiteral(" vom ") : QStringLiteral(", die letzte vom ")) + datumText(p.letztes);
+                    + (n == 1 ? QStringLiteral(" vom ") : QStringLiteral(", die letzte vom ")) + datumText(p.letztes)
+                    + gespeichertVon(p.nutzer);
         }
         return g;
     };
     QList<ListenGruppe> gruppen;
-    // Added since: the restore drops them; changed: it sets them back;
-    // not here (deleted, or dropped by an earlier restore): it brings them
+    // Added since, or another user's in place of the backup's: the restore
+    // drops them; changed: it sets them back; not here (deleted, dropped by
+    // an earlier restore, or in the place of another user's): it brings them
     // back.
-    gruppen << jeFinanzkonto(buchungen.entfallen, QStringLiteral("Entfallen – %1, je Finanzkonto:"));
+    gruppen << jeFinanzkonto(buchungen.entfallen, QStringLiteral("Entfallen – %1, je Finanzkonto:"), true);
     gruppen << jeFinanzkonto(d->zurueckgesetzt,
                              QStringLiteral("Zurückgesetzt – %1, seit der Sicherung geändert, je Finanzkonto:"));
     gruppen << jeFinanzkonto(buchungen.zurueck, QStringLiteral("Kommen zurück – %1, je Finanzkonto:"));
 
-    // Rows with a key: what happens to each, in the order of their numbers.
+    // Rows with a key: what happens to each, in the order of their numbers;
+    // a row another user saved names that user. Rows of the same name each
+    // keep their line.
     using Paare = QList<QPair<const Satz*, const Satz*>>;
     const auto jeSatz = [](const Tabelle& t, const Paare& geaenderte,
                            const std::function<QPair<qint64, QString>(const Satz&)>& name,
                            const std::function<QString(const Satz&, const Satz&)>& geaendert) {
-        QMap<QPair<qint64, QString>, QString> zeilen;
+        QMap<std::tuple<qint64, QString, int>, QString> zeilen;
+        const auto zeile = [&](const Satz& s, int wohin, const QString& was) {
+            const auto [ordnung, text] = name(s);
+            zeilen.insert({ordnung, text, wohin}, was);
+        };
+        const auto entfaellt = [&](const Satz& s) {
+            zeile(s, 0, QStringLiteral("entfällt") + gespeichertVon(andererNutzer(s)));
+        };
+        const QString kommtZurueck = QStringLiteral("kommt zurück");
         for (const Satz* s : t.entfallen)
-            zeilen.insert(name(*s), QStringLiteral("entfällt"));
+            entfaellt(*s);
         for (const auto& [hier, sicherung] : geaenderte)
-            zeilen.insert(name(*hier), geaendert(*hier, *sicherung));
+            if (andereZeile(t, *hier, *sicherung)) {
+                entfaellt(*hier);
+                zeile(*sicherung, 2, kommtZurueck);
+            } else {
+                zeile(*hier, 1, geaendert(*hier, *sicherung));
+            }
         for (const Satz* s : t.zurueck)
-            zeilen.insert(name(*s), QStringLiteral("kommt zurück"));
+            zeile(*s, 2, kommtZurueck);
         QStringList l;
         for (auto it = zeilen.cbegin(); it != zeilen.cend(); ++it)
-            l << QStringLiteral("- ") + it.key().second + QStringLiteral(": ") + it.value();
+            l << QStringLiteral("- ") + std::get<1>(it.key()) + QStringLiteral(": ") + it.value();
         return l;
     };
 
@@ -713,8 +777,9 @@ QList<ListenGruppe> PeriodenVergleich::gruppen()
         QSet<QString> verteilt;
         for (const Satz& s : buchungen.hier) {
             const auto it = buchungen.sicherungNach.constFind(s.schluessel);
-            const Satz* gesichert =
-                it == buchungen.sicherungNach.constEnd() ? d->vorgaenger.value(s.schluessel) : &buchungen.sicherung[*it];
+            const Satz* gesichert = d->andereUnterId.contains(s.schluessel) ? nullptr
+                : it == buchungen.sicherungNach.constEnd()                  ? d->vorgaenger.value(s.schluessel)
+                                                                            : &buchungen.sicherung[*it];
             const QMap<qint64, QString> hier = anteile(&s);
             const QMap<qint64, QString> dort = anteile(gesichert);
             if (hier == dort)

@@ -24,6 +24,7 @@ protected:
     void SetUp() override
     {
         SicherungTest::SetUp();
+        AktNutzer = QStringLiteral("Kassenwart");
         periodeAnlegen(kP, kVerein, 2024);
         periodeOeffnen(kP, 2024);
         konto(kKasse, 1000, QStringLiteral("Kasse"));
@@ -37,10 +38,12 @@ protected:
     static QString keineZuordnung() { return QString::number(kP) + QStringLiteral("KEINEZUORDNUNG"); }
     static QString zuBuchung(int n) { return QString::number(buchungId(n)); }
 
-    // A booking without cost centres.
-    void buchung(int n, qint64 konto, const QString& datum, int geloescht = 2)
+    // A booking without cost centres, saved by the user given.
+    void buchung(int n, qint64 konto, const QString& datum, int geloescht = 2,
+                 const QString& wer = QStringLiteral("Kassenwart"))
     {
         QVariantMap b{{QStringLiteral("vereinsstamm_id"), kP},
+                      {QStringLiteral("erstell_user"), wer},
                       {QStringLiteral("id"), buchungId(n)},
                       {QStringLiteral("finkto_ktoplan_id"), konto},
                       {QStringLiteral("gegenkto_ktoplan_id"), konto},
@@ -180,9 +183,10 @@ TEST_F(PeriodenRuecksicherungTest, ABackupFromBeforeTheProtectionAndAReceiptKeep
     // Since the backup: the administrator switched the protection on, a
     // colleague booked and filed receipts.
     ablage(QStringLiteral("sftp.tsv-gruen-weiss.de"), QStringLiteral("1"), 2);
-    buchung(3, kBank, QStringLiteral("2024-03-01"));
-    buchung(4, kBank, QStringLiteral("2024-03-14"));
-    buchung(5, kKasse, QStringLiteral("2024-02-02"));
+    const QString kollege = QStringLiteral("Bernd");
+    buchung(3, kBank, QStringLiteral("2024-03-01"), 2, kollege);
+    buchung(4, kBank, QStringLiteral("2024-03-14"), 2, kollege);
+    buchung(5, kKasse, QStringLiteral("2024-02-02"), 2, kollege);
     beleg(2, QStringLiteral("Rechnung_Getraenke.pdf"), zuBuchung(1));
     beleg(3, QStringLiteral("Rechnung_Hallenmiete.pdf"), zuBuchung(3));
     beleg(4, QStringLiteral("Kontoauszug_Maerz.pdf"), keineZuordnung());
@@ -195,8 +199,9 @@ TEST_F(PeriodenRuecksicherungTest, ABackupFromBeforeTheProtectionAndAReceiptKeep
     EXPECT_EQ(env->messages().questions[0].text,
               kEinleitungPeriode
                   + QStringLiteral("Entfallen – 3 Buchungen, je Finanzkonto:\r"
-                                   "- 1000 Kasse: 1 Buchung vom 02.02.2024\r"
-                                   "- 1200 Girokonto Sparkasse: 2 Buchungen, die letzte vom 14.03.2024\r\r"
+                                   "- 1000 Kasse: 1 Buchung vom 02.02.2024, gespeichert von Bernd\r"
+                                   "- 1200 Girokonto Sparkasse: 2 Buchungen, die letzte vom 14.03.2024, gespeichert "
+                                   "von Bernd\r\r"
                                    "Bleiben erhalten – 3 Belege, seit der Sicherung abgelegt, bei ihrer Buchung, sofern "
                                    "die Sicherung sie enthält:\r"
                                    "- Rechnung_Getraenke.pdf\r"

@@ -192,4 +192,53 @@ TEST_F(RuecksicherungNachBuchungen, AnAddedADeletedAndAChangedBookingAreCountedO
     }
 }
 
+// The case met in use, on one workstation: the treasurer's booking of 05.02.
+// is in a backup, then gone (as a download replaces a booking never sent);
+// Bernd books 10.02. under the same id and saves. The treasurer's restore of
+// the backup names Bernd's booking as dropped, with him, and his own as
+// coming back; nothing is called set back. The safety backup's question then
+// names the treasurer's own booking without a name.
+TEST_F(RuecksicherungNachBuchungen, ABookingAnotherUserSavedUnderTheSameIdIsDroppedAndNamesThatUser)
+{
+    for (const Ausgabe& a : {Ausgabe{"KVRKasimo", 10, 100}, Ausgabe{"KVRLumeno", 60, 1601}}) {
+        SCOPED_TRACE(a.programm);
+        ausgabeStarten(a);
+        const QString leer = env->dataFolder() + QStringLiteral("Leer.kvrb");
+        sichern(leer);
+        const qint64 eigene = erfassen(QStringLiteral("05.02.2024"), QStringLiteral("-102"));
+        const QString abgleich = env->dataFolder() + QStringLiteral("Abgleich_1.kvrb");
+        sichern(abgleich);
+        spaeter();
+        periodeLaden(leer, QMessageBox::Yes);
+        ASSERT_EQ(wert(QStringLiteral("select count(*) from buchungen where id = %1").arg(eigene)).toInt(), 0);
+
+        AktNutzer = QStringLiteral("Bernd");
+        buchungsseite();
+        ASSERT_EQ(erfassen(QStringLiteral("10.02.2024"), QStringLiteral("-202")), eigene);
+        AktNutzer = QStringLiteral("Kassenwart");
+        spaeter();
+        const auto liste = [&](const QString& entfaellt, const char* kommtZurueck) {
+            return kEinleitungPeriode
+                + QStringLiteral("Entfallen – 1 Buchung, je Finanzkonto:\r- %1: 1 Buchung vom %2\r\r"
+                                 "Kommen zurück – 1 Buchung, je Finanzkonto:\r- %1: 1 Buchung vom %3\r\r")
+                      .arg(konto, entfaellt, QLatin1String(kommtZurueck))
+                + SicherungMeldung::wirdVorherGesichert() + QStringLiteral("\r\r") + kFrageUeberschreiben;
+        };
+        EXPECT_EQ(periodeLaden(abgleich, QMessageBox::Yes).toStdString(),
+                  liste(QStringLiteral("10.02.2024, gespeichert von Bernd"), "05.02.2024").toStdString());
+        EXPECT_EQ(wert(QStringLiteral("select betrag_eingabe || ' ' || erstell_user from buchungen where id = %1")
+                           .arg(eigene))
+                      .toString(),
+                  QStringLiteral("-102.0 Kassenwart"));
+
+        const QStringList kopien =
+            QDir(env->dataFolder() + QStringLiteral("Backup/")).entryList(QDir::Files, QDir::Name);
+        ASSERT_EQ(kopien.size(), 2);
+        spaeter();
+        EXPECT_EQ(periodeLaden(env->dataFolder() + QStringLiteral("Backup/") + kopien.last(), QMessageBox::No)
+                      .toStdString(),
+                  liste(QStringLiteral("05.02.2024"), "10.02.2024").toStdString());
+    }
+}
+
 } // namespace
