@@ -190,6 +190,23 @@ bool sicherungEnthaelt(const QString& datei, const QString& nummer, const QStrin
     return enthalten;
 }
 
+// The backup that the workstation's Backup folder holds beyond `vorher`
+// (its files then, by name) is the one the message names, and it holds a
+// line with the text.
+void neueSicherungEnthaelt(Arbeitsplatz& w, const QString& vorher, const QString& meldung, const QString& nummer,
+                           const QString& text)
+{
+    QString datei;
+    for (const QString& n : wert(w(QStringLiteral("sicherungen"))).split(u','))
+        if (!vorher.split(u',').contains(n))
+            datei = n;
+    ASSERT_FALSE(datei.isEmpty()) << vorher.toStdString();
+    const QRegularExpressionMatch pfad =
+        QRegularExpression(QStringLiteral("Datei: (\\S+") + QRegularExpression::escape(datei) + u')').match(meldung);
+    ASSERT_TRUE(pfad.hasMatch()) << meldung.toStdString();
+    EXPECT_TRUE(sicherungEnthaelt(pfad.captured(1), nummer, text));
+}
+
 TEST(Arbeitsplaetze, DerBetreiberStelltDenVereinOfflineUndWiederOnlineOhneDassEineUngesendeteBuchungVerlorenGeht)
 {
     const TestServer& server = TestServer::get();
@@ -472,16 +489,7 @@ TEST(Arbeitsplaetze, EinSpaetesSpeichernUeberschreibtNichtDenStandDesNeuenSperrh
                                                   "Server ersetzt:  - Buchungsperiode 01.01.2024 - 31.12.2024")))
         << meldung.toStdString();
     EXPECT_EQ(wert(a(QStringLiteral("lesen"))), QStringLiteral("VonB"));
-    const QStringList neu = wert(a(QStringLiteral("sicherungen"))).split(u',');
-    QString datei;
-    for (const QString& n : neu)
-        if (!vorher.split(u',').contains(n))
-            datei = n;
-    ASSERT_FALSE(datei.isEmpty()) << vorher.toStdString();
-    const QRegularExpressionMatch pfad =
-        QRegularExpression(QStringLiteral("Datei: (\\S+") + QRegularExpression::escape(datei) + u')').match(meldung);
-    ASSERT_TRUE(pfad.hasMatch()) << meldung.toStdString();
-    EXPECT_TRUE(sicherungEnthaelt(pfad.captured(1), v.n, QStringLiteral("'NachDemAbbruch'")));
+    ASSERT_NO_FATAL_FAILURE(neueSicherungEnthaelt(a, vorher, meldung, v.n, QStringLiteral("'NachDemAbbruch'")));
 }
 
 // A writes and its save is cut off once the period reached the server, as
@@ -755,15 +763,7 @@ TEST(Arbeitsplaetze, WoDasNehmenZumSchreibenScheitertOeffnetDiePeriodeNurZumLese
                                                         "Stand")))
             << meldung.toStdString();
         EXPECT_EQ(wert(a(was == QLatin1String("aendern") ? QStringLiteral("lesen") : was)), QStringLiteral("VonB"));
-        QString datei;
-        for (const QString& n : wert(a(QStringLiteral("sicherungen"))).split(u','))
-            if (!vorher.split(u',').contains(n))
-                datei = n;
-        ASSERT_FALSE(datei.isEmpty()) << vorher.toStdString();
-        const QRegularExpressionMatch pfad =
-            QRegularExpression(QStringLiteral("Datei: (\\S+") + QRegularExpression::escape(datei) + u')').match(meldung);
-        ASSERT_TRUE(pfad.hasMatch()) << meldung.toStdString();
-        EXPECT_TRUE(sicherungEnthaelt(pfad.captured(1), v.n, QStringLiteral("'VonA'")));
+        ASSERT_NO_FATAL_FAILURE(neueSicherungEnthaelt(a, vorher, meldung, v.n, QStringLiteral("'VonA'")));
     }
 }
 
