@@ -12,6 +12,7 @@
 #include "documents/Unit_Doku_Einstellungen.h"
 #include "documents/Unit_Doku_UtilsFMX.h"
 #include "documents/Unit_Doku_Warten.h"
+#include "documents/Unit_WebDAVClient.h"
 #include "platform/AppError.h"
 #include "platform/net/SftpClient.h"
 #include "platform/Seams.h"
@@ -412,6 +413,11 @@ bool TFrame_Doku_Master::DokumentAufServerLoeschen(const QString& servername, bo
         if (DokuEinstellungen.WebDAV) {
             f.WebDAVVerbinden(QString(), QString(), QString());
             f.WebDAVClient_DeleteFile(TForm_Doku_Datacon::WebDAVPfad(pfad));
+            // A store that refuses (read-only, locked) answers with a status,
+            // and the file is still there; one already gone counts as removed.
+            const int status = KVR_WebDAVClient ? KVR_WebDAVClient->m_iStatus : 0;
+            if (status != 404 && (status < 200 || status > 299))
+                throw AppError(QStringLiteral("Der Onlinespeicher hat das Löschen abgelehnt (Status %1).").arg(status));
         } else {
             if (!handle)
                 eigenes = f.FTPVerbinden();

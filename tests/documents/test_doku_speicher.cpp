@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -322,6 +323,35 @@ TEST_P(SpeicherTest, DeletingRemovesTheFileAndKeepsTheRowMarked)
     EXPECT_EQ(meldungen().last(), QStringLiteral("Folgende Dateien wurden nicht gefunden:\n%1\n\n").arg(eins));
     EXPECT_EQ(wert(QStringLiteral("select count(*) from dokumente where actionflag = 'D'")).toInt(), 2);
     EXPECT_EQ(Frame_Doku_Master->StringGrid_Dokumente->rowCount(), 0);
+}
+
+// The store lists the file but refuses to delete it (served read-only): the
+// document stays live, with its file, and the failure is told, not a success.
+TEST_P(SpeicherTest, ADeleteTheStoreRefusesKeepsTheDocument)
+{
+    buchungZeigen(buchung(1, QStringLiteral("2024-03-15"), 20, konto(2100, QStringLiteral("Beiträge"))));
+    erfassen({datei(QStringLiteral("eins.pdf"), "1")});
+    const QString eins = QStringLiteral("eins_%1_1_1.pdf").arg(periode);
+    ASSERT_TRUE(QFile::exists(klubOrdner() + eins));
+    // The same folder, served read-only.
+    if (GetParam() == SpeicherArt::WebDAV) {
+        DokuEinstellungen.Host = dokuServer().webdavHost(true);
+    } else {
+        DokuEinstellungen.Port = dokuServer().sftpPort(true);
+        env->messages().answers.push_back(QMessageBox::Yes); // this server's key
+    }
+    env->messages().texts.clear();
+    Frame_Doku_Master->StringGrid_Dokumente->selectRow(0);
+    Frame_Doku_Master->ButtonMarkierteSpeichernLoeschenClick();
+    EXPECT_TRUE(QFile::exists(klubOrdner() + eins));
+    EXPECT_EQ(wert(QStringLiteral("select actionflag from dokumente where zaehler = 1")).toString(),
+              QStringLiteral("I"));
+    EXPECT_FALSE(meldungen().contains(QStringLiteral("Die vorhandene Datei wurde gelöscht.")))
+        << meldungen().join(u'|').toStdString();
+    ASSERT_FALSE(meldungen().isEmpty());
+    EXPECT_EQ(meldungen().last(), QStringLiteral("Beim Löschen ist ein Fehler aufgetreten, bitte versuchen Sie es "
+                                                 "nochmal."));
+    EXPECT_EQ(Frame_Doku_Master->StringGrid_Dokumente->rowCount(), 1);
 }
 
 TEST_P(SpeicherTest, AFailedDownloadLeavesNoFileBehind)
