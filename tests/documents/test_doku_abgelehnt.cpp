@@ -472,7 +472,7 @@ protected:
 
     // The clicks that drop the entry in their write: "Als manuell markieren",
     // another bank line marked (its question answered "Ja"), a statement
-    // file taken over, pasted lines taken over.
+    // file taken over, pasted lines taken over, "Erfassung abbrechen".
     std::vector<AbgelehnterKlick> klicks(const std::function<void()>& danach)
     {
         const auto ja = [this] { env->messages().answers.push_back(QMessageBox::Yes); };
@@ -533,6 +533,9 @@ protected:
                  EXPECT_EQ(wert(QStringLiteral("select count(*) from bankdaten where datum = '2024-07-01'")).toInt(), 1);
              }),
              false, true},
+            {"Erfassung abbrechen", [this] { erfassungMitBelegen(); },
+             [this] { alsNutzer::klicken(b->SB_Erfass_Beenden); },
+             danachMit([this] { EXPECT_FALSE(b->Rec_Buch_Erfass->isHidden()); }), false, true},
         };
     }
 
