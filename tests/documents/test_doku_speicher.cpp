@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 namespace {
@@ -363,6 +364,44 @@ TEST_P(SpeicherTest, AFailedDownloadLeavesNoFileBehind)
     EXPECT_FALSE(QFile::exists(kopie));
     ASSERT_EQ(meldungen().size(), 1);
     EXPECT_TRUE(meldungen()[0].contains(QStringLiteral("Fehlernummer: 7778")));
+}
+
+// The port picked for a store's server is taken by another process before
+// rclone listens (held here): rclone ends, and the server starts on another
+// port, where it is rclone that answers.
+TEST(RcloneServerStart, APortTakenMeanwhileGivesWayToAnother)
+{
+    QTemporaryDir ordner;
+    const QStringList zugang = {QStringLiteral("--user"), DokuServer::Benutzer, QStringLiteral("--pass"),
+                                DokuServer::Passwort};
+    const struct {
+        const char* art;
+        QByteArray anfrage; // what makes it answer
+        QByteArray antwort; // how its answer begins
+    } faelle[] = {
+        {"http", "GET / HTTP/1.0\r\n\r\n", "HTTP/1."},
+        {"webdav", "GET / HTTP/1.0\r\n\r\n", "HTTP/1."},
+        {"sftp", "", "SSH-2.0-"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.art);
+        QTcpServer belegt;
+        ASSERT_TRUE(belegt.listen(QHostAddress::LocalHost, 0));
+        pickPortsFirst({belegt.serverPort()});
+        RcloneServer s(QString::fromLatin1(f.art), ordner.path(), zugang,
+                       ordner.path() + QStringLiteral("/cache_") + QLatin1String(f.art));
+        pickPortsFirst({});
+        ASSERT_TRUE(s.running()) << s.error().toStdString();
+        EXPECT_NE(s.port(), belegt.serverPort());
+        QTcpSocket verbindung;
+        verbindung.connectToHost(QHostAddress::LocalHost, s.port());
+        ASSERT_TRUE(verbindung.waitForConnected(5000));
+        verbindung.write(f.anfrage);
+        QByteArray gelesen;
+        while (gelesen.size() < f.antwort.size() && verbindung.waitForReadyRead(5000))
+            gelesen += verbindung.readAll();
+        EXPECT_TRUE(gelesen.startsWith(f.antwort)) << gelesen.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ServerBeideSpeicher, SpeicherTest, ::testing::Values(SpeicherArt::WebDAV, SpeicherArt::SFTP),
