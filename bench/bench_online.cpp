@@ -915,17 +915,13 @@ struct BenchServer {
         const TestServer& t = TestServer::get();
         if (!t.vorhanden())
             return;
-        // A port taken meanwhile by another run: the next one.
-        for (int versuch = 0; versuch < 3 && !laeuft(); ++versuch) {
-            server.reset();
-            server = std::make_unique<EigenerServer>(
-                t, ordner.path(), 1800, QString(), QString(),
-                QStringList{QStringLiteral("[Dienst]"), QStringLiteral("Verbindungen_je_Adresse=1000"),
-                            QStringLiteral("Verbindungen_Hoechstzahl=2000"), QStringLiteral("Speicher_MiB=1024"),
-                            // 200 saves of 40 MiB wait longer than a workstation's usual minute.
-                            QStringLiteral("Warteschlange_Sekunden=900")}
-                    + zusatz);
-        }
+        server = std::make_unique<EigenerServer>(
+            t, ordner.path(), 1800, QString(), QString(),
+            QStringList{QStringLiteral("[Dienst]"), QStringLiteral("Verbindungen_je_Adresse=1000"),
+                        QStringLiteral("Verbindungen_Hoechstzahl=2000"), QStringLiteral("Speicher_MiB=1024"),
+                        // 200 saves of 40 MiB wait longer than a workstation's usual minute.
+                        QStringLiteral("Warteschlange_Sekunden=900")}
+                + zusatz);
         if (!server->laeuft())
             std::fprintf(stderr, "kvr_server: %s\n", qPrintable(server->ausgabe()));
         aufraeumen::g_benchServer = static_cast<pid_t>(server->pid());

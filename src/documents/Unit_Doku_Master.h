@@ -50,12 +50,14 @@ public:
     // handler rolls back and shows the one message with the data file free.
     void TempModulIDErsetzen(const QString& NeueModulID);
     void AlteModulIDErsetzen(const QString& AlteModulID, const QString& NeueModulID);
-    // The documents of an entry that is dropped: those captured for it are
-    // marked deleted in the caller's write (or in one of their own), and
-    // their files leave the store once that write has committed, when its
-    // messages show too; a rollback removes no file. A file that stays on
-    // the store keeps its document, without assignment. False once the
-    // store failed (told); inside the caller's write always true.
+    // The documents of an entry that is dropped leave it without assignment
+    // in the caller's write (or in one of their own). The files of those
+    // captured for it leave the store once that write has committed, when
+    // its messages show too, and only then are their rows marked deleted;
+    // a rollback removes no file. A file that stays on the store, or a mark
+    // the data file refuses, leaves the document without assignment. False
+    // once the store or that mark failed (told); inside the caller's write
+    // always true.
     bool TempModulIDLoeschen(bool PreviousWindow);
     // True when documents are attached to the booking being entered.
     bool TempDokumenteVorhanden() const;

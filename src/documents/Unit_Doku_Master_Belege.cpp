@@ -12,6 +12,7 @@
 #include "documents/Unit_Doku_Einstellungen.h"
 #include "documents/Unit_Doku_UtilsFMX.h"
 #include "documents/Unit_Doku_Warten.h"
+#include "documents/Unit_WebDAVClient.h"
 #include "platform/AppError.h"
 #include "platform/net/SftpClient.h"
 #include "platform/Seams.h"
@@ -57,23 +58,23 @@ struct Erfasst {
     QString server;
 };
 
-// Removes the files of captured documents whose rows a committed write
-// marked deleted; false after a failure, which is told once the progress
-// overlay has gone. A file that stays on the store keeps its document:
-// its row is live again, without assignment, so that the archive shows it
-// and it can be deleted or assigned there.
-bool erfassteEntfernen(TFrame_Doku_Master& archiv, const QList<Erfasst>& erfasste, const QString& keineZuordnung,
-                       bool PreviousWindow)
+// Removes the files of captured documents that a committed write left
+// without assignment, and marks deleted the rows whose file is gone; false
+// after a failure, which is told once the progress overlay has gone. A row
+// is marked only once its file has left the store: a file that stays, or a
+// mark the data file refuses, leaves a document the archive lists and can
+// delete or assign.
+bool erfassteEntfernen(TFrame_Doku_Master& archiv, const QList<Erfasst>& erfasste, bool PreviousWindow)
 {
     TForm_Doku_Datacon* f = Form_Doku_Datacon;
     QStringList nichtGefunden;
-    QList<const Erfasst*> geblieben;
+    QList<const Erfasst*> weg;
+    bool geblieben = false;
     QString stoerung;
     TDokuHandle handle;
     WartenAnzeigen(false, &archiv, PreviousWindow ? archiv.RectangleDialog : nullptr, true);
     WartenText(QStringLiteral("Das Dokument wird gelöscht..."));
     WartenDetailBereich(0, static_cast<float>(erfasste.size()));
-    qsizetype n = 0;
     try {
         if (!f)
             throw AppError(QStringLiteral("Die Belegablage ist nicht bereit."));
@@ -84,19 +85,19 @@ bool erfassteEntfernen(TFrame_Doku_Master& archiv, const QList<Erfasst>& erfasst
             handle = f->FTPVerbinden();
         WartenDetailWeiter();
         archiv.m_sFilesAufServer = speicher ? f->KlubordnerLesen(handle, true) : QStringList();
-        for (; n < erfasste.size(); ++n) {
-            const Erfasst& e = erfasste[n];
+        for (const Erfasst& e : erfasste) {
             WartenZeile(e.name, QString());
-            if (!DateinameSicher(e.server) || !archiv.m_sFilesAufServer.contains(AsciiGross(e.server)))
+            if (!DateinameSicher(e.server) || !archiv.m_sFilesAufServer.contains(AsciiGross(e.server))) {
                 nichtGefunden << e.server;
-            else if (!archiv.DokumentAufServerLoeschen(e.server, true, handle))
-                geblieben << &e;
-            else
+                weg << &e;
+            } else if (archiv.DokumentAufServerLoeschen(e.server, true, handle)) {
+                weg << &e;
                 WartenDetailWeiter();
+            } else {
+                geblieben = true;
+            }
         }
     } catch (const std::exception& e) {
-        for (; n < erfasste.size(); ++n)
-            geblieben << &erfasste[n];
         stoerung = FehlermeldungText(7789, QStringLiteral("Fehler: ") + DokuFehlerText(e));
     }
     if (f) {
@@ -106,37 +107,39 @@ bool erfassteEntfernen(TFrame_Doku_Master& archiv, const QList<Erfasst>& erfasst
     }
     WartenSchliessen();
     QString datenfehler;
-    if (!geblieben.isEmpty()) {
+    if (!weg.isEmpty()) {
         try {
             Database& db = Form_DataCon->FDConnection;
             Transaction t(db);
-            for (const Erfasst* e : std::as_const(geblieben))
-                db.exec(QStringLiteral("update dokumente set actionflag='U', modul_id=?, loesch_datum=null where id = ?"),
-                        {keineZuordnung, e->id});
+            const QString jetzt = DokuZeitISO(currentDateTime());
+            for (const Erfasst* e : std::as_const(weg))
+                db.exec(QStringLiteral("update dokumente set actionflag='D', loesch_datum=? where id = ?"), {jetzt, e->id});
             archiv.StringGrid_Dokumente_Fuellen(QString(), true);
             t.commit();
         } catch (const std::exception& e) {
-            // The rows say deleted while the files are still there: the
-            // message names them, so that none is lost.
+            // The files are gone while their documents are still listed:
+            // the message names them, so that they can be deleted there.
             QStringList namen;
-            for (const Erfasst* g : std::as_const(geblieben))
-                namen << g->server;
+            for (const Erfasst* w : std::as_const(weg))
+                namen << w->name;
             datenfehler = FehlermeldungText(7789, QStringLiteral("Fehler: ") + DokuFehlerText(e)
-                                                      + QStringLiteral("\n\nFolgende Dateien sind im Onlinespeicher "
-                                                                       "verblieben:\n")
+                                                      + QStringLiteral("\n\nDie Dateien folgender Belege sind nicht mehr "
+                                                                       "im Onlinespeicher; die Belege stehen noch "
+                                                                       "unter \"Ohne Zuordnung\" in der Belegablage "
+                                                                       "und können dort gelöscht werden:\n")
                                                       + namen.join(u'\n'));
         }
     }
     if (!stoerung.isEmpty())
         showMessage(stoerung);
-    else if (!geblieben.isEmpty())
+    else if (geblieben)
         MeldungAnzeigen(QStringLiteral("Beim Löschen ist ein Fehler aufgetreten, bitte versuchen Sie es nochmal."));
     else if (!nichtGefunden.isEmpty())
         MeldungAnzeigen(nichtGefundenText(nichtGefunden));
     if (!datenfehler.isEmpty())
         showMessage(datenfehler);
     archiv.EnableControls();
-    return geblieben.isEmpty();
+    return stoerung.isEmpty() && !geblieben && datenfehler.isEmpty();
 }
 
 } // namespace doku_belege_detail
@@ -412,6 +415,11 @@ bool TFrame_Doku_Master::DokumentAufServerLoeschen(const QString& servername, bo
         if (DokuEinstellungen.WebDAV) {
             f.WebDAVVerbinden(QString(), QString(), QString());
             f.WebDAVClient_DeleteFile(TForm_Doku_Datacon::WebDAVPfad(pfad));
+            // A store that refuses (read-only, locked) answers with a status,
+            // and the file is still there; one already gone counts as removed.
+            const int status = KVR_WebDAVClient ? KVR_WebDAVClient->m_iStatus : 0;
+            if (status != 404 && (status < 200 || status > 299))
+                throw AppError(QStringLiteral("Der Onlinespeicher hat das Löschen abgelehnt (Status %1).").arg(status));
         } else {
             if (!handle)
                 eigenes = f.FTPVerbinden();
@@ -458,23 +466,18 @@ bool TFrame_Doku_Master::TempModulIDLoeschen(bool PreviousWindow)
 {
     namespace d = doku_belege_detail;
     Database& db = Form_DataCon->FDConnection;
-    const QString keineZuordnung = QString::number(AktVereinsstammID) + QStringLiteral("KEINEZUORDNUNG");
     // Only the rows change in the caller's write (or in one of their own):
     // the files go from the store once it counts, since a file removed
     // cannot be rolled back with the data file, and their messages show
     // with the data file free. A failure of the data file ends the user's
     // action, whose handler names it once; every row then keeps its mark.
     Transaction t(db);
-    // A document that was stored before the entry and only assigned to it
-    // (the assignment always writes zahlungsdatum, the capture never does)
-    // goes back to where it came from: the list of documents without
-    // assignment. Only files captured for the entry are removed.
-    db.exec(QStringLiteral("update dokumente set actionflag='U', modul_id=? where actionflag = 'T' and "
-                           "vereinsstamm_id = ? and zahlungsdatum is not null"),
-            {keineZuordnung, AktVereinsstammID});
+    // Only files captured for the entry are removed. A document that was
+    // stored before the entry and only assigned to it (the assignment
+    // always writes zahlungsdatum, the capture never does) keeps its file.
     Dataset q(db);
     q.setSql(QStringLiteral("select id, dateiname, dateiname_server from dokumente where actionflag = 'T' and "
-                            "vereinsstamm_id = ? order by id"));
+                            "vereinsstamm_id = ? and zahlungsdatum is null order by id"));
     q.setParams({AktVereinsstammID});
     QList<d::Erfasst> erfasste;
     for (q.open(); !q.eof(); q.next())
@@ -482,16 +485,19 @@ bool TFrame_Doku_Master::TempModulIDLoeschen(bool PreviousWindow)
                          q.fieldByName(QStringLiteral("dateiname")).toString(),
                          q.fieldByName(QStringLiteral("dateiname_server")).toString()});
     q.close();
+    // Every document leaves the entry without assignment. The captured ones
+    // are marked deleted only once their files are gone, so that until then
+    // (the program ended meanwhile, the mark refused) the archive still
+    // lists them with their files.
+    db.exec(QStringLiteral("update dokumente set actionflag='U', modul_id=? where actionflag = 'T' and "
+                           "vereinsstamm_id = ?"),
+            {QString::number(AktVereinsstammID) + QStringLiteral("KEINEZUORDNUNG"), AktVereinsstammID});
     auto ok = std::make_shared<bool>(true);
-    if (!erfasste.isEmpty()) {
-        db.exec(QStringLiteral("update dokumente set actionflag='D', loesch_datum=? where actionflag = 'T' and "
-                               "vereinsstamm_id = ?"),
-                {DokuZeitISO(currentDateTime()), AktVereinsstammID});
-        db.afterCommit([archiv = QPointer<TFrame_Doku_Master>(this), erfasste, keineZuordnung, PreviousWindow, ok] {
+    if (!erfasste.isEmpty())
+        db.afterCommit([archiv = QPointer<TFrame_Doku_Master>(this), erfasste, PreviousWindow, ok] {
             if (archiv)
-                *ok = d::erfassteEntfernen(*archiv, erfasste, keineZuordnung, PreviousWindow);
+                *ok = d::erfassteEntfernen(*archiv, erfasste, PreviousWindow);
         });
-    }
     StringGrid_Dokumente_Fuellen(QString(), true);
     EnableControls();
     t.commit();

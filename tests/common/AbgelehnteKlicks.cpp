@@ -83,7 +83,7 @@ int beiJederAnweisungAbgelehnt(ProgramEnvironment& env, const std::function<void
         // for what this one left.
         env.messages().clear();
         env.dialogs().answers.clear();
-    });
+    }, runden.ende);
     EXPECT_GT(abgelehnt, 0);
     return abgelehnt;
 }

@@ -105,6 +105,9 @@ struct Runden {
     // The message is the lock's own, not wrapped in words of the click's:
     // the click was put back as for any other lock.
     bool nurSperrmeldung = false;
+    // The rounds end at the first statement where this holds: what a click
+    // leaves to run once its write has committed is checked on its own.
+    std::function<bool()> ende = {};
 };
 
 // The click run under beiJederAnweisungGesperrt: each refused round shows the

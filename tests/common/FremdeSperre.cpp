@@ -25,7 +25,8 @@ void FremdeSperre::freigeben()
     m_gehalten = false;
 }
 
-SperreImKlick::SperreImKlick(Database& db, const QString& datei, int n) : m_db(db.handle()), m_datei(datei), m_n(n)
+SperreImKlick::SperreImKlick(Database& db, const QString& datei, int n, std::function<bool()> ende)
+    : m_db(db.handle()), m_datei(datei), m_n(n), m_ende(std::move(ende))
 {
     sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &SperreImKlick::anweisung, this);
 }
@@ -44,7 +45,13 @@ void SperreImKlick::freigeben()
 int SperreImKlick::anweisung(unsigned, void* selbst, void* jetzt, void*)
 {
     auto* s = static_cast<SperreImKlick*>(selbst);
-    if (s->m_sperre || ++s->m_gezaehlt < s->m_n || !sqlite3_get_autocommit(s->m_db))
+    if (s->m_sperre || s->m_beendet)
+        return 0;
+    if (s->m_ende && s->m_ende()) {
+        s->m_beendet = true;
+        return 0;
+    }
+    if (++s->m_gezaehlt < s->m_n || !sqlite3_get_autocommit(s->m_db))
         return 0;
     for (sqlite3_stmt* a = sqlite3_next_stmt(s->m_db, nullptr); a; a = sqlite3_next_stmt(s->m_db, a))
         if (a != jetzt && sqlite3_stmt_busy(a))
@@ -54,10 +61,10 @@ int SperreImKlick::anweisung(unsigned, void* selbst, void* jetzt, void*)
 }
 
 int beiJederAnweisungGesperrt(Database& db, const QString& datei, const std::function<void()>& klick,
-                              const std::function<void(int n)>& nachDerAblehnung)
+                              const std::function<void(int n)>& nachDerAblehnung, const std::function<bool()>& ende)
 {
     for (int n = 1;; ++n) {
-        SperreImKlick sperre(db, datei, n);
+        SperreImKlick sperre(db, datei, n, ende);
         klick();
         const bool genommen = sperre.genommen();
         sperre.freigeben();

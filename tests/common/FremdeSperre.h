@@ -29,10 +29,10 @@ private:
 // Such a program that takes the data file while a click is under way: just
 // before the program's n-th statement, at the first moment from then on when
 // the program holds no lock on the file (no transaction open, no other
-// statement running).
+// statement running). Never once `ende` holds at a statement.
 class SperreImKlick {
 public:
-    SperreImKlick(Database& db, const QString& datei, int n);
+    SperreImKlick(Database& db, const QString& datei, int n, std::function<bool()> ende = {});
     ~SperreImKlick();
     SperreImKlick(const SperreImKlick&) = delete;
     SperreImKlick& operator=(const SperreImKlick&) = delete;
@@ -46,6 +46,8 @@ private:
     sqlite3* m_db;
     QString m_datei;
     int m_n;
+    std::function<bool()> m_ende;
+    bool m_beendet = false;
     int m_gezaehlt = 0;
     std::unique_ptr<FremdeSperre> m_sperre;
 };
@@ -53,9 +55,11 @@ private:
 // Runs the click once with the lock taken before its first statement, once
 // before its second, and so on, until a click runs whole without meeting the
 // lock; after each refused click the check runs (n counts from 1), then the
-// lock goes. Returns how many clicks were refused.
+// lock goes. Returns how many clicks were refused. With `ende`, the rounds
+// end at the first statement where it holds.
 int beiJederAnweisungGesperrt(Database& db, const QString& datei, const std::function<void()>& klick,
-                              const std::function<void(int n)>& nachDerAblehnung);
+                              const std::function<void(int n)>& nachDerAblehnung,
+                              const std::function<bool()>& ende = {});
 
 // The program meets such a lock at once instead of waiting for it to go,
 // which would only slow a test down.

@@ -1,10 +1,11 @@
 #include "TestServers.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
+#include <unistd.h>
 
 TestAuthority::TestAuthority(const QString& folder) : m_folder(folder)
 {
@@ -64,8 +65,57 @@ TestAuthority::Certificate TestAuthority::selfSigned(const QString& name)
     return ok ? Certificate{basis + QStringLiteral(".pem"), basis + QStringLiteral(".key")} : Certificate{};
 }
 
+namespace {
+
+QList<quint16>& portsFirst()
+{
+    static QList<quint16> ports;
+    return ports;
+}
+
+// The socket inodes of a process's open files.
+QSet<QByteArray> socketInodes(qint64 pid)
+{
+    QSet<QByteArray> inodes;
+    const QString folder = QStringLiteral("/proc/%1/fd/").arg(pid);
+    for (const QString& fd : QDir(folder).entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+        char target[64];
+        const ssize_t n = ::readlink(QFile::encodeName(folder + fd).constData(), target, sizeof target - 1);
+        const QByteArray t(target, n > 0 ? n : 0);
+        if (t.startsWith("socket:[") && t.endsWith(']'))
+            inodes.insert(t.mid(8, t.size() - 9));
+    }
+    return inodes;
+}
+
+// Whether the process holds a socket listening on the loopback port: only
+// then is it the one that answers there, and not another that took the port.
+bool listensOn(qint64 pid, quint16 port)
+{
+    const QSet<QByteArray> inodes = socketInodes(pid);
+    const QByteArray hexPort = QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    for (const char* table : {"tcp", "tcp6"}) {
+        QFile f(QStringLiteral("/proc/%1/net/%2").arg(pid).arg(QLatin1String(table)));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        f.readLine(); // the column heads
+        // sl local_address rem_address st tx:rx tr:when retrnsmt uid timeout inode
+        for (QByteArray line; !(line = f.readLine()).isEmpty();) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() > 9 && fields[1].endsWith(':' + hexPort) && fields[3] == "0A"
+                && inodes.contains(fields[9]))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 quint16 freeLoopbackPort()
 {
+    if (!portsFirst().isEmpty())
+        return portsFirst().takeFirst();
     QTcpServer s;
     if (!s.listen(QHostAddress::LocalHost, 0))
         return 0;
@@ -74,32 +124,50 @@ quint16 freeLoopbackPort()
     return port;
 }
 
+void pickPortsFirst(const QList<quint16>& ports)
+{
+    portsFirst() = ports;
+}
+
 RcloneServer::RcloneServer(const QString& kind, const QString& folder, const QStringList& extra,
                            const QString& cacheFolder, quint16 port)
 {
-    m_port = port ? port : freeLoopbackPort();
-    QStringList args = {QStringLiteral("serve"), kind, folder, QStringLiteral("--addr"), hostAndPort(),
-                        QStringLiteral("--config"), QStringLiteral("/dev/null"), QStringLiteral("--cache-dir"),
-                        cacheFolder};
-    args += extra;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        m_port = port ? port : freeLoopbackPort();
+        QStringList args = {QStringLiteral("serve"), kind, folder, QStringLiteral("--addr"), hostAndPort(),
+                            QStringLiteral("--config"), QStringLiteral("/dev/null"), QStringLiteral("--cache-dir"),
+                            cacheFolder};
+        if (start(args + extra) || port)
+            return;
+    }
+}
+
+bool RcloneServer::start(const QStringList& args)
+{
+    m_error.clear();
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start(QStringLiteral("rclone"), args);
     if (!m_process.waitForStarted(10000)) {
         m_error = QStringLiteral("rclone startet nicht: %1").arg(m_process.errorString());
-        return;
+        return true;
     }
-    // Ready when it accepts a connection; bounded to ten seconds.
-    const QDeadlineTimer frist(10000);
-    while (!frist.hasExpired() && m_process.state() == QProcess::Running) {
-        QTcpSocket s;
-        s.connectToHost(QHostAddress::LocalHost, m_port);
-        if (s.waitForConnected(200)) {
+    // Ready when it listens; a port taken meanwhile ends it with its reason.
+    // Bounded to ten seconds.
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
+        if (listensOn(m_process.processId(), m_port)) {
             m_running = true;
-            return;
+            return true;
         }
-        QThread::msleep(50);
+        m_process.waitForFinished(50);
     }
-    m_error = QStringLiteral("rclone antwortet nicht: %1").arg(QString::fromLocal8Bit(m_process.readAll()));
+    const QString output = QString::fromLocal8Bit(m_process.readAll());
+    if (m_process.state() == QProcess::NotRunning && output.contains(QLatin1String("address already in use"))) {
+        m_error = QStringLiteral("rclone: Port %1 ist belegt: %2").arg(m_port).arg(output);
+        return false;
+    }
+    m_error = QStringLiteral("rclone antwortet nicht: %1").arg(output);
+    return true;
 }
 
 RcloneServer::~RcloneServer()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPair>
 #include <QProcess>
 #include <QString>
@@ -32,13 +33,17 @@ private:
 
 // A loopback port that was free a moment ago.
 quint16 freeLoopbackPort();
+// The ports freeLoopbackPort hands out next, before any it picks itself: a
+// test that holds one shows what a start does whose port was taken meanwhile.
+void pickPortsFirst(const QList<quint16>& ports);
 
-// "rclone serve ..." on 127.0.0.1, started and waited for until it accepts
-// connections, stopped by its process id when it goes.
+// "rclone serve ..." on 127.0.0.1, started and waited for until it listens,
+// stopped by its process id when it goes.
 class RcloneServer {
 public:
     // kind: "http", "webdav", "sftp"; extra: further options (--cert, --user ...);
-    // port: a free one when 0 (a given one lets a server come back where it was)
+    // port: a free one when 0, picked anew when another process took it before
+    // rclone listened (a given one lets a server come back where it was)
     RcloneServer(const QString& kind, const QString& folder, const QStringList& extra, const QString& cacheFolder,
                  quint16 port = 0);
     ~RcloneServer();
@@ -51,6 +56,9 @@ public:
     QString hostAndPort() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
 
 private:
+    // False when the port was taken (rclone ended saying so).
+    bool start(const QStringList& args);
+
     QProcess m_process;
     quint16 m_port = 0;
     bool m_running = false;

@@ -375,6 +375,7 @@ TEST_F(DokuAbgelehnt, AWritingClickThatIsInterruptedLeavesTheDocumentsAndTheList
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <memory>
 
 namespace {
 
@@ -404,6 +405,7 @@ protected:
         behalten = belegAufnehmen(QStringLiteral("Quittung%1.pdf").arg(nr));
         verschwunden = belegAufnehmen(QStringLiteral("Rechnung%1.pdf").arg(nr));
         ASSERT_TRUE(aufDemSpeicher(behalten) && aufDemSpeicher(verschwunden));
+        behaltenDatei = datei(behalten);
         ASSERT_TRUE(QFile::remove(datei(verschwunden)));
         ASSERT_EQ(zeile(behalten).left(1), QStringLiteral("T"));
         ASSERT_EQ(zeile(verschwunden).left(1), QStringLiteral("T"));
@@ -470,7 +472,7 @@ protected:
 
     // The clicks that drop the entry in their write: "Als manuell markieren",
     // another bank line marked (its question answered "Ja"), a statement
-    // file taken over, pasted lines taken over.
+    // file taken over, pasted lines taken over, "Erfassung abbrechen".
     std::vector<AbgelehnterKlick> klicks(const std::function<void()>& danach)
     {
         const auto ja = [this] { env->messages().answers.push_back(QMessageBox::Yes); };
@@ -531,19 +533,24 @@ protected:
                  EXPECT_EQ(wert(QStringLiteral("select count(*) from bankdaten where datum = '2024-07-01'")).toInt(), 1);
              }),
              false, true},
+            {"Erfassung abbrechen", [this] { erfassungMitBelegen(); },
+             [this] { alsNutzer::klicken(b->SB_Erfass_Beenden); },
+             danachMit([this] { EXPECT_FALSE(b->Rec_Buch_Erfass->isHidden()); }), false, true},
         };
     }
 
     QTemporaryDir dateien;
     int nr = 0;
     qint64 behalten = 0;
+    QString behaltenDatei;
     qint64 verschwunden = 0;
 };
 
 // Each refused round leaves the rows and every file of the store as they
 // were, with the one lock message; the round that runs whole marks both
 // receipts deleted, removes the file still there after its commit and
-// names the one missing, with the data file free.
+// names the one missing, with the data file free. The rounds end once the
+// file has gone: the write that follows is the removal's own.
 TEST_F(ServerBankBelegAbgelehnt, AClickThatDropsTheEntryRemovesItsReceiptsOnlyOnceItsWriteCounts)
 {
     const auto danach = [this] {
@@ -565,15 +572,16 @@ TEST_F(ServerBankBelegAbgelehnt, AClickThatDropsTheEntryRemovesItsReceiptsOnlyOn
         schreibklicksPruefen(klicks(danach),
                              {.daten = [this] { return daten(); },
                               .zustand = [] { return fensterOhneSchluessel(); },
-                              .nurSperrmeldung = true},
+                              .nurSperrmeldung = true,
+                              .ende = [this] { return !QFile::exists(behaltenDatei); }},
                              true);
         env->messages().onMessage = nullptr;
     }
 }
 
-// A write that fails halfway (a trigger refuses to mark a receipt deleted)
-// is rolled back with its one message, and no file has left the store: the
-// receipts stay with the entry.
+// A write that fails halfway (a trigger refuses to take a receipt from the
+// entry) is rolled back with its one message, and no file has left the
+// store: the receipts stay with the entry.
 TEST_F(ServerBankBelegAbgelehnt, AWriteRolledBackRemovesNoFile)
 {
     ausgabeStarten(kAusgaben[0]);
@@ -585,7 +593,7 @@ TEST_F(ServerBankBelegAbgelehnt, AWriteRolledBackRemovesNoFile)
         const auto stand = [this] { return tabellenzeilen(env->db(), {"bankdaten", "dokumente"}) + speicher(); };
         const QStringList vorher = stand();
         env->db().exec(QStringLiteral("create trigger stoerung before update of actionflag on dokumente when "
-                                      "new.actionflag = 'D' begin select raise(abort, 'gestört'); end"));
+                                      "old.actionflag = 'T' begin select raise(abort, 'gestört'); end"));
         if (f.frage)
             env->messages().answers.push_back(QMessageBox::Yes);
         runAsUserAction(f.klick);
@@ -599,6 +607,58 @@ TEST_F(ServerBankBelegAbgelehnt, AWriteRolledBackRemovesNoFile)
         // Dropped as the user drops an entry, for the next case.
         ASSERT_TRUE(runAsUserAction([this] { b->ErfassungBeenden(); }));
         meldungenLeeren();
+    }
+}
+
+// The store refuses to remove the receipt's file once the click's write has
+// committed, and another program takes the data file while that is told:
+// the write that would mark the rows deleted is refused. Neither row is
+// marked deleted: both stay documents without assignment that the archive
+// lists, the one whose file is already gone named as such, and the file
+// that stayed is still on the store.
+TEST_F(ServerBankBelegAbgelehnt, ARemovalThatFailsAndAMarkThatIsRefusedLeaveTheReceiptsInTheArchive)
+{
+    ausgabeStarten(kAusgaben[0]);
+    sperrenSofortMelden(env->db());
+    const QString beschreibbar = DokuEinstellungen.Host;
+    const QString ohneZuordnung = QString::number(AktVereinsstammID) + QStringLiteral("KEINEZUORDNUNG");
+    std::unique_ptr<FremdeSperre> sperre;
+    for (const AbgelehnterKlick& f : klicks([] {})) {
+        SCOPED_TRACE(f.name);
+        f.vorher();
+        // The same folder, served read-only.
+        DokuEinstellungen.Host = dokuServer().webdavHost(true);
+        env->messages().onMessage = [this, &sperre](const QString& text) {
+            EXPECT_EQ(env->db().transactionDepth(), 0) << text.toStdString();
+            if (!sperre)
+                sperre = std::make_unique<FremdeSperre>(env->databaseFile());
+        };
+        if (f.frage)
+            env->messages().answers.push_back(QMessageBox::Yes);
+        runAsUserAction(f.klick);
+        env->messages().onMessage = nullptr;
+        ASSERT_TRUE(sperre && sperre->gehalten());
+        sperre.reset();
+        DokuEinstellungen.Host = beschreibbar;
+        const QStringList m = env->messages().messagesShown;
+        EXPECT_TRUE(m.contains(QStringLiteral("Beim Löschen ist ein Fehler aufgetreten, bitte versuchen Sie es "
+                                              "nochmal.")))
+            << m.join(u'|').toStdString();
+        ASSERT_FALSE(m.isEmpty());
+        EXPECT_TRUE(m.last().contains(gesperrtMeldung())) << m.last().toStdString();
+        EXPECT_TRUE(m.last().contains(QStringLiteral("Rechnung%1.pdf").arg(nr))) << m.last().toStdString();
+        EXPECT_EQ(zeile(behalten), QStringLiteral("U ") + ohneZuordnung);
+        EXPECT_EQ(zeile(verschwunden), QStringLiteral("U ") + ohneZuordnung);
+        EXPECT_TRUE(aufDemSpeicher(behalten));
+        EXPECT_EQ(wert(QStringLiteral("select count(*) from dokumente where actionflag = 'T'")).toInt(), 0);
+        Frame_Doku_Master->RadioButtonOhneZuordnungClick();
+        QStringList gelistet;
+        for (int r = 0; r < Frame_Doku_Master->StringGrid_Dokumente->rowCount(); ++r)
+            gelistet << Frame_Doku_Master->StringGrid_Dokumente->cells(0, r);
+        EXPECT_TRUE(gelistet.contains(QString::number(behalten))) << gelistet.join(u' ').toStdString();
+        EXPECT_TRUE(gelistet.contains(QString::number(verschwunden))) << gelistet.join(u' ').toStdString();
+        meldungenLeeren();
+        env->dialogs().answers.clear();
     }
 }
 

@@ -13,7 +13,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 namespace {
@@ -324,6 +326,35 @@ TEST_P(SpeicherTest, DeletingRemovesTheFileAndKeepsTheRowMarked)
     EXPECT_EQ(Frame_Doku_Master->StringGrid_Dokumente->rowCount(), 0);
 }
 
+// The store lists the file but refuses to delete it (served read-only): the
+// document stays live, with its file, and the failure is told, not a success.
+TEST_P(SpeicherTest, ADeleteTheStoreRefusesKeepsTheDocument)
+{
+    buchungZeigen(buchung(1, QStringLiteral("2024-03-15"), 20, konto(2100, QStringLiteral("Beiträge"))));
+    erfassen({datei(QStringLiteral("eins.pdf"), "1")});
+    const QString eins = QStringLiteral("eins_%1_1_1.pdf").arg(periode);
+    ASSERT_TRUE(QFile::exists(klubOrdner() + eins));
+    // The same folder, served read-only.
+    if (GetParam() == SpeicherArt::WebDAV) {
+        DokuEinstellungen.Host = dokuServer().webdavHost(true);
+    } else {
+        DokuEinstellungen.Port = dokuServer().sftpPort(true);
+        env->messages().answers.push_back(QMessageBox::Yes); // this server's key
+    }
+    env->messages().texts.clear();
+    Frame_Doku_Master->StringGrid_Dokumente->selectRow(0);
+    Frame_Doku_Master->ButtonMarkierteSpeichernLoeschenClick();
+    EXPECT_TRUE(QFile::exists(klubOrdner() + eins));
+    EXPECT_EQ(wert(QStringLiteral("select actionflag from dokumente where zaehler = 1")).toString(),
+              QStringLiteral("I"));
+    EXPECT_FALSE(meldungen().contains(QStringLiteral("Die vorhandene Datei wurde gelöscht.")))
+        << meldungen().join(u'|').toStdString();
+    ASSERT_FALSE(meldungen().isEmpty());
+    EXPECT_EQ(meldungen().last(), QStringLiteral("Beim Löschen ist ein Fehler aufgetreten, bitte versuchen Sie es "
+                                                 "nochmal."));
+    EXPECT_EQ(Frame_Doku_Master->StringGrid_Dokumente->rowCount(), 1);
+}
+
 TEST_P(SpeicherTest, AFailedDownloadLeavesNoFileBehind)
 {
     const QString kopie = LokalerDokuOrdner() + QStringLiteral("fehlt_1_1.pdf");
@@ -333,6 +364,44 @@ TEST_P(SpeicherTest, AFailedDownloadLeavesNoFileBehind)
     EXPECT_FALSE(QFile::exists(kopie));
     ASSERT_EQ(meldungen().size(), 1);
     EXPECT_TRUE(meldungen()[0].contains(QStringLiteral("Fehlernummer: 7778")));
+}
+
+// The port picked for a store's server is taken by another process before
+// rclone listens (held here): rclone ends, and the server starts on another
+// port, where it is rclone that answers.
+TEST(RcloneServerStart, APortTakenMeanwhileGivesWayToAnother)
+{
+    QTemporaryDir ordner;
+    const QStringList zugang = {QStringLiteral("--user"), DokuServer::Benutzer, QStringLiteral("--pass"),
+                                DokuServer::Passwort};
+    const struct {
+        const char* art;
+        QByteArray anfrage; // what makes it answer
+        QByteArray antwort; // how its answer begins
+    } faelle[] = {
+        {"http", "GET / HTTP/1.0\r\n\r\n", "HTTP/1."},
+        {"webdav", "GET / HTTP/1.0\r\n\r\n", "HTTP/1."},
+        {"sftp", "", "SSH-2.0-"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.art);
+        QTcpServer belegt;
+        ASSERT_TRUE(belegt.listen(QHostAddress::LocalHost, 0));
+        pickPortsFirst({belegt.serverPort()});
+        RcloneServer s(QString::fromLatin1(f.art), ordner.path(), zugang,
+                       ordner.path() + QStringLiteral("/cache_") + QLatin1String(f.art));
+        pickPortsFirst({});
+        ASSERT_TRUE(s.running()) << s.error().toStdString();
+        EXPECT_NE(s.port(), belegt.serverPort());
+        QTcpSocket verbindung;
+        verbindung.connectToHost(QHostAddress::LocalHost, s.port());
+        ASSERT_TRUE(verbindung.waitForConnected(5000));
+        verbindung.write(f.anfrage);
+        QByteArray gelesen;
+        while (gelesen.size() < f.antwort.size() && verbindung.waitForReadyRead(5000))
+            gelesen += verbindung.readAll();
+        EXPECT_TRUE(gelesen.startsWith(f.antwort)) << gelesen.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ServerBeideSpeicher, SpeicherTest, ::testing::Values(SpeicherArt::WebDAV, SpeicherArt::SFTP),

@@ -21,6 +21,7 @@
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTextStream>
+#include <algorithm>
 #include <csignal>
 #include <optional>
 #include <sys/prctl.h>
@@ -228,37 +229,53 @@ QStringList OnlineTest::serverZeilen(const QString& tabelle, const QString& spal
 EigenerServer::EigenerServer(const TestServer& server, const QString& ordner, int leerlaufSekunden,
                              const QString& zertifikat, const QString& schluessel, const QStringList& zusatz)
 {
-    m_port = freeLoopbackPort();
     QFile quelle(server.konfig);
-    QFile ziel(ordner + QStringLiteral("/eigener_server.ini"));
-    if (!quelle.open(QIODevice::ReadOnly | QIODevice::Text) || !ziel.open(QIODevice::WriteOnly | QIODevice::Text))
+    if (!quelle.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
-    ziel.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    while (!quelle.atEnd()) {
-        QByteArray zeile = quelle.readLine();
-        if (zeile.startsWith("Port="))
-            zeile = "Port=" + QByteArray::number(m_port) + "\n";
-        else if (zeile.startsWith("Sitzung_Leerlauf_Sekunden="))
-            zeile = "Sitzung_Leerlauf_Sekunden=" + QByteArray::number(leerlaufSekunden) + "\n";
-        else if (zeile.startsWith("Zertifikat=") && !zertifikat.isEmpty())
-            zeile = "Zertifikat=" + zertifikat.toUtf8() + "\n";
-        else if (zeile.startsWith("Schluessel=") && !schluessel.isEmpty())
-            zeile = "Schluessel=" + schluessel.toUtf8() + "\n";
-        ziel.write(zeile);
-    }
-    // Later lines of a group win over earlier ones.
-    for (const QString& z : zusatz)
-        ziel.write(z.toUtf8() + '\n');
-    ziel.close();
+    const QByteArrayList zeilen = quelle.readAll().trimmed().split('\n');
+    // A port that zusatz gives is the test's own; one picked here that
+    // another process took before the server listens gives way to another.
+    const bool portGegeben =
+        std::any_of(zusatz.begin(), zusatz.end(), [](const QString& z) { return z.startsWith(QLatin1String("Port=")); });
     m_programm = server.programm;
-    m_konfig = ziel.fileName();
+    m_konfig = ordner + QStringLiteral("/eigener_server.ini");
+    for (int versuch = 0; versuch < 5; ++versuch) {
+        m_port = freeLoopbackPort();
+        QFile ziel(m_konfig);
+        if (!ziel.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+            return;
+        ziel.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        for (QByteArray zeile : zeilen) {
+            if (zeile.startsWith("Port="))
+                zeile = "Port=" + QByteArray::number(m_port);
+            else if (zeile.startsWith("Sitzung_Leerlauf_Sekunden="))
+                zeile = "Sitzung_Leerlauf_Sekunden=" + QByteArray::number(leerlaufSekunden);
+            else if (zeile.startsWith("Zertifikat=") && !zertifikat.isEmpty())
+                zeile = "Zertifikat=" + zertifikat.toUtf8();
+            else if (zeile.startsWith("Schluessel=") && !schluessel.isEmpty())
+                zeile = "Schluessel=" + schluessel.toUtf8();
+            ziel.write(zeile + '\n');
+        }
+        // Later lines of a group win over earlier ones.
+        for (const QString& z : zusatz)
+            ziel.write(z.toUtf8() + '\n');
+        ziel.close();
+        starten();
+        if (m_laeuft || portGegeben || !m_ausgabe.contains(QLatin1String("Die Adresse ist schon belegt")))
+            return;
+    }
+}
+
+void EigenerServer::starten()
+{
     m_prozess.setProcessChannelMode(QProcess::MergedChannels);
     // A test that crashes or is killed (a hang ended by ctest's time limit)
     // takes its server with it instead of leaving it listening.
     m_prozess.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    m_prozess.start(server.programm, {QStringLiteral("--konfig"), ziel.fileName()});
+    m_prozess.start(m_programm, {QStringLiteral("--konfig"), m_konfig});
     m_prozess.waitForStarted(10000);
-    // Its start line in the log comes after the address on standard output.
+    // Its start line in the log comes after the address on standard output;
+    // a server that cannot listen ends with its reason.
     const QByteArray gestartet = "Server: kvr_server hört auf";
     QByteArray ausgabe;
     QDeadlineTimer frist(15000);

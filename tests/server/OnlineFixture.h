@@ -91,7 +91,8 @@ struct OnlineFormen {
 // A second kvr_server on the fixture's database, with its own port and,
 // where given, its own certificate and session idle time and further lines
 // of its configuration ("[Dienst]", "Kopf_Sekunden=1", ...); stopped by its
-// process id when it goes.
+// process id when it goes. Its port, unless those lines give one, is
+// picked anew when another process took it before the server listened.
 class EigenerServer {
 public:
     EigenerServer(const TestServer& server, const QString& ordner, int leerlaufSekunden,
@@ -119,6 +120,8 @@ public:
     int anhalten();
 
 private:
+    void starten();
+
     QProcess m_prozess;
     QString m_programm;
     QString m_konfig;

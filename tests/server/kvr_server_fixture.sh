@@ -158,10 +158,9 @@ chmod 700 "$dir"
   chmod 644 ca.pem
 )
 
-cluster
-sport="$(free_port)"
-umask 077
-cat > "$dir/server.ini" <<INI
+konfiguration() {
+  umask 077
+  cat > "$dir/server.ini" <<INI
 [Dienst]
 Adresse=127.0.0.1
 Port=$sport
@@ -175,11 +174,42 @@ Verbindung=host=127.0.0.1 port=$pgport dbname=postgres user=kvr password=$pw
 [Zugang]
 Iterationen=1000
 INI
-umask 022
+  umask 022
+}
 
-"$server" --konfig "$dir/server.ini" einrichten >/dev/null
-"$server" --konfig "$dir/server.ini" >"$dir/server.log" 2>&1 &
-echo $! > "$dir/server.pid"
+# The server on a free port. Another process may take the port between its
+# pick and the server's start; the server then ends saying so, and the next
+# port is tried. KVR_SERVER_ERSTER_PORT names the first port to try: a test
+# holds it to see the start go on to another.
+server_starten() {
+  local versuch pid
+  for versuch in 1 2 3 4 5; do
+    if [ "$versuch" -eq 1 ] && [ -n "${KVR_SERVER_ERSTER_PORT:-}" ]; then
+      sport="$KVR_SERVER_ERSTER_PORT"
+    else
+      sport="$(free_port)"
+    fi
+    konfiguration
+    [ "$versuch" -gt 1 ] || "$server" --konfig "$dir/server.ini" einrichten >/dev/null
+    "$server" --konfig "$dir/server.ini" >"$dir/server.log" 2>&1 &
+    pid=$!
+    echo "$pid" > "$dir/server.pid"
+    # Listening once it says so; one that cannot listen ends with its reason.
+    for _ in $(seq 1 600); do
+      kill -0 "$pid" 2>/dev/null || break
+      if grep -q "kvr_server hört auf" "$dir/server.log"; then return 0; fi
+      sleep 0.05
+    done
+    kill -0 "$pid" 2>/dev/null && return 1
+    wait "$pid" || true
+    rm -f "$dir/server.pid"
+    grep -q "Die Adresse ist schon belegt" "$dir/server.log" || return 1
+  done
+  return 1
+}
+
+cluster
+server_starten || { echo "kvr_server startet nicht:"; cat "$dir/server.log"; stop; exit 1; }
 
 # Ready when the connection test answers 401 (no credentials).
 ready=""

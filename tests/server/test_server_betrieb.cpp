@@ -22,6 +22,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -521,6 +523,57 @@ TEST_F(Betrieb, EineBelegteAdresseWirdAlsGrundGenannt)
                                                           "ist schon belegt")
                                                .arg(belegt.serverPort())))
         << eigener.ausgabe().toStdString();
+}
+
+// The port picked for a server of a test's own is taken by another process
+// before the server listens (held here): the server starts on another, and
+// answers there.
+TEST_F(Betrieb, EinInzwischenBelegterPortWeichtEinemAnderen)
+{
+    QTcpServer belegt;
+    ASSERT_TRUE(belegt.listen(QHostAddress::LocalHost, 0));
+    pickPortsFirst({belegt.serverPort()});
+    EigenerServer eigener(server, ordner.path(), 600);
+    pickPortsFirst({});
+    ASSERT_TRUE(eigener.laeuft()) << eigener.ausgabe().toStdString();
+    EXPECT_NE(eigener.port(), belegt.serverPort());
+    Roh r(eigener.port(), server.ca);
+    ASSERT_TRUE(r.verbunden());
+    r.senden(anfrage("GET", kTest, zugang(nummer)));
+    EXPECT_EQ(r.lesen().status, 200);
+}
+
+// The same for the server of a test run, which its fixture starts: its
+// first port is taken meanwhile (held here). It starts on another, which
+// the settings for the tests name.
+TEST_F(Betrieb, DerServerEinesTestlaufsWeichtEinemBelegtenPortAus)
+{
+    QTcpServer belegt;
+    ASSERT_TRUE(belegt.listen(QHostAddress::LocalHost, 0));
+    const QString lauf = ordner.filePath(QStringLiteral("lauf"));
+    const auto skript = [&](const QStringList& argumente, QString* ausgabe = nullptr) {
+        QProcess p;
+        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+        umgebung.insert(QStringLiteral("KVR_SERVER_ERSTER_PORT"), QString::number(belegt.serverPort()));
+        p.setProcessEnvironment(umgebung);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("bash"), QStringList{server.skript} + argumente);
+        const bool beendet = p.waitForFinished(120000);
+        if (ausgabe)
+            *ausgabe = QString::fromUtf8(p.readAll());
+        return beendet && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    const auto halt = qScopeGuard([&] { skript({QStringLiteral("stop"), lauf}); });
+    QString ausgabe;
+    ASSERT_EQ(skript({QStringLiteral("start"), lauf, server.programm}, &ausgabe), 0) << ausgabe.toStdString();
+    const QSettings ini(lauf + QStringLiteral("/umgebung.ini"), QSettings::IniFormat);
+    const quint16 port = static_cast<quint16>(ini.value(QStringLiteral("Server/Port")).toUInt());
+    EXPECT_NE(port, 0);
+    EXPECT_NE(port, belegt.serverPort());
+    Roh r(port, ini.value(QStringLiteral("Test/Zertifizierungsstelle")).toString());
+    ASSERT_TRUE(r.verbunden());
+    r.senden(anfrage("GET", kTest, zugang(QStringLiteral("100001"))));
+    EXPECT_EQ(r.lesen().status, 200);
 }
 
 // Linux keeps the ports below ip_unprivileged_port_start for processes with
