@@ -4,6 +4,8 @@
 // the area is first opened or anything first reads it), not when the
 // program starts. Used like the pointer it stands for.
 
+#include "platform/ui/PutBack.h"
+
 #include <functional>
 
 template <class T>
@@ -32,7 +34,10 @@ public:
         if (!m_frame && m_machen) {
             const std::function<T*()> machen = std::move(m_machen);
             m_machen = nullptr;
-            m_frame = machen();
+            // Made as the start makes it, whatever action first needs it: the
+            // pages and panels the frame hides as it is made are no change of
+            // that action, which a refused action would show again.
+            runApartFromActions([&] { m_frame = machen(); });
         }
         return m_frame;
     }

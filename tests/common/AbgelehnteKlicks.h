@@ -118,15 +118,18 @@ struct Runden {
 int beiJederAnweisungAbgelehnt(ProgramEnvironment& env, const std::function<void()>& klick, const Runden& runden);
 
 // `bericht` gives the report the preview shows, if the screens have one; it
-// is held while the case runs, so that a new one is another object.
-inline void abgelehntKlicken(ProgramEnvironment& env, const std::vector<AbgelehnterKlick>& faelle,
-                             const std::function<QStringList()>& zustand,
+// is held while the case runs, so that a new one is another object. The
+// program's environment is asked for after each case's `vorher`, which may
+// start the program anew (a screen's first use is the case).
+inline void abgelehntKlicken(const std::function<ProgramEnvironment&()>& umgebung,
+                             const std::vector<AbgelehnterKlick>& faelle, const std::function<QStringList()>& zustand,
                              const std::function<std::shared_ptr<const void>()>& bericht = {})
 {
     const auto berichtJetzt = [&] { return bericht ? bericht() : std::shared_ptr<const void>(); };
     for (const AbgelehnterKlick& f : faelle) {
         SCOPED_TRACE(f.name);
         f.vorher();
+        ProgramEnvironment& env = umgebung();
         ASSERT_EQ(env.messages().messagesShown, QStringList{});
         const QStringList vorher = zustand();
         const std::shared_ptr<const void> berichtVorher = berichtJetzt();
@@ -156,4 +159,11 @@ inline void abgelehntKlicken(ProgramEnvironment& env, const std::vector<Abgelehn
             EXPECT_NE(berichtJetzt(), berichtVorher);
         env.messages().messagesShown.clear();
     }
+}
+
+inline void abgelehntKlicken(ProgramEnvironment& env, const std::vector<AbgelehnterKlick>& faelle,
+                             const std::function<QStringList()>& zustand,
+                             const std::function<std::shared_ptr<const void>()>& bericht = {})
+{
+    abgelehntKlicken([&env]() -> ProgramEnvironment& { return env; }, faelle, zustand, bericht);
 }

@@ -23,6 +23,7 @@
 #include "platform/ui/PutBack.h"
 #include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
+#include "shell/Unit_Menu.h"
 #include "shell/Unit_Spenden_Menu.h"
 
 #include <QFile>
@@ -61,25 +62,38 @@ protected:
     }
     int anderesKonto = 0;
 
+    // A fresh run of the edition as a club starts with donations: no donor
+    // yet, the issuer data not filled in, the donations opened from the
+    // menu. The donor register and the issuer data are not made yet.
+    void ohneSpenderStarten(const char* programm)
+    {
+        neuStarten(QString::fromLatin1(programm));
+        einrichten();
+        QVariantMap leer;
+        for (const char* spalte : {"sp_aussteller_organisation", "sp_aussteller_name", "sp_aussteller_strasse",
+                                   "sp_aussteller_plz", "sp_aussteller_ort", "sp_foerdergrund_text", "sp_finanzamt",
+                                   "sp_steuernummer", "sp_datum_beschein", "sp_veranlagungszeitraum",
+                                   "sp_bestaetigung_text"})
+            leer.insert(QLatin1String(spalte), QString());
+        stammdatenSetzen(leer);
+        sperrenSofortMelden(env->db());
+        Form_DataCon->CallSubroutine(1901);
+        alsNutzer::klicken(Frame_Menu->SB_Spenden);
+        ASSERT_FALSE(Frame_Spenden_Master->isHidden());
+        meldungenLeeren();
+    }
+
     static QString reiter(TTabControl* t) { return t->objectName() + u' ' + (t->activeTab() ? t->activeTab()->objectName() : QString()); }
-    // Every marker and list of the donation screens.
-    static QStringList zustand()
+    // The donations page itself: its tab, list, entry and button rows, and
+    // nothing of the screens made at their first use.
+    static QStringList hauptseite()
     {
         TFrame_Spenden_Master& m = *Frame_Spenden_Master;
-        TFrame_Spenden_Spender& sp = *Frame_Spenden_Spender;
-        TFrame_Spenden_Stammdaten& st = *Frame_Spenden_Stammdaten;
-        TFrame_Spenden_Drucken& d = *Frame_Spenden_Drucken;
         QStringList s{reiter(Frame_Spenden_Menu->TabControl), zeilen(m.G_Spenden, TFrame_Spenden_Master::C_ID),
                       m.AktSpendenID, AusgewaehlteSpendeID, QString::number(ErfassungBuchungenID),
                       QString::number(SpendenkontoIndex), reiter(m.TabButton), reiter(m.TabMain), m.E_betrag->text(),
                       m.E_betraginbuchstaben->text(), m.L_Spender->text(), m.Text_Aus_Stamm->text(),
-                      m.DE_Datum->date().toString(Qt::ISODate), liste(m.CB_Art), reiter(m.TabArt),
-                      liste(sp.LV_Spender), sp.E_Spender_Name->text(), reiter(sp.TabSpender),
-                      sp.BT_Spender_Cancle->text(), st.E_Verein->text(), liste(st.ComboBox_Konten),
-                      zeilen(st.StringGrid_Sp_Buch, 3), liste(d.LV_Spender), liste(d.LV_Spenden)};
-        for (QWidget* w : std::initializer_list<QWidget*>{&m, &d, sp.Rect_Spender_Back, sp.BT_Spender_select,
-                                                          st.Rect_Spenden_Stamm, st.Rect_Spenden_Aus_Fibu})
-            s << zeigt(w);
+                      m.DE_Datum->date().toString(Qt::ISODate), liste(m.CB_Art), reiter(m.TabArt), zeigt(&m)};
         // The two button rows (one shown at a time, where the mask puts
         // them), their buttons, and what the entry makes usable or not.
         for (QWidget* w : std::initializer_list<QWidget*>{m.TabButton_Insert, m.TabButton_Save, m.TabMain, m.TabButton,
@@ -90,6 +104,21 @@ protected:
             for (QAbstractButton* k : seite->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
                 s << zeigt(k) + (k->isEnabled() ? QStringLiteral(" frei") : QStringLiteral(" gesperrt")) + u' '
                         + QString::number(k->x());
+        return s;
+    }
+    // Every marker and list of the donation screens.
+    static QStringList zustand()
+    {
+        TFrame_Spenden_Spender& sp = *Frame_Spenden_Spender;
+        TFrame_Spenden_Stammdaten& st = *Frame_Spenden_Stammdaten;
+        TFrame_Spenden_Drucken& d = *Frame_Spenden_Drucken;
+        QStringList s = hauptseite();
+        s << liste(sp.LV_Spender) << sp.E_Spender_Name->text() << reiter(sp.TabSpender) << sp.BT_Spender_Cancle->text()
+          << st.E_Verein->text() << liste(st.ComboBox_Konten) << zeilen(st.StringGrid_Sp_Buch, 3) << liste(d.LV_Spender)
+          << liste(d.LV_Spenden);
+        for (QWidget* w : std::initializer_list<QWidget*>{&d, sp.Rect_Spender_Back, sp.BT_Spender_select,
+                                                          st.Rect_Spenden_Stamm, st.Rect_Spenden_Aus_Fibu})
+            s << zeigt(w);
         return s;
     }
 
@@ -254,6 +283,120 @@ TEST_F(SpendenAbgelehnt, EveryControlOfTheDonationScreensThatReadsTheDataFileLea
         st = Frame_Spenden_Stammdaten;
         d = Frame_Spenden_Drucken;
         abgelehntKlicken(faelle());
+    }
+}
+
+// A club without donors and without issuer data met the lock with the first
+// click that opened the donor register, and from then on the register showed
+// both rows of buttons over each other, "Neuen Spender anlegen" under the
+// other row, until the program was started again. Each click on the way
+// there, refused in a fresh run: the one message and the page as it was;
+// once the lock is gone the way goes on (the same click, the issuer data
+// saved for the first time, a new donation begun, the donors managed), and
+// the register opens with one row of buttons, the one to add a donor among
+// them, whose fields are then open for the new donor.
+TEST_F(SpendenAbgelehnt, AScreenMadeAtItsFirstUseByARefusedClickOpensAsAlwaysOnceTheLockIsGone)
+{
+    TFrame_Spenden_Master* m = nullptr;
+    const char* programm = nullptr;
+    const auto frisch = [&] {
+        ohneSpenderStarten(programm);
+        m = Frame_Spenden_Master;
+    };
+    // As the user sees it: the row of the buttons that browse, each where a
+    // click reaches it, the row of an entry not shown; a new donor opens the
+    // fields and the entry's row alone.
+    const auto registerPruefen = [&] {
+        TFrame_Spenden_Spender* sp = Frame_Spenden_Spender;
+        ASSERT_EQ(overlayPanel(), sp->Rect_Spender_Back);
+        EXPECT_TRUE(sp->TabSpender_Insert->isVisible());
+        EXPECT_FALSE(sp->TabSpender_Save->isVisible());
+        const auto erreichbar = [sp](QAbstractButton* k) {
+            const QWidget* dort = sp->Rect_Spender_Back->childAt(k->mapTo(sp->Rect_Spender_Back, k->rect().center()));
+            EXPECT_TRUE(dort == k || k->isAncestorOf(dort))
+                << k->text().toStdString() << " unter " << (dort ? dort->objectName().toStdString() : "nichts");
+        };
+        for (QAbstractButton* k : sp->TabSpender_Insert->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+            erreichbar(k);
+        EXPECT_FALSE(sp->Lay_SpenderDaten->isEnabled());
+        alsNutzer::klicken(sp->BT_Spender_Add);
+        EXPECT_TRUE(sp->Lay_SpenderDaten->isEnabled());
+        EXPECT_FALSE(sp->TabSpender_Insert->isVisible());
+        for (QAbstractButton* k : sp->TabSpender_Save->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+            erreichbar(k);
+        alsNutzer::klicken(sp->BT_Spender_Cancel);
+        EXPECT_TRUE(sp->TabSpender_Insert->isVisible());
+        EXPECT_FALSE(sp->TabSpender_Save->isVisible());
+        alsNutzer::klicken(sp->BT_Spender_Cancle);
+        EXPECT_EQ(overlayPanel(), nullptr);
+    };
+    // The rest of the way: the issuer data saved for the first time, then a
+    // new donation and the donors, each with the register.
+    const auto weiter = [&] {
+        TFrame_Spenden_Stammdaten* st = Frame_Spenden_Stammdaten;
+        alsNutzer::klicken(m->SB_STammdaten);
+        ASSERT_EQ(overlayPanel(), st->Rect_Spenden_Stamm);
+        const std::pair<TEdit*, const char*> felder[] = {
+            {st->E_Verein, "TSV Musterstadt"}, {st->E_Vorsitz, "Erika Vorsitz"}, {st->E_Strasse, "Sportplatzweg 3"},
+            {st->E_PLZ, "12345"}, {st->E_Ort, "Musterstadt"}, {st->C_Forderungstext, "des Sports"},
+            {st->E_Finanzamt, "Musterstadt"}, {st->E_Steuernummer, "12/345/67890"},
+            {st->E_Veranlagungszeitraum, "2023"}, {st->E_Bestaetigung, "des Jugendsports"}};
+        for (const auto& [feld, text] : felder)
+            alsNutzer::tippen(feld, QString::fromUtf8(text));
+        alsNutzer::klicken(st->BT_Stamm_Speichern);
+        ASSERT_EQ(overlayPanel(), nullptr);
+        ASSERT_EQ(meldungen(), QStringList{});
+        alsNutzer::klicken(m->BT_Insert);
+        registerPruefen();
+        alsNutzer::klicken(m->SB_Spender_verwalten);
+        registerPruefen();
+        EXPECT_EQ(meldungen(), QStringList{});
+    };
+    const auto faelle = [&] {
+        return std::vector<AbgelehnterKlick>{
+            {"Neue Spende manuell", frisch, [&] { alsNutzer::klicken(m->BT_Insert); },
+             [&] {
+                 // After the lock's message of the refused round, the notice.
+                 ASSERT_EQ(meldungen().size(), 2);
+                 EXPECT_TRUE(meldungen()[1].startsWith(QStringLiteral("Ihre Stammdaten sind nicht vollständig")));
+                 meldungenLeeren();
+                 alsNutzer::klicken(m->SB_Spender_verwalten);
+                 registerPruefen();
+                 weiter();
+             }},
+            {"Spender verwalten", frisch, [&] { alsNutzer::klicken(m->SB_Spender_verwalten); },
+             [&] {
+                 meldungenLeeren();
+                 registerPruefen();
+                 weiter();
+             }},
+            {"Spender verwalten nach abgelehnter neuer Spende",
+             [&] {
+                 frisch();
+                 {
+                     FremdeSperre sperre(env->databaseFile());
+                     alsNutzer::klicken(m->BT_Insert);
+                 }
+                 ASSERT_EQ(env->messages().messagesShown.size(), 1);
+                 meldungenLeeren();
+             },
+             [&] { alsNutzer::klicken(m->SB_Spender_verwalten); },
+             [&] {
+                 meldungenLeeren();
+                 registerPruefen();
+                 weiter();
+             }},
+        };
+    };
+    // The page and the panel over it; the screens not made yet stay so.
+    const auto seite = [] {
+        QWidget* panel = overlayPanel();
+        return hauptseite() << (panel ? panel->objectName() : QStringLiteral("kein Panel"));
+    };
+    for (const char* p : {"KVRKasimo", "KVRLumeno"}) {
+        SCOPED_TRACE(p);
+        programm = p;
+        ::abgelehntKlicken([this]() -> ProgramEnvironment& { return *env; }, faelle(), seite);
     }
 }
 

@@ -24,6 +24,7 @@
 #include "shell/Unit_Sys_Nutzer.h"
 #include "shell/Unit_Sys_Start.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QTabBar>
 #include <functional>
@@ -90,6 +91,58 @@ protected:
 
     qint64 j23 = 0;
 };
+
+// Each screen is made at its first use, which may be a click that another
+// program's lock refuses: the screen made then is as the start makes it,
+// every page and panel it hides hidden, and stays so once the click is put
+// back (a club once found the donor register with both rows of buttons shown
+// over each other until the program was started again).
+TEST_F(ShellAbgelehnt, AScreenMadeInARefusedClickIsAsTheStartMakesIt)
+{
+    // Every screen and every panel shown over the window made.
+    const auto allesMachen = [] {
+        (void)sichtbareFrames();
+        (void)Form_Master->overlayPanels();
+    };
+    // Each named widget of the program by its path, shown or hidden, usable or not.
+    const auto bild = [] {
+        QApplication::sendPostedEvents();
+        QStringList b;
+        for (QWidget* w : QApplication::allWidgets()) {
+            if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
+                continue;
+            QString pfad = w->objectName();
+            for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+                pfad.prepend(p->objectName() + u'/');
+            b << pfad + (w->isHidden() ? QStringLiteral(" verborgen") : QStringLiteral(" gezeigt"))
+                    + (w->isEnabled() ? QString() : QStringLiteral(" gesperrt"));
+        }
+        b.sort();
+        return b;
+    };
+    for (const char* programm : {"KVRKasimo", "KVRLumeno"}) {
+        SCOPED_TRACE(programm);
+        alsAusgabeStarten(QString::fromLatin1(programm));
+        allesMachen();
+        const QStringList erwartet = bild();
+
+        alsAusgabeStarten(QString::fromLatin1(programm));
+        sperrenSofortMelden(db());
+        meldungenLeeren();
+        {
+            FremdeSperre sperre(env->databaseFile());
+            ASSERT_TRUE(sperre.gehalten());
+            // A click that needs every screen before it reads the data file.
+            runAsUserAction([&] {
+                allesMachen();
+                Form_DataCon->TabOeffnen(Form_DataCon->Qu_Help, QStringLiteral("select * from vereine"));
+            });
+        }
+        ASSERT_EQ(env->messages().messagesShown.size(), 1);
+        EXPECT_TRUE(env->messages().messagesShown[0].startsWith(gesperrtMeldung()));
+        EXPECT_EQ(abweichung(erwartet, bild()), QString());
+    }
+}
 
 TEST_F(ShellAbgelehnt, EveryControlThatReadsTheDataFileLeavesItsMarkersWithThePageShown)
 {
