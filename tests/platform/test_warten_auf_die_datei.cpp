@@ -193,3 +193,41 @@ TEST(WartenAufDieDatei, ALongQueueRunsWholeAfterThePutBack)
     for (int i = 0; i < anzahl; ++i)
         ASSERT_EQ(gelaufen[size_t(i)], i);
 }
+
+// Typing behind more queued calls and zero timers than are held back still
+// reaches the field it went to before the put-back: the field the put-back
+// gives the focus keeps its text, and the calls run once each, in their
+// order, after the put-back.
+TEST(WartenAufDieDatei, TypingBehindALongQueueReachesItsFieldBeforeThePutBack)
+{
+    WartenAufDieDatei w;
+    const int anzahl = 3000;
+    std::vector<int> gelaufen;
+    QString beimErsten;
+    w.verlassenWaehrendGesperrt([&] {
+        w.tippenWaehrendDesWartens(QStringLiteral("Mi"));
+        for (int i = 0; i < anzahl; ++i) {
+            const auto aufruf = [&, i] {
+                if (gelaufen.empty())
+                    beimErsten = w.stand();
+                gelaufen.push_back(i);
+            };
+            if (i % 2)
+                QTimer::singleShot(0, &w.fenster, aufruf);
+            else
+                QMetaObject::invokeMethod(&w.fenster, aufruf, Qt::QueuedConnection);
+            if (i == anzahl / 2)
+                w.tippenWaehrendDesWartens(QStringLiteral("e"));
+        }
+        w.tippenWaehrendDesWartens(QStringLiteral("te"));
+    });
+    EXPECT_EQ(QApplication::focusWidget(), &w.feld);
+    EXPECT_EQ(w.feld.text(), QStringLiteral("1"));
+    EXPECT_EQ(w.naechstes.text(), QStringLiteral("Miete"));
+    QTest::qWait(20);
+    EXPECT_EQ(beimErsten, QStringLiteral("Tafel zu sehen, \"Miete\""));
+    EXPECT_EQ(w.feld.text(), QStringLiteral("1"));
+    ASSERT_EQ(gelaufen.size(), size_t(anzahl));
+    for (int i = 0; i < anzahl; ++i)
+        ASSERT_EQ(gelaufen[size_t(i)], i);
+}
