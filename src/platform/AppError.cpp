@@ -4,6 +4,15 @@
 
 namespace app_error_detail {
 
+// A statement that closes what a whole operation wrote: a deferred key check
+// fails there, for no entry in particular.
+bool schliesstVorgangAb(const QString& statement)
+{
+    const QString s = statement.trimmed();
+    return s.startsWith(QLatin1String("commit"), Qt::CaseInsensitive)
+           || s.startsWith(QLatin1String("release"), Qt::CaseInsensitive);
+}
+
 // A write that the data file's own rules refuse (its keys, references and
 // checks), told by what the user can change; a trigger's refusal keeps the
 // text its author gave it.
@@ -11,6 +20,10 @@ QString regelText(const QString& statement, int code)
 {
     switch (code) {
     case SQLITE_CONSTRAINT_FOREIGNKEY:
+        if (schliesstVorgangAb(statement))
+            return QStringLiteral("Nach dem Vorgang hätten Daten auf Einträge verwiesen, die es in der Datenbank "
+                                  "nicht (mehr) gibt, es wurde daher nichts geändert. Bitte versuchen Sie es erneut. "
+                                  "Besteht der Fehler weiter, wenden Sie sich bitte an die Hotline.");
         if (statement.trimmed().startsWith(QLatin1String("delete"), Qt::CaseInsensitive))
             return QStringLiteral("Der Eintrag wird noch von anderen Daten (z. B. von Buchungen) verwendet und kann "
                                   "daher nicht gelöscht werden, es wurde nichts gelöscht. Bitte ändern oder löschen "

@@ -175,6 +175,78 @@ TEST_F(DatasetTest, AWriteTheDataFilesRulesRefuseSaysWhatTheUserCanChange)
     EXPECT_EQ(count("parent"), 1);
 }
 
+// A broken reference is told by where it was met: the entry written or
+// deleted, or the whole operation whose keys are checked once at its end
+// (its commit, or the release of the savepoint that began it), where no
+// entry and no field can be named. Nothing is changed either way.
+TEST_F(DatasetTest, ABrokenReferenceIsToldByTheStatementThatMetIt)
+{
+    db.exec(QStringLiteral("insert into t (id, name, parent_id) values (5, 'fünf', 1)"));
+    const QString eintrag = QStringLiteral(
+        "Fehler in der Datenbank: Die Eingabe verweist auf einen Schlüssel, ein Konto oder einen anderen Eintrag, den "
+        "es in der Datenbank nicht (mehr) gibt, es wurde nichts gespeichert. Bitte wählen Sie Schlüssel, Konten und "
+        "Kostenstellen über die Lupe hinter dem Eingabefeld neu aus und speichern Sie erneut. Besteht der Fehler "
+        "weiter, wenden Sie sich bitte an die Hotline. (Fehlercode 787)");
+    const QString loeschen = QStringLiteral(
+        "Fehler in der Datenbank: Der Eintrag wird noch von anderen Daten (z. B. von Buchungen) verwendet und kann "
+        "daher nicht gelöscht werden, es wurde nichts gelöscht. Bitte ändern oder löschen Sie zuerst die Einträge, "
+        "die ihn verwenden. (Fehlercode 787)");
+    const QString vorgang = QStringLiteral(
+        "Fehler in der Datenbank: Nach dem Vorgang hätten Daten auf Einträge verwiesen, die es in der Datenbank nicht "
+        "(mehr) gibt, es wurde daher nichts geändert. Bitte versuchen Sie es erneut. Besteht der Fehler weiter, "
+        "wenden Sie sich bitte an die Hotline. (Fehlercode 787)");
+    const struct {
+        const char* fall;
+        std::function<void()> schritte;
+        const char* anweisung; // the statement refused
+        QString text;
+    } faelle[] = {
+        {"insert", [&] { db.exec(QStringLiteral("insert into t (id, name, parent_id) values (6, 'x', 99)")); },
+         "insert into t (id, name, parent_id) values (6, 'x', 99)", eintrag},
+        {"update", [&] { db.exec(QStringLiteral("update t set parent_id = 99 where id = 5")); },
+         "update t set parent_id = 99 where id = 5", eintrag},
+        {"delete", [&] { db.exec(QStringLiteral("delete from parent where id = 1")); }, "delete from parent where id = 1",
+         loeschen},
+        {"commit",
+         [&] {
+             Transaction t(db);
+             db.exec(QStringLiteral("pragma defer_foreign_keys = on"));
+             db.exec(QStringLiteral("delete from parent where id = 1"));
+             t.commit();
+         },
+         "commit", vorgang},
+        {"release",
+         [&] {
+             db.exec(QStringLiteral("savepoint vorgang"));
+             db.exec(QStringLiteral("pragma defer_foreign_keys = on"));
+             db.exec(QStringLiteral("delete from parent where id = 1"));
+             try {
+                 db.exec(QStringLiteral("release vorgang"));
+             } catch (const SqlError&) {
+                 db.exec(QStringLiteral("rollback to vorgang"));
+                 db.exec(QStringLiteral("release vorgang"));
+                 throw;
+             }
+         },
+         "release vorgang", vorgang},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        try {
+            f.schritte();
+            ADD_FAILURE() << "no error";
+        } catch (const SqlError& e) {
+            EXPECT_EQ(e.statement(), QString::fromLatin1(f.anweisung));
+            EXPECT_EQ(e.text(), f.text);
+        }
+        EXPECT_EQ(db.transactionDepth(), 0);
+        EXPECT_TRUE(sqlite3_get_autocommit(db.handle()));
+        EXPECT_EQ(db.scalar(QStringLiteral("select group_concat(id || ':' || ifnull(parent_id, '-')) from t")).toString(),
+                  QStringLiteral("5:1"));
+        EXPECT_EQ(count("parent"), 1);
+    }
+}
+
 // A row the database refuses when it is posted is dropped with the error:
 // the action that posted it stops, and no later close of the query writes
 // it or is refused by it again.

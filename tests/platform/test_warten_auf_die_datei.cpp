@@ -82,6 +82,30 @@ struct WartenAufDieDatei {
             .arg(tafel.isHidden() ? QStringLiteral("Tafel verborgen") : QStringLiteral("Tafel zu sehen"),
                  naechstes.text());
     }
+
+    // A call of a long queue: it notes its number, the first one also what
+    // the screen showed when it ran.
+    std::vector<int> gelaufen;
+    QString beimErsten;
+    std::function<void()> aufruf(int i)
+    {
+        return [this, i] {
+            if (gelaufen.empty())
+                beimErsten = stand();
+            gelaufen.push_back(i);
+        };
+    }
+
+    // Each of the calls ran once, in their order, the first one after the
+    // put-back and the typing "Miete".
+    void alleGelaufen(int anzahl)
+    {
+        QTest::qWait(20);
+        EXPECT_EQ(beimErsten, QStringLiteral("Tafel zu sehen, \"Miete\""));
+        ASSERT_EQ(gelaufen.size(), size_t(anzahl));
+        for (int i = 0; i < anzahl; ++i)
+            ASSERT_EQ(gelaufen[size_t(i)], i);
+    }
 };
 
 } // namespace
@@ -173,23 +197,37 @@ TEST(WartenAufDieDatei, ALongQueueRunsWholeAfterThePutBack)
 {
     WartenAufDieDatei w;
     const int anzahl = 20000;
-    std::vector<int> gelaufen;
-    QString beimErsten;
     w.verlassenWaehrendGesperrt([&] {
         w.tippenWaehrendDesWartens(QStringLiteral("Miete"));
         for (int i = 0; i < anzahl; ++i)
-            QMetaObject::invokeMethod(
-                &w.fenster,
-                [&, i] {
-                    if (gelaufen.empty())
-                        beimErsten = w.stand();
-                    gelaufen.push_back(i);
-                },
-                Qt::QueuedConnection);
+            QMetaObject::invokeMethod(&w.fenster, w.aufruf(i), Qt::QueuedConnection);
     });
-    QTest::qWait(20);
-    EXPECT_EQ(beimErsten, QStringLiteral("Tafel zu sehen, \"Miete\""));
-    ASSERT_EQ(gelaufen.size(), size_t(anzahl));
-    for (int i = 0; i < anzahl; ++i)
-        ASSERT_EQ(gelaufen[size_t(i)], i);
+    w.alleGelaufen(anzahl);
+}
+
+// Typing behind more queued calls and zero timers than are held back still
+// reaches the field it went to before the put-back: the field the put-back
+// gives the focus keeps its text, and the calls run once each, in their
+// order, after the put-back.
+TEST(WartenAufDieDatei, TypingBehindALongQueueReachesItsFieldBeforeThePutBack)
+{
+    WartenAufDieDatei w;
+    const int anzahl = 3000;
+    w.verlassenWaehrendGesperrt([&] {
+        w.tippenWaehrendDesWartens(QStringLiteral("Mi"));
+        for (int i = 0; i < anzahl; ++i) {
+            if (i % 2)
+                QTimer::singleShot(0, &w.fenster, w.aufruf(i));
+            else
+                QMetaObject::invokeMethod(&w.fenster, w.aufruf(i), Qt::QueuedConnection);
+            if (i == anzahl / 2)
+                w.tippenWaehrendDesWartens(QStringLiteral("e"));
+        }
+        w.tippenWaehrendDesWartens(QStringLiteral("te"));
+    });
+    EXPECT_EQ(QApplication::focusWidget(), &w.feld);
+    EXPECT_EQ(w.feld.text(), QStringLiteral("1"));
+    EXPECT_EQ(w.naechstes.text(), QStringLiteral("Miete"));
+    w.alleGelaufen(anzahl);
+    EXPECT_EQ(w.feld.text(), QStringLiteral("1"));
 }

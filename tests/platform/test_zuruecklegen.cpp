@@ -7,6 +7,7 @@
 #include "platform/AppError.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/sql/Database.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/GridView.h"
@@ -22,6 +23,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sqlite3.h>
 #include <thread>
 
 TEST(Zuruecklegen, ATabWhoseChangeStopsWithAnErrorGoesBackWithWhatItsHandlerShowed)
@@ -624,4 +626,72 @@ TEST(Zuruecklegen, ARowClickedWithTheMouseAndRefusedKeepsNoMark)
         ansicht.onSelChanged = nullptr;
         jetzt->hide();
     }
+}
+
+// The work that waits for a commit runs piece by piece: one that fails
+// keeps neither the others from running nor the caller from going on, since
+// its write has committed. Its error is told once, after all have run, as an
+// action of its own: what that piece changed on screen goes back, what the
+// caller changed stays. On a thread without users the error goes on to the
+// caller once every piece has run.
+TEST(Zuruecklegen, APieceOfTheWorkAfterACommitThatFailsLeavesTheWriteAndTheOtherPieces)
+{
+    Fenster f;
+    const QString datei = f.env.home() + QStringLiteral("/nachher.db");
+    const QString fehler = QStringLiteral("Der Beleg konnte nicht vom Speicher entfernt werden.");
+    Database db;
+    db.open(datei, Database::OpenMode::CreateIfMissing);
+    db.exec(QStringLiteral("create table t (x)"));
+    // Writes one row and hands in three pieces, the second of which fails.
+    const auto schreiben = [&](Database& d, QStringList& gelaufen, int x) {
+        Transaction t(d);
+        d.exec(QStringLiteral("insert into t values (?)"), {x});
+        d.afterCommit([&] { gelaufen << QStringLiteral("erstes"); });
+        d.afterCommit([&] {
+            gelaufen << QStringLiteral("zweites");
+            if (QThread::currentThread() == f.fenster.thread())
+                f.innen.hide();
+            throw AppError(fehler);
+        });
+        d.afterCommit([&] {
+            EXPECT_TRUE(f.env.messages().messagesShown.isEmpty()) << "told before every piece ran";
+            gelaufen << QStringLiteral("drittes");
+        });
+        t.commit();
+        EXPECT_EQ(d.transactionDepth(), 0);
+        EXPECT_TRUE(sqlite3_get_autocommit(d.handle()));
+    };
+    const QStringList alle{QStringLiteral("erstes"), QStringLiteral("zweites"), QStringLiteral("drittes")};
+
+    QStringList gelaufen;
+    bool weiter = false;
+    EXPECT_TRUE(runAsUserAction([&] {
+        f.aussen.hide();
+        schreiben(db, gelaufen, 1);
+        weiter = true;
+    }));
+    EXPECT_TRUE(weiter) << "the caller took its commit for a failure";
+    EXPECT_EQ(gelaufen, alle);
+    EXPECT_EQ(f.env.messages().messagesShown, QStringList{fehler});
+    EXPECT_TRUE(f.aussen.isHidden());
+    EXPECT_FALSE(f.innen.isHidden());
+    EXPECT_EQ(db.scalar(QStringLiteral("select group_concat(x) from t")).toString(), QStringLiteral("1"));
+
+    f.env.messages().messagesShown.clear();
+    QStringList imFaden;
+    QString geworfen;
+    std::thread faden([&] {
+        Database eigene;
+        eigene.open(datei, Database::OpenMode::ExistingFile);
+        try {
+            schreiben(eigene, imFaden, 2);
+        } catch (const AppError& e) {
+            geworfen = e.text();
+        }
+    });
+    faden.join();
+    EXPECT_EQ(imFaden, alle);
+    EXPECT_EQ(geworfen, fehler);
+    EXPECT_TRUE(f.env.messages().messagesShown.isEmpty());
+    EXPECT_EQ(db.scalar(QStringLiteral("select group_concat(x) from t")).toString(), QStringLiteral("1,2"));
 }

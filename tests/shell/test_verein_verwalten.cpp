@@ -294,6 +294,29 @@ TEST_F(VerwaltenTest, ADeleteThatFailsHalfWayLeavesTheDatabaseAsItWas)
     EXPECT_EQ(unterschied(vorher, dump()), "");
 }
 
+// A row of another table that still refers to the year stops the delete
+// where the keys are checked, at its end: the message tells of the whole
+// operation, not of an entry or a field, and nothing is deleted.
+TEST_F(VerwaltenTest, AYearStillReferredToIsNotDeletedAndTheMessageNamesNoField)
+{
+    zweiJahre();
+    Form_DataCon->VariablenSetzen(J23, true);
+    db().exec(QStringLiteral("create table verweis (vereinsstamm_id integer references vereinsstamm (id))"));
+    db().exec(QStringLiteral("insert into verweis values (?)"), {J23});
+    const QStringList vorher = dump();
+    v()->CB_loeschen->click();
+    v()->Edit_Buchjahr->setText(QStringLiteral("2023"));
+    v()->CB_OK_Buchungsjahr_loeschen->click();
+    EXPECT_EQ(env->messages().texts,
+              QStringList{QStringLiteral(
+                  "Das Buchungsjahr konnte nicht gelöscht werden. Es wurde nichts gelöscht.\r\rFehler in der "
+                  "Datenbank: Nach dem Vorgang hätten Daten auf Einträge verwiesen, die es in der Datenbank nicht "
+                  "(mehr) gibt, es wurde daher nichts geändert. Bitte versuchen Sie es erneut. Besteht der Fehler "
+                  "weiter, wenden Sie sich bitte an die Hotline. (Fehlercode 787)")});
+    EXPECT_EQ(unterschied(vorher, dump()), "");
+    EXPECT_EQ(AktVereinsstammID, J23);
+}
+
 TEST_F(VerwaltenTest, AClubIsDeletedAfterItsNumberIsTypedAndAnotherClubOnlyWithItsLogin)
 {
     zweiJahre();

@@ -3,6 +3,7 @@
 #include "platform/AppError.h"
 #include "platform/Money.h"
 #include "platform/sql/Dataset.h"
+#include "platform/ui/PutBack.h"
 
 #include <QCollator>
 #include <QDate>
@@ -581,10 +582,10 @@ void Transaction::commit()
     m_done = true;
     --m_db.m_depth;
     if (m_db.m_depth == 0 && !m_db.m_afterCommit.empty()) {
-        // Taken out first: what runs may write and hand in again.
-        const std::vector<std::function<void()>> pending = std::exchange(m_db.m_afterCommit, {});
-        for (const auto& code : pending)
-            code();
+        // Taken out first: what runs may write and hand in again. A piece
+        // that fails stops none of the others and undoes nothing: the write
+        // has committed.
+        runEachOnItsOwn(std::exchange(m_db.m_afterCommit, {}));
     }
 }
 

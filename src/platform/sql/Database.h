@@ -101,7 +101,9 @@ public:
     // what the write did or left out): it runs at once outside a
     // transaction, else once the outermost transaction has committed. A
     // rollback drops what was handed in inside the transaction or savepoint
-    // it undoes: the write it would tell of did not happen.
+    // it undoes: the write it would tell of did not happen. Each piece runs
+    // whatever the others do; their errors are reported once all have run,
+    // and the commit stands (runEachOnItsOwn).
     void afterCommit(std::function<void()> code);
 
     // Prepared statements kept for reuse by SQL text (reset before use).

@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 #include <QThread>
 #include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -33,9 +34,12 @@ constexpr QEventLoop::ProcessEventsFlags kNurEingaben =
     QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
 
 // Each call held back takes a frame of the stack (about half a kilobyte):
-// a queue longer than this would run it out, so the put-back comes here and
-// typing still behind it arrives after it.
+// a queue longer than this would run it out, so no further call is held.
 constexpr size_t kHoechstensGehalten = 1000;
+
+constexpr QEvent::Type kTastenUndKlicks[] = {QEvent::KeyPress, QEvent::KeyRelease, QEvent::ShortcutOverride,
+                                             QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                             QEvent::MouseButtonDblClick, QEvent::Wheel, QEvent::ContextMenu};
 
 bool nimmtGetipptes()
 {
@@ -44,19 +48,7 @@ bool nimmtGetipptes()
 
 bool tasteOderKlick(QEvent::Type t)
 {
-    switch (t) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-        return true;
-    default:
-        return false;
-    }
+    return std::find(std::begin(kTastenUndKlicks), std::end(kTastenUndKlicks), t) != std::end(kTastenUndKlicks);
 }
 
 // A key that writes into a field where it stands: a character or a deletion,
@@ -98,6 +90,11 @@ bool zurueckhalten(QObject* empfaenger, QEvent* ereignis)
 {
     Nachholen& n = *nachholen;
     if (n.gehalten.size() >= kHoechstensGehalten) {
+        // The keys and clicks still waiting among the queued calls are taken
+        // by themselves, each kind in its order; the calls stay queued, and
+        // this one runs right after those held.
+        for (const QEvent::Type art : kTastenUndKlicks)
+            QCoreApplication::sendPostedEvents(nullptr, art);
         nachholenBeenden(n);
         return false;
     }

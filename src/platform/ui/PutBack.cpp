@@ -291,6 +291,25 @@ bool runAsUserAction(const std::function<void()>& action)
     return PutBackOnError::firstHandler(&aktion, action);
 }
 
+void runEachOnItsOwn(const std::vector<std::function<void()>>& steps)
+{
+    std::vector<std::exception_ptr> fehler;
+    for (const auto& schritt : steps) {
+        try {
+            const PutBackOnError eigenes;
+            schritt();
+        } catch (const std::exception&) {
+            fehler.push_back(std::current_exception());
+        }
+    }
+    if (fehler.empty())
+        return;
+    if (!put_back_detail::imProgrammfaden())
+        std::rethrow_exception(fehler.front());
+    for (const std::exception_ptr& f : fehler)
+        runAsUserAction([&f] { std::rethrow_exception(f); });
+}
+
 bool runUserHandler(const std::function<void()>& handler)
 {
     // A signal sent on another thread is none of a user's: its error goes

@@ -221,6 +221,14 @@ void runInActionsSetAside(const std::function<void()>& code);
 // stopped with an error.
 bool runAsUserAction(const std::function<void()>& action);
 
+// Runs each step on its own, whatever the others do (the work that waits for
+// a commit that has happened): what a step that fails changed on screen goes
+// back, and only that. The errors are reported once every step has run, each
+// as an action of its own, so that nothing of the action under way is put
+// back and it goes on. Off the program's thread, where no user is told, the
+// first error is thrown on once every step has run.
+void runEachOnItsOwn(const std::vector<std::function<void()>>& steps);
+
 // Runs the handler of a user signal: as the action's first handler it ends
 // an error here, like runAsUserAction. Run by another handler (a click made
 // by code), it keeps the error for that one: throwPendingError throws it on
