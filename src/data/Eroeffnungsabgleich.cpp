@@ -15,15 +15,17 @@ const QString UebernahmeKnopfText = QStringLiteral("Datenübernahme aus Vorjahr 
 
 namespace eroeffnungsabgleich_detail {
 
-// The later period of each pair is the next one of the club by number, as
-// the carry-over finds its previous period; it counts as having taken the
-// balances over when it keeps the chart variant and has openings.
-const QString kPaar = QStringLiteral(
+// The next period of the club by number, as the carry-over finds its
+// previous period.
+const QString kFolge = QStringLiteral(
     "select p.id, n.id, p.begin_wj, p.ende_wj, n.begin_wj, n.ende_wj from vereinsstamm p "
     "join vereinsstamm n on n.vereinsnummer = p.vereinsnummer and n.periode = (select min(x.periode) from "
-    "vereinsstamm x where x.vereinsnummer = p.vereinsnummer and x.periode > p.periode) "
-    "where %1.id = ? and p.vereinsart_id is n.vereinsart_id and exists (select 1 from buchungen b where "
-    "b.vereinsstamm_id = n.id and b.art = 'Finanzkonteneröffnung' and b.geloescht = 2)");
+    "vereinsstamm x where x.vereinsnummer = p.vereinsnummer and x.periode > p.periode) where %1.id = ?");
+// It counts as having taken the balances over when it keeps the chart
+// variant and has openings.
+const QString kPaar = kFolge
+    + QStringLiteral(" and p.vereinsart_id is n.vereinsart_id and exists (select 1 from buchungen b where "
+                     "b.vereinsstamm_id = n.id and b.art = 'Finanzkonteneröffnung' and b.geloescht = 2)");
 
 // Closing balances as the carry-over takes them (accounts without special
 // function), summed exactly in ten-thousandths, against the later period's
@@ -57,9 +59,10 @@ QString euro(Money m)
     return formatFloat(QStringLiteral("#,##0.00"), m) + QStringLiteral(" €");
 }
 
-std::optional<Saldenuebernahme> paar(Database& db, const QString& seite, qint64 periode)
+// The pair of periods the query finds, without its differences.
+std::optional<Saldenuebernahme> perioden(Database& db, const QString& sql, qint64 periode)
 {
-    const QVariantList z = db.firstRow(kPaar.arg(seite), {periode});
+    const QVariantList z = db.firstRow(sql, {periode});
     if (z.isEmpty())
         return std::nullopt;
     Saldenuebernahme u;
@@ -67,9 +70,17 @@ std::optional<Saldenuebernahme> paar(Database& db, const QString& seite, qint64 
     u.folgeperiode = z[1].toLongLong();
     u.vorjahr = jahrText(z[2].toString(), z[3].toString());
     u.folgejahr = jahrText(z[4].toString(), z[5].toString());
+    return u;
+}
+
+std::optional<Saldenuebernahme> paar(Database& db, const QString& seite, qint64 periode)
+{
+    std::optional<Saldenuebernahme> u = perioden(db, kPaar.arg(seite), periode);
+    if (!u)
+        return std::nullopt;
     Dataset q(db);
     q.setSql(kAbweichungen);
-    q.setParams({u.vorperiode, u.folgeperiode});
+    q.setParams({u->vorperiode, u->folgeperiode});
     q.open();
     for (q.first(); !q.eof(); q.next()) {
         EroeffnungsAbweichung a;
@@ -79,7 +90,7 @@ std::optional<Saldenuebernahme> paar(Database& db, const QString& seite, qint64 
             continue;
         a.ktonummer = q.field(0).toInt64();
         a.bezeichnung = q.field(1).toString();
-        u.abweichungen << a;
+        u->abweichungen << a;
     }
     q.close();
     return u;
@@ -94,6 +105,97 @@ std::set<Meldung>& gemeldet()
 {
     static std::set<Meldung> s;
     return s;
+}
+
+// Keeps the differences of the take-over as told; true when one of them is
+// news.
+bool merken(const Saldenuebernahme& u)
+{
+    std::set<Meldung>& schon = gemeldet();
+    // A click refused after this still has its notice to come.
+    PutBackOnError::keep(schon);
+    bool neu = false;
+    std::set<Meldung> jetzt;
+    for (const EroeffnungsAbweichung& a : u.abweichungen) {
+        const Meldung m{u.folgeperiode, a.ktonummer, a.eroeffnung.raw()};
+        neu = neu || !schon.count(m);
+        jetzt.insert(m);
+    }
+    // What is mended is forgotten.
+    std::erase_if(schon, [&](const Meldung& m) { return std::get<0>(m) == u.folgeperiode && !jetzt.count(m); });
+    schon.insert(jetzt.begin(), jetzt.end());
+    return neu;
+}
+
+QString saldenText(const Saldenuebernahme& u)
+{
+    const QString jahr = QStringLiteral("Buchungsjahr ") + u.folgejahr;
+    return QStringLiteral("Die Schlussbestände dieses Buchungsjahres wurden bereits in das %1 übernommen. Nach "
+                          "dieser Änderung stimmen die Eröffnungsbestände dort nicht mehr mit den "
+                          "Schlussbeständen überein:\r\r%2\r\rBitte wechseln Sie in das %1 und klicken Sie unter "
+                          "\"Buchungsjahre verwalten\" auf \"%3\".")
+        .arg(jahr, u.zeilen().join(u'\r'), UebernahmeKnopfText);
+}
+
+// The later period's live assets against the earlier one's by number: the
+// opening rows there against the closing rows here, and whether the earlier
+// period has the asset (live) or had it at all.
+const QString kAnlagen = QStringLiteral(
+    "with z as (select a.id as id, a.anlagennummer as nr, a.bezeichnung1 as bez, (select max(v.id) from "
+    "anlagenstammsatz v where v.vereinsstamm_id = ?1 and v.anlagennummer = a.anlagennummer and v.geloescht_satz = 2) "
+    "as vor, exists (select 1 from anlagenstammsatz w where w.vereinsstamm_id = ?1 and w.anlagennummer = "
+    "a.anlagennummer) as bekannt from anlagenstammsatz a where a.vereinsstamm_id = ?2 and a.geloescht_satz = 2) "
+    "select nr, bez, vor, bekannt, (select sum(s.wert_wj_ende) from anlagenbuchungen s where s.anlagenstammsatz_id = "
+    "z.vor and s.buchungsart = 'Periodenabschluss' and s.geloescht = 2), (select sum(e.wert_wj_begin) from "
+    "anlagenbuchungen e where e.anlagenstammsatz_id = z.id and e.buchungsart = 'Periodeneröffnung' and e.geloescht = "
+    "2) from z order by nr");
+
+// Values kept as binary fractions, compared in cents.
+Money cent(const QVariant& v)
+{
+    return Money::fromDouble(v.toDouble(), Rounding::HalfAwayFromZero).rounded(2, Rounding::HalfAwayFromZero);
+}
+
+// One line per asset of the earlier period (before the restore or now)
+// whose opening in the later one is not its closing value now.
+QStringList anlagenZeilen(Database& db, qint64 vorperiode, qint64 folgeperiode, const QSet<qint64>& vorher)
+{
+    QStringList zeilen;
+    Dataset q(db);
+    q.setSql(kAnlagen);
+    q.setParams({vorperiode, folgeperiode});
+    for (q.open(); !q.eof(); q.next()) {
+        const qint64 nummer = q.field(0).toInt64();
+        if (!vorher.contains(nummer) && q.field(3).toInt64() == 0)
+            continue; // the later year's own
+        const QString anlage = QStringLiteral("Anlage %1 %2: ").arg(QString::number(nummer), q.field(1).toString());
+        const Money eroeffnung = cent(q.field(5).value());
+        if (q.field(2).isNull()) {
+            zeilen << anlage + QStringLiteral("in diesem Buchungsjahr nicht mehr vorhanden, Eröffnungsbestand ")
+                    + euro(eroeffnung);
+            continue;
+        }
+        const Money schluss = cent(q.field(4).value());
+        if (schluss != eroeffnung)
+            zeilen << anlage
+                    + QStringLiteral("Schlussbestand %1, Eröffnungsbestand %2").arg(euro(schluss), euro(eroeffnung));
+    }
+    q.close();
+    return zeilen;
+}
+
+QString anlagenText(const QString& folgejahr, const QStringList& zeilen, bool auch)
+{
+    const QString jahr = QStringLiteral("Buchungsjahr ") + folgejahr;
+    return QStringLiteral("%1 Anlagen dieses Buchungsjahres wurden bereits in das %2 übernommen. Nach dieser Änderung "
+                          "stimmen die Eröffnungsbestände dort nicht mehr mit den Schlussbeständen überein:\r\r%3\r\r"
+                          "Diese Differenzen gleicht \"%4\" nicht aus, da bei einer Anpassung des "
+                          "Jahresanfangsbestandes eventuelle manuelle Anlagebuchungen (Umbuchungen, "
+                          "Sonderabschreibungen oder manuelle Abschreibungen) individuell angepasst werden müssen. "
+                          "Bitte korrigieren Sie diese Anlagen im %2 in der Anlagenverwaltung mit \"Eröffnung "
+                          "korrigieren\"; eine Anlage, die dieses Buchungsjahr nicht mehr enthält, entfernen Sie dort "
+                          "mit \"Anlage löschen\".")
+        .arg(auch ? QStringLiteral("Auch die") : QStringLiteral("Die"), jahr, zeilen.join(u'\r'), UebernahmeKnopfText);
 }
 
 } // namespace eroeffnungsabgleich_detail
@@ -120,31 +222,11 @@ std::optional<Saldenuebernahme> SaldenuebernahmeAusVorperiode(Database& db, qint
 
 QString UebernommeneEroeffnungenHinweis(qint64 periode)
 {
-    const std::optional<Saldenuebernahme> u = SaldenuebernahmeInFolgeperiode(Form_DataCon->FDConnection, periode);
     namespace d = eroeffnungsabgleich_detail;
-    if (!u)
+    const std::optional<Saldenuebernahme> u = SaldenuebernahmeInFolgeperiode(Form_DataCon->FDConnection, periode);
+    if (!u || !d::merken(*u))
         return QString();
-    std::set<d::Meldung>& gemeldet = d::gemeldet();
-    // A click refused after this still has its notice to come.
-    PutBackOnError::keep(gemeldet);
-    bool neu = false;
-    std::set<d::Meldung> jetzt;
-    for (const EroeffnungsAbweichung& a : u->abweichungen) {
-        const d::Meldung m{u->folgeperiode, a.ktonummer, a.eroeffnung.raw()};
-        neu = neu || !gemeldet.count(m);
-        jetzt.insert(m);
-    }
-    // What is mended is forgotten.
-    std::erase_if(gemeldet, [&](const d::Meldung& m) { return std::get<0>(m) == u->folgeperiode && !jetzt.count(m); });
-    gemeldet.insert(jetzt.begin(), jetzt.end());
-    if (!neu)
-        return QString();
-    const QString jahr = QStringLiteral("Buchungsjahr ") + u->folgejahr;
-    return QStringLiteral("Die Schlussbestände dieses Buchungsjahres wurden bereits in das %1 übernommen. Nach "
-                          "dieser Änderung stimmen die Eröffnungsbestände dort nicht mehr mit den "
-                          "Schlussbeständen überein:\r\r%2\r\rBitte wechseln Sie in das %1 und klicken Sie unter "
-                          "\"Buchungsjahre verwalten\" auf \"%3\".")
-        .arg(jahr, u->zeilen().join(u'\r'), UebernahmeKnopfText);
+    return d::saldenText(*u);
 }
 
 void UebernommeneEroeffnungenMelden(const QString& hinweis)
@@ -163,4 +245,35 @@ void UebernommeneEroeffnungenPruefen(qint64 periode)
 void UebernommeneEroeffnungenVergessen()
 {
     eroeffnungsabgleich_detail::gemeldet().clear();
+}
+
+FolgejahrNachRuecksicherung::FolgejahrNachRuecksicherung(Database& db, qint64 periode) : m_db(db), m_periode(periode)
+{
+    Dataset q(db);
+    q.setSql(QStringLiteral("select distinct anlagennummer from anlagenstammsatz where vereinsstamm_id = ?"));
+    q.setParams({periode});
+    for (q.open(); !q.eof(); q.next())
+        m_anlagen.insert(q.field(0).toInt64());
+    q.close();
+}
+
+QString FolgejahrNachRuecksicherung::hinweis() const
+{
+    namespace d = eroeffnungsabgleich_detail;
+    QString text;
+    if (const std::optional<Saldenuebernahme> u = SaldenuebernahmeInFolgeperiode(m_db, m_periode)) {
+        d::merken(*u);
+        if (!u->abweichungen.isEmpty())
+            text = d::saldenText(*u);
+    }
+    const std::optional<Saldenuebernahme> folge = d::perioden(m_db, d::kFolge.arg(QStringLiteral("p")), m_periode);
+    if (!folge)
+        return text;
+    const QStringList anlagen = d::anlagenZeilen(m_db, m_periode, folge->folgeperiode, m_anlagen);
+    if (anlagen.isEmpty())
+        return text;
+    const bool auch = !text.isEmpty();
+    if (auch)
+        text += QStringLiteral("\r\r");
+    return text + d::anlagenText(folge->folgejahr, anlagen, auch);
 }

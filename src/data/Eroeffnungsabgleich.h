@@ -9,6 +9,7 @@
 #include "platform/Money.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -60,3 +61,24 @@ QString UebernommeneEroeffnungenHinweis(qint64 periode);
 void UebernommeneEroeffnungenMelden(const QString& hinweis);
 // Forgets what was told (a new run of the program).
 void UebernommeneEroeffnungenVergessen();
+
+// A restore about to replace `periode`. The next period may have taken over
+// its closing balances and carried its assets; what differs once the
+// restored rows are in is told in the notice above, and the assets in a
+// part of their own, which the button does not mend: it carries only assets
+// the later year does not have yet.
+class FolgejahrNachRuecksicherung {
+public:
+    // Reads the numbers of the period's assets: the later year's assets of
+    // these numbers came from it, though the restored year may lack them.
+    FolgejahrNachRuecksicherung(Database& db, qint64 periode);
+    // The notice, read inside the restore's transaction after its rows are
+    // in (empty when nothing differs). The restore replaced the whole year,
+    // so it names a difference told before as well.
+    QString hinweis() const;
+
+private:
+    Database& m_db;
+    qint64 m_periode;
+    QSet<qint64> m_anlagen;
+};

@@ -4,6 +4,7 @@
 #include "online/Unit_Sys_Datensicherung.h"
 
 #include "data/Beschaeftigt.h"
+#include "data/Eroeffnungsabgleich.h"
 #include "data/FileFolders.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
@@ -384,12 +385,17 @@ void TFrame_Sys_Datensicherung::AntwortVerarbeiten(const QString& vereinsnummer,
     }
     bool zurueckgeladen = false;
     if (m_anfrage.knopf == CB_Buchungsperiode_laden) {
-        zurueckgeladen = DatenZuruecksichern(vereinsnummer, periodeId, 1, 1);
+        // A later year that took this one's closing balances or assets over
+        // is told of after the restore's own message, before the program
+        // may end for the VAT switch.
+        QString folgejahr;
+        zurueckgeladen = DatenZuruecksichern(vereinsnummer, periodeId, 1, 1, &folgejahr);
         if (zurueckgeladen) {
             const int ustNachher = static_cast<int>(
                 ganzzahl(db.scalar(QStringLiteral("select ust_an_aus from vereinsstamm where id = ?"), {periode})));
             if (ustNachher == m_anfrage.ustAnAus) {
                 messages().showMessage(SicherungMeldung::erfolgreich() + gesichert);
+                UebernommeneEroeffnungenMelden(folgejahr);
                 Form_DataCon->CallSubroutine(1901);
             } else {
                 messages().showMessage(
@@ -397,6 +403,7 @@ void TFrame_Sys_Datensicherung::AntwortVerarbeiten(const QString& vereinsnummer,
                     + QStringLiteral("\r\rDie Umsatzsteuereinstellungen in der Datensicherung weichen von den "
                                      "Einstellungen im Programm ab. Das Programm wird nun geschlossen, damit es sich "
                                      "neu konfigurieren kann.\r\rBitte starten Sie das Programm anschließend erneut."));
+                UebernommeneEroeffnungenMelden(folgejahr);
                 m_anfrage.neustart = true;
             }
         }

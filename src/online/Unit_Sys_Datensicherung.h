@@ -136,8 +136,11 @@ public:
     // Kind 1 restores the period, kind 2 the club's donors from
     // SicherungsZeilen, all or nothing. Check 1 switches foreign keys off
     // around it and checks them before the end; check 0 leaves them off
-    // for the caller (which may hold a transaction of its own).
-    bool DatenZuruecksichern(const QString& vereinsnummer, const QString& periodeId, int art, int pruefung);
+    // for the caller (which may hold a transaction of its own). With
+    // folgejahrHinweis a period restore reads there, before it commits, the
+    // notice about what the next period took over from it and now differs.
+    bool DatenZuruecksichern(const QString& vereinsnummer, const QString& periodeId, int art, int pruefung,
+                             QString* folgejahrHinweis = nullptr);
     // Deletes the rows of a period that a restore replaces.
     void PeriodendatenLoeschen(const QString& vereinsnummer, const QString& periodeId);
     // The donors of SicherungsZeilen, each row by column name, read as the

@@ -5,6 +5,7 @@
 
 #include "online/Unit_Sys_Datensicherung.h"
 
+#include "data/Eroeffnungsabgleich.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/AppError.h"
@@ -504,7 +505,7 @@ void TFrame_Sys_Datensicherung::PeriodeDerSicherungLesen(
 }
 
 bool TFrame_Sys_Datensicherung::DatenZuruecksichern(const QString& vereinsnummer, const QString& periodeId, int art,
-                                                    int pruefung)
+                                                    int pruefung, QString* folgejahrHinweis)
 {
     using namespace datensicherung_ruecksicherung_detail;
     Database& db = Form_DataCon->FDConnection;
@@ -523,8 +524,11 @@ bool TFrame_Sys_Datensicherung::DatenZuruecksichern(const QString& vereinsnummer
             db.setForeignKeys(false); // the caller switches them on again
         Transaction t(db);
         std::optional<PeriodenErhalt> erhalt;
+        std::optional<FolgejahrNachRuecksicherung> folgejahr;
         if (art == 1) {
             erhalt.emplace(db, zahl(periodeId));
+            if (folgejahrHinweis)
+                folgejahr.emplace(db, zahl(periodeId));
             PeriodendatenLoeschen(vereinsnummer, periodeId);
         } else {
             db.exec(QStringLiteral("delete from spender where vereinsnummer = ?"), {zahl(vereinsnummer)});
@@ -539,6 +543,8 @@ bool TFrame_Sys_Datensicherung::DatenZuruecksichern(const QString& vereinsnummer
             if (!verletzungen.isEmpty())
                 throw Abgelehnt(fremdschluesselMeldung(verletzungen.last()));
         }
+        if (folgejahr)
+            *folgejahrHinweis = folgejahr->hinweis();
         t.commit();
         return true;
     } catch (const Abgelehnt& e) {

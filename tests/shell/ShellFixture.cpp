@@ -54,6 +54,7 @@ void ShellTest::starten(ProgramEnvironment::Options options)
     ErfassungBuchungenID = 0;
     SpendenkontoIndex = 0;
     KstBetragZeile = 0;
+    VorperiodenID = 0;
     env = std::make_unique<ProgramEnvironment>(std::move(options));
     env->installDatabase();
     vorDemStart();
