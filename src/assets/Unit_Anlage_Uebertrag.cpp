@@ -62,10 +62,29 @@ void AnlagenstammsatzInNachperiodeSchreiben(qint64 quellAnlageId, qint64 quellPe
     const qint64 nachperiode = Form_DataCon->GetNachperioden_ID_Vereinstamm(quellPeriodeId);
 
     Transaction t(db);
-    db.exec(QStringLiteral("insert into anlagenstammsatz (vereinsstamm_id, anlagennummer, id, anlagenklasser_id, "
-                           "abgang_ja_nein, geloescht_satz, erstell_zeit, erstell_user) values (?, ?, ?, ?, 2, 2, ?, ?)"),
-            {nachperiode, nummer, ziel, q.fieldByName(QStringLiteral("anlagenklasser_id")).value(), d::zeitstempel(k),
-             k.nutzer});
+    const QVariantList neu{nachperiode, nummer, q.fieldByName(QStringLiteral("anlagenklasser_id")).value(),
+                           d::zeitstempel(k), k.nutzer, ziel};
+    if (db.scalar(QStringLiteral("select 1 from anlagenstammsatz where id = ? and geloescht_satz = 1"), {ziel})
+            .isValid()) {
+        // The asset deleted in the new period keeps its id: its deleted rows
+        // and its history refer to it. It comes back in place, as the insert
+        // below would make it, the deleted version kept in the history.
+        AnlagenstammsatzHistorieSchreiben(ziel);
+        QStringList leer{QStringLiteral("bezeichnung1 = null")};
+        for (const char* spalte : d::kUebernommeneSpalten)
+            if (qstrcmp(spalte, "abgang_ja_nein") != 0 && qstrcmp(spalte, "anlagenklasser_id") != 0)
+                leer << QString::fromLatin1(spalte) + QStringLiteral(" = null");
+        db.exec(QStringLiteral("update anlagenstammsatz set vereinsstamm_id = ?, anlagennummer = ?, "
+                               "anlagenklasser_id = ?, abgang_ja_nein = 2, geloescht_satz = 2, erstell_zeit = ?, "
+                               "erstell_user = ?, ")
+                    + leer.join(QStringLiteral(", ")) + QStringLiteral(" where id = ?"),
+                neu);
+    } else {
+        db.exec(QStringLiteral("insert into anlagenstammsatz (vereinsstamm_id, anlagennummer, anlagenklasser_id, "
+                               "erstell_zeit, erstell_user, id, abgang_ja_nein, geloescht_satz) values (?, ?, ?, ?, ?, "
+                               "?, 2, 2)"),
+                neu);
+    }
 
     // One update with the source's values; empty ones are left out.
     QStringList zuweisungen{QStringLiteral("bezeichnung1 = ?")};

@@ -147,6 +147,9 @@ void TFrame_Buch_Master::StringGrid_BankSelChanged(QObject*)
     const int zeile = g->selectedRow();
     if (g->rowCount() == 0 || zeile < 0 || g->cells(d::C_ID, zeile).isEmpty())
         return;
+    // A refused change of line leaves the line under way the one shown, so
+    // that the same line chosen again is read.
+    PutBackOnError::keep(m_bankzeileInArbeit);
     m_bankzeileInArbeit = zeile;
     if (g->cells(d::C_Status, zeile) == d::kVerbucht) {
         RectBuchungen->hide();

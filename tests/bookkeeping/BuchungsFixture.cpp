@@ -236,7 +236,7 @@ void BuchungTest::abgelehntPruefen(const std::vector<Klickfall>& faelle, const s
         ASSERT_EQ(env->messages().messagesShown, QStringList{});
         const QStringList vorher = zustand();
         {
-            FremdeSperre sperre(env->databaseFile());
+            FremdeSperre sperre(env->databaseFile(), f.sperre);
             ASSERT_TRUE(sperre.gehalten());
             f.klick();
             ASSERT_EQ(env->messages().messagesShown.size(), 1) << env->messages().messagesShown.join(u'|').toStdString();

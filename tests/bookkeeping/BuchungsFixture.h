@@ -5,6 +5,7 @@
 // screen. Field helpers type into a field as a user does: the field gets
 // the focus, takes the text and loses the focus again.
 
+#include "FremdeSperre.h"
 #include "ShellFixture.h"
 
 #include "bookkeeping/Unit_Buch_Master.h"
@@ -87,6 +88,8 @@ protected:
         std::function<void()> vorher;
         std::function<void()> klick;
         std::function<void()> danach;
+        // As a write lock, the click reads up to its first write.
+        FremdeSperre::Art sperre = FremdeSperre::Art::Exklusiv;
     };
     void abgelehntPruefen(const std::vector<Klickfall>& faelle, const std::function<QStringList()>& zusatz = {});
     // Clicks that write, each refused before each of its statements in turn

@@ -268,6 +268,11 @@ TEST_F(BuchungAbgelehnt, EveryControlOfBankAssistedEntryThatReadsTheDataFileLeav
                      alsNutzer::zeileKlicken(b->StringGrid_Bank, 1);
                  },
                  zweiteZeile},
+                // Another program's write lets the click read the line up to
+                // its first write; once the lock is gone the same line chosen
+                // again is shown.
+                {"Bankzeile während eines fremden Schreibens", bank,
+                 [&] { alsNutzer::zeileKlicken(b->StringGrid_Bank, 1); }, zweiteZeile, FremdeSperre::Art::Schreiben},
             },
             arbeitsstand);
     }

@@ -82,6 +82,9 @@ struct AbgelehnterKlick {
     std::function<void()> danach; // once the lock is gone; none: the report shown is another
     bool frage = false;           // the click asks first and is answered "Ja"
     bool hinweis = false;         // once the lock is gone the click shows a notice (danach checks it)
+    // Held as a write lock, the other program lets the click read up to its
+    // first write; what it changed on the way goes back as well.
+    FremdeSperre::Art sperre = FremdeSperre::Art::Exklusiv;
 };
 
 // The rows the query gives, each its fields joined by "|".
@@ -134,7 +137,7 @@ inline void abgelehntKlicken(const std::function<ProgramEnvironment&()>& umgebun
         const QStringList vorher = zustand();
         const std::shared_ptr<const void> berichtVorher = berichtJetzt();
         {
-            FremdeSperre sperre(env.databaseFile());
+            FremdeSperre sperre(env.databaseFile(), f.sperre);
             ASSERT_TRUE(sperre.gehalten());
             if (f.frage)
                 env.messages().answers.push_back(QMessageBox::Yes);

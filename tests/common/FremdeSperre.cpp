@@ -5,11 +5,13 @@
 #include <sqlite3.h>
 #include <utility>
 
-FremdeSperre::FremdeSperre(const QString& datei)
+FremdeSperre::FremdeSperre(const QString& datei, Art art)
 {
     sqlite3_open_v2(datei.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_busy_timeout(m_db, 2000);
-    m_gehalten = sqlite3_exec(m_db, "begin exclusive", nullptr, nullptr, nullptr) == SQLITE_OK;
+    m_gehalten = sqlite3_exec(m_db, art == Art::Exklusiv ? "begin exclusive" : "begin immediate", nullptr, nullptr,
+                              nullptr)
+                 == SQLITE_OK;
 }
 
 FremdeSperre::~FremdeSperre()

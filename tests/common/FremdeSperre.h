@@ -2,7 +2,9 @@
 
 // Another program (a backup or synchronisation tool) that holds the club
 // database with an exclusive lock: the program can neither read nor write
-// it until the lock is given up.
+// it until the lock is given up. Held as a write lock (another program in
+// the middle of its own write), it lets the program read and refuses only
+// its writes: a click then gets as far as its first write.
 
 #include <QString>
 #include <functional>
@@ -13,7 +15,8 @@ struct sqlite3;
 
 class FremdeSperre {
 public:
-    explicit FremdeSperre(const QString& datei);
+    enum class Art { Exklusiv, Schreiben };
+    explicit FremdeSperre(const QString& datei, Art art = Art::Exklusiv);
     ~FremdeSperre();
     FremdeSperre(const FremdeSperre&) = delete;
     FremdeSperre& operator=(const FremdeSperre&) = delete;

@@ -3,7 +3,8 @@
 // (the area's tab, the list and its marked row, the donation worked on, the
 // fields, the panel over the window, the donors, the issuer data, the
 // booking choice, the receipts' lists and the preview's report) agrees with
-// the page shown. Once the lock is gone the same click works.
+// the page shown. Once the lock is gone the same click works; a save that
+// another program's write refused saves what was entered, once.
 
 #include "SpendenFixture.h"
 #include "AbgelehnteKlicks.h"
@@ -197,6 +198,8 @@ TEST_F(SpendenAbgelehnt, EveryControlOfTheDonationScreensThatReadsTheDataFileLea
         };
     };
     const auto sichtbar = [](QWidget* w) { return [w] { EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString(); }; };
+    qint64 spenderVorher = 0;
+    qint64 spendenVorher = 0;
     const auto faelle = [&] {
         return std::vector<AbgelehnterKlick>{
             {"Neue Spende manuell", zweite, [&] { alsNutzer::klicken(m->BT_Insert); }, sichtbar(sp->Rect_Spender_Back)},
@@ -273,6 +276,72 @@ TEST_F(SpendenAbgelehnt, EveryControlOfTheDonationScreensThatReadsTheDataFileLea
              sichtbar(m)},
             {"Spende löschen", zweite, [&] { alsNutzer::klicken(m->BT_Delete); },
              [&] { EXPECT_EQ(m->G_Spenden->rowCount(), 2); }, true},
+            // The saves once more while another program writes: each gets as
+            // far as its own write, and the same click once the lock is gone
+            // saves what was entered, once.
+            {"Neuen Spender speichern während eines fremden Schreibens",
+             [&] {
+                 spenderPanel();
+                 spenderVorher = anzahl(QStringLiteral("select count(*) from spender"));
+                 alsNutzer::klicken(sp->BT_Spender_Add);
+                 alsNutzer::tippen(sp->E_Spender_Name, QStringLiteral("Mustermann"));
+                 alsNutzer::tippen(sp->E_Spender_VorName, QStringLiteral("Max"));
+             },
+             [&] { alsNutzer::klicken(sp->BT_Spender_Save); },
+             [&] {
+                 EXPECT_EQ(anzahl(QStringLiteral("select count(*) from spender")), spenderVorher + 1);
+                 EXPECT_EQ(anzahl(QStringLiteral("select count(*) from spender where nachname = 'Mustermann' and "
+                                                 "vorname = 'Max'")),
+                           1);
+                 EXPECT_TRUE(abbild::liste(sp->LV_Spender).contains(QStringLiteral("Mustermann")));
+                 EXPECT_TRUE(sp->TabSpender_Insert->isVisible());
+             },
+             false, false, FremdeSperre::Art::Schreiben},
+            {"Spender ändern und speichern während eines fremden Schreibens",
+             [&] {
+                 spenderPanel();
+                 spenderVorher = anzahl(QStringLiteral("select count(*) from spender"));
+                 sp->LV_Spender->setCurrentRow(0);
+                 alsNutzer::klicken(sp->BT_Spender_Change);
+                 alsNutzer::ersetzen(sp->E_Spender_Name, QStringLiteral("Zweitname"));
+             },
+             [&] { alsNutzer::klicken(sp->BT_Spender_Save); },
+             [&] {
+                 EXPECT_EQ(anzahl(QStringLiteral("select count(*) from spender")), spenderVorher);
+                 EXPECT_EQ(anzahl(QStringLiteral("select count(*) from spender where nachname = 'Zweitname'")), 1);
+                 EXPECT_TRUE(abbild::liste(sp->LV_Spender).contains(QStringLiteral("Zweitname")));
+             },
+             false, false, FremdeSperre::Art::Schreiben},
+            {"Spende speichern während eines fremden Schreibens",
+             [&] {
+                 zweiteAendern();
+                 alsNutzer::ersetzen(m->E_betrag, QStringLiteral("88,00"));
+                 spendenVorher = anzahl(QStringLiteral("select count(*) from spenden where geloescht_ja_nein = 2"));
+             },
+             [&] { alsNutzer::klicken(m->BT_save); },
+             [&] {
+                 EXPECT_EQ(anzahl(QStringLiteral("select count(*) from spenden where geloescht_ja_nein = 2")),
+                           spendenVorher);
+                 EXPECT_EQ(anzahl(QStringLiteral("select count(*) from spenden where betrag = 88 and "
+                                                 "geloescht_ja_nein = 2")),
+                           1);
+             },
+             false, false, FremdeSperre::Art::Schreiben},
+            {"Stammdaten speichern während eines fremden Schreibens",
+             [&] {
+                 zweite();
+                 m->SB_STammdaten->click();
+                 alsNutzer::ersetzen(st->E_Verein, QStringLiteral("TSV Musterstadt e.V."));
+             },
+             [&] { alsNutzer::klicken(st->BT_Stamm_Speichern); },
+             [&] {
+                 EXPECT_TRUE(st->Rect_Spenden_Stamm->isHidden());
+                 EXPECT_EQ(env->db().scalar(QStringLiteral("select sp_aussteller_organisation from vereinsstamm "
+                                                           "where id = ?"),
+                                            {AktVereinsstammID}),
+                           QStringLiteral("TSV Musterstadt e.V."));
+             },
+             false, false, FremdeSperre::Art::Schreiben},
         };
     };
     for (const char* programm : {"KVRKasimo", "KVRLumeno"}) {

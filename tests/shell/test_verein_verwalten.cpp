@@ -3,10 +3,14 @@
 
 #include "test_verein_fixture.h"
 
+#include "assets/Unit_Anlage_Berechnung.h"
+#include "assets/Unit_Anlage_Uebertrag.h"
 #include "online/Unit_Sys_Update_Anmeld.h"
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Menu.h"
 #include "shell/Unit_Sys_Nutzer.h"
+
+#include <functional>
 
 namespace {
 
@@ -18,13 +22,16 @@ class VerwaltenTest : public VereinTest {
 protected:
     TFrame_Sys_Vereine_Verwalten* v() { return Frame_Sys_Vereine_Verwalten; }
 
-    // Club 1234567 with the years 2023 and 2024 (taken over), open in 2024.
-    void zweiJahre()
+    // Club 1234567 with the years 2023 and 2024 (taken over), open in 2024;
+    // `imErstenJahr` adds to 2023 before 2024 takes it over.
+    void zweiJahre(const std::function<void()>& imErstenJahr = {})
     {
         neuerVereinAnlegen(QStringLiteral("1234567"), QStringLiteral("Musterverein"), QStringLiteral("2023"), 1);
         AktNutzer = QStringLiteral("Kassenwart");
         buchen(J23, 100, 200, 500.00, 1);
         buchen(J23, 110, 200, 80.00, 2);
+        if (imErstenJahr)
+            imErstenJahr();
         f()->Neues_Jahr_anlegen();
         f()->CB_OK_2->click();
         f()->CB_UST_OK->click();
@@ -48,6 +55,80 @@ protected:
                           .arg(q.field(0).toString(), q.field(1).toString(), q.field(2).toString(),
                                q.field(3).isNull() ? QStringLiteral("-") : q.field(3).toString());
         return zeilen.join(QStringLiteral(" | ")).toStdString();
+    }
+
+    // A piece of office equipment of 2023, bought at its start and written
+    // off over three years, its year closed as the asset screens close it.
+    qint64 anlageAnlegen(qint64 nummer, const char* name, double wert)
+    {
+        const qint64 id = Form_DataCon->GetAnlagenID(nummer, J23);
+        db().exec(QStringLiteral("insert into anlagenstammsatz (vereinsstamm_id, id, anlagennummer, anlagenklasser_id, "
+                                 "bezeichnung1, anschaffungsdatum, datum_afa_begin, afa_jahre, afa_man_auto_keine, "
+                                 "nutzung_proz_i, nutzung_proz_v, nutzung_proz_z, nutzung_proz_w, abgang_ja_nein, "
+                                 "geloescht_satz, erstell_zeit, erstell_user) values (?, ?, ?, 9910410, ?, "
+                                 "'2023-01-01', '2023-01-01', 3, 2, 100, 0, 0, 0, 2, 2, '2023-01-02 10:00:00', "
+                                 "'Kassenwart')"),
+                  {J23, id, nummer, QString::fromUtf8(name)});
+        db().exec(QStringLiteral("insert into anlagenbuchungen (vereinsstamm_id, anlagenstammsatz_id, buchungsdatum, "
+                                 "buchungsart, reihenfolge, wert_wj_begin, wert_anschaffung, erstell_zeit, "
+                                 "erstell_user, geloescht) values (?, ?, '2023-01-01', 'Periodeneröffnung', 1, ?, ?, "
+                                 "'2023-01-02 10:00:00', 'Kassenwart', 2)"),
+                  {J23, id, wert, wert});
+        AnlageNeuBerechnen(id, 0, 1);
+        return id;
+    }
+
+    // What "Anlage löschen" leaves of an asset of the year open: the
+    // version before in the history, the master record marked deleted under
+    // its id, its rows deleted. (The screen deletes no asset that another
+    // year holds too; a restore of the earlier year brings it back there.)
+    void wieGeloescht(qint64 anlage)
+    {
+        AnlagenstammsatzHistorieSchreiben(anlage);
+        db().exec(QStringLiteral("update anlagenstammsatz set geloescht_satz = 1 where id = ?"), {anlage});
+        NachperiodeBuchungenLeeren(anlage);
+    }
+
+    // 2023 holds a laptop, a projector and a cabinet, taken over into 2024.
+    // There the laptop (with a remark of its own) and the projector are
+    // deleted afterwards; in 2023 the projector goes, and a late booking
+    // raises the bank account's closing balance to 105.50.
+    void anlagenImFolgejahrGeloescht()
+    {
+        zweiJahre([this] {
+            anlageAnlegen(100000, "Laptop", 1200);
+            anlageAnlegen(100001, "Beamer", 600);
+            anlageAnlegen(100002, "Aktenschrank", 900);
+        });
+        db().exec(QStringLiteral("update anlagenstammsatz set bezeichnung2 = 'Leihgabe' where id = ?"),
+                  {Form_DataCon->GetAnlagenID(100000, J24)});
+        wieGeloescht(Form_DataCon->GetAnlagenID(100000, J24));
+        wieGeloescht(Form_DataCon->GetAnlagenID(100001, J24));
+        Form_DataCon->VariablenSetzen(J23, true);
+        const qint64 beamer = Form_DataCon->GetAnlagenID(100001, J23);
+        db().exec(QStringLiteral("insert into anlagenbuchungen (vereinsstamm_id, anlagenstammsatz_id, buchungsdatum, "
+                                 "buchungsart, reihenfolge, wert_abgang, geloescht) values (?, ?, '2023-06-15', "
+                                 "'Abgang', 35, -1, 2)"),
+                  {J23, beamer});
+        AnlageNeuBerechnen(beamer, 0, 1, QDate(2023, 6, 15));
+        AbgangKennzeichenAbgleichen(beamer);
+        ASSERT_EQ(zahl(QStringLiteral("select abgang_ja_nein from anlagenstammsatz where id = ?"), {beamer}), 1);
+        buchen(J23, 110, 200, 25.50, 3);
+        Form_DataCon->VariablenSetzen(J24, true);
+        env->messages().texts.clear();
+        env->messages().messagesShown.clear();
+    }
+
+    // "kind begin end" of the asset's live rows other than the monthly ones.
+    QString anlagenzeilen(qint64 anlage)
+    {
+        return db().scalar(QStringLiteral("select group_concat(z, ' | ') from (select buchungsart || ' ' || "
+                                          "ifnull(wert_wj_begin, '-') || ' ' || ifnull(wert_wj_ende, '-') as z from "
+                                          "anlagenbuchungen where anlagenstammsatz_id = ? and geloescht = 2 and "
+                                          "buchungsart <> 'Abschreibung automatisch' order by buchungsdatum, "
+                                          "reihenfolge)"),
+                           {anlage})
+            .toString();
     }
 
     void weitererVerein(qint64 nummer)
@@ -170,6 +251,88 @@ TEST_F(VerwaltenTest, ACarryOverThatFailsChangesNothing)
     db().exec(QStringLiteral("create temp trigger keine_eroeffnung before insert on buchungen when new.finkto_ktoplan_id "
                              "= 2401001234567110 begin select raise(abort, 'Testfehler'); end"));
     EXPECT_ANY_THROW(v()->CB_aktualisierenClick(nullptr));
+    EXPECT_EQ(unterschied(vorher, dump()), "");
+}
+
+// An asset that lives in 2023 but was deleted in 2024 is taken over again
+// under its id, which its deleted rows and its history keep referring to;
+// the balances come with it. A disposed one stays deleted, a live one keeps
+// its rows.
+TEST_F(VerwaltenTest, CarryingOverAgainBringsBackAnAssetDeletedOnlyInTheLaterYear)
+{
+    anlagenImFolgejahrGeloescht();
+    const qint64 schrank = Form_DataCon->GetAnlagenID(100002, J24);
+    const QString schrankVorher = anlagenzeilen(schrank);
+    ASSERT_FALSE(schrankVorher.isEmpty());
+
+    v()->CB_aktualisieren->click();
+
+    EXPECT_EQ(env->messages().messagesShown, QStringList{QString::fromUtf8(Aktualisiert)});
+    const struct {
+        const char* fall;
+        qint64 nummer;
+        int geloescht;     // geloescht_satz of the 2024 record
+        QString zeilen;    // its live rows
+    } faelle[] = {
+        {"im Folgejahr gelöscht", 100000, 2,
+         QStringLiteral("Periodeneröffnung 800.0 - | Periodenabschluss 800.0 400.0")},
+        {"im Vorjahr abgegangen", 100001, 1, QString()},
+        {"nicht gelöscht", 100002, 2, schrankVorher},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        const qint64 id = Form_DataCon->GetAnlagenID(f.nummer, J24);
+        EXPECT_EQ(zahl(QStringLiteral("select geloescht_satz from anlagenstammsatz where id = ?"), {id}), f.geloescht);
+        EXPECT_EQ(anlagenzeilen(id), f.zeilen);
+    }
+    // The laptop as 2023 has it, nothing of the deleted version left but its
+    // rows and its history, which now holds the deleted version too.
+    const qint64 laptop = Form_DataCon->GetAnlagenID(100000, J24);
+    EXPECT_EQ(db().scalar(QStringLiteral("select bezeichnung1 || '|' || ifnull(bezeichnung2, '-') || '|' || "
+                                         "abgang_ja_nein || '|' || erstell_user from anlagenstammsatz where id = ?"),
+                          {laptop})
+                  .toString(),
+              QStringLiteral("Laptop|-|2|Kassenwart"));
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from anlagenstammsatz_historie where id = ?"), {laptop}), 2);
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from anlagenbuchungen where anlagenstammsatz_id = ? and "
+                                  "geloescht = 1"),
+                   {laptop}),
+              1);
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from pragma_foreign_key_check")), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("select group_concat(k.ktonummer || ' ' || b.betrag_eingabe, ' | ') from "
+                                         "buchungen b join ktoplan k on b.finkto_ktoplan_id = k.id where "
+                                         "b.vereinsstamm_id = ? and b.art = 'Finanzkonteneröffnung' and "
+                                         "b.geloescht = 2"),
+                          {J24})
+                  .toString(),
+              QStringLiteral("100 500.0 | 110 105.5"));
+
+    // Once more: the laptop is there now and keeps its rows.
+    env->messages().messagesShown.clear();
+    v()->CB_aktualisieren->click();
+    EXPECT_EQ(env->messages().messagesShown, QStringList{QString::fromUtf8(Aktualisiert)});
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from anlagenstammsatz where vereinsstamm_id = ?"), {J24}), 3);
+    EXPECT_EQ(zahl(QStringLiteral("select count(*) from anlagenstammsatz_historie where id = ?"), {laptop}), 2);
+    EXPECT_EQ(anlagenzeilen(laptop), QStringLiteral("Periodeneröffnung 800.0 - | Periodenabschluss 800.0 400.0"));
+}
+
+// The carry-over that brings the laptop back fails at the laptop's opening
+// row: the whole of it is refused, the laptop stays deleted, the bank's
+// opening stays as it was, and the message names that failure.
+TEST_F(VerwaltenTest, ACarryOverThatFailsAfterBringingBackADeletedAssetChangesNothing)
+{
+    anlagenImFolgejahrGeloescht();
+    const QStringList vorher = dump();
+    db().exec(QStringLiteral("create temp trigger keine_eroeffnung before insert on anlagenbuchungen when "
+                             "new.anlagenstammsatz_id = %1 and new.buchungsart = 'Periodeneröffnung' begin "
+                             "select raise(abort, 'Testfehler'); end")
+                  .arg(Form_DataCon->GetAnlagenID(100000, J24)));
+
+    v()->CB_aktualisieren->click();
+
+    ASSERT_EQ(env->messages().messagesShown.size(), 1);
+    EXPECT_TRUE(env->messages().messagesShown[0].contains(QStringLiteral("Testfehler")))
+        << env->messages().messagesShown[0].toStdString();
     EXPECT_EQ(unterschied(vorher, dump()), "");
 }
 

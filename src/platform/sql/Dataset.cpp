@@ -3,6 +3,7 @@
 #include "platform/AppError.h"
 #include "platform/sql/Database.h"
 #include "platform/text/Formats.h"
+#include "platform/ui/PutBack.h"
 
 #include <QRegularExpression>
 #include <sqlite3.h>
@@ -182,6 +183,7 @@ void Field::setValue(const QVariant& v) const
 {
     if (m_ds->m_state != Dataset::State::Edit && m_ds->m_state != Dataset::State::Insert)
         m_ds->fail(QStringLiteral("Feld \"%1\" kann nur beim Bearbeiten gesetzt werden").arg(name()));
+    m_ds->bearbeitungMerken();
     QVariant stored = v;
     if (v.metaType() == QMetaType::fromType<Money>())
         stored = v.value<Money>().toDouble();
@@ -199,8 +201,29 @@ Dataset::~Dataset()
 {
     // A pending row was either posted by its owner or is given up here:
     // a destructor cannot report a refused write.
+    m_selbst.reset();
     cancel();
     finalize();
+}
+
+void Dataset::bearbeitungMerken()
+{
+    if (m_bearbeitungGemerkt == PutBackOnError::stamp() || !m_selbst || m_unidirectional
+        || !PutBackOnError::recording())
+        return;
+    m_bearbeitungGemerkt = PutBackOnError::stamp();
+    PutBackOnError::record([selbst = std::weak_ptr<Dataset*>(m_selbst), stand = m_zeilenStand, zustand = m_state,
+                            zeile = m_editRow, pos = m_pos, eof = m_eof, bof = m_bof] {
+        const std::shared_ptr<Dataset*> da = selbst.lock();
+        if (!da || (*da)->m_zeilenStand != stand)
+            return;
+        Dataset& d = **da;
+        d.m_state = zustand;
+        d.m_editRow = zeile;
+        d.m_pos = pos;
+        d.m_eof = eof;
+        d.m_bof = bof;
+    });
 }
 
 void Dataset::fail(const QString& what) const
@@ -343,6 +366,7 @@ void Dataset::open()
     }
     checkFieldDefs();
     m_rows.clear();
+    ++m_zeilenStand;
     m_state = State::Browse;
     if (m_unidirectional) {
         Row r;
@@ -403,6 +427,7 @@ void Dataset::closeCursor()
     if (m_stmt)
         sqlite3_reset(m_stmt);
     m_state = State::Inactive;
+    ++m_zeilenStand;
     m_rows.clear();
     m_columns.clear();
     m_columnIndex.clear();
@@ -571,6 +596,7 @@ void Dataset::append()
     if (!isOpen())
         fail(QStringLiteral("Abfrage ist nicht geöffnet"));
     autoPost();
+    bearbeitungMerken();
     const int n = fieldCount();
     m_editRow = EditRow();
     m_editRow.values = Row(n);
@@ -588,6 +614,7 @@ void Dataset::edit()
     const Row* r = currentRow();
     if (!r || m_eof)
         fail(QStringLiteral("keine Zeile zum Bearbeiten"));
+    bearbeitungMerken();
     m_editRow.values = *r;
     m_editRow.original = *r;
     m_editRow.assigned.assign(static_cast<size_t>(fieldCount()), false);
@@ -596,8 +623,10 @@ void Dataset::edit()
 
 void Dataset::cancel()
 {
-    if (m_state == State::Edit || m_state == State::Insert)
+    if (m_state == State::Edit || m_state == State::Insert) {
+        bearbeitungMerken();
         m_state = State::Browse;
+    }
 }
 
 void Dataset::write(const QString& sql, const QVariantList& params)
@@ -612,6 +641,7 @@ void Dataset::post()
 {
     if (m_state != State::Edit && m_state != State::Insert)
         return;
+    bearbeitungMerken();
     for (const FieldDef& d : m_fieldDefs) {
         if (!d.required)
             continue;
@@ -641,6 +671,7 @@ void Dataset::post()
 
     // A row the database refuses goes with the error: the action that posted
     // it stops, and a later close must neither write it nor meet it again.
+    // The action's put-back gives the entry back to try again.
     const auto schreiben = [this](const QString& sql, const QVariantList& params) {
         try {
             write(sql, params);
@@ -690,6 +721,7 @@ void Dataset::post()
         if (Row* r = currentRowMutable())
             *r = m_editRow.values;
     }
+    ++m_zeilenStand;
     m_state = State::Browse;
 }
 
@@ -715,6 +747,7 @@ void Dataset::deleteRow()
     write(QStringLiteral("delete from %1 where %2")
               .arg(Database::quoted(updateTable()), where.join(QStringLiteral(" and "))),
           vals);
+    ++m_zeilenStand;
     if (!m_unidirectional) {
         m_rows.removeAt(m_pos);
         if (m_pos >= m_rows.size()) {

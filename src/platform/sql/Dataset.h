@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <vector>
 
 class Database;
@@ -71,6 +72,13 @@ private:
 // written at once, or kept until applyUpdates() in cached-update mode.
 //
 // Values never enter the SQL text: they are passed as bound parameters.
+//
+// Inside a user action (platform/ui/PutBack.h) the row under insert or edit
+// is a part of the screen it belongs to: an action that stops with an error
+// puts the dataset back into the state it found it in (browsing, or the row
+// being entered with what was set), unless a row was written, the query read
+// again or closed meanwhile. So a save that the data file refuses leaves the
+// entry to be saved again, as it left the fields.
 class Dataset {
 public:
     enum class State { Inactive, Browse, Edit, Insert };
@@ -192,6 +200,9 @@ private:
     const Row* currentRow() const;
     Row* currentRowMutable();
     [[noreturn]] void fail(const QString& what) const;
+    // Before the insert or edit state or the row under it changes: how to
+    // put it back, once for the innermost guard of the action under way.
+    void bearbeitungMerken();
 
     Database& m_db;
     QString m_name;
@@ -217,4 +228,11 @@ private:
     bool m_eof = true;
     bool m_bof = true;
     std::vector<PendingWrite> m_pending;
+
+    // For the put-back: the dataset still there, the guard that holds the
+    // state it found, and a count that changes whenever the rows change
+    // (read, closed, written), after which that state no longer fits.
+    std::shared_ptr<Dataset*> m_selbst = std::make_shared<Dataset*>(this);
+    quint64 m_bearbeitungGemerkt = 0;
+    quint64 m_zeilenStand = 0;
 };

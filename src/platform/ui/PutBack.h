@@ -79,6 +79,8 @@
 //   waited (it reaches its field before the put-back, Application.cpp);
 // - the active tab of a tab control, the drawer opened or closed, the panel
 //   shown over the window, the report frame's place and the preview's report;
+// - a dataset's insert or edit state and the row under it (Dataset.h), as
+//   long as no row was written and the query not read again;
 // - the keyboard focus, recorded before a widget loses it (so that an error
 //   of a field's leaving handler gives it back too), and the focus ring of
 //   the button clicked.
