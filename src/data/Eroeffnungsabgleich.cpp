@@ -184,6 +184,41 @@ QStringList anlagenZeilen(Database& db, qint64 vorperiode, qint64 folgeperiode, 
     return zeilen;
 }
 
+// The assets the carry-over takes into the later period (live, not
+// disposed) that it lacks there.
+const QString kFehlend = QStringLiteral(
+    "select a.anlagennummer, a.bezeichnung1, (select sum(s.wert_wj_ende) from anlagenbuchungen s where "
+    "s.anlagenstammsatz_id = a.id and s.buchungsart = 'Periodenabschluss' and s.geloescht = 2) from anlagenstammsatz "
+    "a where a.vereinsstamm_id = ?1 and a.abgang_ja_nein = 2 and a.geloescht_satz = 2 and not exists (select 1 from "
+    "anlagenstammsatz f where f.vereinsstamm_id = ?2 and f.anlagennummer = a.anlagennummer and f.geloescht_satz = 2) "
+    "order by a.anlagennummer");
+
+// One line per asset the restore brought back that the later period lacks;
+// the carry-over button takes it over there.
+QStringList fehlendeAnlagen(Database& db, qint64 vorperiode, qint64 folgeperiode, const QSet<qint64>& vorher)
+{
+    QStringList zeilen;
+    Dataset q(db);
+    q.setSql(kFehlend);
+    q.setParams({vorperiode, folgeperiode});
+    for (q.open(); !q.eof(); q.next()) {
+        if (vorher.contains(q.field(0).toInt64()))
+            continue;
+        zeilen << QStringLiteral("Anlage %1 %2: Schlussbestand %3")
+                      .arg(QString::number(q.field(0).toInt64()), q.field(1).toString(), euro(cent(q.field(2).value())));
+    }
+    q.close();
+    return zeilen;
+}
+
+QString fehlendText(const QString& folgejahr, const QStringList& zeilen)
+{
+    const QString jahr = QStringLiteral("Buchungsjahr ") + folgejahr;
+    return QStringLiteral("Das %1 enthält diese Anlagen dieses Buchungsjahres nicht:\r\r%2\r\rSie werden übernommen, "
+                          "wenn Sie im %1 unter \"Buchungsjahre verwalten\" auf \"%3\" klicken.")
+        .arg(jahr, zeilen.join(u'\r'), UebernahmeKnopfText);
+}
+
 QString anlagenText(const QString& folgejahr, const QStringList& zeilen, bool auch)
 {
     const QString jahr = QStringLiteral("Buchungsjahr ") + folgejahr;
@@ -255,6 +290,12 @@ FolgejahrNachRuecksicherung::FolgejahrNachRuecksicherung(Database& db, qint64 pe
     for (q.open(); !q.eof(); q.next())
         m_anlagen.insert(q.field(0).toInt64());
     q.close();
+    q.setSql(QStringLiteral("select distinct anlagennummer from anlagenstammsatz where vereinsstamm_id = ? and "
+                            "abgang_ja_nein = 2 and geloescht_satz = 2"));
+    q.setParams({periode});
+    for (q.open(); !q.eof(); q.next())
+        m_weitergefuehrt.insert(q.field(0).toInt64());
+    q.close();
 }
 
 QString FolgejahrNachRuecksicherung::hinweis() const
@@ -270,10 +311,15 @@ QString FolgejahrNachRuecksicherung::hinweis() const
     if (!folge)
         return text;
     const QStringList anlagen = d::anlagenZeilen(m_db, m_periode, folge->folgeperiode, m_anlagen);
-    if (anlagen.isEmpty())
-        return text;
-    const bool auch = !text.isEmpty();
-    if (auch)
-        text += QStringLiteral("\r\r");
-    return text + d::anlagenText(folge->folgejahr, anlagen, auch);
+    const QStringList fehlend = d::fehlendeAnlagen(m_db, m_periode, folge->folgeperiode, m_weitergefuehrt);
+    const auto anfuegen = [&text](const QString& teil) {
+        if (!text.isEmpty())
+            text += QStringLiteral("\r\r");
+        text += teil;
+    };
+    if (!anlagen.isEmpty())
+        anfuegen(d::anlagenText(folge->folgejahr, anlagen, !text.isEmpty()));
+    if (!fehlend.isEmpty())
+        anfuegen(d::fehlendText(folge->folgejahr, fehlend));
+    return text;
 }

@@ -70,7 +70,8 @@ void UebernommeneEroeffnungenVergessen();
 class FolgejahrNachRuecksicherung {
 public:
     // Reads the numbers of the period's assets: the later year's assets of
-    // these numbers came from it, though the restored year may lack them.
+    // these numbers came from it, though the restored year may lack them;
+    // and those it carries on, to tell one the restore brings back.
     FolgejahrNachRuecksicherung(Database& db, qint64 periode);
     // The notice, read inside the restore's transaction after its rows are
     // in (empty when nothing differs). The restore replaced the whole year,
@@ -81,4 +82,5 @@ private:
     Database& m_db;
     qint64 m_periode;
     QSet<qint64> m_anlagen;
+    QSet<qint64> m_weitergefuehrt;
 };

@@ -12,9 +12,11 @@
 #include "AlsNutzer.h"
 
 #include "assets/Unit_Anlage_Berechnung.h"
+#include "assets/Unit_Anlage_Master.h"
 #include "bookkeeping/Unit_Buch_Ktoplan.h"
 #include "bookkeeping/Unit_Buch_Master.h"
 #include "online/Unit_Verschl_XQ.h"
+#include "shell/Unit_Sys_Vereine_Verwalten.h"
 #include "platform/Money.h"
 
 #include <QDir>
@@ -98,9 +100,9 @@ protected:
         AlleAnlagenNeuBerechnen(Periode2023);
     }
 
-    QString sichern()
+    QString sichern(const QString& name = QStringLiteral("Sicherung"))
     {
-        const QString pfad = env->dataFolder() + QStringLiteral("Sicherung.kvrb");
+        const QString pfad = env->dataFolder() + name + QStringLiteral(".kvrb");
         EXPECT_TRUE(Frame_Sys_Datensicherung->SicherungSchreiben(
             pfad, Form_Verschl_XQ->GK_PASS_OFFLINE(QString::number(kVerein)), 0, kVerein, 1));
         return pfad;
@@ -301,3 +303,45 @@ TEST_F(FolgejahrTest, ARestoreThatMendsTheOpeningsIsSilentAndTheNextLateBookingI
 }
 
 } // namespace
+
+// A restore that brings the laptop back into 2023 after it was deleted in
+// 2024 as the notice before said: the notice names it as one that 2024
+// lacks, and the carry-over button takes it over there again.
+TEST_F(FolgejahrTest, ARestoreThatBringsBackAnAssetTheLaterYearLacksNamesIt)
+{
+    jahr2023();
+    const QString ohneLaptop = sichern(QStringLiteral("OhneLaptop"));
+    laptopKaufen();
+    const QString mitLaptop = sichern(QStringLiteral("MitLaptop"));
+    jahr2024Anlegen();
+    zuruecksichern(ohneLaptop);
+    ASSERT_EQ(env->messages().messagesShown.size(), 2);
+
+    Form_DataCon->VariablenSetzen(Periode2024, true);
+    AktAnlageID = Form_DataCon->GetAnlagenID(Laptopnummer, Periode2024);
+    env->messages().clear();
+    env->messages().answers.push_back(QMessageBox::Yes);
+    Frame_Anlage_Master->SB_loeschenClick(nullptr);
+    ASSERT_EQ(env->messages().messagesShown, QStringList{QStringLiteral("Die Anlage wurde erfolgreich gelöscht.")});
+
+    zuruecksichern(mitLaptop);
+    ASSERT_EQ(env->messages().messagesShown.size(), 2);
+    EXPECT_EQ(env->messages().messagesShown[1],
+              QStringLiteral("Das Buchungsjahr 2024 enthält diese Anlagen dieses Buchungsjahres nicht:\r\rAnlage "
+                             "100000 Laptop: Schlussbestand 1.123,89 €\r\rSie werden übernommen, wenn Sie im "
+                             "Buchungsjahr 2024 unter \"Buchungsjahre verwalten\" auf \"%1\" klicken.")
+                  .arg(knopf()));
+
+    Form_DataCon->VariablenSetzen(Periode2024, true);
+    env->messages().clear();
+    Frame_Sys_Vereine_Verwalten->CB_aktualisieren->click();
+    EXPECT_EQ(env->messages().messagesShown,
+              QStringList{QStringLiteral("Daten wurden auf Basis des Vorjahres aktualisiert.")});
+    EXPECT_EQ(db().scalar(QStringLiteral("select sum(b.wert_wj_begin) from anlagenbuchungen b join anlagenstammsatz a "
+                                         "on a.id = b.anlagenstammsatz_id where a.vereinsstamm_id = ? and "
+                                         "a.anlagennummer = ? and a.geloescht_satz = 2 and b.buchungsart = "
+                                         "'Periodeneröffnung' and b.geloescht = 2"),
+                          {Periode2024, Laptopnummer})
+                  .toDouble(),
+              1123.89);
+}
