@@ -285,16 +285,14 @@ void UebernommeneEroeffnungenVergessen()
 FolgejahrNachRuecksicherung::FolgejahrNachRuecksicherung(Database& db, qint64 periode) : m_db(db), m_periode(periode)
 {
     Dataset q(db);
-    q.setSql(QStringLiteral("select distinct anlagennummer from anlagenstammsatz where vereinsstamm_id = ?"));
+    q.setSql(QStringLiteral("select anlagennummer, max(abgang_ja_nein = 2 and geloescht_satz = 2) from "
+                            "anlagenstammsatz where vereinsstamm_id = ? group by anlagennummer"));
     q.setParams({periode});
-    for (q.open(); !q.eof(); q.next())
+    for (q.open(); !q.eof(); q.next()) {
         m_anlagen.insert(q.field(0).toInt64());
-    q.close();
-    q.setSql(QStringLiteral("select distinct anlagennummer from anlagenstammsatz where vereinsstamm_id = ? and "
-                            "abgang_ja_nein = 2 and geloescht_satz = 2"));
-    q.setParams({periode});
-    for (q.open(); !q.eof(); q.next())
-        m_weitergefuehrt.insert(q.field(0).toInt64());
+        if (q.field(1).toInt64() == 1)
+            m_weitergefuehrt.insert(q.field(0).toInt64());
+    }
     q.close();
 }
 

@@ -64,9 +64,10 @@ void UebernommeneEroeffnungenVergessen();
 
 // A restore about to replace `periode`. The next period may have taken over
 // its closing balances and carried its assets; what differs once the
-// restored rows are in is told in the notice above, and the assets in a
-// part of their own, which the button does not mend: it carries only assets
-// the later year does not have yet.
+// restored rows are in is told in the notice above, and the assets in parts
+// of their own: those whose values differ, which the button does not mend,
+// and those the restore brought back that the later year lacks, which it
+// carries.
 class FolgejahrNachRuecksicherung {
 public:
     // Reads the numbers of the period's assets: the later year's assets of

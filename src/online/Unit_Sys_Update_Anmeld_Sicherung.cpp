@@ -215,16 +215,12 @@ Stand periodenStand(qint64 periode, qint64 server)
 
 Stand spenderStand(qint64 verein, qint64 server)
 {
-    Database& db = Form_DataCon->FDConnection;
-    return standBestimmen(
-        db.scalar(QStringLiteral("select version_spender from vereine where vereinsnummer = ?"), {verein}), server,
-        db.firstRow(QStringLiteral("select spender_gesendet_version, spender_gesendet_pruefsumme from vereine where "
-                                   "vereinsnummer = ?"),
-                    {verein}),
-        db.firstRow(QStringLiteral("select spender_abgeglichen_version, spender_abgeglichen_pruefsumme from vereine "
-                                   "where vereinsnummer = ?"),
-                    {verein}),
-        [verein] { return online_daten::spenderPruefsumme(verein); });
+    const QVariantList z = Form_DataCon->FDConnection.firstRow(
+        QStringLiteral("select version_spender, spender_gesendet_version, spender_gesendet_pruefsumme, "
+                       "spender_abgeglichen_version, spender_abgeglichen_pruefsumme from vereine where vereinsnummer = ?"),
+        {verein});
+    return standBestimmen(z.value(0), server, z.mid(1, 2), z.mid(3, 2),
+                          [verein] { return online_daten::spenderPruefsumme(verein); });
 }
 
 } // namespace update_anmeld_sicherung_detail
