@@ -287,7 +287,9 @@ void TFrame_Kosten_Auswahl::EB_2BClick(QObject* sender)
     if (!proz->text().isEmpty()) {
         const Money p = d::zahl(proz->text()).value_or(Money());
         const Money betrag = d::zahl(EditBetrag->text()).value_or(Money());
-        anteil = d::schlicht(DezimalRunden(Money::mulDiv(p, betrag, Money::fromUnits(100), Rounding::HalfAwayFromZero), 2));
+        // Rounded once to cents, halves away from zero as the shared
+        // rounding does: 0.00496 must not become the half 0.0050 first.
+        anteil = d::schlicht(Money::mulDiv(p, betrag, Money::fromUnits(100), 2, Rounding::HalfAwayFromZero));
     }
     Frame_Sys_Meldungen->Edit_Kst_Betrag->setText(anteil);
     RechteckSignalSenden(Frame_Sys_Meldungen->Rect_Kostenstellenbetrag, 0.5);
@@ -307,7 +309,7 @@ void TFrame_Kosten_Auswahl::KStBetrag_Beenden()
         showMessage(QStringLiteral("Der Prozentsatz kann nicht berechnet werden, da die Buchung keinen Betrag hat."));
         return;
     }
-    Money p = DezimalRunden(Money::mulDiv(*betrag, Money::fromUnits(100), buchung, Rounding::HalfAwayFromZero), 2);
+    Money p = Money::mulDiv(*betrag, Money::fromUnits(100), buchung, 2, Rounding::HalfAwayFromZero);
     if (p.isNegative())
         p = -p;
     if (p > Money::fromUnits(100)) {

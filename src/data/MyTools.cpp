@@ -260,12 +260,15 @@ QString TMytoolsFile::getFormatSize(qint64 ASize)
 {
     if (ASize < 1024)
         return QString::number(ASize) + QStringLiteral(" Bytes");
-    struct Stufe { qint64 ab; double teiler; const char* einheit; };
-    const Stufe stufen[] = {{1073741824LL, 1073741824.0, " Gb"}, {1048576LL, 1048576.0, " Mb"}, {1024, 1024.0, " Kb"}};
+    struct Stufe { qint64 ab; const char* einheit; };
+    const Stufe stufen[] = {{1073741824LL, " Gb"}, {1048576LL, " Mb"}, {1024, " Kb"}};
     for (const Stufe& s : stufen) {
+        // Rounded once to the two decimals shown: 1111 bytes are 1.08496 Kb,
+        // which at four decimals first would become 1.0850 and show 1,09.
         if (ASize >= s.ab)
             return formatFloat(QStringLiteral("####0.##"),
-                               Money::fromDouble(static_cast<double>(ASize) / s.teiler, Rounding::HalfAwayFromZero))
+                               Money::mulDiv(Money::fromUnits(ASize), Money::fromUnits(1), Money::fromUnits(s.ab), 2,
+                                             Rounding::HalfAwayFromZero))
                 + QString::fromLatin1(s.einheit);
     }
     return QString();

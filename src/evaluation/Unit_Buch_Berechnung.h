@@ -31,6 +31,13 @@ struct Plausibilitaetsbefund {
     bool gefunden() const { return sonstige || !uebernahmen.isEmpty(); }
 };
 
+// Whether the VAT amount of a booking fits its amount and rate, as the
+// plausibility check tests it: the VAT the rate gives (gross or net key by
+// bruttoNetto 1 or 2), or else the rate computed back from the VAT, each
+// rounded once to cents from the exact quotient, halves to the even cent as
+// the booking screen rounds. Other keys are not tested.
+bool MwstBetragPasst(Money betragEingabe, Money mwstProzent, Money mwstBetrag, int bruttoNetto);
+
 // Writes complete statistics rows, each with one insert: the amounts of the
 // fill, the split mark, the copies of account, class, VAT-key, key-figure
 // and income-statement attributes of the booking, the income-statement key

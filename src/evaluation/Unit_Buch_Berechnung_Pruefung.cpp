@@ -59,11 +59,6 @@ QString betrag(Money m)
     return formatFloat(QStringLiteral("+#,##0.00;-#,##0.00"), m);
 }
 
-Money cent(Money m)
-{
-    return m.rounded(2, Rounding::HalfToEven);
-}
-
 bool ueberToleranz(Money m)
 {
     return (m.isNegative() ? -m : m) > kToleranz;
@@ -131,10 +126,8 @@ bool hakenPruefen(Dataset& q, const Kopf& k, int modus, QStringList* zeilen)
 // the texts of a report cost time: without one no line is made).
 bool betragPruefen(Dataset& q, QStringList* zeilen)
 {
-    const Money betragEingabe = q.field(Betrag).toMoney();
     const Money mwst = q.field(MwstBetrag).toMoney();
     const Money proz = q.field(MwstProzent).toMoney();
-    const Money hundert = Money::fromUnits(100);
     bool gefunden = false;
     auto zeile = [&](const QString& text) {
         if (zeilen)
@@ -146,33 +139,8 @@ bool betragPruefen(Dataset& q, QStringList* zeilen)
     if (q.field(Datum).toString().left(4) >= QLatin1String("2020") && !q.field(MwstProzent).isNull() &&
         proz.isNegative())
         zeile(QStringLiteral("Proz - Prozentzahl negativ"));
-
-    // A rate that cannot be computed back (division by zero) is no match.
-    auto satzPasst = [&](Money zaehler, Money nenner) {
-        if (nenner.isZero())
-            return false;
-        return Money::mulDiv(zaehler, hundert, nenner, Rounding::HalfAwayFromZero)
-                   .rounded(2, Rounding::HalfAwayFromZero) == proz;
-    };
-    const int bruttoNetto = q.field(BruttoNetto).toInt();
-    if (bruttoNetto == 1) {
-        const Money betragProz = proz.isNegative() ? -proz : proz;
-        if (betragProz != hundert) {
-            const Money erwartet = cent(Money::mulDiv(betragEingabe, proz, hundert + proz, Rounding::HalfToEven));
-            if (mwst != erwartet && !satzPasst(mwst, betragEingabe - mwst))
-                zeile(QStringLiteral("Proz - Berag falsch "));
-        } else if (mwst != betragEingabe) {
-            zeile(QStringLiteral("Proz - Berag falsch "));
-        }
-    } else if (bruttoNetto == 2) {
-        if (!betragEingabe.isZero()) {
-            const Money erwartet = cent(Money::mulDiv(betragEingabe, proz, hundert, Rounding::HalfToEven));
-            if (mwst != erwartet && !satzPasst(mwst, betragEingabe))
-                zeile(QStringLiteral("Proz - Berag falsch "));
-        } else if (!mwst.isZero()) {
-            zeile(QStringLiteral("Proz - Berag falsch "));
-        }
-    }
+    if (!MwstBetragPasst(q.field(Betrag).toMoney(), proz, mwst, q.field(BruttoNetto).toInt()))
+        zeile(QStringLiteral("Proz - Berag falsch "));
     return gefunden;
 }
 
@@ -222,6 +190,31 @@ bool uebernahmePruefen(const std::optional<Saldenuebernahme>& u, QStringList* ze
 }
 
 } // namespace buch_pruefung_detail
+
+bool MwstBetragPasst(Money betragEingabe, Money mwstProzent, Money mwstBetrag, int bruttoNetto)
+{
+    const Money hundert = Money::fromUnits(100);
+    // Both the VAT and the rate computed back go to cents in one step from
+    // the exact quotient: held at four decimals first, -7.86504 would become
+    // the half -7.8650 and go to -7.86, where the booking screen stores -7.87.
+    auto zweiStellen = [](Money a, Money b, Money c) { return Money::mulDiv(a, b, c, 2, Rounding::HalfToEven); };
+    // A rate that cannot be computed back (division by zero) is no match.
+    auto satzPasst = [&](Money nenner) {
+        return !nenner.isZero() && zweiStellen(mwstBetrag, hundert, nenner) == mwstProzent;
+    };
+    if (bruttoNetto == 1) {
+        if ((mwstProzent.isNegative() ? -mwstProzent : mwstProzent) == hundert)
+            return mwstBetrag == betragEingabe;
+        return mwstBetrag == zweiStellen(betragEingabe, mwstProzent, hundert + mwstProzent) ||
+               satzPasst(betragEingabe - mwstBetrag);
+    }
+    if (bruttoNetto == 2) {
+        if (betragEingabe.isZero())
+            return mwstBetrag.isZero();
+        return mwstBetrag == zweiStellen(betragEingabe, mwstProzent, hundert) || satzPasst(betragEingabe);
+    }
+    return true;
+}
 
 bool TForm_Buch_Berechnung::differenzen_pruefen(bool Anzeigen)
 {

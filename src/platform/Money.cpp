@@ -295,3 +295,11 @@ Money Money::mulDiv(Money a, Money b, Money c, Rounding mode)
     return fromRaw(money_detail::checked(
         divideRounded(static_cast<__int128>(a.m_raw) * b.m_raw, c.m_raw, mode)));
 }
+
+Money Money::mulDiv(Money a, Money b, Money c, int places, Rounding mode)
+{
+    const __int128 step = money_detail::pow10(Decimals - std::clamp(places, 0, int(Decimals)));
+    const __int128 q =
+        divideRounded(static_cast<__int128>(a.m_raw) * b.m_raw, static_cast<__int128>(c.m_raw) * step, mode);
+    return fromRaw(money_detail::checked(q * step));
+}

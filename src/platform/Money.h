@@ -72,6 +72,10 @@ public:
     Money dividedBy(Money divisor, Rounding mode) const;
     // a * b / c in one step, rounded once (shares and percentages).
     static Money mulDiv(Money a, Money b, Money c, Rounding mode);
+    // The same, rounded once at `places` decimals (0 to 4) from the exact
+    // quotient: a result in cents that passed through four decimals first
+    // could turn into a half there (0.00496 -> 0.0050 -> 0.01).
+    static Money mulDiv(Money a, Money b, Money c, int places, Rounding mode);
 
     friend constexpr bool operator==(Money a, Money b) noexcept { return a.m_raw == b.m_raw; }
     friend constexpr auto operator<=>(Money a, Money b) noexcept { return a.m_raw <=> b.m_raw; }

@@ -454,7 +454,9 @@ void TFrame_Buch_USt::EditUStBetragExit(QObject*)
         Edit1_11_Betrag->setText(QStringLiteral("0"));
         return;
     }
-    const Money elftel = betrag->dividedBy(11, Rounding::HalfAwayFromZero).rounded(0, Rounding::HalfAwayFromZero);
+    // One rounding, from the exact eleventh to whole euros.
+    const Money elftel =
+        Money::mulDiv(*betrag, Money::fromUnits(1), Money::fromUnits(11), 0, Rounding::HalfAwayFromZero);
     Edit1_11_Betrag->setText(QString::number(elftel.wholeUnits()));
 }
 

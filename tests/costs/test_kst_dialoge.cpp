@@ -134,6 +134,28 @@ TEST_F(Dialoge, RestAndAmountConversions)
     EXPECT_EQ(f()->EditProz_[1]->text(), QStringLiteral("+10,00"));
 }
 
+TEST_F(Dialoge, AmountAndPercentOfAShareRoundOnceToCents)
+{
+    // 50.01 % of 99.99 is 50.004999 and 49.50 of 99.99 is 49.504950 %:
+    // neither is a half, so neither goes up.
+    KstVerteilung = TKstVerteilung{};
+    f()->BildschirmKStVerteilung(QStringLiteral("7"), QStringLiteral("+99,99"), QStringLiteral("01.03.2024"),
+                                 QStringLiteral("500"));
+    leeren();
+    zeile(0, QStringLiteral("10"), QStringLiteral("+50,01"));
+    f()->EB_2BClick(f()->EB_B[0]);
+    EXPECT_EQ(Frame_Sys_Meldungen->Edit_Kst_Betrag->text(), QStringLiteral("50"));
+    Frame_Sys_Meldungen->Edit_Kst_Betrag->setText(QStringLiteral("49,50"));
+    f()->KStBetrag_Beenden();
+    EXPECT_EQ(f()->EditProz_[0]->text(), QStringLiteral("+49,50"));
+    // A true half still goes away from zero: 0.5 % of 1.00 is 0.005.
+    f()->BildschirmKStVerteilung(QStringLiteral("7"), QStringLiteral("+1,00"), QStringLiteral("01.03.2024"),
+                                 QStringLiteral("500"));
+    zeile(0, QStringLiteral("10"), QStringLiteral("+0,50"));
+    f()->EB_2BClick(f()->EB_B[0]);
+    EXPECT_EQ(Frame_Sys_Meldungen->Edit_Kst_Betrag->text(), QStringLiteral("0,01"));
+}
+
 TEST_F(Dialoge, PercentFieldsAndCostCentreFieldsOnLeaving)
 {
     leeren();

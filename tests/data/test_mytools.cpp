@@ -63,6 +63,9 @@ TEST_F(MyToolsTest, FormatSizeUsesTheProgramsDecimalComma)
         {0, "0 Bytes"},          {100, "100 Bytes"},        {1023, "1023 Bytes"},   {1024, "1 Kb"},
         {1536, "1,5 Kb"},        {1048575, "1024 Kb"},      {1048576, "1 Mb"},      {2359296, "2,25 Mb"},
         {1073741823, "1024 Mb"}, {1073741824, "1 Gb"},      {5368709120, "5 Gb"},   {1126, "1,1 Kb"},
+        // 1.0849609375 Kb lies below the half, whatever a fourth decimal
+        // would say; 1.125 Kb is a half and goes up.
+        {1111, "1,08 Kb"},       {1152, "1,13 Kb"},
     };
     for (const auto& f : faelle)
         EXPECT_EQ(TMytoolsFile::getFormatSize(f.bytes), QString::fromLatin1(f.text)) << f.bytes;

@@ -3,12 +3,35 @@
 
 #include "AuswertungFixture.h"
 
+#include "bookkeeping/BookingEntryMath.h"
 #include "bookkeeping/Unit_Buch_Pruefungen.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "evaluation/Unit_Buch_Berechnung.h"
+#include "shell/Unit_Buch_Menu.h"
 
 namespace {
+
+// num / den (den > 0) in whole cents, halves to the even cent: the VAT the
+// booking screen stores, worked out on integers.
+qint64 centGerade(qint64 num, qint64 den)
+{
+    const qint64 q = num / den;
+    const qint64 doppelt = 2 * std::abs(num % den);
+    if (doppelt > den || (doppelt == den && q % 2 != 0))
+        return q + (num < 0 ? -1 : 1);
+    return q;
+}
+
+Money cents(qint64 c)
+{
+    return Money::fromRaw(c * 100);
+}
+
+Money betragAus(const char* text)
+{
+    return Money::parse(QString::fromLatin1(text), u',', QChar(), Rounding::HalfAwayFromZero);
+}
 
 class PlausibilitaetTest : public AuswertungTest {
 protected:
@@ -228,6 +251,160 @@ TEST_F(PlausibilitaetTest, TheFullReportAfterARebuild)
         QStringLiteral("1100007   2024-04-01   250"),
     };
     EXPECT_EQ(zeilen, erwartet);
+}
+
+// Every gross amount from 1,00 to 100,00 and back to -100,00 at 19 % and
+// 7 %, and every net amount: the VAT the booking screen computes passes the
+// check, and a VAT one cent off is found exactly when the screen's own test
+// refuses it.
+TEST(MwstPruefung, TheVatTheBookingScreenComputesPassesForEveryAmountUpTo100Euros)
+{
+    QStringList abweichend;
+    for (const int bruttoNetto : {1, 2}) {
+        for (const int satz : {19, 7}) {
+            const QString satzText = entrymath::amountText(Money::fromUnits(satz));
+            for (qint64 c = -10000; c <= 10000; ++c) {
+                if (c > -100 && c < 100)
+                    continue;
+                const Money betrag = cents(c);
+                const QString betragText = entrymath::amountText(betrag);
+                const qint64 mwst = centGerade(c * satz, bruttoNetto == 1 ? 100 + satz : 100);
+                const auto bildschirm = entrymath::vatAmountText(entrymath::number(betragText), satz, bruttoNetto);
+                const QString fall = QStringLiteral("%1 %2 % %3").arg(betragText).arg(satz).arg(
+                    bruttoNetto == 1 ? QStringLiteral("brutto") : QStringLiteral("netto"));
+                if (bildschirm != entrymath::amountText(cents(mwst)))
+                    abweichend << fall + QStringLiteral(": Bildschirm ") + bildschirm.value_or(QString());
+                if (!MwstBetragPasst(betrag, Money::fromUnits(satz), cents(mwst), bruttoNetto))
+                    abweichend << fall + QStringLiteral(" mit ") + entrymath::amountText(cents(mwst));
+                for (const qint64 daneben : {mwst - 1, mwst + 1}) {
+                    const QString text = entrymath::amountText(cents(daneben));
+                    if (MwstBetragPasst(betrag, Money::fromUnits(satz), cents(daneben), bruttoNetto) !=
+                        entrymath::vatFits(betragText, satzText, text, bruttoNetto))
+                        abweichend << fall + QStringLiteral(" mit ") + text + QStringLiteral(" (daneben)");
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(abweichend.isEmpty()) << abweichend.size() << ": "
+                                      << abweichend.mid(0, 12).join(QStringLiteral("; ")).toStdString();
+}
+
+// The amounts of the report and the rates computed back: a VAT one cent off
+// is found unless the rate computed back from it gives the booking's rate,
+// as the booking screen accepts it.
+TEST(MwstPruefung, ARateComputedBackRoundsOnceToTheEvenHundredth)
+{
+    const struct {
+        int bruttoNetto;
+        const char* betrag;
+        int satz;
+        const char* mwst;
+        bool passt;
+    } faelle[] = {
+        {1, "-49,26", 19, "-7,87", true},  {1, "-49,26", 19, "-7,86", false}, {1, "49,26", 19, "7,87", true},
+        {1, "1,66", 19, "0,27", true},     {1, "1,66", 19, "0,26", false},    {1, "10,24", 19, "1,63", true},
+        {1, "10,24", 19, "1,64", false},   {1, "-10,24", 19, "-1,63", true},  {1, "2,98", 7, "0,19", true},
+        {1, "2,98", 7, "0,20", false},     {1, "-2,98", 7, "-0,19", true},
+        // 38,01 / 200,00 is exactly 19,005 %: to the even hundredth 19,00.
+        {1, "238,01", 19, "38,01", true},  {1, "238,03", 19, "38,03", false},
+        // 38,20 / 201,00 is 19,004975 %, below the half.
+        {1, "239,20", 19, "38,20", true},  {2, "201,00", 19, "38,20", true},  {2, "201,00", 19, "38,21", false},
+        {2, "1,50", 19, "0,28", true},     {2, "1,50", 19, "0,29", false},    {2, "-1,50", 19, "-0,28", true},
+        {2, "2,50", 7, "0,18", true},      {2, "2,50", 7, "0,17", false},     {2, "49,26", 19, "9,36", true},
+    };
+    for (const auto& f : faelle) {
+        const Money betrag = betragAus(f.betrag);
+        const Money mwst = betragAus(f.mwst);
+        EXPECT_EQ(MwstBetragPasst(betrag, Money::fromUnits(f.satz), mwst, f.bruttoNetto), f.passt)
+            << f.betrag << " " << f.satz << " % " << f.mwst;
+        EXPECT_EQ(entrymath::vatFits(entrymath::amountText(betrag), entrymath::amountText(Money::fromUnits(f.satz)),
+                                     entrymath::amountText(mwst), f.bruttoNetto),
+                  f.passt)
+            << "the booking screen's test: " << f.betrag << " " << f.satz << " % " << f.mwst;
+    }
+    // 100 % and an amount of 0, and a key that is neither gross nor net.
+    EXPECT_TRUE(MwstBetragPasst(betragAus("50"), Money::fromUnits(100), betragAus("50"), 1));
+    EXPECT_FALSE(MwstBetragPasst(betragAus("50"), Money::fromUnits(100), betragAus("49"), 1));
+    EXPECT_TRUE(MwstBetragPasst(Money(), Money::fromUnits(19), Money(), 2));
+    EXPECT_FALSE(MwstBetragPasst(Money(), Money::fromUnits(19), betragAus("1"), 2));
+    EXPECT_TRUE(MwstBetragPasst(betragAus("10"), Money::fromUnits(19), betragAus("3"), 0));
+}
+
+// A year of small gross bookings whose VAT is right to the cent: no line,
+// no deviation; one of them a cent off is listed.
+TEST_F(PlausibilitaetTest, SmallGrossAndNetBookingsRightToTheCentAreNotListed)
+{
+    periodeMitPlan();
+    const struct {
+        int schluessel;
+        double betrag;
+        double prozent;
+        double mwst;
+    } zeilen[] = {
+        {53, -49.26, 19, -7.87}, {53, 49.26, 19, 7.87},   {53, 1.66, 19, 0.27},   {53, -1.66, 19, -0.27},
+        {53, 10.24, 19, 1.63},   {53, -10.24, 19, -1.63}, {52, 2.98, 7, 0.19},    {52, -2.98, 7, -0.19},
+        {58, -49.26, 19, -7.87}, {58, -2.98, 7, -0.19},   {53, 239.2, 19, 38.2},  {53, 238.01, 19, 38.01},
+        {113, 1.5, 19, 0.28},    {113, -1.5, 19, -0.28},  {114, 2.5, 7, 0.18},    {113, 201, 19, 38.2},
+        {114, 49.26, 7, 3.45},
+    };
+    for (const auto& z : zeilen)
+        ustZeile({.schluessel = z.schluessel, .betrag = z.betrag, .prozent = z.prozent, .mwst = z.mwst,
+                  .ust = z.mwst});
+    EXPECT_EQ(befunde(), QStringList());
+    EXPECT_FALSE(rechnen().differenzen_pruefen(false));
+
+    ustZeile({.betrag = -49.26, .mwst = -7.86, .ust = -7.86});
+    EXPECT_EQ(befunde(),
+              QStringList{QStringLiteral("Proz - Berag falsch 18, 2024-03-01, -49,26, 19, -7,86, 1010053, 53")});
+    EXPECT_TRUE(rechnen().differenzen_pruefen(false));
+}
+
+// Bookings typed on the booking screen, as a treasurer does: the journals
+// and the VAT return open without message 145.
+TEST_F(PlausibilitaetTest, BookingsTypedOnTheBookingScreenOpenTheJournalsWithoutMessage145)
+{
+    buchungsbildschirm();
+    journalVorlagenAuslegen();
+    b->SB_Buch_ManClick(nullptr);
+    const struct {
+        const char* betrag;
+        const char* konto;
+        const char* satz; // typed where the key lets the rate be changed
+        const char* mwst; // what the screen computes and the booking keeps
+    } buchungen[] = {
+        {"49,26", "500", nullptr, "+7,87"}, {"-49,26", "600", "19", "-7,87"}, {"1,66", "500", nullptr, "+0,27"},
+        {"10,24", "500", nullptr, "+1,63"}, {"2,98", "280", nullptr, "+0,19"}, {"-2,98", "600", "7", "-0,19"},
+    };
+    for (const auto& f : buchungen) {
+        SCOPED_TRACE(f.betrag);
+        tippen(b->EditDatum, QStringLiteral("15.03.2024"));
+        tippen(b->EditBetrag, QString::fromLatin1(f.betrag));
+        tippen(b->EditGegenkonto, QString::fromLatin1(f.konto));
+        // The expense account leaves rate and areas to the user.
+        if (f.satz) {
+            tippen(b->Edit_UStSatz, QString::fromLatin1(f.satz));
+            anteilTippen();
+        }
+        EXPECT_EQ(b->EditUStBetrag->text(), QString::fromLatin1(f.mwst));
+        b->SB_Buch_Speichern->click();
+        EXPECT_EQ(meldungen(), QStringList());
+        meldungenLeeren();
+    }
+    ASSERT_EQ(wert(QStringLiteral("select count(*) from buchungen where art = 'Sachkontenbuchung' and "
+                                  "mwst_betrag <> 0")).toInt(),
+              6);
+    // (The VAT return's own notice that this test's data folder has no form
+    // of the year is not the plausibility check's.)
+    for (TTabItem* tab : {Frame_Buch_Menu->TI_2, Frame_Buch_Menu->TI_3}) {
+        Frame_Buch_Menu->TabControl->setActiveTab(tab);
+        const QString gezeigt = meldungen().join(u'\n');
+        EXPECT_FALSE(gezeigt.contains(QStringLiteral("Fehlercode: 145"))) << gezeigt.toStdString();
+        if (tab == Frame_Buch_Menu->TI_2)
+            EXPECT_EQ(meldungen(), QStringList());
+        Frame_Buch_Menu->TabControl->setActiveTab(Frame_Buch_Menu->TI_1);
+        meldungenLeeren();
+    }
+    EXPECT_FALSE(Form_Buch_Berechnung->Plausibilitaet_pruefen().gefunden());
 }
 
 } // namespace

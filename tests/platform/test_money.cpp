@@ -96,6 +96,50 @@ TEST(Money, SharesRoundOnce)
     EXPECT_EQ(m("0.0003").times(m("0.5"), Rounding::HalfToEven), m("0.0002"));
 }
 
+TEST(Money, AQuotientInCentsIsRoundedOnceFromItsExactValue)
+{
+    struct Case {
+        const char *a, *b, *c;
+        int places;
+        Rounding mode;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // VAT of gross amounts: -7.86504.. and 0.194953.. would become halves
+        // at four decimals (-7.8650, 0.1950) and then go to the even cent.
+        {"-49.26", "19", "119", 2, Rounding::HalfToEven, "-7.87"},
+        {"49.26", "19", "119", 2, Rounding::HalfToEven, "7.87"},
+        {"1.66", "19", "119", 2, Rounding::HalfToEven, "0.27"},
+        {"10.24", "19", "119", 2, Rounding::HalfToEven, "1.63"},
+        {"-10.24", "19", "119", 2, Rounding::HalfToEven, "-1.63"},
+        {"2.98", "7", "107", 2, Rounding::HalfToEven, "0.19"},
+        // Exact halves go by the mode named.
+        {"1.50", "19", "100", 2, Rounding::HalfToEven, "0.28"},
+        {"1.50", "19", "100", 2, Rounding::HalfAwayFromZero, "0.29"},
+        {"-1.50", "19", "100", 2, Rounding::HalfToEven, "-0.28"},
+        {"-1.50", "19", "100", 2, Rounding::HalfAwayFromZero, "-0.29"},
+        {"1.50", "19", "100", 2, Rounding::TowardZero, "0.28"},
+        {"38.01", "100", "200", 2, Rounding::HalfToEven, "19"},
+        {"38.03", "100", "200", 2, Rounding::HalfToEven, "19.02"},
+        {"0.01", "49.5", "100", 2, Rounding::HalfAwayFromZero, "0"},
+        {"55", "1", "11", 0, Rounding::HalfAwayFromZero, "5"},
+        {"-5.5", "1", "1", 0, Rounding::HalfAwayFromZero, "-6"},
+        {"-5.5", "1", "1", 0, Rounding::HalfToEven, "-6"},
+        {"4.5", "1", "1", 0, Rounding::HalfToEven, "4"},
+        {"100", "1", "3", 4, Rounding::HalfAwayFromZero, "33.3333"},
+        {"-2", "1", "3", 4, Rounding::HalfAwayFromZero, "-0.6667"},
+        {"-2", "1", "3", 1, Rounding::TowardZero, "-0.6"},
+        // A negative divisor turns the sign.
+        {"10.24", "19", "-119", 2, Rounding::HalfToEven, "-1.63"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Money::mulDiv(m(c.a), m(c.b), m(c.c), c.places, c.mode), m(c.expected))
+            << c.a << " * " << c.b << " / " << c.c << " at " << c.places;
+    EXPECT_THROW(Money::mulDiv(m("1"), m("1"), Money(), 2, Rounding::HalfToEven), AppError);
+    const Money gross = Money::fromRaw(std::numeric_limits<qint64>::max() / 2);
+    EXPECT_THROW(Money::mulDiv(gross, m("100"), m("1"), 2, Rounding::HalfToEven), AppError);
+}
+
 TEST(Money, StorableAmountsReadBackExactlyThroughADouble)
 {
     struct Case {
