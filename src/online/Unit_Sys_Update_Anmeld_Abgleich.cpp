@@ -495,11 +495,10 @@ private:
         // had sent there as well: only its backup here still holds it.
         const QString warum = zurueckgeladen
             ? QStringLiteral("Der Stand auf dem Server gilt für alle Arbeitsplätze. An einem anderen Arbeitsplatz "
-                             "wurde eine Datensicherung zurückgeladen und auf den Server übertragen; sie hat dort die "
-                             "Daten für alle Arbeitsplätze durch den Stand der Sicherung ersetzt. Was nach dieser "
-                             "Sicherung und vor ihrem Zurückladen erfasst oder geändert wurde, ist daher hier nicht mehr "
-                             "enthalten, auch wenn dieser Arbeitsplatz es bereits auf den Server übertragen hatte; "
-                             "ebenso Änderungen, die dieser Arbeitsplatz nicht auf den Server übertragen hatte.\r\rDer bisherige Stand dieses "
+                             "wurde eine Datensicherung zurückgeladen und auf den Server übertragen: Was nach dieser "
+                             "Sicherung und vor ihrem Zurückladen erfasst oder geändert wurde, ist hier nicht mehr "
+                             "enthalten, auch wenn dieser Arbeitsplatz es bereits auf den Server übertragen hatte, "
+                             "ebenso Änderungen, die er nicht übertragen hatte.\r\rDer bisherige Stand dieses "
                              "Arbeitsplatzes, mit allem, was die zurückgeladene Sicherung nicht enthält, ist gesichert "
                              "in der Datei:\r")
             : QStringLiteral("Der Stand auf dem Server gilt für alle Arbeitsplätze. Er weicht ab, wenn ein anderer "

@@ -702,7 +702,7 @@ TEST(Arbeitsplaetze, WasEinHerunterladenErsetztWirdNurGemeldetWoEtwasVerlorenGeh
         // too; the backup here holds it.
         const bool zurueck = QString::fromUtf8(f.genannt).contains(QStringLiteral("<wann>"));
         EXPECT_EQ(meldung.contains(QStringLiteral("Was nach dieser Sicherung und vor ihrem Zurückladen erfasst oder "
-                                                  "geändert wurde, ist daher hier nicht mehr enthalten, auch wenn dieser "
+                                                  "geändert wurde, ist hier nicht mehr enthalten, auch wenn dieser "
                                                   "Arbeitsplatz es bereits auf den Server übertragen hatte")),
                   zurueck)
             << meldung.toStdString();
