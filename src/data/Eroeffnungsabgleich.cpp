@@ -5,9 +5,10 @@
 #include "platform/sql/Dataset.h"
 #include "platform/text/Formats.h"
 #include "platform/ui/MessageService.h"
-#include "platform/ui/PutBack.h"
 
 #include <QDate>
+#include <algorithm>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -100,31 +101,81 @@ std::optional<Saldenuebernahme> paar(Database& db, const QString& seite, qint64 
 // had then. Further bookings in the earlier year only move the closing
 // balance; a new opening (the carry-over run again) makes it news again.
 using Meldung = std::tuple<qint64, qint64, qint64>;
+using Meldungen = std::set<Meldung>;
 
-std::set<Meldung>& gemeldet()
+// What was shown.
+Meldungen& gemeldet()
 {
-    static std::set<Meldung> s;
+    static Meldungen s;
     return s;
 }
 
-// Keeps the differences of the take-over as told; true when one of them is
-// news.
-bool merken(const Saldenuebernahme& u)
+Meldungen meldungen(const Saldenuebernahme& u)
 {
-    std::set<Meldung>& schon = gemeldet();
-    // A click refused after this still has its notice to come.
-    PutBackOnError::keep(schon);
-    bool neu = false;
-    std::set<Meldung> jetzt;
-    for (const EroeffnungsAbweichung& a : u.abweichungen) {
-        const Meldung m{u.folgeperiode, a.ktonummer, a.eroeffnung.raw()};
-        neu = neu || !schon.count(m);
-        jetzt.insert(m);
-    }
-    // What is mended is forgotten.
-    std::erase_if(schon, [&](const Meldung& m) { return std::get<0>(m) == u.folgeperiode && !jetzt.count(m); });
-    schon.insert(jetzt.begin(), jetzt.end());
-    return neu;
+    Meldungen m;
+    for (const EroeffnungsAbweichung& a : u.abweichungen)
+        m.insert({u.folgeperiode, a.ktonummer, a.eroeffnung.raw()});
+    return m;
+}
+
+bool neu(const Meldungen& jetzt)
+{
+    return std::any_of(jetzt.begin(), jetzt.end(), [](const Meldung& m) { return !gemeldet().count(m); });
+}
+
+// What was told of the later period and is mended now is forgotten, so that
+// it is news when it comes again.
+void vergessenWasStimmt(qint64 folgeperiode, const Meldungen& jetzt)
+{
+    std::erase_if(gemeldet(),
+                  [&](const Meldung& m) { return std::get<0>(m) == folgeperiode && !jetzt.count(m); });
+}
+
+// A notice read inside a write that has yet to commit and to be shown: it
+// counts as told only once it is shown, so a write that fails at its commit
+// (a full disk) leaves it to the next write that makes the same difference.
+// Kept by its text, which names the year, the accounts and their openings.
+struct Vormerkung {
+    qint64 folgeperiode = 0;
+    Meldungen jetzt;
+    bool immer = false; // told even where it is no news (a restore)
+};
+
+std::map<QString, Vormerkung>& vorgemerkt()
+{
+    static std::map<QString, Vormerkung> v;
+    return v;
+}
+
+// Read inside the write: the mended differences are forgotten once it is
+// committed; a notice, if any, waits to be shown.
+void vormerken(const QString& text, qint64 folgeperiode, const Meldungen& jetzt, bool immer)
+{
+    if (folgeperiode != 0)
+        Form_DataCon->FDConnection.afterCommit([folgeperiode, jetzt] { vergessenWasStimmt(folgeperiode, jetzt); });
+    if (!text.isEmpty())
+        vorgemerkt()[text] = Vormerkung{folgeperiode, jetzt, immer};
+}
+
+// The marks of the notice about to be shown, taken from those waiting; none
+// where the same write told it already (two bookings of one asset dialog)
+// or where it is no news any more.
+std::optional<Vormerkung> zuZeigen(const QString& text)
+{
+    const auto it = vorgemerkt().find(text);
+    if (it == vorgemerkt().end())
+        return std::nullopt;
+    const Vormerkung v = it->second;
+    vorgemerkt().erase(it);
+    if (!v.immer && !neu(v.jetzt))
+        return std::nullopt;
+    return v;
+}
+
+void alsGemeldet(const Vormerkung& v)
+{
+    vergessenWasStimmt(v.folgeperiode, v.jetzt);
+    gemeldet().insert(v.jetzt.begin(), v.jetzt.end());
 }
 
 QString saldenText(const Saldenuebernahme& u)
@@ -259,17 +310,28 @@ QString UebernommeneEroeffnungenHinweis(qint64 periode)
 {
     namespace d = eroeffnungsabgleich_detail;
     const std::optional<Saldenuebernahme> u = SaldenuebernahmeInFolgeperiode(Form_DataCon->FDConnection, periode);
-    if (!u || !d::merken(*u))
+    if (!u)
         return QString();
-    return d::saldenText(*u);
+    const d::Meldungen jetzt = d::meldungen(*u);
+    const QString text = d::neu(jetzt) ? d::saldenText(*u) : QString();
+    d::vormerken(text, u->folgeperiode, jetzt, false);
+    return text;
 }
 
 void UebernommeneEroeffnungenMelden(const QString& hinweis)
 {
+    namespace d = eroeffnungsabgleich_detail;
+    if (hinweis.isEmpty())
+        return;
     // A write committed inside another one (a booking posted from the asset
     // dialogs) tells once that one is committed too.
-    if (!hinweis.isEmpty())
-        showMessageAfterCommit(Form_DataCon->FDConnection, hinweis);
+    Form_DataCon->FDConnection.afterCommit([hinweis] {
+        const std::optional<d::Vormerkung> v = d::zuZeigen(hinweis);
+        if (!v)
+            return;
+        messages().showMessage(hinweis);
+        d::alsGemeldet(*v);
+    });
 }
 
 void UebernommeneEroeffnungenPruefen(qint64 periode)
@@ -280,6 +342,7 @@ void UebernommeneEroeffnungenPruefen(qint64 periode)
 void UebernommeneEroeffnungenVergessen()
 {
     eroeffnungsabgleich_detail::gemeldet().clear();
+    eroeffnungsabgleich_detail::vorgemerkt().clear();
 }
 
 FolgejahrNachRuecksicherung::FolgejahrNachRuecksicherung(Database& db, qint64 periode) : m_db(db), m_periode(periode)
@@ -300,14 +363,19 @@ QString FolgejahrNachRuecksicherung::hinweis() const
 {
     namespace d = eroeffnungsabgleich_detail;
     QString text;
+    qint64 folgeperiode = 0;
+    d::Meldungen jetzt;
     if (const std::optional<Saldenuebernahme> u = SaldenuebernahmeInFolgeperiode(m_db, m_periode)) {
-        d::merken(*u);
+        folgeperiode = u->folgeperiode;
+        jetzt = d::meldungen(*u);
         if (!u->abweichungen.isEmpty())
             text = d::saldenText(*u);
     }
     const std::optional<Saldenuebernahme> folge = d::perioden(m_db, d::kFolge.arg(QStringLiteral("p")), m_periode);
-    if (!folge)
+    if (!folge) {
+        d::vormerken(text, folgeperiode, jetzt, true);
         return text;
+    }
     const QStringList anlagen = d::anlagenZeilen(m_db, m_periode, folge->folgeperiode, m_anlagen);
     const QStringList fehlend = d::fehlendeAnlagen(m_db, m_periode, folge->folgeperiode, m_weitergefuehrt);
     const auto anfuegen = [&text](const QString& teil) {
@@ -319,5 +387,6 @@ QString FolgejahrNachRuecksicherung::hinweis() const
         anfuegen(d::anlagenText(folge->folgejahr, anlagen, !text.isEmpty()));
     if (!fehlend.isEmpty())
         anfuegen(d::fehlendText(folge->folgejahr, fehlend));
+    d::vormerken(text, folgeperiode, jetzt, true);
     return text;
 }

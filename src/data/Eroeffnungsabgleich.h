@@ -52,12 +52,15 @@ std::optional<Saldenuebernahme> SaldenuebernahmeAusVorperiode(Database& db, qint
 // one notice names that year and the button that takes the balances over
 // again. A difference is told once per run of the program: further bookings
 // on the same account stay silent until the later year's opening changes.
+// It counts as told once the notice is shown; a write that fails before
+// leaves it to the next one.
 void UebernommeneEroeffnungenPruefen(qint64 periode);
 // The same notice, to be shown by the caller (empty when there is none new):
 // read inside the write's transaction, so that the write and the look at the
 // next period count together, and shown once it is committed.
 QString UebernommeneEroeffnungenHinweis(qint64 periode);
-// Shows such a notice, if there is one, once no write holds the data file.
+// Shows such a notice, if there is one, once no write holds the data file,
+// and marks it as told.
 void UebernommeneEroeffnungenMelden(const QString& hinweis);
 // Forgets what was told (a new run of the program).
 void UebernommeneEroeffnungenVergessen();
@@ -75,7 +78,8 @@ public:
     // and those it carries on, to tell one the restore brings back.
     FolgejahrNachRuecksicherung(Database& db, qint64 periode);
     // The notice, read inside the restore's transaction after its rows are
-    // in (empty when nothing differs). The restore replaced the whole year,
+    // in (empty when nothing differs), for UebernommeneEroeffnungenMelden
+    // once the restore has committed. The restore replaced the whole year,
     // so it names a difference told before as well.
     QString hinweis() const;
 

@@ -14,12 +14,15 @@
 #include "platform/ui/MessageService.h"
 #include "services/Unit_Sys_Meldungen.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <tuple>
 
 // The local working copy of an online club and the server's versions: the
 // downloads of periods, donors and users, the periods the server no longer
@@ -241,6 +244,15 @@ bool abgebrochen(bool aufruferSammelt)
     return false;
 }
 
+// A backup restored on a workstation, as the server's history notes it: the
+// version that carries it, who restored it where, and when.
+struct Rueckladung {
+    qint64 version = 0;
+    QString nutzer;
+    QString arbeitsplatz;
+    QString zeitpunkt; // "yyyy-mm-dd hh:nn:ss"
+};
+
 // The steps back in the server's history (kept there whatever their age):
 // per period (0 for the donors) the highest version one was written for.
 // A forced reset is kept apart: it publishes the server's newest data anew
@@ -258,11 +270,32 @@ public:
                     continue;
                 const bool zurueckgesetzt = art == online_daten::HistoriePeriodeZurueckgesetzt
                     || art == online_daten::HistorieSpenderZurueckgesetzt;
-                qint64& v = (zurueckgesetzt ? m_zurueckgesetzt : m_rueckschritt)[m.text(QStringLiteral("vereinsstamm"))
-                                                                                      .toLongLong()];
-                v = std::max(v, m.text(QStringLiteral("version")).toLongLong());
+                const qint64 periode = m.text(QStringLiteral("vereinsstamm")).toLongLong();
+                const qint64 version = m.text(QStringLiteral("version")).toLongLong();
+                qint64& v = (zurueckgesetzt ? m_zurueckgesetzt : m_rueckschritt)[periode];
+                v = std::max(v, version);
+                if (art == online_daten::HistorieZurueckgeladen)
+                    m_rueckladungen[periode] << Rueckladung{version, m.text(QStringLiteral("nutzer")).trimmed(),
+                                                            m.text(QStringLiteral("pckennung")).trimmed(),
+                                                            m.text(QStringLiteral("zeitpunkt"))};
             }
         m.close();
+    }
+
+    // The latest restore whose data the server's version `server` carries
+    // and the local version `lokal` does not: it took back what was on the
+    // server then, sent from here or not. None where the local version is
+    // not known.
+    std::optional<Rueckladung> zurueckgeladen(qint64 periode, const QVariant& lokal, qint64 server) const
+    {
+        std::optional<Rueckladung> letzte;
+        if (lokal.isNull())
+            return letzte;
+        for (const Rueckladung& r : m_rueckladungen.value(periode))
+            if (r.version > lokal.toLongLong() && r.version <= server
+                && (!letzte || std::tie(r.version, r.zeitpunkt) > std::tie(letzte->version, letzte->zeitpunkt)))
+                letzte = r;
+        return letzte;
     }
 
     // Whether the server's newer version only follows the local one: no
@@ -284,6 +317,7 @@ private:
     bool m_gelesen = false;
     QHash<qint64, qint64> m_rueckschritt;
     QHash<qint64, qint64> m_zurueckgesetzt;
+    QHash<qint64, QList<Rueckladung>> m_rueckladungen;
 };
 
 // The server's version that data here last equalled, and their digest
@@ -305,6 +339,13 @@ Abgleich abgleichLesen(Database& db, const QString& sql, qint64 id)
 }
 
 enum class Ersetzung { Still, Genannt, Ungesendet, HierGeaendert };
+
+// The server's version that the data here last held all of: the one they
+// last equalled, else (data from before that was noted) their own number.
+QVariant hierBekannt(const Abgleich& a, const QVariant& lokal)
+{
+    return a.bekannt ? a.version : lokal;
+}
 
 // What the server's version `server` replaces here. Data that differ from
 // what they were when they last equalled a version of the server hold
@@ -349,15 +390,20 @@ public:
         }
     }
 
-    void periode(qint64 id, Ersetzung e)
+    // With the restore on another workstation that took back what the data
+    // here held, where there was one.
+    void periode(qint64 id, Ersetzung e, const std::optional<Rueckladung>& r)
     {
-        m_eintraege << Eintrag{id, online_daten::periodenBezeichnung(id) + vermerk(e)};
+        m_eintraege << Eintrag{id, online_daten::periodenBezeichnung(id) + vermerk(e, r), r.has_value()};
     }
     void geloescht(qint64 id)
     {
         m_eintraege << Eintrag{id, online_daten::periodenBezeichnung(id) + QStringLiteral(" (auf dem Server gelöscht)")};
     }
-    void spender(Ersetzung e) { m_eintraege << Eintrag{0, QStringLiteral("Spender") + vermerk(e)}; }
+    void spender(Ersetzung e, const std::optional<Rueckladung>& r)
+    {
+        m_eintraege << Eintrag{0, QStringLiteral("Spender") + vermerk(e, r), r.has_value()};
+    }
     void erledigt(qint64 id)
     {
         for (Eintrag& e : m_eintraege)
@@ -396,42 +442,73 @@ private:
     struct Eintrag {
         qint64 id;
         QString text;
+        bool zurueckgeladen = false; // by a restore on another workstation
         bool erledigt = false;
     };
 
-    // What of theirs the data replaced held: changes made here that never
-    // reached the server.
-    static QString vermerk(Ersetzung e)
+    // Why the data replaced differ: a restore on another workstation, and
+    // what of theirs they held, changes made here that never reached the
+    // server.
+    static QString vermerk(Ersetzung e, const std::optional<Rueckladung>& r)
     {
-        switch (e) {
-        case Ersetzung::Ungesendet:
-            return QStringLiteral(" (hier zum Schreiben geöffnet und seitdem nicht auf den Server übertragen)");
-        case Ersetzung::HierGeaendert:
-            return QStringLiteral(" (hier geändert und nicht auf den Server übertragen)");
-        default:
-            return QString();
-        }
+        QStringList teile;
+        if (r)
+            teile << rueckladungText(*r);
+        if (e == Ersetzung::Ungesendet)
+            teile << QStringLiteral("hier zum Schreiben geöffnet und seitdem nicht auf den Server übertragen");
+        else if (e == Ersetzung::HierGeaendert)
+            teile << QStringLiteral("hier geändert und nicht auf den Server übertragen");
+        return teile.isEmpty() ? QString() : QStringLiteral(" (") + teile.join(QStringLiteral("; ")) + u')';
+    }
+
+    // "auf dem Server ersetzt durch eine Datensicherung, die der Nutzer
+    // „Anna“ am Arbeitsplatz „…“ am 15.06.2024 um 10:15 Uhr zurückgeladen hat"
+    static QString rueckladungText(const Rueckladung& r)
+    {
+        QString wer;
+        if (!r.nutzer.isEmpty())
+            wer += QStringLiteral("der Nutzer „%1“ ").arg(r.nutzer);
+        wer += r.arbeitsplatz.isEmpty()
+            ? QStringLiteral("an einem anderen Arbeitsplatz ")
+            : QStringLiteral("am Arbeitsplatz „%1“ ").arg(TForm_DataCon::KVRComputernameAnzeige(r.arbeitsplatz));
+        const QDateTime wann = QDateTime::fromString(r.zeitpunkt, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (wann.isValid())
+            wer += wann.toString(QStringLiteral("'am' dd.MM.yyyy 'um' HH:mm 'Uhr' "));
+        return QStringLiteral("auf dem Server ersetzt durch eine Datensicherung, die ") + wer
+            + QStringLiteral("zurückgeladen hat");
     }
 
     void melden()
     {
         QStringList zeilen;
         bool spender = false;
+        bool zurueckgeladen = false;
         for (const Eintrag& e : std::as_const(m_eintraege))
             if (e.erledigt) {
                 zeilen << QStringLiteral("- ") + e.text;
                 spender = spender || e.id == 0;
+                zurueckgeladen = zurueckgeladen || e.zurueckgeladen;
             }
         if (zeilen.isEmpty())
             return;
+        // A restored backup took back on the server what this workstation
+        // had sent there as well: only its backup here still holds it.
+        const QString warum = zurueckgeladen
+            ? QStringLiteral("Der Stand auf dem Server gilt für alle Arbeitsplätze. An einem anderen Arbeitsplatz "
+                             "wurde eine Datensicherung zurückgeladen und auf den Server übertragen: Was nach dieser "
+                             "Sicherung und vor ihrem Zurückladen erfasst oder geändert wurde, ist hier nicht mehr "
+                             "enthalten, auch wenn dieser Arbeitsplatz es bereits auf den Server übertragen hatte, "
+                             "ebenso Änderungen, die er nicht übertragen hatte.\r\rDer bisherige Stand dieses "
+                             "Arbeitsplatzes, mit allem, was die zurückgeladene Sicherung nicht enthält, ist gesichert "
+                             "in der Datei:\r")
+            : QStringLiteral("Der Stand auf dem Server gilt für alle Arbeitsplätze. Er weicht ab, wenn ein anderer "
+                             "Arbeitsplatz Daten übertragen hat, eine Datensicherung zurückgeladen wurde oder der "
+                             "Administrator die Schreibrechte zurückgesetzt hat. Änderungen, die dieser Arbeitsplatz "
+                             "nicht auf den Server übertragen hatte, sind hier nicht mehr enthalten.\r\rDer bisherige "
+                             "Stand dieses Arbeitsplatzes ist gesichert in der Datei:\r");
         messages().showMessage(
             QStringLiteral("Folgende Daten dieses Arbeitsplatzes wurden durch den Stand auf dem Server ersetzt:\r\r")
-            + zeilen.join(u'\r')
-            + QStringLiteral("\r\rDer Stand auf dem Server gilt für alle Arbeitsplätze. Er weicht ab, wenn ein "
-                             "anderer Arbeitsplatz Daten übertragen hat, eine Datensicherung zurückgeladen wurde oder "
-                             "der Administrator die Schreibrechte zurückgesetzt hat. Änderungen, die dieser Arbeitsplatz "
-                             "nicht auf den Server übertragen hatte, sind hier nicht mehr enthalten.\r\rDer bisherige "
-                             "Stand dieses Arbeitsplatzes ist gesichert in der Datei:\r")
+            + zeilen.join(u'\r') + QStringLiteral("\r\r") + warum
             + QDir::toNativeSeparators(m_datei)
             + QStringLiteral("\r\rSie können ihn im Menü unter \"Daten sichern / wiederherstellen\" mit \"Daten der "
                              "aktuellen Buchungsperiode wiederherstellen\" zurückladen")
@@ -574,15 +651,15 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
             faellig << p;
             if (lokal.isEmpty())
                 continue;
-            const d::Ersetzung e = d::beurteilen(
-                d::abgleichLesen(db,
-                                 QStringLiteral("select version, pruefsumme, geschrieben from abgeglichene_perioden "
-                                                "where vereinsstamm_id = ?"),
-                                 p.id),
-                [&p] { return online_daten::periodenPruefsumme(p.id); }, historie, p.id, p.version, markiert(p.id),
-                lokal.value(0));
+            const d::Abgleich abgleich = d::abgleichLesen(
+                db,
+                QStringLiteral("select version, pruefsumme, geschrieben from abgeglichene_perioden where "
+                               "vereinsstamm_id = ?"),
+                p.id);
+            const d::Ersetzung e = d::beurteilen(abgleich, [&p] { return online_daten::periodenPruefsumme(p.id); },
+                                                 historie, p.id, p.version, markiert(p.id), lokal.value(0));
             if (e != d::Ersetzung::Still)
-                ersetzt.periode(p.id, e);
+                ersetzt.periode(p.id, e, historie.zurueckgeladen(p.id, d::hierBekannt(abgleich, lokal.value(0)), p.version));
         }
         // Periods the server no longer holds were deleted there.
         QList<qint64> weg;
@@ -612,15 +689,15 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
                           {verein})
                     .toLongLong()
                 > 0;
-            const d::Ersetzung e = d::beurteilen(
-                d::abgleichLesen(db,
-                                 QStringLiteral("select spender_abgeglichen_version, spender_abgeglichen_pruefsumme, "
-                                                "spender_geschrieben from vereine where vereinsnummer = ?"),
-                                 verein),
-                [verein] { return online_daten::spenderPruefsumme(verein); }, historie, 0, serverSpender,
-                spenderMarkiert, lokalSpender);
+            const d::Abgleich abgleich = d::abgleichLesen(
+                db,
+                QStringLiteral("select spender_abgeglichen_version, spender_abgeglichen_pruefsumme, "
+                               "spender_geschrieben from vereine where vereinsnummer = ?"),
+                verein);
+            const d::Ersetzung e = d::beurteilen(abgleich, [verein] { return online_daten::spenderPruefsumme(verein); },
+                                                 historie, 0, serverSpender, spenderMarkiert, lokalSpender);
             if (e != d::Ersetzung::Still)
-                ersetzt.spender(e);
+                ersetzt.spender(e, historie.zurueckgeladen(0, d::hierBekannt(abgleich, lokalSpender), serverSpender));
         }
         // Everything due comes from the server first: a download that breaks
         // off leaves this workstation's data as they were, whole.

@@ -19,5 +19,6 @@ target_sources(kvr_core PRIVATE
   online/Unit_Sys_Datensicherung_Herkunft.cpp
   online/Unit_Sys_Datensicherung_Periode.cpp
   online/Unit_Sys_Datensicherung_Vergleich.cpp
+  online/Unit_Sys_Datensicherung_Vergleich_Zeilen.cpp
   online/Unit_XQ_ServerCon.cpp
 )

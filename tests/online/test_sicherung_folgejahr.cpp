@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <ostream>
+#include <sqlite3.h>
 
 namespace {
 
@@ -45,6 +46,32 @@ void PrintTo(const Fall& f, std::ostream* os)
 {
     *os << f.name;
 }
+
+// The data file refuses to commit a write of many rows, as a full disk
+// refuses a restore's rows where a note of a few rows still fits.
+class GrosseSchreibvorgaengeScheitern {
+public:
+    explicit GrosseSchreibvorgaengeScheitern(sqlite3* db) : m_db(db), m_stand(sqlite3_total_changes64(db))
+    {
+        sqlite3_commit_hook(m_db, &GrosseSchreibvorgaengeScheitern::abschliessen, this);
+    }
+    ~GrosseSchreibvorgaengeScheitern() { sqlite3_commit_hook(m_db, nullptr, nullptr); }
+    GrosseSchreibvorgaengeScheitern(const GrosseSchreibvorgaengeScheitern&) = delete;
+    GrosseSchreibvorgaengeScheitern& operator=(const GrosseSchreibvorgaengeScheitern&) = delete;
+
+private:
+    static int abschliessen(void* selbst)
+    {
+        auto* s = static_cast<GrosseSchreibvorgaengeScheitern*>(selbst);
+        const sqlite3_int64 jetzt = sqlite3_total_changes64(s->m_db);
+        const bool viele = jetzt - s->m_stand > 20;
+        s->m_stand = jetzt;
+        return viele ? 1 : 0;
+    }
+
+    sqlite3* m_db;
+    sqlite3_int64 m_stand;
+};
 
 class FolgejahrTest : public MustervereinTest {
 protected:
@@ -210,6 +237,17 @@ protected:
         alsNutzer::klicken(b->SB_Erfass_Beenden);
     }
 
+    // The notice of that late booking where 2024 opened the bank at 3.577,09.
+    QString nachgebuchtHinweis()
+    {
+        return QStringLiteral("Die Schlussbestände dieses Buchungsjahres wurden bereits in das Buchungsjahr 2024 "
+                              "übernommen. Nach dieser Änderung stimmen die Eröffnungsbestände dort nicht mehr mit den "
+                              "Schlussbeständen überein:\r\r110 %1: Schlussbestand 3.567,09 €, Eröffnungsbestand "
+                              "3.577,09 €\r\rBitte wechseln Sie in das Buchungsjahr 2024 und klicken Sie unter "
+                              "\"Buchungsjahre verwalten\" auf \"%2\".")
+            .arg(kontoname(110), knopf());
+    }
+
     double bankEroeffnung2024()
     {
         return db()
@@ -283,13 +321,7 @@ TEST_F(FolgejahrTest, ARestoreThatMendsTheOpeningsIsSilentAndTheNextLateBookingI
     laptopKaufen();
     jahr2024Anlegen();
     const QString pfad = sichern();
-    const QString hinweis =
-        QStringLiteral("Die Schlussbestände dieses Buchungsjahres wurden bereits in das Buchungsjahr 2024 übernommen. "
-                       "Nach dieser Änderung stimmen die Eröffnungsbestände dort nicht mehr mit den "
-                       "Schlussbeständen überein:\r\r110 %1: Schlussbestand 3.567,09 €, Eröffnungsbestand 3.577,09 €"
-                       "\r\rBitte wechseln Sie in das Buchungsjahr 2024 und klicken Sie unter \"Buchungsjahre "
-                       "verwalten\" auf \"%2\".")
-            .arg(kontoname(110), knopf());
+    const QString hinweis = nachgebuchtHinweis();
 
     nachbuchen();
     ASSERT_EQ(env->messages().messagesShown, QStringList{hinweis});
@@ -300,6 +332,35 @@ TEST_F(FolgejahrTest, ARestoreThatMendsTheOpeningsIsSilentAndTheNextLateBookingI
 
     nachbuchen();
     EXPECT_EQ(env->messages().messagesShown, QStringList{hinweis});
+}
+
+// A restore whose commit fails (as on a full disk) restores nothing and
+// tells nothing: the difference it would have named is still news for the
+// late booking that makes it.
+TEST_F(FolgejahrTest, ARestoreThatFailsAtItsCommitLeavesItsNoticeToTheNextLateBooking)
+{
+    jahr2023();
+    const QString pfad = sichern();
+    laptopKaufen();
+    jahr2024Anlegen();
+    const auto bank2023 = [this] {
+        return db()
+            .scalar(QStringLiteral("select sum(betrag_eingabe) from buchungen where vereinsstamm_id = ? and "
+                                   "geloescht = 2 and finkto_ktoplan_id = ?"),
+                    {Periode2023, konto(Periode2023, 110)})
+            .toDouble();
+    };
+    const double vorher = bank2023();
+
+    {
+        const GrosseSchreibvorgaengeScheitern vollePlatte(db().handle());
+        zuruecksichern(pfad);
+    }
+    ASSERT_EQ(env->messages().messagesShown, QStringList{SicherungMeldung::ruecksicherungFehler()});
+    ASSERT_DOUBLE_EQ(bank2023(), vorher);
+
+    nachbuchen();
+    EXPECT_EQ(env->messages().messagesShown, QStringList{nachgebuchtHinweis()});
 }
 
 } // namespace

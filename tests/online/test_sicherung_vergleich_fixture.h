@@ -60,10 +60,11 @@ protected:
     static qint64 kst(int nummer) { return kP * 1000 + nummer; }
     static qint64 buchungId(int n) { return kP * 1000 + 100 + n; }
 
-    void kostenstelle(int nummer, const QString& name)
+    // Under an id of its own where given, else by its number.
+    void kostenstelle(int nummer, const QString& name, qint64 id = 0)
     {
         zeileEinfuegen(QStringLiteral("kstplan"), {{QStringLiteral("vereinsstamm_id"), kP},
-                                                   {QStringLiteral("id"), kst(nummer)},
+                                                   {QStringLiteral("id"), id != 0 ? id : kst(nummer)},
                                                    {QStringLiteral("kstnummer"), nummer},
                                                    {QStringLiteral("kstbezeichnung"), name}});
     }
@@ -192,12 +193,14 @@ protected:
                         {QStringLiteral("wert_ist_netto"), art == 2 ? QVariant(betrag) : QVariant()}});
     }
 
-    // An asset used for the non-profit area alone.
-    void anlage(int nummer, const QString& name, const QVariant& klasse = QVariant(), const QString& wer = kKassenwart)
+    // An asset used for the non-profit area alone; under an id of its own
+    // where given, else by its number.
+    void anlage(int nummer, const QString& name, const QVariant& klasse = QVariant(), const QString& wer = kKassenwart,
+                qint64 id = 0)
     {
         zeileEinfuegen(QStringLiteral("anlagenstammsatz"),
                        {{QStringLiteral("vereinsstamm_id"), kP},
-                        {QStringLiteral("id"), kP * 1000 + 700 + nummer},
+                        {QStringLiteral("id"), id != 0 ? id : kP * 1000 + 700 + nummer},
                         {QStringLiteral("anlagennummer"), nummer},
                         {QStringLiteral("anlagenklasser_id"), klasse},
                         {QStringLiteral("bezeichnung1"), name},

@@ -222,3 +222,91 @@ TEST_F(KostenRuecksicherungTest, WhatAnotherUserSavedSinceIsNamedInEveryGroupTha
     };
     fragen(faelle);
 }
+
+// Rows that look alike in the question (same date, donor and amount; same
+// number and name), saved since by the treasurer alone or by two other
+// users: the restore drops each of them, so each keeps its line with the
+// user who saved it, and the head counts the rows, in every group.
+TEST_F(KostenRuecksicherungTest, RowsThatLookAlikeKeepALineEachAndCountInTheHead)
+{
+    const QString bernd = QStringLiteral("Bernd");
+    const QString anna = QStringLiteral("Anna");
+    const QString um = QStringLiteral("2024-06-15 09:05:00");
+    const qint64 spende1 = kP * 1000 + 1;
+    const qint64 spende2 = kP * 1000 + 2;
+    const qint64 miete1 = kP * 10000 + 4100;
+    const qint64 miete2 = kP * 10000 + 4101;
+    const qint64 beamer2 = kP * 1000 + 800 + 9;
+    const auto zweiSpenden = [&](const QString& erster, const QString& zweiter) {
+        spende(spende1, 100.0, 2, erster);
+        spende(spende2, 100.0, 2, zweiter);
+    };
+    const auto zweiAnlagen = [&](const QString& erster, const QString& zweiter) {
+        anlage(9, QStringLiteral("Beamer"), QVariant(), erster);
+        anlage(9, QStringLiteral("Beamer"), QVariant(), zweiter, beamer2);
+    };
+    const auto zweiKonten = [&](const QString& erster, const QString& zweiter) {
+        konto(miete1, 4100, QStringLiteral("Miete"), erster);
+        konto(miete2, 4100, QStringLiteral("Miete"), zweiter);
+    };
+    const auto zweiBuchungen = [&](const QString& erster, const QString& zweiter) {
+        const QVariantMap betrag{{QStringLiteral("betrag_eingabe"), -30.0}};
+        neu(9, um, betrag, 0, erster);
+        neu(10, um, betrag, 0, zweiter);
+    };
+    const auto kopf = [](const char* text, const char* anzahl) {
+        return QString::fromUtf8(text).arg(QString::fromUtf8(anzahl)) + u'\r';
+    };
+    const QString zuwendungen = kopf("Zuwendungen – %1 seit der Sicherung erfasst, geändert oder gelöscht:",
+                                     "2 Zuwendungen");
+    const QString anlagen = kopf("Anlagen – %1 seit der Sicherung angelegt, geändert oder gelöscht:", "2 Anlagen");
+    const QString hundert = QStringLiteral("- 15.03.2023 Muster, Erika, 100,00 €: ");
+    const QString beamer = QStringLiteral("- 9 Beamer: ");
+    const QString miete = QStringLiteral("- Konto 4100 Miete: ");
+    const QString weitere = QStringLiteral("Weitere Daten der Buchungsperiode:\r");
+    const QString vonAnna = QStringLiteral("entfällt, gespeichert von Anna");
+    const QString vonBernd = QStringLiteral("entfällt, gespeichert von Bernd");
+    const QString entfaellt = QStringLiteral("entfällt");
+    const Fall faelle[] = {
+        {"zwei gleiche Zuwendungen des Kassenwarts", [] {}, [&] { zweiSpenden(kKassenwart, kKassenwart); },
+         zuwendungen + hundert + entfaellt + u'\r' + hundert + entfaellt},
+        {"gleiche Zuwendungen von Bernd und vom Kassenwart", [] {}, [&] { zweiSpenden(bernd, kKassenwart); },
+         zuwendungen + hundert + entfaellt + u'\r' + hundert + vonBernd},
+        {"gleiche Zuwendungen von Bernd und Anna", [] {}, [&] { zweiSpenden(bernd, anna); },
+         zuwendungen + hundert + vonAnna + u'\r' + hundert + vonBernd},
+        {"zwei gleiche Zuwendungen gelöscht", [&] { zweiSpenden(kKassenwart, kKassenwart); },
+         [&] { db().exec(QStringLiteral("update spenden set geloescht_ja_nein = 1")); },
+         zuwendungen + hundert + QStringLiteral("kommt zurück\r") + hundert + QStringLiteral("kommt zurück")},
+        {"zwei gleiche Anlagen des Kassenwarts", [] {}, [&] { zweiAnlagen(kKassenwart, kKassenwart); },
+         anlagen + beamer + entfaellt + u'\r' + beamer + entfaellt},
+        {"gleiche Anlagen von Bernd und Anna", [] {}, [&] { zweiAnlagen(bernd, anna); },
+         anlagen + beamer + vonAnna + u'\r' + beamer + vonBernd},
+        {"zwei gleiche Anlagen vom Kassenwart geändert", [&] { zweiAnlagen(kKassenwart, kKassenwart); },
+         [&] {
+             db().exec(QStringLiteral("update anlagenstammsatz set afa_jahre = 5, erstell_zeit = ? where "
+                                      "anlagennummer = 9"),
+                       {um});
+         },
+         anlagen + beamer + QStringLiteral("zurückgesetzt\r") + beamer + QStringLiteral("zurückgesetzt")},
+        {"zwei gleiche Konten des Kassenwarts", [] {}, [&] { zweiKonten(kKassenwart, kKassenwart); },
+         weitere + miete + entfaellt + u'\r' + miete + entfaellt},
+        {"gleiche Konten von Bernd und Anna", [] {}, [&] { zweiKonten(bernd, anna); },
+         weitere + miete + vonAnna + u'\r' + miete + vonBernd},
+        {"zwei gleiche Kostenstellen", [] {},
+         [&] {
+             kostenstelle(10, QStringLiteral("Jugendarbeit"));
+             kostenstelle(10, QStringLiteral("Jugendarbeit"), kP * 1000 + 50);
+         },
+         kopf("Kostenstellenplan – %1 seit der Sicherung angelegt, geändert oder gelöscht:", "2 Kostenstellen")
+             + QStringLiteral("- 10 Jugendarbeit: entfällt\r- 10 Jugendarbeit: entfällt")},
+        // Bookings are counted per financial account and user.
+        {"zwei gleiche Buchungen des Kassenwarts", [] {}, [&] { zweiBuchungen(kKassenwart, kKassenwart); },
+         kopf("Entfallen – %1, je Finanzkonto:", "2 Buchungen")
+             + QStringLiteral("- 1801 Bank: 2 Buchungen, die letzte vom 28.12.2023")},
+        {"gleiche Buchungen von Bernd und Anna", [] {}, [&] { zweiBuchungen(bernd, anna); },
+         kopf("Entfallen – %1, je Finanzkonto:", "2 Buchungen")
+             + QStringLiteral("- 1801 Bank: 1 Buchung vom 28.12.2023, gespeichert von Anna\r"
+                              "- 1801 Bank: 1 Buchung vom 28.12.2023, gespeichert von Bernd")},
+    };
+    fragen(faelle);
+}

@@ -618,11 +618,16 @@ TEST(Arbeitsplaetze, WasEinHerunterladenErsetztWirdNurGemeldetWoEtwasVerlorenGeh
         const char* konto;             // B's first account after its download
         const char* genannt;           // the lines of the message, or nullptr for no message
         const char* spender = nullptr; // B's first donor after its download, where it matters
+        const char* gesichert = nullptr; // a text the backup named holds, where it matters
     };
     const QString periode = QStringLiteral("- Buchungsperiode 01.01.2024 - 31.12.2024");
     const char* const ungesendet = " (hier zum Schreiben geöffnet und seitdem nicht auf den Server übertragen)";
+    // <wann>: the date and time of the restore.
+    const char* const zurueckgeladen = " (auf dem Server ersetzt durch eine Datensicherung, die der Nutzer „Anna“ am "
+                                       "Arbeitsplatz „Arbeitsplatz A“ <wann> zurückgeladen hat)";
     const std::string p = periode.toStdString();
     const std::string pu = p + ungesendet;
+    const std::string pz = p + zurueckgeladen;
     const std::string su = std::string("- Spender") + ungesendet;
     const Fall faelle[] = {
         {"newer versions saved at the other workstation",
@@ -635,7 +640,13 @@ TEST(Arbeitsplaetze, WasEinHerunterladenErsetztWirdNurGemeldetWoEtwasVerlorenGeh
         {"a restore at the other workstation",
          {"A: anmelden <nr> Anna <anna>", "A: sichern Stand", "A: aendern Zwischenstand", "A: speichern",
           "B: herunterladen <nr>", "A: anmelden <nr> Anna <anna>", "A: zuruecksichern <sicherung>", "A: speichern"},
-         "NachDemZuruecksetzen", p.c_str()},
+         "NachDemZuruecksetzen", pz.c_str()},
+        // What this workstation had sent is gone as well.
+        {"a restore at the other workstation after this one saved",
+         {"A: anmelden <nr> Anna <anna>", "A: sichern VorBernd", "A: speichern", "B: anmelden <nr> Bernd <bernd>",
+          "B: aendern VonBernd", "B: speichern", "A: anmelden <nr> Anna <anna>", "A: zuruecksichern <sicherung>",
+          "A: speichern"},
+         "NachDemZuruecksetzen", pz.c_str(), nullptr, "'VonBernd'"},
         // It publishes anew what this workstation holds.
         {"a reset of the write lock here",
          {"A: anmelden <nr> Anna <anna>", "B: zuruecksetzen <nr> <admin>"}, "NachDemZuruecksetzen", nullptr},
@@ -658,7 +669,7 @@ TEST(Arbeitsplaetze, WasEinHerunterladenErsetztWirdNurGemeldetWoEtwasVerlorenGeh
                             "A: speichern", "B: herunterladen <nr>", "A: anmelden <nr> Anna <anna>",
                             "A: zuruecksichern <sicherung>", "A: speichern"}
              << vieleSicherungen("A: aendern NachVielen"),
-         "NachVielen", p.c_str()},
+         "NachVielen", pz.c_str()},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.wozu);
@@ -681,7 +692,28 @@ TEST(Arbeitsplaetze, WasEinHerunterladenErsetztWirdNurGemeldetWoEtwasVerlorenGeh
         // the donors come back where they are named.
         const QString kopf = QStringLiteral("Folgende Daten dieses Arbeitsplatzes wurden durch den Stand auf dem Server "
                                             "ersetzt:  ");
-        EXPECT_TRUE(meldung.startsWith(kopf + einzeilig(QString::fromUtf8(f.genannt)) + QStringLiteral("  Der Stand")))
+        const QString wann = QRegularExpression::escape(QStringLiteral("<wann>"));
+        const QRegularExpression anfang(
+            u'^'
+            + QRegularExpression::escape(kopf + einzeilig(QString::fromUtf8(f.genannt)) + QStringLiteral("  Der Stand"))
+                  .replace(wann, QStringLiteral("am \\d\\d\\.\\d\\d\\.\\d{4} um \\d\\d:\\d\\d Uhr")));
+        EXPECT_TRUE(anfang.match(meldung).hasMatch()) << meldung.toStdString();
+        // A restore took back on the server what this workstation had sent
+        // too; the backup here holds it.
+        const bool zurueck = QString::fromUtf8(f.genannt).contains(QStringLiteral("<wann>"));
+        EXPECT_EQ(meldung.contains(QStringLiteral("Was nach dieser Sicherung und vor ihrem Zurückladen erfasst oder "
+                                                  "geändert wurde, ist hier nicht mehr enthalten, auch wenn dieser "
+                                                  "Arbeitsplatz es bereits auf den Server übertragen hatte")),
+                  zurueck)
+            << meldung.toStdString();
+        EXPECT_EQ(meldung.contains(QStringLiteral("Der bisherige Stand dieses Arbeitsplatzes, mit allem, was die "
+                                                  "zurückgeladene Sicherung nicht enthält, ist gesichert in der "
+                                                  "Datei: ")),
+                  zurueck)
+            << meldung.toStdString();
+        EXPECT_EQ(meldung.contains(QStringLiteral("Änderungen, die dieser Arbeitsplatz nicht auf den Server "
+                                                  "übertragen hatte, sind hier nicht mehr enthalten.")),
+                  !zurueck)
             << meldung.toStdString();
         EXPECT_EQ(meldung.contains(QStringLiteral("; die Spender laden Sie dort mit \"Spender aus der Sicherung "
                                                   "zurückladen\" zurück. ")
@@ -694,6 +726,12 @@ TEST(Arbeitsplaetze, WasEinHerunterladenErsetztWirdNurGemeldetWoEtwasVerlorenGeh
         for (const QString& datei : neu)
             genannt = genannt || (!vorher.split(u',').contains(datei) && meldung.contains(datei));
         EXPECT_TRUE(genannt) << meldung.toStdString();
+        if (f.gesichert) {
+            const QRegularExpressionMatch datei =
+                QRegularExpression(QStringLiteral("Datei: (\\S+_Abgleich\\S*) ")).match(meldung);
+            ASSERT_TRUE(datei.hasMatch()) << meldung.toStdString();
+            EXPECT_TRUE(sicherungEnthaelt(datei.captured(1), v.n, QString::fromUtf8(f.gesichert)));
+        }
     }
 }
 
