@@ -165,11 +165,11 @@ TEST_F(AnmeldungAmServer, EineStehendeDatenbankWirdAbgewartetSonstGibtEsDenTextD
         v.dazu(Vorgabe::verbindungstest(), Vorgabe::abweisung(503, steht, 1), 6);
         EXPECT_FALSE(Form_Sys_Update_Anmeld->OnlineSIcherungSpeichern());
     }
+    // Nothing was changed here: no changes are spoken of.
     EXPECT_EQ(meldungen(), QStringList{steht
-                                       + QStringLiteral("\r\rIhre Änderungen konnten daher nicht auf den Server "
-                                                        "übertragen werden. Die Daten bleiben auf diesem Arbeitsplatz "
-                                                        "gespeichert und werden bei Ihrer nächsten Anmeldung an diesem "
-                                                        "Arbeitsplatz auf den Server übertragen.")});
+                                       + QStringLiteral("\r\rDie Schreibrechte konnten daher nicht freigegeben werden; "
+                                                        "das geschieht bei Ihrer nächsten Anmeldung an diesem "
+                                                        "Arbeitsplatz.")});
     EXPECT_TRUE(Form_Sys_Update_Anmeld->SicherungAbgewiesen());
     EXPECT_EQ(sperrhalter(), QStringLiteral("Erika Kasse"));
     EXPECT_FALSE(codes.contains(100));
@@ -347,7 +347,8 @@ TEST_F(AnmeldungAmServer, EinAbgewiesenesSpeichernBeimWechselBehaeltPeriodeUndSc
         QStringLiteral("Der Server ist gerade ausgelastet. Bitte versuchen Sie es in einigen Minuten erneut.");
     const QString beendet = QStringLiteral("Der Server wird gerade beendet (Wartung). Es wurde nichts gespeichert.");
     const QString bleiben = QStringLiteral(
-        "\r\rIhre Änderungen konnten daher nicht auf den Server übertragen werden. Die Daten bleiben auf diesem "
+        "\r\rIhre Änderungen an folgenden Daten konnten daher nicht auf den Server übertragen werden: Buchungsperiode "
+        "01.01.2024 - 31.12.2024. Die Daten bleiben auf diesem "
         "Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz auf den Server "
         "übertragen.");
     const struct {
