@@ -17,49 +17,8 @@
 
 #include <QAbstractButton>
 #include <QDir>
-#include <sqlite3.h>
 
 namespace {
-
-// Another program takes the data file (exclusively) at the first statement
-// of this program from the one on at which `ab` holds, at which the program
-// holds no lock on the file; `ab` gets the statement's text.
-class SperreAb {
-public:
-    SperreAb(Database& db, const QString& datei, std::function<bool(const QString& sql)> ab)
-        : m_db(db.handle()), m_datei(datei), m_ab(std::move(ab))
-    {
-        sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &SperreAb::anweisung, this);
-    }
-    ~SperreAb() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
-    SperreAb(const SperreAb&) = delete;
-    SperreAb& operator=(const SperreAb&) = delete;
-
-    bool genommen() const { return m_sperre != nullptr; }
-
-private:
-    static int anweisung(unsigned, void* selbst, void* jetzt, void* text)
-    {
-        auto* s = static_cast<SperreAb*>(selbst);
-        if (s->m_sperre)
-            return 0;
-        if (!s->m_scharf)
-            s->m_scharf = s->m_ab(QString::fromUtf8(static_cast<const char*>(text)));
-        if (!s->m_scharf || sqlite3_txn_state(s->m_db, nullptr) != SQLITE_TXN_NONE)
-            return 0;
-        for (sqlite3_stmt* a = sqlite3_next_stmt(s->m_db, nullptr); a; a = sqlite3_next_stmt(s->m_db, a))
-            if (a != jetzt && sqlite3_stmt_busy(a))
-                return 0;
-        s->m_sperre = std::make_unique<FremdeSperre>(s->m_datei);
-        return 0;
-    }
-
-    sqlite3* m_db;
-    QString m_datei;
-    std::function<bool(const QString&)> m_ab;
-    bool m_scharf = false;
-    std::unique_ptr<FremdeSperre> m_sperre;
-};
 
 // After each answer of the server, before the program goes on with it, the
 // step runs; for as long as it lives.
