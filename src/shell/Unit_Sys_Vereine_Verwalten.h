@@ -11,7 +11,8 @@
 
 // Takes the period (and the donors) for writing at this workstation while
 // it writes online. Where that fails (the lock is no longer this
-// workstation's, the server did not confirm a step), nothing of them may be
+// workstation's, the server did not confirm a step, another program's hold
+// on the data file refused the marks), nothing of them may be
 // changed here: NurLesen becomes 1, the lock is given back where it is this
 // workstation's, and `meldung` says why and that the period opens for
 // reading only, for the caller to show once it is open. False then.
