@@ -39,9 +39,23 @@ QString vereinsDigest()
     QVariant schluessel;
     bool ok = false;
     const qint64 nummer = AktVereinsnummer.toLongLong(&ok);
-    if (ok && Form_DataCon && Form_DataCon->FDConnection.isOpen())
-        schluessel = Form_DataCon->FDConnection.scalar(
-            QStringLiteral("select schluessel from vereine where vereinsnummer = ?"), {nummer});
+    // The club's stored key as last read: a data file that another program
+    // holds for a moment does not cut this workstation off from the server
+    // (a write lock is given back after a click that the data file refused).
+    static qint64 gelesenFuer = 0;
+    static QVariant gelesen;
+    if (ok && Form_DataCon && Form_DataCon->FDConnection.isOpen()) {
+        try {
+            schluessel = Form_DataCon->FDConnection.scalar(
+                QStringLiteral("select schluessel from vereine where vereinsnummer = ?"), {nummer});
+            gelesenFuer = nummer;
+            gelesen = schluessel;
+        } catch (const SqlError& e) {
+            if (!e.gesperrt() || gelesenFuer != nummer)
+                throw;
+            schluessel = gelesen;
+        }
+    }
     if (schluessel.isNull() || schluessel.toString().isEmpty())
         return QString();
     return verschl().GK_DATSCHL_ENTSCHL_2(schluessel.toString(), AktVereinsnummer);

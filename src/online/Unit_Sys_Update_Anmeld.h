@@ -14,6 +14,8 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 class QProgressBar;
 class TCornerButton;
@@ -138,7 +140,10 @@ public:
     // The save at a change of period and at the end; only the lock's holder
     // saves. True only once everything due is on the server and the lock is
     // given back; otherwise the lock stays and the message says what is
-    // still to be sent.
+    // still to be sent. Where the lock is no longer this workstation's (reset,
+    // another holder, the club offline), NurLesen becomes 1. Changes made
+    // here in a period that the lock did not name are not sent: the message
+    // names them.
     bool OnlineSIcherungSpeichern();
     // Whether the last save failed only because the server turned it away
     // for a while (429, 503): nothing was lost then, and the write lock is
@@ -148,6 +153,14 @@ public:
     // was changed here on top of a version the server no longer holds, and
     // so not sent; empty when there is nothing such.
     QString NichtGesendetMeldung() const;
+    // What of the data here was changed and is on no version of the server
+    // known to this workstation (the period open here, the lock's period
+    // where another, the donors), each as messages name it: empty where
+    // nothing was changed here, none where the data file could not be read.
+    std::optional<QStringList> HierGeaenderteDaten() const;
+    // The sentence that names those data as not sent and what becomes of
+    // them; empty where nothing was changed here.
+    QString NichtUebertrageneAenderungenText() const;
 
     // ---- switch to online (Unit_Sys_Update_Anmeld_Server.cpp)
     bool Umstellung_Off_nach_On_mit_Datenuebergabe(const QString& vereinsnummer, const QString& datenschluessel,

@@ -223,6 +223,41 @@ Stand spenderStand(qint64 verein, qint64 server)
                           [verein] { return online_daten::spenderPruefsumme(verein); });
 }
 
+// Whether the data here hold a change that no version of the server is
+// known to hold: they differ from what they last equalled there. Where
+// nothing is noted to compare with, what was taken for writing here may
+// hold one; taken and unchanged, they hold none.
+bool geaendert(const QVariantList& abgeglichen, bool genommen, const std::function<QByteArray()>& pruefsumme)
+{
+    if (abgeglichen.value(0).isNull() || abgeglichen.value(1).isNull())
+        return genommen;
+    return abgeglichen.value(1).toString() != QString::fromLatin1(pruefsumme());
+}
+
+bool periodeGeaendert(qint64 periode)
+{
+    Database& db = Form_DataCon->FDConnection;
+    const QVariantList z = db.firstRow(
+        QStringLiteral("select version, pruefsumme, geschrieben from abgeglichene_perioden where vereinsstamm_id = ?"),
+        {periode});
+    const bool genommen =
+        z.value(2).toInt() == 1
+        || db.scalar(QStringLiteral("select count(*) from ungesendete_perioden where vereinsstamm_id = ?"), {periode})
+                   .toLongLong()
+            > 0;
+    return geaendert(z.mid(0, 2), genommen, [periode] { return online_daten::periodenPruefsumme(periode); });
+}
+
+bool spenderGeaendert(qint64 verein)
+{
+    const QVariantList z = Form_DataCon->FDConnection.firstRow(
+        QStringLiteral("select spender_abgeglichen_version, spender_abgeglichen_pruefsumme, spender_ungesendet, "
+                       "spender_geschrieben from vereine where vereinsnummer = ?"),
+        {verein});
+    return geaendert(z.mid(0, 2), !z.value(2).isNull() || z.value(3).toInt() == 1,
+                     [verein] { return online_daten::spenderPruefsumme(verein); });
+}
+
 } // namespace update_anmeld_sicherung_detail
 
 bool TForm_Sys_Update_Anmeld::upload_daten_wenn_lokal_vorhanden(const QString& vereinsnummer)
@@ -331,6 +366,40 @@ QString TForm_Sys_Update_Anmeld::NichtGesendetMeldung() const
                          "seinen Stand, wird vorher eine Sicherung angelegt und Ihnen genannt.");
 }
 
+std::optional<QStringList> TForm_Sys_Update_Anmeld::HierGeaenderteDaten() const
+{
+    namespace s = update_anmeld_sicherung_detail;
+    if (AktVereinsstammID <= 1)
+        return QStringList();
+    try {
+        QList<qint64> perioden{AktVereinsstammID};
+        if (m_sendestand.periode > 0 && m_sendestand.periode != AktVereinsstammID)
+            perioden << m_sendestand.periode;
+        QStringList teile;
+        for (qint64 periode : std::as_const(perioden))
+            if (s::periodeGeaendert(periode))
+                teile << online_daten::periodenBezeichnung(periode);
+        if (s::spenderGeaendert(Form_DataCon->GetVereinsNummer(AktVereinsstammID)))
+            teile << QStringLiteral("Spender");
+        return teile;
+    } catch (const std::exception&) {
+        // The data file could not be read: what was changed is not known.
+        return std::nullopt;
+    }
+}
+
+QString TForm_Sys_Update_Anmeld::NichtUebertrageneAenderungenText() const
+{
+    const std::optional<QStringList> teile = HierGeaenderteDaten();
+    if (teile && teile->isEmpty())
+        return QString();
+    return (teile ? QStringLiteral("Ihre Änderungen an folgenden Daten wurden daher nicht auf den Server übertragen: ")
+                  + teile->join(QStringLiteral(", ")) + u'.'
+                  : QStringLiteral("Ihre Änderungen wurden daher nicht auf den Server übertragen."))
+        + QStringLiteral(" Sie bleiben auf diesem Arbeitsplatz gespeichert; ersetzt der Server sie später durch einen "
+                         "anderen Stand, wird vorher eine Sicherung angelegt und Ihnen genannt.");
+}
+
 QString UngesendeterAbschluss(qint64 verein)
 {
     if (!Form_DataCon || !Form_DataCon->FDConnection.isOpen())
@@ -352,6 +421,7 @@ void UngesendetenAbschlussMerken(qint64 verein, bool offen)
 
 bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
 {
+    namespace s = update_anmeld_sicherung_detail;
     m_sicherungAbgewiesen = false;
     m_sendestand = Sendestand();
     if (AktVereinsstammID <= 1)
@@ -369,6 +439,28 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
     const QString bleiben = QStringLiteral(
         "Die Daten bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem "
         "Arbeitsplatz auf den Server übertragen.");
+    const QString freigabeSpaeter = QStringLiteral(
+        "Die Schreibrechte konnten daher nicht freigegeben werden; das geschieht bei Ihrer nächsten Anmeldung an diesem "
+        "Arbeitsplatz.");
+    // A message that says what did not reach the server names what was
+    // changed here, and speaks of no changes where nothing was; read once,
+    // when a message needs it. Where the data file cannot be read, it speaks
+    // of the changes as such.
+    std::optional<std::optional<QStringList>> geaendert;
+    const auto nichtsGeaendert = [&] {
+        if (!geaendert)
+            geaendert = HierGeaenderteDaten();
+        return *geaendert && (*geaendert)->isEmpty();
+    };
+    // The sentence with "%1" where " an folgenden Daten" goes and "%2" where
+    // the data named go.
+    const auto benannt = [&](const QString& satz) {
+        if (!geaendert)
+            geaendert = HierGeaenderteDaten();
+        return *geaendert ? satz.arg(QStringLiteral(" an folgenden Daten"),
+                                     QStringLiteral(": ") + (*geaendert)->join(QStringLiteral(", ")))
+                          : satz.arg(QString(), QString());
+    };
     // Where the period went up and the donors did not, the message says so
     // instead of speaking of all the changes.
     const auto spenderFehlen = [this] {
@@ -383,16 +475,21 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
         "Die Spender bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem "
         "Arbeitsplatz auf den Server übertragen; bis dahin bleiben die Schreibrechte bei diesem Arbeitsplatz.");
     const auto unerreichbar = [&](ServerAusfall ausfall) {
+        const bool antwortetNicht = ausfall == ServerAusfall::ServerAntwortetNicht;
         if (spenderFehlen())
-            return (ausfall == ServerAusfall::ServerAntwortetNicht
-                        ? ServerAusfallText(ausfall)
-                        : QStringLiteral("Der Server ist nicht mehr erreichbar."))
+            return (antwortetNicht ? ServerAusfallText(ausfall) : QStringLiteral("Der Server ist nicht mehr erreichbar."))
                 + u' ' + teilweise() + QStringLiteral("\r\r") + spenderBleiben;
-        return (ausfall == ServerAusfall::ServerAntwortetNicht
+        if (nichtsGeaendert())
+            return antwortetNicht ? ServerAusfallText(ausfall) + u' ' + freigabeSpaeter
+                                  : QStringLiteral("Der Server ist nicht erreichbar, daher konnten die Schreibrechte "
+                                                   "nicht freigegeben werden; das geschieht bei Ihrer nächsten Anmeldung "
+                                                   "an diesem Arbeitsplatz.");
+        return (antwortetNicht
                     ? ServerAusfallText(ausfall)
-                        + QStringLiteral(" Ihre Änderungen konnten daher nicht auf den Server übertragen werden.")
-                    : QStringLiteral("Der Server ist nicht erreichbar, daher konnten Ihre Änderungen nicht auf den "
-                                     "Server übertragen werden."))
+                        + benannt(QStringLiteral(" Ihre Änderungen%1 konnten daher nicht auf den Server übertragen "
+                                                 "werden%2."))
+                    : benannt(QStringLiteral("Der Server ist nicht erreichbar, daher konnten Ihre Änderungen%1 nicht "
+                                             "auf den Server übertragen werden%2.")))
             + QStringLiteral("\r\r") + bleiben;
     };
     // Everything due is on the server, whether or not the wait status could
@@ -413,22 +510,26 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
             // Taken offline by the server's operator: no lock to check, no
             // administrator involved.
             sperreBleibt = false;
-            meldung = QStringLiteral(
-                "Ihr Mandant wurde auf dem Server offline gestellt, daher konnten Ihre Änderungen nicht auf den Server "
-                "übertragen werden (Code 1787).\r\rIhre Änderungen bleiben auf diesem Arbeitsplatz gespeichert. Beim "
-                "nächsten Laden des Mandanten arbeitet dieser Arbeitsplatz mit ihnen als Offlineversion weiter. Wird "
-                "der Mandant später wieder online gestellt, sichert das Programm Ihre lokalen Daten, bevor es sie durch "
-                "den Stand des Servers ersetzt, und nennt Ihnen die Sicherungsdatei, aus der Sie Ihre Änderungen "
-                "zurückladen können.");
+            meldung = nichtsGeaendert()
+                ? QStringLiteral("Ihr Mandant wurde auf dem Server offline gestellt (Code 1787).\r\rBeim nächsten "
+                                 "Laden des Mandanten arbeitet dieser Arbeitsplatz als Offlineversion weiter.")
+                : benannt(QStringLiteral("Ihr Mandant wurde auf dem Server offline gestellt, daher konnten Ihre "
+                                         "Änderungen%1 nicht auf den Server übertragen werden%2 (Code 1787)."))
+                    + QStringLiteral(
+                        "\r\rIhre Änderungen bleiben auf diesem Arbeitsplatz gespeichert. Beim nächsten Laden des "
+                        "Mandanten arbeitet dieser Arbeitsplatz mit ihnen als Offlineversion weiter. Wird der Mandant "
+                        "später wieder online gestellt, sichert das Programm Ihre lokalen Daten, bevor es sie durch den "
+                        "Stand des Servers ersetzt, und nennt Ihnen die Sicherungsdatei, aus der Sie Ihre Änderungen "
+                        "zurückladen können.");
         } else if (ServerBlockierungPruefen(nummer) != QLatin1String("Eigener Nutzer eingetragen")) {
             // Only the holder saves: a lock reset meanwhile is free now, and
             // taking it here would leave an entry that blocks every other writer.
             sperreBleibt = false;
-            meldung = QStringLiteral(
-                "Beim Serverabgleich ist ein Fehler aufgetreten. \r\rVermutlich wurden Ihrem Nutzer durch den "
-                "Administrator die Schreibrechte entzogen (Code 1787).\r\rIhre Änderungen wurden daher nicht auf den "
-                "Server übertragen. Sie bleiben auf diesem Arbeitsplatz gespeichert; ersetzt der Server sie später "
-                "durch einen anderen Stand, wird vorher eine Sicherung angelegt und Ihnen genannt.");
+            meldung = QStringLiteral("Beim Serverabgleich ist ein Fehler aufgetreten. \r\rVermutlich wurden Ihrem "
+                                     "Nutzer durch den Administrator die Schreibrechte entzogen (Code 1787).");
+            const QString nichtUebertragen = NichtUebertrageneAenderungenText();
+            if (!nichtUebertragen.isEmpty())
+                meldung += QStringLiteral("\r\r") + nichtUebertragen;
         } else if (!upload_daten_wenn_lokal_vorhanden(nummer)) {
             hochgeladen = allesOben();
             meldung = QStringLiteral(
@@ -445,6 +546,22 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
             meldung = gespeichert ? NichtGesendetMeldung()
                                   : QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen "
                                                    "Sie den Vorgang (Code 9385).");
+            // The period written in here, where the lock named another: the
+            // save sends only that one, so what was changed here went nowhere.
+            if (gespeichert && AktVereinsstammID != m_sendestand.periode && s::periodeGeaendert(AktVereinsstammID)) {
+                const QString text =
+                    QStringLiteral("Ihre Änderungen an der ") + online_daten::periodenBezeichnung(AktVereinsstammID)
+                    + QStringLiteral(" wurden nicht auf den Server übertragen, weil dieser Arbeitsplatz sie nicht zum "
+                                     "Schreiben übernommen hatte")
+                    + (m_sendestand.periode > 0 ? QStringLiteral("; seine Schreibrechte galten der ")
+                                                      + online_daten::periodenBezeichnung(m_sendestand.periode)
+                                                : QString())
+                    + QStringLiteral(".\r\rSie bleiben auf diesem Arbeitsplatz gespeichert und gehen auf den Server, "
+                                     "sobald Sie diese Buchungsperiode hier wieder zum Schreiben öffnen; ersetzt der "
+                                     "Server sie vorher durch einen anderen Stand, wird vorher eine Sicherung angelegt "
+                                     "und Ihnen genannt.");
+                meldung = meldung.isEmpty() ? text : meldung + QStringLiteral("\r\r") + text;
+            }
         }
     } catch (const std::exception& e) {
         const auto* fehler = dynamic_cast<const AppError*>(&e);
@@ -466,33 +583,47 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
                 meldung = abweisung.text;
             else if (spenderFehlen())
                 meldung = abweisung.text + QStringLiteral("\r\r") + teilweise() + u' ' + spenderBleiben;
+            else if (nichtsGeaendert())
+                meldung = abweisung.text + QStringLiteral("\r\r") + freigabeSpaeter;
             else
-                meldung = abweisung.text
-                    + QStringLiteral("\r\rIhre Änderungen konnten daher nicht auf den Server übertragen werden. ")
+                meldung = abweisung.text + QStringLiteral("\r\r")
+                    + benannt(QStringLiteral("Ihre Änderungen%1 konnten daher nicht auf den Server übertragen "
+                                             "werden%2. "))
                     + bleiben;
         }
     }
-    if (sperreBleibt && !gespeichert) {
-        // The lock stays and with it the period and the donors stay open for
-        // writing here: what of them went up counts as unsent again, so that
-        // a download that replaces them later (the lock reset meanwhile)
-        // names them and keeps them in its backup.
-        Database& db = Form_DataCon->FDConnection;
-        Transaction t(db);
-        if (m_sendestand.periode > 0)
-            online_daten::periodeGeschriebenMerken(m_sendestand.periode, true);
-        online_daten::spenderGeschriebenMerken(verein, true);
-        if (m_sendestand.periodeBestaetigt)
-            db.exec(QStringLiteral("insert or ignore into ungesendete_perioden (vereinsstamm_id, genommen_version) "
-                                   "select id, server_version from vereinsstamm where id = ?"),
-                    {m_sendestand.periode});
-        if (m_sendestand.spenderBestaetigt)
-            db.exec(QStringLiteral("update vereine set spender_ungesendet = 1 where vereinsnummer = ?"), {verein});
-        t.commit();
+    // The write rights went with the lock: this workstation reads from now
+    // on, so that nothing more is changed here that could not go up, and the
+    // save at the end does not say it again.
+    if (!sperreBleibt)
+        NurLesen = 1;
+    try {
+        if (sperreBleibt && !gespeichert) {
+            // The lock stays and with it the period and the donors stay open
+            // for writing here: what of them went up counts as unsent again,
+            // so that a download that replaces them later (the lock reset
+            // meanwhile) names them and keeps them in its backup.
+            Database& db = Form_DataCon->FDConnection;
+            Transaction t(db);
+            if (m_sendestand.periode > 0)
+                online_daten::periodeGeschriebenMerken(m_sendestand.periode, true);
+            online_daten::spenderGeschriebenMerken(verein, true);
+            if (m_sendestand.periodeBestaetigt)
+                db.exec(QStringLiteral("insert or ignore into ungesendete_perioden (vereinsstamm_id, "
+                                       "genommen_version) select id, server_version from vereinsstamm where id = ?"),
+                        {m_sendestand.periode});
+            if (m_sendestand.spenderBestaetigt)
+                db.exec(QStringLiteral("update vereine set spender_ungesendet = 1 where vereinsnummer = ?"), {verein});
+            t.commit();
+        }
+        // Where the lock stays here, the next login here uploads what is
+        // left; the mark tells it that this run ended properly.
+        UngesendetenAbschlussMerken(verein, sperreBleibt && !gespeichert);
+    } catch (const AppError&) {
+        // Another program holds the data file: the marks stay as they were,
+        // and what the server did is done all the same. A download that
+        // replaces data changed here names them by the data themselves.
     }
-    // Where the lock stays here, the next login here uploads what is left;
-    // the mark tells it that this run ended properly.
-    UngesendetenAbschlussMerken(verein, sperreBleibt && !gespeichert);
     if (!meldung.isEmpty())
         messages().showMessage(meldung);
     return gespeichert;

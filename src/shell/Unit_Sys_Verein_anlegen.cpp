@@ -605,7 +605,6 @@ void TFrame_Sys_Verein_anlegen::Verein_Periode_anlegen(bool BoNutzerverwaltungIg
             lokaleAnlageGescheitert();
         return;
     }
-    bool erfolg = false;
     if (RegistrierungsModus == ModusNeuerVereinMitServer && status == StatusOhneDaten) {
         if (onlineVereinAnlegen()) {
             showMessage(QStringLiteral("Der Verein wurde erfolgreich auf dem Server registriert. \r\rBitte legen Sie "
@@ -615,9 +614,16 @@ void TFrame_Sys_Verein_anlegen::Verein_Periode_anlegen(bool BoNutzerverwaltungIg
             return;
         }
     } else if (RegistrierungsModus == ModusNeuesJahrMitServer && status == StatusMitDaten) {
-        erfolg = onlineJahrAnlegen();
-        if (erfolg) {
+        const Jahresanlage jahr = onlineJahrAnlegen();
+        if (jahr == Jahresanlage::Angelegt)
+            return;
+        if (jahr == Jahresanlage::Weiter) {
             Form_DataCon->CallSubroutine(1901);
+            return;
+        }
+        // Its cause is said already: no guess about a firewall after it.
+        if (jahr == Jahresanlage::Gemeldet) {
+            Form_DataCon->CallSubroutine(100);
             return;
         }
     }

@@ -153,7 +153,11 @@ private:
     void onlineSeitenBauen();
     // The online creation and the online new year inside Verein_Periode_anlegen.
     bool onlineVereinAnlegen();
-    bool onlineJahrAnlegen();
+    // How the online new year ended: made and shown; not made, what did not
+    // work was said and the side menu follows; its cause was said and the
+    // program ends; or it failed without a word of why.
+    enum class Jahresanlage { Angelegt, Weiter, Gemeldet, Gescheitert };
+    Jahresanlage onlineJahrAnlegen();
     void lokaleAnlageGescheitert();
     bool neuerVerein() const;
     bool mitServer() const;

@@ -12,6 +12,7 @@
 #include "online/Unit_Server_Connection.h"
 #include "online/Unit_Sys_Datensicherung.h"
 #include "online/Unit_Sys_Update_Anmeld.h"
+#include "online/Unit_Sys_Update_Anmeld_Hilfen.h"
 #include "online/Unit_Verschl_XQ.h"
 #include "platform/AppError.h"
 #include "platform/Seams.h"
@@ -90,6 +91,14 @@ void status(const QString& text, bool leeren)
 {
     if (Frame_Sys_Meldungen)
         Frame_Sys_Meldungen->Verarbeitungsstatus_schreiben(text, leeren);
+}
+
+// "Buchungsperiode 01.01.2024 - 31.12.2024" of the period open, as the
+// program holds it (no read of the data file).
+QString periodenName(const QDate& beginn, const QDate& ende)
+{
+    return QStringLiteral("Buchungsperiode ") + beginn.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ")
+        + ende.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
 // The data key that an earlier switch of the club to online stored here
@@ -305,26 +314,34 @@ bool TFrame_Sys_Verein_anlegen::VereinAufServerAnlegen(const QString& datenschlu
     const QString nummer = QString::number(verein);
     const QString periode = QString::number(AktVereinsstammID);
 
-    const QString sperre = f.ServerBlockierungSetzen(nummer, periode);
-    if (sperre.startsWith(QLatin1String("Anderer Nutzer: ")) || sperre == QLatin1String("Fehler"))
-        fehler(45567);
-    if (ergebnis && !f.ServerStatusWartenSetzen(nummer))
-        fehler(58766);
-    if (ergebnis && art == 1 && datenschluessel.size() > 3 && !f.SchluesselAufServerSchreiben(datenschluessel, nummer))
-        fehler(45668);
-    if (ergebnis) {
-        Database& db = Form_DataCon->FDConnection;
-        db.exec(QStringLiteral("update vereine set version_spender = 1 where vereinsnummer = ?"), {verein});
-        if (art == 1)
-            db.exec(QStringLiteral("update vereinsstamm set server_version = 1 where id = ?"), {AktVereinsstammID});
+    try {
+        const QString sperre = f.ServerBlockierungSetzen(nummer, periode);
+        if (sperre.startsWith(QLatin1String("Anderer Nutzer: ")) || sperre == QLatin1String("Fehler"))
+            fehler(45567);
+        if (ergebnis && !f.ServerStatusWartenSetzen(nummer))
+            fehler(58766);
+        if (ergebnis && art == 1 && datenschluessel.size() > 3
+            && !f.SchluesselAufServerSchreiben(datenschluessel, nummer))
+            fehler(45668);
+        if (ergebnis) {
+            Database& db = Form_DataCon->FDConnection;
+            db.exec(QStringLiteral("update vereine set version_spender = 1 where vereinsnummer = ?"), {verein});
+            if (art == 1)
+                db.exec(QStringLiteral("update vereinsstamm set server_version = 1 where id = ?"), {AktVereinsstammID});
+        }
+        if (ergebnis && !f.BuchungsdatenAufServerSchreiben(periode))
+            fehler(45665);
+        if (ergebnis && art == 1 && datenschluessel.size() > 3
+            && !f.AdministratordatenAufServerSchreiben(nummer, NutzerAdminPasswort))
+            fehler(48685);
+        if (ergebnis && art == 1 && !f.SpenderAufServerSchreiben(nummer))
+            fehler(45415);
+    } catch (const std::exception&) {
+        // A step that stops with an error here (the data file refused)
+        // leaves no busy mark behind either.
+        f.StatusWartenAufServerZuruecksetzen(nummer);
+        throw;
     }
-    if (ergebnis && !f.BuchungsdatenAufServerSchreiben(periode))
-        fehler(45665);
-    if (ergebnis && art == 1 && datenschluessel.size() > 3
-        && !f.AdministratordatenAufServerSchreiben(nummer, NutzerAdminPasswort))
-        fehler(48685);
-    if (ergebnis && art == 1 && !f.SpenderAufServerSchreiben(nummer))
-        fehler(45415);
     f.StatusWartenAufServerZuruecksetzen(nummer);
     return ergebnis;
 }
@@ -351,34 +368,21 @@ bool TFrame_Sys_Verein_anlegen::onlineVereinAnlegen()
     return ergebnis;
 }
 
-bool TFrame_Sys_Verein_anlegen::onlineJahrAnlegen()
+TFrame_Sys_Verein_anlegen::Jahresanlage TFrame_Sys_Verein_anlegen::onlineJahrAnlegen()
 {
     namespace d = verein_anlegen_online_detail;
     TForm_Sys_Update_Anmeld& f = *Form_Sys_Update_Anmeld;
-    const QString sperre = f.ServerBlockierungPruefen(EditVereinsnummer->text());
-    if (sperre == QLatin1String("Eigener Nutzer eingetragen")) {
-        d::status(QStringLiteral("Verein wird angelegt...."), true);
-        if (!f.OnlineSIcherungSpeichern())
-            return true;   // it has said why; nothing is written
-        if (!TabelleSchreiben(true)) {
-            showMessage(QStringLiteral("Das Buchungsjahr konnte nicht angelegt werden. Es wurde nichts gespeichert.\r\r")
-                        + m_schreibfehler);
-            return false;
-        }
-        QString nurLesen;
-        try {
-            if (!VereinAufServerAnlegen(QString(), 2))
-                return false;
-            PeriodeZumSchreibenNehmen(AktVereinsstammID, nurLesen);
-        } catch (const AppError& e) {
-            showMessage(e.text());
-            return false;
-        }
-        if (!nurLesen.isEmpty()) {
-            Form_DataCon->CallSubroutine(10700);
-            showMessage(nurLesen);
-        }
-        return true;
+    // Opened while this workstation wrote; it may read only by now (a new
+    // year refused before).
+    if (!SchreibrechtePruefen())
+        return Jahresanlage::Weiter;
+    const QString nummer = EditVereinsnummer->text();
+    const QString sperre = f.ServerBlockierungPruefen(nummer);
+    if (sperre == QLatin1String("Kein Nutzer eingetragen")) {
+        // The lock was reset meanwhile: the save says so, and what of this
+        // workstation's data did not reach the server; it writes no more.
+        f.OnlineSIcherungSpeichern();
+        return Jahresanlage::Gemeldet;
     }
     if (sperre.startsWith(QLatin1String("Anderer Nutzer: "))) {
         // "Anderer Nutzer: " TAB user TAB computer TAB date TAB time; the
@@ -386,11 +390,67 @@ bool TFrame_Sys_Verein_anlegen::onlineJahrAnlegen()
         QStringList teile = sperre.split(u'\t');
         if (teile.size() > 2)
             teile[2] = TForm_DataCon::KVRComputernameAnzeige(teile[2]);
-        showMessage(QStringLiteral("Der Server ist aktuell durch einen anderen Nutzer blockiert.\r\rHier die "
-                                   "Informationen zu dem entsprechenden Nutzer:\r\r")
-                    + teile.join(u'\t'));
+        QString text = QStringLiteral("Der Server ist aktuell durch einen anderen Nutzer blockiert.\r\rHier die "
+                                      "Informationen zu dem entsprechenden Nutzer:\r\r")
+            + teile.join(u'\t');
+        const QString nichtUebertragen = f.NichtUebertrageneAenderungenText();
+        if (!nichtUebertragen.isEmpty())
+            text += QStringLiteral("\r\r") + nichtUebertragen;
+        // The lock is another's: this workstation writes no more, and the
+        // save at the end has nothing to add.
+        NurLesen = 1;
+        showMessage(text);
+        return Jahresanlage::Gemeldet;
     }
-    return false;
+    if (sperre != QLatin1String("Eigener Nutzer eingetragen"))
+        return Jahresanlage::Gescheitert;
+    d::status(QStringLiteral("Verein wird angelegt...."), true);
+    const QString offen = online_daten::periodenBezeichnung(AktVereinsstammID);
+    if (!f.OnlineSIcherungSpeichern()) {
+        // It has said why; nothing is written. Where the lock is gone, so
+        // are the write rights.
+        return NurLesen == 2 ? Jahresanlage::Weiter : Jahresanlage::Gemeldet;
+    }
+    // From here the lock of the period open here is given back. Until the
+    // new year is this workstation's, a step that stops leaves the year open
+    // then for reading only, with no lock of this workstation's left, and
+    // the sheet as the click found it (the data file that another program
+    // holds may refuse whatever is shown next).
+    enum class Schritt { Schreiben, Server, Nehmen } schritt = Schritt::Schreiben;
+    try {
+        if (!TabelleSchreiben(true))
+            throw AppError(QStringLiteral("Das Buchungsjahr konnte nicht angelegt werden. Es wurde nichts "
+                                          "gespeichert.\r\r")
+                           + m_schreibfehler);
+        schritt = Schritt::Server;
+        // Its numbered message came; the hint at the connection follows.
+        if (!VereinAufServerAnlegen(QString(), 2))
+            return Jahresanlage::Gescheitert;
+        schritt = Schritt::Nehmen;
+        // Shown before it is taken for writing: nothing of the new year is
+        // refused once the lock and the marks name it.
+        Form_DataCon->CallSubroutine(1901);
+        QString nurLesen;
+        PeriodeZumSchreibenNehmen(AktVereinsstammID, nurLesen);
+        if (!nurLesen.isEmpty()) {
+            Form_DataCon->CallSubroutine(10700);
+            showMessage(nurLesen);
+        }
+        return Jahresanlage::Angelegt;
+    } catch (const AppError& e) {
+        if (schritt == Schritt::Server) {
+            showMessage(e.text() + QStringLiteral("\r\rDas Programm wird nun beendet. Bitte starten Sie es danach neu."));
+            return Jahresanlage::Gemeldet;
+        }
+        if (schritt == Schritt::Schreiben)
+            throw AppError(e.text() + QStringLiteral("\r\r") + GespeichertePeriodeNurLesen(nummer, offen));
+        // The new year is made here and on the server.
+        throw AppError(e.text() + QStringLiteral("\r\rDie ") + d::periodenName(BeginnWJ, EndeWJ)
+                       + QStringLiteral(" ist angelegt und auf dem Server gespeichert. Sie ist geöffnet, aber nur zum "
+                                        "Lesen: An diesem Arbeitsplatz können Sie jetzt keine Daten ändern. Um wieder "
+                                        "zu schreiben, melden Sie sich bitte erneut an.")
+                       + SchreibrechteAbgeben(nummer));
+    }
 }
 
 void TFrame_Sys_Verein_anlegen::AdminZugangsdatenDrucken()

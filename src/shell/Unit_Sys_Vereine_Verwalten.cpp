@@ -8,6 +8,7 @@
 #include "online/MyRestServer.h"
 #include "online/Unit_Server_Connection.h"
 #include "online/Unit_Sys_Update_Anmeld.h"
+#include "online/Unit_Sys_Update_Anmeld_Hilfen.h"
 #include "platform/AppError.h"
 #include "platform/sql/Database.h"
 #include "platform/text/Formats.h"
@@ -252,7 +253,12 @@ void TFrame_Sys_Vereine_Verwalten::CB_BuchungsjahrWechseln_OKClick(QObject*)
     // words are said once and this workstation keeps what it holds.
     ServerAbweisungenSammeln abweisungen;
     const QString nummer = onlineSchreiben ? QString::number(Form_DataCon->GetVereinsNummer(id)) : QString();
+    // Once the save below has given the lock of the period open here back,
+    // that period is no longer this workstation's to write: a switch that
+    // is refused from then on leaves it open for reading only.
+    QString gespeichert;
     if (!BoProgrammstart && onlineSchreiben) {
+        const QString offen = online_daten::periodenBezeichnung(AktVereinsstammID);
         if (!Form_Sys_Update_Anmeld->OnlineSIcherungSpeichern()) {
             // Its message said why; the open period stays open here, its
             // write lock with it.
@@ -263,6 +269,7 @@ void TFrame_Sys_Vereine_Verwalten::CB_BuchungsjahrWechseln_OKClick(QObject*)
             Form_DataCon->CallSubroutine(100);
             return;
         }
+        gespeichert = offen;
         if (Form_Sys_Update_Anmeld->ServerBlockierungSetzen(nummer, QStringLiteral("0")) != QLatin1String("in Ordnung")
             || !Form_Sys_Update_Anmeld->AlleDatenAktuelleStaendeVomServerHolen(nummer)) {
             if (!serverAbweisungMeldenUndSperreFreigeben(nummer))
@@ -270,6 +277,17 @@ void TFrame_Sys_Vereine_Verwalten::CB_BuchungsjahrWechseln_OKClick(QObject*)
             return;
         }
     }
+    try {
+        BuchungsjahrAufrufen(id, onlineSchreiben);
+    } catch (const AppError& e) {
+        if (gespeichert.isEmpty())
+            throw;
+        throw AppError(e.text() + QStringLiteral("\r\r") + GespeichertePeriodeNurLesen(nummer, gespeichert));
+    }
+}
+
+void TFrame_Sys_Vereine_Verwalten::BuchungsjahrAufrufen(qint64 id, bool onlineSchreiben)
+{
     // A period whose data the engine refuses (another program holds the
     // file) is not switched to: the period open stays open and current.
     for (qint64* wert : {&AktVereinsstammID, &AktFinanzkontoID})
@@ -291,14 +309,18 @@ void TFrame_Sys_Vereine_Verwalten::CB_BuchungsjahrWechseln_OKClick(QObject*)
         return;
     }
     QString nurLesen;
-    if (onlineSchreiben)
-        PeriodeZumSchreibenNehmen(id, nurLesen);
     {
         const Beschaeftigt beschaeftigt;
         ReferenzdatenAktualisieren();
         Form_DataCon->StatusFinanzKonto_nachtragen();
         RechteckSignalSenden(nullptr, SignalDeckkraft);
         Form_DataCon->CallSubroutine(1901);
+        // Taken for writing last, once nothing of the switch can be refused
+        // any more: the lock and the marks never name a period that the
+        // click then does not open. Where the taking fails, the period opens
+        // for reading only.
+        if (onlineSchreiben)
+            PeriodeZumSchreibenNehmen(id, nurLesen);
     }
     if (!nurLesen.isEmpty()) {
         Form_DataCon->CallSubroutine(10700);
@@ -316,8 +338,15 @@ bool PeriodeZumSchreibenNehmen(qint64 periode, QString& meldung)
         // Whatever step fails, one message says why: the transport and the
         // steps say nothing of their own.
         ServerAbweisungenSammeln still(true);
-        if (f.VersionstandVonServerHolenUndLokalEintragen(QString::number(periode), &grund))
-            return true;
+        try {
+            if (f.VersionstandVonServerHolenUndLokalEintragen(QString::number(periode), &grund))
+                return true;
+        } catch (const AppError& e) {
+            // The server names the period in the lock, but its marks could
+            // not be written here (another program holds the data file):
+            // taken without them, its changes would pass for the server's.
+            grund = e.text();
+        }
         if (ServerAbweisungGesammelt()) {
             const ServerAbweisung abweisung = ServerAbweisungNehmen();
             // A refusal for a while in the server's own words; a server
@@ -337,6 +366,30 @@ bool PeriodeZumSchreibenNehmen(qint64 periode, QString& meldung)
     if (!freigegeben)
         meldung += QStringLiteral("\r\r") + schreibrechteNichtFreigegebenText();
     return false;
+}
+
+QString SchreibrechteAbgeben(const QString& vereinsnummer)
+{
+    bool freigegeben = true;
+    {
+        ServerAbweisungenSammeln still(true);
+        freigegeben = Form_Sys_Update_Anmeld->ServerBlockierungFreigeben(vereinsnummer) != QLatin1String("Fehler");
+        ServerAbweisungNehmen();
+    }
+    NurLesen = 1;
+    // Whatever the put-back of the click leaves on screen, its buttons that
+    // write stay off.
+    runApartFromActions([] { Form_DataCon->CallSubroutine(10700); });
+    return freigegeben ? QString() : QStringLiteral("\r\r") + schreibrechteNichtFreigegebenText();
+}
+
+QString GespeichertePeriodeNurLesen(const QString& vereinsnummer, const QString& periode)
+{
+    return QStringLiteral("Die ") + periode
+        + QStringLiteral(" wurde vorher auf dem Server gespeichert und bleibt geöffnet, aber nur zum Lesen: An diesem "
+                         "Arbeitsplatz können Sie jetzt keine Daten ändern. Um wieder zu schreiben, melden Sie sich "
+                         "bitte erneut an.")
+        + SchreibrechteAbgeben(vereinsnummer);
 }
 
 void TFrame_Sys_Vereine_Verwalten::CB_BuchungsjahrWechseln_AbbrechenClick(QObject*)

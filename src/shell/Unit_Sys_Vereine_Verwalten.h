@@ -11,11 +11,22 @@
 
 // Takes the period (and the donors) for writing at this workstation while
 // it writes online. Where that fails (the lock is no longer this
-// workstation's, the server did not confirm a step), nothing of them may be
+// workstation's, the server did not confirm a step, another program's hold
+// on the data file refused the marks), nothing of them may be
 // changed here: NurLesen becomes 1, the lock is given back where it is this
 // workstation's, and `meldung` says why and that the period opens for
 // reading only, for the caller to show once it is open. False then.
 bool PeriodeZumSchreibenNehmen(qint64 periode, QString& meldung);
+// A change of period stopped where the lock no longer matches the period
+// open here: that period stays open for reading only, with no lock of this
+// workstation's left on the server. NurLesen becomes 1 and the buttons that
+// write go off; the text to add where the lock could not be given back,
+// empty otherwise.
+QString SchreibrechteAbgeben(const QString& vereinsnummer);
+// The same after the save gave the lock of `periode` (its name) back and the
+// change did not come about; the text says so, for the message of what
+// stopped the change.
+QString GespeichertePeriodeNurLesen(const QString& vereinsnummer, const QString& periode);
 
 class TFrame_Sys_Vereine_Verwalten : public TFrame {
 public:
@@ -97,6 +108,11 @@ public:
     TEdit* Edit_loeschen_Passwort;
     TCornerButton* CB_Verein_komplett_loeschen;
     TCornerButton* CB_Abbrechen_Verein_loeschen;
+
+private:
+    // The chosen period made current and shown, and taken for writing last
+    // where this workstation writes online.
+    void BuchungsjahrAufrufen(qint64 id, bool onlineSchreiben);
 };
 
 extern FrameZeiger<TFrame_Sys_Vereine_Verwalten> Frame_Sys_Vereine_Verwalten;

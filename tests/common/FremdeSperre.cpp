@@ -27,6 +27,20 @@ void FremdeSperre::freigeben()
     m_gehalten = false;
 }
 
+namespace fremde_sperre_detail {
+
+// Whether a statement of the program other than the one about to run is
+// under way (it holds the file).
+bool andereAnweisungLaeuft(sqlite3* db, void* jetzt)
+{
+    for (sqlite3_stmt* a = sqlite3_next_stmt(db, nullptr); a; a = sqlite3_next_stmt(db, a))
+        if (a != jetzt && sqlite3_stmt_busy(a))
+            return true;
+    return false;
+}
+
+} // namespace fremde_sperre_detail
+
 SperreImKlick::SperreImKlick(Database& db, const QString& datei, int n, std::function<bool()> ende)
     : m_db(db.handle()), m_datei(datei), m_n(n), m_ende(std::move(ende))
 {
@@ -53,11 +67,34 @@ int SperreImKlick::anweisung(unsigned, void* selbst, void* jetzt, void*)
         s->m_beendet = true;
         return 0;
     }
-    if (++s->m_gezaehlt < s->m_n || !sqlite3_get_autocommit(s->m_db))
+    if (++s->m_gezaehlt < s->m_n || !sqlite3_get_autocommit(s->m_db)
+        || fremde_sperre_detail::andereAnweisungLaeuft(s->m_db, jetzt))
         return 0;
-    for (sqlite3_stmt* a = sqlite3_next_stmt(s->m_db, nullptr); a; a = sqlite3_next_stmt(s->m_db, a))
-        if (a != jetzt && sqlite3_stmt_busy(a))
-            return 0;
+    s->m_sperre = std::make_unique<FremdeSperre>(s->m_datei);
+    return 0;
+}
+
+SperreAb::SperreAb(Database& db, const QString& datei, std::function<bool(const QString& sql)> ab)
+    : m_db(db.handle()), m_datei(datei), m_ab(std::move(ab))
+{
+    sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &SperreAb::anweisung, this);
+}
+
+SperreAb::~SperreAb()
+{
+    sqlite3_trace_v2(m_db, 0, nullptr, nullptr);
+}
+
+int SperreAb::anweisung(unsigned, void* selbst, void* jetzt, void* text)
+{
+    auto* s = static_cast<SperreAb*>(selbst);
+    if (s->m_sperre)
+        return 0;
+    if (!s->m_scharf)
+        s->m_scharf = s->m_ab(QString::fromUtf8(static_cast<const char*>(text)));
+    if (!s->m_scharf || sqlite3_txn_state(s->m_db, nullptr) != SQLITE_TXN_NONE
+        || fremde_sperre_detail::andereAnweisungLaeuft(s->m_db, jetzt))
+        return 0;
     s->m_sperre = std::make_unique<FremdeSperre>(s->m_datei);
     return 0;
 }

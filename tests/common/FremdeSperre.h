@@ -55,6 +55,29 @@ private:
     std::unique_ptr<FremdeSperre> m_sperre;
 };
 
+// Such a program that takes the data file (exclusively) at the first
+// statement from the one on at which `ab` holds (it gets the statement's
+// text), at which the program holds no lock on the file, not even a
+// transaction begun that has not read yet.
+class SperreAb {
+public:
+    SperreAb(Database& db, const QString& datei, std::function<bool(const QString& sql)> ab);
+    ~SperreAb();
+    SperreAb(const SperreAb&) = delete;
+    SperreAb& operator=(const SperreAb&) = delete;
+
+    bool genommen() const { return m_sperre != nullptr; }
+
+private:
+    static int anweisung(unsigned, void* selbst, void* jetzt, void* text);
+
+    sqlite3* m_db;
+    QString m_datei;
+    std::function<bool(const QString&)> m_ab;
+    bool m_scharf = false;
+    std::unique_ptr<FremdeSperre> m_sperre;
+};
+
 // Runs the click once with the lock taken before its first statement, once
 // before its second, and so on, until a click runs whole without meeting the
 // lock; after each refused click the check runs (n counts from 1), then the

@@ -229,8 +229,9 @@ TEST(Arbeitsplaetze, DerBetreiberStelltDenVereinOfflineUndWiederOnlineOhneDassEi
     EXPECT_EQ(a(QStringLiteral("schliessen")), QStringLiteral("OK"));
     EXPECT_EQ(a.meldungen,
               einzeilig(QStringLiteral(
-                  "Ihr Mandant wurde auf dem Server offline gestellt, daher konnten Ihre Änderungen nicht auf den "
-                  "Server übertragen werden (Code 1787).\r\rIhre Änderungen bleiben auf diesem Arbeitsplatz "
+                  "Ihr Mandant wurde auf dem Server offline gestellt, daher konnten Ihre Änderungen an folgenden "
+                  "Daten nicht auf den Server übertragen werden: Buchungsperiode 01.01.2024 - 31.12.2024 (Code "
+                  "1787).\r\rIhre Änderungen bleiben auf diesem Arbeitsplatz "
                   "gespeichert. Beim nächsten Laden des Mandanten arbeitet dieser Arbeitsplatz mit ihnen als "
                   "Offlineversion weiter. Wird der Mandant später wieder online gestellt, sichert das Programm Ihre "
                   "lokalen Daten, bevor es sie durch den Stand des Servers ersetzt, und nennt Ihnen die "

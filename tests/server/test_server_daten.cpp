@@ -230,8 +230,9 @@ TEST_F(Daten, EinServerDerBeimSchliessenFehltGibtEineMeldungUndDieNaechsteAnmeld
     // The host refuses the connection: its server does not answer.
     EXPECT_EQ(env->messages().texts,
               QStringList{QStringLiteral("Der Server antwortet nicht. Möglicherweise wird er gerade beendet, neu "
-                                         "gestartet oder gewartet. Ihre Änderungen konnten daher nicht auf den "
-                                         "Server übertragen werden.\r\rDie Daten bleiben auf diesem Arbeitsplatz "
+                                         "gestartet oder gewartet. Ihre Änderungen an folgenden Daten konnten "
+                                         "daher nicht auf den Server übertragen werden: Buchungsperiode "
+                                         "01.01.2023 - 31.12.2023.\r\rDie Daten bleiben auf diesem Arbeitsplatz "
                                          "gespeichert und werden bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz "
                                          "auf den Server übertragen.")});
 
@@ -305,7 +306,8 @@ TEST_F(Daten, EinServerDerWaehrendDesSchliessensWegfaelltGibtGenauEineMeldung)
 {
     const QString nichtErreichbar = QStringLiteral(
         "Der Server antwortet nicht. Möglicherweise wird er gerade beendet, neu gestartet oder gewartet. Ihre "
-        "Änderungen konnten daher nicht auf den Server übertragen werden.\r\rDie Daten bleiben auf diesem "
+        "Änderungen an folgenden Daten konnten daher nicht auf den Server übertragen werden: Buchungsperiode "
+        "01.01.2023 - 31.12.2023.\r\rDie Daten bleiben auf diesem "
         "Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz auf den Server "
         "übertragen.");
     const QString nichtFreigegeben = QStringLiteral(

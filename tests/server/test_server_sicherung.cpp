@@ -122,7 +122,8 @@ const QString kSpenderBleiben = QStringLiteral(
     "Die Spender bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem "
     "Arbeitsplatz auf den Server übertragen; bis dahin bleiben die Schreibrechte bei diesem Arbeitsplatz.");
 const QString kNichtsOben = kAntwortetNicht
-    + QStringLiteral(" Ihre Änderungen konnten daher nicht auf den Server übertragen werden.\r\rDie Daten bleiben auf "
+    + QStringLiteral(" Ihre Änderungen an folgenden Daten konnten daher nicht auf den Server übertragen werden: "
+                     "Buchungsperiode 01.01.2023 - 31.12.2023, Spender.\r\rDie Daten bleiben auf "
                      "diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz "
                      "auf den Server übertragen.");
 const QString kNichtFreigegeben = QStringLiteral(

@@ -409,13 +409,13 @@ TEST_F(ShellStartTest, ClosingWithAPeriodHeldOnlineRunsTheOnlineSave)
     HilfeAn = false;
     AktVereinsnummer = QString::number(Form_DataCon->GetVereinsNummer(id));
     Form_Master->close();
-    // No server answers here: the save says once that the data stay on
-    // this workstation, and the window closes all the same.
+    // No server answers here: the save says once that the write rights
+    // stay here (nothing was changed, so it speaks of no changes), and the
+    // window closes all the same.
     EXPECT_EQ(env->messages().texts,
-              QStringList{QStringLiteral("Der Server ist nicht erreichbar, daher konnten Ihre Änderungen nicht auf den "
-                                         "Server übertragen werden.\r\rDie Daten bleiben auf diesem Arbeitsplatz "
-                                         "gespeichert und werden bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz "
-                                         "auf den Server übertragen.")});
+              QStringList{QStringLiteral("Der Server ist nicht erreichbar, daher konnten die Schreibrechte nicht "
+                                         "freigegeben werden; das geschieht bei Ihrer nächsten Anmeldung an diesem "
+                                         "Arbeitsplatz.")});
     EXPECT_FALSE(Form_Master->isVisible());
     EXPECT_EQ(env->db().scalar(QStringLiteral("select hilfe_an_aus from vereinsstamm where id = ?"), {id}).toInt(), 2);
 }

@@ -1,0 +1,597 @@
+// The write rights of a workstation where its period changes, as its users
+// meet them: a change of year or a new year that another program's hold on
+// the data file stops leaves the lock on the server, the marks of what is
+// taken for writing here and the write rights as one state; the save names
+// what did not reach the server and says nothing of changes where there
+// were none; and a new year made right after the administrator's reset
+// says why it was not made, once. The fixture is AnmeldungFixture.h.
+
+#include "AnmeldungFixture.h"
+
+#include "AlsNutzer.h"
+#include "FremdeSperre.h"
+#include "online/Unit_Sys_Datensicherung.h"
+#include "platform/crypto/PasswordHash.h"
+#include "platform/net/HttpClient.h"
+#include "shell/Unit_Sys_Verein_anlegen.h"
+
+#include <QAbstractButton>
+#include <QDir>
+
+namespace {
+
+// After each answer of the server, before the program goes on with it, the
+// step runs; for as long as it lives.
+class NachJederAntwort : public HttpFetcher {
+public:
+    explicit NachJederAntwort(std::function<void()> schritt) : m_schritt(std::move(schritt))
+    {
+        m_echt = setHttpFetcher(std::unique_ptr<HttpFetcher>(this));
+    }
+    ~NachJederAntwort() override
+    {
+        // Gives the program its fetcher back, which deletes this one.
+        std::unique_ptr<HttpFetcher> echt = std::move(m_echt);
+        m_schritt = nullptr;
+        setHttpFetcher(std::move(echt)).release();
+    }
+    HttpReply get(const QUrl& url, const Headers& kopf, int ms) override
+    {
+        const HttpReply r = m_echt->get(url, kopf, ms);
+        if (m_schritt)
+            m_schritt();
+        return r;
+    }
+    HttpReply send(const Request& anfrage) override
+    {
+        const HttpReply r = m_echt->send(anfrage);
+        if (m_schritt)
+            m_schritt();
+        return r;
+    }
+    void resetConnections() override { m_echt->resetConnections(); }
+
+private:
+    std::unique_ptr<HttpFetcher> m_echt;
+    std::function<void()> m_schritt;
+};
+
+const QString kPeriode2024 = QStringLiteral("Buchungsperiode 01.01.2024 - 31.12.2024");
+const QString kPeriode2023 = QStringLiteral("Buchungsperiode 01.01.2023 - 31.12.2023");
+const QString kEntzogen = QStringLiteral("Beim Serverabgleich ist ein Fehler aufgetreten. \r\rVermutlich wurden Ihrem "
+                                         "Nutzer durch den Administrator die Schreibrechte entzogen (Code 1787).");
+const QString kNurLesen = QStringLiteral("\r\rDie Buchungsperiode wird daher nur zum Lesen geöffnet: An diesem "
+                                         "Arbeitsplatz können Sie jetzt keine Daten ändern. Um wieder zu schreiben, "
+                                         "melden Sie sich bitte erneut an.");
+const QString kGespeichertNurLesen =
+    QStringLiteral(" wurde vorher auf dem Server gespeichert und bleibt geöffnet, aber nur zum Lesen: An diesem "
+                   "Arbeitsplatz können Sie jetzt keine Daten ändern. Um wieder zu schreiben, melden Sie sich bitte "
+                   "erneut an.");
+// The statement that marks a period as taken for writing here, the first
+// write once the server names it in the lock.
+const QString kMarkeGenommen = QStringLiteral("update vereinsstamm set server_version = ? where id = ?");
+
+class Schreibrechte : public AnmeldungAmServer {
+protected:
+    // The club with its years 2023 and 2024 (`periode`) on the server, and
+    // its treasurer Erika Kasse.
+    void zweiJahreOnline()
+    {
+        ASSERT_NO_FATAL_FAILURE(vereinOnline());
+        Periode p;
+        p.vereinsnummer = verein;
+        p.name = QStringLiteral("TSV Abgleich 1920 e.V.");
+        p.begin = QDate(2023, 1, 1);
+        p.ende = QDate(2023, 12, 31);
+        p2023 = periodeOeffnen(p);
+        ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Erika Kasse")));
+        auto& f = *Form_Sys_Update_Anmeld;
+        ASSERT_EQ(f.ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
+        ASSERT_TRUE(f.BuchungsdatenAufServerSchreiben(QString::number(p2023)));
+        ASSERT_EQ(f.ServerBlockierungFreigeben(nummer), QStringLiteral("in Ordnung"));
+        Form_Master->closePeriod();
+        ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+        servernutzer(QStringLiteral("Erika Kasse"), crypto::passwordHash(kPasswort, 1000));
+        meldungen().clear();
+        codes.clear();
+    }
+    // Logged in at this workstation (A), the year open for writing.
+    void angemeldetIn(qint64 jahr)
+    {
+        ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Erika Kasse")));
+        ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+        anmelden(QStringLiteral("Erika Kasse"), kPasswort);
+        ASSERT_TRUE(imJahresauswahl()) << meldungen().join(u'|').toStdString();
+        ASSERT_NO_FATAL_FAILURE(zeileWaehlen(jahr));
+        Frame_Sys_Vereine_Verwalten->CB_BuchungsjahrWechseln_OKClick(nullptr);
+        ASSERT_EQ(AktVereinsstammID, jahr);
+        ASSERT_EQ(NurLesen, 2);
+        ASSERT_EQ(sperre(), QStringLiteral("Erika Kasse %1").arg(jahr));
+        meldungen().clear();
+        codes.clear();
+    }
+    void zeileWaehlen(qint64 jahr)
+    {
+        TStringGrid* g = Frame_Sys_Vereine_Verwalten->StringGridPerioden;
+        for (int z = 0; z < g->rowCount(); ++z)
+            if (g->cells(2, z) == QString::number(jahr)) {
+                g->selectRow(z);
+                return;
+            }
+        FAIL() << "Jahr " << jahr << " fehlt in der Jahresauswahl";
+    }
+    // The lock as the server holds it: its holder and period, or "NULL".
+    QString sperre()
+    {
+        const PgErgebnis e = server.verbinden()->abfrage(
+            QStringLiteral("select coalesce(write_nutzer || ' ' || write_vereinsstammid, 'NULL') from online_vereine_xq "
+                           "where vereinsnummer = $1"),
+            {verein});
+        return e.wert(0, 0).toString();
+    }
+    // The server's version of the year; 0 where it holds none.
+    qint64 serverVersion(qint64 jahr)
+    {
+        return server.verbinden()
+            ->abfrage(QStringLiteral("select coalesce(max(version_nummer), 0) from online_registrierung_xq where "
+                                     "vereinsnummer = $1 and vereinsstamm = $2"),
+                      {verein, jahr})
+            .wert(0, 0)
+            .toLongLong();
+    }
+    qint64 serverSpender()
+    {
+        return server.verbinden()
+            ->abfrage(QStringLiteral("select version_spender from online_vereine_xq where vereinsnummer = $1"), {verein})
+            .wert(0, 0)
+            .toLongLong();
+    }
+    // What this workstation holds as taken for writing: each year whose
+    // local number is ahead of the server's or that is marked unsent or
+    // written here, and the donors by the same marks.
+    QStringList genommen()
+    {
+        QStringList l;
+        Database& db = env->db();
+        Dataset q(db);
+        q.setSql(QStringLiteral("select id, substr(begin_wj, 1, 4), server_version from vereinsstamm where "
+                                "vereinsnummer = ? order by id"));
+        q.setParams({verein});
+        q.open();
+        for (; !q.eof(); q.next()) {
+            const qint64 jahr = q.field(0).value().toLongLong();
+            const QString name = q.field(1).toString();
+            if (q.field(2).value().toLongLong() > serverVersion(jahr))
+                l << QStringLiteral("voraus ") + name;
+            if (db.scalar(QStringLiteral("select count(*) from ungesendete_perioden where vereinsstamm_id = ?"), {jahr})
+                    .toInt()
+                > 0)
+                l << QStringLiteral("ungesendet ") + name;
+            if (db.scalar(QStringLiteral("select count(*) from abgeglichene_perioden where vereinsstamm_id = ? and "
+                                         "geschrieben = 1"),
+                          {jahr})
+                    .toInt()
+                > 0)
+                l << QStringLiteral("geschrieben ") + name;
+        }
+        const QVariantList s = db.firstRow(
+            QStringLiteral("select version_spender, spender_ungesendet, spender_geschrieben from vereine where "
+                           "vereinsnummer = ?"),
+            {verein});
+        if (s.value(0).toLongLong() > serverSpender() || !s.value(1).isNull() || s.value(2).toInt() == 1)
+            l << QStringLiteral("Spender");
+        return l;
+    }
+    void kontoAendern(qint64 jahr, const QString& name)
+    {
+        env->db().exec(QStringLiteral("update ktoplan set ktobezeichnung = ? where vereinsstamm_id = ? and ktonummer = "
+                                      "1790"),
+                       {name, jahr});
+    }
+    void spenderAendern(const QString& name)
+    {
+        env->db().exec(QStringLiteral("update spender set nachname = ? where vereinsnummer = ?"), {name, verein});
+    }
+    // The administrator resets the lock at another workstation.
+    void zurueckgesetzt()
+    {
+        ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz B"), QStringLiteral("Administrator")));
+        ASSERT_TRUE(Form_Sys_Update_Anmeld->ServerBlockierungZuruecksetzen(nummer));
+        ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Erika Kasse")));
+        AktVereinsnummer = nummer;
+        meldungen().clear();
+        codes.clear();
+    }
+
+    qint64 p2023 = 0;
+};
+
+// A works in 2024 and changes to 2023; another program takes the data file
+// at a moment of that change. Where that stops the change, A stays in 2024;
+// where the change came as far as opening 2023, A is in 2023. Either way A
+// holds no lock it does not write under and no mark of a period it does not
+// hold: it reads only, and says so with the reason, and B finds the lock
+// free. Where the data file is taken only once 2023 is this workstation's,
+// the change is done. What A changes then goes where its rights say:
+// nowhere from a reader's save, up from a writer's.
+TEST_F(Schreibrechte, EinAbgelehnterJahreswechselLaesstSperreMarkenUndSchreibrechteInEinemStand)
+{
+    ASSERT_NO_FATAL_FAILURE(zweiJahreOnline());
+    struct Fall {
+        const char* moment;
+        std::function<bool(const QString& sql)> ab;
+        bool in2023;       // the year open afterwards
+        bool schreiben;    // A writes there
+        QString meldung;   // the end of the one message; none where there is none
+    };
+    const Fall faelle[] = {
+        {"once the year chosen is the current one", [this](const QString&) { return AktVereinsstammID == p2023; },
+         false, false, QStringLiteral("\r\rDie ") + kPeriode2024 + kGespeichertNurLesen},
+        {"at the first mark of the year chosen, the server naming it in the lock",
+         [](const QString& sql) { return sql == kMarkeGenommen; }, true, false, kNurLesen},
+        {"once the year chosen is taken for writing here",
+         [markiert = false](const QString& sql) mutable {
+             markiert = markiert || sql == kMarkeGenommen;
+             return markiert && sql.startsWith(QLatin1String("commit"), Qt::CaseInsensitive);
+         },
+         true, true, QString()},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.moment);
+        ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+        const qint64 vorher2023 = serverVersion(p2023);
+        Frame_Sys_Vereine_Verwalten->CB_wechselnClick(nullptr);
+        ASSERT_TRUE(imJahresauswahl());
+        ASSERT_NO_FATAL_FAILURE(zeileWaehlen(p2023));
+        sperrenSofortMelden(env->db());
+        {
+            SperreAb fremd(env->db(), env->databaseFile(), f.ab);
+            alsNutzer::klicken(Frame_Sys_Vereine_Verwalten->CB_BuchungsjahrWechseln_OK);
+            EXPECT_EQ(fremd.genommen(), !f.meldung.isEmpty());
+        }
+        const qint64 offen = f.in2023 ? p2023 : periode;
+        EXPECT_EQ(AktVereinsstammID, offen);
+        EXPECT_EQ(NurLesen, f.schreiben ? 2 : 1);
+        EXPECT_FALSE(codes.contains(100));
+        if (f.meldung.isEmpty()) {
+            EXPECT_EQ(meldungen(), QStringList());
+            EXPECT_EQ(sperre(), QStringLiteral("Erika Kasse %1").arg(p2023));
+            EXPECT_EQ(genommen(), (QStringList{QStringLiteral("voraus 2023"), QStringLiteral("ungesendet 2023"),
+                                               QStringLiteral("geschrieben 2023"), QStringLiteral("Spender")}));
+        } else {
+            ASSERT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
+            EXPECT_TRUE(meldungen()[0].startsWith(gesperrtMeldung())) << meldungen()[0].toStdString();
+            EXPECT_TRUE(meldungen()[0].endsWith(f.meldung)) << meldungen()[0].toStdString();
+            EXPECT_EQ(sperre(), QStringLiteral("NULL"));
+            EXPECT_EQ(genommen(), QStringList());
+            // Its buttons that write are off.
+            EXPECT_FALSE(Frame_Sys_Vereine_Verwalten->CB_Neues_Jahr->isEnabled());
+        }
+
+        // A changes an account of the year open and saves (a reader past
+        // the screens).
+        meldungen().clear();
+        kontoAendern(offen, QStringLiteral("Von A"));
+        EXPECT_TRUE(Form_Sys_Update_Anmeld->OnlineSIcherungSpeichern());
+        EXPECT_EQ(meldungen(), QStringList());
+        EXPECT_EQ(serverVersion(p2023), f.schreiben ? vorher2023 + 1 : vorher2023);
+        // B finds the lock free.
+        ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz B"), QStringLiteral("Bernd")));
+        EXPECT_EQ(Form_Sys_Update_Anmeld->ServerBlockierungPruefen(nummer), QStringLiteral("Kein Nutzer eingetragen"));
+        kontoAendern(offen, QStringLiteral("Kasse Testverein"));
+        Form_Master->closePeriod();
+    }
+}
+
+// A writes with a lock that names another period than the one open here
+// (or none), and has changed the open one: the save sends what the lock
+// names, says that the changes of the open one did not go up and why, and
+// what becomes of them; both promises hold. Unchanged, it says nothing.
+TEST_F(Schreibrechte, DasSpeichernSagtWennDieGeaendertePeriodeNichtDieDerSperreIst)
+{
+    ASSERT_NO_FATAL_FAILURE(zweiJahreOnline());
+    struct Fall {
+        const char* wozu;
+        bool sperre2023;      // the lock names 2023, else no period
+        bool geaendert;       // 2024 changed here
+        const char* danach;   // "laden": B saves 2024 and A downloads; "schreiben": A takes 2024 and saves
+    };
+    const Fall faelle[] = {
+        {"the lock names 2023, 2024 changed, then B saves 2024", true, true, "laden"},
+        {"the lock names no period, 2024 changed, then A takes 2024", false, true, "schreiben"},
+        {"the lock names 2023, 2024 unchanged", true, false, nullptr},
+    };
+    auto& u = *Form_Sys_Update_Anmeld;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.wozu);
+        ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Erika Kasse")));
+        ASSERT_EQ(u.ServerBlockierungSetzen(nummer, f.sperre2023 ? QString::number(p2023) : QStringLiteral("0")),
+                  QStringLiteral("in Ordnung"));
+        AktVereinsstammID = periode;
+        OnlineModus = 1;
+        NurLesen = 2;
+        const QString aenderung = QStringLiteral("Nur in 2024 bei A");
+        if (f.geaendert)
+            kontoAendern(periode, aenderung);
+        const qint64 vorher = serverVersion(periode);
+        meldungen().clear();
+        EXPECT_TRUE(u.OnlineSIcherungSpeichern());
+        EXPECT_EQ(serverVersion(periode), vorher);
+        EXPECT_EQ(sperre(), QStringLiteral("NULL"));
+        if (!f.geaendert) {
+            EXPECT_EQ(meldungen(), QStringList());
+            continue;
+        }
+        EXPECT_EQ(meldungen(),
+                  QStringList{QStringLiteral("Ihre Änderungen an der ") + kPeriode2024
+                              + QStringLiteral(" wurden nicht auf den Server übertragen, weil dieser Arbeitsplatz sie "
+                                               "nicht zum Schreiben übernommen hatte")
+                              + (f.sperre2023 ? QStringLiteral("; seine Schreibrechte galten der ") + kPeriode2023
+                                              : QString())
+                              + QStringLiteral(".\r\rSie bleiben auf diesem Arbeitsplatz gespeichert und gehen auf "
+                                               "den Server, sobald Sie diese Buchungsperiode hier wieder zum "
+                                               "Schreiben öffnen; ersetzt der Server sie vorher durch einen anderen "
+                                               "Stand, wird vorher eine Sicherung angelegt und Ihnen genannt.")});
+        if (QLatin1String(f.danach) == QLatin1String("schreiben")) {
+            // Taken for writing here, 2024 goes up with the change.
+            ASSERT_EQ(u.ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
+            ASSERT_TRUE(u.VersionstandVonServerHolenUndLokalEintragen(QString::number(periode)));
+            meldungen().clear();
+            EXPECT_TRUE(u.OnlineSIcherungSpeichern());
+            EXPECT_EQ(meldungen(), QStringList());
+            EXPECT_EQ(serverVersion(periode), vorher + 1);
+            continue;
+        }
+        // Another workstation publishes a newer version of 2024 (as it had
+        // it before): A's download names the change and keeps it in the
+        // backup it names before that version replaces it.
+        auto db = server.verbinden();
+        db->abfrage(QStringLiteral("insert into online_datenbestand_xq (vereinsnummer, vereinsstamm, version, "
+                                   "art_buchungen_spender, daten) select vereinsnummer, vereinsstamm, version + 1, "
+                                   "art_buchungen_spender, daten from online_datenbestand_xq where vereinsnummer = $1 "
+                                   "and vereinsstamm = $2 and version = $3"),
+                    {verein, periode, vorher});
+        db->abfrage(QStringLiteral("update online_registrierung_xq set version_nummer = version_nummer + 1 where "
+                                   "vereinsnummer = $1 and vereinsstamm = $2"),
+                    {verein, periode});
+        ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Erika Kasse")));
+        meldungen().clear();
+        ASSERT_TRUE(u.AlleDatenAktuelleStaendeVomServerHolen(nummer)) << meldungen().join(u'|').toStdString();
+        ASSERT_EQ(meldungen().size(), 1);
+        EXPECT_TRUE(meldungen()[0].startsWith(QStringLiteral("Folgende Daten dieses Arbeitsplatzes wurden durch den "
+                                                             "Stand auf dem Server ersetzt:\r\r- ")
+                                              + kPeriode2024))
+            << meldungen()[0].toStdString();
+        const QString kopf = QStringLiteral("gesichert in der Datei:\r");
+        const QString datei =
+            QDir::fromNativeSeparators(meldungen()[0].mid(meldungen()[0].indexOf(kopf) + kopf.size()).section(u'\r', 0, 0));
+        AesStringCipher aes;
+        aes.setKey(Form_Verschl_XQ->GK_PASS_OFFLINE(nummer));
+        bool enthalten = false;
+        BackupLines::fromFile(datei, &aes)->forEach([&](int, const QString& z) {
+            enthalten = z.contains(aenderung);
+            return !enthalten;
+        });
+        EXPECT_TRUE(enthalten) << datei.toStdString();
+    }
+}
+
+// The administrator resets the lock while A writes in 2024, or another user
+// takes it after the reset; A's save then sends nothing, names exactly what
+// was changed here and so did not go up, and where nothing was, speaks of
+// no changes. A writes no more: its save at the end says nothing again.
+TEST_F(Schreibrechte, EinSpeichernNachDemZuruecksetzenNenntWasNichtUebertragenWurde)
+{
+    ASSERT_NO_FATAL_FAILURE(zweiJahreOnline());
+    const QString bleiben = QStringLiteral(" Sie bleiben auf diesem Arbeitsplatz gespeichert; ersetzt der Server sie "
+                                           "später durch einen anderen Stand, wird vorher eine Sicherung angelegt und "
+                                           "Ihnen genannt.");
+    const QString nicht = QStringLiteral("\r\rIhre Änderungen an folgenden Daten wurden daher nicht auf den Server "
+                                         "übertragen: ");
+    const struct {
+        const char* wozu;
+        bool konto;
+        bool spender;
+        bool andererNimmt;   // Bernd takes the lock after the reset
+        QString meldung;
+    } faelle[] = {
+        {"nothing changed", false, false, false, kEntzogen},
+        {"the period changed", true, false, false, kEntzogen + nicht + kPeriode2024 + u'.' + bleiben},
+        {"the donors changed", false, true, false, kEntzogen + nicht + QStringLiteral("Spender.") + bleiben},
+        {"both changed", true, true, false, kEntzogen + nicht + kPeriode2024 + QStringLiteral(", Spender.") + bleiben},
+        {"nothing changed, another user holds the lock", false, false, true, kEntzogen},
+        {"the period changed, another user holds the lock", true, false, true,
+         kEntzogen + nicht + kPeriode2024 + u'.' + bleiben},
+    };
+    auto& u = *Form_Sys_Update_Anmeld;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.wozu);
+        ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+        if (f.konto)
+            kontoAendern(periode, QStringLiteral("Nach der Übernahme"));
+        if (f.spender)
+            spenderAendern(QStringLiteral("Nach der Übernahme"));
+        ASSERT_NO_FATAL_FAILURE(zurueckgesetzt());
+        if (f.andererNimmt) {
+            ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz B"), QStringLiteral("Bernd")));
+            ASSERT_EQ(u.ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
+            ASSERT_NO_FATAL_FAILURE(
+                arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Erika Kasse")));
+        }
+        const qint64 vorher = serverVersion(periode);
+        EXPECT_FALSE(u.OnlineSIcherungSpeichern());
+        EXPECT_EQ(meldungen(), QStringList{f.meldung});
+        EXPECT_EQ(serverVersion(periode), vorher);
+        EXPECT_EQ(NurLesen, 1);
+        meldungen().clear();
+        EXPECT_TRUE(u.OnlineSIcherungSpeichern());
+        EXPECT_EQ(meldungen(), QStringList());
+        if (f.andererNimmt) {
+            ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz B"), QStringLiteral("Bernd")));
+            ASSERT_EQ(u.ServerBlockierungFreigeben(nummer), QStringLiteral("in Ordnung"));
+        }
+        kontoAendern(periode, QStringLiteral("Kasse Testverein"));
+        spenderAendern(QStringLiteral("Spenderin"));
+        Form_Master->closePeriod();
+    }
+}
+
+// The new year through its sheets, as the year management starts it.
+class NeuesJahrOnline : public Schreibrechte {
+protected:
+    void neuesJahrAnlegen(const QString& jahr)
+    {
+        TFrame_Sys_Verein_anlegen* f = Frame_Sys_Verein_anlegen;
+        f->Neues_Jahr_anlegen();
+        ASSERT_EQ(overlayPanel(), f->Rect_Registrierung);
+        f->EditJahr->setText(jahr);
+        f->RBKtoGleich->setChecked(true);
+        alsNutzer::klicken(f->CB_OK_2);
+        ASSERT_EQ(overlayPanel(), f->Rect_UST_Base) << meldungen().join(u'|').toStdString();
+        f->CheckBox_USt->setChecked(false);
+        alsNutzer::klicken(f->CB_UST_OK);
+    }
+    qint64 jahreLokal()
+    {
+        return env->db()
+            .scalar(QStringLiteral("select count(*) from vereinsstamm where vereinsnummer = ?"), {verein})
+            .toLongLong();
+    }
+    qint64 jahreAufDemServer()
+    {
+        return server.verbinden()
+            ->abfrage(QStringLiteral("select count(*) from online_registrierung_xq where vereinsnummer = $1"), {verein})
+            .wert(0, 0)
+            .toLongLong();
+    }
+};
+
+// Right after the administrator's reset, a new year is not made: the one
+// message names the reset (and what of this workstation did not go up),
+// and no guess at a firewall precedes it nor a repetition follows at the
+// program's end.
+TEST_F(NeuesJahrOnline, NachDemZuruecksetzenNenntEineMeldungDenGrund)
+{
+    ASSERT_NO_FATAL_FAILURE(vereinOnline(2023));
+    servernutzer(QStringLiteral("Erika Kasse"), crypto::passwordHash(kPasswort, 1000));
+    // The end of the program runs what the window's close runs (backup and
+    // save), and the window stays for the next case.
+    Form_DataCon->Rec_SubRoutinen.setResizeHandler([this] {
+        const qint64 code = Form_DataCon->Rec_SubRoutinen.tag();
+        codes << code;
+        if (code == 100)
+            Form_Master->FormClose(nullptr);
+        else
+            Form_Master->MasterRoutinenResize(nullptr);
+    });
+    const struct {
+        const char* wozu;
+        bool konto;
+        QString meldung;
+    } faelle[] = {
+        {"nothing changed", false, kEntzogen},
+        {"the period changed", true,
+         kEntzogen
+             + QStringLiteral("\r\rIhre Änderungen an folgenden Daten wurden daher nicht auf den Server übertragen: ")
+             + kPeriode2023
+             + QStringLiteral(". Sie bleiben auf diesem Arbeitsplatz gespeichert; ersetzt der Server sie später durch "
+                              "einen anderen Stand, wird vorher eine Sicherung angelegt und Ihnen genannt.")},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.wozu);
+        ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+        if (f.konto)
+            kontoAendern(periode, QStringLiteral("Nach der Übernahme"));
+        ASSERT_NO_FATAL_FAILURE(zurueckgesetzt());
+        ASSERT_NO_FATAL_FAILURE(neuesJahrAnlegen(QStringLiteral("2024")));
+        // The program has ended, with its save at the end.
+        EXPECT_TRUE(codes.contains(100));
+        EXPECT_EQ(meldungen(), QStringList{f.meldung});
+        EXPECT_EQ(jahreLokal(), 1);
+        EXPECT_EQ(jahreAufDemServer(), 1);
+        EXPECT_EQ(sperre(), QStringLiteral("NULL"));
+        kontoAendern(periode, QStringLiteral("Kasse Testverein"));
+    }
+}
+
+// Another program takes the data file while A makes the new year 2024 from
+// 2023: once A's save gave the lock of 2023 back, or at the first mark of
+// 2024 once the server names it in the lock. A stays in the year it is in
+// then and reads there only, says why with the one message, leaves no lock
+// and no mark behind, and the program goes on.
+TEST_F(NeuesJahrOnline, EineAbgelehnteAnlageLaesstSperreMarkenUndSchreibrechteInEinemStand)
+{
+    ASSERT_NO_FATAL_FAILURE(vereinOnline(2023));
+    servernutzer(QStringLiteral("Erika Kasse"), crypto::passwordHash(kPasswort, 1000));
+    bool freigegeben = false;    // the server holds no lock any more
+    bool aufDemServer = false;   // the server holds 2024, its upload done
+    const struct {
+        const char* moment;
+        std::function<bool(const QString& sql)> ab;
+        bool angelegt;    // 2024 is made, locally and on the server
+        QString anfang;   // the start of the message
+        QString ende;     // its end
+    } faelle[] = {
+        {"once the save gave the lock of 2023 back", [&](const QString&) { return freigegeben; }, false,
+         QStringLiteral("Das Buchungsjahr konnte nicht angelegt werden. Es wurde nichts gespeichert.\r\r")
+             + gesperrtMeldung(),
+         QStringLiteral("\r\rDie ") + kPeriode2023 + kGespeichertNurLesen},
+        {"once 2024 is on the server, before it is shown", [&](const QString&) { return aufDemServer; }, true,
+         gesperrtMeldung(),
+         QStringLiteral("\r\rDie Buchungsperiode 01.01.2024 - 31.12.2024 ist angelegt und auf dem Server gespeichert. "
+                        "Sie ist geöffnet, aber nur zum Lesen: An diesem Arbeitsplatz können Sie jetzt keine Daten "
+                        "ändern. Um wieder zu schreiben, melden Sie sich bitte erneut an.")},
+        {"at the first mark of 2024, the server naming it in the lock",
+         [](const QString& sql) { return sql == kMarkeGenommen; }, true, gesperrtMeldung(), kNurLesen},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.moment);
+        ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+        freigegeben = false;
+        aufDemServer = false;
+        sperrenSofortMelden(env->db());
+        {
+            auto db = server.verbinden();
+            NachJederAntwort beobachten([&] {
+                const PgErgebnis e = db->abfrage(
+                    QStringLiteral("select write_nutzer is null, status is null and (select count(*) from "
+                                   "online_registrierung_xq r where r.vereinsnummer = v.vereinsnummer) = 2 from "
+                                   "online_vereine_xq v where vereinsnummer = $1"),
+                    {verein});
+                freigegeben = freigegeben || e.wert(0, 0).toBool();
+                aufDemServer = aufDemServer || e.wert(0, 1).toBool();
+            });
+            SperreAb fremd(env->db(), env->databaseFile(), f.ab);
+            ASSERT_NO_FATAL_FAILURE(neuesJahrAnlegen(QStringLiteral("2024")));
+            EXPECT_TRUE(fremd.genommen());
+        }
+        EXPECT_FALSE(codes.contains(100));
+        EXPECT_TRUE(Form_Master->isVisible());
+        ASSERT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
+        EXPECT_TRUE(meldungen()[0].startsWith(f.anfang)) << meldungen()[0].toStdString();
+        EXPECT_TRUE(meldungen()[0].endsWith(f.ende)) << meldungen()[0].toStdString();
+        EXPECT_EQ(NurLesen, 1);
+        EXPECT_EQ(sperre(), QStringLiteral("NULL"));
+        EXPECT_EQ(genommen(), QStringList());
+        EXPECT_EQ(jahreLokal(), f.angelegt ? 2 : 1);
+        EXPECT_EQ(jahreAufDemServer(), f.angelegt ? 2 : 1);
+        const qint64 neu = env->db()
+                               .scalar(QStringLiteral("select max(id) from vereinsstamm where vereinsnummer = ?"), {verein})
+                               .toLongLong();
+        EXPECT_EQ(AktVereinsstammID, f.angelegt ? neu : periode);
+        // The year's buttons that write are off.
+        EXPECT_FALSE(Frame_Sys_Vereine_Verwalten->CB_Neues_Jahr->isEnabled());
+        Form_Master->closePeriod();
+        if (f.angelegt) {
+            // The next case starts from 2023 alone again.
+            ASSERT_EQ(Form_Sys_Update_Anmeld->ServerBlockierungSetzen(nummer, QStringLiteral("0")),
+                      QStringLiteral("in Ordnung"));
+            ASSERT_TRUE(Form_Sys_Update_Anmeld->PeriodeAufServerLoeschen(QString::number(neu)));
+            ASSERT_EQ(Form_Sys_Update_Anmeld->ServerBlockierungFreigeben(nummer), QStringLiteral("in Ordnung"));
+            ASSERT_TRUE(Form_Sys_Update_Anmeld->AlleDatenAktuelleStaendeVomServerHolen(nummer));
+            ASSERT_EQ(jahreLokal(), 1);
+        }
+    }
+}
+
+} // namespace
