@@ -120,11 +120,19 @@ public:
     bool SpenderAufServerZuruecksetzen(const QString& vereinsnummer);
 
     // ---- the local copy and the server's versions (Unit_Sys_Update_Anmeld_Abgleich.cpp)
+    // False after its message where the server does not give what is due
+    // (with a caller that collects refusals, that caller tells it). Where
+    // this workstation refuses a step (its data file held by another
+    // program, its disk full, its backup before the download not written),
+    // AppError with the cause and what of the server's state is here
+    // already, for the caller to say with what becomes of the write rights.
     bool AlleDatenAktuelleStaendeVomServerHolen(const QString& vereinsnummer);
     bool PeriodeVomServerHolen(const QString& periodenId, qint64 version, const QString& stempel);
     bool SpenderVomServerHolen(const QString& vereinsnummer, qint64 version);
     // Replaces the club's local users by the server's; false after a message
-    // when they cannot be read (the local users stay).
+    // when they cannot be read (the local users stay). AppError with the
+    // cause where this workstation refuses them (its data file held by
+    // another program, its disk full): the local users stay too.
     bool NutzerVomServerLaden(const QString& vereinsnummer);
     // Marks the period and the donors as taken for writing (one ahead of the
     // server) and enters the period in the lock. False, with nothing marked,

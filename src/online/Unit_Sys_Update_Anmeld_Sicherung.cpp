@@ -79,11 +79,16 @@ QString periodenBezeichnung(qint64 periode)
 {
     const QVariantList z = Form_DataCon->FDConnection.firstRow(
         QStringLiteral("select begin_wj, ende_wj from vereinsstamm where id = ?"), {periode});
-    const auto datum = [](const QVariant& v) {
-        const QDate d = QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
-        return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : v.toString();
+    return periodenBezeichnung(z.value(0).toString(), z.value(1).toString());
+}
+
+QString periodenBezeichnung(const QString& beginn, const QString& ende)
+{
+    const auto datum = [](const QString& v) {
+        const QDate d = QDate::fromString(v.left(10), QStringLiteral("yyyy-MM-dd"));
+        return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : v;
     };
-    return QStringLiteral("Buchungsperiode ") + datum(z.value(0)) + QStringLiteral(" - ") + datum(z.value(1));
+    return QStringLiteral("Buchungsperiode ") + datum(beginn) + QStringLiteral(" - ") + datum(ende);
 }
 
 QByteArray periodenPruefsumme(qint64 periode)

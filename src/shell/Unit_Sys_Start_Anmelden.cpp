@@ -9,6 +9,8 @@
 #include "data/Unit_Jaehrlich_Allgemein.h"
 #include "online/MyRestServer.h"
 #include "online/Unit_Server_Connection.h"
+#include "online/Unit_Sys_Update_Anmeld.h"
+#include "platform/AppError.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PutBack.h"
 #include "services/Unit_Sys_Drucken_1.h"
@@ -282,7 +284,16 @@ void TFrame_Sys_Start::Online_Anmelden(const QString& vereinsnummer)
 
 void TFrame_Sys_Start::Serverdaten_Laden(const QString& vereinsnummer)
 {
-    if (loginServer().AlleDatenAktuelleStaendeVomServerHolen(vereinsnummer)) {
+    bool geladen = false;
+    try {
+        geladen = loginServer().AlleDatenAktuelleStaendeVomServerHolen(vereinsnummer);
+    } catch (const AppError& e) {
+        // This workstation refused the download (another program holds the
+        // data file, the disk is full): the login is refused with its cause,
+        // the write lock taken for it given back.
+        throw AppError(e.text() + sperreNachAbbruchFreigeben(vereinsnummer));
+    }
+    if (geladen) {
         openYearChooser(vereinsnummer);
         return;
     }

@@ -514,6 +514,9 @@ void TFrame_Sys_Verein_anlegen::CB_Online_KeyReg_OKClick(QObject*)
     }
     NurLesen = 0;
     bool geladen = false;
+    // What this workstation refused, if anything (its data file held by
+    // another program, its disk full).
+    QString ursache;
     try {
         const std::optional<qint64> verein = VereinsnummerAusText(nummer);
         if (!verein)
@@ -524,8 +527,9 @@ void TFrame_Sys_Verein_anlegen::CB_Online_KeyReg_OKClick(QObject*)
         // The users come with the data, so the workstation is complete at once.
         geladen = Form_Sys_Update_Anmeld->AlleDatenAktuelleStaendeVomServerHolen(nummer)
             && Form_Sys_Update_Anmeld->NutzerVomServerLaden(nummer);
-    } catch (const AppError&) {
+    } catch (const AppError& e) {
         geladen = false;
+        ursache = e.text();
     }
     if (geladen)
         showMessage(QStringLiteral("Der Mandant wurde im Programm erfolgreich angelegt.\r\rDas Programm wird nun "
@@ -533,7 +537,8 @@ void TFrame_Sys_Verein_anlegen::CB_Online_KeyReg_OKClick(QObject*)
                                    "Startmenü, so dass Sie ihn über den Button \"Markierten Mandanten laden\" bearbeiten "
                                    "können."));
     else
-        showMessage(QStringLiteral("Es ist ein Fehler aufgetreten. Bitte wiederholen Sie den Vorgang (Code 9954)."));
+        showMessage(QStringLiteral("Es ist ein Fehler aufgetreten. Bitte wiederholen Sie den Vorgang (Code 9954).")
+                    + (ursache.isEmpty() ? QString() : QStringLiteral("\r\r") + ursache));
     Form_DataCon->CallSubroutine(100);
 }
 

@@ -270,8 +270,18 @@ void TFrame_Sys_Vereine_Verwalten::CB_BuchungsjahrWechseln_OKClick(QObject*)
             return;
         }
         gespeichert = offen;
-        if (Form_Sys_Update_Anmeld->ServerBlockierungSetzen(nummer, QStringLiteral("0")) != QLatin1String("in Ordnung")
-            || !Form_Sys_Update_Anmeld->AlleDatenAktuelleStaendeVomServerHolen(nummer)) {
+        bool geladen = false;
+        if (Form_Sys_Update_Anmeld->ServerBlockierungSetzen(nummer, QStringLiteral("0")) == QLatin1String("in Ordnung")) {
+            try {
+                geladen = Form_Sys_Update_Anmeld->AlleDatenAktuelleStaendeVomServerHolen(nummer);
+            } catch (const AppError& e) {
+                // This workstation refused the download (another program
+                // holds the data file, the disk is full): as any refusal
+                // after the save.
+                throw AppError(e.text() + QStringLiteral("\r\r") + GespeichertePeriodeNurLesen(nummer, gespeichert));
+            }
+        }
+        if (!geladen) {
             if (!serverAbweisungMeldenUndSperreFreigeben(nummer))
                 Form_DataCon->CallSubroutine(100);
             return;
