@@ -166,6 +166,10 @@ public:
     // where another, the donors), each as messages name it: empty where
     // nothing was changed here, none where the data file could not be read.
     std::optional<QStringList> HierGeaenderteDaten() const;
+    // The same of what this workstation took for writing (the periods and
+    // the club's donors), which a login here sends up where the last run
+    // left the write lock here.
+    std::optional<QStringList> GenommeneGeaenderteDaten(qint64 verein) const;
     // The sentence that names those data as not sent and what becomes of
     // them; empty where nothing was changed here.
     QString NichtUebertrageneAenderungenText() const;

@@ -263,6 +263,19 @@ bool spenderGeaendert(qint64 verein)
                      [verein] { return online_daten::spenderPruefsumme(verein); });
 }
 
+// Of the periods and the club's donors, those changed here, as messages
+// name them.
+QStringList geaenderteDaten(qint64 verein, const QList<qint64>& perioden)
+{
+    QStringList teile;
+    for (qint64 periode : perioden)
+        if (periodeGeaendert(periode))
+            teile << online_daten::periodenBezeichnung(periode);
+    if (spenderGeaendert(verein))
+        teile << QStringLiteral("Spender");
+    return teile;
+}
+
 } // namespace update_anmeld_sicherung_detail
 
 bool TForm_Sys_Update_Anmeld::upload_daten_wenn_lokal_vorhanden(const QString& vereinsnummer)
@@ -380,15 +393,29 @@ std::optional<QStringList> TForm_Sys_Update_Anmeld::HierGeaenderteDaten() const
         QList<qint64> perioden{AktVereinsstammID};
         if (m_sendestand.periode > 0 && m_sendestand.periode != AktVereinsstammID)
             perioden << m_sendestand.periode;
-        QStringList teile;
-        for (qint64 periode : std::as_const(perioden))
-            if (s::periodeGeaendert(periode))
-                teile << online_daten::periodenBezeichnung(periode);
-        if (s::spenderGeaendert(Form_DataCon->GetVereinsNummer(AktVereinsstammID)))
-            teile << QStringLiteral("Spender");
-        return teile;
+        return s::geaenderteDaten(Form_DataCon->GetVereinsNummer(AktVereinsstammID), perioden);
     } catch (const std::exception&) {
         // The data file could not be read: what was changed is not known.
+        return std::nullopt;
+    }
+}
+
+std::optional<QStringList> TForm_Sys_Update_Anmeld::GenommeneGeaenderteDaten(qint64 verein) const
+{
+    namespace s = update_anmeld_sicherung_detail;
+    try {
+        QList<qint64> perioden;
+        Dataset q(Form_DataCon->FDConnection);
+        q.setSql(QStringLiteral("select id from vereinsstamm where vereinsnummer = ? and (id in (select vereinsstamm_id "
+                                "from ungesendete_perioden) or id in (select vereinsstamm_id from abgeglichene_perioden "
+                                "where geschrieben = 1)) order by begin_wj"));
+        q.setParams({verein});
+        q.open();
+        for (; !q.eof(); q.next())
+            perioden << q.field(0).value().toLongLong();
+        q.close();
+        return s::geaenderteDaten(verein, perioden);
+    } catch (const std::exception&) {
         return std::nullopt;
     }
 }

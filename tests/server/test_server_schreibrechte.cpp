@@ -4,7 +4,8 @@
 // taken for writing here and the write rights as one state; the save names
 // what did not reach the server and says nothing of changes where there
 // were none; and a new year made right after the administrator's reset
-// says why it was not made, once. The fixture is SchreibrechteFixture.h.
+// says why it was not made, once. The next login names what it sends up where
+// the last run left the write lock here. The fixture is SchreibrechteFixture.h.
 
 #include "SchreibrechteFixture.h"
 
@@ -16,6 +17,7 @@
 #include "shell/Unit_Sys_Verein_anlegen.h"
 
 #include <QAbstractButton>
+#include <QDateTime>
 #include <QDir>
 
 namespace {
@@ -405,6 +407,85 @@ TEST_F(NeuesJahrOnline, EineAbgelehnteAnlageLaesstSperreMarkenUndSchreibrechteIn
             ASSERT_TRUE(Form_Sys_Update_Anmeld->AlleDatenAktuelleStaendeVomServerHolen(nummer));
             ASSERT_EQ(jahreLokal(), 1);
         }
+    }
+}
+
+// The last run here ended with the write lock still here: its save at the
+// end found the server away (and said so), or it did not end properly at
+// all. The next login names what it sends up, the period and the donors
+// changed here; where nothing was changed, it says that it gives the write
+// rights back, and speaks of no changes before or after.
+TEST_F(Schreibrechte, DieNaechsteAnmeldungNenntWasSieNachsendet)
+{
+    ASSERT_NO_FATAL_FAILURE(zweiJahreOnline());
+    const QString danach = QStringLiteral("\r\rAnschließend können Sie das Programm dann wieder neu starten und auf "
+                                          "Ihre aktuellen Daten zugreifen.");
+    const QString senden = QStringLiteral("\r\rIhre letzten Änderungen an folgenden Daten werden jetzt auf den Server "
+                                          "übertragen: %1.\r\rDanach wird das Programm automatisch beendet.")
+        + danach;
+    const QString freigeben =
+        QStringLiteral("\r\rDie Schreibrechte werden jetzt freigegeben und danach wird das Programm automatisch "
+                       "beendet.")
+        + danach;
+    const QString neuStarten = QStringLiteral("\r\rDas Programm wird nun beendet. Anschließend können Sie es neu starten "
+                                              "und mit Ihren aktuellen Daten arbeiten.");
+    const struct {
+        const char* wozu;
+        bool konto;
+        bool spender;
+        bool beendet;   // the save at the end ran, the server away
+        QString was;    // what the notice names; nothing changed where empty
+    } faelle[] = {
+        {"the period changed, the server away at the end", true, false, true, kPeriode2024},
+        {"the donors changed, the server away at the end", false, true, true, QStringLiteral("Spender")},
+        {"both changed, the program not ended properly", true, true, false, kPeriode2024 + QStringLiteral(", Spender")},
+        {"nothing changed, the server away at the end", false, false, true, QString()},
+        {"nothing changed, the program not ended properly", false, false, false, QString()},
+    };
+    int lauf = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.wozu);
+        ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+        const QString aenderung = QStringLiteral("Vor dem Ende %1").arg(++lauf);
+        if (f.konto)
+            kontoAendern(periode, aenderung);
+        if (f.spender)
+            spenderAendern(aenderung);
+        if (f.beendet) {
+            Vorgabe weg;
+            weg.abDa(Einschub::naechste(), Vorgabe::weg());
+            EXPECT_FALSE(Form_Sys_Update_Anmeld->OnlineSIcherungSpeichern());
+        }
+        ASSERT_EQ(sperrhalter(), QStringLiteral("Erika Kasse"));
+        const QDateTime ende = QDateTime::fromString(
+            env->db()
+                .scalar(QStringLiteral("select abschluss_ungesendet from vereine where vereinsnummer = ?"), {verein})
+                .toString(),
+            QStringLiteral("yyyy-MM-dd HH:mm"));
+        ASSERT_EQ(ende.isValid(), f.beendet);
+        Form_Master->closePeriod();
+        ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+        meldungen().clear();
+        codes.clear();
+        anmelden(QStringLiteral("Erika Kasse"), kPasswort);
+
+        const bool nichts = f.was.isEmpty();
+        const QString grund = f.beendet
+            ? QStringLiteral("Beim Beenden des Programms am %1 um %2 Uhr konnten %3.")
+                  .arg(ende.toString(QStringLiteral("dd.MM.yyyy")), ende.toString(QStringLiteral("HH:mm")),
+                       nichts ? QStringLiteral("die Schreibrechte dieses Arbeitsplatzes nicht freigegeben werden")
+                              : QStringLiteral("Ihre Änderungen nicht auf den Server übertragen werden"))
+            : QStringLiteral("Das Programm wurde bei der letzten Benutzung nicht ordnungsgemäß beendet. Insofern ")
+                + (nichts ? QStringLiteral("konnten die Schreibrechte dieses Arbeitsplatzes nicht freigegeben werden.")
+                          : QStringLiteral("konnten die Daten nicht auf den Server übertragen werden."));
+        EXPECT_EQ(meldungen(),
+                  (QStringList{grund + (nichts ? freigeben : senden.arg(f.was)),
+                               (nichts ? QStringLiteral("Die Schreibrechte sind freigegeben.")
+                                       : QStringLiteral("Die Übertragung an den Server ist abgeschlossen, die "
+                                                        "Schreibrechte sind freigegeben."))
+                                   + neuStarten}));
+        EXPECT_TRUE(codes.contains(100));
+        EXPECT_EQ(sperrhalter(), QStringLiteral("NULL"));
     }
 }
 
