@@ -627,8 +627,11 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
     // The write rights went with the lock: this workstation reads from now
     // on, so that nothing more is changed here that could not go up, and the
     // save at the end does not say it again.
-    if (!sperreBleibt)
+    if (!sperreBleibt) {
         NurLesen = 1;
+        NurLesenGrund = QStringLiteral("Beim Speichern auf dem Server hat sich gezeigt, dass die Schreibrechte nicht "
+                                       "mehr bei diesem Arbeitsplatz liegen.");
+    }
     try {
         if (sperreBleibt && !gespeichert) {
             // The lock stays and with it the period and the donors stay open

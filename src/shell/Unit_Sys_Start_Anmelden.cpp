@@ -72,6 +72,7 @@ void TFrame_Sys_Start::CornerButton_Start_Verein_ladenClick(QObject*)
     PutBackOnError::keep(m_fixedClubName);
     for (int* wert : {&OnlineModus, &NurLesen, &ServerZugangArt})
         PutBackOnError::keep(*wert);
+    PutBackOnError::keep(NurLesenGrund);
     PutBackOnError::keep(AktVereinsnummer);
     PutBackOnError::recordShown({Text_StartMac});
     if (Frame_Sys_Drucken_1)
@@ -90,6 +91,7 @@ void TFrame_Sys_Start::CornerButton_Start_Verein_ladenClick(QObject*)
     }
     OnlineModus = 2;
     NurLesen = 1;
+    NurLesenGrund.clear();
     if (Frame_Sys_Drucken_1 && Frame_Sys_Drucken_1->T_PDF && Frame_Sys_Drucken_1->T_Export) {
         Frame_Sys_Drucken_1->T_PDF->setText(QStringLiteral("PDF"));
         Frame_Sys_Drucken_1->T_Export->setText(QStringLiteral("export"));

@@ -399,6 +399,7 @@ TFrame_Sys_Verein_anlegen::Jahresanlage TFrame_Sys_Verein_anlegen::onlineJahrAnl
         // The lock is another's: this workstation writes no more, and the
         // save at the end has nothing to add.
         NurLesen = 1;
+        NurLesenGrund = QStringLiteral("Die Schreibrechte liegen inzwischen bei einem anderen Nutzer.");
         showMessage(text);
         return Jahresanlage::Gemeldet;
     }

@@ -57,6 +57,11 @@ TEdit* ziffernfeld(QWidget* parent, const char* name, int x, int y, int w)
     return e;
 }
 
+// Why the session reads only once a change or a new period that took the
+// write lock stopped.
+const char* const kFreigegeben = "Die Schreibrechte wurden freigegeben, weil der Wechsel oder die Anlage einer "
+                                 "Buchungsperiode nicht abgeschlossen werden konnte.";
+
 QString de(const QString& iso)
 {
     const auto d = parseIsoDate(iso);
@@ -370,6 +375,7 @@ bool PeriodeZumSchreibenNehmen(qint64 periode, QString& meldung)
         ServerAbweisungNehmen();
     }
     NurLesen = 1;
+    NurLesenGrund = QString::fromUtf8(vereine_verwalten_detail::kFreigegeben);
     meldung = grund
         + QStringLiteral("\r\rDie Buchungsperiode wird daher nur zum Lesen geöffnet: An diesem Arbeitsplatz können "
                          "Sie jetzt keine Daten ändern. Um wieder zu schreiben, melden Sie sich bitte erneut an.");
@@ -387,6 +393,7 @@ QString SchreibrechteAbgeben(const QString& vereinsnummer)
         ServerAbweisungNehmen();
     }
     NurLesen = 1;
+    NurLesenGrund = QString::fromUtf8(vereine_verwalten_detail::kFreigegeben);
     // Whatever the put-back of the click leaves on screen, its buttons that
     // write stay off.
     runApartFromActions([] { Form_DataCon->CallSubroutine(10700); });

@@ -5,7 +5,8 @@
 // what did not reach the server and says nothing of changes where there
 // were none; and a new year made right after the administrator's reset
 // says why it was not made, once. The next login names what it sends up where
-// the last run left the write lock here. The fixture is SchreibrechteFixture.h.
+// the last run left the write lock here, and a function that writes says why
+// a session reads only. The fixture is SchreibrechteFixture.h.
 
 #include "SchreibrechteFixture.h"
 
@@ -486,6 +487,75 @@ TEST_F(Schreibrechte, DieNaechsteAnmeldungNenntWasSieNachsendet)
                                    + neuStarten}));
         EXPECT_TRUE(codes.contains(100));
         EXPECT_EQ(sperrhalter(), QStringLiteral("NULL"));
+    }
+}
+
+// A workstation that reads only since a step of its session (its write
+// rights given back after a change of year that another program's hold on
+// the data file stopped, or found gone at a save) says why at a function
+// that writes, and that a new login gives them back; a login with read
+// rights says that, also after such a session.
+TEST_F(Schreibrechte, EineSchreibendeFunktionSagtWarumNurGelesenWird)
+{
+    ASSERT_NO_FATAL_FAILURE(zweiJahreOnline());
+    servernutzer(QStringLiteral("Lena Lesen"), crypto::passwordHash(kPasswort, 1000), 1);
+    const QString kopf = QStringLiteral("Für diese Funktion benötigen Sie Schreibrechte.\r\r");
+    const QString sitzung = QStringLiteral("Sie können diese Funktion nicht aufrufen, da die Buchungsperiode an "
+                                           "diesem Arbeitsplatz nur zum Lesen geöffnet ist. ");
+    const QString wieder = QStringLiteral(" Um wieder zu schreiben, melden Sie sich bitte erneut an.");
+    const QString leserechte =
+        kopf + QStringLiteral("Sie können diese Funktion nicht aufrufen, da Sie sich mit Leserechten angemeldet haben.");
+    const auto lesendAngemeldet = [this] {
+        ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Lena Lesen")));
+        ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+        anmelden(QStringLiteral("Lena Lesen"), kPasswort);
+        ASSERT_TRUE(imJahresauswahl()) << meldungen().join(u'|').toStdString();
+        ASSERT_NO_FATAL_FAILURE(zeileWaehlen(periode));
+        Frame_Sys_Vereine_Verwalten->CB_BuchungsjahrWechseln_OKClick(nullptr);
+        ASSERT_EQ(AktVereinsstammID, periode);
+    };
+    const struct {
+        const char* wie;
+        std::function<void()> nurLesen;
+        QString meldung;
+    } faelle[] = {
+        {"a change of year refused after the save",
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+             Frame_Sys_Vereine_Verwalten->CB_wechselnClick(nullptr);
+             ASSERT_NO_FATAL_FAILURE(zeileWaehlen(p2023));
+             sperrenSofortMelden(env->db());
+             SperreAb fremd(env->db(), env->databaseFile(), [this](const QString&) { return AktVereinsstammID == p2023; });
+             alsNutzer::klicken(Frame_Sys_Vereine_Verwalten->CB_BuchungsjahrWechseln_OK);
+             ASSERT_TRUE(fremd.genommen());
+         },
+         kopf + sitzung
+             + QStringLiteral("Die Schreibrechte wurden freigegeben, weil der Wechsel oder die Anlage einer "
+                              "Buchungsperiode nicht abgeschlossen werden konnte.")
+             + wieder},
+        {"a login with read rights after that", lesendAngemeldet, leserechte},
+        {"the lock reset by the administrator, found at a save",
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+             ASSERT_NO_FATAL_FAILURE(zurueckgesetzt());
+             EXPECT_FALSE(Form_Sys_Update_Anmeld->OnlineSIcherungSpeichern());
+         },
+         kopf + sitzung
+             + QStringLiteral("Beim Speichern auf dem Server hat sich gezeigt, dass die Schreibrechte nicht mehr bei "
+                              "diesem Arbeitsplatz liegen.")
+             + wieder},
+        {"a login with read rights after that", lesendAngemeldet, leserechte},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.wie);
+        ASSERT_NO_FATAL_FAILURE(f.nurLesen());
+        ASSERT_EQ(NurLesen, 1);
+        meldungen().clear();
+        // The restore of the open period, which the backup screen offers a
+        // reader too.
+        Frame_Sys_Datensicherung->CB_Buchungsperiode_ladenClick(Frame_Sys_Datensicherung->CB_Buchungsperiode_laden);
+        EXPECT_EQ(meldungen(), QStringList{f.meldung});
+        Form_Master->closePeriod();
     }
 }
 
