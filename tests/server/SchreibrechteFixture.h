@@ -8,6 +8,9 @@
 
 #include "AnmeldungFixture.h"
 
+#include "AlsNutzer.h"
+#include "FremdeSperre.h"
+
 #include "platform/crypto/PasswordHash.h"
 #include "platform/net/HttpClient.h"
 
@@ -185,6 +188,19 @@ protected:
     void spenderAendern(const QString& name)
     {
         env->db().exec(QStringLiteral("update spender set nachname = ? where vereinsnummer = ?"), {name, verein});
+    }
+    // A, writing, changes to the year through the year chooser; another
+    // program takes the data file at the first statement from the one on at
+    // which `ab` holds (SperreAb). gesperrt: whether it did.
+    void wechselnBeiFremderSperre(qint64 jahr, const std::function<bool(const QString& sql)>& ab, bool& gesperrt)
+    {
+        Frame_Sys_Vereine_Verwalten->CB_wechselnClick(nullptr);
+        ASSERT_TRUE(imJahresauswahl());
+        ASSERT_NO_FATAL_FAILURE(zeileWaehlen(jahr));
+        sperrenSofortMelden(env->db());
+        SperreAb fremd(env->db(), env->databaseFile(), ab);
+        alsNutzer::klicken(Frame_Sys_Vereine_Verwalten->CB_BuchungsjahrWechseln_OK);
+        gesperrt = fremd.genommen();
     }
     // Another workstation's newer version of the year on the server, with
     // the data of the version there.

@@ -55,15 +55,9 @@ TEST_F(Schreibrechte, EinDownloadDenDieDateiAbweistLaesstDenJahreswechselNurLese
         if (f.neues2023)
             neuerStand(p2023);
         const qint64 vorher2023 = lokaleVersion(p2023);
-        Frame_Sys_Vereine_Verwalten->CB_wechselnClick(nullptr);
-        ASSERT_TRUE(imJahresauswahl());
-        ASSERT_NO_FATAL_FAILURE(zeileWaehlen(p2023));
-        sperrenSofortMelden(env->db());
-        {
-            SperreAb fremd(env->db(), env->databaseFile(), f.ab);
-            alsNutzer::klicken(Frame_Sys_Vereine_Verwalten->CB_BuchungsjahrWechseln_OK);
-            EXPECT_TRUE(fremd.genommen());
-        }
+        bool gesperrt = false;
+        ASSERT_NO_FATAL_FAILURE(wechselnBeiFremderSperre(p2023, f.ab, gesperrt));
+        EXPECT_TRUE(gesperrt);
         EXPECT_FALSE(codes.contains(100));
         EXPECT_EQ(AktVereinsstammID, periode);
         EXPECT_EQ(NurLesen, 1);

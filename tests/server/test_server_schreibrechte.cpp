@@ -57,15 +57,9 @@ TEST_F(Schreibrechte, EinAbgelehnterJahreswechselLaesstSperreMarkenUndSchreibrec
         SCOPED_TRACE(f.moment);
         ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
         const qint64 vorher2023 = serverVersion(p2023);
-        Frame_Sys_Vereine_Verwalten->CB_wechselnClick(nullptr);
-        ASSERT_TRUE(imJahresauswahl());
-        ASSERT_NO_FATAL_FAILURE(zeileWaehlen(p2023));
-        sperrenSofortMelden(env->db());
-        {
-            SperreAb fremd(env->db(), env->databaseFile(), f.ab);
-            alsNutzer::klicken(Frame_Sys_Vereine_Verwalten->CB_BuchungsjahrWechseln_OK);
-            EXPECT_EQ(fremd.genommen(), !f.meldung.isEmpty());
-        }
+        bool gesperrt = false;
+        ASSERT_NO_FATAL_FAILURE(wechselnBeiFremderSperre(p2023, f.ab, gesperrt));
+        EXPECT_EQ(gesperrt, !f.meldung.isEmpty());
         const qint64 offen = f.in2023 ? p2023 : periode;
         EXPECT_EQ(AktVereinsstammID, offen);
         EXPECT_EQ(NurLesen, f.schreiben ? 2 : 1);
@@ -162,15 +156,7 @@ TEST_F(Schreibrechte, DasSpeichernSagtWennDieGeaendertePeriodeNichtDieDerSperreI
         // Another workstation publishes a newer version of 2024 (as it had
         // it before): A's download names the change and keeps it in the
         // backup it names before that version replaces it.
-        auto db = server.verbinden();
-        db->abfrage(QStringLiteral("insert into online_datenbestand_xq (vereinsnummer, vereinsstamm, version, "
-                                   "art_buchungen_spender, daten) select vereinsnummer, vereinsstamm, version + 1, "
-                                   "art_buchungen_spender, daten from online_datenbestand_xq where vereinsnummer = $1 "
-                                   "and vereinsstamm = $2 and version = $3"),
-                    {verein, periode, vorher});
-        db->abfrage(QStringLiteral("update online_registrierung_xq set version_nummer = version_nummer + 1 where "
-                                   "vereinsnummer = $1 and vereinsstamm = $2"),
-                    {verein, periode});
+        neuerStand(periode);
         ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Erika Kasse")));
         meldungen().clear();
         ASSERT_TRUE(u.AlleDatenAktuelleStaendeVomServerHolen(nummer)) << meldungen().join(u'|').toStdString();
@@ -522,12 +508,10 @@ TEST_F(Schreibrechte, EineSchreibendeFunktionSagtWarumNurGelesenWird)
         {"a change of year refused after the save",
          [this] {
              ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
-             Frame_Sys_Vereine_Verwalten->CB_wechselnClick(nullptr);
-             ASSERT_NO_FATAL_FAILURE(zeileWaehlen(p2023));
-             sperrenSofortMelden(env->db());
-             SperreAb fremd(env->db(), env->databaseFile(), [this](const QString&) { return AktVereinsstammID == p2023; });
-             alsNutzer::klicken(Frame_Sys_Vereine_Verwalten->CB_BuchungsjahrWechseln_OK);
-             ASSERT_TRUE(fremd.genommen());
+             bool gesperrt = false;
+             ASSERT_NO_FATAL_FAILURE(wechselnBeiFremderSperre(
+                 p2023, [this](const QString&) { return AktVereinsstammID == p2023; }, gesperrt));
+             ASSERT_TRUE(gesperrt);
          },
          kopf + sitzung
              + QStringLiteral("Die Schreibrechte wurden freigegeben, weil der Wechsel oder die Anlage einer "
