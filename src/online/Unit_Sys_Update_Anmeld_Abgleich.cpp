@@ -131,7 +131,7 @@ bool zuruecksichern(const QString& periode, int art)
 // The blob written to Tmp/Down_Online, read back as the backup's lines
 // under the club's data key and restored in place of the local period (art
 // 1) or donors (art 2), all in one transaction; the file goes afterwards.
-// False (the restore has said why) for a blob that does not restore; what
+// False for a blob of the server's that does not decipher or restore; what
 // this workstation itself refuses (its data file held by another program or
 // its disk full, no data key here) is raised with its cause (AppError).
 bool einspielen(const QByteArray& daten, const QString& periode, int art)
