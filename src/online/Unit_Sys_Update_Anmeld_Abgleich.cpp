@@ -112,17 +112,17 @@ Blob blobHolen(MemTable& m, const QString& sql, QByteArray& daten)
     return b;
 }
 
-bool zuruecksichern(const QString& periode, int art)
+bool zuruecksichern(const QString& periode, int art, const std::function<void()>& dazu)
 {
     Database& db = Form_DataCon->FDConnection;
     SchluesselWiederAn an(db);
     const QString verein = SqlZahl(AktVereinsnummer);
     bool ok = false;
     if (Frame_Sys_Datensicherung) {
-        ok = Frame_Sys_Datensicherung->DatenZuruecksichern(verein, periode, art, 0);
+        ok = Frame_Sys_Datensicherung->DatenZuruecksichern(verein, periode, art, 0, nullptr, dazu);
     } else {
         TFrame_Sys_Datensicherung eigene;
-        ok = eigene.DatenZuruecksichern(verein, periode, art, 0);
+        ok = eigene.DatenZuruecksichern(verein, periode, art, 0, nullptr, dazu);
     }
     SicherungsZeilen.reset();
     return ok;
@@ -130,11 +130,12 @@ bool zuruecksichern(const QString& periode, int art)
 
 // The blob written to Tmp/Down_Online, read back as the backup's lines
 // under the club's data key and restored in place of the local period (art
-// 1) or donors (art 2), all in one transaction; the file goes afterwards.
+// 1) or donors (art 2), all in one transaction with what dazu writes; the
+// file goes afterwards.
 // False for a blob of the server's that does not decipher or restore; what
 // this workstation itself refuses (its data file held by another program or
 // its disk full, no data key here) is raised with its cause (AppError).
-bool einspielen(const QByteArray& daten, const QString& periode, int art)
+bool einspielen(const QByteArray& daten, const QString& periode, int art, const std::function<void()>& dazu)
 {
     const QString nummer = SqlZahl(AktVereinsnummer);
     const online_daten::TmpDatei datei(QStringLiteral("Down_Online"));
@@ -158,7 +159,7 @@ bool einspielen(const QByteArray& daten, const QString& periode, int art)
         // The server's blob does not decipher.
         return false;
     }
-    return zuruecksichern(periode, art);
+    return zuruecksichern(periode, art, dazu);
 }
 
 // The restore and the stamps of the version it holds are one write: data of
@@ -166,40 +167,28 @@ bool einspielen(const QByteArray& daten, const QString& periode, int art)
 // changed here at the next download.
 bool periodeEinspielen(qint64 periode, qint64 version, const QString& stempel, const QByteArray& daten)
 {
-    Database& db = Form_DataCon->FDConnection;
-    SchluesselWiederAn an(db);
-    if (db.transactionDepth() == 0)
-        db.setForeignKeys(false);
-    Transaction t(db);
-    if (!einspielen(daten, QString::number(periode), 1))
-        return false;
-    db.exec(QStringLiteral("update vereinsstamm set server_version = ?, version_datum = ? where id = ?"),
-            {version, stempel, periode});
-    // The server's state replaced whatever this workstation held.
-    db.exec(QStringLiteral("delete from ungesendete_perioden where vereinsstamm_id = ?"), {periode});
-    online_daten::periodeAbgeglichenMerken(periode, version, online_daten::periodenPruefsumme(periode));
-    online_daten::periodeGeschriebenMerken(periode, false);
-    t.commit();
-    return true;
+    return einspielen(daten, QString::number(periode), 1, [=] {
+        Database& db = Form_DataCon->FDConnection;
+        db.exec(QStringLiteral("update vereinsstamm set server_version = ?, version_datum = ? where id = ?"),
+                {version, stempel, periode});
+        // The server's state replaced whatever this workstation held.
+        db.exec(QStringLiteral("delete from ungesendete_perioden where vereinsstamm_id = ?"), {periode});
+        online_daten::periodeAbgeglichenMerken(periode, version, online_daten::periodenPruefsumme(periode));
+        online_daten::periodeGeschriebenMerken(periode, false);
+    });
 }
 
 bool spenderEinspielen(const QString& nummer, qint64 version, const QByteArray& daten)
 {
-    Database& db = Form_DataCon->FDConnection;
-    SchluesselWiederAn an(db);
-    if (db.transactionDepth() == 0)
-        db.setForeignKeys(false);
-    Transaction t(db);
-    if (!einspielen(daten, QStringLiteral("0"), 2))
-        return false;
-    // The server's donors replaced whatever this workstation held.
-    db.exec(QStringLiteral("update vereine set version_spender = ?, spender_ungesendet = null where vereinsnummer = ?"),
+    return einspielen(daten, QStringLiteral("0"), 2, [=] {
+        // The server's donors replaced whatever this workstation held.
+        Form_DataCon->FDConnection.exec(
+            QStringLiteral("update vereine set version_spender = ?, spender_ungesendet = null where vereinsnummer = ?"),
             {version, nummer.toLongLong()});
-    online_daten::spenderAbgeglichenMerken(nummer.toLongLong(), version,
-                                           online_daten::spenderPruefsumme(nummer.toLongLong()));
-    online_daten::spenderGeschriebenMerken(nummer.toLongLong(), false);
-    t.commit();
-    return true;
+        online_daten::spenderAbgeglichenMerken(nummer.toLongLong(), version,
+                                               online_daten::spenderPruefsumme(nummer.toLongLong()));
+        online_daten::spenderGeschriebenMerken(nummer.toLongLong(), false);
+    });
 }
 
 // With the cause where this workstation refused the restore.
