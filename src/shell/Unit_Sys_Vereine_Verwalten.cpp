@@ -57,8 +57,10 @@ TEdit* ziffernfeld(QWidget* parent, const char* name, int x, int y, int w)
     return e;
 }
 
-// Why the session reads only once a change or a new period that took the
-// write lock stopped.
+// Why the session reads only: a period that could not be taken for writing
+// when it was opened, or a change or a new period stopped once the save had
+// given the write lock back.
+const char* const kNichtUebernommen = "Die Buchungsperiode konnte beim Öffnen nicht zum Schreiben übernommen werden.";
 const char* const kFreigegeben = "Die Schreibrechte wurden freigegeben, weil der Wechsel oder die Anlage einer "
                                  "Buchungsperiode nicht abgeschlossen werden konnte.";
 
@@ -375,7 +377,7 @@ bool PeriodeZumSchreibenNehmen(qint64 periode, QString& meldung)
         ServerAbweisungNehmen();
     }
     NurLesen = 1;
-    NurLesenGrund = QString::fromUtf8(vereine_verwalten_detail::kFreigegeben);
+    NurLesenGrund = QString::fromUtf8(vereine_verwalten_detail::kNichtUebernommen);
     meldung = grund
         + QStringLiteral("\r\rDie Buchungsperiode wird daher nur zum Lesen geöffnet: An diesem Arbeitsplatz können "
                          "Sie jetzt keine Daten ändern. Um wieder zu schreiben, melden Sie sich bitte erneut an.");

@@ -478,9 +478,10 @@ TEST_F(Schreibrechte, DieNaechsteAnmeldungNenntWasSieNachsendet)
 
 // A workstation that reads only since a step of its session (its write
 // rights given back after a change of year that another program's hold on
-// the data file stopped, or found gone at a save) says why at a function
-// that writes, and that a new login gives them back; a login with read
-// rights says that, also after such a session.
+// the data file stopped, a year that could not be taken for writing, the
+// rights found gone at a save) says why at a function that writes, and that
+// a new login gives them back; a login with read rights says that, also
+// after such a session.
 TEST_F(Schreibrechte, EineSchreibendeFunktionSagtWarumNurGelesenWird)
 {
     ASSERT_NO_FATAL_FAILURE(zweiJahreOnline());
@@ -518,6 +519,18 @@ TEST_F(Schreibrechte, EineSchreibendeFunktionSagtWarumNurGelesenWird)
                               "Buchungsperiode nicht abgeschlossen werden konnte.")
              + wieder},
         {"a login with read rights after that", lesendAngemeldet, leserechte},
+        {"a year chosen that could not be taken for writing",
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+             bool gesperrt = false;
+             ASSERT_NO_FATAL_FAILURE(wechselnBeiFremderSperre(
+                 p2023, [](const QString& sql) { return sql == kMarkeGenommen; }, gesperrt));
+             ASSERT_TRUE(gesperrt);
+             ASSERT_EQ(AktVereinsstammID, p2023);
+         },
+         kopf + sitzung
+             + QStringLiteral("Die Buchungsperiode konnte beim Öffnen nicht zum Schreiben übernommen werden.")
+             + wieder},
         {"the lock reset by the administrator, found at a save",
          [this] {
              ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
