@@ -82,7 +82,7 @@ bool TForm_Sys_Update_Anmeld::RueckladungProtokollieren(qint64 periode, const QS
     const std::optional<d::Rueckladungsvermerk> v = d::rueckladungLesen(periode, verein);
     if (!v || (!v->version.isNull() && v->version.toLongLong() == version))
         return true;
-    d::statuszeile(QStringLiteral("Zurückgeladene Datensicherung wird vermerkt...."));
+    // No line in the processing-status list: the restore shows none.
     // Under the restore's own user and time, so that a note written twice
     // (its mark could not be cleared) says the same.
     if (!historieEintragen(QString::number(periode), vereinsnummer, QString::number(version),
