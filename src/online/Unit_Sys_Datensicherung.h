@@ -139,8 +139,9 @@ public:
     // for the caller (which may hold a transaction of its own). With
     // folgejahrHinweis a period restore reads there, before it commits, the
     // notice about what the next period took over from it and now differs.
+    // dazu writes what belongs to the restore in its transaction, last.
     bool DatenZuruecksichern(const QString& vereinsnummer, const QString& periodeId, int art, int pruefung,
-                             QString* folgejahrHinweis = nullptr);
+                             QString* folgejahrHinweis = nullptr, const std::function<void()>& dazu = {});
     // Deletes the rows of a period that a restore replaces.
     void PeriodendatenLoeschen(const QString& vereinsnummer, const QString& periodeId);
     // The donors of SicherungsZeilen, each row by column name, read as the

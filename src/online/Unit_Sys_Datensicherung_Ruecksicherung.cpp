@@ -505,7 +505,8 @@ void TFrame_Sys_Datensicherung::PeriodeDerSicherungLesen(
 }
 
 bool TFrame_Sys_Datensicherung::DatenZuruecksichern(const QString& vereinsnummer, const QString& periodeId, int art,
-                                                    int pruefung, QString* folgejahrHinweis)
+                                                    int pruefung, QString* folgejahrHinweis,
+                                                    const std::function<void()>& dazu)
 {
     using namespace datensicherung_ruecksicherung_detail;
     Database& db = Form_DataCon->FDConnection;
@@ -545,6 +546,8 @@ bool TFrame_Sys_Datensicherung::DatenZuruecksichern(const QString& vereinsnummer
         }
         if (folgejahr)
             *folgejahrHinweis = folgejahr->hinweis();
+        if (dazu)
+            dazu();
         t.commit();
         return true;
     } catch (const Abgelehnt& e) {
