@@ -384,12 +384,22 @@ void TFrame_Sys_Datensicherung::AntwortVerarbeiten(const QString& vereinsnummer,
             db.scalar(QStringLiteral("select version_spender from vereine where vereinsnummer = ?"), {verein}));
     }
     bool zurueckgeladen = false;
-    if (m_anfrage.knopf == CB_Buchungsperiode_laden) {
+    const bool buchungsdaten = m_anfrage.knopf == CB_Buchungsperiode_laden;
+    // Online, the restore is marked as one whose note in the server's
+    // history is still owed, in the restore's own transaction: the save
+    // sends the restored data only once that note names their version.
+    const qint64 vermerkt = buchungsdaten ? periode : 0;
+    const QString zeitpunkt = currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const auto merken = [&] {
+        if (online && (!buchungsdaten || periode > 0))
+            online_daten::rueckladungMerken(vermerkt, verein, AktNutzer, zeitpunkt);
+    };
+    if (buchungsdaten) {
         // A later year that took this one's closing balances or assets over
         // is told of after the restore's own message, before the program
         // may end for the VAT switch.
         QString folgejahr;
-        zurueckgeladen = DatenZuruecksichern(vereinsnummer, periodeId, 1, 1, &folgejahr);
+        zurueckgeladen = DatenZuruecksichern(vereinsnummer, periodeId, 1, 1, &folgejahr, merken);
         if (zurueckgeladen) {
             const int ustNachher = static_cast<int>(
                 ganzzahl(db.scalar(QStringLiteral("select ust_an_aus from vereinsstamm where id = ?"), {periode})));
@@ -407,7 +417,7 @@ void TFrame_Sys_Datensicherung::AntwortVerarbeiten(const QString& vereinsnummer,
                 m_anfrage.neustart = true;
             }
         }
-    } else if (DatenZuruecksichern(vereinsnummer, periodeId, 2, 1)) {
+    } else if (DatenZuruecksichern(vereinsnummer, periodeId, 2, 1, nullptr, merken)) {
         zurueckgeladen = true;
         messages().showMessage(SicherungMeldung::erfolgreich() + gesichert);
         Form_DataCon->CallSubroutine(1901);
@@ -423,15 +433,17 @@ void TFrame_Sys_Datensicherung::AntwortVerarbeiten(const QString& vereinsnummer,
         // The next upload carries the restored data under the number taken
         // for writing; the server's history tells the other workstations that
         // it steps back, so they keep their copy in a backup when it comes.
-        // A note only: a server that is away or turns it down now adds
-        // nothing to the restore's own message (the save says so later).
+        // A server that is away or turns the note down now adds nothing to
+        // the restore's own message: the save writes it before the upload,
+        // or keeps the restored data here and says that they did not go up.
         if (zurueckgeladen && Form_Sys_Update_Anmeld) {
-            const bool buchungsdaten = m_anfrage.knopf == CB_Buchungsperiode_laden;
             ServerAbweisungenSammeln still(true);
-            Form_Sys_Update_Anmeld->HistorieProtokollieren(
-                buchungsdaten ? periodeId : QStringLiteral("0"), vereinsnummer,
-                QString::number(buchungsdaten ? m_anfrage.serverVersion : m_anfrage.versionSpender),
-                online_daten::HistorieZurueckgeladen);
+            try {
+                Form_Sys_Update_Anmeld->RueckladungProtokollieren(
+                    vermerkt, vereinsnummer, buchungsdaten ? m_anfrage.serverVersion : m_anfrage.versionSpender);
+            } catch (const AppError&) {
+                // Another program holds the data file: the mark stays for the save.
+            }
             ServerAbweisungNehmen();
         }
     }

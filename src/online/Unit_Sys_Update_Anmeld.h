@@ -113,6 +113,13 @@ public:
     // Appends a row to the club's history, which keeps the 18 newest.
     void HistorieProtokollieren(const QString& periodenId, const QString& vereinsnummer, const QString& version,
                                 const QString& datenart);
+    // (Unit_Sys_Update_Anmeld_Rueckladung.cpp) The note of a restore here
+    // (periode 0: the donors) in the server's history, naming the version
+    // its data go up as, where a restore is marked and no note names that
+    // version yet. True where the note is there or none is owed; false
+    // where it could not be written: then the restored data must not go up,
+    // as another workstation would take them for an ordinary newer version.
+    bool RueckladungProtokollieren(qint64 periode, const QString& vereinsnummer, qint64 version);
     // Clears whatever lock is held after re-publishing the locked period and
     // the donors under the next version number.
     bool ServerBlockierungZuruecksetzen(const QString& vereinsnummer);
@@ -242,6 +249,10 @@ private:
     // The lock check of the uploads: true when this workstation holds it,
     // else the program ends (code 65632).
     bool eigeneSperreOderEnde(const QString& vereinsnummer);
+    // The row of HistorieProtokollieren with the user and the time given;
+    // true once the server took it.
+    bool historieEintragen(const QString& periodenId, const QString& vereinsnummer, const QString& version,
+                           const QString& datenart, const QString& nutzer, const QString& zeitpunkt);
     // Reads the blob rows of the statement, removes them and appends the new
     // one (not yet sent).
     bool blobErsetzen(MemTable& m, const QString& auswahl, qint64 verein, qint64 periode, qint64 version, int art,

@@ -49,7 +49,8 @@ const char* const kPeriodenTabellen[] = {"dokumente",       "anlagenbuchungen", 
                                          "anlagenstammsatz_historie", "bankdaten", "kstbuchungen",
                                          "spenden",         "buchungen",        "kstplan",
                                          "ktoplan",         "sonstige_angaben", "ktoplan_historie",
-                                         "ungesendete_perioden", "gesendete_perioden", "abgeglichene_perioden"};
+                                         "ungesendete_perioden", "gesendete_perioden", "abgeglichene_perioden",
+                                         "ungemeldete_rueckladungen"};
 
 void periodeEntfernen(Database& db, qint64 periode)
 {
@@ -175,6 +176,7 @@ bool periodeEinspielen(qint64 periode, qint64 version, const QString& stempel, c
         db.exec(QStringLiteral("delete from ungesendete_perioden where vereinsstamm_id = ?"), {periode});
         online_daten::periodeAbgeglichenMerken(periode, version, online_daten::periodenPruefsumme(periode));
         online_daten::periodeGeschriebenMerken(periode, false);
+        online_daten::rueckladungErledigt(periode, 0);
     });
 }
 
@@ -188,6 +190,7 @@ bool spenderEinspielen(const QString& nummer, qint64 version, const QByteArray& 
         online_daten::spenderAbgeglichenMerken(nummer.toLongLong(), version,
                                                online_daten::spenderPruefsumme(nummer.toLongLong()));
         online_daten::spenderGeschriebenMerken(nummer.toLongLong(), false);
+        online_daten::rueckladungErledigt(0, nummer.toLongLong());
     });
 }
 

@@ -213,6 +213,9 @@ bool TForm_Sys_Update_Anmeld::BuchungsdatenAufServerSchreiben(const QString& per
             version = reg.integer(QStringLiteral("version_nummer")) + 1;
         }
         reg.close();
+        // A restore here goes up only once the history says so.
+        if (!RueckladungProtokollieren(periode, nummer, version))
+            return false;
 
         d::statuszeile(QStringLiteral("Buchungsdaten werden abgerufen...."));
         MemTable& blob = mtonline_datenbestand_xq;
@@ -250,6 +253,7 @@ bool TForm_Sys_Update_Anmeld::BuchungsdatenAufServerSchreiben(const QString& per
                     {version, stempel, periode});
             db.exec(QStringLiteral("delete from ungesendete_perioden where vereinsstamm_id = ?"), {periode});
             d::periodeAbgeglichenMerken(periode, version, pruefsumme);
+            d::rueckladungErledigt(periode, verein);
             t.commit();
         }
         HistorieProtokollieren(QString::number(periode), QString::number(Form_DataCon->GetVereinsNummer(periode)),
@@ -294,6 +298,8 @@ bool TForm_Sys_Update_Anmeld::SpenderAufServerSchreiben(const QString& vereinsnu
         rec.first();
         const qint64 version = rec.integer(QStringLiteral("version_spender")) + 1;
         rec.close();
+        if (!RueckladungProtokollieren(0, nummer, version))
+            return false;
 
         d::statuszeile(QStringLiteral("Spenderdaten werden abgerufen...."));
         MemTable& blob = mtonline_datenbestand_xq;
@@ -327,6 +333,7 @@ bool TForm_Sys_Update_Anmeld::SpenderAufServerSchreiben(const QString& vereinsnu
             Transaction t(db);
             db.exec(QStringLiteral("update vereine set spender_ungesendet = null where vereinsnummer = ?"), {verein});
             d::spenderAbgeglichenMerken(verein, version, pruefsumme);
+            d::rueckladungErledigt(0, verein);
             t.commit();
         }
 
@@ -374,12 +381,21 @@ bool TForm_Sys_Update_Anmeld::AdministratordatenAufServerSchreiben(const QString
 void TForm_Sys_Update_Anmeld::HistorieProtokollieren(const QString& periodenId, const QString& vereinsnummer,
                                                      const QString& version, const QString& datenart)
 {
+    // The history is a note; the transfer itself went through.
+    historieEintragen(periodenId, vereinsnummer, version, datenart, AktNutzer,
+                      currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+}
+
+bool TForm_Sys_Update_Anmeld::historieEintragen(const QString& periodenId, const QString& vereinsnummer,
+                                                const QString& version, const QString& datenart,
+                                                const QString& nutzer, const QString& zeitpunkt)
+{
     namespace d = update_anmeld_daten_detail;
     try {
         MemTable& m = mtonline_historie_xq;
         if (!d::serverLesen(m, QStringLiteral("Select * from online_historie_xq where vereinsnummer = ")
                                    + SqlZahl(AktVereinsnummer) + QStringLiteral(" order by zeitpunkt desc")))
-            return;
+            return false;
         // The 17 newest ordinary entries stay, with the new one a club keeps
         // 18; a step back stays whatever its age.
         int gewoehnliche = 0;
@@ -398,15 +414,17 @@ void TForm_Sys_Update_Anmeld::HistorieProtokollieren(const QString& periodenId, 
         m.setValue(QStringLiteral("vereinsnummer"), SqlZahl(vereinsnummer).toLongLong());
         m.setValue(QStringLiteral("vereinsstamm"), periodenId);
         m.setValue(QStringLiteral("version"), version);
-        m.setValue(QStringLiteral("nutzer"), AktNutzer);
+        m.setValue(QStringLiteral("nutzer"), nutzer);
         m.setValue(QStringLiteral("datenart"), datenart);
         m.setValue(QStringLiteral("pckennung"), Form_DataCon->GetKVRComputername());
-        m.setValue(QStringLiteral("zeitpunkt"), currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        m.setValue(QStringLiteral("zeitpunkt"), zeitpunkt);
         m.post();
-        d::serverSenden(m);
+        const bool gesendet = d::serverSenden(m);
         m.close();
+        return gesendet;
     } catch (const std::exception&) {
-        // The history is a note; the transfer itself went through.
+        mtonline_historie_xq.close();
+        return false;
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariant>
+#include <optional>
 
 class MemTable;
 
@@ -68,6 +70,29 @@ void spenderAbgeglichenMerken(qint64 verein, qint64 version, const QByteArray& p
 // server or a download replaces it.
 void periodeGeschriebenMerken(qint64 periode, bool geschrieben);
 void spenderGeschriebenMerken(qint64 verein, bool geschrieben);
+
+// A restore from a backup here whose upload is still to come, periode 0
+// for the club's donors (Unit_Sys_Update_Anmeld_Rueckladung.cpp): who
+// restored it, when ("yyyy-MM-dd hh:mm:ss"), and the version number its
+// note in the server's history names (null while none is known to be
+// there). The restored data go up only once that note names the version
+// they go up as; the mark goes with that upload, or with the data when a
+// download replaces them.
+struct Rueckladungsvermerk {
+    QString nutzer;
+    QString zeitpunkt;
+    QVariant version;
+};
+// Marks the restore as one whose note is still to be written.
+void rueckladungMerken(qint64 periode, qint64 verein, const QString& nutzer, const QString& zeitpunkt);
+std::optional<Rueckladungsvermerk> rueckladungLesen(qint64 periode, qint64 verein);
+void rueckladungVermerkt(qint64 periode, qint64 verein, qint64 version);
+// The restored data are on the server under the version its note names,
+// or they are gone here: no note is owed any more.
+void rueckladungErledigt(qint64 periode, qint64 verein);
+// The server holds `version` as the data here: the mark goes where its
+// note names that version.
+void rueckladungHochgeladen(qint64 periode, qint64 verein, qint64 version);
 
 // A temporary file of the online mode in the data folder's Tmp; it goes
 // when the guard goes, so no blob lies around in the folder.

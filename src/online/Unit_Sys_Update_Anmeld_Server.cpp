@@ -188,11 +188,15 @@ bool TForm_Sys_Update_Anmeld::Umstellung_Off_nach_On_mit_Datenuebergabe(const QS
         reg.close();
         nutzer.close();
         if (ok) {
-            // What went up is what the data here hold.
+            // What went up is what the data here hold, the club's first
+            // version on the server: no restore before it steps back.
             Transaction t(db);
-            for (const Stempel& s : stempel)
+            for (const Stempel& s : stempel) {
                 d::periodeAbgeglichenMerken(s.periode, 1, d::periodenPruefsumme(s.periode));
+                d::rueckladungErledigt(s.periode, verein);
+            }
             d::spenderAbgeglichenMerken(verein, 1, d::spenderPruefsumme(verein));
+            d::rueckladungErledigt(0, verein);
             db.exec(QStringLiteral("update vereine set offline_online = 'online' where vereinsnummer = ?"), {verein});
             t.commit();
             AktNutzer = QStringLiteral("Administrator");

@@ -323,6 +323,7 @@ bool TForm_Sys_Update_Anmeld::upload_daten_wenn_lokal_vorhanden(const QString& v
                               {periode})
                         .toString()
                         .toLatin1());
+                d::rueckladungHochgeladen(periode, verein, server);
                 t.commit();
             }
         }
@@ -340,11 +341,15 @@ bool TForm_Sys_Update_Anmeld::upload_daten_wenn_lokal_vorhanden(const QString& v
     const qint64 serverSpender = rec.integer(QStringLiteral("version_spender"));
     rec.close();
     const s::Stand spenderStand = s::spenderStand(verein, serverSpender);
-    if (spenderStand == s::Stand::AufDemServer)
+    if (spenderStand == s::Stand::AufDemServer) {
+        Transaction t(db);
         db.exec(QStringLiteral("update vereine set spender_ungesendet = null, spender_abgeglichen_version = "
                                "spender_gesendet_version, spender_abgeglichen_pruefsumme = "
                                "spender_gesendet_pruefsumme where vereinsnummer = ?"),
                 {verein});
+        d::rueckladungHochgeladen(0, verein, serverSpender);
+        t.commit();
+    }
     m_sendestand.spenderFaellig = spenderStand == s::Stand::Faellig;
     m_sendestand.spenderUeberholt = spenderStand == s::Stand::Ueberholt;
     m_sendestand.geprueft = true;

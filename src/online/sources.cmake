@@ -5,6 +5,7 @@ target_sources(kvr_core PRIVATE
   online/Unit_Sys_Update_Anmeld_Daten.cpp
   online/Unit_Sys_Update_Anmeld_Abgleich.cpp
   online/Unit_Sys_Update_Anmeld_Sicherung.cpp
+  online/Unit_Sys_Update_Anmeld_Rueckladung.cpp
   online/Unit_Sys_Update_Anmeld_Sperre.cpp
   online/Unit_Sys_Update_Anmeld_Status.cpp
   online/Unit_Sys_Update_Anmeld_Update.cpp

@@ -19,13 +19,13 @@ namespace vereine_loeschen_detail {
 const char* const JahrTabellen[] = {
     "anlagenbuchungen", "anlagenstammsatz", "anlagenstammsatz_historie", "bankdaten", "kstbuchungen", "spenden",
     "buchungen", "kstplan", "ktoplan", "ktoplan_historie", "sonstige_angaben", "dokumente", "ungesendete_perioden",
-    "gesendete_perioden", "abgeglichene_perioden",
+    "gesendete_perioden", "abgeglichene_perioden", "ungemeldete_rueckladungen",
 };
 // The same tables in the order of the club delete.
 const char* const VereinTabellen[] = {
     "spenden", "buchungen", "anlagenbuchungen", "anlagenstammsatz", "anlagenstammsatz_historie", "bankdaten",
     "kstbuchungen", "kstplan", "ktoplan", "ktoplan_historie", "sonstige_angaben", "dokumente", "ungesendete_perioden",
-    "gesendete_perioden", "abgeglichene_perioden",
+    "gesendete_perioden", "abgeglichene_perioden", "ungemeldete_rueckladungen",
 };
 
 void periodeLeeren(Database& db, const char* const* tabellen, size_t anzahl, qint64 id)

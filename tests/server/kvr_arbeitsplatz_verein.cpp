@@ -41,6 +41,8 @@
 //   ausfall <table> [<after>]         the first read of the server table from now on (after a read
 //                                     of the table <after>, where given) finds no server, as when
 //                                     the connection breaks there
+//   schreibausfall <table>            the first post of changes to the server table from now on
+//                                     finds no server
 //   spenderzurueck <file> <Ja|Nein>   "Spender aus der Sicherung zurückladen" from a backup file,
 //                                     its question answered: OK <the question, one line> or OK -
 //                                     where none was asked
@@ -216,6 +218,10 @@ public:
             return zuruecksichern(a.value(1));
         if (b == QLatin1String("ausfall"))
             return ausfall(a.value(1), a.value(2));
+        if (b == QLatin1String("schreibausfall")) {
+            vorgabe().dazu(Vorgabe::schreibt(QStringLiteral("mt") + a.value(1)), Vorgabe::weg());
+            return QStringLiteral("OK");
+        }
         if (b == QLatin1String("spenderzurueck"))
             return spenderZurueck(a.value(1), a.value(2) == QLatin1String("Ja"));
         return QStringLiteral("FEHLER unbekannter Befehl");
@@ -435,11 +441,16 @@ private:
         return QStringLiteral("OK ") + frage;
     }
 
-    QString ausfall(const QString& tabelle, const QString& nach)
+    Vorgabe& vorgabe()
     {
         if (!m_vorgabe)
             m_vorgabe = std::make_unique<Vorgabe>();
-        m_vorgabe->dazu(
+        return *m_vorgabe;
+    }
+
+    QString ausfall(const QString& tabelle, const QString& nach)
+    {
+        vorgabe().dazu(
             [liest = Einschub::liest(tabelle), davor = nach.isEmpty() ? Einschub::Wann() : Einschub::liest(nach),
              gelesen = nach.isEmpty()](const HttpFetcher::Request& r) mutable {
                 if (!gelesen) {

@@ -736,6 +736,138 @@ TEST(Arbeitsplaetze, WasEinHerunterladenErsetztWirdNurGemeldetWoEtwasVerlorenGeh
     }
 }
 
+// A restore at A whose note in the server's history could not be written
+// then (the connection breaking at its read or at its send): A's save
+// writes the note before it sends the restored data, under the version
+// they go up as. Where the note fails at the save as well, nothing restored
+// goes up, the save says what did not reach the server and keeps the lock,
+// and the next save sends both. B, which had sent the version the restore
+// took back, is told of the restore by its download and finds its version
+// in the backup the message names.
+TEST(Arbeitsplaetze, EineRuecksicherungGehtErstMitIhremVermerkAufDenServer)
+{
+    const TestServer& server = TestServer::get();
+    const QString nichtDa = QStringLiteral(
+        "Der Server antwortet nicht. Möglicherweise wird er gerade beendet, neu gestartet oder gewartet. ");
+    struct Fall {
+        const char* wozu;
+        bool spender;                         // the donors restored, else the period
+        const char* beimZurueckladen;         // A's failure of the note at the restore
+        QList<const char*> beimSpeichern;     // A's failures at its first save, which then fails
+        const char* gesagt = nullptr;         // that save's message, after nichtDa
+    };
+    const Fall faelle[] = {
+        {"the period, the note's read failing at the restore", false, "ausfall online_historie_xq", {}},
+        {"the donors, the note's send failing at the restore", true, "schreibausfall online_historie_xq", {}},
+        {"the period, the note failing at the restore and at the save", false, "ausfall online_historie_xq",
+         {"schreibausfall online_historie_xq"},
+         "Ihre Änderungen an folgenden Daten konnten daher nicht auf den Server übertragen werden: Buchungsperiode "
+         "01.01.2024 - 31.12.2024.\r\rDie Daten bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer "
+         "nächsten Anmeldung an diesem Arbeitsplatz auf den Server übertragen."},
+        // The period goes up first, with its own note (the first read of
+        // the history fails there, unnoticed).
+        {"the donors, the note failing at the restore and at the save", true, "schreibausfall online_historie_xq",
+         {"ausfall online_historie_xq", "ausfall online_historie_xq"},
+         "Die Buchungsperiode 01.01.2024 - 31.12.2024 wurde noch auf den Server übertragen, die Spender nicht "
+         "mehr.\r\rDie Spender bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung "
+         "an diesem Arbeitsplatz auf den Server übertragen; bis dahin bleiben die Schreibrechte bei diesem "
+         "Arbeitsplatz."},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.wozu);
+        Arbeitsplatz a(QStringLiteral("Arbeitsplatz A"));
+        Arbeitsplatz b(QStringLiteral("Arbeitsplatz B"));
+        Zweiplatzverein v;
+        ASSERT_NO_FATAL_FAILURE(zweiplatzvereinEinrichten(a, b, v));
+        const QString was = f.spender ? QStringLiteral("spender") : QStringLiteral("aendern");
+        const QString lesen = f.spender ? QStringLiteral("spender") : QStringLiteral("lesen");
+        auto db = server.verbinden();
+        // The version on the server and the restores its history notes.
+        const auto stand = [&] {
+            return f.spender
+                ? db->abfrage(QStringLiteral("select version_spender from online_vereine_xq where vereinsnummer = $1"),
+                              {v.verein})
+                      .wert(0, 0)
+                      .toLongLong()
+                : db->abfrage(QStringLiteral("select version_nummer from online_registrierung_xq where vereinsnummer "
+                                             "= $1"),
+                              {v.verein})
+                      .wert(0, 0)
+                      .toLongLong();
+        };
+        const auto rueckladungen = [&] {
+            const PgErgebnis e = db->abfrage(QStringLiteral("select vereinsstamm, version, nutzer from "
+                                                            "online_historie_xq where vereinsnummer = $1 and datenart = "
+                                                            "'Datensicherung zurückgeladen' order by cachedupdateid"),
+                                             {v.verein});
+            QStringList l;
+            for (int z = 0; z < e.zeilen(); ++z)
+                l << QStringLiteral("%1:%2:%3").arg(e.wert(z, 0).toString(), e.wert(z, 1).toString(),
+                                                    e.wert(z, 2).toString());
+            return l;
+        };
+
+        // A's backup, then B's version on the server.
+        ASSERT_EQ(a(QStringLiteral("anmelden %1 Anna %2").arg(v.n, v.anna)), QStringLiteral("OK jahr %1 2").arg(v.p1));
+        ASSERT_EQ(a(QStringLiteral("aendern VorBernd")), QStringLiteral("OK"));
+        ASSERT_EQ(a(QStringLiteral("spender VorBernd")), QStringLiteral("OK VorBernd"));
+        const QString sicherung = wert(a(QStringLiteral("sichern Stand")));
+        ASSERT_EQ(a(QStringLiteral("speichern")), QStringLiteral("OK")) << a.meldungen.toStdString();
+        ASSERT_EQ(b(QStringLiteral("anmelden %1 Bernd %2").arg(v.n, v.bernd)), QStringLiteral("OK jahr %1 2").arg(v.p1))
+            << b.meldungen.toStdString();
+        ASSERT_TRUE(b(was + QStringLiteral(" VonBernd")).startsWith(QLatin1String("OK")));
+        ASSERT_EQ(b(QStringLiteral("speichern")), QStringLiteral("OK")) << b.meldungen.toStdString();
+
+        // A restores its backup; the note does not reach the server.
+        ASSERT_EQ(a(QStringLiteral("anmelden %1 Anna %2").arg(v.n, v.anna)), QStringLiteral("OK jahr %1 2").arg(v.p1))
+            << a.meldungen.toStdString();
+        ASSERT_EQ(a(QString::fromUtf8(f.beimZurueckladen)), QStringLiteral("OK"));
+        ASSERT_TRUE((f.spender ? a(QStringLiteral("spenderzurueck %1 Ja").arg(sicherung))
+                               : a(QStringLiteral("zuruecksichern ") + sicherung))
+                        .startsWith(QLatin1String("OK")))
+            << a.meldungen.toStdString();
+        EXPECT_EQ(wert(a(lesen)), QStringLiteral("VorBernd"));
+        EXPECT_EQ(rueckladungen(), QStringList());
+
+        if (!f.beimSpeichern.isEmpty()) {
+            const qint64 vonB = stand();
+            for (const char* ausfall : f.beimSpeichern)
+                ASSERT_EQ(a(QString::fromUtf8(ausfall)), QStringLiteral("OK"));
+            EXPECT_EQ(a(QStringLiteral("speichern")), QStringLiteral("FEHLER"));
+            EXPECT_EQ(a.meldungen, einzeilig(nichtDa + QString::fromUtf8(f.gesagt)));
+            EXPECT_TRUE(wert(b(QStringLiteral("sperre ") + v.n))
+                            .startsWith(QLatin1String("Anderer Nutzer: /Anna/Arbeitsplatz A/")));
+            // Nothing restored is on the server: B's download keeps B's
+            // version, quietly.
+            EXPECT_EQ(stand(), vonB);
+            EXPECT_EQ(rueckladungen(), QStringList());
+            ASSERT_EQ(b(QStringLiteral("herunterladen ") + v.n), QStringLiteral("OK")) << b.meldungen.toStdString();
+            EXPECT_EQ(b.meldungen, QString());
+            EXPECT_EQ(wert(b(lesen)), QStringLiteral("VonBernd"));
+        }
+        // The save sends the note under the version the restored data
+        // carry, and them.
+        EXPECT_EQ(a(QStringLiteral("speichern")), QStringLiteral("OK")) << a.meldungen.toStdString();
+        EXPECT_EQ(a.meldungen, QString());
+        EXPECT_EQ(rueckladungen(),
+                  QStringList{QStringLiteral("%1:%2:Anna").arg(f.spender ? QStringLiteral("0") : v.p1).arg(stand())});
+
+        const QString vorher = wert(b(QStringLiteral("sicherungen")));
+        ASSERT_EQ(b(QStringLiteral("herunterladen ") + v.n), QStringLiteral("OK")) << b.meldungen.toStdString();
+        const QString meldung = b.meldungen;
+        const QRegularExpression genannt(
+            QStringLiteral("^Folgende Daten dieses Arbeitsplatzes wurden durch den Stand auf dem Server ersetzt:  - ")
+            + (f.spender ? QStringLiteral("Spender")
+                         : QStringLiteral("Buchungsperiode 01\\.01\\.2024 - 31\\.12\\.2024"))
+            + QStringLiteral(" \\(auf dem Server ersetzt durch eine Datensicherung, die der Nutzer „Anna“ am "
+                             "Arbeitsplatz „Arbeitsplatz A“ am \\d\\d\\.\\d\\d\\.\\d{4} um \\d\\d:\\d\\d Uhr "
+                             "zurückgeladen hat\\)  Der Stand"));
+        EXPECT_TRUE(genannt.match(meldung).hasMatch()) << meldung.toStdString();
+        EXPECT_EQ(wert(b(lesen)), QStringLiteral("VorBernd"));
+        ASSERT_NO_FATAL_FAILURE(neueSicherungEnthaelt(b, vorher, meldung, v.n, QStringLiteral("'VonBernd'")));
+    }
+}
+
 // Where taking the period (or the donors) for writing fails at A, A gets no
 // write rights: the period opens for reading only, with a message that says
 // why, and the lock blocks no one. What changes there all the same (the

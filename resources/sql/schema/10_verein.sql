@@ -57,6 +57,10 @@ CREATE INDEX ix_vereinsstamm_vereinsnummer ON vereinsstamm (vereinsnummer, perio
 -- spender_geschrieben: the donors' version number and digest when they last
 -- equalled the server's, and whether they were taken for writing here
 -- since (abgeglichene_perioden says why).
+-- spender_rueckladung_nutzer, spender_rueckladung_zeitpunkt,
+-- spender_rueckladung_version: a restore of the donors from a backup here
+-- whose upload is still to come, and the version its note in the server's
+-- history names (ungemeldete_rueckladungen says why).
 CREATE TABLE vereine (
   vereinsnummer integer NOT NULL,
   offline_online text,
@@ -69,6 +73,9 @@ CREATE TABLE vereine (
   spender_abgeglichen_version integer,
   spender_abgeglichen_pruefsumme text,
   spender_geschrieben integer,
+  spender_rueckladung_nutzer text,
+  spender_rueckladung_zeitpunkt text,
+  spender_rueckladung_version integer,
   CONSTRAINT pk_vereine PRIMARY KEY (vereinsnummer)
 );
 
@@ -111,6 +118,23 @@ CREATE TABLE abgeglichene_perioden (
   pruefsumme text,
   geschrieben integer,
   CONSTRAINT pk_abgeglichene_perioden PRIMARY KEY (vereinsstamm_id)
+);
+
+-- The periods of an online club restored here from a backup whose upload
+-- is still to come: who restored it and when ("yyyy-MM-dd hh:mm:ss"), and
+-- the version number that its note in the server's history ("Datensicherung
+-- zurückgeladen") names, null while none is known to be there. Another
+-- workstation learns only from that note that the restored data took back
+-- what it had: without it they pass for an ordinary newer version and
+-- replace its data quietly. So the upload goes only once the note names its
+-- version; the row goes with the upload, or with the period's data when a
+-- download replaces them.
+CREATE TABLE ungemeldete_rueckladungen (
+  vereinsstamm_id integer NOT NULL,
+  nutzer text,
+  zeitpunkt text,
+  version integer,
+  CONSTRAINT pk_ungemeldete_rueckladungen PRIMARY KEY (vereinsstamm_id)
 );
 
 -- Local users of a club. No key to vereine: the users of a new club are
