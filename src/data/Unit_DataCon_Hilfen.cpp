@@ -103,8 +103,13 @@ bool SchreibrechtePruefen()
 {
     if (NurLesen != 1)
         return true;
-    messages().showMessage(QStringLiteral("Für diese Funktion benötigen Sie Schreibrechte.\r\rSie können diese Funktion "
-                                          "nicht aufrufen, da Sie sich mit Leserechten angemeldet haben."));
+    messages().showMessage(
+        QStringLiteral("Für diese Funktion benötigen Sie Schreibrechte.\r\r")
+        + (NurLesenGrund.isEmpty()
+               ? QStringLiteral("Sie können diese Funktion nicht aufrufen, da Sie sich mit Leserechten angemeldet haben.")
+               : QStringLiteral("Sie können diese Funktion nicht aufrufen, da die Buchungsperiode an diesem "
+                                "Arbeitsplatz nur zum Lesen geöffnet ist. ")
+                   + NurLesenGrund + QStringLiteral(" Um wieder zu schreiben, melden Sie sich bitte erneut an.")));
     return false;
 }
 

@@ -33,6 +33,7 @@ QDate UStVonDatum;
 QDate UStBisDatum;
 QString AktNutzer;
 int NurLesen = 0;
+QString NurLesenGrund;
 int OnlineModus = 0;
 bool UStAktiv = false;
 int AnzahlVerBereiche = 0;
@@ -320,6 +321,7 @@ void resetProgramWideState()
     BeginnWJ = EndeWJ = DatMaxBuchung = UStVonDatum = UStBisDatum = QDate();
     AktNutzer.clear();
     NurLesen = 0;
+    NurLesenGrund.clear();
     OnlineModus = 0;
     UStAktiv = false;
     AnzahlVerBereiche = 0;

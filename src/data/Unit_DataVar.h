@@ -32,6 +32,11 @@ extern QDate UStVonDatum;
 extern QDate UStBisDatum;
 extern QString AktNutzer;
 extern int NurLesen;
+// Why a session whose login gave write rights reads only since a step of
+// it (the write rights given back, or no longer this workstation's): a
+// sentence for the message of a function that writes. Empty after a login
+// with read rights; a login sets it back.
+extern QString NurLesenGrund;
 extern int OnlineModus;
 extern bool UStAktiv;
 extern int AnzahlVerBereiche;

@@ -139,7 +139,8 @@ public:
     // for the caller (which may hold a transaction of its own). With
     // folgejahrHinweis a period restore reads there, before it commits, the
     // notice about what the next period took over from it and now differs.
-    // dazu writes what belongs to the restore in its transaction, last.
+    // dazu writes what belongs to the restore (the stamps of the version it
+    // brings) in its transaction, last before it commits.
     bool DatenZuruecksichern(const QString& vereinsnummer, const QString& periodeId, int art, int pruefung,
                              QString* folgejahrHinweis = nullptr, const std::function<void()>& dazu = {});
     // Deletes the rows of a period that a restore replaces.

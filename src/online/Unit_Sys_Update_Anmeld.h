@@ -127,11 +127,19 @@ public:
     bool SpenderAufServerZuruecksetzen(const QString& vereinsnummer);
 
     // ---- the local copy and the server's versions (Unit_Sys_Update_Anmeld_Abgleich.cpp)
+    // False after its message where the server does not give what is due
+    // (with a caller that collects refusals, that caller tells it). Where
+    // this workstation refuses a step (its data file held by another
+    // program, its disk full, its backup before the download not written),
+    // AppError with the cause and what of the server's state is here
+    // already, for the caller to say with what becomes of the write rights.
     bool AlleDatenAktuelleStaendeVomServerHolen(const QString& vereinsnummer);
     bool PeriodeVomServerHolen(const QString& periodenId, qint64 version, const QString& stempel);
     bool SpenderVomServerHolen(const QString& vereinsnummer, qint64 version);
     // Replaces the club's local users by the server's; false after a message
-    // when they cannot be read (the local users stay).
+    // when they cannot be read (the local users stay). AppError with the
+    // cause where this workstation refuses them (its data file held by
+    // another program, its disk full): the local users stay too.
     bool NutzerVomServerLaden(const QString& vereinsnummer);
     // Marks the period and the donors as taken for writing (one ahead of the
     // server) and enters the period in the lock. False, with nothing marked,
@@ -165,6 +173,10 @@ public:
     // where another, the donors), each as messages name it: empty where
     // nothing was changed here, none where the data file could not be read.
     std::optional<QStringList> HierGeaenderteDaten() const;
+    // The same of what this workstation took for writing (the periods and
+    // the club's donors), which a login here sends up where the last run
+    // left the write lock here.
+    std::optional<QStringList> GenommeneGeaenderteDaten(qint64 verein) const;
     // The sentence that names those data as not sent and what becomes of
     // them; empty where nothing was changed here.
     QString NichtUebertrageneAenderungenText() const;

@@ -79,11 +79,6 @@ private:
     Database& m_db;
 };
 
-QString downloadDatei()
-{
-    return Datenpfad + QStringLiteral("Tmp/Down_Online");
-}
-
 QString periodenBlobSql(qint64 periode, qint64 version)
 {
     return QStringLiteral("Select * from online_datenbestand_xq where vereinsnummer = ") + SqlZahl(AktVereinsnummer)
@@ -118,17 +113,17 @@ Blob blobHolen(MemTable& m, const QString& sql, QByteArray& daten)
     return b;
 }
 
-bool zuruecksichern(const QString& periode, int art)
+bool zuruecksichern(const QString& periode, int art, const std::function<void()>& dazu)
 {
     Database& db = Form_DataCon->FDConnection;
     SchluesselWiederAn an(db);
     const QString verein = SqlZahl(AktVereinsnummer);
     bool ok = false;
     if (Frame_Sys_Datensicherung) {
-        ok = Frame_Sys_Datensicherung->DatenZuruecksichern(verein, periode, art, 0);
+        ok = Frame_Sys_Datensicherung->DatenZuruecksichern(verein, periode, art, 0, nullptr, dazu);
     } else {
         TFrame_Sys_Datensicherung eigene;
-        ok = eigene.DatenZuruecksichern(verein, periode, art, 0);
+        ok = eigene.DatenZuruecksichern(verein, periode, art, 0, nullptr, dazu);
     }
     SicherungsZeilen.reset();
     return ok;
@@ -136,86 +131,98 @@ bool zuruecksichern(const QString& periode, int art)
 
 // The blob written to Tmp/Down_Online, read back as the backup's lines
 // under the club's data key and restored in place of the local period (art
-// 1) or donors (art 2), all in one transaction; the file goes afterwards.
-bool einspielen(const QByteArray& daten, const QString& periode, int art)
+// 1) or donors (art 2), all in one transaction with what dazu writes; the
+// file goes afterwards.
+// False for a blob of the server's that does not decipher or restore; what
+// this workstation itself refuses (its data file held by another program or
+// its disk full, no data key here) is raised with its cause (AppError).
+bool einspielen(const QByteArray& daten, const QString& periode, int art, const std::function<void()>& dazu)
 {
     const QString nummer = SqlZahl(AktVereinsnummer);
-    QDir().mkpath(Datenpfad + QStringLiteral("Tmp"));
-    const QString pfad = downloadDatei();
-    bool ok = false;
+    const online_daten::TmpDatei datei(QStringLiteral("Down_Online"));
+    struct ZeilenWeg {
+        ~ZeilenWeg() { SicherungsZeilen.reset(); }
+    } zeilenWeg;
+    datei.schreiben(daten);
+    const QVariant schluessel = Form_DataCon->FDConnection.scalar(
+        QStringLiteral("select schluessel from vereine where vereinsnummer = ?"), {nummer.toLongLong()});
+    if (schluessel.toString().isEmpty() || !Form_Verschl_XQ)
+        throw AppError(QStringLiteral("Für den Verein %1 ist kein Datenschlüssel hinterlegt.").arg(nummer));
     try {
-        {
-            QFile f(pfad);
-            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(daten) != daten.size())
-                throw AppError(
-                    QStringLiteral("Die Datei „%1“ lässt sich nicht schreiben: %2").arg(pfad, f.errorString()));
-        }
-        const QVariant schluessel = Form_DataCon->FDConnection.scalar(
-            QStringLiteral("select schluessel from vereine where vereinsnummer = ?"), {nummer.toLongLong()});
-        if (schluessel.toString().isEmpty() || !Form_Verschl_XQ)
-            throw AppError(QStringLiteral("Für den Verein %1 ist kein Datenschlüssel hinterlegt.").arg(nummer));
         AesStringCipher aes;
         {
             QString key = Form_Verschl_XQ->GK_DATSCHL_ENTSCHL_1(schluessel.toString(), nummer);
             crypto::SecretWipe wipe(key);
             aes.setKey(key);
         }
-        SicherungsZeilen = BackupLines::fromFile(pfad, &aes);
-        ok = zuruecksichern(periode, art);
+        SicherungsZeilen = BackupLines::fromFile(datei.pfad(), &aes);
     } catch (const std::exception&) {
-        ok = false;
+        // The server's blob does not decipher.
+        return false;
     }
-    SicherungsZeilen.reset();
-    QFile::remove(pfad);
-    return ok;
+    return zuruecksichern(periode, art, dazu);
 }
 
+// The restore and the stamps of the version it holds are one write: data of
+// the server's under the stamps of the data they replaced would count as
+// changed here at the next download.
 bool periodeEinspielen(qint64 periode, qint64 version, const QString& stempel, const QByteArray& daten)
 {
-    if (!einspielen(daten, QString::number(periode), 1))
-        return false;
-    Database& db = Form_DataCon->FDConnection;
-    Transaction t(db);
-    db.exec(QStringLiteral("update vereinsstamm set server_version = ?, version_datum = ? where id = ?"),
-            {version, stempel, periode});
-    // The server's state replaced whatever this workstation held.
-    db.exec(QStringLiteral("delete from ungesendete_perioden where vereinsstamm_id = ?"), {periode});
-    online_daten::periodeAbgeglichenMerken(periode, version, online_daten::periodenPruefsumme(periode));
-    online_daten::periodeGeschriebenMerken(periode, false);
-    online_daten::rueckladungErledigt(periode, 0);
-    t.commit();
-    return true;
+    return einspielen(daten, QString::number(periode), 1, [=] {
+        Database& db = Form_DataCon->FDConnection;
+        db.exec(QStringLiteral("update vereinsstamm set server_version = ?, version_datum = ? where id = ?"),
+                {version, stempel, periode});
+        // The server's state replaced whatever this workstation held.
+        db.exec(QStringLiteral("delete from ungesendete_perioden where vereinsstamm_id = ?"), {periode});
+        online_daten::periodeAbgeglichenMerken(periode, version, online_daten::periodenPruefsumme(periode));
+        online_daten::periodeGeschriebenMerken(periode, false);
+        online_daten::rueckladungErledigt(periode, 0);
+    });
 }
 
 bool spenderEinspielen(const QString& nummer, qint64 version, const QByteArray& daten)
 {
-    if (!einspielen(daten, QStringLiteral("0"), 2))
-        return false;
-    // The server's donors replaced whatever this workstation held.
-    Database& db = Form_DataCon->FDConnection;
-    Transaction t(db);
-    db.exec(QStringLiteral("update vereine set version_spender = ?, spender_ungesendet = null where vereinsnummer = ?"),
+    return einspielen(daten, QStringLiteral("0"), 2, [=] {
+        // The server's donors replaced whatever this workstation held.
+        Form_DataCon->FDConnection.exec(
+            QStringLiteral("update vereine set version_spender = ?, spender_ungesendet = null where vereinsnummer = ?"),
             {version, nummer.toLongLong()});
-    online_daten::spenderAbgeglichenMerken(nummer.toLongLong(), version,
-                                           online_daten::spenderPruefsumme(nummer.toLongLong()));
-    online_daten::spenderGeschriebenMerken(nummer.toLongLong(), false);
-    online_daten::rueckladungErledigt(0, nummer.toLongLong());
-    t.commit();
-    return true;
+        online_daten::spenderAbgeglichenMerken(nummer.toLongLong(), version,
+                                               online_daten::spenderPruefsumme(nummer.toLongLong()));
+        online_daten::spenderGeschriebenMerken(nummer.toLongLong(), false);
+        online_daten::rueckladungErledigt(0, nummer.toLongLong());
+    });
 }
 
-QString periodeFehler(const QString& periodenId)
+// With the cause where this workstation refused the restore.
+QString periodeFehler(const QString& periodenId, const QString& ursache = QString())
 {
     return QStringLiteral("Es ist ein Fehler bei der Rückspeicherung von folgender Periode aufgetreten: ") + periodenId
+        + (ursache.isEmpty() ? QString() : QStringLiteral("\r\r") + ursache)
         + QStringLiteral("\r\rBitte führen Sie die Funktion nochmals aus. \rFalls das Problem weiter besteht, wenden "
                          "Sie sich bitte an unsere Hotline (Fehlercode 54854).");
 }
 
-QString spenderFehler()
+QString spenderFehler(const QString& ursache = QString())
 {
-    return QStringLiteral("Es ist ein Fehler bei der Rückspeicherung der Spender aufgetreten.\r\rBitte führen Sie die "
-                          "Funktion nochmals aus. \rFalls das Problem weiter besteht, wenden Sie sich bitte an unsere "
-                          "Hotline (Fehlercode 54857).");
+    return QStringLiteral("Es ist ein Fehler bei der Rückspeicherung der Spender aufgetreten.")
+        + (ursache.isEmpty() ? QString() : QStringLiteral("\r\r") + ursache)
+        + QStringLiteral("\r\rBitte führen Sie die Funktion nochmals aus. \rFalls das Problem weiter besteht, wenden "
+                         "Sie sich bitte an unsere Hotline (Fehlercode 54857).");
+}
+
+// A download that this workstation itself stopped (its data file held by
+// another program, its disk full): the cause and what of the server's state
+// is here already.
+QString lokalAbgebrochen(const QString& ursache, const QStringList& ersetzt)
+{
+    if (ersetzt.isEmpty())
+        return ursache
+            + QStringLiteral("\r\rDaher wurde nichts durch den Stand des Servers ersetzt; Ihre Daten sind unverändert.");
+    return ursache
+        + QStringLiteral("\r\rDaher wurde der Stand des Servers nur zum Teil übernommen. Bereits ersetzt: ")
+        + ersetzt.join(QStringLiteral(", "))
+        + QStringLiteral(". Alles andere ist unverändert und wird beim nächsten Abgleich mit dem Server geladen.");
 }
 
 // A download from the server that broke off before anything here was
@@ -414,12 +421,12 @@ public:
                 e.erledigt = true;
     }
 
-    // False, after one message with its cause, when the backup could not
-    // be written; then nothing may be replaced.
-    bool sichern(qint64 verein)
+    // Raises its cause (AppError) when the backup could not be written;
+    // then nothing may be replaced.
+    void sichern(qint64 verein)
     {
         if (m_eintraege.isEmpty())
-            return true;
+            return;
         const QString nummer = QString::number(verein);
         const QString ordner = Datenpfad + QStringLiteral("Backup");
         QDir().mkpath(ordner);
@@ -429,16 +436,12 @@ public:
         crypto::SecretWipe wipe(passwort);
         QString fehler;
         if (!online_daten::sicherungSchreiben(datei, passwort, 0, verein, 1, &fehler)) {
-            messages().showMessage(QStringLiteral("Die Daten dieses Arbeitsplatzes ließen sich vor dem Abgleich mit "
-                                                  "dem Server nicht sichern:\r\r")
-                                   + fehler
-                                   + QStringLiteral("\r\rDaher wurde nichts durch den Stand des Servers ersetzt; Ihre "
-                                                    "Daten sind unverändert."));
             m_eintraege.clear();
-            return false;
+            throw AppError(QStringLiteral("Die Daten dieses Arbeitsplatzes ließen sich vor dem Abgleich mit dem "
+                                          "Server nicht sichern:\r\r")
+                           + fehler);
         }
         m_datei = datei;
-        return true;
     }
 
 private:
@@ -558,17 +561,21 @@ bool TForm_Sys_Update_Anmeld::PeriodeVomServerHolen(const QString& periodenId, q
 {
     namespace d = update_anmeld_abgleich_detail;
     bool ok = false;
+    // What this workstation refused, if anything.
+    QString ursache;
     try {
         const qint64 periode = SqlZahl(periodenId).toLongLong();
         QByteArray daten;
         ok = d::blobHolen(mtonline_datenbestand_xq, d::periodenBlobSql(periode, version), daten) == d::Blob::Da
             && d::periodeEinspielen(periode, version, stempel, daten);
-    } catch (const std::exception&) {
-        ok = false;
+    } catch (const AppError& e) {
+        ursache = e.text();
+    } catch (const std::exception& e) {
+        ursache = QString::fromLocal8Bit(e.what());
     }
     mtonline_datenbestand_xq.close();
     if (!ok && !ServerAbweisungGesammelt())
-        messages().showMessage(d::periodeFehler(periodenId));
+        messages().showMessage(d::periodeFehler(periodenId, ursache));
     return ok;
 }
 
@@ -576,17 +583,20 @@ bool TForm_Sys_Update_Anmeld::SpenderVomServerHolen(const QString& vereinsnummer
 {
     namespace d = update_anmeld_abgleich_detail;
     bool ok = false;
+    QString ursache;
     try {
         const QString nummer = SqlZahl(vereinsnummer);
         QByteArray daten;
         ok = d::blobHolen(mtonline_datenbestand_xq, d::spenderBlobSql(nummer, version), daten) == d::Blob::Da
             && d::spenderEinspielen(nummer, version, daten);
-    } catch (const std::exception&) {
-        ok = false;
+    } catch (const AppError& e) {
+        ursache = e.text();
+    } catch (const std::exception& e) {
+        ursache = QString::fromLocal8Bit(e.what());
     }
     mtonline_datenbestand_xq.close();
     if (!ok && !ServerAbweisungGesammelt())
-        messages().showMessage(d::spenderFehler());
+        messages().showMessage(d::spenderFehler(ursache));
     return ok;
 }
 
@@ -597,6 +607,8 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
     // A server that stops answering (or turns the download away) is told
     // once, by abgebrochen(); the transport says nothing of its own then.
     ServerAbweisungenSammeln still(true);
+    // What of the server's state is here already, by name.
+    QStringList uebernommen;
     try {
         const QString nummer = SqlZahl(vereinsnummer);
         const qint64 verein = nummer.toLongLong();
@@ -609,6 +621,7 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
             qint64 version;
             QString stempel;
             QString beginn;
+            QString ende;
         };
         QList<Serverperiode> perioden;
         for (reg.first(); !reg.eof(); reg.next())
@@ -617,7 +630,7 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
                                       reg.isNull(QStringLiteral("version_datum"))
                                           ? QStringLiteral("X")
                                           : reg.text(QStringLiteral("version_datum")),
-                                      reg.text(QStringLiteral("begin_wj"))};
+                                      reg.text(QStringLiteral("begin_wj")), reg.text(QStringLiteral("ende_wj"))};
         reg.close();
 
         MemTable& rec = mtonline_vereine_xq;
@@ -734,8 +747,7 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
         }
 
         // Nothing here is replaced before it is in a backup.
-        if (!ersetzt.sichern(verein))
-            return false;
+        ersetzt.sichern(verein);
         for (qsizetype i = 0; i < faellig.size(); ++i) {
             const Serverperiode& p = faellig[i];
             if (!d::periodeEinspielen(p.id, p.version, p.stempel, periodenDaten[i])) {
@@ -744,10 +756,13 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
             }
             periodenDaten[i].clear();
             ersetzt.erledigt(p.id);
+            uebernommen << online_daten::periodenBezeichnung(p.beginn, p.ende);
         }
         for (qint64 id : weg) {
+            const QString name = online_daten::periodenBezeichnung(id);
             d::periodeEntfernen(db, id);
             ersetzt.erledigt(id);
+            uebernommen << name + QStringLiteral(" (auf dem Server gelöscht)");
         }
         if (spenderFaellig) {
             if (!d::spenderEinspielen(nummer, serverSpender, spenderDaten)) {
@@ -755,6 +770,7 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
                 return false;
             }
             ersetzt.erledigt(0);
+            uebernommen << QStringLiteral("Spender");
         }
         db.exec(QStringLiteral("update vereine set version_spender = ? where vereinsnummer = ?"),
                 {serverSpender, verein});
@@ -763,8 +779,14 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
         if (LetzteServerAbweisung().unerreichbar)
             ServerAbweisungNehmen();
         return true;
-    } catch (const std::exception&) {
-        return false;
+    } catch (const std::exception& e) {
+        // This workstation refused a step (another program holds the data
+        // file, the disk is full): the caller says so, with what becomes of
+        // the write rights, so the server's words are no news.
+        if (LetzteServerAbweisung().unerreichbar)
+            ServerAbweisungNehmen();
+        const auto* fehler = dynamic_cast<const AppError*>(&e);
+        throw AppError(d::lokalAbgebrochen(fehler ? fehler->text() : QString::fromLocal8Bit(e.what()), uebernommen));
     }
 }
 
@@ -802,10 +824,15 @@ bool TForm_Sys_Update_Anmeld::NutzerVomServerLaden(const QString& vereinsnummer)
         t.commit();
         m.close();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The server's users came; this workstation refused them (another
+        // program holds its data file, the disk is full), not the server:
+        // the step that asked for them stops with that cause.
         mtonline_nutzer_xq.close();
-        messages().showMessage(fehler());
-        return false;
+        const auto* f = dynamic_cast<const AppError*>(&e);
+        throw AppError(QStringLiteral("Die Nutzer des Vereins konnten nicht vom Server übernommen werden.\r\r")
+                       + (f ? f->text() : QString::fromLocal8Bit(e.what()))
+                       + QStringLiteral("\r\rDie Nutzer dieses Arbeitsplatzes sind unverändert."));
     }
 }
 

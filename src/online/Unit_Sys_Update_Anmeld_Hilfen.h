@@ -46,8 +46,10 @@ QString blobSchluessel(const QString& vereinsnummer);
 bool sicherungSchreiben(const QString& datei, const QString& schluessel, qint64 periode, qint64 verein, int modus,
                         QString* fehler = nullptr);
 
-// "Buchungsperiode 01.01.2024 - 31.12.2024" of a local period.
+// "Buchungsperiode 01.01.2024 - 31.12.2024" of a local period, or of its
+// first and last day ("yyyy-mm-dd").
 QString periodenBezeichnung(qint64 periode);
+QString periodenBezeichnung(const QString& beginn, const QString& ende);
 
 // What this workstation sent (Unit_Sys_Update_Anmeld_Sicherung.cpp): a
 // digest of a period's data as its backup holds them (without the version

@@ -79,11 +79,16 @@ QString periodenBezeichnung(qint64 periode)
 {
     const QVariantList z = Form_DataCon->FDConnection.firstRow(
         QStringLiteral("select begin_wj, ende_wj from vereinsstamm where id = ?"), {periode});
-    const auto datum = [](const QVariant& v) {
-        const QDate d = QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
-        return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : v.toString();
+    return periodenBezeichnung(z.value(0).toString(), z.value(1).toString());
+}
+
+QString periodenBezeichnung(const QString& beginn, const QString& ende)
+{
+    const auto datum = [](const QString& v) {
+        const QDate d = QDate::fromString(v.left(10), QStringLiteral("yyyy-MM-dd"));
+        return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : v;
     };
-    return QStringLiteral("Buchungsperiode ") + datum(z.value(0)) + QStringLiteral(" - ") + datum(z.value(1));
+    return QStringLiteral("Buchungsperiode ") + datum(beginn) + QStringLiteral(" - ") + datum(ende);
 }
 
 QByteArray periodenPruefsumme(qint64 periode)
@@ -258,6 +263,19 @@ bool spenderGeaendert(qint64 verein)
                      [verein] { return online_daten::spenderPruefsumme(verein); });
 }
 
+// Of the periods and the club's donors, those changed here, as messages
+// name them.
+QStringList geaenderteDaten(qint64 verein, const QList<qint64>& perioden)
+{
+    QStringList teile;
+    for (qint64 periode : perioden)
+        if (periodeGeaendert(periode))
+            teile << online_daten::periodenBezeichnung(periode);
+    if (spenderGeaendert(verein))
+        teile << QStringLiteral("Spender");
+    return teile;
+}
+
 } // namespace update_anmeld_sicherung_detail
 
 bool TForm_Sys_Update_Anmeld::upload_daten_wenn_lokal_vorhanden(const QString& vereinsnummer)
@@ -380,15 +398,29 @@ std::optional<QStringList> TForm_Sys_Update_Anmeld::HierGeaenderteDaten() const
         QList<qint64> perioden{AktVereinsstammID};
         if (m_sendestand.periode > 0 && m_sendestand.periode != AktVereinsstammID)
             perioden << m_sendestand.periode;
-        QStringList teile;
-        for (qint64 periode : std::as_const(perioden))
-            if (s::periodeGeaendert(periode))
-                teile << online_daten::periodenBezeichnung(periode);
-        if (s::spenderGeaendert(Form_DataCon->GetVereinsNummer(AktVereinsstammID)))
-            teile << QStringLiteral("Spender");
-        return teile;
+        return s::geaenderteDaten(Form_DataCon->GetVereinsNummer(AktVereinsstammID), perioden);
     } catch (const std::exception&) {
         // The data file could not be read: what was changed is not known.
+        return std::nullopt;
+    }
+}
+
+std::optional<QStringList> TForm_Sys_Update_Anmeld::GenommeneGeaenderteDaten(qint64 verein) const
+{
+    namespace s = update_anmeld_sicherung_detail;
+    try {
+        QList<qint64> perioden;
+        Dataset q(Form_DataCon->FDConnection);
+        q.setSql(QStringLiteral("select id from vereinsstamm where vereinsnummer = ? and (id in (select vereinsstamm_id "
+                                "from ungesendete_perioden) or id in (select vereinsstamm_id from abgeglichene_perioden "
+                                "where geschrieben = 1)) order by begin_wj"));
+        q.setParams({verein});
+        q.open();
+        for (; !q.eof(); q.next())
+            perioden << q.field(0).value().toLongLong();
+        q.close();
+        return s::geaenderteDaten(verein, perioden);
+    } catch (const std::exception&) {
         return std::nullopt;
     }
 }
@@ -600,8 +632,11 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
     // The write rights went with the lock: this workstation reads from now
     // on, so that nothing more is changed here that could not go up, and the
     // save at the end does not say it again.
-    if (!sperreBleibt)
+    if (!sperreBleibt) {
         NurLesen = 1;
+        NurLesenGrund = QStringLiteral("Beim Speichern auf dem Server hat sich gezeigt, dass die Schreibrechte nicht "
+                                       "mehr bei diesem Arbeitsplatz liegen.");
+    }
     try {
         if (sperreBleibt && !gespeichert) {
             // The lock stays and with it the period and the donors stay open

@@ -159,6 +159,7 @@ void TForm_Master::closePeriod()
     AnzahlVerBereiche = 0;
     AktNutzer.clear();
     NurLesen = 1;
+    NurLesenGrund.clear();
     setStartTitle();
 }
 

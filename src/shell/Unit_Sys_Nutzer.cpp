@@ -315,21 +315,27 @@ QString schreibrechteNichtFreigegebenText()
                           "Administrator sie unter \"Nutzer und Passwörter\" zurücksetzen.");
 }
 
+QString sperreNachAbbruchFreigeben(const QString& vereinsnummer)
+{
+    if (OnlineModus != 1 || NurLesen != 2)
+        return QString();
+    bool freigegeben = true;
+    {
+        // A server that does not answer the release either is part of the
+        // same message, not one of its own.
+        ServerAbweisungenSammeln still(true);
+        freigegeben = loginServer().ServerBlockierungFreigeben(vereinsnummer) == QLatin1String("in Ordnung");
+        ServerAbweisungNehmen();
+    }
+    return freigegeben ? QString() : QStringLiteral("\r\r") + schreibrechteNichtFreigegebenText();
+}
+
 bool serverAbweisungMeldenUndSperreFreigeben(const QString& vereinsnummer)
 {
     if (!ServerAbweisungGesammelt())
         return false;
     QString text = ServerAbweisungNehmen().text;
-    bool freigegeben = true;
-    if (OnlineModus == 1 && NurLesen == 2) {
-        // A server that does not answer the release either is part of the
-        // same message, not one of its own.
-        ServerAbweisungenSammeln still(true);
-        freigegeben = loginServer().ServerBlockierungFreigeben(vereinsnummer) == QLatin1String("in Ordnung");
-    }
-    if (!freigegeben)
-        text += QStringLiteral("\r\r") + schreibrechteNichtFreigegebenText();
-    ServerAbweisungNehmen();
+    text += sperreNachAbbruchFreigeben(vereinsnummer);
     NurLesen = 1;
     OnlineModus = 2;
     ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));

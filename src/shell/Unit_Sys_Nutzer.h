@@ -263,5 +263,9 @@ bool serverAbweisungMelden(const QString& folge = QString());
 // that it stays here and how it ends. Back at the start screen the program
 // works offline until the next login.
 bool serverAbweisungMeldenUndSperreFreigeben(const QString& vereinsnummer);
+// Gives the club's write lock back where this workstation may hold it
+// (writing online) after a step that stopped; empty where it is given back
+// or none was held, else what a message adds (after an empty line).
+QString sperreNachAbbruchFreigeben(const QString& vereinsnummer);
 // What a message adds where the write lock could not be given back.
 QString schreibrechteNichtFreigegebenText();

@@ -9,6 +9,8 @@
 #include "data/Unit_Jaehrlich_Allgemein.h"
 #include "online/MyRestServer.h"
 #include "online/Unit_Server_Connection.h"
+#include "online/Unit_Sys_Update_Anmeld.h"
+#include "platform/AppError.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PutBack.h"
 #include "services/Unit_Sys_Drucken_1.h"
@@ -70,6 +72,7 @@ void TFrame_Sys_Start::CornerButton_Start_Verein_ladenClick(QObject*)
     PutBackOnError::keep(m_fixedClubName);
     for (int* wert : {&OnlineModus, &NurLesen, &ServerZugangArt})
         PutBackOnError::keep(*wert);
+    PutBackOnError::keep(NurLesenGrund);
     PutBackOnError::keep(AktVereinsnummer);
     PutBackOnError::recordShown({Text_StartMac});
     if (Frame_Sys_Drucken_1)
@@ -88,6 +91,7 @@ void TFrame_Sys_Start::CornerButton_Start_Verein_ladenClick(QObject*)
     }
     OnlineModus = 2;
     NurLesen = 1;
+    NurLesenGrund.clear();
     if (Frame_Sys_Drucken_1 && Frame_Sys_Drucken_1->T_PDF && Frame_Sys_Drucken_1->T_Export) {
         Frame_Sys_Drucken_1->T_PDF->setText(QStringLiteral("PDF"));
         Frame_Sys_Drucken_1->T_Export->setText(QStringLiteral("export"));
@@ -282,7 +286,16 @@ void TFrame_Sys_Start::Online_Anmelden(const QString& vereinsnummer)
 
 void TFrame_Sys_Start::Serverdaten_Laden(const QString& vereinsnummer)
 {
-    if (loginServer().AlleDatenAktuelleStaendeVomServerHolen(vereinsnummer)) {
+    bool geladen = false;
+    try {
+        geladen = loginServer().AlleDatenAktuelleStaendeVomServerHolen(vereinsnummer);
+    } catch (const AppError& e) {
+        // This workstation refused the download (another program holds the
+        // data file, the disk is full): the login is refused with its cause,
+        // the write lock taken for it given back.
+        throw AppError(e.text() + sperreNachAbbruchFreigeben(vereinsnummer));
+    }
+    if (geladen) {
         openYearChooser(vereinsnummer);
         return;
     }
@@ -312,29 +325,68 @@ void TFrame_Sys_Start::Nachuebertragen_Und_Beenden(const QString& vereinsnummer)
     const qint64 verein = clubNumberValue(vereinsnummer).toLongLong();
     const QDateTime abschluss =
         QDateTime::fromString(UngesendeterAbschluss(verein), QStringLiteral("yyyy-MM-dd HH:mm"));
-    const QString grund = abschluss.isValid()
-        ? QStringLiteral("Beim Beenden des Programms am %1 um %2 Uhr konnten Ihre Änderungen nicht auf den Server "
-                         "übertragen werden.")
-              .arg(abschluss.toString(QStringLiteral("dd.MM.yyyy")), abschluss.toString(QStringLiteral("HH:mm")))
-        : QStringLiteral("Das Programm wurde bei der letzten Benutzung nicht ordnungsgemäß beendet. Insofern konnten "
-                         "die Daten nicht auf den Server übertragen werden.");
-    messages().showMessage(grund
-                           + QStringLiteral("\r\rIhre letzten Änderungen werden jetzt auf den Server übertragen und "
-                                            "danach wird das Programm automatisch beendet.\r\rAnschließend können Sie "
-                                            "das Programm dann wieder neu starten und auf Ihre aktuellen Daten "
-                                            "zugreifen."));
+    // What of the data taken for writing here was changed and is not on the
+    // server yet, by name: the messages speak of changes only where there
+    // are some. Not known (the data file could not be read): of changes as
+    // such.
+    const auto geaendert = [verein] {
+        return Form_Sys_Update_Anmeld ? Form_Sys_Update_Anmeld->GenommeneGeaenderteDaten(verein)
+                                      : std::optional<QStringList>();
+    };
+    const std::optional<QStringList> vorher = geaendert();
+    const bool nurSchreibrechte = vorher && vorher->isEmpty();
+    QString grund;
+    if (abschluss.isValid())
+        grund = QStringLiteral("Beim Beenden des Programms am %1 um %2 Uhr konnten %3.")
+                    .arg(abschluss.toString(QStringLiteral("dd.MM.yyyy")), abschluss.toString(QStringLiteral("HH:mm")),
+                         nurSchreibrechte ? QStringLiteral("die Schreibrechte dieses Arbeitsplatzes nicht freigegeben "
+                                                           "werden")
+                                          : QStringLiteral("Ihre Änderungen nicht auf den Server übertragen werden"));
+    else
+        grund = QStringLiteral("Das Programm wurde bei der letzten Benutzung nicht ordnungsgemäß beendet. Insofern ")
+            + (nurSchreibrechte ? QStringLiteral("konnten die Schreibrechte dieses Arbeitsplatzes nicht freigegeben "
+                                                 "werden.")
+                                : QStringLiteral("konnten die Daten nicht auf den Server übertragen werden."));
+    const QString jetzt = nurSchreibrechte
+        ? QStringLiteral("Die Schreibrechte werden jetzt freigegeben und danach wird das Programm automatisch beendet.")
+        : vorher ? QStringLiteral("Ihre letzten Änderungen an folgenden Daten werden jetzt auf den Server übertragen: ")
+                + vorher->join(QStringLiteral(", "))
+                + QStringLiteral(".\r\rDanach wird das Programm automatisch beendet.")
+                 : QStringLiteral("Ihre letzten Änderungen werden jetzt auf den Server übertragen und danach wird das "
+                                  "Programm automatisch beendet.");
+    messages().showMessage(grund + QStringLiteral("\r\r") + jetzt
+                           + QStringLiteral("\r\rAnschließend können Sie das Programm dann wieder neu starten und auf "
+                                            "Ihre aktuellen Daten zugreifen."));
     const bool hochgeladen = loginServer().upload_daten_wenn_lokal_vorhanden(vereinsnummer);
     const bool freigegeben =
         hochgeladen && loginServer().ServerBlockierungFreigeben(vereinsnummer) == QLatin1String("in Ordnung");
     if (freigegeben)
         UngesendetenAbschlussMerken(verein, false);
-    // Whatever became of the resend is said before the program ends.
-    const QString bleiben = QStringLiteral(
-        "Ihre Änderungen konnten daher nicht auf den Server übertragen werden. Sie bleiben auf diesem Arbeitsplatz "
-        "gespeichert und werden bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz erneut übertragen.");
-    const QString nichtFrei = QStringLiteral(
-        "Ihre Änderungen wurden auf den Server übertragen. Die Schreibrechte konnten danach nicht freigegeben werden; "
-        "das geschieht bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz.");
+    // Whatever became of the resend is said before the program ends: what
+    // of the changes is still not on the server, by name.
+    const QString spaeterFrei =
+        QStringLiteral("das geschieht bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz.");
+    const QString nichtFrei = nurSchreibrechte
+        ? QStringLiteral("Die Schreibrechte konnten nicht freigegeben werden; ") + spaeterFrei
+        : QStringLiteral("Ihre Änderungen wurden auf den Server übertragen. Die Schreibrechte konnten danach nicht "
+                         "freigegeben werden; ")
+            + spaeterFrei;
+    QString bleiben;
+    if (!hochgeladen) {
+        // What is still not on the server after the attempt.
+        const std::optional<QStringList> offen = nurSchreibrechte ? vorher : geaendert();
+        if (!offen || !offen->isEmpty())
+            bleiben = (offen ? QStringLiteral("Ihre Änderungen an folgenden Daten konnten daher nicht auf den Server "
+                                              "übertragen werden: ")
+                                   + offen->join(QStringLiteral(", ")) + u'.'
+                             : QStringLiteral("Ihre Änderungen konnten daher nicht auf den Server übertragen werden."))
+                + QStringLiteral(" Sie bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten "
+                                 "Anmeldung an diesem Arbeitsplatz erneut übertragen.");
+        else if (nurSchreibrechte)
+            bleiben = QStringLiteral("Die Schreibrechte konnten daher nicht freigegeben werden; ") + spaeterFrei;
+        else
+            bleiben = nichtFrei;
+    }
     const QString endet = QStringLiteral("\r\rDas Programm wird nun beendet.");
     if (!freigegeben && ServerAbweisungGesammelt()) {
         // The lock stays this workstation's: the next login uploads what is
@@ -361,9 +413,11 @@ void TFrame_Sys_Start::Nachuebertragen_Und_Beenden(const QString& vereinsnummer)
              !nicht.isEmpty())
         messages().showMessage(nicht + endet);
     else
-        messages().showMessage(QStringLiteral("Die Übertragung an den Server ist abgeschlossen, die Schreibrechte sind "
-                                              "freigegeben.\r\rDas Programm wird nun beendet. Anschließend können Sie "
-                                              "es neu starten und mit Ihren aktuellen Daten arbeiten."));
+        messages().showMessage((nurSchreibrechte ? QStringLiteral("Die Schreibrechte sind freigegeben.")
+                                                 : QStringLiteral("Die Übertragung an den Server ist abgeschlossen, die "
+                                                                  "Schreibrechte sind freigegeben."))
+                               + QStringLiteral("\r\rDas Programm wird nun beendet. Anschließend können Sie es neu "
+                                                "starten und mit Ihren aktuellen Daten arbeiten."));
     Form_DataCon->CallSubroutine(100);
 }
 

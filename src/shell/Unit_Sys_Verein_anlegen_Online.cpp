@@ -399,6 +399,7 @@ TFrame_Sys_Verein_anlegen::Jahresanlage TFrame_Sys_Verein_anlegen::onlineJahrAnl
         // The lock is another's: this workstation writes no more, and the
         // save at the end has nothing to add.
         NurLesen = 1;
+        NurLesenGrund = QStringLiteral("Die Schreibrechte liegen inzwischen bei einem anderen Nutzer.");
         showMessage(text);
         return Jahresanlage::Gemeldet;
     }
@@ -514,6 +515,9 @@ void TFrame_Sys_Verein_anlegen::CB_Online_KeyReg_OKClick(QObject*)
     }
     NurLesen = 0;
     bool geladen = false;
+    // What this workstation refused, if anything (its data file held by
+    // another program, its disk full).
+    QString ursache;
     try {
         const std::optional<qint64> verein = VereinsnummerAusText(nummer);
         if (!verein)
@@ -524,8 +528,9 @@ void TFrame_Sys_Verein_anlegen::CB_Online_KeyReg_OKClick(QObject*)
         // The users come with the data, so the workstation is complete at once.
         geladen = Form_Sys_Update_Anmeld->AlleDatenAktuelleStaendeVomServerHolen(nummer)
             && Form_Sys_Update_Anmeld->NutzerVomServerLaden(nummer);
-    } catch (const AppError&) {
+    } catch (const AppError& e) {
         geladen = false;
+        ursache = e.text();
     }
     if (geladen)
         showMessage(QStringLiteral("Der Mandant wurde im Programm erfolgreich angelegt.\r\rDas Programm wird nun "
@@ -533,7 +538,8 @@ void TFrame_Sys_Verein_anlegen::CB_Online_KeyReg_OKClick(QObject*)
                                    "Startmenü, so dass Sie ihn über den Button \"Markierten Mandanten laden\" bearbeiten "
                                    "können."));
     else
-        showMessage(QStringLiteral("Es ist ein Fehler aufgetreten. Bitte wiederholen Sie den Vorgang (Code 9954)."));
+        showMessage(QStringLiteral("Es ist ein Fehler aufgetreten. Bitte wiederholen Sie den Vorgang (Code 9954).")
+                    + (ursache.isEmpty() ? QString() : QStringLiteral("\r\r") + ursache));
     Form_DataCon->CallSubroutine(100);
 }
 

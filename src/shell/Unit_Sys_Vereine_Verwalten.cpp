@@ -57,6 +57,13 @@ TEdit* ziffernfeld(QWidget* parent, const char* name, int x, int y, int w)
     return e;
 }
 
+// Why the session reads only: a period that could not be taken for writing
+// when it was opened, or a change or a new period stopped once the save had
+// given the write lock back.
+const char* const kNichtUebernommen = "Die Buchungsperiode konnte beim Öffnen nicht zum Schreiben übernommen werden.";
+const char* const kFreigegeben = "Die Schreibrechte wurden freigegeben, weil der Wechsel oder die Anlage einer "
+                                 "Buchungsperiode nicht abgeschlossen werden konnte.";
+
 QString de(const QString& iso)
 {
     const auto d = parseIsoDate(iso);
@@ -270,8 +277,18 @@ void TFrame_Sys_Vereine_Verwalten::CB_BuchungsjahrWechseln_OKClick(QObject*)
             return;
         }
         gespeichert = offen;
-        if (Form_Sys_Update_Anmeld->ServerBlockierungSetzen(nummer, QStringLiteral("0")) != QLatin1String("in Ordnung")
-            || !Form_Sys_Update_Anmeld->AlleDatenAktuelleStaendeVomServerHolen(nummer)) {
+        bool geladen = false;
+        if (Form_Sys_Update_Anmeld->ServerBlockierungSetzen(nummer, QStringLiteral("0")) == QLatin1String("in Ordnung")) {
+            try {
+                geladen = Form_Sys_Update_Anmeld->AlleDatenAktuelleStaendeVomServerHolen(nummer);
+            } catch (const AppError& e) {
+                // This workstation refused the download (another program
+                // holds the data file, the disk is full): as any refusal
+                // after the save.
+                throw AppError(e.text() + QStringLiteral("\r\r") + GespeichertePeriodeNurLesen(nummer, gespeichert));
+            }
+        }
+        if (!geladen) {
             if (!serverAbweisungMeldenUndSperreFreigeben(nummer))
                 Form_DataCon->CallSubroutine(100);
             return;
@@ -360,6 +377,7 @@ bool PeriodeZumSchreibenNehmen(qint64 periode, QString& meldung)
         ServerAbweisungNehmen();
     }
     NurLesen = 1;
+    NurLesenGrund = QString::fromUtf8(vereine_verwalten_detail::kNichtUebernommen);
     meldung = grund
         + QStringLiteral("\r\rDie Buchungsperiode wird daher nur zum Lesen geöffnet: An diesem Arbeitsplatz können "
                          "Sie jetzt keine Daten ändern. Um wieder zu schreiben, melden Sie sich bitte erneut an.");
@@ -377,6 +395,7 @@ QString SchreibrechteAbgeben(const QString& vereinsnummer)
         ServerAbweisungNehmen();
     }
     NurLesen = 1;
+    NurLesenGrund = QString::fromUtf8(vereine_verwalten_detail::kFreigegeben);
     // Whatever the put-back of the click leaves on screen, its buttons that
     // write stay off.
     runApartFromActions([] { Form_DataCon->CallSubroutine(10700); });

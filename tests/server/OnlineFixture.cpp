@@ -423,17 +423,29 @@ HttpReply Einschub::send(const Request& r)
     return echt->send(r);
 }
 
+namespace online_fixture_detail {
+
+// The statement of a read, deciphered; empty for any other request.
+QString gelesen(const Einschub::Request& r)
+{
+    const QByteArray pfad = r.url.path(QUrl::FullyEncoded).toLatin1();
+    if (r.method != "GET" || !pfad.startsWith(server_protokoll::kPfadGet))
+        return QString();
+    const QString asql =
+        QString::fromUtf8(QByteArray::fromPercentEncoding(pfad.mid(qstrlen(server_protokoll::kPfadGet))));
+    return TMyCryptAES::Entschluesseln(asql.mid(7), SchluesselFuerArt(asql.left(7), Sitzungsschluessel));
+}
+
+} // namespace online_fixture_detail
+
 Einschub::Wann Einschub::liest(const QString& tabelle)
 {
-    return [tabelle](const Request& r) {
-        const QByteArray pfad = r.url.path(QUrl::FullyEncoded).toLatin1();
-        if (r.method != "GET" || !pfad.startsWith(server_protokoll::kPfadGet))
-            return false;
-        const QString asql =
-            QString::fromUtf8(QByteArray::fromPercentEncoding(pfad.mid(qstrlen(server_protokoll::kPfadGet))));
-        return TMyCryptAES::Entschluesseln(asql.mid(7), SchluesselFuerArt(asql.left(7), Sitzungsschluessel))
-            .contains(tabelle);
-    };
+    return [tabelle](const Request& r) { return online_fixture_detail::gelesen(r).contains(tabelle); };
+}
+
+Einschub::Wann Einschub::liestGenau(const QString& sql)
+{
+    return [sql](const Request& r) { return online_fixture_detail::gelesen(r) == sql; };
 }
 
 Einschub::Wann Einschub::post(int n)

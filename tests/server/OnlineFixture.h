@@ -191,6 +191,8 @@ public:
 
     // The program reads from the table (its statement, deciphered, names it).
     static Wann liest(const QString& tabelle);
+    // The program reads with exactly this statement.
+    static Wann liestGenau(const QString& sql);
     // The program's n-th post from now on.
     static Wann post(int n);
     // The program's next request, whatever it is.

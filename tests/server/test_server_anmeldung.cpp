@@ -443,11 +443,13 @@ TEST_F(AnmeldungAmServer, EinServerDerBeimNachsendenEndetLaesstSperreUndAenderun
         {"while the login waits", "mtonline_vereine_xq", antwortetNicht, 1, false},
         {"while the changes are sent again", "mtonline_datenbestand_xq",
          antwortetNicht
-             + QStringLiteral("\r\rIhre Änderungen konnten daher nicht auf den Server übertragen werden. Sie bleiben "
-                              "auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem "
-                              "Arbeitsplatz erneut übertragen.\r\rDas Programm wird nun beendet."),
+             + QStringLiteral("\r\rIhre Änderungen an folgenden Daten konnten daher nicht auf den Server übertragen "
+                              "werden: Buchungsperiode 01.01.2024 - 31.12.2024. Sie bleiben auf diesem Arbeitsplatz "
+                              "gespeichert und werden bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz erneut "
+                              "übertragen.\r\rDas Programm wird nun beendet."),
          2, true},
     };
+    int lauf = 0;
     vereinOnline();
     servernutzer(QStringLiteral("Erika Kasse"), crypto::passwordHash(kPasswort, 1000));
     for (const auto& f : faelle) {
@@ -461,6 +463,10 @@ TEST_F(AnmeldungAmServer, EinServerDerBeimNachsendenEndetLaesstSperreUndAenderun
         auto& u = *Form_Sys_Update_Anmeld;
         ASSERT_TRUE(u.ServerStatusWartenSetzen(nummer));
         ASSERT_TRUE(u.BuchungsdatenAufServerSchreiben(QString::number(periode)));
+        // A change made after the part that went up.
+        env->db().exec(QStringLiteral("update ktoplan set ktobezeichnung = ? where vereinsstamm_id = ? and ktonummer "
+                                      "= 1790"),
+                       {QStringLiteral("Nach dem Abbruch %1").arg(++lauf), periode});
         ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
         meldungen().clear();
         codes.clear();

@@ -8,6 +8,7 @@
 #include "online/Unit_Sys_Update_Anmeld.h"
 #include "shell/Unit_Menu.h"
 #include "online/Unit_Sys_Datensicherung.h"
+#include "platform/AppError.h"
 #include "platform/sql/Database.h"
 
 #include <QDir>
@@ -325,12 +326,18 @@ TEST_F(DatenErsetzt, OhneSicherungWirdNichtsErsetzt)
     ASSERT_TRUE(weg.open(QIODevice::WriteOnly));
     weg.close();
 
-    EXPECT_FALSE(Form_Sys_Update_Anmeld->AlleDatenAktuelleStaendeVomServerHolen(nummer));
+    // The cause goes to the step that asked for the download, which says it
+    // once, with what becomes of the write rights; nothing is said before.
+    QString m;
+    try {
+        Form_Sys_Update_Anmeld->AlleDatenAktuelleStaendeVomServerHolen(nummer);
+        ADD_FAILURE() << "Die fehlende Sicherung wurde nicht gemeldet.";
+    } catch (const AppError& e) {
+        m = e.text();
+    }
     EXPECT_EQ(kontoname(), QStringLiteral("Nur hier geändert"));
     EXPECT_EQ(lokaleVersion(), vorher);
-    // Said once, with its cause.
-    ASSERT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
-    const QString m = meldungen()[0];
+    EXPECT_EQ(meldungen(), QStringList());
     EXPECT_TRUE(m.startsWith(QStringLiteral("Die Daten dieses Arbeitsplatzes ließen sich vor dem Abgleich mit dem "
                                             "Server nicht sichern:\r\r")))
         << m.toStdString();

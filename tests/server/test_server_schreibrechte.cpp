@@ -4,9 +4,11 @@
 // taken for writing here and the write rights as one state; the save names
 // what did not reach the server and says nothing of changes where there
 // were none; and a new year made right after the administrator's reset
-// says why it was not made, once. The fixture is AnmeldungFixture.h.
+// says why it was not made, once. The next login names what it sends up where
+// the last run left the write lock here, and a function that writes says why
+// a session reads only. The fixture is SchreibrechteFixture.h.
 
-#include "AnmeldungFixture.h"
+#include "SchreibrechteFixture.h"
 
 #include "AlsNutzer.h"
 #include "FremdeSperre.h"
@@ -16,195 +18,10 @@
 #include "shell/Unit_Sys_Verein_anlegen.h"
 
 #include <QAbstractButton>
+#include <QDateTime>
 #include <QDir>
 
 namespace {
-
-// After each answer of the server, before the program goes on with it, the
-// step runs; for as long as it lives.
-class NachJederAntwort : public HttpFetcher {
-public:
-    explicit NachJederAntwort(std::function<void()> schritt) : m_schritt(std::move(schritt))
-    {
-        m_echt = setHttpFetcher(std::unique_ptr<HttpFetcher>(this));
-    }
-    ~NachJederAntwort() override
-    {
-        // Gives the program its fetcher back, which deletes this one.
-        std::unique_ptr<HttpFetcher> echt = std::move(m_echt);
-        m_schritt = nullptr;
-        setHttpFetcher(std::move(echt)).release();
-    }
-    HttpReply get(const QUrl& url, const Headers& kopf, int ms) override
-    {
-        const HttpReply r = m_echt->get(url, kopf, ms);
-        if (m_schritt)
-            m_schritt();
-        return r;
-    }
-    HttpReply send(const Request& anfrage) override
-    {
-        const HttpReply r = m_echt->send(anfrage);
-        if (m_schritt)
-            m_schritt();
-        return r;
-    }
-    void resetConnections() override { m_echt->resetConnections(); }
-
-private:
-    std::unique_ptr<HttpFetcher> m_echt;
-    std::function<void()> m_schritt;
-};
-
-const QString kPeriode2024 = QStringLiteral("Buchungsperiode 01.01.2024 - 31.12.2024");
-const QString kPeriode2023 = QStringLiteral("Buchungsperiode 01.01.2023 - 31.12.2023");
-const QString kEntzogen = QStringLiteral("Beim Serverabgleich ist ein Fehler aufgetreten. \r\rVermutlich wurden Ihrem "
-                                         "Nutzer durch den Administrator die Schreibrechte entzogen (Code 1787).");
-const QString kNurLesen = QStringLiteral("\r\rDie Buchungsperiode wird daher nur zum Lesen geöffnet: An diesem "
-                                         "Arbeitsplatz können Sie jetzt keine Daten ändern. Um wieder zu schreiben, "
-                                         "melden Sie sich bitte erneut an.");
-const QString kGespeichertNurLesen =
-    QStringLiteral(" wurde vorher auf dem Server gespeichert und bleibt geöffnet, aber nur zum Lesen: An diesem "
-                   "Arbeitsplatz können Sie jetzt keine Daten ändern. Um wieder zu schreiben, melden Sie sich bitte "
-                   "erneut an.");
-// The statement that marks a period as taken for writing here, the first
-// write once the server names it in the lock.
-const QString kMarkeGenommen = QStringLiteral("update vereinsstamm set server_version = ? where id = ?");
-
-class Schreibrechte : public AnmeldungAmServer {
-protected:
-    // The club with its years 2023 and 2024 (`periode`) on the server, and
-    // its treasurer Erika Kasse.
-    void zweiJahreOnline()
-    {
-        ASSERT_NO_FATAL_FAILURE(vereinOnline());
-        Periode p;
-        p.vereinsnummer = verein;
-        p.name = QStringLiteral("TSV Abgleich 1920 e.V.");
-        p.begin = QDate(2023, 1, 1);
-        p.ende = QDate(2023, 12, 31);
-        p2023 = periodeOeffnen(p);
-        ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Erika Kasse")));
-        auto& f = *Form_Sys_Update_Anmeld;
-        ASSERT_EQ(f.ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
-        ASSERT_TRUE(f.BuchungsdatenAufServerSchreiben(QString::number(p2023)));
-        ASSERT_EQ(f.ServerBlockierungFreigeben(nummer), QStringLiteral("in Ordnung"));
-        Form_Master->closePeriod();
-        ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
-        servernutzer(QStringLiteral("Erika Kasse"), crypto::passwordHash(kPasswort, 1000));
-        meldungen().clear();
-        codes.clear();
-    }
-    // Logged in at this workstation (A), the year open for writing.
-    void angemeldetIn(qint64 jahr)
-    {
-        ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Erika Kasse")));
-        ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
-        anmelden(QStringLiteral("Erika Kasse"), kPasswort);
-        ASSERT_TRUE(imJahresauswahl()) << meldungen().join(u'|').toStdString();
-        ASSERT_NO_FATAL_FAILURE(zeileWaehlen(jahr));
-        Frame_Sys_Vereine_Verwalten->CB_BuchungsjahrWechseln_OKClick(nullptr);
-        ASSERT_EQ(AktVereinsstammID, jahr);
-        ASSERT_EQ(NurLesen, 2);
-        ASSERT_EQ(sperre(), QStringLiteral("Erika Kasse %1").arg(jahr));
-        meldungen().clear();
-        codes.clear();
-    }
-    void zeileWaehlen(qint64 jahr)
-    {
-        TStringGrid* g = Frame_Sys_Vereine_Verwalten->StringGridPerioden;
-        for (int z = 0; z < g->rowCount(); ++z)
-            if (g->cells(2, z) == QString::number(jahr)) {
-                g->selectRow(z);
-                return;
-            }
-        FAIL() << "Jahr " << jahr << " fehlt in der Jahresauswahl";
-    }
-    // The lock as the server holds it: its holder and period, or "NULL".
-    QString sperre()
-    {
-        const PgErgebnis e = server.verbinden()->abfrage(
-            QStringLiteral("select coalesce(write_nutzer || ' ' || write_vereinsstammid, 'NULL') from online_vereine_xq "
-                           "where vereinsnummer = $1"),
-            {verein});
-        return e.wert(0, 0).toString();
-    }
-    // The server's version of the year; 0 where it holds none.
-    qint64 serverVersion(qint64 jahr)
-    {
-        return server.verbinden()
-            ->abfrage(QStringLiteral("select coalesce(max(version_nummer), 0) from online_registrierung_xq where "
-                                     "vereinsnummer = $1 and vereinsstamm = $2"),
-                      {verein, jahr})
-            .wert(0, 0)
-            .toLongLong();
-    }
-    qint64 serverSpender()
-    {
-        return server.verbinden()
-            ->abfrage(QStringLiteral("select version_spender from online_vereine_xq where vereinsnummer = $1"), {verein})
-            .wert(0, 0)
-            .toLongLong();
-    }
-    // What this workstation holds as taken for writing: each year whose
-    // local number is ahead of the server's or that is marked unsent or
-    // written here, and the donors by the same marks.
-    QStringList genommen()
-    {
-        QStringList l;
-        Database& db = env->db();
-        Dataset q(db);
-        q.setSql(QStringLiteral("select id, substr(begin_wj, 1, 4), server_version from vereinsstamm where "
-                                "vereinsnummer = ? order by id"));
-        q.setParams({verein});
-        q.open();
-        for (; !q.eof(); q.next()) {
-            const qint64 jahr = q.field(0).value().toLongLong();
-            const QString name = q.field(1).toString();
-            if (q.field(2).value().toLongLong() > serverVersion(jahr))
-                l << QStringLiteral("voraus ") + name;
-            if (db.scalar(QStringLiteral("select count(*) from ungesendete_perioden where vereinsstamm_id = ?"), {jahr})
-                    .toInt()
-                > 0)
-                l << QStringLiteral("ungesendet ") + name;
-            if (db.scalar(QStringLiteral("select count(*) from abgeglichene_perioden where vereinsstamm_id = ? and "
-                                         "geschrieben = 1"),
-                          {jahr})
-                    .toInt()
-                > 0)
-                l << QStringLiteral("geschrieben ") + name;
-        }
-        const QVariantList s = db.firstRow(
-            QStringLiteral("select version_spender, spender_ungesendet, spender_geschrieben from vereine where "
-                           "vereinsnummer = ?"),
-            {verein});
-        if (s.value(0).toLongLong() > serverSpender() || !s.value(1).isNull() || s.value(2).toInt() == 1)
-            l << QStringLiteral("Spender");
-        return l;
-    }
-    void kontoAendern(qint64 jahr, const QString& name)
-    {
-        env->db().exec(QStringLiteral("update ktoplan set ktobezeichnung = ? where vereinsstamm_id = ? and ktonummer = "
-                                      "1790"),
-                       {name, jahr});
-    }
-    void spenderAendern(const QString& name)
-    {
-        env->db().exec(QStringLiteral("update spender set nachname = ? where vereinsnummer = ?"), {name, verein});
-    }
-    // The administrator resets the lock at another workstation.
-    void zurueckgesetzt()
-    {
-        ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz B"), QStringLiteral("Administrator")));
-        ASSERT_TRUE(Form_Sys_Update_Anmeld->ServerBlockierungZuruecksetzen(nummer));
-        ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Erika Kasse")));
-        AktVereinsnummer = nummer;
-        meldungen().clear();
-        codes.clear();
-    }
-
-    qint64 p2023 = 0;
-};
 
 // A works in 2024 and changes to 2023; another program takes the data file
 // at a moment of that change. Where that stops the change, A stays in 2024;
@@ -240,15 +57,9 @@ TEST_F(Schreibrechte, EinAbgelehnterJahreswechselLaesstSperreMarkenUndSchreibrec
         SCOPED_TRACE(f.moment);
         ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
         const qint64 vorher2023 = serverVersion(p2023);
-        Frame_Sys_Vereine_Verwalten->CB_wechselnClick(nullptr);
-        ASSERT_TRUE(imJahresauswahl());
-        ASSERT_NO_FATAL_FAILURE(zeileWaehlen(p2023));
-        sperrenSofortMelden(env->db());
-        {
-            SperreAb fremd(env->db(), env->databaseFile(), f.ab);
-            alsNutzer::klicken(Frame_Sys_Vereine_Verwalten->CB_BuchungsjahrWechseln_OK);
-            EXPECT_EQ(fremd.genommen(), !f.meldung.isEmpty());
-        }
+        bool gesperrt = false;
+        ASSERT_NO_FATAL_FAILURE(wechselnBeiFremderSperre(p2023, f.ab, gesperrt));
+        EXPECT_EQ(gesperrt, !f.meldung.isEmpty());
         const qint64 offen = f.in2023 ? p2023 : periode;
         EXPECT_EQ(AktVereinsstammID, offen);
         EXPECT_EQ(NurLesen, f.schreiben ? 2 : 1);
@@ -345,15 +156,7 @@ TEST_F(Schreibrechte, DasSpeichernSagtWennDieGeaendertePeriodeNichtDieDerSperreI
         // Another workstation publishes a newer version of 2024 (as it had
         // it before): A's download names the change and keeps it in the
         // backup it names before that version replaces it.
-        auto db = server.verbinden();
-        db->abfrage(QStringLiteral("insert into online_datenbestand_xq (vereinsnummer, vereinsstamm, version, "
-                                   "art_buchungen_spender, daten) select vereinsnummer, vereinsstamm, version + 1, "
-                                   "art_buchungen_spender, daten from online_datenbestand_xq where vereinsnummer = $1 "
-                                   "and vereinsstamm = $2 and version = $3"),
-                    {verein, periode, vorher});
-        db->abfrage(QStringLiteral("update online_registrierung_xq set version_nummer = version_nummer + 1 where "
-                                   "vereinsnummer = $1 and vereinsstamm = $2"),
-                    {verein, periode});
+        neuerStand(periode);
         ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Erika Kasse")));
         meldungen().clear();
         ASSERT_TRUE(u.AlleDatenAktuelleStaendeVomServerHolen(nummer)) << meldungen().join(u'|').toStdString();
@@ -591,6 +394,165 @@ TEST_F(NeuesJahrOnline, EineAbgelehnteAnlageLaesstSperreMarkenUndSchreibrechteIn
             ASSERT_TRUE(Form_Sys_Update_Anmeld->AlleDatenAktuelleStaendeVomServerHolen(nummer));
             ASSERT_EQ(jahreLokal(), 1);
         }
+    }
+}
+
+// The last run here ended with the write lock still here: its save at the
+// end found the server away (and said so), or it did not end properly at
+// all. The next login names what it sends up, the period and the donors
+// changed here; where nothing was changed, it says that it gives the write
+// rights back, and speaks of no changes before or after.
+TEST_F(Schreibrechte, DieNaechsteAnmeldungNenntWasSieNachsendet)
+{
+    ASSERT_NO_FATAL_FAILURE(zweiJahreOnline());
+    const QString danach = QStringLiteral("\r\rAnschließend können Sie das Programm dann wieder neu starten und auf "
+                                          "Ihre aktuellen Daten zugreifen.");
+    const QString senden = QStringLiteral("\r\rIhre letzten Änderungen an folgenden Daten werden jetzt auf den Server "
+                                          "übertragen: %1.\r\rDanach wird das Programm automatisch beendet.")
+        + danach;
+    const QString freigeben =
+        QStringLiteral("\r\rDie Schreibrechte werden jetzt freigegeben und danach wird das Programm automatisch "
+                       "beendet.")
+        + danach;
+    const QString neuStarten = QStringLiteral("\r\rDas Programm wird nun beendet. Anschließend können Sie es neu starten "
+                                              "und mit Ihren aktuellen Daten arbeiten.");
+    const struct {
+        const char* wozu;
+        bool konto;
+        bool spender;
+        bool beendet;   // the save at the end ran, the server away
+        QString was;    // what the notice names; nothing changed where empty
+    } faelle[] = {
+        {"the period changed, the server away at the end", true, false, true, kPeriode2024},
+        {"the donors changed, the server away at the end", false, true, true, QStringLiteral("Spender")},
+        {"both changed, the program not ended properly", true, true, false, kPeriode2024 + QStringLiteral(", Spender")},
+        {"nothing changed, the server away at the end", false, false, true, QString()},
+        {"nothing changed, the program not ended properly", false, false, false, QString()},
+    };
+    int lauf = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.wozu);
+        ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+        const QString aenderung = QStringLiteral("Vor dem Ende %1").arg(++lauf);
+        if (f.konto)
+            kontoAendern(periode, aenderung);
+        if (f.spender)
+            spenderAendern(aenderung);
+        if (f.beendet) {
+            Vorgabe weg;
+            weg.abDa(Einschub::naechste(), Vorgabe::weg());
+            EXPECT_FALSE(Form_Sys_Update_Anmeld->OnlineSIcherungSpeichern());
+        }
+        ASSERT_EQ(sperrhalter(), QStringLiteral("Erika Kasse"));
+        const QDateTime ende = QDateTime::fromString(
+            env->db()
+                .scalar(QStringLiteral("select abschluss_ungesendet from vereine where vereinsnummer = ?"), {verein})
+                .toString(),
+            QStringLiteral("yyyy-MM-dd HH:mm"));
+        ASSERT_EQ(ende.isValid(), f.beendet);
+        Form_Master->closePeriod();
+        ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+        meldungen().clear();
+        codes.clear();
+        anmelden(QStringLiteral("Erika Kasse"), kPasswort);
+
+        const bool nichts = f.was.isEmpty();
+        const QString grund = f.beendet
+            ? QStringLiteral("Beim Beenden des Programms am %1 um %2 Uhr konnten %3.")
+                  .arg(ende.toString(QStringLiteral("dd.MM.yyyy")), ende.toString(QStringLiteral("HH:mm")),
+                       nichts ? QStringLiteral("die Schreibrechte dieses Arbeitsplatzes nicht freigegeben werden")
+                              : QStringLiteral("Ihre Änderungen nicht auf den Server übertragen werden"))
+            : QStringLiteral("Das Programm wurde bei der letzten Benutzung nicht ordnungsgemäß beendet. Insofern ")
+                + (nichts ? QStringLiteral("konnten die Schreibrechte dieses Arbeitsplatzes nicht freigegeben werden.")
+                          : QStringLiteral("konnten die Daten nicht auf den Server übertragen werden."));
+        EXPECT_EQ(meldungen(),
+                  (QStringList{grund + (nichts ? freigeben : senden.arg(f.was)),
+                               (nichts ? QStringLiteral("Die Schreibrechte sind freigegeben.")
+                                       : QStringLiteral("Die Übertragung an den Server ist abgeschlossen, die "
+                                                        "Schreibrechte sind freigegeben."))
+                                   + neuStarten}));
+        EXPECT_TRUE(codes.contains(100));
+        EXPECT_EQ(sperrhalter(), QStringLiteral("NULL"));
+    }
+}
+
+// A workstation that reads only since a step of its session (its write
+// rights given back after a change of year that another program's hold on
+// the data file stopped, a year that could not be taken for writing, the
+// rights found gone at a save) says why at a function that writes, and that
+// a new login gives them back; a login with read rights says that, also
+// after such a session.
+TEST_F(Schreibrechte, EineSchreibendeFunktionSagtWarumNurGelesenWird)
+{
+    ASSERT_NO_FATAL_FAILURE(zweiJahreOnline());
+    servernutzer(QStringLiteral("Lena Lesen"), crypto::passwordHash(kPasswort, 1000), 1);
+    const QString kopf = QStringLiteral("Für diese Funktion benötigen Sie Schreibrechte.\r\r");
+    const QString sitzung = QStringLiteral("Sie können diese Funktion nicht aufrufen, da die Buchungsperiode an "
+                                           "diesem Arbeitsplatz nur zum Lesen geöffnet ist. ");
+    const QString wieder = QStringLiteral(" Um wieder zu schreiben, melden Sie sich bitte erneut an.");
+    const QString leserechte =
+        kopf + QStringLiteral("Sie können diese Funktion nicht aufrufen, da Sie sich mit Leserechten angemeldet haben.");
+    const auto lesendAngemeldet = [this] {
+        ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Lena Lesen")));
+        ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+        anmelden(QStringLiteral("Lena Lesen"), kPasswort);
+        ASSERT_TRUE(imJahresauswahl()) << meldungen().join(u'|').toStdString();
+        ASSERT_NO_FATAL_FAILURE(zeileWaehlen(periode));
+        Frame_Sys_Vereine_Verwalten->CB_BuchungsjahrWechseln_OKClick(nullptr);
+        ASSERT_EQ(AktVereinsstammID, periode);
+    };
+    const struct {
+        const char* wie;
+        std::function<void()> nurLesen;
+        QString meldung;
+    } faelle[] = {
+        {"a change of year refused after the save",
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+             bool gesperrt = false;
+             ASSERT_NO_FATAL_FAILURE(wechselnBeiFremderSperre(
+                 p2023, [this](const QString&) { return AktVereinsstammID == p2023; }, gesperrt));
+             ASSERT_TRUE(gesperrt);
+         },
+         kopf + sitzung
+             + QStringLiteral("Die Schreibrechte wurden freigegeben, weil der Wechsel oder die Anlage einer "
+                              "Buchungsperiode nicht abgeschlossen werden konnte.")
+             + wieder},
+        {"a login with read rights after that", lesendAngemeldet, leserechte},
+        {"a year chosen that could not be taken for writing",
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+             bool gesperrt = false;
+             ASSERT_NO_FATAL_FAILURE(wechselnBeiFremderSperre(
+                 p2023, [](const QString& sql) { return sql == kMarkeGenommen; }, gesperrt));
+             ASSERT_TRUE(gesperrt);
+             ASSERT_EQ(AktVereinsstammID, p2023);
+         },
+         kopf + sitzung
+             + QStringLiteral("Die Buchungsperiode konnte beim Öffnen nicht zum Schreiben übernommen werden.")
+             + wieder},
+        {"the lock reset by the administrator, found at a save",
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+             ASSERT_NO_FATAL_FAILURE(zurueckgesetzt());
+             EXPECT_FALSE(Form_Sys_Update_Anmeld->OnlineSIcherungSpeichern());
+         },
+         kopf + sitzung
+             + QStringLiteral("Beim Speichern auf dem Server hat sich gezeigt, dass die Schreibrechte nicht mehr bei "
+                              "diesem Arbeitsplatz liegen.")
+             + wieder},
+        {"a login with read rights after that", lesendAngemeldet, leserechte},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.wie);
+        ASSERT_NO_FATAL_FAILURE(f.nurLesen());
+        ASSERT_EQ(NurLesen, 1);
+        meldungen().clear();
+        // The restore of the open period, which the backup screen offers a
+        // reader too.
+        Frame_Sys_Datensicherung->CB_Buchungsperiode_ladenClick(Frame_Sys_Datensicherung->CB_Buchungsperiode_laden);
+        EXPECT_EQ(meldungen(), QStringList{f.meldung});
+        Form_Master->closePeriod();
     }
 }
 

@@ -285,22 +285,41 @@ TEST_F(OnlineAnmeldungTest, AReaderWhoCancelsTheYearChooserReturnsQuietlyToTheSt
     }
 }
 
+// The notice names what is sent up, the period taken for writing here and
+// changed; where nothing was changed here it speaks of the write rights
+// only, before the resend and after it.
 TEST_F(OnlineAnmeldungTest, AStaleLockOfThisUserIsUploadedAndReleasedAndTheProgramEnds)
 {
+    const QString periode = QStringLiteral("Buchungsperiode 01.01.2024 - 31.12.2024");
     const QString danach = QStringLiteral(
-        "\r\rIhre letzten Änderungen werden jetzt auf den Server übertragen und danach wird das Programm automatisch "
-        "beendet.\r\rAnschließend können Sie das Programm dann wieder neu starten und auf Ihre aktuellen Daten "
-        "zugreifen.");
+        "\r\rAnschließend können Sie das Programm dann wieder neu starten und auf Ihre aktuellen Daten zugreifen.");
+    const QString senden = QStringLiteral("\r\rIhre letzten Änderungen an folgenden Daten werden jetzt auf den Server "
+                                          "übertragen: ")
+        + periode + QStringLiteral(".\r\rDanach wird das Programm automatisch beendet.") + danach;
+    const QString freigeben =
+        QStringLiteral("\r\rDie Schreibrechte werden jetzt freigegeben und danach wird das Programm automatisch "
+                       "beendet.")
+        + danach;
     // The last run here did not end properly at all ...
-    const QString abgebrochen = QStringLiteral(
-        "Das Programm wurde bei der letzten Benutzung nicht ordnungsgemäß beendet. Insofern konnten die Daten nicht "
-        "auf den Server übertragen werden.") + danach;
-    // ... or it ended, but its changes did not reach the server.
-    const QString beendet = QStringLiteral(
-        "Beim Beenden des Programms am 14.06.2024 um 18:02 Uhr konnten Ihre Änderungen nicht auf den Server "
-        "übertragen werden.") + danach;
+    const QString abgebrochen =
+        QStringLiteral("Das Programm wurde bei der letzten Benutzung nicht ordnungsgemäß beendet. Insofern konnten die "
+                       "Daten nicht auf den Server übertragen werden.")
+        + senden;
+    const QString abgebrochenFrei =
+        QStringLiteral("Das Programm wurde bei der letzten Benutzung nicht ordnungsgemäß beendet. Insofern konnten die "
+                       "Schreibrechte dieses Arbeitsplatzes nicht freigegeben werden.")
+        + freigeben;
+    // ... or it ended, but its changes or its write rights did not reach the
+    // server.
+    const QString beendet = QStringLiteral("Beim Beenden des Programms am 14.06.2024 um 18:02 Uhr konnten Ihre "
+                                           "Änderungen nicht auf den Server übertragen werden.")
+        + senden;
+    const QString beendetFrei = QStringLiteral("Beim Beenden des Programms am 14.06.2024 um 18:02 Uhr konnten die "
+                                               "Schreibrechte dieses Arbeitsplatzes nicht freigegeben werden.")
+        + freigeben;
     struct Fall {
         const char* abschluss;   // the mark of that end, or none
+        bool geaendert;          // the period taken for writing here was changed
         bool hochladen;
         const char* freigabe;
         QStringList meldungen;
@@ -308,31 +327,53 @@ TEST_F(OnlineAnmeldungTest, AStaleLockOfThisUserIsUploadedAndReleasedAndTheProgr
         const char* abschlussDanach;
     };
     // Whatever became of the resend is said before the program ends.
-    const QString f9315 = QStringLiteral(
-        "Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen Sie den Vorgang (Code 9315).\r\r"
-        "Ihre Änderungen wurden auf den Server "
-        "übertragen. Die Schreibrechte konnten danach nicht freigegeben werden; das geschieht bei Ihrer nächsten "
-        "Anmeldung an diesem Arbeitsplatz.\r\rDas Programm wird nun beendet.");
-    const QString f9314 = QStringLiteral(
-        "Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen Sie den Vorgang (Code 9314).\r\r"
-        "Ihre Änderungen konnten daher nicht auf den "
-        "Server übertragen werden. Sie bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten "
-        "Anmeldung an diesem Arbeitsplatz erneut übertragen.\r\rDas Programm wird nun beendet.");
+    const QString f9315 = QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen Sie den "
+                                         "Vorgang (Code 9315).\r\r");
+    const QString f9314 = QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen Sie den "
+                                         "Vorgang (Code 9314).\r\r");
+    const QString spaeter = QStringLiteral("; das geschieht bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz.\r\rDas "
+                                           "Programm wird nun beendet.");
+    const QString nichtFrei = f9315
+        + QStringLiteral("Ihre Änderungen wurden auf den Server übertragen. Die Schreibrechte konnten danach nicht "
+                         "freigegeben werden")
+        + spaeter;
+    const QString bleiben = f9314 + QStringLiteral("Ihre Änderungen an folgenden Daten konnten daher nicht auf den Server "
+                                                   "übertragen werden: ")
+        + periode
+        + QStringLiteral(". Sie bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an "
+                         "diesem Arbeitsplatz erneut übertragen.\r\rDas Programm wird nun beendet.");
     const QString gesendet = QStringLiteral(
         "Die Übertragung an den Server ist abgeschlossen, die Schreibrechte sind freigegeben.\r\rDas Programm wird "
         "nun beendet. Anschließend können Sie es neu starten und mit Ihren aktuellen Daten arbeiten.");
+    const QString frei = QStringLiteral("Die Schreibrechte sind freigegeben.\r\rDas Programm wird nun beendet. "
+                                        "Anschließend können Sie es neu starten und mit Ihren aktuellen Daten "
+                                        "arbeiten.");
     const Fall faelle[] = {
-        {nullptr, true, "in Ordnung", {abgebrochen, gesendet}, true, nullptr},
-        {nullptr, true, "Fehler", {abgebrochen, f9315}, true, nullptr},
-        {nullptr, false, "in Ordnung", {abgebrochen, f9314}, false, nullptr},
-        {"2024-06-14 18:02", true, "in Ordnung", {beendet, gesendet}, true, nullptr},
-        {"2024-06-14 18:02", true, "Fehler", {beendet, f9315}, true, "2024-06-14 18:02"},
-        {"2024-06-14 18:02", false, "in Ordnung", {beendet, f9314}, false, "2024-06-14 18:02"},
+        {nullptr, true, true, "in Ordnung", {abgebrochen, gesendet}, true, nullptr},
+        {nullptr, true, true, "Fehler", {abgebrochen, nichtFrei}, true, nullptr},
+        {nullptr, true, false, "in Ordnung", {abgebrochen, bleiben}, false, nullptr},
+        {"2024-06-14 18:02", true, true, "in Ordnung", {beendet, gesendet}, true, nullptr},
+        {"2024-06-14 18:02", true, true, "Fehler", {beendet, nichtFrei}, true, "2024-06-14 18:02"},
+        {"2024-06-14 18:02", true, false, "in Ordnung", {beendet, bleiben}, false, "2024-06-14 18:02"},
+        {"2024-06-14 18:02", false, true, "in Ordnung", {beendetFrei, frei}, true, nullptr},
+        {"2024-06-14 18:02", false, true, "Fehler",
+         {beendetFrei, f9315 + QStringLiteral("Die Schreibrechte konnten nicht freigegeben werden") + spaeter}, true,
+         "2024-06-14 18:02"},
+        {nullptr, false, false, "in Ordnung",
+         {abgebrochenFrei, f9314 + QStringLiteral("Die Schreibrechte konnten daher nicht freigegeben werden") + spaeter},
+         false, nullptr},
     };
     for (const Fall& f : faelle) {
-        SCOPED_TRACE(std::string(f.abschluss ? f.abschluss : "-") + " " + f.freigabe);
+        SCOPED_TRACE(std::string(f.abschluss ? f.abschluss : "-") + " " + f.freigabe
+                     + (f.geaendert ? " geändert" : " unverändert"));
         env->db().exec(QStringLiteral("update vereine set abschluss_ungesendet = ? where vereinsnummer = 47110"),
                        {f.abschluss ? QVariant(QString::fromLatin1(f.abschluss)) : QVariant()});
+        // Taken for writing here, and nothing noted to compare with: it may
+        // hold changes.
+        env->db().exec(QStringLiteral("delete from ungesendete_perioden"));
+        if (f.geaendert)
+            env->db().exec(QStringLiteral("insert into ungesendete_perioden (vereinsstamm_id, genommen_version) select "
+                                          "id, 0 from vereinsstamm where vereinsnummer = 47110"));
         server.aufrufe.clear();
         env->messages().texts.clear();
         codes.clear();
