@@ -324,7 +324,9 @@ QString sperreNachAbbruchFreigeben(const QString& vereinsnummer)
         // A server that does not answer the release either is part of the
         // same message, not one of its own.
         ServerAbweisungenSammeln still(true);
-        freigegeben = loginServer().ServerBlockierungFreigeben(vereinsnummer) == QLatin1String("in Ordnung");
+        // A lock that another user holds by now (reset and taken meanwhile)
+        // is not this workstation's to give back.
+        freigegeben = loginServer().ServerBlockierungFreigeben(vereinsnummer) != QLatin1String("Fehler");
         ServerAbweisungNehmen();
     }
     return freigegeben ? QString() : QStringLiteral("\r\r") + schreibrechteNichtFreigegebenText();

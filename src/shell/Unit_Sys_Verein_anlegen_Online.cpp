@@ -93,14 +93,6 @@ void status(const QString& text, bool leeren)
         Frame_Sys_Meldungen->Verarbeitungsstatus_schreiben(text, leeren);
 }
 
-// "Buchungsperiode 01.01.2024 - 31.12.2024" of the period open, as the
-// program holds it (no read of the data file).
-QString periodenName(const QDate& beginn, const QDate& ende)
-{
-    return QStringLiteral("Buchungsperiode ") + beginn.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ")
-        + ende.toString(QStringLiteral("dd.MM.yyyy"));
-}
-
 // The data key that an earlier switch of the club to online stored here
 // before it handed the key to the server; empty when there is none.
 QString gespeicherterDatenschluessel(const QString& nummer)
@@ -446,11 +438,12 @@ TFrame_Sys_Verein_anlegen::Jahresanlage TFrame_Sys_Verein_anlegen::onlineJahrAnl
         if (schritt == Schritt::Schreiben)
             throw AppError(e.text() + QStringLiteral("\r\r") + GespeichertePeriodeNurLesen(nummer, offen));
         // The new year is made here and on the server.
-        throw AppError(e.text() + QStringLiteral("\r\rDie ") + d::periodenName(BeginnWJ, EndeWJ)
+        // Named as the program holds it: the data file may refuse a read.
+        throw AppError(e.text() + QStringLiteral("\r\rDie ")
+                       + online_daten::periodenBezeichnung(BeginnWJ.toString(Qt::ISODate), EndeWJ.toString(Qt::ISODate))
                        + QStringLiteral(" ist angelegt und auf dem Server gespeichert. Sie ist geöffnet, aber nur zum "
-                                        "Lesen: An diesem Arbeitsplatz können Sie jetzt keine Daten ändern. Um wieder "
-                                        "zu schreiben, melden Sie sich bitte erneut an.")
-                       + SchreibrechteAbgeben(nummer));
+                                        "Lesen: ")
+                       + NurLesenFolge() + SchreibrechteAbgeben(nummer));
     }
 }
 

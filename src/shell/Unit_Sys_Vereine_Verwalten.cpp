@@ -379,8 +379,7 @@ bool PeriodeZumSchreibenNehmen(qint64 periode, QString& meldung)
     NurLesen = 1;
     NurLesenGrund = QString::fromUtf8(vereine_verwalten_detail::kNichtUebernommen);
     meldung = grund
-        + QStringLiteral("\r\rDie Buchungsperiode wird daher nur zum Lesen geöffnet: An diesem Arbeitsplatz können "
-                         "Sie jetzt keine Daten ändern. Um wieder zu schreiben, melden Sie sich bitte erneut an.");
+        + QStringLiteral("\r\rDie Buchungsperiode wird daher nur zum Lesen geöffnet: ") + NurLesenFolge();
     if (!freigegeben)
         meldung += QStringLiteral("\r\r") + schreibrechteNichtFreigegebenText();
     return false;
@@ -388,27 +387,26 @@ bool PeriodeZumSchreibenNehmen(qint64 periode, QString& meldung)
 
 QString SchreibrechteAbgeben(const QString& vereinsnummer)
 {
-    bool freigegeben = true;
-    {
-        ServerAbweisungenSammeln still(true);
-        freigegeben = Form_Sys_Update_Anmeld->ServerBlockierungFreigeben(vereinsnummer) != QLatin1String("Fehler");
-        ServerAbweisungNehmen();
-    }
+    const QString nichtFreigegeben = sperreNachAbbruchFreigeben(vereinsnummer);
     NurLesen = 1;
     NurLesenGrund = QString::fromUtf8(vereine_verwalten_detail::kFreigegeben);
     // Whatever the put-back of the click leaves on screen, its buttons that
     // write stay off.
     runApartFromActions([] { Form_DataCon->CallSubroutine(10700); });
-    return freigegeben ? QString() : QStringLiteral("\r\r") + schreibrechteNichtFreigegebenText();
+    return nichtFreigegeben;
 }
 
 QString GespeichertePeriodeNurLesen(const QString& vereinsnummer, const QString& periode)
 {
     return QStringLiteral("Die ") + periode
-        + QStringLiteral(" wurde vorher auf dem Server gespeichert und bleibt geöffnet, aber nur zum Lesen: An diesem "
-                         "Arbeitsplatz können Sie jetzt keine Daten ändern. Um wieder zu schreiben, melden Sie sich "
-                         "bitte erneut an.")
-        + SchreibrechteAbgeben(vereinsnummer);
+        + QStringLiteral(" wurde vorher auf dem Server gespeichert und bleibt geöffnet, aber nur zum Lesen: ")
+        + NurLesenFolge() + SchreibrechteAbgeben(vereinsnummer);
+}
+
+QString NurLesenFolge()
+{
+    return QStringLiteral("An diesem Arbeitsplatz können Sie jetzt keine Daten ändern. Um wieder zu schreiben, melden "
+                          "Sie sich bitte erneut an.");
 }
 
 void TFrame_Sys_Vereine_Verwalten::CB_BuchungsjahrWechseln_AbbrechenClick(QObject*)

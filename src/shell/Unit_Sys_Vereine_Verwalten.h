@@ -27,6 +27,9 @@ QString SchreibrechteAbgeben(const QString& vereinsnummer);
 // change did not come about; the text says so, for the message of what
 // stopped the change.
 QString GespeichertePeriodeNurLesen(const QString& vereinsnummer, const QString& periode);
+// What a period opened for reading only means here, for the messages that
+// say so.
+QString NurLesenFolge();
 
 class TFrame_Sys_Vereine_Verwalten : public TFrame {
 public:
