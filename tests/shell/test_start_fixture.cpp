@@ -1,5 +1,6 @@
 #include "test_start_fixture.h"
 
+#include "platform/AppError.h"
 #include "platform/crypto/PasswordHash.h"
 #include "platform/sql/Database.h"
 
@@ -61,6 +62,8 @@ LoginServer TestServer::alsLoginServer()
     };
     s.AlleDatenAktuelleStaendeVomServerHolen = [this](const QString&) {
         aufrufe << QStringLiteral("AlleDatenAktuelleStaendeVomServerHolen");
+        if (!datenAbgelehnt.isEmpty())
+            throw AppError(datenAbgelehnt);
         return datenHolen;
     };
     s.upload_daten_wenn_lokal_vorhanden = [this](const QString&) {

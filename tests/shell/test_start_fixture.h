@@ -32,6 +32,7 @@ struct TestServer {
     QString freigabe = QStringLiteral("in Ordnung");
     QString sperrePruefen = QStringLiteral("Eigener Nutzer eingetragen");
     bool datenHolen = true;
+    QString datenAbgelehnt;     // not empty: this workstation refuses the download with that cause
     bool hochladen = true;
     bool erreichbar = false;
 

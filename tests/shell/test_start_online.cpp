@@ -436,6 +436,43 @@ TEST_F(OnlineAnmeldungTest, FailuresAfterTheUserCheck)
     }
 }
 
+// A download this workstation refuses (its data file held by another
+// program) ends the login with its cause; the lock the login took goes back,
+// and only a lock still this workstation's is said to stay here: one that
+// another user holds by now (reset and taken meanwhile) is not.
+TEST_F(OnlineAnmeldungTest, ADownloadRefusedHereGivesTheLockBackAndSaysSoOnlyWhereItStays)
+{
+    const QString ursache = QStringLiteral("Die Datenbank wird gerade von einem anderen Programm verwendet.");
+    const struct {
+        const char* freigabe;
+        bool bleibt;
+    } faelle[] = {
+        {"in Ordnung", false},
+        {"Anderer Nutzer: \tBernd\tPC-2\t17.12.2026\t10:00", false},
+        {"Fehler", true},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.freigabe);
+        if (&f != faelle) {
+            forms.free();
+            env.reset();
+            codes.clear();
+            server = TestServer();
+            SetUp();
+        }
+        server.datenAbgelehnt = ursache;
+        server.freigabe = QString::fromUtf8(f.freigabe);
+        ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+        anmelden(QStringLiteral("Kassenwart"), QStringLiteral("Schreib-1"));
+        EXPECT_TRUE(server.aufrufe.contains(QStringLiteral("ServerBlockierungFreigeben")));
+        EXPECT_EQ(env->messages().texts,
+                  QStringList{ursache + (f.bleibt ? QStringLiteral("\r\r") + schreibrechteNichtFreigegebenText()
+                                                  : QString())});
+        EXPECT_EQ(overlayPanel(), startBildschirm());
+        EXPECT_FALSE(programmBeendet());
+    }
+}
+
 TEST_F(OnlineAnmeldungTest, ALocalClubTakenOnlineMeanwhileGoesToTheSwitchOverSheetAfterTheLocalCheck)
 {
     env->db().exec(QStringLiteral("update vereine set offline_online = 'offline'"));
