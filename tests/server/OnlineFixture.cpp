@@ -22,6 +22,7 @@
 #include <QSettings>
 #include <QTextStream>
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <optional>
 #include <sys/prctl.h>
@@ -312,6 +313,12 @@ void arbeitsplatzSein(ProgramEnvironment& env, const QString& kennung, const QSt
     f.write((kennung + u'\n').toUtf8());
     f.close();
     AktNutzer = nutzer;
+}
+
+QString eindeutigerVerbindungsname()
+{
+    static std::atomic<int> zaehler{0};
+    return QStringLiteral("kvr_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++zaehler);
 }
 
 Angehalten::Angehalten(const TestServer& server, const QString& name)

@@ -141,6 +141,11 @@ void onlineVereinEinrichten(ProgramEnvironment& env, qint64 verein, const QStrin
 // folder that names it, and the user it works as.
 void arbeitsplatzSein(ProgramEnvironment& env, const QString& kennung, const QString& nutzer);
 
+// A connection name (application_name) for a server of a test's own that
+// no other server on this machine uses, a second test run's included: what
+// Angehalten stops by it is that server's alone.
+QString eindeutigerVerbindungsname();
+
 // Stops the database's processes of a connection name (application_name)
 // and lets them go on again when it goes.
 class Angehalten {

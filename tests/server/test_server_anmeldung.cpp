@@ -117,7 +117,7 @@ TEST_F(AnmeldungAmServer, NamenMitLeerzeichenVonFrueherWerdenBeimStartDesServers
 // through. Where the server still turns it away after the repetitions, its
 // words, and the program stays at the start screen; the save at the end
 // says so with what becomes of the changes, and keeps the write lock.
-TEST_F(AnmeldungAmServer, EineStehendeDatenbankWirdAbgewartetSonstGibtEsDenTextDesServers)
+TEST_F(AnmeldungAmServerAngehalten, EineStehendeDatenbankWirdAbgewartetSonstGibtEsDenTextDesServers)
 {
     vereinOnline();
     servernutzer(QStringLiteral("Erika Kasse"), crypto::passwordHash(kPasswort, 1000));
@@ -182,7 +182,7 @@ TEST_F(AnmeldungAmServer, EineStehendeDatenbankWirdAbgewartetSonstGibtEsDenTextD
 // row held by another transaction past the server's time limit), the same
 // message says that the write right stays with this workstation and how it
 // ends.
-TEST_F(AnmeldungAmServer, EineAbweisungBeimLadenSagtObDieSchreibrechteFreiWurden)
+TEST_F(AnmeldungAmServerAngehalten, EineAbweisungBeimLadenSagtObDieSchreibrechteFreiWurden)
 {
     // Nothing is taken over from a download that did not come.
     const QString geladen = QStringLiteral("Die Daten konnten nicht vollständig vom Server geladen werden.\r\r") + steht
