@@ -430,6 +430,17 @@ HttpReply Einschub::send(const Request& r)
     return echt->send(r);
 }
 
+EinschubGesetzt::EinschubGesetzt() : m_einschub(new Einschub)
+{
+    m_einschub->echt = setHttpFetcher(std::unique_ptr<HttpFetcher>(m_einschub));
+}
+
+EinschubGesetzt::~EinschubGesetzt()
+{
+    // Takes the Einschub out of the slot, which deletes it.
+    setHttpFetcher(std::move(m_einschub->echt));
+}
+
 namespace online_fixture_detail {
 
 // The statement of a read, deciphered; empty for any other request.

@@ -210,6 +210,20 @@ private:
     bool m_drin = false;
 };
 
+// An Einschub in place of the program's fetcher for as long as it lives;
+// the fetcher it replaced comes back however the test leaves the scope.
+class EinschubGesetzt {
+public:
+    EinschubGesetzt();
+    ~EinschubGesetzt();
+    EinschubGesetzt(const EinschubGesetzt&) = delete;
+    EinschubGesetzt& operator=(const EinschubGesetzt&) = delete;
+    Einschub* operator->() const { return m_einschub; }
+
+private:
+    Einschub* m_einschub;   // owned by the program's fetcher slot meanwhile
+};
+
 // Answers requests of the program in place of the server for as long as it
 // lives: each entry answers the first request from then on that its
 // condition names (a refusal for a while, a server that is gone); all other

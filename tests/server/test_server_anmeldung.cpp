@@ -210,8 +210,7 @@ TEST_F(AnmeldungAmServerAngehalten, EineAbweisungBeimLadenSagtObDieSchreibrechte
         meldungen().clear();
         std::unique_ptr<Angehalten> halt;
         std::unique_ptr<PgVerbindung> vereinGesperrt;
-        auto* einschub = new Einschub;
-        einschub->echt = setHttpFetcher(std::unique_ptr<HttpFetcher>(einschub));
+        EinschubGesetzt einschub;
         einschub->schritte << qMakePair(Einschub::liest(QStringLiteral("online_registrierung_xq")),
                                         [&] { halt = std::make_unique<Angehalten>(server, m_name); });
         einschub->schritte << qMakePair(Einschub::naechste(), [&] {
@@ -226,7 +225,6 @@ TEST_F(AnmeldungAmServerAngehalten, EineAbweisungBeimLadenSagtObDieSchreibrechte
         anmelden(QStringLiteral("Erika Kasse"), kPasswort);
         if (vereinGesperrt)
             vereinGesperrt->ausfuehren(QStringLiteral("rollback"));
-        setHttpFetcher(std::move(einschub->echt));
         EXPECT_EQ(meldungen(), QStringList{f.meldung});
         EXPECT_TRUE(amStartbildschirm());
         EXPECT_FALSE(codes.contains(100));
