@@ -26,7 +26,8 @@ public:
     }
     ~NachJederAntwort() override
     {
-        // Gives the program its fetcher back, which deletes this one.
+        // Gives the program its fetcher back; the slot lets go of this one
+        // without deleting it, as it is being destroyed already.
         std::unique_ptr<HttpFetcher> echt = std::move(m_echt);
         m_schritt = nullptr;
         setHttpFetcher(std::move(echt)).release();
