@@ -143,6 +143,12 @@ protected:
         Frame_Sys_Start->Edit_Start_Anwednungspasswort->setText(passwort);
         Frame_Sys_Start->CornerButton_Start_Verein_laden->click();
     }
+    // The one number that the statement reads from the server's database;
+    // $1 is the club, the further values follow from $2 on.
+    qint64 serverZahl(const QString& sql, const QVariantList& weitere = {})
+    {
+        return server.verbinden()->abfrage(sql, QVariantList{verein} + weitere).wert(0, 0).toLongLong();
+    }
     // Who holds the club's write lock on the server ("NULL": nobody).
     QString sperrhalter()
     {

@@ -243,9 +243,6 @@ TEST_F(DatenErsetzt, DasSpeichernSendetWasHierGeaendertWurdeOderSagtWarumNicht)
         {"donors changed, the server's version newer", false, true},
     };
     auto& u = *Form_Sys_Update_Anmeld;
-    const auto serverwert = [this](const QString& sql) {
-        return server.verbinden()->abfrage(sql, {verein}).wert(0, 0).toLongLong();
-    };
     const QString periodenVersion =
         QStringLiteral("select version_nummer from online_registrierung_xq where vereinsnummer = $1");
     const QString spenderVersion = QStringLiteral("select version_spender from online_vereine_xq where vereinsnummer = $1");
@@ -256,7 +253,7 @@ TEST_F(DatenErsetzt, DasSpeichernSendetWasHierGeaendertWurdeOderSagtWarumNicht)
         // The lock names the period, the data here are not marked as taken.
         ASSERT_EQ(u.ServerBlockierungSetzen(nummer, QString::number(periode)), QStringLiteral("in Ordnung"));
         const QString sql = f.periode ? periodenVersion : spenderVersion;
-        const qint64 vorher = serverwert(sql);
+        const qint64 vorher = serverZahl(sql);
         if (f.periode)
             env->db().exec(QStringLiteral("update ktoplan set ktobezeichnung = 'Hier geändert' where vereinsstamm_id = "
                                           "? and ktonummer = 1790"),
@@ -279,10 +276,10 @@ TEST_F(DatenErsetzt, DasSpeichernSendetWasHierGeaendertWurdeOderSagtWarumNicht)
         EXPECT_EQ(sperrhalter(), QStringLiteral("NULL"));
         if (!f.ueberholt) {
             EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'|').toStdString();
-            EXPECT_EQ(serverwert(sql), vorher + 1);
+            EXPECT_EQ(serverZahl(sql), vorher + 1);
             continue;
         }
-        EXPECT_EQ(serverwert(sql), vorher + 1);
+        EXPECT_EQ(serverZahl(sql), vorher + 1);
         EXPECT_EQ(meldungen(),
                   QStringList{QStringLiteral("Ihre Änderungen an folgenden Daten wurden nicht auf den Server übertragen, "
                                              "weil dort inzwischen ein Stand eines anderen Arbeitsplatzes gespeichert "

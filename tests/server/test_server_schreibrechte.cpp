@@ -262,10 +262,7 @@ protected:
     }
     qint64 jahreAufDemServer()
     {
-        return server.verbinden()
-            ->abfrage(QStringLiteral("select count(*) from online_registrierung_xq where vereinsnummer = $1"), {verein})
-            .wert(0, 0)
-            .toLongLong();
+        return serverZahl(QStringLiteral("select count(*) from online_registrierung_xq where vereinsnummer = $1"));
     }
 };
 
@@ -454,6 +451,10 @@ TEST_F(Schreibrechte, DieNaechsteAnmeldungNenntWasSieNachsendet)
         ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
         meldungen().clear();
         codes.clear();
+        const qint64 periodeVorher = serverVersion(periode);
+        const qint64 spenderVorher = serverSpender();
+        ASSERT_FALSE(serverStandEnthaelt(1, periode, aenderung));
+        ASSERT_FALSE(serverStandEnthaelt(2, 0, aenderung));
         anmelden(QStringLiteral("Erika Kasse"), kPasswort);
 
         const bool nichts = f.was.isEmpty();
@@ -473,6 +474,15 @@ TEST_F(Schreibrechte, DieNaechsteAnmeldungNenntWasSieNachsendet)
                                    + neuStarten}));
         EXPECT_TRUE(codes.contains(100));
         EXPECT_EQ(sperrhalter(), QStringLiteral("NULL"));
+        // What it names went up: the server's next version holds the change.
+        if (f.konto) {
+            EXPECT_EQ(serverVersion(periode), periodeVorher + 1);
+            EXPECT_TRUE(serverStandEnthaelt(1, periode, aenderung));
+        }
+        if (f.spender) {
+            EXPECT_EQ(serverSpender(), spenderVorher + 1);
+            EXPECT_TRUE(serverStandEnthaelt(2, 0, aenderung));
+        }
     }
 }
 
