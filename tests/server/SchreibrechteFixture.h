@@ -67,6 +67,12 @@ inline const QString kGespeichertNurLesen =
     QStringLiteral(" wurde vorher auf dem Server gespeichert und bleibt geöffnet, aber nur zum Lesen: An diesem "
                    "Arbeitsplatz können Sie jetzt keine Daten ändern. Um wieder zu schreiben, melden Sie sich bitte "
                    "erneut an.");
+// What a save refused after the reset says of the changes made here.
+inline const QString kNichtUebertragen =
+    QStringLiteral("\r\rIhre Änderungen an folgenden Daten wurden daher nicht auf den Server übertragen: ");
+inline const QString kBleibenGespeichert =
+    QStringLiteral(" Sie bleiben auf diesem Arbeitsplatz gespeichert; ersetzt der Server sie später durch einen anderen "
+                   "Stand, wird vorher eine Sicherung angelegt und Ihnen genannt.");
 // The statement that marks a period as taken for writing here, the first
 // write once the server names it in the lock.
 inline const QString kMarkeGenommen = QStringLiteral("update vereinsstamm set server_version = ? where id = ?");
