@@ -9,6 +9,7 @@
 #include "shell/Unit_Menu.h"
 #include "online/Unit_Sys_Datensicherung.h"
 #include "platform/AppError.h"
+#include "platform/crypto/PasswordHash.h"
 #include "platform/sql/Database.h"
 
 #include <QDir>
@@ -311,6 +312,8 @@ TEST_F(DatenErsetzt, OhneEigeneSpenderWerdenKeineErsetzt)
               1);
 }
 
+// A download whose backup cannot be written replaces nothing: the step
+// that asked for it gets the cause, and a login that meets it stops there.
 TEST_F(DatenErsetzt, OhneSicherungWirdNichtsErsetzt)
 {
     vereinOnline();
@@ -342,6 +345,32 @@ TEST_F(DatenErsetzt, OhneSicherungWirdNichtsErsetzt)
     EXPECT_TRUE(m.endsWith(QStringLiteral("\r\rDaher wurde nichts durch den Stand des Servers ersetzt; Ihre Daten "
                                           "sind unverändert.")))
         << m.toStdString();
+
+    // A login here meets it as its download: the one message gives the
+    // cause, the login gives the write lock back and stops at the start
+    // screen, and the data here are as they were.
+    servernutzer(QStringLiteral("Erika Kasse"), crypto::passwordHash(kPasswort, 1000));
+    ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Erika Kasse")));
+    ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+    const QString vorherAbbild = abbild();
+    meldungen().clear();
+    codes.clear();
+    anmelden(QStringLiteral("Erika Kasse"), kPasswort);
+    ASSERT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
+    const QString anmeldung = meldungen()[0];
+    EXPECT_TRUE(anmeldung.startsWith(QStringLiteral("Die Daten dieses Arbeitsplatzes ließen sich vor dem Abgleich "
+                                                    "mit dem Server nicht sichern:\r\r")))
+        << anmeldung.toStdString();
+    EXPECT_TRUE(anmeldung.contains(QStringLiteral("Backup"))) << anmeldung.toStdString();
+    // The lock given back, nothing more is said of it.
+    EXPECT_TRUE(anmeldung.endsWith(QStringLiteral("\r\rDaher wurde nichts durch den Stand des Servers ersetzt; Ihre "
+                                                  "Daten sind unverändert.")))
+        << anmeldung.toStdString();
+    EXPECT_EQ(sperrhalter(), QStringLiteral("NULL"));
+    EXPECT_TRUE(amStartbildschirm());
+    EXPECT_FALSE(codes.contains(100));
+    EXPECT_EQ(abbild(), vorherAbbild);
+    EXPECT_EQ(kontoname(), QStringLiteral("Nur hier geändert"));
 }
 
 } // namespace
