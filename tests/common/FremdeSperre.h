@@ -40,7 +40,7 @@ public:
     SperreImKlick(const SperreImKlick&) = delete;
     SperreImKlick& operator=(const SperreImKlick&) = delete;
 
-    bool genommen() const { return m_sperre != nullptr; }
+    bool genommen() const { return m_sperre && m_sperre->gehalten(); }
     void freigeben();
 
 private:
@@ -66,7 +66,7 @@ public:
     SperreAb(const SperreAb&) = delete;
     SperreAb& operator=(const SperreAb&) = delete;
 
-    bool genommen() const { return m_sperre != nullptr; }
+    bool genommen() const { return m_sperre && m_sperre->gehalten(); }
 
 private:
     static int anweisung(unsigned, void* selbst, void* jetzt, void* text);

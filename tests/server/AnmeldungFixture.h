@@ -36,19 +36,29 @@ inline const QString steht =
 
 class AnmeldungAmServer : public ShellTest {
 protected:
+    AnmeldungAmServer() = default;
+    // anhalten: the test stops the database's processes of its server
+    // (Angehalten). Its server then works with one database connection per
+    // kind of work, so that none is opened past the stop, and a database
+    // time limit of one second, so that its waits are short; every other
+    // test runs with the server's own, so that a busy machine gives no
+    // refusal a test did not ask for.
+    explicit AnmeldungAmServer(bool anhalten) : m_anhalten(anhalten) {}
+
     void vorDemStart() override
     {
-        m_name = QStringLiteral("kvr_test_%1").arg(freeLoopbackPort());
-        // One database connection per kind of work, a short database time
-        // limit, and logins slowed down after two failures.
-        eigener = std::make_unique<EigenerServer>(
-            server, ordner.path(), 600, QString(), QString(),
-            QStringList{QStringLiteral("[Zugang]"), QStringLiteral("Fehlversuche_frei=2"),
-                        QStringLiteral("Sperre_Hoechst_Sekunden=60"), QStringLiteral("[Dienst]"),
-                        QStringLiteral("Arbeiter=1"), QStringLiteral("Anmelde_Arbeiter=1"),
-                        QStringLiteral("[Datenbank]"),
-                        QStringLiteral("Verbindung=%1 application_name=%2").arg(server.datenbank, m_name),
-                        QStringLiteral("Zeitlimit_Sekunden=1")});
+        m_name = eindeutigerVerbindungsname();
+        // Logins slowed down after two failures.
+        QStringList einstellungen{QStringLiteral("[Zugang]"), QStringLiteral("Fehlversuche_frei=2"),
+                                  QStringLiteral("Sperre_Hoechst_Sekunden=60")};
+        if (m_anhalten)
+            einstellungen << QStringLiteral("[Dienst]") << QStringLiteral("Arbeiter=1")
+                          << QStringLiteral("Anmelde_Arbeiter=1");
+        einstellungen << QStringLiteral("[Datenbank]")
+                      << QStringLiteral("Verbindung=%1 application_name=%2").arg(server.datenbank, m_name);
+        if (m_anhalten)
+            einstellungen << QStringLiteral("Zeitlimit_Sekunden=1");
+        eigener = std::make_unique<EigenerServer>(server, ordner.path(), 600, QString(), QString(), einstellungen);
         serverUndZugangsblaetter(server, env->dataFolder());
         server.einstellungenSchreiben(env->dataFolder(), {QStringLiteral("Port=%1").arg(eigener->port())});
     }
@@ -133,6 +143,12 @@ protected:
         Frame_Sys_Start->Edit_Start_Anwednungspasswort->setText(passwort);
         Frame_Sys_Start->CornerButton_Start_Verein_laden->click();
     }
+    // The one number that the statement reads from the server's database;
+    // $1 is the club, the further values follow from $2 on.
+    qint64 serverZahl(const QString& sql, const QVariantList& weitere = {})
+    {
+        return server.verbinden()->abfrage(sql, QVariantList{verein} + weitere).wert(0, 0).toLongLong();
+    }
     // Who holds the club's write lock on the server ("NULL": nobody).
     QString sperrhalter()
     {
@@ -215,9 +231,16 @@ protected:
     const TestServer& server = TestServer::get();
     QTemporaryDir ordner;
     std::unique_ptr<EigenerServer> eigener;
-    QString m_name;   // the application name of its database connections
+    QString m_name;   // the application name of its database connections, this fixture's alone
+    const bool m_anhalten = false;
     qint64 verein = 0;
     QString nummer;
     qint64 periode = 0;
     QList<qint64> codes;
+};
+
+// The login tests that stop the server's database.
+class AnmeldungAmServerAngehalten : public AnmeldungAmServer {
+protected:
+    AnmeldungAmServerAngehalten() : AnmeldungAmServer(true) {}
 };

@@ -22,6 +22,7 @@
 #include <QSettings>
 #include <QTextStream>
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <optional>
 #include <sys/prctl.h>
@@ -314,6 +315,12 @@ void arbeitsplatzSein(ProgramEnvironment& env, const QString& kennung, const QSt
     AktNutzer = nutzer;
 }
 
+QString eindeutigerVerbindungsname()
+{
+    static std::atomic<int> zaehler{0};
+    return QStringLiteral("kvr_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++zaehler);
+}
+
 Angehalten::Angehalten(const TestServer& server, const QString& name)
 {
     auto db = server.verbinden();
@@ -421,6 +428,17 @@ HttpReply Einschub::send(const Request& r)
         m_drin = false;
     }
     return echt->send(r);
+}
+
+EinschubGesetzt::EinschubGesetzt() : m_einschub(new Einschub)
+{
+    m_einschub->echt = setHttpFetcher(std::unique_ptr<HttpFetcher>(m_einschub));
+}
+
+EinschubGesetzt::~EinschubGesetzt()
+{
+    // Takes the Einschub out of the slot, which deletes it.
+    setHttpFetcher(std::move(m_einschub->echt));
 }
 
 namespace online_fixture_detail {

@@ -141,6 +141,11 @@ void onlineVereinEinrichten(ProgramEnvironment& env, qint64 verein, const QStrin
 // folder that names it, and the user it works as.
 void arbeitsplatzSein(ProgramEnvironment& env, const QString& kennung, const QString& nutzer);
 
+// A connection name (application_name) for a server of a test's own that
+// no other server on this machine uses, a second test run's included: what
+// Angehalten stops by it is that server's alone.
+QString eindeutigerVerbindungsname();
+
 // Stops the database's processes of a connection name (application_name)
 // and lets them go on again when it goes.
 class Angehalten {
@@ -203,6 +208,20 @@ public:
 
 private:
     bool m_drin = false;
+};
+
+// An Einschub in place of the program's fetcher for as long as it lives;
+// the fetcher it replaced comes back however the test leaves the scope.
+class EinschubGesetzt {
+public:
+    EinschubGesetzt();
+    ~EinschubGesetzt();
+    EinschubGesetzt(const EinschubGesetzt&) = delete;
+    EinschubGesetzt& operator=(const EinschubGesetzt&) = delete;
+    Einschub* operator->() const { return m_einschub; }
+
+private:
+    Einschub* m_einschub;   // owned by the program's fetcher slot meanwhile
 };
 
 // Answers requests of the program in place of the server for as long as it

@@ -11,9 +11,11 @@
 #include "AlsNutzer.h"
 #include "FremdeSperre.h"
 
+#include "online/Unit_Sys_Datensicherung.h"
 #include "platform/crypto/PasswordHash.h"
 #include "platform/net/HttpClient.h"
 
+#include <QDir>
 #include <functional>
 
 // After each answer of the server, before the program goes on with it, the
@@ -26,7 +28,8 @@ public:
     }
     ~NachJederAntwort() override
     {
-        // Gives the program its fetcher back, which deletes this one.
+        // Gives the program its fetcher back; the slot lets go of this one
+        // without deleting it, as it is being destroyed already.
         std::unique_ptr<HttpFetcher> echt = std::move(m_echt);
         m_schritt = nullptr;
         setHttpFetcher(std::move(echt)).release();
@@ -64,6 +67,12 @@ inline const QString kGespeichertNurLesen =
     QStringLiteral(" wurde vorher auf dem Server gespeichert und bleibt geöffnet, aber nur zum Lesen: An diesem "
                    "Arbeitsplatz können Sie jetzt keine Daten ändern. Um wieder zu schreiben, melden Sie sich bitte "
                    "erneut an.");
+// What a save refused after the reset says of the changes made here.
+inline const QString kNichtUebertragen =
+    QStringLiteral("\r\rIhre Änderungen an folgenden Daten wurden daher nicht auf den Server übertragen: ");
+inline const QString kBleibenGespeichert =
+    QStringLiteral(" Sie bleiben auf diesem Arbeitsplatz gespeichert; ersetzt der Server sie später durch einen anderen "
+                   "Stand, wird vorher eine Sicherung angelegt und Ihnen genannt.");
 // The statement that marks a period as taken for writing here, the first
 // write once the server names it in the lock.
 inline const QString kMarkeGenommen = QStringLiteral("update vereinsstamm set server_version = ? where id = ?");
@@ -129,19 +138,13 @@ protected:
     // The server's version of the year; 0 where it holds none.
     qint64 serverVersion(qint64 jahr)
     {
-        return server.verbinden()
-            ->abfrage(QStringLiteral("select coalesce(max(version_nummer), 0) from online_registrierung_xq where "
-                                     "vereinsnummer = $1 and vereinsstamm = $2"),
-                      {verein, jahr})
-            .wert(0, 0)
-            .toLongLong();
+        return serverZahl(QStringLiteral("select coalesce(max(version_nummer), 0) from online_registrierung_xq where "
+                                         "vereinsnummer = $1 and vereinsstamm = $2"),
+                          {jahr});
     }
     qint64 serverSpender()
     {
-        return server.verbinden()
-            ->abfrage(QStringLiteral("select version_spender from online_vereine_xq where vereinsnummer = $1"), {verein})
-            .wert(0, 0)
-            .toLongLong();
+        return serverZahl(QStringLiteral("select version_spender from online_vereine_xq where vereinsnummer = $1"));
     }
     // What this workstation holds as taken for writing: each year whose
     // local number is ahead of the server's or that is marked unsent or
@@ -216,6 +219,74 @@ protected:
         db->abfrage(QStringLiteral("update online_registrierung_xq set version_nummer = version_nummer + 1 where "
                                    "vereinsnummer = $1 and vereinsstamm = $2"),
                     {verein, jahr});
+    }
+    // Another workstation publishes a newer version of the year: A's
+    // download names the year as replaced, and the backup it names holds
+    // the change made here.
+    void ersetztMitSicherung(qint64 jahr, const QString& periodenname, const QString& aenderung)
+    {
+        neuerStand(jahr);
+        ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Erika Kasse")));
+        meldungen().clear();
+        ASSERT_TRUE(Form_Sys_Update_Anmeld->AlleDatenAktuelleStaendeVomServerHolen(nummer))
+            << meldungen().join(u'|').toStdString();
+        ASSERT_EQ(meldungen().size(), 1);
+        const QString m = meldungen()[0];
+        EXPECT_TRUE(m.startsWith(QStringLiteral("Folgende Daten dieses Arbeitsplatzes wurden durch den Stand auf dem "
+                                                "Server ersetzt:\r\r- ")
+                                 + periodenname))
+            << m.toStdString();
+        const QString kopf = QStringLiteral("gesichert in der Datei:\r");
+        const QString datei = QDir::fromNativeSeparators(m.mid(m.indexOf(kopf) + kopf.size()).section(u'\r', 0, 0));
+        AesStringCipher aes;
+        aes.setKey(Form_Verschl_XQ->GK_PASS_OFFLINE(nummer));
+        bool enthalten = false;
+        BackupLines::fromFile(datei, &aes)->forEach([&](int, const QString& z) {
+            enthalten = z.contains(aenderung);
+            return !enthalten;
+        });
+        EXPECT_TRUE(enthalten) << datei.toStdString();
+    }
+    // Whether the server's newest version of the year (art 1), or of the
+    // donors (art 2, year 0), holds the text.
+    bool serverStandEnthaelt(int art, qint64 jahr, const QString& text)
+    {
+        const QByteArray daten =
+            server.verbinden()
+                ->abfrage(QStringLiteral("select daten from online_datenbestand_xq where vereinsnummer = $1 and "
+                                         "vereinsstamm = $2 and art_buchungen_spender = $3 order by version desc "
+                                         "limit 1"),
+                          {verein, jahr, art})
+                .wert(0, 0)
+                .toByteArray();
+        QTemporaryDir ablage;
+        QFile datei(ablage.filePath(QStringLiteral("stand")));
+        if (daten.isEmpty() || !datei.open(QIODevice::WriteOnly) || datei.write(daten) != daten.size())
+            return false;
+        datei.close();
+        AesStringCipher aes;
+        aes.setKey(Form_Verschl_XQ->GK_DATSCHL_ENTSCHL_1(
+            env->db().scalar(QStringLiteral("select schluessel from vereine where vereinsnummer = ?"), {verein}).toString(),
+            nummer));
+        bool enthalten = false;
+        BackupLines::fromFile(datei.fileName(), &aes)->forEach([&](int, const QString& z) {
+            enthalten = z.contains(text);
+            return !enthalten;
+        });
+        return enthalten;
+    }
+    QString kontoLokal(qint64 jahr)
+    {
+        return env->db()
+            .scalar(QStringLiteral("select ktobezeichnung from ktoplan where vereinsstamm_id = ? and ktonummer = 1790"),
+                    {jahr})
+            .toString();
+    }
+    QString spenderLokal()
+    {
+        return env->db()
+            .scalar(QStringLiteral("select group_concat(nachname) from spender where vereinsnummer = ?"), {verein})
+            .toString();
     }
     qint64 lokaleVersion(qint64 jahr)
     {

@@ -117,7 +117,7 @@ TEST_F(AnmeldungAmServer, NamenMitLeerzeichenVonFrueherWerdenBeimStartDesServers
 // through. Where the server still turns it away after the repetitions, its
 // words, and the program stays at the start screen; the save at the end
 // says so with what becomes of the changes, and keeps the write lock.
-TEST_F(AnmeldungAmServer, EineStehendeDatenbankWirdAbgewartetSonstGibtEsDenTextDesServers)
+TEST_F(AnmeldungAmServerAngehalten, EineStehendeDatenbankWirdAbgewartetSonstGibtEsDenTextDesServers)
 {
     vereinOnline();
     servernutzer(QStringLiteral("Erika Kasse"), crypto::passwordHash(kPasswort, 1000));
@@ -182,7 +182,7 @@ TEST_F(AnmeldungAmServer, EineStehendeDatenbankWirdAbgewartetSonstGibtEsDenTextD
 // row held by another transaction past the server's time limit), the same
 // message says that the write right stays with this workstation and how it
 // ends.
-TEST_F(AnmeldungAmServer, EineAbweisungBeimLadenSagtObDieSchreibrechteFreiWurden)
+TEST_F(AnmeldungAmServerAngehalten, EineAbweisungBeimLadenSagtObDieSchreibrechteFreiWurden)
 {
     // Nothing is taken over from a download that did not come.
     const QString geladen = QStringLiteral("Die Daten konnten nicht vollständig vom Server geladen werden.\r\r") + steht
@@ -210,8 +210,7 @@ TEST_F(AnmeldungAmServer, EineAbweisungBeimLadenSagtObDieSchreibrechteFreiWurden
         meldungen().clear();
         std::unique_ptr<Angehalten> halt;
         std::unique_ptr<PgVerbindung> vereinGesperrt;
-        auto* einschub = new Einschub;
-        einschub->echt = setHttpFetcher(std::unique_ptr<HttpFetcher>(einschub));
+        EinschubGesetzt einschub;
         einschub->schritte << qMakePair(Einschub::liest(QStringLiteral("online_registrierung_xq")),
                                         [&] { halt = std::make_unique<Angehalten>(server, m_name); });
         einschub->schritte << qMakePair(Einschub::naechste(), [&] {
@@ -226,7 +225,6 @@ TEST_F(AnmeldungAmServer, EineAbweisungBeimLadenSagtObDieSchreibrechteFreiWurden
         anmelden(QStringLiteral("Erika Kasse"), kPasswort);
         if (vereinGesperrt)
             vereinGesperrt->ausfuehren(QStringLiteral("rollback"));
-        setHttpFetcher(std::move(einschub->echt));
         EXPECT_EQ(meldungen(), QStringList{f.meldung});
         EXPECT_TRUE(amStartbildschirm());
         EXPECT_FALSE(codes.contains(100));

@@ -34,7 +34,7 @@ protected:
     // configuration; the program's settings name it.
     void starten(const QStringList& zusatz)
     {
-        m_name = QStringLiteral("kvr_test_%1").arg(freeLoopbackPort());
+        m_name = eindeutigerVerbindungsname();
         QStringList alles = zusatz;
         alles << QStringLiteral("[Datenbank]")
               << QStringLiteral("Verbindung=%1 application_name=%2").arg(server.datenbank, m_name);

@@ -390,7 +390,7 @@ TEST_F(Betrieb, EinLangsamerInhaltHaeltDasEndeNichtAuf)
 TEST_F(Betrieb, EinSpeichernDasAufEinenArbeiterWartetHoertDassDerServerEndet)
 {
     datenschluesselHinterlegen();
-    const QString name = QStringLiteral("kvr_test_%1").arg(freeLoopbackPort());
+    const QString name = eindeutigerVerbindungsname();
     EigenerServer eigener(server, ordner.path(), 600, QString(), QString(),
                           {QStringLiteral("[Dienst]"), QStringLiteral("Arbeiter=1"),
                            QStringLiteral("Anmelde_Arbeiter=1"), QStringLiteral("Koerper_Sekunden=1"),

@@ -128,8 +128,7 @@ TEST_F(Schreibrechte, EineAnmeldungDerenDatenDieDateiAbweistSagtWarum)
             // The users come with the second read of the server's users (the
             // first checks the password).
             bool nutzerGelesen = false;
-            auto* einschub = new Einschub;
-            einschub->echt = setHttpFetcher(std::unique_ptr<HttpFetcher>(einschub));
+            EinschubGesetzt einschub;
             einschub->schritte << qMakePair(
                 Einschub::liestGenau(QStringLiteral("Select * from online_nutzer_xq where vereinsnummer = ") + nummer),
                 [&] { nutzerGelesen = true; });
@@ -137,7 +136,6 @@ TEST_F(Schreibrechte, EineAnmeldungDerenDatenDieDateiAbweistSagtWarum)
                 return f.nutzerLaden ? nutzerGelesen : sql == kDownloadBeginnt;
             });
             ASSERT_NO_FATAL_FAILURE(einloggen());
-            setHttpFetcher(std::move(einschub->echt));
             EXPECT_TRUE(fremd.genommen());
         }
         EXPECT_FALSE(codes.contains(100));

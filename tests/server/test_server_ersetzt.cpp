@@ -9,6 +9,7 @@
 #include "shell/Unit_Menu.h"
 #include "online/Unit_Sys_Datensicherung.h"
 #include "platform/AppError.h"
+#include "platform/crypto/PasswordHash.h"
 #include "platform/sql/Database.h"
 
 #include <QDir>
@@ -243,9 +244,6 @@ TEST_F(DatenErsetzt, DasSpeichernSendetWasHierGeaendertWurdeOderSagtWarumNicht)
         {"donors changed, the server's version newer", false, true},
     };
     auto& u = *Form_Sys_Update_Anmeld;
-    const auto serverwert = [this](const QString& sql) {
-        return server.verbinden()->abfrage(sql, {verein}).wert(0, 0).toLongLong();
-    };
     const QString periodenVersion =
         QStringLiteral("select version_nummer from online_registrierung_xq where vereinsnummer = $1");
     const QString spenderVersion = QStringLiteral("select version_spender from online_vereine_xq where vereinsnummer = $1");
@@ -256,7 +254,7 @@ TEST_F(DatenErsetzt, DasSpeichernSendetWasHierGeaendertWurdeOderSagtWarumNicht)
         // The lock names the period, the data here are not marked as taken.
         ASSERT_EQ(u.ServerBlockierungSetzen(nummer, QString::number(periode)), QStringLiteral("in Ordnung"));
         const QString sql = f.periode ? periodenVersion : spenderVersion;
-        const qint64 vorher = serverwert(sql);
+        const qint64 vorher = serverZahl(sql);
         if (f.periode)
             env->db().exec(QStringLiteral("update ktoplan set ktobezeichnung = 'Hier geändert' where vereinsstamm_id = "
                                           "? and ktonummer = 1790"),
@@ -279,10 +277,10 @@ TEST_F(DatenErsetzt, DasSpeichernSendetWasHierGeaendertWurdeOderSagtWarumNicht)
         EXPECT_EQ(sperrhalter(), QStringLiteral("NULL"));
         if (!f.ueberholt) {
             EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'|').toStdString();
-            EXPECT_EQ(serverwert(sql), vorher + 1);
+            EXPECT_EQ(serverZahl(sql), vorher + 1);
             continue;
         }
-        EXPECT_EQ(serverwert(sql), vorher + 1);
+        EXPECT_EQ(serverZahl(sql), vorher + 1);
         EXPECT_EQ(meldungen(),
                   QStringList{QStringLiteral("Ihre Änderungen an folgenden Daten wurden nicht auf den Server übertragen, "
                                              "weil dort inzwischen ein Stand eines anderen Arbeitsplatzes gespeichert "
@@ -314,6 +312,8 @@ TEST_F(DatenErsetzt, OhneEigeneSpenderWerdenKeineErsetzt)
               1);
 }
 
+// A download whose backup cannot be written replaces nothing: the step
+// that asked for it gets the cause, and a login that meets it stops there.
 TEST_F(DatenErsetzt, OhneSicherungWirdNichtsErsetzt)
 {
     vereinOnline();
@@ -345,6 +345,32 @@ TEST_F(DatenErsetzt, OhneSicherungWirdNichtsErsetzt)
     EXPECT_TRUE(m.endsWith(QStringLiteral("\r\rDaher wurde nichts durch den Stand des Servers ersetzt; Ihre Daten "
                                           "sind unverändert.")))
         << m.toStdString();
+
+    // A login here meets it as its download: the one message gives the
+    // cause, the login gives the write lock back and stops at the start
+    // screen, and the data here are as they were.
+    servernutzer(QStringLiteral("Erika Kasse"), crypto::passwordHash(kPasswort, 1000));
+    ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Erika Kasse")));
+    ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+    const QString vorherAbbild = abbild();
+    meldungen().clear();
+    codes.clear();
+    anmelden(QStringLiteral("Erika Kasse"), kPasswort);
+    ASSERT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
+    const QString anmeldung = meldungen()[0];
+    EXPECT_TRUE(anmeldung.startsWith(QStringLiteral("Die Daten dieses Arbeitsplatzes ließen sich vor dem Abgleich "
+                                                    "mit dem Server nicht sichern:\r\r")))
+        << anmeldung.toStdString();
+    EXPECT_TRUE(anmeldung.contains(QStringLiteral("Backup"))) << anmeldung.toStdString();
+    // The lock given back, nothing more is said of it.
+    EXPECT_TRUE(anmeldung.endsWith(QStringLiteral("\r\rDaher wurde nichts durch den Stand des Servers ersetzt; Ihre "
+                                                  "Daten sind unverändert.")))
+        << anmeldung.toStdString();
+    EXPECT_EQ(sperrhalter(), QStringLiteral("NULL"));
+    EXPECT_TRUE(amStartbildschirm());
+    EXPECT_FALSE(codes.contains(100));
+    EXPECT_EQ(abbild(), vorherAbbild);
+    EXPECT_EQ(kontoname(), QStringLiteral("Nur hier geändert"));
 }
 
 } // namespace

@@ -156,26 +156,7 @@ TEST_F(Schreibrechte, DasSpeichernSagtWennDieGeaendertePeriodeNichtDieDerSperreI
         // Another workstation publishes a newer version of 2024 (as it had
         // it before): A's download names the change and keeps it in the
         // backup it names before that version replaces it.
-        neuerStand(periode);
-        ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Erika Kasse")));
-        meldungen().clear();
-        ASSERT_TRUE(u.AlleDatenAktuelleStaendeVomServerHolen(nummer)) << meldungen().join(u'|').toStdString();
-        ASSERT_EQ(meldungen().size(), 1);
-        EXPECT_TRUE(meldungen()[0].startsWith(QStringLiteral("Folgende Daten dieses Arbeitsplatzes wurden durch den "
-                                                             "Stand auf dem Server ersetzt:\r\r- ")
-                                              + kPeriode2024))
-            << meldungen()[0].toStdString();
-        const QString kopf = QStringLiteral("gesichert in der Datei:\r");
-        const QString datei =
-            QDir::fromNativeSeparators(meldungen()[0].mid(meldungen()[0].indexOf(kopf) + kopf.size()).section(u'\r', 0, 0));
-        AesStringCipher aes;
-        aes.setKey(Form_Verschl_XQ->GK_PASS_OFFLINE(nummer));
-        bool enthalten = false;
-        BackupLines::fromFile(datei, &aes)->forEach([&](int, const QString& z) {
-            enthalten = z.contains(aenderung);
-            return !enthalten;
-        });
-        EXPECT_TRUE(enthalten) << datei.toStdString();
+        ASSERT_NO_FATAL_FAILURE(ersetztMitSicherung(periode, kPeriode2024, aenderung));
     }
 }
 
@@ -186,20 +167,18 @@ TEST_F(Schreibrechte, DasSpeichernSagtWennDieGeaendertePeriodeNichtDieDerSperreI
 TEST_F(Schreibrechte, EinSpeichernNachDemZuruecksetzenNenntWasNichtUebertragenWurde)
 {
     ASSERT_NO_FATAL_FAILURE(zweiJahreOnline());
-    const QString bleiben = QStringLiteral(" Sie bleiben auf diesem Arbeitsplatz gespeichert; ersetzt der Server sie "
-                                           "später durch einen anderen Stand, wird vorher eine Sicherung angelegt und "
-                                           "Ihnen genannt.");
-    const QString nicht = QStringLiteral("\r\rIhre Änderungen an folgenden Daten wurden daher nicht auf den Server "
-                                         "übertragen: ");
+    const QString& nicht = kNichtUebertragen;
+    const QString& bleiben = kBleibenGespeichert;
     const struct {
         const char* wozu;
         bool konto;
         bool spender;
         bool andererNimmt;   // Bernd takes the lock after the reset
         QString meldung;
+        bool danachErsetzt = false;   // another workstation's newer 2024 replaces it then
     } faelle[] = {
         {"nothing changed", false, false, false, kEntzogen},
-        {"the period changed", true, false, false, kEntzogen + nicht + kPeriode2024 + u'.' + bleiben},
+        {"the period changed", true, false, false, kEntzogen + nicht + kPeriode2024 + u'.' + bleiben, true},
         {"the donors changed", false, true, false, kEntzogen + nicht + QStringLiteral("Spender.") + bleiben},
         {"both changed", true, true, false, kEntzogen + nicht + kPeriode2024 + QStringLiteral(", Spender.") + bleiben},
         {"nothing changed, another user holds the lock", false, false, true, kEntzogen},
@@ -222,6 +201,8 @@ TEST_F(Schreibrechte, EinSpeichernNachDemZuruecksetzenNenntWasNichtUebertragenWu
                 arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Erika Kasse")));
         }
         const qint64 vorher = serverVersion(periode);
+        const QString kontoVorher = kontoLokal(periode);
+        const QString spenderVorher = spenderLokal();
         EXPECT_FALSE(u.OnlineSIcherungSpeichern());
         EXPECT_EQ(meldungen(), QStringList{f.meldung});
         EXPECT_EQ(serverVersion(periode), vorher);
@@ -229,6 +210,18 @@ TEST_F(Schreibrechte, EinSpeichernNachDemZuruecksetzenNenntWasNichtUebertragenWu
         meldungen().clear();
         EXPECT_TRUE(u.OnlineSIcherungSpeichern());
         EXPECT_EQ(meldungen(), QStringList());
+        // The changes stay here, as the message says.
+        EXPECT_EQ(kontoLokal(periode), kontoVorher);
+        EXPECT_EQ(spenderLokal(), spenderVorher);
+        if (f.konto) {
+            EXPECT_EQ(kontoVorher, QStringLiteral("Nach der Übernahme"));
+        }
+        if (f.spender) {
+            EXPECT_EQ(spenderVorher, QStringLiteral("Nach der Übernahme"));
+        }
+        if (f.danachErsetzt) {
+            ASSERT_NO_FATAL_FAILURE(ersetztMitSicherung(periode, kPeriode2024, QStringLiteral("Nach der Übernahme")));
+        }
         if (f.andererNimmt) {
             ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz B"), QStringLiteral("Bernd")));
             ASSERT_EQ(u.ServerBlockierungFreigeben(nummer), QStringLiteral("in Ordnung"));
@@ -262,10 +255,7 @@ protected:
     }
     qint64 jahreAufDemServer()
     {
-        return server.verbinden()
-            ->abfrage(QStringLiteral("select count(*) from online_registrierung_xq where vereinsnummer = $1"), {verein})
-            .wert(0, 0)
-            .toLongLong();
+        return serverZahl(QStringLiteral("select count(*) from online_registrierung_xq where vereinsnummer = $1"));
     }
 };
 
@@ -293,18 +283,14 @@ TEST_F(NeuesJahrOnline, NachDemZuruecksetzenNenntEineMeldungDenGrund)
         QString meldung;
     } faelle[] = {
         {"nothing changed", false, kEntzogen},
-        {"the period changed", true,
-         kEntzogen
-             + QStringLiteral("\r\rIhre Änderungen an folgenden Daten wurden daher nicht auf den Server übertragen: ")
-             + kPeriode2023
-             + QStringLiteral(". Sie bleiben auf diesem Arbeitsplatz gespeichert; ersetzt der Server sie später durch "
-                              "einen anderen Stand, wird vorher eine Sicherung angelegt und Ihnen genannt.")},
+        {"the period changed", true, kEntzogen + kNichtUebertragen + kPeriode2023 + u'.' + kBleibenGespeichert},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.wozu);
         ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
         if (f.konto)
             kontoAendern(periode, QStringLiteral("Nach der Übernahme"));
+        const QString konto = kontoLokal(periode);
         ASSERT_NO_FATAL_FAILURE(zurueckgesetzt());
         ASSERT_NO_FATAL_FAILURE(neuesJahrAnlegen(QStringLiteral("2024")));
         // The program has ended, with its save at the end.
@@ -313,6 +299,8 @@ TEST_F(NeuesJahrOnline, NachDemZuruecksetzenNenntEineMeldungDenGrund)
         EXPECT_EQ(jahreLokal(), 1);
         EXPECT_EQ(jahreAufDemServer(), 1);
         EXPECT_EQ(sperre(), QStringLiteral("NULL"));
+        // The change stays here, as the message says.
+        EXPECT_EQ(kontoLokal(periode), konto);
         kontoAendern(periode, QStringLiteral("Kasse Testverein"));
     }
 }
@@ -454,6 +442,10 @@ TEST_F(Schreibrechte, DieNaechsteAnmeldungNenntWasSieNachsendet)
         ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
         meldungen().clear();
         codes.clear();
+        const qint64 periodeVorher = serverVersion(periode);
+        const qint64 spenderVorher = serverSpender();
+        ASSERT_FALSE(serverStandEnthaelt(1, periode, aenderung));
+        ASSERT_FALSE(serverStandEnthaelt(2, 0, aenderung));
         anmelden(QStringLiteral("Erika Kasse"), kPasswort);
 
         const bool nichts = f.was.isEmpty();
@@ -473,6 +465,15 @@ TEST_F(Schreibrechte, DieNaechsteAnmeldungNenntWasSieNachsendet)
                                    + neuStarten}));
         EXPECT_TRUE(codes.contains(100));
         EXPECT_EQ(sperrhalter(), QStringLiteral("NULL"));
+        // What it names went up: the server's next version holds the change.
+        if (f.konto) {
+            EXPECT_EQ(serverVersion(periode), periodeVorher + 1);
+            EXPECT_TRUE(serverStandEnthaelt(1, periode, aenderung));
+        }
+        if (f.spender) {
+            EXPECT_EQ(serverSpender(), spenderVorher + 1);
+            EXPECT_TRUE(serverStandEnthaelt(2, 0, aenderung));
+        }
     }
 }
 

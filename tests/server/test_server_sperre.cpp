@@ -372,7 +372,7 @@ TEST_F(Sperre, EineSperraenderungNebenDerUebergabeDesSchluesselsBrauchtDessenNac
                                                               SchluesselFuerArt(QStringLiteral("KVR_KS3"), QString()));
 
     // A server of its own, whose database connections can be told apart.
-    const QString name = QStringLiteral("kvr_test_%1").arg(freeLoopbackPort());
+    const QString name = eindeutigerVerbindungsname();
     QTemporaryDir ordner;
     EigenerServer eigener(server, ordner.path(), 600, QString(), QString(),
                           {QStringLiteral("[Datenbank]"),
