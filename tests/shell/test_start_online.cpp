@@ -35,6 +35,15 @@ protected:
 
     bool schreibknoepfeFrei() const { return Frame_Buch_Master->SB_Buch_Speichern->isEnabled(); }
     QWidget* startBildschirm() const { return Frame_Sys_Start->Rectangle_Background; }
+    // A fresh program and server for the next case of a table.
+    void vonVorn()
+    {
+        forms.free();
+        env.reset();
+        codes.clear();
+        server = TestServer();
+        SetUp();
+    }
 
     TestServer server;
 };
@@ -415,13 +424,8 @@ TEST_F(OnlineAnmeldungTest, FailuresAfterTheUserCheck)
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.wozu);
-        if (&f != faelle) {
-            forms.free();
-            env.reset();
-            codes.clear();
-            server = TestServer();
-            SetUp();
-        }
+        if (&f != faelle)
+            vonVorn();
         server.nutzerLaden = f.nutzerLaden;
         server.sperre = f.sperre;
         server.datenHolen = f.datenHolen;
@@ -453,13 +457,8 @@ TEST_F(OnlineAnmeldungTest, ADownloadRefusedHereGivesTheLockBackAndSaysSoOnlyWhe
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.freigabe);
-        if (&f != faelle) {
-            forms.free();
-            env.reset();
-            codes.clear();
-            server = TestServer();
-            SetUp();
-        }
+        if (&f != faelle)
+            vonVorn();
         server.datenAbgelehnt = ursache;
         server.freigabe = QString::fromUtf8(f.freigabe);
         ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
