@@ -133,6 +133,11 @@ public:
     void AfaBuchungenUebernehmen();
     // The bookings it removes and writes again (a condition on buchungen).
     static const QString kGenerierteBuchungen;
+    // Of those, the automatic special prepayment: kind, creating user and
+    // remark together, never NULL (a condition on buchungen). It only
+    // carries the amount into key figure 39 of the VAT return; it is no
+    // payment, so the income statement leaves it out.
+    static const QString& AutomatischeSondervorauszahlung();
     // The generators the driver runs, in its order. Each posts its rows
     // through the open Qu_buchungen and numbers them with the counter.
     void USTSonderVorauszahlung();

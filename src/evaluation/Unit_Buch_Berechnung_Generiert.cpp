@@ -11,12 +11,32 @@
 
 #include <optional>
 
-const QString TForm_Buch_Berechnung::kGenerierteBuchungen = QStringLiteral(
-    "(buchungen.art = 'Abschreibungen' or buchungen.art = 'Analgenperiodeneroeffnung' or "
-    "buchungen.art = 'Anlagenzugang' or buchungen.art = 'AnlagenVorsteuerAufwand' or "
-    "buchungen.art = 'AnlagenEÜRNichtAbzugsfAfa' or (buchungen.art = 'Sachkontenbuchung' and "
-    "buchungen.erstell_user = 'automatisch generiert (Basis USt.S.VZ)' and "
-    "buchungen.bemerkung = 'USt- Sondervorauszahlung (automatisch)'))");
+namespace buch_generiert_detail {
+
+// Constant-initialised: the condition below may be asked for from anywhere,
+// also while other units set up their statics.
+constexpr QLatin1String kVzUser("automatisch generiert (Basis USt.S.VZ)");
+constexpr QLatin1String kVzBemerkung("USt- Sondervorauszahlung (automatisch)");
+
+} // namespace buch_generiert_detail
+
+const QString& TForm_Buch_Berechnung::AutomatischeSondervorauszahlung()
+{
+    namespace d = buch_generiert_detail;
+    // "is" rather than "=": a column left NULL makes the condition false,
+    // never NULL, so that its negation keeps such a row.
+    static const QString bedingung =
+        QStringLiteral("(buchungen.art is 'Sachkontenbuchung' and buchungen.erstell_user is '%1' and "
+                       "buchungen.bemerkung is '%2')")
+            .arg(d::kVzUser, d::kVzBemerkung);
+    return bedingung;
+}
+
+const QString TForm_Buch_Berechnung::kGenerierteBuchungen =
+    QStringLiteral("(buchungen.art = 'Abschreibungen' or buchungen.art = 'Analgenperiodeneroeffnung' or "
+                   "buchungen.art = 'Anlagenzugang' or buchungen.art = 'AnlagenVorsteuerAufwand' or "
+                   "buchungen.art = 'AnlagenEÜRNichtAbzugsfAfa' or ")
+    + TForm_Buch_Berechnung::AutomatischeSondervorauszahlung() + QStringLiteral(")");
 
 void TForm_Buch_Berechnung::AfaBuchungenUebernehmen()
 {
@@ -66,13 +86,6 @@ void TForm_Buch_Berechnung::AfaBuchungenUebernehmen()
 }
 
 
-namespace buch_generiert_detail {
-
-const QString kVzUser = QStringLiteral("automatisch generiert (Basis USt.S.VZ)");
-const QString kVzBemerkung = QStringLiteral("USt- Sondervorauszahlung (automatisch)");
-
-} // namespace buch_generiert_detail
-
 void TForm_Buch_Berechnung::USTSonderVorauszahlung()
 {
     namespace d = buch_generiert_detail;
@@ -119,7 +132,7 @@ void TForm_Buch_Berechnung::USTSonderVorauszahlung()
     feld("betrag_eingabe", 0);
     feld("finkto_ktoplan_id", finkto);
     feld("gegenkto_ktoplan_id", gegenkto);
-    feld("bemerkung", d::kVzBemerkung);
+    feld("bemerkung", QString(d::kVzBemerkung));
     feld("prozent_v", 0);
     feld("prozent_z", 0);
     // Chart mode 5 keeps the area code of W in prozent_i.
@@ -138,7 +151,7 @@ void TForm_Buch_Berechnung::USTSonderVorauszahlung()
     feld("bank_man_uebern", 1);
     feld("geloescht", 2);
     feld("erstell_zeit", currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-    feld("erstell_user", d::kVzUser);
+    feld("erstell_user", QString(d::kVzUser));
     q.post();
 }
 

@@ -3,6 +3,7 @@
 #include "data/Beschaeftigt.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "evaluation/Unit_Buch_Berechnung.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PutBack.h"
 #include "services/FrameTitle.h"
@@ -70,6 +71,9 @@ const QStringList kBuchungsauswahl{
                    "'AnlagenVorsteuerAufwand' or buchungen.art = 'AnlagenEÜRNichtAbzugsfAfa')"),
     QStringLiteral(" and buchungen.vereinsstamm_id = ?"),
     QStringLiteral(" and buchungen_statistik.euerschluessel_id is not null "),
+    // The automatic special prepayment is no payment: the Anlage EÜR leaves
+    // it out, and so do its journal and balances.
+    QStringLiteral(" and not ") + TForm_Buch_Berechnung::AutomatischeSondervorauszahlung() + u' ',
 };
 
 // A position's name of several lines with a little room above and below.
@@ -240,7 +244,8 @@ void TFrame_Buch_EUER::SB_EUER_JournalClick(QObject*)
                   QStringLiteral("select distinct euerschluessel_num, euerschluessel_bezeichnung_1, euerschluessel_id "
                                  "from buchungen_statistik inner join buchungen on buchungen.id = "
                                  "buchungen_statistik.buchungen_id where geloescht = 2 and euerschluessel_num is not "
-                                 "null and buchungen.vereinsstamm_id = ?"),
+                                 "null and buchungen.vereinsstamm_id = ? and not ")
+                      + TForm_Buch_Berechnung::AutomatischeSondervorauszahlung(),
                   {AktVereinsstammID});
     dc.FillGrid(StringGrid_KontenAuswahl, dc.Qu_Help, QStringLiteral("Nummer"), QStringLiteral("euerschluessel_num"),
                 80, QStringLiteral("Bezeichnung"), QStringLiteral("euerschluessel_bezeichnung_1"), 310,

@@ -6,6 +6,7 @@
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "evaluation/Unit_Buch_Berechnung.h"
 #include "platform/text/Formats.h"
 #include "platform/ui/MessageService.h"
 #include "services/Unit_Sys_Drucken_1.h"
@@ -22,19 +23,31 @@ QString summe(const QString& spalte)
 }
 
 // The statistics rows of the period's live bookings that carry a key, with
-// their key (kAuswahlVon) or without (kOhneSchluessel, for sums per key that
-// read the key once per key).
+// their key (auswahlVon) or without (ohneSchluessel, for sums per key that
+// read the key once per key). The automatic special prepayment is left out:
+// it only carries the amount into the VAT return and is no payment.
 const QString kVonStatistik =
     QStringLiteral(" from buchungen_statistik inner join buchungen on buchungen.id = buchungen_statistik.buchungen_id ");
-const QString kBedingung =
-    QStringLiteral("where buchungen.geloescht = 2 and buchungen.art in ('Sachkontenbuchung', 'Abschreibungen', "
-                   "'AnlagenVorsteuerAufwand', 'AnlagenEÜRNichtAbzugsfAfa') and buchungen.vereinsstamm_id = ? "
-                   "and buchungen_statistik.euerschluessel_id is not null");
-const QString kOhneSchluessel = kVonStatistik + kBedingung;
-const QString kAuswahlVon =
-    kVonStatistik + QStringLiteral("inner join euerschluessel on buchungen_statistik.euerschluessel_id = "
-                                   "euerschluessel.id ")
-    + kBedingung;
+
+QString bedingung()
+{
+    return QStringLiteral("where buchungen.geloescht = 2 and buchungen.art in ('Sachkontenbuchung', 'Abschreibungen', "
+                          "'AnlagenVorsteuerAufwand', 'AnlagenEÜRNichtAbzugsfAfa') and buchungen.vereinsstamm_id = ? "
+                          "and buchungen_statistik.euerschluessel_id is not null and not ")
+           + TForm_Buch_Berechnung::AutomatischeSondervorauszahlung();
+}
+
+QString ohneSchluessel()
+{
+    return kVonStatistik + bedingung();
+}
+
+QString auswahlVon()
+{
+    return kVonStatistik
+           + QStringLiteral("inner join euerschluessel on buchungen_statistik.euerschluessel_id = euerschluessel.id ")
+           + bedingung();
+}
 
 const QString kSummeBez = QStringLiteral(
     "(euerschluessel.summe1 || euerschluessel.summe2 || euerschluessel.summe3 || euerschluessel.summe4 || "
@@ -119,7 +132,7 @@ void TFrame_Buch_EUER::OpenEuerSumQuery(const QString& modus, const QString& bez
                                  "%2 as sumnetto, %3 as sumust, %4 as sumvst")
                       .arg(d::summe(QStringLiteral("euer_wert_brutto")), d::summe(QStringLiteral("euer_wert_netto")),
                            d::summe(QStringLiteral("euer_ust")), d::summe(QStringLiteral("euer_vst")))
-                + d::kOhneSchluessel
+                + d::ohneSchluessel()
                 + QStringLiteral(" group by buchungen_statistik.euerschluessel_id) g inner join euerschluessel on "
                                  "euerschluessel.id = g.schluessel order by g.schluessel"),
             {AktVereinsstammID});
@@ -135,7 +148,7 @@ void TFrame_Buch_EUER::OpenEuerSumQuery(const QString& modus, const QString& bez
                                    "%4 as sumvst")
                         .arg(d::summe(QStringLiteral("euer_wert_brutto")), d::summe(QStringLiteral("euer_wert_netto")),
                              d::summe(QStringLiteral("euer_ust")), d::summe(QStringLiteral("euer_vst")))
-                  + d::kAuswahlVon;
+                  + d::auswahlVon();
     sql += QStringLiteral(" and ") + d::kSummeBez + QStringLiteral(" like '%' || ? || '%'");
     Form_DataCon->TabOeffnen(Form_DataCon->Qu_Help, sql, {AktVereinsstammID, bezeichnung});
 }

@@ -4,6 +4,8 @@
 
 #include "../evaluation/AuswertungFixture.h"
 
+#include "AlsNutzer.h"
+
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "evaluation/Unit_Buch_Berechnung.h"
@@ -18,6 +20,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScrollArea>
 #include <QTest>
 
 namespace {
@@ -183,6 +186,52 @@ TEST_F(SteuerAnsicht, Bilder)
     e->ED_EL_U_Telefon->setFocus();
     bild(QStringLiteral("klein_elster_stammdaten_gekuerzt"));
     e->CB_Aenderung_AbbrechenClick();
+}
+
+// A small club year whose special prepayment of 455,00 is taken over on the
+// VAT screen: the Anlage EÜR and its balances as the treasurer sees them.
+TEST_F(SteuerAnsicht, Sondervorauszahlung)
+{
+    ordner = qEnvironmentVariable("KVR_ANSICHT_ORDNER");
+    if (ordner.isEmpty())
+        GTEST_SKIP();
+    QDir().mkpath(ordner);
+    SystemFontServiceRegistrieren();
+    neuStarten();
+    Form_Master->resize(1280, 800);
+    Form_Master->show();
+    periodeMitPlan();
+    journalVorlagenAuslegen();
+    einstellung("EL_U_Bezeichnung", "TSV Musterdorf 1904 e.V.");
+    schreiben({.zaehler = 1, .datum = QStringLiteral("2024-03-11"), .betrag = 1190, .gegen = 500, .schluessel = 53,
+               .mwst = 190, .prozent = {0, 0, 0, 100}, .haken = {0, 0, 0, 1}, .beleg = 1,
+               .bemerkung = QStringLiteral("Sommerfest")});
+    schreiben({.zaehler = 2, .datum = QStringLiteral("2024-05-18"), .betrag = -1437.89, .gegen = 600,
+               .schluessel = 58, .mwst = -229.58, .prozent = {0, 0, 0, 100}, .haken = {0, 0, 0, 1}, .beleg = 2,
+               .bemerkung = QStringLiteral("Getränkeeinkauf")});
+    Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
+    Form_DataCon->CallSubroutine(1103);
+    Frame_Buch_USt->SB_SondervorauszClick(nullptr);
+    Frame_Buch_USt->Edit_LetzteMeldung->setText(QStringLiteral("455,00"));
+    // the panel scrolled down to the button, as the treasurer does
+    Frame_Buch_USt->Rect_Sondervorausz->findChild<QScrollArea*>(QStringLiteral("Scroll_Sondervorausz"))
+        ->ensureWidgetVisible(Frame_Buch_USt->CB_LetztMeldungSchreiben);
+    QApplication::processEvents();
+    alsNutzer::klicken(Frame_Buch_USt->CB_LetztMeldungSchreiben);
+    ASSERT_TRUE(wert(QStringLiteral("select 1 from buchungen where belegnummer = 999011")).isValid());
+    bild(QStringLiteral("svz_ust_sondervorauszahlung"));
+    Frame_Buch_USt->RB_Quartal->setChecked(true);
+    Frame_Buch_USt->CB_Quartal->setCurrentIndex(3);
+    Frame_Buch_USt->CB_UST_Voranmeld_AktualisierenClick(nullptr);
+    pdf(QStringLiteral("svz_ust_voranmeldung_2024_q4"));
+
+    Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
+    Form_DataCon->CallSubroutine(1104);
+    bild(QStringLiteral("svz_euer_salden"));
+    pdf(QStringLiteral("svz_euer_salden"));
+    Frame_Buch_EUER->SB_Form_EUERClick(nullptr);
+    bild(QStringLiteral("svz_euer_formular"));
+    pdf(QStringLiteral("svz_anlage_euer_2024"));
 }
 
 } // namespace

@@ -6,12 +6,16 @@
 
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "evaluation/Unit_Buch_Berechnung.h"
+#include "evaluation/Unit_Buch_Journale.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/ReportTemplate.h"
 #include "services/Unit_Sys_Drucken_1.h"
 #include "shell/Unit_Master.h"
 #include "tax/Unit_Buch_EUER.h"
 #include "tax/Unit_Buch_Elster_Stammdaten.h"
+#include "tax/Unit_Buch_USt.h"
+#include "tax/Unit_Elster_EUER.h"
 
 #include <QFile>
 #include <QLocale>
@@ -270,6 +274,140 @@ TEST_F(EuerMaskeTest, EveryElsterButtonShowsTheNoticeOfTheAnlageEuer)
         EXPECT_TRUE(m.contains(QStringLiteral("Übermittlung der Anlage EÜR via ELSTER"))) << m.toStdString();
     // after its notice the master-data button still opens the master data for the printed forms
     EXPECT_FALSE(Frame_Buch_Elster_Stammdaten->Rect_Elster_Stamm_Back->isHidden());
+}
+
+// A small club year as the program books it: takings and a purchase with
+// 229,58 input tax, and the special prepayment of 455,00 taken over on the
+// VAT screen, which the rebuild books on key figure 39.
+class SondervorauszahlungTest : public EuerMaskeTest {
+protected:
+    void SetUp() override
+    {
+        EuerMaskeTest::SetUp();
+        periodeMitPlan();
+        journalVorlagenAuslegen();
+        einnahme = schreiben({.zaehler = 1, .datum = QStringLiteral("2024-03-11"), .betrag = 1190, .gegen = 500,
+                              .schluessel = 53, .mwst = 190, .prozent = {0, 0, 0, 100}, .haken = {0, 0, 0, 1},
+                              .beleg = 1, .bemerkung = QStringLiteral("Sommerfest")});
+        einkauf = schreiben({.zaehler = 2, .datum = QStringLiteral("2024-05-18"), .betrag = -1437.89, .gegen = 600,
+                             .schluessel = 58, .mwst = -229.58, .prozent = {0, 0, 0, 100}, .haken = {0, 0, 0, 1},
+                             .beleg = 2, .bemerkung = QStringLiteral("Getränkeeinkauf")});
+        TFrame_Buch_USt& u = *Frame_Buch_USt;
+        u.SB_SondervorauszClick(nullptr);
+        u.Edit_LetzteMeldung->setText(QStringLiteral("455,00"));
+        u.CB_LetztMeldungSchreibenClick(nullptr);
+        vorauszahlung = wert(QStringLiteral("select id from buchungen where vereinsstamm_id = ? and belegnummer = "
+                                            "999011"),
+                             {AktVereinsstammID})
+                            .toLongLong();
+        ASSERT_NE(vorauszahlung, 0);
+        meldungenLeeren();
+    }
+    qint64 einnahme = 0, einkauf = 0, vorauszahlung = 0;
+};
+
+// Line 185 holds the input tax paid, line 183 nothing of the prepayment;
+// the totals stay as they were.
+TEST_F(SondervorauszahlungTest, TheGeneratedPrepaymentStaysOutOfTheLinesOfTheAnlageEuer)
+{
+    euer().SB_Form_EUERClick(nullptr);
+    EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'\n').toStdString();
+    EXPECT_TRUE(kastenNeben(QStringLiteral("185")).contains(QStringLiteral("229,58")))
+        << kastenNeben(QStringLiteral("185")).join(u'|').toStdString();
+    EXPECT_FALSE(kastenNeben(QStringLiteral("183")).contains(QStringLiteral("-455,00")))
+        << kastenNeben(QStringLiteral("183")).join(u'|').toStdString();
+    EXPECT_TRUE(kastenNeben(QStringLiteral("199")).contains(QStringLiteral("1.437,89")));
+    for (const char* text : {"455,00", "-455,00", "684,58"})
+        EXPECT_EQ(vorkommen(QString::fromLatin1(text)), 0) << text;
+    ASSERT_TRUE(EuerLineValues);
+    EXPECT_EQ(*EuerLineValues, (QStringList{"6000401", "1000,00", "6001601", "1208,31", "6000601", "190,00", "6005001",
+                                            "229,58", "6001201", "1190,00", "6005501", "1190,00", "6005301", "1437,89",
+                                            "6005601", "1437,89"}));
+    const QByteArray xml = EuerXmlE77Bytes(*EuerLineValues);
+    EXPECT_TRUE(xml.contains("<E6005001>229,58</E6005001>")) << xml.toStdString();
+    EXPECT_FALSE(xml.contains("455")) << xml.toStdString();
+}
+
+// The balance list and the journal of the Anlage EÜR list what the form
+// adds up; the VAT return still takes the prepayment into key figure 39
+// and the journals of the bookings still list it.
+TEST_F(SondervorauszahlungTest, TheEuerListsLeaveItOutTheVatReturnAndTheJournalsKeepIt)
+{
+    Dataset& q = Frame_Sys_Drucken_1->QU_EUER;
+    const QStringList behalten{QString::number(einkauf), QString::number(einnahme)};
+    euer().SB_EUER_SaldenClick(nullptr);
+    EXPECT_EQ(zeilenDes(q, "buchungen_id"), behalten);
+    ASSERT_TRUE(bericht().prepared());
+    for (const char* text : {"455,00", "-455,00", "-684,58"})
+        EXPECT_EQ(vorkommen(QString::fromLatin1(text)), 0) << text;
+    EXPECT_EQ(vorkommen(QStringLiteral("-229,58")), 2) << "the purchase's line and the sum";
+
+    euer().SB_EUER_JournalClick(nullptr);
+    EXPECT_EQ(zeilenDes(q, "buchungen_id"), behalten);
+    QStringList positionen;
+    for (int r = 0; r < euer().StringGrid_KontenAuswahl->rowCount(); ++r)
+        positionen << euer().StringGrid_KontenAuswahl->cells(0, r);
+    positionen.sort();
+    EXPECT_EQ(positionen, (QStringList{"100", "112"}));
+
+    // the advance return of the fourth quarter, where the booking's date lies
+    TFrame_Buch_USt& u = *Frame_Buch_USt;
+    u.CB_Jahr->clear();
+    u.CB_Jahr->addItem(QStringLiteral("2024"));
+    u.RB_Quartal->setChecked(true);
+    u.CB_Quartal->setCurrentIndex(3);
+    u.CB_UST_Voranmeld_AktualisierenClick(nullptr);
+    ASSERT_EQ(vorlage(), QStringLiteral("Buch_UST_Voranmeldung_2024.fr3"));
+    ReportObject* kz39 = bericht().findObject(QStringLiteral("M_KZ_39"));
+    ASSERT_TRUE(kz39);
+    EXPECT_EQ(kz39->text, QStringLiteral("455,00"));
+
+    Frame_Buch_Journale->SB_Journal_SachkontoClick(nullptr);
+    EXPECT_TRUE(zeilenDes(Frame_Sys_Drucken_1->Qu_buchungen, "buchungen_id").contains(QString::number(vorauszahlung)));
+    EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'\n').toStdString();
+}
+
+// A booking that only looks like the generated one, as a club books a
+// prepayment it pays itself on the same accounts, goes where its accounts
+// put it: 100,00 in line 183, its input tax in line 185.
+TEST_F(SondervorauszahlungTest, ABookingThatOnlyLooksLikeTheGeneratedOneCounts)
+{
+    const QVariant kz39 = wert(QStringLiteral("select id from mwstkennzahlen where kennzahl = 39 and gueltig_ab <= "
+                                              "'2024-12-31' and gueltig_bis >= '2024-12-31'"));
+    ASSERT_TRUE(kz39.isValid());
+    const QString bemerkung = QStringLiteral("USt- Sondervorauszahlung (automatisch)");
+    const struct {
+        const char* fall;
+        QString erstellUser;
+        QString bemerkung;
+    } faelle[] = {
+        {"the treasurer's booking with the remark of the generated one", QStringLiteral("Kassenwart"), bemerkung},
+        {"the generating user with another remark", QStringLiteral("automatisch generiert (Basis USt.S.VZ)"),
+         QStringLiteral("USt- Sondervorauszahlung")},
+    };
+    int n = 10;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fall);
+        const qint64 id = schreiben({.zaehler = ++n, .datum = QStringLiteral("2024-02-10"), .betrag = -100,
+                                     .gegen = 995, .schluessel = 880, .prozent = {0, 0, 0, 100},
+                                     .haken = {0, 0, 0, 1}, .beleg = n, .bemerkung = f.bemerkung,
+                                     .vstKz = kz39, .vstWert = -100});
+        db().exec(QStringLiteral("update buchungen set erstell_user = ? where id = ?"), {f.erstellUser, id});
+        Form_Buch_Berechnung->buchungen_statistik_aufbereiten();
+        euer().SB_Form_EUERClick(nullptr);
+        EXPECT_TRUE(kastenNeben(QStringLiteral("183")).contains(QStringLiteral("-100,00")))
+            << kastenNeben(QStringLiteral("183")).join(u'|').toStdString();
+        EXPECT_TRUE(kastenNeben(QStringLiteral("185")).contains(QStringLiteral("329,58")))
+            << kastenNeben(QStringLiteral("185")).join(u'|').toStdString();
+        ASSERT_TRUE(EuerLineValues);
+        EXPECT_EQ(EuerLineValues->mid(4, 4), (QStringList{"6004901", "-100,00", "6000601", "190,00"}));
+        EXPECT_EQ(EuerLineValues->at(EuerLineValues->indexOf(QStringLiteral("6005001")) + 1), QStringLiteral("329,58"));
+        euer().SB_EUER_SaldenClick(nullptr);
+        EXPECT_TRUE(zeilenDes(Frame_Sys_Drucken_1->QU_EUER, "buchungen_id").contains(QString::number(id)));
+        EXPECT_FALSE(zeilenDes(Frame_Sys_Drucken_1->QU_EUER, "buchungen_id").contains(QString::number(vorauszahlung)));
+        EXPECT_TRUE(meldungen().isEmpty()) << meldungen().join(u'\n').toStdString();
+        db().exec(QStringLiteral("delete from buchungen where id = ?"), {id});
+    }
 }
 
 // Closing rows of the period's assets against the reference schedule lines.
