@@ -736,14 +736,13 @@ TEST(Arbeitsplaetze, WasEinHerunterladenErsetztWirdNurGemeldetWoEtwasVerlorenGeh
     }
 }
 
-// A restore at A whose note in the server's history could not be written
-// then (the connection breaking at its read or at its send): A's save
-// writes the note before it sends the restored data, under the version
-// they go up as. Where the note fails at the save as well, nothing restored
-// goes up, the save says what did not reach the server and keeps the lock,
-// and the next save sends both. B, which had sent the version the restore
-// took back, is told of the restore by its download and finds its version
-// in the backup the message names.
+// A restore at A asks no server: A's save writes its note in the server's
+// history before it sends the restored data, under the version they go up
+// as. Where the note fails at the save (the connection breaking at its read
+// or at its send), nothing restored goes up, the save says what did not
+// reach the server and keeps the lock, and the next save sends both. B,
+// which had sent the version the restore took back, is told of the restore
+// by its download and finds its version in the backup the message names.
 TEST(Arbeitsplaetze, EineRuecksicherungGehtErstMitIhremVermerkAufDenServer)
 {
     const TestServer& server = TestServer::get();
@@ -752,21 +751,19 @@ TEST(Arbeitsplaetze, EineRuecksicherungGehtErstMitIhremVermerkAufDenServer)
     struct Fall {
         const char* wozu;
         bool spender;                         // the donors restored, else the period
-        const char* beimZurueckladen;         // A's failure of the note at the restore
         QList<const char*> beimSpeichern;     // A's failures at its first save, which then fails
         const char* gesagt = nullptr;         // that save's message, after nichtDa
     };
     const Fall faelle[] = {
-        {"the period, the note's read failing at the restore", false, "ausfall online_historie_xq", {}},
-        {"the donors, the note's send failing at the restore", true, "schreibausfall online_historie_xq", {}},
-        {"the period, the note failing at the restore and at the save", false, "ausfall online_historie_xq",
-         {"schreibausfall online_historie_xq"},
+        {"the period", false, {}},
+        {"the donors", true, {}},
+        {"the period, the note's send failing at the save", false, {"schreibausfall online_historie_xq"},
          "Ihre Änderungen an folgenden Daten konnten daher nicht auf den Server übertragen werden: Buchungsperiode "
          "01.01.2024 - 31.12.2024.\r\rDie Daten bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer "
          "nächsten Anmeldung an diesem Arbeitsplatz auf den Server übertragen."},
         // The period goes up first, with its own note (the first read of
         // the history fails there, unnoticed).
-        {"the donors, the note failing at the restore and at the save", true, "schreibausfall online_historie_xq",
+        {"the donors, the note's read failing at the save", true,
          {"ausfall online_historie_xq", "ausfall online_historie_xq"},
          "Die Buchungsperiode 01.01.2024 - 31.12.2024 wurde noch auf den Server übertragen, die Spender nicht "
          "mehr.\r\rDie Spender bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung "
@@ -818,10 +815,9 @@ TEST(Arbeitsplaetze, EineRuecksicherungGehtErstMitIhremVermerkAufDenServer)
         ASSERT_TRUE(b(was + QStringLiteral(" VonBernd")).startsWith(QLatin1String("OK")));
         ASSERT_EQ(b(QStringLiteral("speichern")), QStringLiteral("OK")) << b.meldungen.toStdString();
 
-        // A restores its backup; the note does not reach the server.
+        // A restores its backup; nothing of it reaches the server yet.
         ASSERT_EQ(a(QStringLiteral("anmelden %1 Anna %2").arg(v.n, v.anna)), QStringLiteral("OK jahr %1 2").arg(v.p1))
             << a.meldungen.toStdString();
-        ASSERT_EQ(a(QString::fromUtf8(f.beimZurueckladen)), QStringLiteral("OK"));
         ASSERT_TRUE((f.spender ? a(QStringLiteral("spenderzurueck %1 Ja").arg(sicherung))
                                : a(QStringLiteral("zuruecksichern ") + sicherung))
                         .startsWith(QLatin1String("OK")))
