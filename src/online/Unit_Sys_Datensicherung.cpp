@@ -8,8 +8,6 @@
 #include "data/FileFolders.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
-#include "online/MyRestServer.h"
-#include "online/Unit_Sys_Update_Anmeld.h"
 #include "online/Unit_Sys_Update_Anmeld_Hilfen.h"
 #include "online/Unit_Verschl_XQ.h"
 #include "platform/Seams.h"
@@ -383,26 +381,37 @@ void TFrame_Sys_Datensicherung::AntwortVerarbeiten(const QString& vereinsnummer,
         m_anfrage.versionSpender = ganzzahl(
             db.scalar(QStringLiteral("select version_spender from vereine where vereinsnummer = ?"), {verein}));
     }
-    bool zurueckgeladen = false;
     const bool buchungsdaten = m_anfrage.knopf == CB_Buchungsperiode_laden;
-    // Online, the restore is marked as one whose note in the server's
-    // history is still owed, in the restore's own transaction: the save
-    // sends the restored data only once that note names their version.
     const qint64 vermerkt = buchungsdaten ? periode : 0;
     const QString zeitpunkt = currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    const auto merken = [&] {
-        if (online && (!buchungsdaten || periode > 0))
-            online_daten::rueckladungMerken(vermerkt, verein, AktNutzer, zeitpunkt);
+    int ustNachher = m_anfrage.ustAnAus;
+    // Written in the restore's own transaction, last before it commits:
+    // once the restore is in, nothing of it waits on the data file, which
+    // another program may take at once. Online, the restored rows keep the
+    // version stamps they had before, so the next upload still counts from
+    // the server's version; and the restore is marked as one whose note in
+    // the server's history is owed: the upload that carries the restored
+    // data writes it under the version they go up as, before it sends them.
+    const auto dazu = [&] {
+        if (online) {
+            if (periodeIstZahl)
+                db.exec(QStringLiteral("update vereinsstamm set server_version = ? where id = ?"),
+                        {m_anfrage.serverVersion, periode});
+            db.exec(QStringLiteral("update vereine set version_spender = ? where vereinsnummer = ?"),
+                    {m_anfrage.versionSpender, verein});
+            if (!buchungsdaten || periode > 0)
+                online_daten::rueckladungMerken(vermerkt, verein, AktNutzer, zeitpunkt);
+        }
+        if (buchungsdaten)
+            ustNachher = static_cast<int>(
+                ganzzahl(db.scalar(QStringLiteral("select ust_an_aus from vereinsstamm where id = ?"), {periode})));
     };
     if (buchungsdaten) {
         // A later year that took this one's closing balances or assets over
         // is told of after the restore's own message, before the program
         // may end for the VAT switch.
         QString folgejahr;
-        zurueckgeladen = DatenZuruecksichern(vereinsnummer, periodeId, 1, 1, &folgejahr, merken);
-        if (zurueckgeladen) {
-            const int ustNachher = static_cast<int>(
-                ganzzahl(db.scalar(QStringLiteral("select ust_an_aus from vereinsstamm where id = ?"), {periode})));
+        if (DatenZuruecksichern(vereinsnummer, periodeId, 1, 1, &folgejahr, dazu)) {
             if (ustNachher == m_anfrage.ustAnAus) {
                 messages().showMessage(SicherungMeldung::erfolgreich() + gesichert);
                 UebernommeneEroeffnungenMelden(folgejahr);
@@ -417,35 +426,9 @@ void TFrame_Sys_Datensicherung::AntwortVerarbeiten(const QString& vereinsnummer,
                 m_anfrage.neustart = true;
             }
         }
-    } else if (DatenZuruecksichern(vereinsnummer, periodeId, 2, 1, nullptr, merken)) {
-        zurueckgeladen = true;
+    } else if (DatenZuruecksichern(vereinsnummer, periodeId, 2, 1, nullptr, dazu)) {
         messages().showMessage(SicherungMeldung::erfolgreich() + gesichert);
         Form_DataCon->CallSubroutine(1901);
-    }
-    if (online) {
-        // The restored rows keep the version stamps they had before, so the
-        // next upload still counts from the server's version.
-        if (periodeIstZahl)
-            db.exec(QStringLiteral("update vereinsstamm set server_version = ? where id = ?"),
-                    {m_anfrage.serverVersion, periode});
-        db.exec(QStringLiteral("update vereine set version_spender = ? where vereinsnummer = ?"),
-                {m_anfrage.versionSpender, verein});
-        // The next upload carries the restored data under the number taken
-        // for writing; the server's history tells the other workstations that
-        // it steps back, so they keep their copy in a backup when it comes.
-        // A server that is away or turns the note down now adds nothing to
-        // the restore's own message: the save writes it before the upload,
-        // or keeps the restored data here and says that they did not go up.
-        if (zurueckgeladen && Form_Sys_Update_Anmeld) {
-            ServerAbweisungenSammeln still(true);
-            try {
-                Form_Sys_Update_Anmeld->RueckladungProtokollieren(
-                    vermerkt, vereinsnummer, buchungsdaten ? m_anfrage.serverVersion : m_anfrage.versionSpender);
-            } catch (const AppError&) {
-                // Another program holds the data file: the mark stays for the save.
-            }
-            ServerAbweisungNehmen();
-        }
     }
     if (m_anfrage.neustart)
         Form_DataCon->CallSubroutine(100);

@@ -116,9 +116,10 @@ public:
     // (Unit_Sys_Update_Anmeld_Rueckladung.cpp) The note of a restore here
     // (periode 0: the donors) in the server's history, naming the version
     // its data go up as, where a restore is marked and no note names that
-    // version yet. True where the note is there or none is owed; false
-    // where it could not be written: then the restored data must not go up,
-    // as another workstation would take them for an ordinary newer version.
+    // version yet; the upload calls it before it sends them. True where the
+    // note is there or none is owed; false where it could not be written:
+    // then the restored data must not go up, as another workstation would
+    // take them for an ordinary newer version.
     bool RueckladungProtokollieren(qint64 periode, const QString& vereinsnummer, qint64 version);
     // Clears whatever lock is held after re-publishing the locked period and
     // the donors under the next version number.

@@ -273,23 +273,40 @@ public:
     Historie(MemTable& m, const QString& nummer)
     {
         m_gelesen = abfragen(m, QStringLiteral("Select * from online_historie_xq where vereinsnummer = ") + nummer);
+        QList<std::pair<qint64, Rueckladung>> rueckladungen;
+        QSet<std::pair<qint64, qint64>> neuVeroeffentlicht;
         if (m_gelesen)
             for (m.first(); !m.eof(); m.next()) {
                 const QString art = m.text(QStringLiteral("datenart"));
                 if (!online_daten::HistorieRueckschritt(art))
                     continue;
-                const bool zurueckgesetzt = art == online_daten::HistoriePeriodeZurueckgesetzt
-                    || art == online_daten::HistorieSpenderZurueckgesetzt;
                 const qint64 periode = m.text(QStringLiteral("vereinsstamm")).toLongLong();
                 const qint64 version = m.text(QStringLiteral("version")).toLongLong();
+                if (art == online_daten::HistorieZurueckgeladen) {
+                    rueckladungen << std::pair{periode, Rueckladung{version, m.text(QStringLiteral("nutzer")).trimmed(),
+                                                                    m.text(QStringLiteral("pckennung")).trimmed(),
+                                                                    m.text(QStringLiteral("zeitpunkt"))}};
+                    continue;
+                }
+                const bool zurueckgesetzt = art == online_daten::HistoriePeriodeZurueckgesetzt
+                    || art == online_daten::HistorieSpenderZurueckgesetzt;
+                if (zurueckgesetzt)
+                    neuVeroeffentlicht.insert({periode, version});
                 qint64& v = (zurueckgesetzt ? m_zurueckgesetzt : m_rueckschritt)[periode];
                 v = std::max(v, version);
-                if (art == online_daten::HistorieZurueckgeladen)
-                    m_rueckladungen[periode] << Rueckladung{version, m.text(QStringLiteral("nutzer")).trimmed(),
-                                                            m.text(QStringLiteral("pckennung")).trimmed(),
-                                                            m.text(QStringLiteral("zeitpunkt"))};
             }
         m.close();
+        // The note of a restore is written by the upload that carries it,
+        // before its data go up. Where that upload broke off and the
+        // administrator's reset published the server's data under the same
+        // number, that version holds no restore.
+        for (const auto& [periode, r] : std::as_const(rueckladungen)) {
+            if (neuVeroeffentlicht.contains({periode, r.version}))
+                continue;
+            qint64& v = m_rueckschritt[periode];
+            v = std::max(v, r.version);
+            m_rueckladungen[periode] << r;
+        }
     }
 
     // The latest restore whose data the server's version `server` carries

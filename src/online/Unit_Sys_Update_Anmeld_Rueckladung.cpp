@@ -7,11 +7,14 @@
 #include "platform/sql/Database.h"
 
 // A restore from a backup here and its note in the server's history: the
-// note tells every other workstation that the next version took back what
-// the server held, so that a download there keeps its copy in a backup and
-// names the restore. The note reaches the server no later than the restored
-// data do: a note that could not be written at the restore is written by
-// the save, before the upload, under the version number the upload carries.
+// note tells every other workstation that the version carrying the restored
+// data took back what the server held, so that a download there keeps its
+// copy in a backup and names the restore. The restore itself only marks it
+// here; the upload that carries the restored data writes the note, under
+// the version number it goes up as, before it sends them. A note written
+// at the restore would name a version that does not hold it: the one the
+// server holds then, or the one a reset of the lock publishes after a
+// restore that never went up.
 
 namespace online_daten {
 

@@ -8,6 +8,7 @@
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
 #include "platform/sql/Database.h"
+#include "platform/ui/PutBack.h"
 
 #include <QDir>
 #include <QFile>
@@ -590,6 +591,77 @@ TEST_F(RuecksicherungTest, OnlineTheRestoredRowsKeepTheVersionsTheyHadBefore)
     EXPECT_EQ(std::count_if(texte.cbegin(), texte.cend(),
                             [](const QString& t) { return t.startsWith(SicherungMeldung::erfolgreich()); }),
               2);
+}
+
+// Another program that takes the data file right after the restore's
+// commit: the restore goes in whole, with the version stamps it keeps, its
+// mark of the note owed to the server's history and the end of the program
+// that a changed VAT switch announces; its one message says so.
+TEST_F(RuecksicherungTest, OnlineTheStampsTheMarkAndTheRestartGoInWithTheRestore)
+{
+    db().exec(QStringLiteral("insert into vereine (vereinsnummer, offline_online, version_spender) "
+                             "values (4711, 'online', 3)"));
+    db().exec(QStringLiteral("update vereinsstamm set server_version = 7 where id = ?"), {kP2});
+    const QString alle = datei(QStringLiteral("alle.kvrb"));
+    ASSERT_TRUE(maske().SicherungSchreiben(alle, passwort(), 0, kVerein, 1));
+    const auto gesichert = abbild();
+    // Newer versions here since the backup.
+    db().exec(QStringLiteral("update vereinsstamm set server_version = 9 where id = ?"), {kP2});
+    db().exec(QStringLiteral("update vereine set version_spender = 5 where vereinsnummer = 4711"));
+    OnlineModus = 1;
+    NurLesen = 2;
+    sperrenSofortMelden(db());
+    struct Fall {
+        const char* wozu;
+        bool spender;        // the donors restored, else the period
+        bool ustGeaendert;   // the VAT switch here differs from the backup's
+    };
+    const Fall faelle[] = {
+        {"the period", false, false},
+        {"the period with the VAT switch changed since the backup", false, true},
+        {"the donors", true, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.wozu);
+        db().exec(QStringLiteral("update buchungen set bemerkung = 'Neu' where vereinsstamm_id = ?"), {kP2});
+        db().exec(QStringLiteral("update spender set nachname = 'Neu' where vereinsnummer = 4711"));
+        if (f.ustGeaendert)
+            db().exec(QStringLiteral("update vereinsstamm set ust_an_aus = 2 where id = ?"), {kP2});
+        ladenUeberMaske(alle);
+        periodeWaehlen(kP2);
+        env->messages().texts.clear();
+        Form_DataCon->Rec_SubRoutinen.setTag(0);
+        env->messages().answers.push_back(QMessageBox::Yes);
+        {
+            // From the restore's mark on, at the first statement outside
+            // its transaction.
+            SperreAb fremd(db(), env->databaseFile(),
+                           [](const QString& sql) { return sql.contains(QLatin1String("rueckladung")); });
+            runAsUserAction([&] {
+                maske().CB_Buchungsperiode_ladenClick(f.spender ? maske().CB_Spender_laden
+                                                                : maske().CB_Buchungsperiode_laden);
+            });
+            EXPECT_TRUE(fremd.genommen());
+        }
+        const QString tabelle = f.spender ? QStringLiteral("spender") : QStringLiteral("buchungen");
+        EXPECT_EQ(abbild()[tabelle], gesichert[tabelle]);
+        EXPECT_EQ(anzahl(QStringLiteral("select server_version from vereinsstamm where id = 2401000004711")), 9);
+        EXPECT_EQ(anzahl(QStringLiteral("select version_spender from vereine where vereinsnummer = 4711")), 5);
+        EXPECT_EQ(anzahl(f.spender ? QStringLiteral("select count(*) from vereine where vereinsnummer = 4711 and "
+                                                    "spender_rueckladung_zeitpunkt is not null")
+                                   : QStringLiteral("select count(*) from ungemeldete_rueckladungen where "
+                                                    "vereinsstamm_id = 2401000004711")),
+                  1);
+        // The question, then the restore's message alone.
+        const QStringList& texte = env->messages().texts;
+        ASSERT_EQ(texte.size(), 2) << texte.join(u'|').toStdString();
+        EXPECT_TRUE(texte[1].startsWith(SicherungMeldung::erfolgreich())) << texte[1].toStdString();
+        EXPECT_EQ(texte[1].contains(QStringLiteral("Umsatzsteuereinstellungen")), f.ustGeaendert);
+        EXPECT_EQ(Form_DataCon->Rec_SubRoutinen.tag(), f.ustGeaendert ? 100 : 1901);
+        db().exec(QStringLiteral("delete from ungemeldete_rueckladungen"));
+        db().exec(QStringLiteral("update vereine set spender_rueckladung_nutzer = null, spender_rueckladung_zeitpunkt "
+                                 "= null"));
+    }
 }
 
 TEST_F(RuecksicherungTest, OnlineTheQuestionSaysThatTheRestoreReplacesTheClubsDataOnTheServer)

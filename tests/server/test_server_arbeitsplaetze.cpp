@@ -736,14 +736,13 @@ TEST(Arbeitsplaetze, WasEinHerunterladenErsetztWirdNurGemeldetWoEtwasVerlorenGeh
     }
 }
 
-// A restore at A whose note in the server's history could not be written
-// then (the connection breaking at its read or at its send): A's save
-// writes the note before it sends the restored data, under the version
-// they go up as. Where the note fails at the save as well, nothing restored
-// goes up, the save says what did not reach the server and keeps the lock,
-// and the next save sends both. B, which had sent the version the restore
-// took back, is told of the restore by its download and finds its version
-// in the backup the message names.
+// A restore at A asks no server: A's save writes its note in the server's
+// history before it sends the restored data, under the version they go up
+// as. Where the note fails at the save (the connection breaking at its read
+// or at its send), nothing restored goes up, the save says what did not
+// reach the server and keeps the lock, and the next save sends both. B,
+// which had sent the version the restore took back, is told of the restore
+// by its download and finds its version in the backup the message names.
 TEST(Arbeitsplaetze, EineRuecksicherungGehtErstMitIhremVermerkAufDenServer)
 {
     const TestServer& server = TestServer::get();
@@ -752,21 +751,19 @@ TEST(Arbeitsplaetze, EineRuecksicherungGehtErstMitIhremVermerkAufDenServer)
     struct Fall {
         const char* wozu;
         bool spender;                         // the donors restored, else the period
-        const char* beimZurueckladen;         // A's failure of the note at the restore
         QList<const char*> beimSpeichern;     // A's failures at its first save, which then fails
         const char* gesagt = nullptr;         // that save's message, after nichtDa
     };
     const Fall faelle[] = {
-        {"the period, the note's read failing at the restore", false, "ausfall online_historie_xq", {}},
-        {"the donors, the note's send failing at the restore", true, "schreibausfall online_historie_xq", {}},
-        {"the period, the note failing at the restore and at the save", false, "ausfall online_historie_xq",
-         {"schreibausfall online_historie_xq"},
+        {"the period", false, {}},
+        {"the donors", true, {}},
+        {"the period, the note's send failing at the save", false, {"schreibausfall online_historie_xq"},
          "Ihre Änderungen an folgenden Daten konnten daher nicht auf den Server übertragen werden: Buchungsperiode "
          "01.01.2024 - 31.12.2024.\r\rDie Daten bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer "
          "nächsten Anmeldung an diesem Arbeitsplatz auf den Server übertragen."},
         // The period goes up first, with its own note (the first read of
         // the history fails there, unnoticed).
-        {"the donors, the note failing at the restore and at the save", true, "schreibausfall online_historie_xq",
+        {"the donors, the note's read failing at the save", true,
          {"ausfall online_historie_xq", "ausfall online_historie_xq"},
          "Die Buchungsperiode 01.01.2024 - 31.12.2024 wurde noch auf den Server übertragen, die Spender nicht "
          "mehr.\r\rDie Spender bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung "
@@ -818,10 +815,9 @@ TEST(Arbeitsplaetze, EineRuecksicherungGehtErstMitIhremVermerkAufDenServer)
         ASSERT_TRUE(b(was + QStringLiteral(" VonBernd")).startsWith(QLatin1String("OK")));
         ASSERT_EQ(b(QStringLiteral("speichern")), QStringLiteral("OK")) << b.meldungen.toStdString();
 
-        // A restores its backup; the note does not reach the server.
+        // A restores its backup; nothing of it reaches the server yet.
         ASSERT_EQ(a(QStringLiteral("anmelden %1 Anna %2").arg(v.n, v.anna)), QStringLiteral("OK jahr %1 2").arg(v.p1))
             << a.meldungen.toStdString();
-        ASSERT_EQ(a(QString::fromUtf8(f.beimZurueckladen)), QStringLiteral("OK"));
         ASSERT_TRUE((f.spender ? a(QStringLiteral("spenderzurueck %1 Ja").arg(sicherung))
                                : a(QStringLiteral("zuruecksichern ") + sicherung))
                         .startsWith(QLatin1String("OK")))
@@ -865,6 +861,110 @@ TEST(Arbeitsplaetze, EineRuecksicherungGehtErstMitIhremVermerkAufDenServer)
         EXPECT_TRUE(genannt.match(meldung).hasMatch()) << meldung.toStdString();
         EXPECT_EQ(wert(b(lesen)), QStringLiteral("VorBernd"));
         ASSERT_NO_FATAL_FAILURE(neueSicherungEnthaelt(b, vorher, meldung, v.n, QStringLiteral("'VonBernd'")));
+    }
+}
+
+// A restore at A is named at B's download only where the version B takes
+// holds the restored data: not the version that A's save, cut off after
+// the period went up, had sent before the restore; not the version that
+// the administrator's reset publishes after a restore that never went up
+// (A killed before its save, or its upload broken off after the note).
+// There B's data follow quietly, without a backup. The upload that carries
+// the restore is named, with who restored it where and when, and what B
+// held is in the backup the message names.
+TEST(Arbeitsplaetze, EineRuecksicherungWirdNurMitDerVersionGenanntDieSieTraegt)
+{
+    const TestServer& server = TestServer::get();
+    // Steps "A: command", "B: command"; "A!: command" fails; "A: abschiessen"
+    // kills A. Then B downloads.
+    struct Abruf {
+        QList<const char*> schritte;
+        int vermerke;                    // notes of a restore in the server's history then
+        const char* konto;               // B's first account after its download
+        const char* gesichert = nullptr; // named: the backup holds this text; nullptr: quiet
+    };
+    struct Fall {
+        const char* wozu;
+        QList<Abruf> abrufe;
+    };
+    const Fall faelle[] = {
+        {"the restore goes up with the save",
+         {{{"A: zuruecksichern <sicherung>", "A: speichern"}, 1, "VorBernd", "'VonBernd'"}}},
+        {"a save cut off after the period went up, then the restore",
+         {{{"A: aendern Abgebrochen", "A: abgebrochen", "A: zuruecksichern <sicherung>"}, 0, "Abgebrochen"},
+          {{"A: speichern"}, 1, "VorBernd", "'Abgebrochen'"}}},
+        {"the restore, A killed before its save, the lock reset",
+         {{{"A: zuruecksichern <sicherung>", "A: abschiessen", "B: zuruecksetzen <nr> <admin>"}, 0, "VonBernd"}}},
+        // The note names the number that the reset then publishes.
+        {"the restore's upload broken off after its note, the lock reset",
+         {{{"A: zuruecksichern <sicherung>", "A: schreibausfall online_datenbestand_xq", "A!: speichern",
+            "B: zuruecksetzen <nr> <admin>"},
+           1, "VonBernd"}}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.wozu);
+        Arbeitsplatz a(QStringLiteral("Arbeitsplatz A"));
+        Arbeitsplatz b(QStringLiteral("Arbeitsplatz B"));
+        Zweiplatzverein v;
+        ASSERT_NO_FATAL_FAILURE(zweiplatzvereinEinrichten(a, b, v));
+        auto db = server.verbinden();
+        const auto vermerke = [&] {
+            return db->abfrage(QStringLiteral("select count(*) from online_historie_xq where vereinsnummer = $1 and "
+                                              "datenart = 'Datensicherung zurückgeladen'"),
+                               {v.verein})
+                .wert(0, 0)
+                .toInt();
+        };
+
+        // A's backup, then B's version on the server; A takes the period
+        // for writing.
+        ASSERT_EQ(a(QStringLiteral("anmelden %1 Anna %2").arg(v.n, v.anna)), QStringLiteral("OK jahr %1 2").arg(v.p1));
+        ASSERT_EQ(a(QStringLiteral("aendern VorBernd")), QStringLiteral("OK"));
+        const QString sicherung = wert(a(QStringLiteral("sichern Stand")));
+        ASSERT_EQ(a(QStringLiteral("speichern")), QStringLiteral("OK")) << a.meldungen.toStdString();
+        ASSERT_EQ(b(QStringLiteral("anmelden %1 Bernd %2").arg(v.n, v.bernd)), QStringLiteral("OK jahr %1 2").arg(v.p1))
+            << b.meldungen.toStdString();
+        ASSERT_EQ(b(QStringLiteral("aendern VonBernd")), QStringLiteral("OK"));
+        ASSERT_EQ(b(QStringLiteral("speichern")), QStringLiteral("OK")) << b.meldungen.toStdString();
+        ASSERT_EQ(a(QStringLiteral("anmelden %1 Anna %2").arg(v.n, v.anna)), QStringLiteral("OK jahr %1 2").arg(v.p1))
+            << a.meldungen.toStdString();
+
+        for (const Abruf& abruf : f.abrufe) {
+            for (const char* schritt : abruf.schritte) {
+                const QString s = QString::fromUtf8(schritt)
+                                      .replace(QStringLiteral("<anna>"), v.anna)
+                                      .replace(QStringLiteral("<admin>"), v.admin)
+                                      .replace(QStringLiteral("<nr>"), v.n)
+                                      .replace(QStringLiteral("<sicherung>"), sicherung);
+                Arbeitsplatz& w = s.startsWith(u'A') ? a : b;
+                const QString befehl = s.section(u':', 1).trimmed();
+                if (befehl == QLatin1String("abschiessen")) {
+                    w.abschiessen();
+                    continue;
+                }
+                const QString antwort = w(befehl);
+                EXPECT_EQ(antwort.startsWith(QLatin1String("OK")), !s.startsWith(QLatin1String("A!")))
+                    << schritt << ": " << antwort.toStdString() << " " << w.meldungen.toStdString();
+            }
+            EXPECT_EQ(vermerke(), abruf.vermerke);
+            const QString vorher = wert(b(QStringLiteral("sicherungen")));
+            ASSERT_EQ(b(QStringLiteral("herunterladen ") + v.n), QStringLiteral("OK")) << b.meldungen.toStdString();
+            const QString meldung = b.meldungen;
+            EXPECT_EQ(wert(b(QStringLiteral("lesen"))), QString::fromUtf8(abruf.konto));
+            if (!abruf.gesichert) {
+                EXPECT_EQ(meldung, QString()) << meldung.toStdString();
+                EXPECT_EQ(wert(b(QStringLiteral("sicherungen"))), vorher);
+                continue;
+            }
+            const QRegularExpression genannt(QStringLiteral(
+                "^Folgende Daten dieses Arbeitsplatzes wurden durch den Stand auf dem Server ersetzt:  - "
+                "Buchungsperiode 01\\.01\\.2024 - 31\\.12\\.2024 \\(auf dem Server ersetzt durch eine Datensicherung, "
+                "die der Nutzer „Anna“ am Arbeitsplatz „Arbeitsplatz A“ am \\d\\d\\.\\d\\d\\.\\d{4} um \\d\\d:\\d\\d "
+                "Uhr zurückgeladen hat\\)  Der Stand"));
+            EXPECT_TRUE(genannt.match(meldung).hasMatch()) << meldung.toStdString();
+            ASSERT_NO_FATAL_FAILURE(
+                neueSicherungEnthaelt(b, vorher, meldung, v.n, QString::fromUtf8(abruf.gesichert)));
+        }
     }
 }
 

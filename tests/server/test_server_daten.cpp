@@ -400,9 +400,11 @@ TEST_F(Daten, EinServerDerWaehrendDesSchliessensWegfaelltGibtGenauEineMeldung)
               zuletzt);
 }
 
-// A restore notes its step back in the server's history; a server that is
-// away then adds nothing to the restore's own message.
-TEST_F(Daten, EinZurueckladenNotiertSeinenRueckschrittUndSchweigtOhneServer)
+// A restore asks no server, whether one is there or not: its own message is
+// the only one, and the server's history stays as it was. The save notes
+// the restore's step back, for the period and for the donors, under the
+// version that carries the restored data.
+TEST_F(Daten, EinZurueckladenFragtKeinenServerUndDasSpeichernNotiertSeinenRueckschritt)
 {
     AktVereinsstammID = p1;
     AktVereinsnummer = nummer;
@@ -411,19 +413,13 @@ TEST_F(Daten, EinZurueckladenNotiertSeinenRueckschrittUndSchweigtOhneServer)
     TFrame_Sys_Datensicherung maske;
     const QString datei = env->dataFolder() + QStringLiteral("Stand");
     ASSERT_TRUE(maske.SicherungSchreiben(datei, Form_Verschl_XQ->GK_PASS_OFFLINE(nummer), 0, verein, 1));
+    const QStringList vorher = historie();
     const struct {
         bool spender;
         bool serverWeg;
-        const char* notiert;   // the history's new row, nullptr for none
-    } faelle[] = {
-        {false, false, "vereinsstamm=%1|version=2|datenart=Datensicherung zurückgeladen"},
-        {true, false, "vereinsstamm=0|version=2|datenart=Datensicherung zurückgeladen"},
-        {false, true, nullptr},
-        {true, true, nullptr},
-    };
+    } faelle[] = {{false, false}, {true, false}, {false, true}, {true, true}};
     for (const auto& fall : faelle) {
         SCOPED_TRACE(std::string(fall.spender ? "Spender" : "Periode") + (fall.serverWeg ? ", Server weg" : ""));
-        const QStringList vorher = historie();
         auto* weg = new ServerWeg;
         if (fall.serverWeg)
             weg->durch = 0;
@@ -443,7 +439,9 @@ TEST_F(Daten, EinZurueckladenNotiertSeinenRueckschrittUndSchweigtOhneServer)
         const QStringList muster{QStringLiteral("*_vor_Ruecksicherung_*")};
         const QStringList kopien = backup.entryList(muster, QDir::Files);
         maske.CB_Buchungsperiode_ladenClick(fall.spender ? maske.CB_Spender_laden : maske.CB_Buchungsperiode_laden);
+        const QStringList anfragen = weg->anfragen;
         setHttpFetcher(std::move(weg->echt));
+        EXPECT_EQ(anfragen, QStringList());
         ASSERT_EQ(env->messages().texts.size(), 2) << env->messages().texts.join(u'|').toStdString();
         // The restore's own message: done, and where the data before it are kept.
         QStringList neu = backup.entryList(muster, QDir::Files);
@@ -452,11 +450,16 @@ TEST_F(Daten, EinZurueckladenNotiertSeinenRueckschrittUndSchweigtOhneServer)
         ASSERT_EQ(neu.size(), 1);
         EXPECT_EQ(env->messages().texts.value(1),
                   SicherungMeldung::erfolgreich() + SicherungMeldung::vorherGesichert(backup.filePath(neu[0])));
-        QStringList erwartet = vorher;
-        if (fall.notiert)
-            erwartet << QString::fromUtf8(fall.notiert).arg(p1);
-        EXPECT_EQ(historie(), erwartet);
+        EXPECT_EQ(historie(), vorher);
     }
+    ASSERT_TRUE(f().OnlineSIcherungSpeichern()) << env->messages().messagesShown.join(u'|').toStdString();
+    const QString p = QString::number(p1);
+    const QStringList notiert{
+        QStringLiteral("vereinsstamm=%1|version=2|datenart=Datensicherung zurückgeladen").arg(p),
+        QStringLiteral("vereinsstamm=%1|version=2|datenart=schreiben Buchhaltung").arg(p),
+        QStringLiteral("vereinsstamm=0|version=2|datenart=Datensicherung zurückgeladen"),
+        QStringLiteral("vereinsstamm=0|version=2|datenart=schreiben Spender")};
+    EXPECT_EQ(historie(), vorher + notiert);
 }
 
 TEST_F(Daten, ZuruecksetzenOhneGeladenePeriodeVeroeffentlichtNurDieSpender)
