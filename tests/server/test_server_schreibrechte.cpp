@@ -12,6 +12,7 @@
 
 #include "AlsNutzer.h"
 #include "FremdeSperre.h"
+#include "online/ServerProtokoll.h"
 #include "online/Unit_Sys_Datensicherung.h"
 #include "platform/crypto/PasswordHash.h"
 #include "platform/net/HttpClient.h"
@@ -553,6 +554,131 @@ TEST_F(Schreibrechte, EineSchreibendeFunktionSagtWarumNurGelesenWird)
         // reader too.
         Frame_Sys_Datensicherung->CB_Buchungsperiode_ladenClick(Frame_Sys_Datensicherung->CB_Buchungsperiode_laden);
         EXPECT_EQ(meldungen(), QStringList{f.meldung});
+        Form_Master->closePeriod();
+    }
+}
+
+// An answer of the server, or of a proxy in front of it, that fails a
+// request: an error status, or a success whose body is no answer.
+HttpReply fehlerAntwort(int status, const QByteArray& body)
+{
+    HttpReply r;
+    r.status = status;
+    r.ok = status < 300;
+    r.failure = r.ok ? HttpFailure::None : HttpFailure::Status;
+    r.error = QStringLiteral("HTTP-Status %1").arg(status);
+    r.body = body;
+    return r;
+}
+
+// The n-th read of the table from now on.
+Einschub::Wann nteLesung(const QString& tabelle, int n)
+{
+    return [w = Einschub::liest(tabelle), n, gezaehlt = 0](const HttpFetcher::Request& r) mutable {
+        return w(r) && ++gezaehlt == n;
+    };
+}
+
+// A writes in 2024 and changes an account; the save at a change of year
+// meets one answer that fails its check of the write lock (a fault of the
+// server, a proxy's, an answer that cannot be read). That is no verdict on
+// the lock: A keeps it and writes on, is told the failure and what did not
+// go up, and the save at the end of the program sends the change and gives
+// the lock back, which another workstation can take then. The server's
+// answer that the lock is free or another's still takes the write rights.
+TEST_F(Schreibrechte, EinFehlerBeimPruefenDerSperreNimmtKeineSchreibrechte)
+{
+    ASSERT_NO_FATAL_FAILURE(zweiJahreOnline());
+    const QString sperrLesung =
+        QStringLiteral("select id, vereinsnummer, status, write_nutzer, write_pc_kennung, write_date, write_time, "
+                       "write_vereinsstammid, version_spender from online_vereine_xq where vereinsnummer = ")
+        + nummer;
+    const QByteArray serverfehler = server_protokoll::fehler(QStringLiteral("Der Server konnte die Anfrage nicht "
+                                                                            "bearbeiten."));
+    const QString pruefung = QStringLiteral("Der Server hat die Prüfung der Schreibrechte mit einem Fehler beantwortet ");
+    const QString bleibt = QStringLiteral(
+        " Die Schreibrechte bleiben bei diesem Arbeitsplatz.\r\rIhre Änderungen an folgenden Daten konnten daher nicht "
+        "auf den Server übertragen werden: Buchungsperiode 01.01.2024 - 31.12.2024. Die Daten bleiben auf diesem "
+        "Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz auf den Server "
+        "übertragen.");
+    enum class Lage { Fehler, Frei, Anderer };
+    const struct {
+        const char* wozu;
+        Lage lage;
+        Einschub::Wann wann;
+        HttpReply antwort;
+        QString meldung;
+    } faelle[] = {
+        {"a fault of the server at the read of the lock", Lage::Fehler, Einschub::liestGenau(sperrLesung),
+         fehlerAntwort(500, serverfehler),
+         pruefung + QStringLiteral("(HTTP-Status 500): „Der Server konnte die Anfrage nicht bearbeiten.“") + bleibt},
+        {"a proxy's bad gateway at the read of the lock", Lage::Fehler, Einschub::liestGenau(sperrLesung),
+         fehlerAntwort(502, "<html><body>502 Bad Gateway</body></html>"),
+         pruefung + QStringLiteral("(HTTP-Status 502).") + bleibt},
+        {"an answer of the read of the lock that cannot be read", Lage::Fehler, Einschub::liestGenau(sperrLesung),
+         fehlerAntwort(200, "<html><body>Wartungsarbeiten</body></html>"),
+         QStringLiteral("Die Antwort des Servers auf die Prüfung der Schreibrechte ließ sich nicht lesen: „Die Antwort "
+                        "des Servers hat nicht das erwartete Format.“")
+             + bleibt},
+        {"a proxy's time-out at the read of the club's state", Lage::Fehler,
+         nteLesung(QStringLiteral("online_status_xq"), 1), fehlerAntwort(504, QByteArray()),
+         pruefung + QStringLiteral("(HTTP-Status 504).") + bleibt},
+        {"a fault of the server at the read of the club's state with the lock", Lage::Fehler,
+         nteLesung(QStringLiteral("online_status_xq"), 2), fehlerAntwort(500, serverfehler),
+         pruefung + QStringLiteral("(HTTP-Status 500): „Der Server konnte die Anfrage nicht bearbeiten.“") + bleibt},
+        {"the lock reset by the administrator", Lage::Frei, nullptr, HttpReply(),
+         kEntzogen + kNichtUebertragen + kPeriode2024 + u'.' + kBleibenGespeichert},
+        {"the lock taken by another user after the reset", Lage::Anderer, nullptr, HttpReply(),
+         kEntzogen + kNichtUebertragen + kPeriode2024 + u'.' + kBleibenGespeichert},
+    };
+    auto& u = *Form_Sys_Update_Anmeld;
+    int lauf = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.wozu);
+        ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+        const QString aenderung = QStringLiteral("Von A %1").arg(++lauf);
+        kontoAendern(periode, aenderung);
+        if (f.lage != Lage::Fehler) {
+            ASSERT_NO_FATAL_FAILURE(zurueckgesetzt());
+        }
+        if (f.lage == Lage::Anderer) {
+            ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz B"), QStringLiteral("Bernd")));
+            ASSERT_EQ(u.ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
+            ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Erika Kasse")));
+        }
+        const QString halter = sperre();
+        const qint64 vorher = serverVersion(periode);
+        {
+            Vorgabe v;
+            if (f.wann)
+                v.dazu(f.wann, f.antwort);
+            EXPECT_FALSE(u.OnlineSIcherungSpeichern());
+        }
+        EXPECT_EQ(meldungen(), QStringList{f.meldung});
+        EXPECT_FALSE(codes.contains(100));
+        EXPECT_EQ(u.SicherungAbgewiesen(), f.lage == Lage::Fehler);
+        EXPECT_EQ(NurLesen, f.lage == Lage::Fehler ? 2 : 1);
+        EXPECT_EQ(sperre(), halter);
+        EXPECT_EQ(serverVersion(periode), vorher);
+
+        // The program ends: its save sends where the lock stayed here, and
+        // says nothing where it went.
+        meldungen().clear();
+        Form_Master->FormClose(nullptr);
+        EXPECT_EQ(meldungen(), QStringList());
+        EXPECT_EQ(serverStandEnthaelt(1, periode, aenderung), f.lage == Lage::Fehler);
+        EXPECT_EQ(serverVersion(periode), f.lage == Lage::Fehler ? vorher + 1 : vorher);
+        if (f.lage == Lage::Fehler) {
+            EXPECT_EQ(sperre(), QStringLiteral("NULL"));
+            EXPECT_EQ(UngesendeterAbschluss(verein), QString());
+        }
+        // Another workstation takes the lock (or its holder gives it back).
+        ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz B"), QStringLiteral("Bernd")));
+        if (f.lage != Lage::Anderer) {
+            EXPECT_EQ(u.ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
+        }
+        EXPECT_EQ(u.ServerBlockierungFreigeben(nummer), QStringLiteral("in Ordnung"));
+        kontoAendern(periode, QStringLiteral("Kasse Testverein"));
         Form_Master->closePeriod();
     }
 }
