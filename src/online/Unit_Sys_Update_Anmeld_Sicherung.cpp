@@ -620,6 +620,10 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
         const auto* fehler = dynamic_cast<const AppError*>(&e);
         meldung = fehler ? fehler->text() : QString::fromLocal8Bit(e.what());
     }
+    // Saved: what the server turned away or failed on the way is no news
+    // for the caller's next steps.
+    if (gespeichert && ServerAbweisungGesammelt())
+        ServerAbweisungNehmen();
     if (!gespeichert && ServerAbweisungGesammelt()) {
         // A lock check that the server did not answer, turned away or answered
         // with an error has not taken the lock away.
