@@ -41,6 +41,19 @@ Wann nachDerNten(const Wann& wann, int n)
     };
 }
 
+// An answer that fails a request: an error status (the server's own text
+// in its body, or a proxy's page), or a success whose body is no answer.
+HttpReply fehlerAntwort(int status, const QByteArray& body)
+{
+    HttpReply r;
+    r.status = status;
+    r.ok = status < 300;
+    r.failure = r.ok ? HttpFailure::None : HttpFailure::Status;
+    r.error = QStringLiteral("HTTP-Status %1").arg(status);
+    r.body = body;
+    return r;
+}
+
 // The request that the condition names reaches the server, but its answer
 // does not come back: from then on nobody answers, as when the connection
 // breaks right after the server took the data.
@@ -127,6 +140,10 @@ const QString kNichtsOben = kAntwortetNicht
                      "Buchungsperiode 01.01.2023 - 31.12.2023, Spender.\r\rDie Daten bleiben auf "
                      "diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz "
                      "auf den Server übertragen.");
+// A fault of the server, in its words and as the save names it by its step.
+const QString kKonnteNicht = QStringLiteral("Der Server konnte die Anfrage nicht bearbeiten.");
+const QString kFehlerBeim = QStringLiteral("Der Server hat die %1 mit einem Fehler beantwortet (HTTP-Status 500): "
+                                           "„Der Server konnte die Anfrage nicht bearbeiten.“");
 const QString kNichtFreigegeben = QStringLiteral(
     "Ihre Änderungen wurden auf den Server übertragen. Danach war der Server nicht mehr erreichbar, daher konnten die "
     "Schreibrechte nicht freigegeben werden; das geschieht bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz.");
@@ -136,6 +153,7 @@ enum class Weg {
     Angehalten,       // stopped as systemd stops it, right before the request
     AntwortVerloren,  // the request reaches it, its answer does not come back
     Abweisung,        // it refuses the request and every later one while it ends
+    Fehler,           // it answers the request and every later one with a fault of its own
 };
 
 // The server goes at a moment of the save; the save says what reached the
@@ -167,6 +185,19 @@ TEST_F(Sicherung, DasSpeichernNachEinemAbgebrochenenSpeichernMeldetKeinOkOhneDie
         {"nach dem Hochladen der Spender", nte(vereinssatz, 3), Weg::Angehalten, kNichtFreigegeben},
         {"bei der Freigabe der Schreibrechte", nte(vereinssatz, 4), Weg::Angehalten, kNichtFreigegeben},
         {"bei der Freigabe der Schreibrechte, abgewiesen", nte(vereinssatz, 4), Weg::Abweisung, kBeendet},
+        {"vor dem Hochladen der Periode, Serverfehler", periodenBlob, Weg::Fehler,
+         kFehlerBeim.arg(QStringLiteral("Übertragung der Daten"))
+             + QStringLiteral("\r\rIhre Änderungen an folgenden Daten konnten daher nicht auf den Server übertragen "
+                              "werden: Buchungsperiode 01.01.2023 - 31.12.2023, Spender. Die Daten bleiben auf diesem "
+                              "Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz "
+                              "auf den Server übertragen.")},
+        {"nach dem Hochladen der Periode, Serverfehler", nachDerNten(periodeVeroeffentlicht, 1), Weg::Fehler,
+         kFehlerBeim.arg(QStringLiteral("Übertragung der Daten")) + QStringLiteral("\r\r") + kPeriodeOben + u' '
+             + kSpenderBleiben},
+        {"bei der Freigabe der Schreibrechte, Serverfehler", nte(vereinssatz, 4), Weg::Fehler,
+         kFehlerBeim.arg(QStringLiteral("Freigabe der Schreibrechte"))
+             + QStringLiteral("\r\rDie Schreibrechte konnten daher nicht freigegeben werden; das geschieht bei Ihrer "
+                              "nächsten Anmeldung an diesem Arbeitsplatz.")},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.moment);
@@ -198,6 +229,13 @@ TEST_F(Sicherung, DasSpeichernNachEinemAbgebrochenenSpeichernMeldetKeinOkOhneDie
             Vorgabe v;
             v.abDa(fall.wann, Vorgabe::abweisung(503, kBeendet, 60));
             EXPECT_FALSE(f().OnlineSIcherungSpeichern());
+            break;
+        }
+        case Weg::Fehler: {
+            Vorgabe v;
+            v.abDa(fall.wann, fehlerAntwort(500, server_protokoll::fehler(kKonnteNicht)));
+            EXPECT_FALSE(f().OnlineSIcherungSpeichern());
+            EXPECT_TRUE(f().SicherungAbgewiesen());
             break;
         }
         }
@@ -276,19 +314,6 @@ TEST_F(Sicherung, NachEinemAbgebrochenenSpeichernGehtKeineAenderungStillVerloren
         return !enthalten;
     });
     EXPECT_TRUE(enthalten) << datei.toStdString();
-}
-
-// An answer that fails a request: an error status (the server's own text
-// in its body, or a proxy's page), or a success whose body is no answer.
-HttpReply fehlerAntwort(int status, const QByteArray& body)
-{
-    HttpReply r;
-    r.status = status;
-    r.ok = status < 300;
-    r.failure = r.ok ? HttpFailure::None : HttpFailure::Status;
-    r.error = QStringLiteral("HTTP-Status %1").arg(status);
-    r.body = body;
-    return r;
 }
 
 // Outside a save, too, a read of the club's state or of the write lock that
