@@ -6,7 +6,10 @@
 // were none; and a new year made right after the administrator's reset
 // says why it was not made, once. The next login names what it sends up where
 // the last run left the write lock here, and a function that writes says why
-// a session reads only. The fixture is SchreibrechteFixture.h.
+// a session reads only. A server that answers a step with an error (its own
+// fault, a proxy's, an answer that cannot be read) takes no write rights:
+// only its answer that the lock is free or another's does. The fixture is
+// SchreibrechteFixture.h.
 
 #include "SchreibrechteFixture.h"
 
