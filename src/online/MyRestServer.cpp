@@ -46,6 +46,18 @@ int& unerreichbarSammler()
     return tiefe;
 }
 
+int& fehlerSammler()
+{
+    static int tiefe = 0;
+    return tiefe;
+}
+
+bool nichtsBehalten()
+{
+    const ServerAbweisung& a = abweisung();
+    return a.status == 0 && !a.unerreichbar && !a.fehler;
+}
+
 // No answer from the server at all, as opposed to an answer that refuses.
 bool keineAntwort(HttpFailure f)
 {
@@ -55,6 +67,26 @@ bool keineAntwort(HttpFailure f)
 bool voruebergehendAbgewiesen(const HttpReply& r)
 {
     return r.failure == HttpFailure::Status && (r.status == 429 || r.status == 503);
+}
+
+// A fault of the server, or of a proxy in front of it (502, 504): it says
+// nothing about the request's data; other error statuses refuse the request.
+bool fehlerAntwort(const HttpReply& r)
+{
+    return r.failure == HttpFailure::Status && r.status >= 500 && !voruebergehendAbgewiesen(r);
+}
+
+// The server's own text of an answer; empty where it sent none (a proxy's page).
+QString eigenerText(const HttpReply& r)
+{
+    QString text;
+    QString fehler;
+    const server_protokoll::Antwort a = server_protokoll::textLesen(r.body, text, fehler);
+    if (a == server_protokoll::Antwort::Fehler)
+        return fehler;
+    if (a == server_protokoll::Antwort::Ergebnis)
+        return text;
+    return QString();
 }
 
 // The wait the answer names (Retry-After in seconds); a refusal that names
@@ -102,12 +134,8 @@ void wartenZeigen(const QString& grund, int sekunden)
 // The server's own text of a refusal; its status where it sent none.
 QString abweisungsText(const HttpReply& r)
 {
-    QString text;
-    QString fehler;
-    const server_protokoll::Antwort a = server_protokoll::textLesen(r.body, text, fehler);
-    if (a == server_protokoll::Antwort::Fehler && !fehler.isEmpty())
-        return fehler;
-    if (a == server_protokoll::Antwort::Ergebnis && !text.isEmpty())
+    const QString text = eigenerText(r);
+    if (!text.isEmpty())
         return text;
     return QStringLiteral("Der Server nimmt gerade keine Anfragen an (HTTP-Status %1). Bitte versuchen Sie es in "
                           "einigen Minuten erneut.")
@@ -133,13 +161,46 @@ void ServerAbweisungErsetzen(const ServerAbweisung& abweisung)
     myrestserver_detail::abweisung() = abweisung;
 }
 
-ServerAbweisungenSammeln::ServerAbweisungenSammeln(bool unerreichbar)
-    : m_unerreichbar(unerreichbar), m_aufruferSammelt(myrestserver_detail::sammler() > 0)
+void ServerFehlerSammeln(int status, const QString& grund)
+{
+    namespace d = myrestserver_detail;
+    if (d::fehlerSammler() == 0 || !d::nichtsBehalten())
+        return;
+    ServerAbweisung a;
+    a.status = status;
+    a.fehler = true;
+    a.fehlergrund = grund;
+    a.text = ServerFehlerText(a, QStringLiteral("die Anfrage"));
+    d::abweisung() = a;
+}
+
+QString ServerFehlerText(const ServerAbweisung& abweisung, const QString& was)
+{
+    const QString grund = abweisung.fehlergrund.isEmpty()
+        ? QString()
+        : QStringLiteral(": „") + abweisung.fehlergrund + QStringLiteral("“");
+    // An answer that came with a success status but cannot be read.
+    if (abweisung.status < 400)
+        return QStringLiteral("Die Antwort des Servers auf ") + was + QStringLiteral(" ließ sich nicht lesen")
+            + (grund.isEmpty() ? QStringLiteral(".") : grund);
+    return QStringLiteral("Der Server hat ") + was
+        + QStringLiteral(" mit einem Fehler beantwortet (HTTP-Status %1)").arg(abweisung.status)
+        + (grund.isEmpty() ? QStringLiteral(".") : grund);
+}
+
+ServerAbweisungenSammeln::ServerAbweisungenSammeln(bool unerreichbar, bool fehler)
+    : m_unerreichbar(unerreichbar),
+      m_fehler(fehler),
+      m_aufruferSammelt(myrestserver_detail::sammler() > 0),
+      m_aufruferUnerreichbar(myrestserver_detail::unerreichbarSammler() > 0),
+      m_aufruferFehler(myrestserver_detail::fehlerSammler() > 0)
 {
     if (myrestserver_detail::sammler()++ == 0)
         myrestserver_detail::abweisung() = ServerAbweisung();
     if (m_unerreichbar)
         ++myrestserver_detail::unerreichbarSammler();
+    if (m_fehler)
+        ++myrestserver_detail::fehlerSammler();
 }
 
 ServerAbweisungenSammeln::~ServerAbweisungenSammeln()
@@ -147,19 +208,25 @@ ServerAbweisungenSammeln::~ServerAbweisungenSammeln()
     --myrestserver_detail::sammler();
     if (m_unerreichbar)
         --myrestserver_detail::unerreichbarSammler();
+    if (m_fehler)
+        --myrestserver_detail::fehlerSammler();
 }
 
 bool ServerAbweisungGesammelt()
 {
-    const ServerAbweisung& a = myrestserver_detail::abweisung();
-    return myrestserver_detail::sammler() > 0 && (a.status != 0 || a.unerreichbar);
+    return myrestserver_detail::sammler() > 0 && !myrestserver_detail::nichtsBehalten();
 }
 
 bool ServerAbweisungenSammeln::gemeldet() const
 {
     if (!ServerAbweisungGesammelt())
         return false;
-    if (!m_aufruferSammelt)
+    const ServerAbweisung& a = myrestserver_detail::abweisung();
+    // A caller that does not collect this kind would take it for its own
+    // step's verdict: it is told here.
+    const bool aufruferSagtEs =
+        a.fehler ? m_aufruferFehler : a.unerreichbar ? m_aufruferUnerreichbar : m_aufruferSammelt;
+    if (!aufruferSagtEs)
         messages().showMessage(ServerAbweisungNehmen().text);
     return true;
 }
@@ -250,10 +317,12 @@ HttpReply TDSRestConnection::Execute(const QByteArray& method, const QByteArray&
         d::wartenZeigen(abgewiesen.text, sekunden);
     }
     LetzterAusfall = ServerAusfallArt(r.failure);
-    ServerAbweisung& abweisung = d::abweisung();
-    if (d::unerreichbarSammler() > 0 && d::keineAntwort(r.failure) && abweisung.status == 0 && !abweisung.unerreichbar)
-        abweisung = ServerAbweisung{0, ServerAusfallText(ServerAusfallArt(r.failure)), true,
-                                    ServerAusfallArt(r.failure)};
+    LetzterStatus = r.status;
+    if (d::unerreichbarSammler() > 0 && d::keineAntwort(r.failure) && d::nichtsBehalten())
+        d::abweisung() = ServerAbweisung{0, ServerAusfallText(ServerAusfallArt(r.failure)), true,
+                                         ServerAusfallArt(r.failure)};
+    if (d::fehlerAntwort(r))
+        ServerFehlerSammeln(r.status, d::eigenerText(r));
     return r;
 }
 
@@ -348,6 +417,7 @@ bool TMyRestServer::Connected()
         return false;
     }
     m_errorText.clear();
+    const ServerAbweisung vorher = myrestserver_detail::abweisung();
     const HttpReply erster = m_restCon.Execute("GET", server_protokoll::kPfadPlattform);
     if (erster.ok) {
         m_connected = true;
@@ -359,11 +429,14 @@ bool TMyRestServer::Connected()
     // may be slowing down.
     const bool abgewiesen = myrestserver_detail::voruebergehendAbgewiesen(erster);
     if (m_connected && !abgewiesen) {
-        // It worked before: a new session may be all it takes.
+        // It worked before: a new session may be all it takes, and then the
+        // error answer of the first attempt is no failure of the caller's step.
         m_restCon.SessionID.clear();
         m_restCon.Connection = "Keep-Alive";
         try {
             m_restCon.TestConnection();
+            if (myrestserver_detail::fehlerAntwort(erster))
+                myrestserver_detail::abweisung() = vorher;
             return true;
         } catch (const AppError& e) {
             fehler = e.text();

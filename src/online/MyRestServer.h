@@ -53,6 +53,8 @@ public:
     int WartenHoechstSekunden = 300;
     // How the last request failed without an answer (Keiner when it got one).
     ServerAusfall LetzterAusfall = ServerAusfall::Keiner;
+    // The HTTP status of the last request's answer (0 when none came).
+    int LetzterStatus = 0;
 
     // One request to the path (already percent-encoded). The reply's session
     // id is taken over; a failure is a reply that is not ok. A refusal for
@@ -82,6 +84,14 @@ struct ServerAbweisung {
     // for a collector that asks for it.
     bool unerreichbar = false;
     ServerAusfall ausfall = ServerAusfall::Keiner;
+    // An answer that failed the request without saying anything about the
+    // club's data: a fault of the server or of a proxy in front of it (an
+    // error status other than the refusals for a while: 500, 502, 504), or
+    // an answer that cannot be read; status is the answer's. Kept only for
+    // a collector that asks for it. fehlergrund: what the answer said, or
+    // why it cannot be read (empty where it said nothing).
+    bool fehler = false;
+    QString fehlergrund = QString();
 };
 const ServerAbweisung& LetzteServerAbweisung();
 // The one kept, which is then forgotten.
@@ -89,16 +99,26 @@ ServerAbweisung ServerAbweisungNehmen();
 // Replaces the one kept: a step that tells the refusal in its own words
 // (with what it means for that step) leaves them for the collector's caller.
 void ServerAbweisungErsetzen(const ServerAbweisung& abweisung);
+// Keeps an error answer (status and what it said, or why it cannot be read)
+// where a collector asks for errors and nothing is kept yet: the first
+// failure of a step is its cause.
+void ServerFehlerSammeln(int status, const QString& grund);
+// The sentence for an error answer kept, naming what the server answered
+// so (in the accusative: "die Prüfung der Schreibrechte", "die Anfrage"),
+// with its status and what it said.
+QString ServerFehlerText(const ServerAbweisung& abweisung, const QString& was);
 
 // While one lives, a refusal for a while is the caller's to tell, once and in
 // the server's words: the transport shows no message of its own then, and
 // the steps of the caller skip theirs (ServerAbweisungGesammelt). One that
 // came before it is forgotten. With unerreichbar, a server that does not
 // answer at all is collected the same way (the first failure of a request),
-// for a caller that tells that once for all its steps.
+// for a caller that tells that once for all its steps; with fehler, so is
+// an error answer (ServerAbweisung::fehler): none of them is a verdict on
+// the club, its lock or its data.
 class ServerAbweisungenSammeln {
 public:
-    explicit ServerAbweisungenSammeln(bool unerreichbar = false);
+    explicit ServerAbweisungenSammeln(bool unerreichbar = false, bool fehler = false);
     ~ServerAbweisungenSammeln();
     ServerAbweisungenSammeln(const ServerAbweisungenSammeln&) = delete;
     ServerAbweisungenSammeln& operator=(const ServerAbweisungenSammeln&) = delete;
@@ -107,12 +127,16 @@ public:
     // tells what this one collects.
     bool aufruferSammelt() const { return m_aufruferSammelt; }
     // For a step that collects refusals itself: true when one came. It is
-    // shown here, once, unless the step's caller collects as well and tells it.
+    // shown here, once, unless a collector of the step's caller collects
+    // its kind (a missing answer, an error answer) as well and tells it.
     bool gemeldet() const;
 
 private:
     bool m_unerreichbar;
+    bool m_fehler;
     bool m_aufruferSammelt;
+    bool m_aufruferUnerreichbar;
+    bool m_aufruferFehler;
 };
 // True while refusals are collected and one has come.
 bool ServerAbweisungGesammelt();

@@ -73,6 +73,15 @@ QString kuerzen(QString antwort)
     return antwort;
 }
 
+// The last request got an answer that failed it (its status, or an answer
+// that cannot be read), as the text says.
+void antwortFehler(const TDSRestConnection& verbindung, const QString& text)
+{
+    if (verbindung.LetzterAusfall != ServerAusfall::Keiner || verbindung.LetzterStatus == 0)
+        return;
+    ServerFehlerSammeln(verbindung.LetzterStatus, text);
+}
+
 } // namespace server_connection_detail
 
 TDServer::TDServer()
@@ -136,6 +145,10 @@ bool TDServer::apiGetDataMT(MemTable& tabelle, const QString& art, bool position
             tabelle.first();
         geladen = true;
     } catch (const AppError& e) {
+        // An answer came and could not be used: a caller asking for errors
+        // knows that the read says nothing (a missing answer or a refusal
+        // for a while is kept already).
+        server_connection_detail::antwortFehler(m_pool->getRestCon(), e.text());
         if (ServerFehlerAnzeigen)
             m_pool->setErrorMessage(e.text());
     }
@@ -182,9 +195,13 @@ bool TDServer::apiPostDataMT(MemTable& tabelle, const QString& art, const QStrin
     anfrage += '}';
 
     QString antwort;
-    {
+    try {
         TFunctionsClient client(m_pool->getRestCon());
         antwort = client.apiPost(anfrage);
+    } catch (const AppError& e) {
+        // Whether the server took the data is not known.
+        server_connection_detail::antwortFehler(m_pool->getRestCon(), e.text());
+        throw;
     }
     anfrage.clear();
     bool angenommen = antwort.isEmpty();

@@ -127,10 +127,10 @@ const QString kSperreVerloren = QStringLiteral(
 
 bool TForm_Sys_Update_Anmeld::eigeneSperreOderEnde(const QString& vereinsnummer)
 {
-    // A server that turned the check away or could not be reached has not
-    // taken the lock: the caller that collects it tells the user, else it is
-    // told here, and the program goes on.
-    ServerAbweisungenSammeln abweisungen;
+    // A server that turned the check away, did not answer it or answered it
+    // with an error has not taken the lock: the caller that collects it
+    // tells the user, else it is told here, and the program goes on.
+    ServerAbweisungenSammeln abweisungen(true, true);
     if (ServerBlockierungPruefen(vereinsnummer) == QLatin1String("Eigener Nutzer eingetragen"))
         return true;
     if (abweisungen.gemeldet())

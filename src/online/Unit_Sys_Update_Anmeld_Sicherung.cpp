@@ -471,8 +471,10 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
     // reached (before the save or from any of its steps on), is one fact,
     // said once with what becomes of the changes: the transport and the
     // steps below then say nothing of their own (no connection notice, no
-    // end of the program, no lost write right).
-    ServerAbweisungenSammeln abweisungen(true);
+    // end of the program, no lost write right). So is a server that answers
+    // a step with an error (a fault of its own or of a proxy in front of it,
+    // an answer that cannot be read).
+    ServerAbweisungenSammeln abweisungen(true, true);
     const QString bleiben = QStringLiteral(
         "Die Daten bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem "
         "Arbeitsplatz auf den Server übertragen.");
@@ -540,6 +542,12 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
     bool gespeichert = false;
     // False where the lock is no longer this workstation's.
     bool sperreBleibt = true;
+    // The step that a failure the collector keeps belongs to.
+    enum class Schritt { Pruefen, Senden, Freigeben } schritt = Schritt::Pruefen;
+    const auto senden = [&] {
+        schritt = Schritt::Senden;
+        return upload_daten_wenn_lokal_vorhanden(nummer);
+    };
     try {
         if (!ServerVerbindungPruefen()) {
             meldung = unerreichbar(LetzterServerAusfall());
@@ -558,16 +566,23 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
                         "später wieder online gestellt, sichert das Programm Ihre lokalen Daten, bevor es sie durch den "
                         "Stand des Servers ersetzt, und nennt Ihnen die Sicherungsdatei, aus der Sie Ihre Änderungen "
                         "zurückladen können.");
+        } else if (ServerAbweisungGesammelt()) {
+            // The club's state could not be read (turned away, unanswered,
+            // answered with an error): nothing is known of the lock. Said below.
         } else if (ServerBlockierungPruefen(nummer) != QLatin1String("Eigener Nutzer eingetragen")) {
-            // Only the holder saves: a lock reset meanwhile is free now, and
-            // taking it here would leave an entry that blocks every other writer.
-            sperreBleibt = false;
-            meldung = QStringLiteral("Beim Serverabgleich ist ein Fehler aufgetreten. \r\rVermutlich wurden Ihrem "
-                                     "Nutzer durch den Administrator die Schreibrechte entzogen (Code 1787).");
-            const QString nichtUebertragen = NichtUebertrageneAenderungenText();
-            if (!nichtUebertragen.isEmpty())
-                meldung += QStringLiteral("\r\r") + nichtUebertragen;
-        } else if (!upload_daten_wenn_lokal_vorhanden(nummer)) {
+            // Only the server's answer that the lock is free or another's
+            // takes the write rights; a check that failed is said below.
+            if (!ServerAbweisungGesammelt()) {
+                // Only the holder saves: a lock reset meanwhile is free now, and
+                // taking it here would leave an entry that blocks every other writer.
+                sperreBleibt = false;
+                meldung = QStringLiteral("Beim Serverabgleich ist ein Fehler aufgetreten. \r\rVermutlich wurden "
+                                         "Ihrem Nutzer durch den Administrator die Schreibrechte entzogen (Code 1787).");
+                const QString nichtUebertragen = NichtUebertrageneAenderungenText();
+                if (!nichtUebertragen.isEmpty())
+                    meldung += QStringLiteral("\r\r") + nichtUebertragen;
+            }
+        } else if (!senden()) {
             hochgeladen = allesOben();
             meldung = QStringLiteral(
                 "Beim Serverabgleich ist ein Fehler aufgetreten. \r\rBitte stellen Sie sicher, dass der PC mit dem "
@@ -578,6 +593,7 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
         } else {
             // The lock goes only once the server holds all of it that may go
             // there; what may not is named.
+            schritt = Schritt::Freigeben;
             hochgeladen = true;
             gespeichert = ServerBlockierungFreigeben(nummer) == QLatin1String("in Ordnung");
             meldung = gespeichert ? NichtGesendetMeldung()
@@ -604,8 +620,13 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
         const auto* fehler = dynamic_cast<const AppError*>(&e);
         meldung = fehler ? fehler->text() : QString::fromLocal8Bit(e.what());
     }
+    // Saved: what the server turned away or failed on the way is no news
+    // for the caller's next steps.
+    if (gespeichert && ServerAbweisungGesammelt())
+        ServerAbweisungNehmen();
     if (!gespeichert && ServerAbweisungGesammelt()) {
-        // A lock check the server did not answer has not taken the lock away.
+        // A lock check that the server did not answer, turned away or answered
+        // with an error has not taken the lock away.
         sperreBleibt = true;
         const ServerAbweisung abweisung = ServerAbweisungNehmen();
         if (abweisung.unerreichbar) {
@@ -615,15 +636,29 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
                                  "bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz.")
                 : unerreichbar(abweisung.ausfall);
         } else {
+            // Turned away for a while, or answered with an error: either way
+            // nothing is lost, the lock stays, and the next save sends.
             m_sicherungAbgewiesen = true;
+            QString grund = abweisung.text;
+            if (abweisung.fehler && hochgeladen)
+                grund = ServerFehlerText(abweisung, QStringLiteral("die Freigabe der Schreibrechte"))
+                    + QStringLiteral("\r\r") + freigabeSpaeter;
+            else if (abweisung.fehler && schritt == Schritt::Pruefen)
+                grund = ServerFehlerText(abweisung, QStringLiteral("die Prüfung der Schreibrechte"));
+            else if (abweisung.fehler)
+                grund = ServerFehlerText(abweisung, QStringLiteral("die Übertragung der Daten"));
             if (hochgeladen)
-                meldung = abweisung.text;
+                meldung = grund;
             else if (spenderFehlen())
-                meldung = abweisung.text + QStringLiteral("\r\r") + teilweise() + u' ' + spenderBleiben;
+                meldung = grund + QStringLiteral("\r\r") + teilweise() + u' ' + spenderBleiben;
             else if (nichtsGeaendert())
-                meldung = abweisung.text + QStringLiteral("\r\r") + freigabeSpaeter;
+                meldung = grund + QStringLiteral("\r\r") + freigabeSpaeter;
             else
-                meldung = abweisung.text + QStringLiteral("\r\r")
+                meldung = grund
+                    + (abweisung.fehler && schritt == Schritt::Pruefen
+                           ? QStringLiteral(" Die Schreibrechte bleiben bei diesem Arbeitsplatz.")
+                           : QString())
+                    + QStringLiteral("\r\r")
                     + benannt(QStringLiteral("Ihre Änderungen%1 konnten daher nicht auf den Server übertragen "
                                              "werden%2. "))
                     + bleiben;

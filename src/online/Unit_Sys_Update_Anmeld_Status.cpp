@@ -148,12 +148,16 @@ QString TForm_Sys_Update_Anmeld::online_offline_pruefen(int I_Passwort_Vereinlad
 bool TForm_Sys_Update_Anmeld::PruefenObOnlineVersion(const QString& vereinsnummer)
 {
     AktVereinsnummer = vereinsnummer;
-    // A server that turns requests away for a while (once the waits it asked
-    // for are over) has not taken the club offline: the program goes on, and
-    // the caller that collects it tells the user, else it is told here.
-    ServerAbweisungenSammeln abweisungen;
-    if (OnlineStatusVomServerHolen().left(30) != QLatin1String("Verein vorhanden Onlineversion")) {
-        if (abweisungen.gemeldet())
+    // Only the server's answer that it holds the club offline (or does not
+    // know it) ends the program. A server that turns requests away for a
+    // while (once the waits it asked for are over), that does not answer, or
+    // that answers with an error has not taken the club offline: the program
+    // goes on, and the caller that collects it tells the user, else it is
+    // told here.
+    ServerAbweisungenSammeln abweisungen(true, true);
+    const QString status = OnlineStatusVomServerHolen();
+    if (status.left(30) != QLatin1String("Verein vorhanden Onlineversion")) {
+        if (status != QLatin1String("Verein vorhanden Offlineversion") && abweisungen.gemeldet())
             return false;
         messages().showMessage(
             QStringLiteral("Das Programm wird nun beendet. Bitte starten Sie das Programm danach erneut."));

@@ -256,9 +256,12 @@ void TFrame_Sys_Vereine_Verwalten::CB_BuchungsjahrWechseln_OKClick(QObject*)
     }
     const bool onlineSchreiben = OnlineModus == 1 && NurLesen == 2;
     // A server that turns requests away for a while (once the waits it asked
-    // for are over) or stops answering during the download ends nothing: its
-    // words are said once and this workstation keeps what it holds.
-    ServerAbweisungenSammeln abweisungen;
+    // for are over), stops answering or answers with an error after the save
+    // (the lock taken for the change, the download) ends nothing: its words
+    // are said once and this workstation keeps what it holds. The lock that
+    // the save gave back is no longer this workstation's: no save at the
+    // end may take its absence for the administrator's reset.
+    ServerAbweisungenSammeln abweisungen(true, true);
     const QString nummer = onlineSchreiben ? QString::number(Form_DataCon->GetVereinsNummer(id)) : QString();
     // Once the save below has given the lock of the period open here back,
     // that period is no longer this workstation's to write: a switch that

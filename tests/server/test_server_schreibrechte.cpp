@@ -6,12 +6,16 @@
 // were none; and a new year made right after the administrator's reset
 // says why it was not made, once. The next login names what it sends up where
 // the last run left the write lock here, and a function that writes says why
-// a session reads only. The fixture is SchreibrechteFixture.h.
+// a session reads only. A server that answers a step with an error (its own
+// fault, a proxy's, an answer that cannot be read) takes no write rights:
+// only its answer that the lock is free or another's does. The fixture is
+// SchreibrechteFixture.h.
 
 #include "SchreibrechteFixture.h"
 
 #include "AlsNutzer.h"
 #include "FremdeSperre.h"
+#include "online/ServerProtokoll.h"
 #include "online/Unit_Sys_Datensicherung.h"
 #include "platform/crypto/PasswordHash.h"
 #include "platform/net/HttpClient.h"
@@ -555,6 +559,283 @@ TEST_F(Schreibrechte, EineSchreibendeFunktionSagtWarumNurGelesenWird)
         EXPECT_EQ(meldungen(), QStringList{f.meldung});
         Form_Master->closePeriod();
     }
+}
+
+// An answer of the server, or of a proxy in front of it, that fails a
+// request: an error status, or a success whose body is no answer.
+HttpReply fehlerAntwort(int status, const QByteArray& body)
+{
+    HttpReply r;
+    r.status = status;
+    r.ok = status < 300;
+    r.failure = r.ok ? HttpFailure::None : HttpFailure::Status;
+    r.error = QStringLiteral("HTTP-Status %1").arg(status);
+    r.body = body;
+    return r;
+}
+
+// The n-th read of the table from now on.
+Einschub::Wann nteLesung(const QString& tabelle, int n)
+{
+    return [w = Einschub::liest(tabelle), n, gezaehlt = 0](const HttpFetcher::Request& r) mutable {
+        return w(r) && ++gezaehlt == n;
+    };
+}
+
+// A writes in 2024 and changes an account; the save at a change of year
+// meets one answer that fails its check of the write lock (a fault of the
+// server, a proxy's, an answer that cannot be read). That is no verdict on
+// the lock: A keeps it and writes on, is told the failure and what did not
+// go up, and the save at the end of the program sends the change and gives
+// the lock back, which another workstation can take then. The server's
+// answer that the lock is free or another's still takes the write rights.
+TEST_F(Schreibrechte, EinFehlerBeimPruefenDerSperreNimmtKeineSchreibrechte)
+{
+    ASSERT_NO_FATAL_FAILURE(zweiJahreOnline());
+    const QString sperrLesung =
+        QStringLiteral("select id, vereinsnummer, status, write_nutzer, write_pc_kennung, write_date, write_time, "
+                       "write_vereinsstammid, version_spender from online_vereine_xq where vereinsnummer = ")
+        + nummer;
+    const QByteArray serverfehler = server_protokoll::fehler(QStringLiteral("Der Server konnte die Anfrage nicht "
+                                                                            "bearbeiten."));
+    const QString pruefung = QStringLiteral("Der Server hat die Prüfung der Schreibrechte mit einem Fehler beantwortet ");
+    const QString bleibt = QStringLiteral(
+        " Die Schreibrechte bleiben bei diesem Arbeitsplatz.\r\rIhre Änderungen an folgenden Daten konnten daher nicht "
+        "auf den Server übertragen werden: Buchungsperiode 01.01.2024 - 31.12.2024. Die Daten bleiben auf diesem "
+        "Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz auf den Server "
+        "übertragen.");
+    enum class Lage { Fehler, Frei, Anderer };
+    const struct {
+        const char* wozu;
+        Lage lage;
+        Einschub::Wann wann;
+        HttpReply antwort;
+        QString meldung;
+    } faelle[] = {
+        {"a fault of the server at the read of the lock", Lage::Fehler, Einschub::liestGenau(sperrLesung),
+         fehlerAntwort(500, serverfehler),
+         pruefung + QStringLiteral("(HTTP-Status 500): „Der Server konnte die Anfrage nicht bearbeiten.“") + bleibt},
+        {"a proxy's bad gateway at the read of the lock", Lage::Fehler, Einschub::liestGenau(sperrLesung),
+         fehlerAntwort(502, "<html><body>502 Bad Gateway</body></html>"),
+         pruefung + QStringLiteral("(HTTP-Status 502).") + bleibt},
+        {"an answer of the read of the lock that cannot be read", Lage::Fehler, Einschub::liestGenau(sperrLesung),
+         fehlerAntwort(200, "<html><body>Wartungsarbeiten</body></html>"),
+         QStringLiteral("Die Antwort des Servers auf die Prüfung der Schreibrechte ließ sich nicht lesen: „Die Antwort "
+                        "des Servers hat nicht das erwartete Format.“")
+             + bleibt},
+        {"a proxy's time-out at the read of the club's state", Lage::Fehler,
+         nteLesung(QStringLiteral("online_status_xq"), 1), fehlerAntwort(504, QByteArray()),
+         pruefung + QStringLiteral("(HTTP-Status 504).") + bleibt},
+        {"a fault of the server at the read of the club's state with the lock", Lage::Fehler,
+         nteLesung(QStringLiteral("online_status_xq"), 2), fehlerAntwort(500, serverfehler),
+         pruefung + QStringLiteral("(HTTP-Status 500): „Der Server konnte die Anfrage nicht bearbeiten.“") + bleibt},
+        {"the lock reset by the administrator", Lage::Frei, nullptr, HttpReply(),
+         kEntzogen + kNichtUebertragen + kPeriode2024 + u'.' + kBleibenGespeichert},
+        {"the lock taken by another user after the reset", Lage::Anderer, nullptr, HttpReply(),
+         kEntzogen + kNichtUebertragen + kPeriode2024 + u'.' + kBleibenGespeichert},
+    };
+    auto& u = *Form_Sys_Update_Anmeld;
+    int lauf = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.wozu);
+        ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+        const QString aenderung = QStringLiteral("Von A %1").arg(++lauf);
+        kontoAendern(periode, aenderung);
+        if (f.lage != Lage::Fehler) {
+            ASSERT_NO_FATAL_FAILURE(zurueckgesetzt());
+        }
+        if (f.lage == Lage::Anderer) {
+            ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz B"), QStringLiteral("Bernd")));
+            ASSERT_EQ(u.ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
+            ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Erika Kasse")));
+        }
+        const QString halter = sperre();
+        const qint64 vorher = serverVersion(periode);
+        {
+            Vorgabe v;
+            if (f.wann)
+                v.dazu(f.wann, f.antwort);
+            EXPECT_FALSE(u.OnlineSIcherungSpeichern());
+        }
+        EXPECT_EQ(meldungen(), QStringList{f.meldung});
+        EXPECT_FALSE(codes.contains(100));
+        EXPECT_EQ(u.SicherungAbgewiesen(), f.lage == Lage::Fehler);
+        EXPECT_EQ(NurLesen, f.lage == Lage::Fehler ? 2 : 1);
+        EXPECT_EQ(sperre(), halter);
+        EXPECT_EQ(serverVersion(periode), vorher);
+
+        // The program ends: its save sends where the lock stayed here, and
+        // says nothing where it went.
+        meldungen().clear();
+        Form_Master->FormClose(nullptr);
+        EXPECT_EQ(meldungen(), QStringList());
+        EXPECT_EQ(serverStandEnthaelt(1, periode, aenderung), f.lage == Lage::Fehler);
+        EXPECT_EQ(serverVersion(periode), f.lage == Lage::Fehler ? vorher + 1 : vorher);
+        if (f.lage == Lage::Fehler) {
+            EXPECT_EQ(sperre(), QStringLiteral("NULL"));
+            EXPECT_EQ(UngesendeterAbschluss(verein), QString());
+        }
+        // Another workstation takes the lock (or its holder gives it back).
+        ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz B"), QStringLiteral("Bernd")));
+        if (f.lage != Lage::Anderer) {
+            EXPECT_EQ(u.ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
+        }
+        EXPECT_EQ(u.ServerBlockierungFreigeben(nummer), QStringLiteral("in Ordnung"));
+        kontoAendern(periode, QStringLiteral("Kasse Testverein"));
+        Form_Master->closePeriod();
+    }
+}
+
+const QString kAntwortetNicht =
+    QStringLiteral("Der Server antwortet nicht. Möglicherweise wird er gerade beendet, neu gestartet oder gewartet.");
+
+// A changes from 2024 to 2023, and the server fails a step of the change:
+// the save's check of the lock, or, once the save has sent 2024 and given
+// its lock back, the step that takes the lock for the change: an error, or
+// no answer. That ends nothing and says the failure once, as a refusal for
+// a while does. Where the save failed, A stays in 2024 and writes on, and
+// the save at the end sends the change; after the save, A goes back to the
+// start screen, and no save at the end blames the administrator for a lock
+// that this workstation gave back itself. A read that fails after the
+// lock's release was taken fails nothing.
+TEST_F(Schreibrechte, EinFehlerBeimJahreswechselBeendetNichtsUndNenntKeinenEntzug)
+{
+    ASSERT_NO_FATAL_FAILURE(zweiJahreOnline());
+    const QString sperrLesung =
+        QStringLiteral("select id, vereinsnummer, status, write_nutzer, write_pc_kennung, write_date, write_time, "
+                       "write_vereinsstammid, version_spender from online_vereine_xq where vereinsnummer = ")
+        + nummer;
+    // The request, once the save has given the lock back.
+    const auto danach = [this](const Einschub::Wann& anfrage) -> Einschub::Wann {
+        return [this, anfrage](const HttpFetcher::Request& r) { return anfrage(r) && sperre() == QLatin1String("NULL"); };
+    };
+    const QByteArray serverfehler = server_protokoll::fehler(QStringLiteral("Der Server konnte die Anfrage nicht "
+                                                                            "bearbeiten."));
+    enum class Ausgang { Geblieben, Startbildschirm, Gewechselt };
+    using Antworten = QList<QPair<Einschub::Wann, HttpReply>>;
+    const HttpReply badGateway = fehlerAntwort(502, "<html>Bad Gateway</html>");
+    const struct {
+        const char* wozu;
+        Antworten antworten;
+        Ausgang ausgang;
+        QString meldung;
+    } faelle[] = {
+        {"a fault of the server at the save's read of the lock",
+         {{Einschub::liestGenau(sperrLesung), fehlerAntwort(500, serverfehler)}}, Ausgang::Geblieben,
+         QStringLiteral("Der Server hat die Prüfung der Schreibrechte mit einem Fehler beantwortet (HTTP-Status 500): "
+                        "„Der Server konnte die Anfrage nicht bearbeiten.“ Die Schreibrechte bleiben bei diesem "
+                        "Arbeitsplatz.\r\rIhre Änderungen an folgenden Daten konnten daher nicht auf den Server "
+                        "übertragen werden: ")
+             + kPeriode2024
+             + QStringLiteral(". Die Daten bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten "
+                              "Anmeldung an diesem Arbeitsplatz auf den Server übertragen.")},
+        {"a fault of the server at the read of the club's state after the save",
+         {{danach(Einschub::liest(QStringLiteral("online_status_xq"))), fehlerAntwort(500, serverfehler)}},
+         Ausgang::Startbildschirm,
+         QStringLiteral("Der Server hat die Anfrage mit einem Fehler beantwortet (HTTP-Status 500): „Der Server konnte "
+                        "die Anfrage nicht bearbeiten.“")},
+        {"no answer to the read of the club's state after the save",
+         {{danach(Einschub::liest(QStringLiteral("online_status_xq"))), Vorgabe::weg()}}, Ausgang::Startbildschirm,
+         kAntwortetNicht},
+        {"a proxy's bad gateway at the post that takes the lock after the save",
+         {{danach(Vorgabe::schreibt(QStringLiteral("mtonline_vereine_xq"))), badGateway}}, Ausgang::Startbildschirm,
+         QStringLiteral("Der Server hat die Anfrage mit einem Fehler beantwortet (HTTP-Status 502).")},
+        {"a proxy's bad gateway at the read after the release", {{danach(Einschub::liestGenau(sperrLesung)), badGateway}},
+         Ausgang::Gewechselt, QString()},
+        {"that, then no answer to the read of the club's state",
+         {{danach(Einschub::liestGenau(sperrLesung)), badGateway},
+          {danach(Einschub::liest(QStringLiteral("online_status_xq"))), Vorgabe::weg()}},
+         Ausgang::Startbildschirm, kAntwortetNicht},
+    };
+    int lauf = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.wozu);
+        ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+        const QString aenderung = QStringLiteral("Vor dem Wechsel %1").arg(++lauf);
+        kontoAendern(periode, aenderung);
+        Frame_Sys_Vereine_Verwalten->CB_wechselnClick(nullptr);
+        ASSERT_TRUE(imJahresauswahl());
+        ASSERT_NO_FATAL_FAILURE(zeileWaehlen(p2023));
+        {
+            Vorgabe v;
+            for (const auto& [wann, antwort] : f.antworten)
+                v.dazu(wann, antwort);
+            alsNutzer::klicken(Frame_Sys_Vereine_Verwalten->CB_BuchungsjahrWechseln_OK);
+        }
+        EXPECT_EQ(meldungen(), f.meldung.isEmpty() ? QStringList() : QStringList{f.meldung});
+        EXPECT_FALSE(codes.contains(100));
+        switch (f.ausgang) {
+        case Ausgang::Geblieben:
+            EXPECT_EQ(AktVereinsstammID, periode);
+            EXPECT_EQ(NurLesen, 2);
+            EXPECT_EQ(sperre(), QStringLiteral("Erika Kasse %1").arg(periode));
+            EXPECT_FALSE(serverStandEnthaelt(1, periode, aenderung));
+            break;
+        case Ausgang::Startbildschirm:
+            EXPECT_TRUE(amStartbildschirm());
+            EXPECT_EQ(NurLesen, 1);
+            EXPECT_EQ(sperre(), QStringLiteral("NULL"));
+            break;
+        case Ausgang::Gewechselt:
+            EXPECT_EQ(AktVereinsstammID, p2023);
+            EXPECT_EQ(NurLesen, 2);
+            EXPECT_EQ(sperre(), QStringLiteral("Erika Kasse %1").arg(p2023));
+            break;
+        }
+        // The program ends; 2024 is on the server with the change, and the
+        // lock is free.
+        meldungen().clear();
+        Form_Master->FormClose(nullptr);
+        EXPECT_EQ(meldungen(), QStringList());
+        EXPECT_TRUE(serverStandEnthaelt(1, periode, aenderung));
+        EXPECT_EQ(sperre(), QStringLiteral("NULL"));
+        kontoAendern(periode, QStringLiteral("Kasse Testverein"));
+        Form_Master->closePeriod();
+    }
+}
+
+// A makes the new year 2024 from 2023, and the server answers the save
+// before it (the check of the lock) with an error: nothing is made, A stays
+// in 2023 and writes on, told the failure once; the save at the end sends
+// the change made in 2023 and gives the lock back.
+TEST_F(NeuesJahrOnline, EinFehlerBeimSpeichernVorDemNeuenJahrLaesstDieSchreibrechte)
+{
+    ASSERT_NO_FATAL_FAILURE(vereinOnline(2023));
+    servernutzer(QStringLiteral("Erika Kasse"), crypto::passwordHash(kPasswort, 1000));
+    ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+    kontoAendern(periode, QStringLiteral("Vor dem neuen Jahr"));
+    const QString sperrLesung =
+        QStringLiteral("select id, vereinsnummer, status, write_nutzer, write_pc_kennung, write_date, write_time, "
+                       "write_vereinsstammid, version_spender from online_vereine_xq where vereinsnummer = ")
+        + nummer;
+    {
+        // The first read of the lock is the sheet's own check; the second
+        // is the save's.
+        Vorgabe v;
+        v.dazu([n = 0, w = Einschub::liestGenau(sperrLesung)](const HttpFetcher::Request& r) mutable {
+            return w(r) && ++n == 2;
+        },
+               fehlerAntwort(504, QByteArray()));
+        ASSERT_NO_FATAL_FAILURE(neuesJahrAnlegen(QStringLiteral("2024")));
+    }
+    EXPECT_EQ(meldungen(),
+              QStringList{QStringLiteral("Der Server hat die Prüfung der Schreibrechte mit einem Fehler beantwortet "
+                                         "(HTTP-Status 504). Die Schreibrechte bleiben bei diesem Arbeitsplatz.\r\rIhre "
+                                         "Änderungen an folgenden Daten konnten daher nicht auf den Server übertragen "
+                                         "werden: Buchungsperiode 01.01.2023 - 31.12.2023. Die Daten bleiben auf "
+                                         "diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an "
+                                         "diesem Arbeitsplatz auf den Server übertragen.")});
+    EXPECT_FALSE(codes.contains(100));
+    EXPECT_EQ(jahreLokal(), 1);
+    EXPECT_EQ(jahreAufDemServer(), 1);
+    EXPECT_EQ(AktVereinsstammID, periode);
+    EXPECT_EQ(NurLesen, 2);
+    EXPECT_EQ(sperre(), QStringLiteral("Erika Kasse %1").arg(periode));
+    meldungen().clear();
+    Form_Master->FormClose(nullptr);
+    EXPECT_EQ(meldungen(), QStringList());
+    EXPECT_TRUE(serverStandEnthaelt(1, periode, QStringLiteral("Vor dem neuen Jahr")));
+    EXPECT_EQ(sperre(), QStringLiteral("NULL"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Datenbank.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "online/ServerProtokoll.h"
 #include "online/Unit_Sys_Datensicherung.h"
 #include "online/Unit_Sys_Update_Anmeld.h"
 #include "online/Unit_Verschl_XQ.h"
@@ -38,6 +39,19 @@ Wann nachDerNten(const Wann& wann, int n)
             ++gezaehlt;
         return false;
     };
+}
+
+// An answer that fails a request: an error status (the server's own text
+// in its body, or a proxy's page), or a success whose body is no answer.
+HttpReply fehlerAntwort(int status, const QByteArray& body)
+{
+    HttpReply r;
+    r.status = status;
+    r.ok = status < 300;
+    r.failure = r.ok ? HttpFailure::None : HttpFailure::Status;
+    r.error = QStringLiteral("HTTP-Status %1").arg(status);
+    r.body = body;
+    return r;
 }
 
 // The request that the condition names reaches the server, but its answer
@@ -126,6 +140,10 @@ const QString kNichtsOben = kAntwortetNicht
                      "Buchungsperiode 01.01.2023 - 31.12.2023, Spender.\r\rDie Daten bleiben auf "
                      "diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz "
                      "auf den Server übertragen.");
+// A fault of the server, in its words and as the save names it by its step.
+const QString kKonnteNicht = QStringLiteral("Der Server konnte die Anfrage nicht bearbeiten.");
+const QString kFehlerBeim = QStringLiteral("Der Server hat die %1 mit einem Fehler beantwortet (HTTP-Status 500): "
+                                           "„Der Server konnte die Anfrage nicht bearbeiten.“");
 const QString kNichtFreigegeben = QStringLiteral(
     "Ihre Änderungen wurden auf den Server übertragen. Danach war der Server nicht mehr erreichbar, daher konnten die "
     "Schreibrechte nicht freigegeben werden; das geschieht bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz.");
@@ -135,6 +153,7 @@ enum class Weg {
     Angehalten,       // stopped as systemd stops it, right before the request
     AntwortVerloren,  // the request reaches it, its answer does not come back
     Abweisung,        // it refuses the request and every later one while it ends
+    Fehler,           // it answers the request and every later one with a fault of its own
 };
 
 // The server goes at a moment of the save; the save says what reached the
@@ -166,6 +185,19 @@ TEST_F(Sicherung, DasSpeichernNachEinemAbgebrochenenSpeichernMeldetKeinOkOhneDie
         {"nach dem Hochladen der Spender", nte(vereinssatz, 3), Weg::Angehalten, kNichtFreigegeben},
         {"bei der Freigabe der Schreibrechte", nte(vereinssatz, 4), Weg::Angehalten, kNichtFreigegeben},
         {"bei der Freigabe der Schreibrechte, abgewiesen", nte(vereinssatz, 4), Weg::Abweisung, kBeendet},
+        {"vor dem Hochladen der Periode, Serverfehler", periodenBlob, Weg::Fehler,
+         kFehlerBeim.arg(QStringLiteral("Übertragung der Daten"))
+             + QStringLiteral("\r\rIhre Änderungen an folgenden Daten konnten daher nicht auf den Server übertragen "
+                              "werden: Buchungsperiode 01.01.2023 - 31.12.2023, Spender. Die Daten bleiben auf diesem "
+                              "Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz "
+                              "auf den Server übertragen.")},
+        {"nach dem Hochladen der Periode, Serverfehler", nachDerNten(periodeVeroeffentlicht, 1), Weg::Fehler,
+         kFehlerBeim.arg(QStringLiteral("Übertragung der Daten")) + QStringLiteral("\r\r") + kPeriodeOben + u' '
+             + kSpenderBleiben},
+        {"bei der Freigabe der Schreibrechte, Serverfehler", nte(vereinssatz, 4), Weg::Fehler,
+         kFehlerBeim.arg(QStringLiteral("Freigabe der Schreibrechte"))
+             + QStringLiteral("\r\rDie Schreibrechte konnten daher nicht freigegeben werden; das geschieht bei Ihrer "
+                              "nächsten Anmeldung an diesem Arbeitsplatz.")},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.moment);
@@ -197,6 +229,13 @@ TEST_F(Sicherung, DasSpeichernNachEinemAbgebrochenenSpeichernMeldetKeinOkOhneDie
             Vorgabe v;
             v.abDa(fall.wann, Vorgabe::abweisung(503, kBeendet, 60));
             EXPECT_FALSE(f().OnlineSIcherungSpeichern());
+            break;
+        }
+        case Weg::Fehler: {
+            Vorgabe v;
+            v.abDa(fall.wann, fehlerAntwort(500, server_protokoll::fehler(kKonnteNicht)));
+            EXPECT_FALSE(f().OnlineSIcherungSpeichern());
+            EXPECT_TRUE(f().SicherungAbgewiesen());
             break;
         }
         }
@@ -275,6 +314,95 @@ TEST_F(Sicherung, NachEinemAbgebrochenenSpeichernGehtKeineAenderungStillVerloren
         return !enthalten;
     });
     EXPECT_TRUE(enthalten) << datei.toStdString();
+}
+
+// Outside a save, too, a read of the club's state or of the write lock that
+// the server failed (a fault of its own or of a proxy, an answer that
+// cannot be read, no answer at all) is no verdict: the check of the lock
+// and the upload's check of it end nothing and say once what failed. The
+// server's answer that the club is offline, or that the lock is another's,
+// still ends the program.
+TEST_F(Sicherung, EinFehlgeschlagenesLesenBeendetDasProgrammNicht)
+{
+    const QString sperrLesung =
+        QStringLiteral("select id, vereinsnummer, status, write_nutzer, write_pc_kennung, write_date, write_time, "
+                       "write_vereinsstammid, version_spender from online_vereine_xq where vereinsnummer = ")
+        + nummer;
+    const Wann status = Einschub::liest(QStringLiteral("online_status_xq"));
+    const QByteArray serverfehler = server_protokoll::fehler(QStringLiteral("Der Server konnte die Anfrage nicht "
+                                                                            "bearbeiten."));
+    const QString beendet = QStringLiteral("Das Programm wird nun beendet. Bitte starten Sie das Programm danach "
+                                           "erneut.");
+    const QString sperreWeg = QStringLiteral("Es ist ein Fehler aufgetreten, das Programm wird jetzt beendet. Bitte "
+                                             "starten Sie es danach erneut und führen Sie die Funktion nochmals aus "
+                                             "(Fehlercode 65632).");
+    enum class Schritt { Pruefen, Hochladen };
+    enum class Urteil { Keins, Offline, Anderer };
+    const struct {
+        const char* wozu;
+        Schritt schritt;
+        Urteil urteil;
+        Wann wann;
+        HttpReply antwort;
+        QString meldung;
+        bool ende;
+    } faelle[] = {
+        {"the check, the club's state answered with a fault of the server", Schritt::Pruefen, Urteil::Keins, status,
+         fehlerAntwort(500, serverfehler),
+         QStringLiteral("Der Server hat die Anfrage mit einem Fehler beantwortet (HTTP-Status 500): „Der Server konnte "
+                        "die Anfrage nicht bearbeiten.“"),
+         false},
+        {"the check, the club's state not answered", Schritt::Pruefen, Urteil::Keins, status, Vorgabe::weg(),
+         kAntwortetNicht, false},
+        {"the upload, the lock answered with a proxy's bad gateway", Schritt::Hochladen, Urteil::Keins,
+         Einschub::liestGenau(sperrLesung), fehlerAntwort(502, "<html>Bad Gateway</html>"),
+         QStringLiteral("Der Server hat die Anfrage mit einem Fehler beantwortet (HTTP-Status 502)."), false},
+        {"the upload, the lock answered so that it cannot be read", Schritt::Hochladen, Urteil::Keins,
+         Einschub::liestGenau(sperrLesung), fehlerAntwort(200, "Wartungsarbeiten"),
+         QStringLiteral("Die Antwort des Servers auf die Anfrage ließ sich nicht lesen: „Die Antwort des Servers hat "
+                        "nicht das erwartete Format.“"),
+         false},
+        {"the upload, the club's state answered with a proxy's time-out", Schritt::Hochladen, Urteil::Keins, status,
+         fehlerAntwort(504, QByteArray()),
+         QStringLiteral("Der Server hat die Anfrage mit einem Fehler beantwortet (HTTP-Status 504)."), false},
+        {"the check, the club offline", Schritt::Pruefen, Urteil::Offline, nullptr, HttpReply(), beendet, true},
+        {"the upload, the lock another's", Schritt::Hochladen, Urteil::Anderer, nullptr, HttpReply(), sperreWeg, true},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.wozu);
+        ASSERT_EQ(f().ServerBlockierungSetzen(nummer, QStringLiteral("0")), QStringLiteral("in Ordnung"));
+        if (fall.urteil == Urteil::Offline) {
+            ASSERT_EQ(server.befehl({QStringLiteral("verein-offline"), nummer}), 0);
+        }
+        if (fall.urteil == Urteil::Anderer)
+            server.verbinden()->abfrage(QStringLiteral("update online_vereine_xq set write_nutzer = 'Bernd', "
+                                                       "write_pc_kennung = 'Arbeitsplatz B' where vereinsnummer = $1"),
+                                        {verein});
+        meldungen().clear();
+        codes.clear();
+        {
+            Vorgabe v;
+            if (fall.wann)
+                v.dazu(fall.wann, fall.antwort);
+            if (fall.schritt == Schritt::Pruefen) {
+                EXPECT_EQ(f().ServerBlockierungPruefen(nummer), QStringLiteral("Fehler"));
+            } else {
+                EXPECT_FALSE(f().BuchungsdatenAufServerSchreiben(QString::number(p1)));
+            }
+        }
+        EXPECT_EQ(meldungen(), QStringList{fall.meldung});
+        EXPECT_EQ(codes.contains(100), fall.ende);
+        // The lock is where it was.
+        if (fall.urteil != Urteil::Offline) {
+            EXPECT_EQ(sperrhalter(), fall.urteil == Urteil::Anderer ? QStringLiteral("Bernd") : QStringLiteral("Kassenwart"));
+        }
+        if (fall.urteil == Urteil::Offline) {
+            ASSERT_EQ(server.befehl({QStringLiteral("verein-online"), nummer}), 0);
+        }
+        server.verbinden()->abfrage(QStringLiteral("update online_vereine_xq set write_nutzer = null, write_pc_kennung "
+                                                   "= null, write_vereinsstammid = null where vereinsnummer = $1"),
+                                    {verein});
+    }
 }
 
 } // namespace
