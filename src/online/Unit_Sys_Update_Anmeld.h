@@ -150,7 +150,8 @@ public:
     // ---- the save (Unit_Sys_Update_Anmeld_Sicherung.cpp)
     // Uploads the period of the lock and the donors where this workstation
     // holds them newer than the server: taken for writing, or sent as the
-    // server's version and changed here since.
+    // server's version and changed here since; a period made here that the
+    // server holds no version of goes up as its first.
     bool upload_daten_wenn_lokal_vorhanden(const QString& vereinsnummer);
     // The save at a change of period and at the end; only the lock's holder
     // saves. True only once everything due is on the server and the lock is
