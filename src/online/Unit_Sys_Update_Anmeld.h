@@ -105,7 +105,10 @@ public:
     // uploads as numbered versions, the history, the forced reset
     // True when the period's data are on the server as a new version; ends
     // the program (code 65632) when this workstation no longer holds the lock.
-    bool BuchungsdatenAufServerSchreiben(const QString& periodenId);
+    // With lokal, a step that this workstation refused (its data file held by
+    // another program, the backup of the period not written) puts its cause
+    // there instead of a message of its own.
+    bool BuchungsdatenAufServerSchreiben(const QString& periodenId, QString* lokal = nullptr);
     bool SpenderAufServerSchreiben(const QString& vereinsnummer);
     // The club's only server user, the administrator; false when its read
     // or send failed.

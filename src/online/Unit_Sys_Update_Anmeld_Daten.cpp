@@ -158,7 +158,7 @@ bool TForm_Sys_Update_Anmeld::blobErsetzen(MemTable& m, const QString& auswahl, 
     return true;
 }
 
-bool TForm_Sys_Update_Anmeld::BuchungsdatenAufServerSchreiben(const QString& periodenId)
+bool TForm_Sys_Update_Anmeld::BuchungsdatenAufServerSchreiben(const QString& periodenId, QString* lokal)
 {
     namespace d = update_anmeld_daten_detail;
     try {
@@ -183,7 +183,7 @@ bool TForm_Sys_Update_Anmeld::BuchungsdatenAufServerSchreiben(const QString& per
         {
             QString schluessel = d::blobSchluessel(nummer);
             crypto::SecretWipe wipe(schluessel);
-            if (!d::sicherungSchreiben(datei.pfad(), schluessel, periode, verein, 2))
+            if (!d::sicherungSchreiben(datei.pfad(), schluessel, periode, verein, 2, lokal))
                 return false;
         }
         // What goes up, for a later save to see what was changed here since.
@@ -267,6 +267,10 @@ bool TForm_Sys_Update_Anmeld::BuchungsdatenAufServerSchreiben(const QString& per
         const bool bereinigt = d::serverSenden(blob);
         blob.close();
         return bereinigt;
+    } catch (const SqlError& e) {
+        if (lokal)
+            *lokal = e.text();
+        return false;
     } catch (const std::exception&) {
         return false;
     }
