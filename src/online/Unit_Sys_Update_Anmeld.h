@@ -105,7 +105,10 @@ public:
     // uploads as numbered versions, the history, the forced reset
     // True when the period's data are on the server as a new version; ends
     // the program (code 65632) when this workstation no longer holds the lock.
-    bool BuchungsdatenAufServerSchreiben(const QString& periodenId);
+    // With lokal, a step that this workstation refused (its data file held by
+    // another program, the backup of the period not written) puts its cause
+    // there instead of a message of its own.
+    bool BuchungsdatenAufServerSchreiben(const QString& periodenId, QString* lokal = nullptr);
     bool SpenderAufServerSchreiben(const QString& vereinsnummer);
     // The club's only server user, the administrator; false when its read
     // or send failed.
@@ -151,7 +154,8 @@ public:
     // ---- the save (Unit_Sys_Update_Anmeld_Sicherung.cpp)
     // Uploads the period of the lock and the donors where this workstation
     // holds them newer than the server: taken for writing, or sent as the
-    // server's version and changed here since.
+    // server's version and changed here since; a period made here that the
+    // server holds no version of goes up as its first.
     bool upload_daten_wenn_lokal_vorhanden(const QString& vereinsnummer);
     // The save at a change of period and at the end; only the lock's holder
     // saves. True only once everything due is on the server and the lock is

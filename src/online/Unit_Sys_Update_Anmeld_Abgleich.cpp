@@ -676,6 +676,10 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
         QList<Serverperiode> faellig;
         for (const Serverperiode& p : perioden) {
             aufDemServer.insert(p.id);
+            // Its first upload has not completed: the server holds no data
+            // of it yet.
+            if (p.version <= 0)
+                continue;
             const QVariantList lokal =
                 db.firstRow(QStringLiteral("select server_version, version_datum from vereinsstamm where id = ?"), {p.id});
             if (!lokal.isEmpty() && !lokal.value(0).isNull() && lokal.value(0).toLongLong() == p.version
@@ -703,7 +707,10 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
             lokale.open();
             for (; !lokale.eof(); lokale.next()) {
                 const qint64 id = lokale.fieldByName(QStringLiteral("id")).value().toLongLong();
-                if (!aufDemServer.contains(id)) {
+                // A period made here that never reached the server was not
+                // deleted there: it stays, and goes up with this
+                // workstation's next save that holds it for writing.
+                if (!aufDemServer.contains(id) && !online_daten::periodeNieAufDemServer(id)) {
                     weg << id;
                     ersetzt.geloescht(id);
                 }

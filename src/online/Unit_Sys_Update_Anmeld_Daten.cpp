@@ -158,7 +158,7 @@ bool TForm_Sys_Update_Anmeld::blobErsetzen(MemTable& m, const QString& auswahl, 
     return true;
 }
 
-bool TForm_Sys_Update_Anmeld::BuchungsdatenAufServerSchreiben(const QString& periodenId)
+bool TForm_Sys_Update_Anmeld::BuchungsdatenAufServerSchreiben(const QString& periodenId, QString* lokal)
 {
     namespace d = update_anmeld_daten_detail;
     try {
@@ -183,7 +183,7 @@ bool TForm_Sys_Update_Anmeld::BuchungsdatenAufServerSchreiben(const QString& per
         {
             QString schluessel = d::blobSchluessel(nummer);
             crypto::SecretWipe wipe(schluessel);
-            if (!d::sicherungSchreiben(datei.pfad(), schluessel, periode, verein, 2))
+            if (!d::sicherungSchreiben(datei.pfad(), schluessel, periode, verein, 2, lokal))
                 return false;
         }
         // What goes up, for a later save to see what was changed here since.
@@ -267,6 +267,10 @@ bool TForm_Sys_Update_Anmeld::BuchungsdatenAufServerSchreiben(const QString& per
         const bool bereinigt = d::serverSenden(blob);
         blob.close();
         return bereinigt;
+    } catch (const SqlError& e) {
+        if (lokal)
+            *lokal = e.text();
+        return false;
     } catch (const std::exception&) {
         return false;
     }
@@ -495,9 +499,16 @@ bool TForm_Sys_Update_Anmeld::PeriodeAufServerZuruecksetzen(const QString& verei
     MemTable& reg = mtonline_registrierung_xq;
     const QString regSql = QStringLiteral("Select * from online_registrierung_xq where vereinsnummer = ") + akt
         + QStringLiteral(" and vereinsstamm = ") + QString::number(periode);
-    if (!d::serverLesen(reg, regSql) || reg.isEmpty())
+    if (!d::serverLesen(reg, regSql))
         return false;
-    reg.first();
+    // The server holds no version of the locked period (a new year whose
+    // first upload never completed): there is nothing to publish anew, and
+    // the lock must not stay for ever. Its holder keeps it and sends it
+    // once it takes it for writing again.
+    if (reg.isEmpty() || (reg.first(), reg.integer(QStringLiteral("version_nummer")) <= 0)) {
+        reg.close();
+        return true;
+    }
     const qint64 version = reg.integer(QStringLiteral("version_nummer"));
     if (!blobNeuVeroeffentlichen(akt, periode, 1, version, zeile))
         return false;

@@ -70,6 +70,14 @@ void spenderAbgeglichenMerken(qint64 verein, qint64 version, const QByteArray& p
 // server or a download replaces it.
 void periodeGeschriebenMerken(qint64 periode, bool geschrieben);
 void spenderGeschriebenMerken(qint64 verein, bool geschrieben);
+// A period made here (a new year) before the server holds it: taken for
+// writing at no version of the server, so that the save that finds it in
+// the lock sends it as its first version. Written with the period itself.
+void periodeNeuHierMerken(qint64 periode);
+// Whether the period was made or taken for writing here while the server
+// held no version of it and has not been sent since: the server cannot
+// have deleted it (a period it no longer holds that did reach it can).
+bool periodeNieAufDemServer(qint64 periode);
 
 // A restore from a backup here whose upload is still to come, periode 0
 // for the club's donors (Unit_Sys_Update_Anmeld_Rueckladung.cpp): who

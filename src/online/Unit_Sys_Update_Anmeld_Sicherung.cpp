@@ -155,6 +155,33 @@ void periodeGeschriebenMerken(qint64 periode, bool geschrieben)
         {periode, geschrieben ? 1 : 0});
 }
 
+void periodeNeuHierMerken(qint64 periode)
+{
+    Database& db = Form_DataCon->FDConnection;
+    // Marks left by an earlier period of the same id name no version of
+    // this one, nor does the stamp a copy of the previous year carries.
+    for (const char* tabelle : {"gesendete_perioden", "abgeglichene_perioden", "ungemeldete_rueckladungen"})
+        db.exec(QStringLiteral("delete from %1 where vereinsstamm_id = ?").arg(QLatin1String(tabelle)), {periode});
+    db.exec(QStringLiteral("update vereinsstamm set server_version = 1, version_datum = null where id = ?"), {periode});
+    db.exec(QStringLiteral("insert or replace into ungesendete_perioden (vereinsstamm_id, genommen_version) values (?, "
+                           "0)"),
+            {periode});
+}
+
+bool periodeNieAufDemServer(qint64 periode)
+{
+    return Form_DataCon->FDConnection
+               .scalar(QStringLiteral("select count(*) from ungesendete_perioden u where u.vereinsstamm_id = ? and "
+                                      "u.genommen_version = 0 and exists (select 1 from vereinsstamm where id = "
+                                      "u.vereinsstamm_id) and not exists (select 1 from gesendete_perioden g where "
+                                      "g.vereinsstamm_id = u.vereinsstamm_id) and not exists (select 1 from "
+                                      "abgeglichene_perioden a where a.vereinsstamm_id = u.vereinsstamm_id and "
+                                      "a.version is not null)"),
+                       {periode})
+               .toLongLong()
+        > 0;
+}
+
 void spenderGeschriebenMerken(qint64 verein, bool geschrieben)
 {
     Form_DataCon->FDConnection.exec(
@@ -327,6 +354,10 @@ bool TForm_Sys_Update_Anmeld::upload_daten_wenn_lokal_vorhanden(const QString& v
                 t.commit();
             }
         }
+    } else if (periode > 0 && d::periodeNieAufDemServer(periode)) {
+        // Made or taken for writing here before the server held it: due as
+        // its first version.
+        periodenStand = s::Stand::Faellig;
     }
     reg.close();
     m_sendestand.periodeFaellig = periodenStand == s::Stand::Faellig;

@@ -158,6 +158,11 @@ private:
     // program ends; or it failed without a word of why.
     enum class Jahresanlage { Angelegt, Weiter, Gemeldet, Gescheitert };
     Jahresanlage onlineJahrAnlegen();
+    // The new year is written here with its mark, and a step of sending it
+    // was refused here (another program holds the data file): it stays the
+    // year open, under this workstation's lock where it can be, and one
+    // message says what is where.
+    Jahresanlage neuesJahrHierBehalten(const QString& nummer, const QString& ursache);
     void lokaleAnlageGescheitert();
     bool neuerVerein() const;
     bool mitServer() const;

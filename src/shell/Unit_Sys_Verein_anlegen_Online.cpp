@@ -9,6 +9,7 @@
 #include "data/FileFolders.h"
 #include "data/Unit_DataCon.h"
 #include "data/Unit_DataVar.h"
+#include "online/MyRestServer.h"
 #include "online/Unit_Server_Connection.h"
 #include "online/Unit_Sys_Datensicherung.h"
 #include "online/Unit_Sys_Update_Anmeld.h"
@@ -20,6 +21,7 @@
 #include "platform/sql/Database.h"
 #include "platform/sql/Dataset.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PutBack.h"
 #include "services/Unit_Sys_Drucken_1.h"
 #include "services/Unit_Sys_Meldungen.h"
 #include "shell/Unit_Master.h"
@@ -321,8 +323,15 @@ bool TFrame_Sys_Verein_anlegen::VereinAufServerAnlegen(const QString& datenschlu
             if (art == 1)
                 db.exec(QStringLiteral("update vereinsstamm set server_version = 1 where id = ?"), {AktVereinsstammID});
         }
-        if (ergebnis && !f.BuchungsdatenAufServerSchreiben(periode))
+        // A new year that this workstation refused to send (its data file
+        // held by another program) stays here to go up later: that is no
+        // failure of the server's, and the program goes on.
+        QString lokal;
+        if (ergebnis && !f.BuchungsdatenAufServerSchreiben(periode, art == 2 ? &lokal : nullptr)) {
+            if (!lokal.isEmpty())
+                throw AppError(lokal);
             fehler(45665);
+        }
         if (ergebnis && art == 1 && datenschluessel.size() > 3
             && !f.AdministratordatenAufServerSchreiben(nummer, NutzerAdminPasswort))
             fehler(48685);
@@ -369,6 +378,11 @@ TFrame_Sys_Verein_anlegen::Jahresanlage TFrame_Sys_Verein_anlegen::onlineJahrAnl
     if (!SchreibrechtePruefen())
         return Jahresanlage::Weiter;
     const QString nummer = EditVereinsnummer->text();
+    // The year this sheet makes is the one open already: a click before made
+    // it, and the screen went back to the sheet as that click found it.
+    if (const std::optional<qint64> verein = VereinsnummerAusText(nummer);
+        verein && AktVereinsstammID == Form_DataCon->GetVereinsStammID(*verein, PeriodennummerErmitteln()))
+        return Jahresanlage::Weiter;
     const QString sperre = f.ServerBlockierungPruefen(nummer);
     if (sperre == QLatin1String("Kein Nutzer eingetragen")) {
         // The lock was reset meanwhile: the save says so, and what of this
@@ -431,10 +445,8 @@ TFrame_Sys_Verein_anlegen::Jahresanlage TFrame_Sys_Verein_anlegen::onlineJahrAnl
         }
         return Jahresanlage::Angelegt;
     } catch (const AppError& e) {
-        if (schritt == Schritt::Server) {
-            showMessage(e.text() + QStringLiteral("\r\rDas Programm wird nun beendet. Bitte starten Sie es danach neu."));
-            return Jahresanlage::Gemeldet;
-        }
+        if (schritt == Schritt::Server)
+            return neuesJahrHierBehalten(nummer, e.text());
         if (schritt == Schritt::Schreiben)
             throw AppError(e.text() + QStringLiteral("\r\r") + GespeichertePeriodeNurLesen(nummer, offen));
         // The new year is made here and on the server.
@@ -445,6 +457,86 @@ TFrame_Sys_Verein_anlegen::Jahresanlage TFrame_Sys_Verein_anlegen::onlineJahrAnl
                                         "Lesen: ")
                        + NurLesenFolge() + SchreibrechteAbgeben(nummer));
     }
+}
+
+TFrame_Sys_Verein_anlegen::Jahresanlage TFrame_Sys_Verein_anlegen::neuesJahrHierBehalten(const QString& nummer,
+                                                                                          const QString& ursache)
+{
+    TForm_Sys_Update_Anmeld& f = *Form_Sys_Update_Anmeld;
+    const qint64 neu = AktVereinsstammID;
+    // Named as the program holds it: the data file may refuse a read.
+    const QString name =
+        online_daten::periodenBezeichnung(BeginnWJ.toString(Qt::ISODate), EndeWJ.toString(Qt::ISODate));
+    QString sperre;
+    bool oben = false;   // the server holds a version of it
+    {
+        // What the server does not answer is part of the one message.
+        ServerAbweisungenSammeln still(true);
+        sperre = f.ServerBlockierungPruefen(nummer);
+        // Refused before the lock named it: the lock is taken for it now.
+        if (sperre == QLatin1String("Kein Nutzer eingetragen")
+            && f.ServerBlockierungSetzen(nummer, QString::number(neu)) == QLatin1String("in Ordnung"))
+            sperre = QStringLiteral("Eigener Nutzer eingetragen");
+        MemTable& reg = f.mtonline_registrierung_xq;
+        try {
+            if (online_daten::serverLesen(reg, QStringLiteral("Select * from online_registrierung_xq where "
+                                                              "vereinsnummer = ")
+                                                   + SqlZahl(nummer) + QStringLiteral(" and vereinsstamm = ")
+                                                   + QString::number(neu))
+                && !reg.isEmpty()) {
+                reg.first();
+                oben = reg.integer(QStringLiteral("version_nummer")) > 0;
+            }
+        } catch (const std::exception&) {
+            // Not known: it counts as not there.
+        }
+        reg.close();
+        ServerAbweisungNehmen();
+    }
+    QString text = ursache + QStringLiteral("\r\rDie ") + name;
+    if (sperre == QLatin1String("Eigener Nutzer eingetragen")) {
+        // The year stays open for writing here under this workstation's
+        // lock, which names it: the next save sends what the server lacks.
+        text += oben ? QStringLiteral(" ist angelegt und auf dem Server gespeichert. Sie ist geöffnet, und Sie können "
+                                      "darin weiterarbeiten.")
+                     : QStringLiteral(" ist auf diesem Arbeitsplatz angelegt, aber noch nicht auf dem Server "
+                                      "gespeichert. Sie ist geöffnet, und die Schreibrechte bleiben bei diesem "
+                                      "Arbeitsplatz: Die Buchungsperiode wird beim nächsten Speichern auf den Server "
+                                      "übertragen, also beim Wechsel des Buchungsjahres oder beim Beenden des "
+                                      "Programms.");
+    } else {
+        // No lock of this workstation's names it (another user took the
+        // lock meanwhile, or the server did not answer): it stays here, for
+        // reading, and goes up once this workstation takes it for writing
+        // again.
+        text += oben ? QStringLiteral(" ist angelegt und auf dem Server gespeichert.")
+                     : QStringLiteral(" ist auf diesem Arbeitsplatz angelegt, aber noch nicht auf dem Server "
+                                      "gespeichert; das geschieht, sobald Sie sie hier wieder zum Schreiben öffnen.");
+        QString nichtFreigegeben;
+        if (sperre.startsWith(QLatin1String("Anderer Nutzer: "))) {
+            // "Anderer Nutzer: " TAB user TAB computer TAB date TAB time
+            const QStringList teile = sperre.split(u'\t');
+            text += QStringLiteral(" Die Schreibrechte für diesen Mandanten hat inzwischen der Nutzer „%1“ am "
+                                   "Arbeitsplatz „%2“.")
+                        .arg(teile.value(1), TForm_DataCon::KVRComputernameAnzeige(teile.value(2)));
+            NurLesen = 1;
+            NurLesenGrund = QStringLiteral("Die Schreibrechte liegen inzwischen bei einem anderen Nutzer.");
+            runApartFromActions([] { Form_DataCon->CallSubroutine(10700); });
+        } else {
+            nichtFreigegeben = SchreibrechteAbgeben(nummer);
+        }
+        text += QStringLiteral(" Sie ist geöffnet, aber nur zum Lesen: ") + NurLesenFolge() + nichtFreigegeben;
+    }
+    // Its side menu where the data file lets the screen show it; else the
+    // click ends with the one message and the screen as the click found it,
+    // where OK on the sheet then opens the year made.
+    try {
+        Form_DataCon->CallSubroutine(1901);
+    } catch (const AppError&) {
+        throw AppError(text);
+    }
+    showMessage(text);
+    return Jahresanlage::Angelegt;
 }
 
 void TFrame_Sys_Verein_anlegen::AdminZugangsdatenDrucken()

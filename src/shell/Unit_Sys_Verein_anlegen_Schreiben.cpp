@@ -9,6 +9,7 @@
 #include "data/Unit_DataVar.h"
 #include "data/Unit_Jaehrlich_Allgemein.h"
 #include "data/Unit_Jaehrlich_BleibtGleich.h"
+#include "online/Unit_Sys_Update_Anmeld_Hilfen.h"
 #include "online/Unit_Verschl_XQ.h"
 #include "platform/AppError.h"
 #include "platform/Seams.h"
@@ -115,6 +116,11 @@ bool TFrame_Sys_Verein_anlegen::TabelleSchreiben(bool BoUeberOnline)
         // The period's accounts completed from the reference data belong to
         // it: a period without them would be there behind a refusal.
         ReferenzdatenAktualisieren();
+        // The new year of an online club is here before the server holds it:
+        // the mark that sends it up comes with it, since another program may
+        // hold the data file from the next moment on.
+        if (BoUeberOnline && !neuerVerein())
+            online_daten::periodeNeuHierMerken(AktVereinsstammID);
         t.commit();
     } catch (const std::exception& e) {
         for (Dataset* q : {&Form_DataCon->Qu_ktoplan, &Form_DataCon->Qu_buchungen, &Form_DataCon->Qu_Help,

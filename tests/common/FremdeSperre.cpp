@@ -90,6 +90,7 @@ int SperreAb::anweisung(unsigned, void* selbst, void* jetzt, void* text)
     auto* s = static_cast<SperreAb*>(selbst);
     if (s->m_sperre)
         return 0;
+    ++s->m_anweisungen;
     if (!s->m_scharf)
         s->m_scharf = s->m_ab(QString::fromUtf8(static_cast<const char*>(text)));
     if (!s->m_scharf || sqlite3_txn_state(s->m_db, nullptr) != SQLITE_TXN_NONE

@@ -67,6 +67,10 @@ public:
     SperreAb& operator=(const SperreAb&) = delete;
 
     bool genommen() const { return m_sperre && m_sperre->gehalten(); }
+    // How many statements the program began while it watched, the one it
+    // took the file before included: a sweep that goes on from the next one
+    // meets each moment once.
+    int anweisungen() const { return m_anweisungen; }
 
 private:
     static int anweisung(unsigned, void* selbst, void* jetzt, void* text);
@@ -75,6 +79,7 @@ private:
     QString m_datei;
     std::function<bool(const QString&)> m_ab;
     bool m_scharf = false;
+    int m_anweisungen = 0;
     std::unique_ptr<FremdeSperre> m_sperre;
 };
 

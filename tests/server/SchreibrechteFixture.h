@@ -4,7 +4,7 @@
 // Kasse at workstation A, and what tells the write rights: the lock on the
 // server, the marks of what is taken for writing here (the tests of the
 // write rights where a period changes, and of a download that the data file
-// refuses).
+// refuses); and the new year through its sheets (NeuesJahrOnline).
 
 #include "AnmeldungFixture.h"
 
@@ -12,6 +12,7 @@
 #include "FremdeSperre.h"
 
 #include "online/Unit_Sys_Datensicherung.h"
+#include "shell/Unit_Sys_Verein_anlegen.h"
 #include "platform/crypto/PasswordHash.h"
 #include "platform/net/HttpClient.h"
 
@@ -306,4 +307,31 @@ protected:
     }
 
     qint64 p2023 = 0;
+};
+
+// The new year through its sheets, as the year management starts it.
+class NeuesJahrOnline : public Schreibrechte {
+protected:
+    void neuesJahrAnlegen(const QString& jahr)
+    {
+        TFrame_Sys_Verein_anlegen* f = Frame_Sys_Verein_anlegen;
+        f->Neues_Jahr_anlegen();
+        ASSERT_EQ(overlayPanel(), f->Rect_Registrierung);
+        f->EditJahr->setText(jahr);
+        f->RBKtoGleich->setChecked(true);
+        alsNutzer::klicken(f->CB_OK_2);
+        ASSERT_EQ(overlayPanel(), f->Rect_UST_Base) << meldungen().join(u'|').toStdString();
+        f->CheckBox_USt->setChecked(false);
+        alsNutzer::klicken(f->CB_UST_OK);
+    }
+    qint64 jahreLokal()
+    {
+        return env->db()
+            .scalar(QStringLiteral("select count(*) from vereinsstamm where vereinsnummer = ?"), {verein})
+            .toLongLong();
+    }
+    qint64 jahreAufDemServer()
+    {
+        return serverZahl(QStringLiteral("select count(*) from online_registrierung_xq where vereinsnummer = $1"));
+    }
 };

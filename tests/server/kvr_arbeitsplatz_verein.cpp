@@ -6,14 +6,16 @@
 // tab and the messages the program showed meanwhile ("[Programmende]"
 // first when it posted the end of the program). The busy indication is
 // shown and hidden as the program does; other routine codes are only noted.
-//   anlegen <nr>                      new online club through its sheets: OK <key> <admin password>
+//   anlegen <nr> [<year>]             new online club through its sheets, its first year 2024 unless
+//                                     given: OK <key> <admin password>
 //   nutzer <name> <0 write|1 read>    the next user on the edit panel: OK <password>
 //   uebernehmen <nr> <key> <name> <pw> the access-data sheet
 //   anmelden <nr> <name> <pw> [halt]  login; OK <panel> or OK jahr <period> <right>; with halt it
 //                                     stays at the year chooser (OK Rect_Jahre_wechseln)
 //   lesezugriff                       read access offered at the login
 //   jahr                              load the newest period from the year chooser
-//   neuesjahr <year>                  the next year through the sheets
+//   neuesjahr <year> [klicken]        the next year through the sheets; with klicken their OKs are
+//                                     clicked where a person sees them: OK <period> <panel>
 //   aendern <text> / lesen            name of the first account of the current period
 //   spender [<name>]                  name of the club's first donor: set (a new donor where the
 //                                     club has none) or read
@@ -146,7 +148,7 @@ public:
     {
         const QString& b = a.value(0);
         if (b == QLatin1String("anlegen"))
-            return anlegen(a.value(1));
+            return anlegen(a.value(1), a.value(2, QStringLiteral("2024")));
         if (b == QLatin1String("nutzer"))
             return nutzer(a.value(1), a.value(2).toInt());
         if (b == QLatin1String("uebernehmen"))
@@ -160,7 +162,7 @@ public:
         if (b == QLatin1String("jahr"))
             return jahr();
         if (b == QLatin1String("neuesjahr"))
-            return neuesJahr(a.value(1));
+            return neuesJahr(a.value(1), a.value(2) == QLatin1String("klicken"));
         if (b == QLatin1String("aendern")) {
             m_env.db().exec(QStringLiteral("update ktoplan set ktobezeichnung = ? where id = (select min(id) from "
                                            "ktoplan where vereinsstamm_id = ?)"),
@@ -230,7 +232,7 @@ public:
 private:
     static QString ergebnis(bool ok) { return ok ? QStringLiteral("OK") : QStringLiteral("FEHLER"); }
 
-    QString anlegen(const QString& nummer)
+    QString anlegen(const QString& nummer, const QString& jahr)
     {
         TFrame_Sys_Verein_anlegen* f = Frame_Sys_Verein_anlegen;
         f->Edit_Kundennummer->setText(nummer);
@@ -238,7 +240,7 @@ private:
         if (overlay() != f->Rect_Registrierung)
             return QStringLiteral("FEHLER Blatt ") + panelName();
         f->EditVereinsname->setText(QStringLiteral("Sportfreunde Zweiplatz e.V."));
-        f->EditJahr->setText(QStringLiteral("2024"));
+        f->EditJahr->setText(jahr);
         f->ComboBoxKontenplan->setCurrentIndex(1);
         f->CB_OK_2->click();
         f->CheckBox_USt->setChecked(false);
@@ -383,7 +385,7 @@ private:
         return jahr();
     }
 
-    QString neuesJahr(const QString& jahrText)
+    QString neuesJahr(const QString& jahrText, bool alsPerson)
     {
         TFrame_Sys_Verein_anlegen* f = Frame_Sys_Verein_anlegen;
         f->Neues_Jahr_anlegen();
@@ -391,6 +393,13 @@ private:
             return QStringLiteral("FEHLER Blatt ") + panelName();
         f->EditJahr->setText(jahrText);
         f->RBKtoGleich->setChecked(true);
+        if (alsPerson) {
+            const QString blatt = klicken(QStringLiteral("CB_OK_2"));
+            if (overlay() != f->Rect_UST_Base)
+                return QStringLiteral("FEHLER ") + blatt;
+            f->CheckBox_USt->setChecked(false);
+            return QStringLiteral("OK %1 ").arg(AktVereinsstammID) + klicken(QStringLiteral("CB_UST_OK")).mid(3);
+        }
         f->CB_OK_2->click();
         f->CheckBox_USt->setChecked(false);
         f->CB_UST_OK->click();

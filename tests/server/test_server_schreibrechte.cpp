@@ -236,33 +236,6 @@ TEST_F(Schreibrechte, EinSpeichernNachDemZuruecksetzenNenntWasNichtUebertragenWu
     }
 }
 
-// The new year through its sheets, as the year management starts it.
-class NeuesJahrOnline : public Schreibrechte {
-protected:
-    void neuesJahrAnlegen(const QString& jahr)
-    {
-        TFrame_Sys_Verein_anlegen* f = Frame_Sys_Verein_anlegen;
-        f->Neues_Jahr_anlegen();
-        ASSERT_EQ(overlayPanel(), f->Rect_Registrierung);
-        f->EditJahr->setText(jahr);
-        f->RBKtoGleich->setChecked(true);
-        alsNutzer::klicken(f->CB_OK_2);
-        ASSERT_EQ(overlayPanel(), f->Rect_UST_Base) << meldungen().join(u'|').toStdString();
-        f->CheckBox_USt->setChecked(false);
-        alsNutzer::klicken(f->CB_UST_OK);
-    }
-    qint64 jahreLokal()
-    {
-        return env->db()
-            .scalar(QStringLiteral("select count(*) from vereinsstamm where vereinsnummer = ?"), {verein})
-            .toLongLong();
-    }
-    qint64 jahreAufDemServer()
-    {
-        return serverZahl(QStringLiteral("select count(*) from online_registrierung_xq where vereinsnummer = $1"));
-    }
-};
-
 // Right after the administrator's reset, a new year is not made: the one
 // message names the reset (and what of this workstation did not go up),
 // and no guess at a firewall precedes it nor a repetition follows at the
