@@ -163,6 +163,15 @@ private:
     // year open, under this workstation's lock where it can be, and one
     // message says what is where.
     Jahresanlage neuesJahrHierBehalten(const QString& nummer, const QString& ursache);
+    // A step before the new year is written that the server turned away for
+    // a while, left unanswered or answered with an error, kept by a collector
+    // of all three (was: what was asked, in the accusative): one message,
+    // nothing made, the year open stays open as it was. False where nothing
+    // was kept.
+    bool neuesJahrNichtAngelegt(const QString& was);
+    // The club's state for the new year; empty where a failure kept by a
+    // collector was said (neuesJahrNichtAngelegt).
+    QString neuesJahrStatusLesen();
     void lokaleAnlageGescheitert();
     bool neuerVerein() const;
     bool mitServer() const;
