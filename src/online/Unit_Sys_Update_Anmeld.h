@@ -109,7 +109,8 @@ public:
     // another program, the backup of the period not written) puts its cause
     // there instead of a message of its own.
     bool BuchungsdatenAufServerSchreiben(const QString& periodenId, QString* lokal = nullptr);
-    bool SpenderAufServerSchreiben(const QString& vereinsnummer);
+    // The same for the donors; lokal as there.
+    bool SpenderAufServerSchreiben(const QString& vereinsnummer, QString* lokal = nullptr);
     // The club's only server user, the administrator; false when its read
     // or send failed.
     bool AdministratordatenAufServerSchreiben(const QString& vereinsnummer, const QString& adminPasswort);
@@ -155,7 +156,9 @@ public:
     // Uploads the period of the lock and the donors where this workstation
     // holds them newer than the server: taken for writing, or sent as the
     // server's version and changed here since; a period made here that the
-    // server holds no version of goes up as its first.
+    // server holds no version of goes up as its first. A step that this
+    // workstation refuses (another program holds its data file) raises
+    // AppError with its cause, the server's wait status taken back.
     bool upload_daten_wenn_lokal_vorhanden(const QString& vereinsnummer);
     // The save at a change of period and at the end; only the lock's holder
     // saves. True only once everything due is on the server and the lock is

@@ -276,7 +276,7 @@ bool TForm_Sys_Update_Anmeld::BuchungsdatenAufServerSchreiben(const QString& per
     }
 }
 
-bool TForm_Sys_Update_Anmeld::SpenderAufServerSchreiben(const QString& vereinsnummer)
+bool TForm_Sys_Update_Anmeld::SpenderAufServerSchreiben(const QString& vereinsnummer, QString* lokal)
 {
     namespace d = update_anmeld_daten_detail;
     try {
@@ -287,7 +287,7 @@ bool TForm_Sys_Update_Anmeld::SpenderAufServerSchreiben(const QString& vereinsnu
         {
             QString schluessel = d::blobSchluessel(nummer);
             crypto::SecretWipe wipe(schluessel);
-            if (!d::sicherungSchreiben(datei.pfad(), schluessel, 0, verein, 3))
+            if (!d::sicherungSchreiben(datei.pfad(), schluessel, 0, verein, 3, lokal))
                 return false;
         }
         const QByteArray pruefsumme = d::spenderPruefsumme(verein);
@@ -350,6 +350,10 @@ bool TForm_Sys_Update_Anmeld::SpenderAufServerSchreiben(const QString& vereinsnu
         const bool bereinigt = d::serverSenden(blob);
         blob.close();
         return bereinigt;
+    } catch (const SqlError& e) {
+        if (lokal)
+            *lokal = e.text();
+        return false;
     } catch (const std::exception&) {
         return false;
     }

@@ -13,6 +13,7 @@
 
 #include <QCryptographicHash>
 #include <QDate>
+#include <exception>
 #include <functional>
 
 // The save at a change of period and at the end: what of the period in the
@@ -303,6 +304,35 @@ QStringList geaenderteDaten(qint64 verein, const QList<qint64>& perioden)
     return teile;
 }
 
+// The wait status that a transfer set, taken back where this workstation
+// stops the transfer itself (another program holds its data file): no other
+// workstation is to wait out a transfer that no longer runs. A server that
+// fails the transfer leaves it, as the next take of the lock clears it.
+class WartenZuruecknehmen {
+public:
+    WartenZuruecknehmen(TForm_Sys_Update_Anmeld& f, const QString& nummer)
+        : m_f(f), m_nummer(nummer), m_uncaught(std::uncaught_exceptions())
+    {
+    }
+    ~WartenZuruecknehmen()
+    {
+        if (std::uncaught_exceptions() <= m_uncaught)
+            return;
+        try {
+            m_f.ServerStatusWartenFreigeben(m_nummer);
+        } catch (...) {
+            // What the server does not take back, the next take of the lock clears.
+        }
+    }
+    WartenZuruecknehmen(const WartenZuruecknehmen&) = delete;
+    WartenZuruecknehmen& operator=(const WartenZuruecknehmen&) = delete;
+
+private:
+    TForm_Sys_Update_Anmeld& m_f;
+    QString m_nummer;
+    int m_uncaught;
+};
+
 } // namespace update_anmeld_sicherung_detail
 
 bool TForm_Sys_Update_Anmeld::upload_daten_wenn_lokal_vorhanden(const QString& vereinsnummer)
@@ -316,6 +346,10 @@ bool TForm_Sys_Update_Anmeld::upload_daten_wenn_lokal_vorhanden(const QString& v
     d::statuszeile(QStringLiteral("Buchungsdaten: Serverversion prüfen...."));
     if (!ServerStatusWartenSetzen(nummer))
         return false;
+    const s::WartenZuruecknehmen warten(*this, nummer);
+    // A step of an upload that this workstation refused is no failure of
+    // the server's: it stops the transfer with its cause.
+    QString lokal;
     MemTable& rec = mtonline_vereine_xq;
     const QString recSql = QStringLiteral("Select * from online_vereine_xq where vereinsnummer = ") + nummer;
     if (!d::serverLesen(rec, recSql) || rec.isEmpty())
@@ -362,8 +396,11 @@ bool TForm_Sys_Update_Anmeld::upload_daten_wenn_lokal_vorhanden(const QString& v
     reg.close();
     m_sendestand.periodeFaellig = periodenStand == s::Stand::Faellig;
     m_sendestand.periodeUeberholt = periodenStand == s::Stand::Ueberholt;
-    if (m_sendestand.periodeFaellig && !BuchungsdatenAufServerSchreiben(QString::number(periode)))
+    if (m_sendestand.periodeFaellig && !BuchungsdatenAufServerSchreiben(QString::number(periode), &lokal)) {
+        if (!lokal.isEmpty())
+            throw AppError(lokal);
         return false;
+    }
 
     d::statuszeile(QStringLiteral("Spenderdaten: Serverversion prüfen...."));
     if (!d::serverLesen(rec, recSql) || rec.isEmpty())
@@ -384,8 +421,11 @@ bool TForm_Sys_Update_Anmeld::upload_daten_wenn_lokal_vorhanden(const QString& v
     m_sendestand.spenderFaellig = spenderStand == s::Stand::Faellig;
     m_sendestand.spenderUeberholt = spenderStand == s::Stand::Ueberholt;
     m_sendestand.geprueft = true;
-    if (m_sendestand.spenderFaellig && !SpenderAufServerSchreiben(nummer))
+    if (m_sendestand.spenderFaellig && !SpenderAufServerSchreiben(nummer, &lokal)) {
+        if (!lokal.isEmpty())
+            throw AppError(lokal);
         return false;
+    }
     if (!ServerStatusWartenFreigeben(nummer))
         return false;
     // The writing run is done for what the server confirmed in this run,
