@@ -174,10 +174,8 @@ bool periodeNieAufDemServer(qint64 periode)
     return Form_DataCon->FDConnection
                .scalar(QStringLiteral("select count(*) from ungesendete_perioden u where u.vereinsstamm_id = ? and "
                                       "u.genommen_version = 0 and exists (select 1 from vereinsstamm where id = "
-                                      "u.vereinsstamm_id) and not exists (select 1 from gesendete_perioden g where "
-                                      "g.vereinsstamm_id = u.vereinsstamm_id) and not exists (select 1 from "
-                                      "abgeglichene_perioden a where a.vereinsstamm_id = u.vereinsstamm_id and "
-                                      "a.version is not null)"),
+                                      "u.vereinsstamm_id) and not exists (select 1 from abgeglichene_perioden a "
+                                      "where a.vereinsstamm_id = u.vereinsstamm_id and a.version is not null)"),
                        {periode})
                .toLongLong()
         > 0;
