@@ -173,8 +173,9 @@ public:
     // still this workstation's.
     bool SicherungAbgewiesen() const { return m_sicherungAbgewiesen; }
     // After upload_daten_wenn_lokal_vorhanden: the message that names what
-    // was changed here on top of a version the server no longer holds, and
-    // so not sent; empty when there is nothing such.
+    // was changed here on top of a version the server no longer holds, or a
+    // period made here that a period of the server's overlaps, and so not
+    // sent; empty when there is nothing such.
     QString NichtGesendetMeldung() const;
     // What of the data here was changed and is on no version of the server
     // known to this workstation (the period open here, the lock's period
@@ -247,6 +248,9 @@ private:
         // sent, as no version of another workstation is written over.
         bool periodeUeberholt = false;
         bool spenderUeberholt = false;
+        // Made here and never on the server, not sent as a period of the
+        // server's overlaps it: that one, as messages name it.
+        QString periodeUeberschnitten;
         bool geprueft = false;   // both were looked at
     };
     Sendestand m_sendestand;

@@ -302,6 +302,30 @@ QStringList geaenderteDaten(qint64 verein, const QList<qint64>& perioden)
     return teile;
 }
 
+// The server's period, as messages name it, that overlaps the local one
+// (made here and never on the server); empty where none does, nothing where
+// the server's periods could not be read.
+std::optional<QString> ueberschneidendePeriode(MemTable& reg, const QString& nummer, qint64 periode)
+{
+    const QVariantList z = Form_DataCon->FDConnection.firstRow(
+        QStringLiteral("select begin_wj, ende_wj from vereinsstamm where id = ?"), {periode});
+    const QString beginn = z.value(0).toString().left(10);
+    const QString ende = z.value(1).toString().left(10);
+    if (!online_daten::serverLesen(reg, QStringLiteral("Select * from online_registrierung_xq where vereinsnummer = ")
+                                            + nummer + QStringLiteral(" order by begin_wj")))
+        return std::nullopt;
+    QString gefunden;
+    for (reg.first(); !reg.eof() && gefunden.isEmpty(); reg.next()) {
+        const QString von = reg.text(QStringLiteral("begin_wj")).left(10);
+        const QString bis = reg.text(QStringLiteral("ende_wj")).left(10);
+        // Two periods overlap when each begins before the other ends.
+        if (reg.integer(QStringLiteral("vereinsstamm")) != periode && beginn <= bis && ende >= von)
+            gefunden = online_daten::periodenBezeichnung(von, bis);
+    }
+    reg.close();
+    return gefunden;
+}
+
 // The wait status that a transfer set, taken back where this workstation
 // stops the transfer itself (another program holds its data file): no other
 // workstation is to wait out a transfer that no longer runs. A server that
@@ -388,8 +412,16 @@ bool TForm_Sys_Update_Anmeld::upload_daten_wenn_lokal_vorhanden(const QString& v
         }
     } else if (periode > 0 && d::periodeNieAufDemServer(periode)) {
         // Made or taken for writing here before the server held it: due as
-        // its first version.
-        periodenStand = s::Stand::Faellig;
+        // its first version, unless another workstation has put up a period
+        // at its dates meanwhile. Two periods that overlap are never both on
+        // the server: it stays here, said so, and the rest goes on.
+        reg.close();
+        const std::optional<QString> ueberschnitten =
+            s::ueberschneidendePeriode(reg, SqlZahl(AktVereinsnummer), periode);
+        if (!ueberschnitten)
+            return false;
+        m_sendestand.periodeUeberschnitten = *ueberschnitten;
+        periodenStand = ueberschnitten->isEmpty() ? s::Stand::Faellig : s::Stand::Unbekannt;
     }
     reg.close();
     m_sendestand.periodeFaellig = periodenStand == s::Stand::Faellig;
@@ -443,16 +475,26 @@ bool TForm_Sys_Update_Anmeld::upload_daten_wenn_lokal_vorhanden(const QString& v
 
 QString TForm_Sys_Update_Anmeld::NichtGesendetMeldung() const
 {
+    QString ueberschnitten;
+    if (!m_sendestand.periodeUeberschnitten.isEmpty())
+        ueberschnitten = QStringLiteral("Die ") + online_daten::periodenBezeichnung(m_sendestand.periode)
+            + QStringLiteral(" wurde nicht auf den Server übertragen, weil dort inzwischen die ")
+            + m_sendestand.periodeUeberschnitten
+            + QStringLiteral(" angelegt ist, die sich zeitlich mit ihr überschneidet; Buchungsperioden, die sich "
+                             "zeitlich überschneiden, kann der Server nicht führen.\r\rSie bleibt auf diesem "
+                             "Arbeitsplatz gespeichert und wird nicht übertragen, solange die andere "
+                             "Buchungsperiode auf dem Server besteht.");
     QStringList was;
     if (m_sendestand.periodeUeberholt)
         was << online_daten::periodenBezeichnung(m_sendestand.periode);
     if (m_sendestand.spenderUeberholt)
         was << QStringLiteral("Spender");
     if (was.isEmpty())
-        return QString();
-    return QStringLiteral("Ihre Änderungen an folgenden Daten wurden nicht auf den Server übertragen, weil dort "
-                          "inzwischen ein Stand eines anderen Arbeitsplatzes gespeichert ist, den sie nicht "
-                          "überschreiben dürfen: ")
+        return ueberschnitten;
+    return (ueberschnitten.isEmpty() ? QString() : ueberschnitten + QStringLiteral("\r\r"))
+        + QStringLiteral("Ihre Änderungen an folgenden Daten wurden nicht auf den Server übertragen, weil dort "
+                         "inzwischen ein Stand eines anderen Arbeitsplatzes gespeichert ist, den sie nicht "
+                         "überschreiben dürfen: ")
         + was.join(QStringLiteral(", "))
         + QStringLiteral(".\r\rSie bleiben auf diesem Arbeitsplatz gespeichert; ersetzt der Server sie später durch "
                          "seinen Stand, wird vorher eine Sicherung angelegt und Ihnen genannt.");
