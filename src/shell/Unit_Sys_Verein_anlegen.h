@@ -181,6 +181,8 @@ private:
     QDate m_folgejahrBeginn;
     bool m_ustOkLaeuft = false;
     QString m_schreibfehler; // why the last TabelleSchreiben failed
+    // The upload of the new year took the lock for it (the server said so).
+    bool m_jahrGesperrt = false;
 };
 
 extern FrameZeiger<TFrame_Sys_Verein_anlegen> Frame_Sys_Verein_anlegen;

@@ -320,9 +320,11 @@ bool TFrame_Sys_Verein_anlegen::VereinAufServerAnlegen(const QString& datenschlu
     const qint64 verein = Form_DataCon->GetVereinsNummer(AktVereinsstammID);
     const QString nummer = QString::number(verein);
     const QString periode = QString::number(AktVereinsstammID);
+    m_jahrGesperrt = false;
 
     try {
         const QString sperre = f.ServerBlockierungSetzen(nummer, periode);
+        m_jahrGesperrt = sperre == QLatin1String("in Ordnung");
         if (sperre.startsWith(QLatin1String("Anderer Nutzer: ")))
             fehler(45567, false);
         else if (sperre == QLatin1String("Fehler"))
@@ -531,27 +533,36 @@ TFrame_Sys_Verein_anlegen::Jahresanlage TFrame_Sys_Verein_anlegen::neuesJahrHier
     QString sperre;
     bool oben = false;   // the server holds a version of it
     bool obenBekannt = false;
-    // A failure of the server's in these steps, as the message names it.
-    QString serverfehler;
+    // The failures of the server's in these steps, as the message names them.
+    QStringList serverfehler;
     {
         // What the server turns away, leaves unanswered or answers with an
         // error is part of the one message, and no verdict on the lock.
         ServerAbweisungenSammeln still(true, true);
+        const auto gesammelt = [](const ServerAbweisung& a) { return a.status != 0 || a.unerreichbar || a.fehler; };
+        const auto fehlertext = [](const ServerAbweisung& a, const QString& was) {
+            return a.fehler ? ServerFehlerText(a, was) : a.text;
+        };
         sperre = f.ServerBlockierungPruefen(nummer);
-        // Refused before the lock named it: the lock is taken for it now.
-        if (sperre == QLatin1String("Kein Nutzer eingetragen")) {
+        // Free (refused before the lock named it), or not known: the lock is
+        // taken for it now.
+        if (sperre == QLatin1String("Kein Nutzer eingetragen")
+            || (sperre == QLatin1String("Fehler") && ServerAbweisungGesammelt())) {
             const QString genommen = f.ServerBlockierungSetzen(nummer, QString::number(neu));
-            if (genommen == QLatin1String("in Ordnung"))
+            if (genommen == QLatin1String("in Ordnung") || genommen == QLatin1String("Eigener Nutzer eingetragen"))
                 sperre = QStringLiteral("Eigener Nutzer eingetragen");
             else if (genommen.startsWith(QLatin1String("Anderer Nutzer: "))
                      || (genommen == QLatin1String("Fehler") && ServerAbweisungGesammelt()))
                 sperre = genommen;
         }
-        // Whether the lock is this workstation's is not known: the server
-        // has not said it is gone, so it counts as held.
-        const bool sperreUnbekannt = sperre == QLatin1String("Fehler") && ServerAbweisungGesammelt();
-        if (sperreUnbekannt)
-            sperre = QStringLiteral("Eigener Nutzer eingetragen");
+        const ServerAbweisung sperrFehler = ServerAbweisungNehmen();
+        if (sperre == QLatin1String("Fehler") && gesammelt(sperrFehler)) {
+            serverfehler << fehlertext(sperrFehler, QStringLiteral("die Prüfung der Schreibrechte"));
+            // The server did not say whose the lock is: it is this
+            // workstation's where the upload took it for the new year.
+            if (m_jahrGesperrt)
+                sperre = QStringLiteral("Eigener Nutzer eingetragen");
+        }
         MemTable& reg = f.mtonline_registrierung_xq;
         try {
             if (online_daten::serverLesen(reg, QStringLiteral("Select * from online_registrierung_xq where "
@@ -568,18 +579,15 @@ TFrame_Sys_Verein_anlegen::Jahresanlage TFrame_Sys_Verein_anlegen::neuesJahrHier
             // Not known: it counts as not there.
         }
         reg.close();
-        const bool gesammelt = ServerAbweisungGesammelt();
-        const ServerAbweisung a = ServerAbweisungNehmen();
-        if (gesammelt && (sperreUnbekannt || !obenBekannt))
-            serverfehler = a.fehler ? ServerFehlerText(a, sperreUnbekannt ? QStringLiteral("die Prüfung der "
-                                                                                          "Schreibrechte")
-                                                                          : QStringLiteral("die Abfrage der "
-                                                                                           "Buchungsperiode"))
-                                    : a.text;
+        const ServerAbweisung regFehler = ServerAbweisungNehmen();
+        if (!obenBekannt && gesammelt(regFehler))
+            serverfehler << fehlertext(regFehler, QStringLiteral("die Abfrage der Buchungsperiode"));
     }
-    QString text = ursache + (serverfehler.isEmpty() || serverfehler == ursache ? QString()
-                                                                                : QStringLiteral("\r\r") + serverfehler)
-        + QStringLiteral("\r\rDie ") + name;
+    serverfehler.removeAll(ursache);
+    QString text = ursache;
+    for (const QString& fehler : std::as_const(serverfehler))
+        text += QStringLiteral("\r\r") + fehler;
+    text += QStringLiteral("\r\rDie ") + name;
     if (sperre == QLatin1String("Eigener Nutzer eingetragen")) {
         // The year stays open for writing here under this workstation's
         // lock, which names it: the next save sends what the server lacks.
@@ -600,7 +608,8 @@ TFrame_Sys_Verein_anlegen::Jahresanlage TFrame_Sys_Verein_anlegen::neuesJahrHier
                                    "Programms.");
     } else {
         // No lock of this workstation's names it (another user took the
-        // lock meanwhile, or it was free and could not be taken): it stays
+        // lock meanwhile, it was free and could not be taken, or the server
+        // did not say whose it is and the upload had not taken it): it stays
         // here, for reading, and goes up once this workstation takes it for
         // writing again.
         text += oben ? QStringLiteral(" ist angelegt und auf dem Server gespeichert.")
