@@ -712,6 +712,93 @@ TEST_F(NeuesJahrBeiGehaltenerDatei, EinFehlerDesServersNachDemAnlegenBehaeltDasJ
     }
 }
 
+// A step of sending 2024 fails: the data file is taken right after 2024 is
+// written, before its upload takes the lock, or the server fails the
+// upload's check of the lock after the upload took it. The server then
+// fails the check of the lock that follows (an error answer), or that and
+// the take of the lock after it: that says nothing of whose the lock is.
+// Where the server takes it now, or the upload had taken it, 2024 stays
+// open for writing under A's lock and the end of the program sends it;
+// else 2024 stays here for reading, no lock is A's, and nothing goes up.
+// The one message names the server's failure where it leaves the lock
+// unknown.
+TEST_F(NeuesJahrBeiGehaltenerDatei, EinFehlerBeimPruefenDerSperreNachDemAnlegenIstKeinUrteil)
+{
+    ASSERT_NO_FATAL_FAILURE(einrichten());
+    const QString pruefung =
+        QStringLiteral("\r\rDer Server hat die Prüfung der Schreibrechte mit einem Fehler beantwortet (HTTP-Status 500): ")
+        + kNichtBearbeitet;
+    const QString nurLesen = QStringLiteral(
+        "\r\rDie Buchungsperiode 01.01.2024 - 31.12.2024 ist auf diesem Arbeitsplatz angelegt, aber noch nicht auf dem "
+        "Server gespeichert; das geschieht, sobald Sie sie hier wieder zum Schreiben öffnen. Sie ist geöffnet, aber nur "
+        "zum Lesen: An diesem Arbeitsplatz können Sie jetzt keine Daten ändern. Um wieder zu schreiben, melden Sie sich "
+        "bitte erneut an.");
+    const struct {
+        const char* wozu;
+        bool datei;          // the data file taken, else the server failing the upload's check
+        bool nehmen;         // the server fails the take of the lock too
+        QString anfang;      // the start of the message
+        QString ende;        // its end
+        bool schreiben;      // 2024 stays open for writing under A's lock
+    } faelle[] = {
+        {"the data file taken, then the check failed", true, false, gesperrtMeldung(), kGehtHoch, true},
+        {"the data file taken, then the check and the take failed", true, true, gesperrtMeldung(),
+         pruefung + nurLesen, false},
+        {"the upload's check failed after it took the lock, then the check and the take", false, true,
+         QStringLiteral("Der Server hat die Übertragung des neuen Buchungsjahres mit einem Fehler beantwortet "
+                        "(HTTP-Status 500): ")
+             + kNichtBearbeitet,
+         pruefung + kGehtHoch, true},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.wozu);
+        ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+        buchen401();
+        {
+            sperrenSofortMelden(env->db());
+            SperreAb fremd(env->db(), env->databaseFile(),
+                           [this, &f](const QString& sql) { return f.datei && geschrieben(sql); });
+            const auto statusLesung = Einschub::liest(QStringLiteral("online_status_xq"));
+            const auto sperrLesung = Einschub::liestGenau(kSperrLesung + nummer);
+            // Each failure once the one before it came.
+            bool upload = f.datei;
+            bool pruefen = false;
+            bool nehmen = false;
+            Vorgabe v;
+            v.dazu(
+                [&](const HttpFetcher::Request& r) {
+                    return !upload && statusLesung(r) && sperre() == QStringLiteral("Erika Kasse %1").arg(neu)
+                        && (upload = true);
+                },
+                fehlerAntwort(500, kServerfehler));
+            v.dazu(
+                [&](const HttpFetcher::Request& r) {
+                    return upload && (!f.datei || fremd.genommen()) && !pruefen && sperrLesung(r) && (pruefen = true);
+                },
+                fehlerAntwort(500, kServerfehler));
+            v.dazu([&](const HttpFetcher::Request& r) { return f.nehmen && pruefen && !nehmen && statusLesung(r) && (nehmen = true); },
+                   fehlerAntwort(500, kServerfehler));
+            ASSERT_NO_FATAL_FAILURE(neuesJahrAnlegen(QStringLiteral("2024")));
+            EXPECT_EQ(fremd.genommen(), f.datei);
+            EXPECT_EQ(nehmen, f.nehmen);
+        }
+        ASSERT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
+        EXPECT_TRUE(meldungen()[0].startsWith(f.anfang)) << meldungen()[0].toStdString();
+        EXPECT_TRUE(meldungen()[0].endsWith(f.ende)) << meldungen()[0].toStdString();
+        EXPECT_FALSE(codes.contains(100));
+        EXPECT_EQ(AktVereinsstammID, neu);
+        EXPECT_EQ(NurLesen, f.schreiben ? 2 : 1);
+        EXPECT_EQ(sperre(), f.schreiben ? QStringLiteral("Erika Kasse %1").arg(neu) : QStringLiteral("NULL"));
+        meldungen().clear();
+        Form_Master->FormClose(nullptr);
+        EXPECT_EQ(meldungen(), QStringList());
+        EXPECT_EQ(serverVersion(neu) > 0, f.schreiben);
+        EXPECT_EQ(sperre(), QStringLiteral("NULL"));
+        ASSERT_NO_FATAL_FAILURE(ohne2024());
+        env->db().exec(QStringLiteral("delete from buchungen where vereinsstamm_id = ?"), {periode});
+    }
+}
+
 // 2024 kept here under A's lock, the program not ended; the next login's
 // resend meets the data file taken by another program: before anything of
 // it went up, once 2024's backup for the server is written, or once 2024 is
