@@ -146,7 +146,10 @@ protected:
 
 private:
     // Uploads a new online club (kind 1) or a new year of one (kind 2);
-    // false after the numbered message of the failing step.
+    // false after the numbered message of the failing step. For a new year,
+    // a step that the server turns away, leaves unanswered or answers with
+    // an error, or that this workstation refuses, raises AppError with its
+    // cause instead.
     bool VereinAufServerAnlegen(const QString& datenschluessel, int art);
     // Makes the data key and the administrator password and shows their sheet.
     void AdminZugangsdatenDrucken();
