@@ -109,7 +109,8 @@ public:
     // another program, the backup of the period not written) puts its cause
     // there instead of a message of its own.
     bool BuchungsdatenAufServerSchreiben(const QString& periodenId, QString* lokal = nullptr);
-    bool SpenderAufServerSchreiben(const QString& vereinsnummer);
+    // The same for the donors; lokal as there.
+    bool SpenderAufServerSchreiben(const QString& vereinsnummer, QString* lokal = nullptr);
     // The club's only server user, the administrator; false when its read
     // or send failed.
     bool AdministratordatenAufServerSchreiben(const QString& vereinsnummer, const QString& adminPasswort);
@@ -155,7 +156,9 @@ public:
     // Uploads the period of the lock and the donors where this workstation
     // holds them newer than the server: taken for writing, or sent as the
     // server's version and changed here since; a period made here that the
-    // server holds no version of goes up as its first.
+    // server holds no version of goes up as its first. A step that this
+    // workstation refuses (another program holds its data file) raises
+    // AppError with its cause, the server's wait status taken back.
     bool upload_daten_wenn_lokal_vorhanden(const QString& vereinsnummer);
     // The save at a change of period and at the end; only the lock's holder
     // saves. True only once everything due is on the server and the lock is
@@ -170,8 +173,9 @@ public:
     // still this workstation's.
     bool SicherungAbgewiesen() const { return m_sicherungAbgewiesen; }
     // After upload_daten_wenn_lokal_vorhanden: the message that names what
-    // was changed here on top of a version the server no longer holds, and
-    // so not sent; empty when there is nothing such.
+    // was changed here on top of a version the server no longer holds, or a
+    // period made here that a period of the server's overlaps, and so not
+    // sent; empty when there is nothing such.
     QString NichtGesendetMeldung() const;
     // What of the data here was changed and is on no version of the server
     // known to this workstation (the period open here, the lock's period
@@ -244,6 +248,9 @@ private:
         // sent, as no version of another workstation is written over.
         bool periodeUeberholt = false;
         bool spenderUeberholt = false;
+        // Made here and never on the server, not sent as a period of the
+        // server's overlaps it: that one, as messages name it.
+        QString periodeUeberschnitten;
         bool geprueft = false;   // both were looked at
     };
     Sendestand m_sendestand;

@@ -276,7 +276,7 @@ bool TForm_Sys_Update_Anmeld::BuchungsdatenAufServerSchreiben(const QString& per
     }
 }
 
-bool TForm_Sys_Update_Anmeld::SpenderAufServerSchreiben(const QString& vereinsnummer)
+bool TForm_Sys_Update_Anmeld::SpenderAufServerSchreiben(const QString& vereinsnummer, QString* lokal)
 {
     namespace d = update_anmeld_daten_detail;
     try {
@@ -287,7 +287,7 @@ bool TForm_Sys_Update_Anmeld::SpenderAufServerSchreiben(const QString& vereinsnu
         {
             QString schluessel = d::blobSchluessel(nummer);
             crypto::SecretWipe wipe(schluessel);
-            if (!d::sicherungSchreiben(datei.pfad(), schluessel, 0, verein, 3))
+            if (!d::sicherungSchreiben(datei.pfad(), schluessel, 0, verein, 3, lokal))
                 return false;
         }
         const QByteArray pruefsumme = d::spenderPruefsumme(verein);
@@ -350,6 +350,10 @@ bool TForm_Sys_Update_Anmeld::SpenderAufServerSchreiben(const QString& vereinsnu
         const bool bereinigt = d::serverSenden(blob);
         blob.close();
         return bereinigt;
+    } catch (const SqlError& e) {
+        if (lokal)
+            *lokal = e.text();
+        return false;
     } catch (const std::exception&) {
         return false;
     }
@@ -504,10 +508,25 @@ bool TForm_Sys_Update_Anmeld::PeriodeAufServerZuruecksetzen(const QString& verei
     // The server holds no version of the locked period (a new year whose
     // first upload never completed): there is nothing to publish anew, and
     // the lock must not stay for ever. Its holder keeps it and sends it
-    // once it takes it for writing again.
-    if (reg.isEmpty() || (reg.first(), reg.integer(QStringLiteral("version_nummer")) <= 0)) {
+    // once it takes it for writing again. The row that such an upload began
+    // goes, with what it sent: while it stands, no other workstation sees a
+    // year at its dates nor may make one; the holder's first upload makes
+    // it anew.
+    if (reg.isEmpty()) {
         reg.close();
         return true;
+    }
+    reg.first();
+    if (reg.integer(QStringLiteral("version_nummer")) <= 0) {
+        reg.close();
+        d::statuszeile(zeile + QStringLiteral(" (abschließen)...."));
+        // Every blob of it: a first upload sends none at version 0.
+        if (!altBlobsEntfernen(akt, periode, 1, 0) || !d::serverLesen(reg, regSql))
+            return false;
+        d::alleEntfernen(reg);
+        const bool entfernt = d::serverSenden(reg);
+        reg.close();
+        return entfernt;
     }
     const qint64 version = reg.integer(QStringLiteral("version_nummer"));
     if (!blobNeuVeroeffentlichen(akt, periode, 1, version, zeile))

@@ -75,8 +75,11 @@ void spenderGeschriebenMerken(qint64 verein, bool geschrieben);
 // the lock sends it as its first version. Written with the period itself.
 void periodeNeuHierMerken(qint64 periode);
 // Whether the period was made or taken for writing here while the server
-// held no version of it and has not been sent since: the server cannot
-// have deleted it (a period it no longer holds that did reach it can).
+// held no version of it, and no version of it sent since is known here to
+// be on the server: the server cannot have deleted it (a period it no
+// longer holds that did reach it can). A first version sent whose
+// publishing was never confirmed here may have been removed by a reset of
+// the lock, unpublished; the period then goes up again.
 bool periodeNieAufDemServer(qint64 periode);
 
 // A restore from a backup here whose upload is still to come, periode 0

@@ -13,6 +13,7 @@
 
 #include <QCryptographicHash>
 #include <QDate>
+#include <exception>
 #include <functional>
 
 // The save at a change of period and at the end: what of the period in the
@@ -173,10 +174,8 @@ bool periodeNieAufDemServer(qint64 periode)
     return Form_DataCon->FDConnection
                .scalar(QStringLiteral("select count(*) from ungesendete_perioden u where u.vereinsstamm_id = ? and "
                                       "u.genommen_version = 0 and exists (select 1 from vereinsstamm where id = "
-                                      "u.vereinsstamm_id) and not exists (select 1 from gesendete_perioden g where "
-                                      "g.vereinsstamm_id = u.vereinsstamm_id) and not exists (select 1 from "
-                                      "abgeglichene_perioden a where a.vereinsstamm_id = u.vereinsstamm_id and "
-                                      "a.version is not null)"),
+                                      "u.vereinsstamm_id) and not exists (select 1 from abgeglichene_perioden a "
+                                      "where a.vereinsstamm_id = u.vereinsstamm_id and a.version is not null)"),
                        {periode})
                .toLongLong()
         > 0;
@@ -303,6 +302,59 @@ QStringList geaenderteDaten(qint64 verein, const QList<qint64>& perioden)
     return teile;
 }
 
+// The server's period, as messages name it, that overlaps the local one
+// (made here and never on the server); empty where none does, nothing where
+// the server's periods could not be read.
+std::optional<QString> ueberschneidendePeriode(MemTable& reg, const QString& nummer, qint64 periode)
+{
+    const QVariantList z = Form_DataCon->FDConnection.firstRow(
+        QStringLiteral("select begin_wj, ende_wj from vereinsstamm where id = ?"), {periode});
+    const QString beginn = z.value(0).toString().left(10);
+    const QString ende = z.value(1).toString().left(10);
+    if (!online_daten::serverLesen(reg, QStringLiteral("Select * from online_registrierung_xq where vereinsnummer = ")
+                                            + nummer + QStringLiteral(" order by begin_wj")))
+        return std::nullopt;
+    QString gefunden;
+    for (reg.first(); !reg.eof() && gefunden.isEmpty(); reg.next()) {
+        const QString von = reg.text(QStringLiteral("begin_wj")).left(10);
+        const QString bis = reg.text(QStringLiteral("ende_wj")).left(10);
+        // Two periods overlap when each begins before the other ends.
+        if (reg.integer(QStringLiteral("vereinsstamm")) != periode && beginn <= bis && ende >= von)
+            gefunden = online_daten::periodenBezeichnung(von, bis);
+    }
+    reg.close();
+    return gefunden;
+}
+
+// The wait status that a transfer set, taken back where this workstation
+// stops the transfer itself (another program holds its data file): no other
+// workstation is to wait out a transfer that no longer runs. A server that
+// fails the transfer leaves it, as the next take of the lock clears it.
+class WartenZuruecknehmen {
+public:
+    WartenZuruecknehmen(TForm_Sys_Update_Anmeld& f, const QString& nummer)
+        : m_f(f), m_nummer(nummer), m_uncaught(std::uncaught_exceptions())
+    {
+    }
+    ~WartenZuruecknehmen()
+    {
+        if (std::uncaught_exceptions() <= m_uncaught)
+            return;
+        try {
+            m_f.ServerStatusWartenFreigeben(m_nummer);
+        } catch (...) {
+            // What the server does not take back, the next take of the lock clears.
+        }
+    }
+    WartenZuruecknehmen(const WartenZuruecknehmen&) = delete;
+    WartenZuruecknehmen& operator=(const WartenZuruecknehmen&) = delete;
+
+private:
+    TForm_Sys_Update_Anmeld& m_f;
+    QString m_nummer;
+    int m_uncaught;
+};
+
 } // namespace update_anmeld_sicherung_detail
 
 bool TForm_Sys_Update_Anmeld::upload_daten_wenn_lokal_vorhanden(const QString& vereinsnummer)
@@ -316,6 +368,10 @@ bool TForm_Sys_Update_Anmeld::upload_daten_wenn_lokal_vorhanden(const QString& v
     d::statuszeile(QStringLiteral("Buchungsdaten: Serverversion prüfen...."));
     if (!ServerStatusWartenSetzen(nummer))
         return false;
+    const s::WartenZuruecknehmen warten(*this, nummer);
+    // A step of an upload that this workstation refused is no failure of
+    // the server's: it stops the transfer with its cause.
+    QString lokal;
     MemTable& rec = mtonline_vereine_xq;
     const QString recSql = QStringLiteral("Select * from online_vereine_xq where vereinsnummer = ") + nummer;
     if (!d::serverLesen(rec, recSql) || rec.isEmpty())
@@ -356,14 +412,25 @@ bool TForm_Sys_Update_Anmeld::upload_daten_wenn_lokal_vorhanden(const QString& v
         }
     } else if (periode > 0 && d::periodeNieAufDemServer(periode)) {
         // Made or taken for writing here before the server held it: due as
-        // its first version.
-        periodenStand = s::Stand::Faellig;
+        // its first version, unless another workstation has put up a period
+        // at its dates meanwhile. Two periods that overlap are never both on
+        // the server: it stays here, said so, and the rest goes on.
+        reg.close();
+        const std::optional<QString> ueberschnitten =
+            s::ueberschneidendePeriode(reg, SqlZahl(AktVereinsnummer), periode);
+        if (!ueberschnitten)
+            return false;
+        m_sendestand.periodeUeberschnitten = *ueberschnitten;
+        periodenStand = ueberschnitten->isEmpty() ? s::Stand::Faellig : s::Stand::Unbekannt;
     }
     reg.close();
     m_sendestand.periodeFaellig = periodenStand == s::Stand::Faellig;
     m_sendestand.periodeUeberholt = periodenStand == s::Stand::Ueberholt;
-    if (m_sendestand.periodeFaellig && !BuchungsdatenAufServerSchreiben(QString::number(periode)))
+    if (m_sendestand.periodeFaellig && !BuchungsdatenAufServerSchreiben(QString::number(periode), &lokal)) {
+        if (!lokal.isEmpty())
+            throw AppError(lokal);
         return false;
+    }
 
     d::statuszeile(QStringLiteral("Spenderdaten: Serverversion prüfen...."));
     if (!d::serverLesen(rec, recSql) || rec.isEmpty())
@@ -384,8 +451,11 @@ bool TForm_Sys_Update_Anmeld::upload_daten_wenn_lokal_vorhanden(const QString& v
     m_sendestand.spenderFaellig = spenderStand == s::Stand::Faellig;
     m_sendestand.spenderUeberholt = spenderStand == s::Stand::Ueberholt;
     m_sendestand.geprueft = true;
-    if (m_sendestand.spenderFaellig && !SpenderAufServerSchreiben(nummer))
+    if (m_sendestand.spenderFaellig && !SpenderAufServerSchreiben(nummer, &lokal)) {
+        if (!lokal.isEmpty())
+            throw AppError(lokal);
         return false;
+    }
     if (!ServerStatusWartenFreigeben(nummer))
         return false;
     // The writing run is done for what the server confirmed in this run,
@@ -405,16 +475,26 @@ bool TForm_Sys_Update_Anmeld::upload_daten_wenn_lokal_vorhanden(const QString& v
 
 QString TForm_Sys_Update_Anmeld::NichtGesendetMeldung() const
 {
+    QString ueberschnitten;
+    if (!m_sendestand.periodeUeberschnitten.isEmpty())
+        ueberschnitten = QStringLiteral("Die ") + online_daten::periodenBezeichnung(m_sendestand.periode)
+            + QStringLiteral(" wurde nicht auf den Server übertragen, weil dort inzwischen die ")
+            + m_sendestand.periodeUeberschnitten
+            + QStringLiteral(" angelegt ist, die sich zeitlich mit ihr überschneidet; Buchungsperioden, die sich "
+                             "zeitlich überschneiden, kann der Server nicht führen.\r\rSie bleibt auf diesem "
+                             "Arbeitsplatz gespeichert und wird nicht übertragen, solange die andere "
+                             "Buchungsperiode auf dem Server besteht.");
     QStringList was;
     if (m_sendestand.periodeUeberholt)
         was << online_daten::periodenBezeichnung(m_sendestand.periode);
     if (m_sendestand.spenderUeberholt)
         was << QStringLiteral("Spender");
     if (was.isEmpty())
-        return QString();
-    return QStringLiteral("Ihre Änderungen an folgenden Daten wurden nicht auf den Server übertragen, weil dort "
-                          "inzwischen ein Stand eines anderen Arbeitsplatzes gespeichert ist, den sie nicht "
-                          "überschreiben dürfen: ")
+        return ueberschnitten;
+    return (ueberschnitten.isEmpty() ? QString() : ueberschnitten + QStringLiteral("\r\r"))
+        + QStringLiteral("Ihre Änderungen an folgenden Daten wurden nicht auf den Server übertragen, weil dort "
+                         "inzwischen ein Stand eines anderen Arbeitsplatzes gespeichert ist, den sie nicht "
+                         "überschreiben dürfen: ")
         + was.join(QStringLiteral(", "))
         + QStringLiteral(".\r\rSie bleiben auf diesem Arbeitsplatz gespeichert; ersetzt der Server sie später durch "
                          "seinen Stand, wird vorher eine Sicherung angelegt und Ihnen genannt.");

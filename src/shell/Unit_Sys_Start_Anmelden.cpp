@@ -357,11 +357,37 @@ void TFrame_Sys_Start::Nachuebertragen_Und_Beenden(const QString& vereinsnummer)
     messages().showMessage(grund + QStringLiteral("\r\r") + jetzt
                            + QStringLiteral("\r\rAnschließend können Sie das Programm dann wieder neu starten und auf "
                                             "Ihre aktuellen Daten zugreifen."));
-    const bool hochgeladen = loginServer().upload_daten_wenn_lokal_vorhanden(vereinsnummer);
+    bool hochgeladen = false;
+    try {
+        hochgeladen = loginServer().upload_daten_wenn_lokal_vorhanden(vereinsnummer);
+    } catch (const AppError& e) {
+        // This workstation stopped the resend itself (another program holds
+        // its data file): what the server lacks stays here, and so does the
+        // lock, for the next login here to send it. The program ends, as
+        // the first message said.
+        NurLesen = 1;
+        messages().showMessage(
+            e.text() + QStringLiteral("\r\r")
+            + (nurSchreibrechte
+                   ? QStringLiteral("Die Schreibrechte konnten daher nicht freigegeben werden; das geschieht bei Ihrer "
+                                    "nächsten Anmeldung an diesem Arbeitsplatz.")
+                   : QStringLiteral("Die Übertragung an den Server wurde daher abgebrochen. Ihre Änderungen bleiben auf "
+                                    "diesem Arbeitsplatz gespeichert, und die Schreibrechte bleiben bei diesem "
+                                    "Arbeitsplatz: Was der Server davon noch nicht hat, wird bei Ihrer nächsten "
+                                    "Anmeldung an diesem Arbeitsplatz übertragen."))
+            + QStringLiteral("\r\rDas Programm wird nun beendet."));
+        Form_DataCon->CallSubroutine(100);
+        return;
+    }
     const bool freigegeben =
         hochgeladen && loginServer().ServerBlockierungFreigeben(vereinsnummer) == QLatin1String("in Ordnung");
-    if (freigegeben)
-        UngesendetenAbschlussMerken(verein, false);
+    if (freigegeben) {
+        try {
+            UngesendetenAbschlussMerken(verein, false);
+        } catch (const AppError&) {
+            // The mark only words a resend, and the next save clears it.
+        }
+    }
     // Whatever became of the resend is said before the program ends: what
     // of the changes is still not on the server, by name.
     const QString spaeterFrei =

@@ -566,7 +566,9 @@ void TFrame_Sys_Verein_anlegen::Verein_Periode_anlegen(bool BoNutzerverwaltungIg
     QString status = StatusOffline;
     if (mitServer()) {
         AktVereinsnummer = EditVereinsnummer->text();
-        status = VereinsstatusLesen();
+        status = RegistrierungsModus == ModusNeuesJahrMitServer ? neuesJahrStatusLesen() : VereinsstatusLesen();
+        if (status.isEmpty())
+            return;
     }
     if (RegistrierungsModus == ModusNeuerVereinMitServer && status == StatusMitDaten)
         return;

@@ -146,7 +146,10 @@ protected:
 
 private:
     // Uploads a new online club (kind 1) or a new year of one (kind 2);
-    // false after the numbered message of the failing step.
+    // false after the numbered message of the failing step. For a new year,
+    // a step that the server turns away, leaves unanswered or answers with
+    // an error, or that this workstation refuses, raises AppError with its
+    // cause instead.
     bool VereinAufServerAnlegen(const QString& datenschluessel, int art);
     // Makes the data key and the administrator password and shows their sheet.
     void AdminZugangsdatenDrucken();
@@ -163,6 +166,15 @@ private:
     // year open, under this workstation's lock where it can be, and one
     // message says what is where.
     Jahresanlage neuesJahrHierBehalten(const QString& nummer, const QString& ursache);
+    // A step before the new year is written that the server turned away for
+    // a while, left unanswered or answered with an error, kept by a collector
+    // of all three (was: what was asked, in the accusative): one message,
+    // nothing made, the year open stays open as it was. False where nothing
+    // was kept.
+    bool neuesJahrNichtAngelegt(const QString& was);
+    // The club's state for the new year; empty where a failure kept by a
+    // collector was said (neuesJahrNichtAngelegt).
+    QString neuesJahrStatusLesen();
     void lokaleAnlageGescheitert();
     bool neuerVerein() const;
     bool mitServer() const;
@@ -172,6 +184,8 @@ private:
     QDate m_folgejahrBeginn;
     bool m_ustOkLaeuft = false;
     QString m_schreibfehler; // why the last TabelleSchreiben failed
+    // The upload of the new year took the lock for it (the server said so).
+    bool m_jahrGesperrt = false;
 };
 
 extern FrameZeiger<TFrame_Sys_Verein_anlegen> Frame_Sys_Verein_anlegen;

@@ -295,7 +295,20 @@ bool TFrame_Sys_Verein_anlegen::VereinAufServerAnlegen(const QString& datenschlu
     namespace d = verein_anlegen_online_detail;
     TForm_Sys_Update_Anmeld& f = *Form_Sys_Update_Anmeld;
     bool ergebnis = true;
-    const auto fehler = [&ergebnis](int code) {
+    // A new year is written here already: a server that turns a step away
+    // for a while, leaves it unanswered or answers it with an error has not
+    // refused it. It stays here to go up with the next save, and the caller
+    // says so once, with the failure; only the server's verdicts keep their
+    // numbered messages.
+    std::optional<ServerAbweisungenSammeln> sammeln;
+    if (art == 2)
+        sammeln.emplace(true, true);
+    const auto fehler = [&ergebnis, art](int code, bool ohneUrteil = true) {
+        if (art == 2 && ohneUrteil && ServerAbweisungGesammelt()) {
+            const ServerAbweisung a = ServerAbweisungNehmen();
+            throw AppError(a.fehler ? ServerFehlerText(a, QStringLiteral("die Übertragung des neuen Buchungsjahres"))
+                                    : a.text);
+        }
         showMessage(QStringLiteral("Es ist ein Fehler aufgetreten, das Programm wird jetzt geschlossen. Bitte führen "
                                    "Sie den Prozess danach nochmals durch.Falls das Problem weiter auftritt, wenden Sie "
                                    "sich bitte an unsere Hotline (Code: %1).")
@@ -307,10 +320,14 @@ bool TFrame_Sys_Verein_anlegen::VereinAufServerAnlegen(const QString& datenschlu
     const qint64 verein = Form_DataCon->GetVereinsNummer(AktVereinsstammID);
     const QString nummer = QString::number(verein);
     const QString periode = QString::number(AktVereinsstammID);
+    m_jahrGesperrt = false;
 
     try {
         const QString sperre = f.ServerBlockierungSetzen(nummer, periode);
-        if (sperre.startsWith(QLatin1String("Anderer Nutzer: ")) || sperre == QLatin1String("Fehler"))
+        m_jahrGesperrt = sperre == QLatin1String("in Ordnung");
+        if (sperre.startsWith(QLatin1String("Anderer Nutzer: ")))
+            fehler(45567, false);
+        else if (sperre == QLatin1String("Fehler"))
             fehler(45567);
         if (ergebnis && !f.ServerStatusWartenSetzen(nummer))
             fehler(58766);
@@ -383,7 +400,15 @@ TFrame_Sys_Verein_anlegen::Jahresanlage TFrame_Sys_Verein_anlegen::onlineJahrAnl
     if (const std::optional<qint64> verein = VereinsnummerAusText(nummer);
         verein && AktVereinsstammID == Form_DataCon->GetVereinsStammID(*verein, PeriodennummerErmitteln()))
         return Jahresanlage::Weiter;
-    const QString sperre = f.ServerBlockierungPruefen(nummer);
+    QString sperre;
+    {
+        // A check that the server turned away, left unanswered or answered
+        // with an error says nothing of the lock.
+        ServerAbweisungenSammeln pruefung(true, true);
+        sperre = f.ServerBlockierungPruefen(nummer);
+        if (sperre == QLatin1String("Fehler") && neuesJahrNichtAngelegt(QStringLiteral("die Prüfung der Schreibrechte")))
+            return Jahresanlage::Weiter;
+    }
     if (sperre == QLatin1String("Kein Nutzer eingetragen")) {
         // The lock was reset meanwhile: the save says so, and what of this
         // workstation's data did not reach the server; it writes no more.
@@ -459,6 +484,44 @@ TFrame_Sys_Verein_anlegen::Jahresanlage TFrame_Sys_Verein_anlegen::onlineJahrAnl
     }
 }
 
+bool TFrame_Sys_Verein_anlegen::neuesJahrNichtAngelegt(const QString& was)
+{
+    if (!ServerAbweisungGesammelt())
+        return false;
+    const ServerAbweisung a = ServerAbweisungNehmen();
+    QString offen = QStringLiteral("Das bisherige Buchungsjahr");
+    try {
+        offen = QStringLiteral("Die ") + online_daten::periodenBezeichnung(AktVereinsstammID);
+    } catch (const AppError&) {
+        // The data file refused the read: the year is not named.
+    }
+    showMessage((a.fehler ? ServerFehlerText(a, was) : a.text)
+                + QStringLiteral("\r\rDas neue Buchungsjahr wurde daher nicht angelegt. ") + offen
+                + QStringLiteral(" bleibt geöffnet, und Sie können darin weiterarbeiten. Bitte legen Sie das neue "
+                                 "Buchungsjahr später erneut an."));
+    return true;
+}
+
+QString TFrame_Sys_Verein_anlegen::neuesJahrStatusLesen()
+{
+    QString status;
+    {
+        ServerAbweisungenSammeln abweisungen(true, true);
+        try {
+            status = Form_Sys_Update_Anmeld->OnlineStatusVomServerHolen();
+        } catch (const AppError&) {
+            status = QStringLiteral("Fehler");
+        }
+        if (status == QLatin1String("Fehler") && neuesJahrNichtAngelegt(QStringLiteral("die Abfrage des Mandanten"))) {
+            Form_DataCon->CallSubroutine(1901);
+            return QString();
+        }
+    }
+    // A failure of which nothing was kept is told as at every other read of
+    // the state, which ends the program.
+    return status == QLatin1String("Fehler") ? VereinsstatusLesen() : status;
+}
+
 TFrame_Sys_Verein_anlegen::Jahresanlage TFrame_Sys_Verein_anlegen::neuesJahrHierBehalten(const QString& nummer,
                                                                                           const QString& ursache)
 {
@@ -469,46 +532,86 @@ TFrame_Sys_Verein_anlegen::Jahresanlage TFrame_Sys_Verein_anlegen::neuesJahrHier
         online_daten::periodenBezeichnung(BeginnWJ.toString(Qt::ISODate), EndeWJ.toString(Qt::ISODate));
     QString sperre;
     bool oben = false;   // the server holds a version of it
+    bool obenBekannt = false;
+    // The failures of the server's in these steps, as the message names them.
+    QStringList serverfehler;
     {
-        // What the server does not answer is part of the one message.
-        ServerAbweisungenSammeln still(true);
+        // What the server turns away, leaves unanswered or answers with an
+        // error is part of the one message, and no verdict on the lock.
+        ServerAbweisungenSammeln still(true, true);
+        const auto gesammelt = [](const ServerAbweisung& a) { return a.status != 0 || a.unerreichbar || a.fehler; };
+        const auto fehlertext = [](const ServerAbweisung& a, const QString& was) {
+            return a.fehler ? ServerFehlerText(a, was) : a.text;
+        };
         sperre = f.ServerBlockierungPruefen(nummer);
-        // Refused before the lock named it: the lock is taken for it now.
+        // Free (refused before the lock named it), or not known: the lock is
+        // taken for it now.
         if (sperre == QLatin1String("Kein Nutzer eingetragen")
-            && f.ServerBlockierungSetzen(nummer, QString::number(neu)) == QLatin1String("in Ordnung"))
-            sperre = QStringLiteral("Eigener Nutzer eingetragen");
+            || (sperre == QLatin1String("Fehler") && ServerAbweisungGesammelt())) {
+            const QString genommen = f.ServerBlockierungSetzen(nummer, QString::number(neu));
+            if (genommen == QLatin1String("in Ordnung") || genommen == QLatin1String("Eigener Nutzer eingetragen"))
+                sperre = QStringLiteral("Eigener Nutzer eingetragen");
+            else if (genommen.startsWith(QLatin1String("Anderer Nutzer: "))
+                     || (genommen == QLatin1String("Fehler") && ServerAbweisungGesammelt()))
+                sperre = genommen;
+        }
+        const ServerAbweisung sperrFehler = ServerAbweisungNehmen();
+        if (sperre == QLatin1String("Fehler") && gesammelt(sperrFehler)) {
+            serverfehler << fehlertext(sperrFehler, QStringLiteral("die Prüfung der Schreibrechte"));
+            // The server did not say whose the lock is: it is this
+            // workstation's where the upload took it for the new year.
+            if (m_jahrGesperrt)
+                sperre = QStringLiteral("Eigener Nutzer eingetragen");
+        }
         MemTable& reg = f.mtonline_registrierung_xq;
         try {
             if (online_daten::serverLesen(reg, QStringLiteral("Select * from online_registrierung_xq where "
                                                               "vereinsnummer = ")
                                                    + SqlZahl(nummer) + QStringLiteral(" and vereinsstamm = ")
-                                                   + QString::number(neu))
-                && !reg.isEmpty()) {
-                reg.first();
-                oben = reg.integer(QStringLiteral("version_nummer")) > 0;
+                                                   + QString::number(neu))) {
+                obenBekannt = true;
+                if (!reg.isEmpty()) {
+                    reg.first();
+                    oben = reg.integer(QStringLiteral("version_nummer")) > 0;
+                }
             }
         } catch (const std::exception&) {
             // Not known: it counts as not there.
         }
         reg.close();
-        ServerAbweisungNehmen();
+        const ServerAbweisung regFehler = ServerAbweisungNehmen();
+        if (!obenBekannt && gesammelt(regFehler))
+            serverfehler << fehlertext(regFehler, QStringLiteral("die Abfrage der Buchungsperiode"));
     }
-    QString text = ursache + QStringLiteral("\r\rDie ") + name;
+    serverfehler.removeAll(ursache);
+    QString text = ursache;
+    for (const QString& fehler : std::as_const(serverfehler))
+        text += QStringLiteral("\r\r") + fehler;
+    text += QStringLiteral("\r\rDie ") + name;
     if (sperre == QLatin1String("Eigener Nutzer eingetragen")) {
         // The year stays open for writing here under this workstation's
         // lock, which names it: the next save sends what the server lacks.
-        text += oben ? QStringLiteral(" ist angelegt und auf dem Server gespeichert. Sie ist geöffnet, und Sie können "
-                                      "darin weiterarbeiten.")
-                     : QStringLiteral(" ist auf diesem Arbeitsplatz angelegt, aber noch nicht auf dem Server "
-                                      "gespeichert. Sie ist geöffnet, und die Schreibrechte bleiben bei diesem "
-                                      "Arbeitsplatz: Die Buchungsperiode wird beim nächsten Speichern auf den Server "
-                                      "übertragen, also beim Wechsel des Buchungsjahres oder beim Beenden des "
-                                      "Programms.");
+        if (oben)
+            text += QStringLiteral(" ist angelegt und auf dem Server gespeichert. Sie ist geöffnet, und Sie können "
+                                   "darin weiterarbeiten.");
+        else if (obenBekannt)
+            text += QStringLiteral(" ist auf diesem Arbeitsplatz angelegt, aber noch nicht auf dem Server "
+                                   "gespeichert. Sie ist geöffnet, und die Schreibrechte bleiben bei diesem "
+                                   "Arbeitsplatz: Die Buchungsperiode wird beim nächsten Speichern auf den Server "
+                                   "übertragen, also beim Wechsel des Buchungsjahres oder beim Beenden des "
+                                   "Programms.");
+        else
+            text += QStringLiteral(" ist auf diesem Arbeitsplatz angelegt; ob sie schon auf dem Server gespeichert "
+                                   "ist, ließ sich nicht feststellen. Sie ist geöffnet, und die Schreibrechte bleiben "
+                                   "bei diesem Arbeitsplatz: Was der Server von ihr noch nicht hat, wird beim nächsten "
+                                   "Speichern übertragen, also beim Wechsel des Buchungsjahres oder beim Beenden des "
+                                   "Programms.");
     } else {
         // No lock of this workstation's names it (another user took the
-        // lock meanwhile, or the server did not answer): it stays here, for
-        // reading, and goes up once this workstation takes it for writing
-        // again.
+        // lock meanwhile, it was free and could not be taken, or the server
+        // did not say whose it is and the upload had not taken it): it stays
+        // here, for reading, and goes up once this workstation takes it for
+        // writing again.
         text += oben ? QStringLiteral(" ist angelegt und auf dem Server gespeichert.")
                      : QStringLiteral(" ist auf diesem Arbeitsplatz angelegt, aber noch nicht auf dem Server "
                                       "gespeichert; das geschieht, sobald Sie sie hier wieder zum Schreiben öffnen.");

@@ -7,13 +7,18 @@
 // of year, the next login where the last run ended without one), or 2024 on
 // the server and open for reading. A year that never reached the server is
 // never taken for one deleted there; one that was deleted there still goes.
-// The fixture is SchreibrechteFixture.h.
+// A server that fails a step of the new year (an error answer, no answer)
+// ends nothing either: before the year is written the year open stays open
+// for writing; after it the new year stays here under A's lock. The fixture
+// is SchreibrechteFixture.h.
 
 #include "SchreibrechteFixture.h"
 
 #include "AlsNutzer.h"
 #include "FremdeSperre.h"
+#include "online/ServerProtokoll.h"
 #include "platform/crypto/PasswordHash.h"
+#include "platform/net/HttpClient.h"
 #include "shell/Unit_Menu.h"
 
 #include <algorithm>
@@ -29,6 +34,33 @@ const QString kGehtHoch = QStringLiteral(
     "oder beim Beenden des Programms.");
 const QString kIstOben = QStringLiteral("\r\rDie Buchungsperiode 01.01.2024 - 31.12.2024 ist angelegt und auf dem "
                                         "Server gespeichert. Sie ist geöffnet, und Sie können darin weiterarbeiten.");
+const QString kSperrLesung = QStringLiteral(
+    "select id, vereinsnummer, status, write_nutzer, write_pc_kennung, write_date, write_time, write_vereinsstammid, "
+    "version_spender from online_vereine_xq where vereinsnummer = ");
+const QByteArray kServerfehler =
+    server_protokoll::fehler(QStringLiteral("Der Server konnte die Anfrage nicht bearbeiten."));
+const QString kNichtBearbeitet = QStringLiteral("„Der Server konnte die Anfrage nicht bearbeiten.“");
+
+// An answer of the server, or of a proxy in front of it, that fails a
+// request.
+HttpReply fehlerAntwort(int status, const QByteArray& body)
+{
+    HttpReply r;
+    r.status = status;
+    r.ok = false;
+    r.failure = HttpFailure::Status;
+    r.error = QStringLiteral("HTTP-Status %1").arg(status);
+    r.body = body;
+    return r;
+}
+
+// The n-th request from now on that the condition names.
+Einschub::Wann nte(Einschub::Wann wann, int n)
+{
+    return [wann = std::move(wann), n, gezaehlt = 0](const HttpFetcher::Request& r) mutable {
+        return wann(r) && ++gezaehlt == n;
+    };
+}
 
 class NeuesJahrBeiGehaltenerDatei : public NeuesJahrOnline {
 protected:
@@ -113,6 +145,20 @@ protected:
     bool eroeffnungOben()
     {
         return serverZeile(neu, {QStringLiteral("'2024-01-01',401,"), QStringLiteral("'Kontoeröffnung'")});
+    }
+    // The server's wait status of the club: "NULL" where none is set.
+    QString wartestatus()
+    {
+        return server.verbinden()
+            ->abfrage(QStringLiteral("select coalesce(status, 'NULL') from online_vereine_xq where vereinsnummer = $1"),
+                      {verein})
+            .wert(0, 0)
+            .toString();
+    }
+    // A request of the new year's own steps, once 2024 is written here.
+    Einschub::Wann imNeuenJahr(Einschub::Wann wann)
+    {
+        return [this, wann = std::move(wann)](const HttpFetcher::Request& r) { return AktVereinsstammID == neu && wann(r); };
     }
     // The lock as workstation B finds it.
     QString sperreBeiB()
@@ -392,34 +438,81 @@ TEST_F(NeuesJahrBeiGehaltenerDatei, OhneSperreGehtDasJahrHochSobaldEsWiederZumSc
     EXPECT_TRUE(eroeffnungOben());
 }
 
-// The administrator resets the lock that names 2024, kept here by a refused
-// sending: the server holds no version of 2024 to publish anew, and the lock
-// is freed all the same. A's save then sends nothing and names 2024 as not
+// The administrator resets the lock that names 2024, kept here by a step
+// of its sending that this workstation refused or that the server failed:
+// before the lock named it, or once its first version was sent and before
+// the server published it (its publishing never confirmed here, or the
+// server failing to publish it). The server holds no version of 2024 to
+// publish anew: the lock is freed all the same, and what the unfinished
+// upload left on the server goes, so that another workstation may make a
+// year at its dates. A's save then sends nothing and names 2024 as not
 // sent; A's next login keeps it, and opened for writing it goes up.
 TEST_F(NeuesJahrBeiGehaltenerDatei, DasZuruecksetzenGibtDieSperreEinesNurHierAngelegtenJahresFrei)
 {
     ASSERT_NO_FATAL_FAILURE(einrichten());
-    ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
-    buchen401();
-    ASSERT_GT(anlegenBeiFremderSperre([this](const QString& sql) { return geschrieben(sql); }), 0);
-    ASSERT_EQ(sperre(), QStringLiteral("Erika Kasse %1").arg(neu));
-    ASSERT_NO_FATAL_FAILURE(zurueckgesetzt());
-    EXPECT_EQ(sperre(), QStringLiteral("NULL"));
-    Form_Master->FormClose(nullptr);
-    EXPECT_EQ(meldungen(), QStringList{kEntzogen + kNichtUebertragen + kPeriode2024 + u'.' + kBleibenGespeichert});
-    EXPECT_EQ(serverVersion(neu), 0);
+    const struct {
+        const char* moment;
+        std::function<void()> behalten;
+    } momente[] = {
+        {"refused before the lock names it",
+         [this] { ASSERT_GT(anlegenBeiFremderSperre([this](const QString& sql) { return geschrieben(sql); }), 0); }},
+        {"refused once its first version was sent, before the server publishes it",
+         [this] {
+             ASSERT_GT(anlegenBeiFremderSperre([this](const QString& sql) {
+                           return AktVereinsstammID == neu
+                               && sql.startsWith(QLatin1String("insert or replace into gesendete_perioden"));
+                       }),
+                       0);
+         }},
+        {"its first version sent, the server failing to publish it",
+         [this] {
+             Vorgabe v;
+             v.dazu(nte(imNeuenJahr(Vorgabe::schreibt(QStringLiteral("mtonline_registrierung_xq"))), 2),
+                    fehlerAntwort(500, kServerfehler));
+             ASSERT_NO_FATAL_FAILURE(neuesJahrAnlegen(QStringLiteral("2024")));
+         }},
+    };
+    for (const auto& m : momente) {
+        SCOPED_TRACE(m.moment);
+        ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+        buchen401();
+        ASSERT_NO_FATAL_FAILURE(m.behalten());
+        ASSERT_EQ(NurLesen, 2) << meldungen().join(u'|').toStdString();
+        ASSERT_EQ(sperre(), QStringLiteral("Erika Kasse %1").arg(neu));
+        ASSERT_EQ(serverVersion(neu), 0);
+        ASSERT_NO_FATAL_FAILURE(zurueckgesetzt());
+        EXPECT_EQ(sperre(), QStringLiteral("NULL"));
+        EXPECT_EQ(jahreAufDemServer(), 1);
+        EXPECT_EQ(serverZahl(QStringLiteral("select count(*) from online_datenbestand_xq where vereinsnummer = $1 and "
+                                            "vereinsstamm = $2"),
+                             {neu}),
+                  0);
+        // Another workstation may make a year at its dates.
+        ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz B"), QStringLiteral("Bernd")));
+        EXPECT_TRUE(Form_Sys_Update_Anmeld->PruefObPeriodenueberschreitugOnline(nummer, QStringLiteral("2024-01-01"),
+                                                                                QStringLiteral("2024-12-31")));
+        EXPECT_EQ(meldungen(), QStringList());
+        ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Erika Kasse")));
+        AktVereinsnummer = nummer;
 
-    ASSERT_NO_FATAL_FAILURE(naechsteAnmeldung());
-    ASSERT_TRUE(imJahresauswahl());
-    EXPECT_EQ(meldungen(), QStringList());
-    EXPECT_EQ(jahreLokal(), 2);
-    ASSERT_NO_FATAL_FAILURE(zeileWaehlen(neu));
-    Frame_Sys_Vereine_Verwalten->CB_BuchungsjahrWechseln_OKClick(nullptr);
-    ASSERT_EQ(NurLesen, 2);
-    Form_Master->FormClose(nullptr);
-    EXPECT_EQ(meldungen(), QStringList());
-    EXPECT_GT(serverVersion(neu), 0);
-    EXPECT_TRUE(eroeffnungOben());
+        Form_Master->FormClose(nullptr);
+        EXPECT_EQ(meldungen(), QStringList{kEntzogen + kNichtUebertragen + kPeriode2024 + u'.' + kBleibenGespeichert});
+        EXPECT_EQ(serverVersion(neu), 0);
+
+        ASSERT_NO_FATAL_FAILURE(naechsteAnmeldung());
+        ASSERT_TRUE(imJahresauswahl());
+        EXPECT_EQ(meldungen(), QStringList());
+        EXPECT_EQ(jahreLokal(), 2);
+        ASSERT_NO_FATAL_FAILURE(zeileWaehlen(neu));
+        Frame_Sys_Vereine_Verwalten->CB_BuchungsjahrWechseln_OKClick(nullptr);
+        ASSERT_EQ(NurLesen, 2);
+        Form_Master->FormClose(nullptr);
+        EXPECT_EQ(meldungen(), QStringList());
+        EXPECT_GT(serverVersion(neu), 0);
+        EXPECT_TRUE(eroeffnungOben());
+        ASSERT_NO_FATAL_FAILURE(ohne2024());
+        env->db().exec(QStringLiteral("delete from buchungen where vereinsstamm_id = ?"), {periode});
+    }
 }
 
 // A period here that the server does not hold. Made here by a new year whose
@@ -501,6 +594,334 @@ TEST_F(NeuesJahrBeiGehaltenerDatei, EinNurHierAngelegtesJahrBleibtEinAufDemServe
             EXPECT_TRUE(meldungen()[0].contains(kGeloescht)) << meldungen()[0].toStdString();
             EXPECT_EQ(jahreLokal(), 1);
         }
+        ASSERT_NO_FATAL_FAILURE(ohne2024());
+    }
+}
+
+// The server fails a step before 2024 is written: the state of the club,
+// or the sheet's own check of the lock (an error answer, no answer). That
+// is no verdict: one message names the failure, nothing is made, nothing
+// ends, and A writes on in 2023 under its lock; the end of the program
+// gives the lock back without a word.
+TEST_F(NeuesJahrBeiGehaltenerDatei, EinFehlerDesServersVorDemAnlegenLaesstDasOffeneJahrBeschreibbar)
+{
+    ASSERT_NO_FATAL_FAILURE(einrichten());
+    const QString nichtAngelegt = QStringLiteral(
+        "\r\rDas neue Buchungsjahr wurde daher nicht angelegt. Die Buchungsperiode 01.01.2023 - 31.12.2023 bleibt "
+        "geöffnet, und Sie können darin weiterarbeiten. Bitte legen Sie das neue Buchungsjahr später erneut an.");
+    const struct {
+        const char* wozu;
+        Einschub::Wann wann;
+        HttpReply antwort;
+        QString meldung;
+    } faelle[] = {
+        {"a fault of the server at the read of the club's state", Einschub::liest(QStringLiteral("online_status_xq")),
+         fehlerAntwort(500, kServerfehler),
+         QStringLiteral("Der Server hat die Abfrage des Mandanten mit einem Fehler beantwortet (HTTP-Status 500): ")
+             + kNichtBearbeitet + nichtAngelegt},
+        {"a proxy's bad gateway at the sheet's read of the lock", Einschub::liestGenau(kSperrLesung + nummer),
+         fehlerAntwort(502, "<html><body>502 Bad Gateway</body></html>"),
+         QStringLiteral("Der Server hat die Prüfung der Schreibrechte mit einem Fehler beantwortet (HTTP-Status "
+                        "502).")
+             + nichtAngelegt},
+        {"no answer to the sheet's read of the lock", Einschub::liestGenau(kSperrLesung + nummer), Vorgabe::weg(),
+         QStringLiteral("Der Server antwortet nicht. Möglicherweise wird er gerade beendet, neu gestartet oder "
+                        "gewartet.")
+             + nichtAngelegt},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.wozu);
+        ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+        {
+            Vorgabe v;
+            v.dazu(f.wann, f.antwort);
+            ASSERT_NO_FATAL_FAILURE(neuesJahrAnlegen(QStringLiteral("2024")));
+        }
+        EXPECT_EQ(meldungen(), QStringList{f.meldung});
+        EXPECT_FALSE(codes.contains(100));
+        EXPECT_EQ(overlayPanel(), Frame_Menu->Rec_Base_Menu);
+        EXPECT_EQ(jahreLokal(), 1);
+        EXPECT_EQ(AktVereinsstammID, periode);
+        EXPECT_EQ(NurLesen, 2);
+        EXPECT_EQ(sperre(), QStringLiteral("Erika Kasse %1").arg(periode));
+        meldungen().clear();
+        Form_Master->FormClose(nullptr);
+        EXPECT_EQ(meldungen(), QStringList());
+        EXPECT_EQ(sperre(), QStringLiteral("NULL"));
+        Form_Master->closePeriod();
+    }
+}
+
+// The server fails a step of sending 2024 once it is written here: the
+// check of the lock, the post of its data, the post that publishes it.
+// 2024 stays here, open for writing under A's lock, which names it; one
+// message names the failure and says so; nothing ends, and no wait status
+// stays behind. The end of the program sends 2024, its opening of 401,00
+// with it, and gives the lock back without a word.
+TEST_F(NeuesJahrBeiGehaltenerDatei, EinFehlerDesServersNachDemAnlegenBehaeltDasJahrHier)
+{
+    ASSERT_NO_FATAL_FAILURE(einrichten());
+    const QString uebertragung =
+        QStringLiteral("Der Server hat die Übertragung des neuen Buchungsjahres mit einem Fehler beantwortet ");
+    const struct {
+        const char* wozu;
+        Einschub::Wann wann;
+        HttpReply antwort;
+        QString meldung;
+    } faelle[] = {
+        {"a fault of the server at the check of the lock that names 2024",
+         [this, w = Einschub::liest(QStringLiteral("online_status_xq"))](const HttpFetcher::Request& r) {
+             return w(r) && sperre() == QStringLiteral("Erika Kasse %1").arg(neu);
+         },
+         fehlerAntwort(500, kServerfehler),
+         uebertragung + QStringLiteral("(HTTP-Status 500): ") + kNichtBearbeitet + kGehtHoch},
+        {"a proxy's bad gateway at the post of its data",
+         imNeuenJahr(Vorgabe::schreibt(QStringLiteral("mtonline_datenbestand_xq"))),
+         fehlerAntwort(502, "<html><body>502 Bad Gateway</body></html>"),
+         uebertragung + QStringLiteral("(HTTP-Status 502).") + kGehtHoch},
+        {"a fault of the server at the post that publishes it",
+         nte(imNeuenJahr(Vorgabe::schreibt(QStringLiteral("mtonline_registrierung_xq"))), 2),
+         fehlerAntwort(500, kServerfehler),
+         uebertragung + QStringLiteral("(HTTP-Status 500): ") + kNichtBearbeitet + kGehtHoch},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.wozu);
+        ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+        buchen401();
+        {
+            Vorgabe v;
+            v.dazu(f.wann, f.antwort);
+            ASSERT_NO_FATAL_FAILURE(neuesJahrAnlegen(QStringLiteral("2024")));
+        }
+        EXPECT_EQ(meldungen(), QStringList{f.meldung});
+        EXPECT_FALSE(codes.contains(100));
+        EXPECT_EQ(jahreLokal(), 2);
+        EXPECT_EQ(AktVereinsstammID, neu);
+        EXPECT_EQ(NurLesen, 2);
+        EXPECT_EQ(sperre(), QStringLiteral("Erika Kasse %1").arg(neu));
+        EXPECT_EQ(wartestatus(), QStringLiteral("NULL"));
+        EXPECT_EQ(serverVersion(neu), 0);
+        meldungen().clear();
+        Form_Master->FormClose(nullptr);
+        EXPECT_EQ(meldungen(), QStringList());
+        EXPECT_GT(serverVersion(neu), 0);
+        EXPECT_TRUE(eroeffnungOben());
+        EXPECT_EQ(sperre(), QStringLiteral("NULL"));
+        ASSERT_NO_FATAL_FAILURE(ohne2024());
+        env->db().exec(QStringLiteral("delete from buchungen where vereinsstamm_id = ?"), {periode});
+    }
+}
+
+// A step of sending 2024 fails: the data file is taken right after 2024 is
+// written, before its upload takes the lock, or the server fails the
+// upload's check of the lock after the upload took it. The server then
+// fails the check of the lock that follows (an error answer), or that and
+// the take of the lock after it: that says nothing of whose the lock is.
+// Where the server takes it now, or the upload had taken it, 2024 stays
+// open for writing under A's lock and the end of the program sends it;
+// else 2024 stays here for reading, no lock is A's, and nothing goes up.
+// The one message names the server's failure where it leaves the lock
+// unknown.
+TEST_F(NeuesJahrBeiGehaltenerDatei, EinFehlerBeimPruefenDerSperreNachDemAnlegenIstKeinUrteil)
+{
+    ASSERT_NO_FATAL_FAILURE(einrichten());
+    const QString pruefung =
+        QStringLiteral("\r\rDer Server hat die Prüfung der Schreibrechte mit einem Fehler beantwortet (HTTP-Status 500): ")
+        + kNichtBearbeitet;
+    const QString nurLesen = QStringLiteral(
+        "\r\rDie Buchungsperiode 01.01.2024 - 31.12.2024 ist auf diesem Arbeitsplatz angelegt, aber noch nicht auf dem "
+        "Server gespeichert; das geschieht, sobald Sie sie hier wieder zum Schreiben öffnen. Sie ist geöffnet, aber nur "
+        "zum Lesen: An diesem Arbeitsplatz können Sie jetzt keine Daten ändern. Um wieder zu schreiben, melden Sie sich "
+        "bitte erneut an.");
+    const struct {
+        const char* wozu;
+        bool datei;          // the data file taken, else the server failing the upload's check
+        bool nehmen;         // the server fails the take of the lock too
+        QString anfang;      // the start of the message
+        QString ende;        // its end
+        bool schreiben;      // 2024 stays open for writing under A's lock
+    } faelle[] = {
+        {"the data file taken, then the check failed", true, false, gesperrtMeldung(), kGehtHoch, true},
+        {"the data file taken, then the check and the take failed", true, true, gesperrtMeldung(),
+         pruefung + nurLesen, false},
+        {"the upload's check failed after it took the lock, then the check and the take", false, true,
+         QStringLiteral("Der Server hat die Übertragung des neuen Buchungsjahres mit einem Fehler beantwortet "
+                        "(HTTP-Status 500): ")
+             + kNichtBearbeitet,
+         pruefung + kGehtHoch, true},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.wozu);
+        ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+        buchen401();
+        {
+            sperrenSofortMelden(env->db());
+            SperreAb fremd(env->db(), env->databaseFile(),
+                           [this, &f](const QString& sql) { return f.datei && geschrieben(sql); });
+            const auto statusLesung = Einschub::liest(QStringLiteral("online_status_xq"));
+            const auto sperrLesung = Einschub::liestGenau(kSperrLesung + nummer);
+            // Each failure once the one before it came.
+            bool upload = f.datei;
+            bool pruefen = false;
+            bool nehmen = false;
+            Vorgabe v;
+            v.dazu(
+                [&](const HttpFetcher::Request& r) {
+                    return !upload && statusLesung(r) && sperre() == QStringLiteral("Erika Kasse %1").arg(neu)
+                        && (upload = true);
+                },
+                fehlerAntwort(500, kServerfehler));
+            v.dazu(
+                [&](const HttpFetcher::Request& r) {
+                    return upload && (!f.datei || fremd.genommen()) && !pruefen && sperrLesung(r) && (pruefen = true);
+                },
+                fehlerAntwort(500, kServerfehler));
+            v.dazu([&](const HttpFetcher::Request& r) { return f.nehmen && pruefen && !nehmen && statusLesung(r) && (nehmen = true); },
+                   fehlerAntwort(500, kServerfehler));
+            ASSERT_NO_FATAL_FAILURE(neuesJahrAnlegen(QStringLiteral("2024")));
+            EXPECT_EQ(fremd.genommen(), f.datei);
+            EXPECT_EQ(nehmen, f.nehmen);
+        }
+        ASSERT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
+        EXPECT_TRUE(meldungen()[0].startsWith(f.anfang)) << meldungen()[0].toStdString();
+        EXPECT_TRUE(meldungen()[0].endsWith(f.ende)) << meldungen()[0].toStdString();
+        EXPECT_FALSE(codes.contains(100));
+        EXPECT_EQ(AktVereinsstammID, neu);
+        EXPECT_EQ(NurLesen, f.schreiben ? 2 : 1);
+        EXPECT_EQ(sperre(), f.schreiben ? QStringLiteral("Erika Kasse %1").arg(neu) : QStringLiteral("NULL"));
+        meldungen().clear();
+        Form_Master->FormClose(nullptr);
+        EXPECT_EQ(meldungen(), QStringList());
+        EXPECT_EQ(serverVersion(neu) > 0, f.schreiben);
+        EXPECT_EQ(sperre(), QStringLiteral("NULL"));
+        ASSERT_NO_FATAL_FAILURE(ohne2024());
+        env->db().exec(QStringLiteral("delete from buchungen where vereinsstamm_id = ?"), {periode});
+    }
+}
+
+// 2024 kept here under A's lock, the program not ended; the next login's
+// resend meets the data file taken by another program: before anything of
+// it went up, once 2024's backup for the server is written, or once 2024 is
+// on the server, at its stamps here. After the resend's first message comes
+// one more, which says that and what stays here; the program ends, as the
+// first one said, the lock stays A's and no wait status stays behind. The
+// login after that, the data file free, sends what is left and gives the
+// lock back.
+TEST_F(NeuesJahrBeiGehaltenerDatei, DasNachsendenBeiGehaltenerDateiSagtEsEinmalUndLaesstKeinWarten)
+{
+    ASSERT_NO_FATAL_FAILURE(einrichten());
+    const QString abgebrochen = QStringLiteral(
+        "\r\rDie Übertragung an den Server wurde daher abgebrochen. Ihre Änderungen bleiben auf diesem Arbeitsplatz "
+        "gespeichert, und die Schreibrechte bleiben bei diesem Arbeitsplatz: Was der Server davon noch nicht hat, "
+        "wird bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz übertragen.\r\rDas Programm wird nun beendet.");
+    const auto gesagt = [this] {
+        return !meldungen().isEmpty() && meldungen().last().contains(QStringLiteral("jetzt auf den Server"));
+    };
+    const struct {
+        const char* moment;
+        std::function<bool(const QString& sql)> ab;
+    } momente[] = {
+        {"right after the first message", [&](const QString&) { return gesagt(); }},
+        {"once its backup for the server is written",
+         [&, geschrieben = false](const QString& sql) mutable {
+             geschrieben = geschrieben
+                 || (gesagt() && sql.startsWith(QLatin1String("delete from spender where tv_vereinsref")));
+             return geschrieben && sql.startsWith(QLatin1String("commit"), Qt::CaseInsensitive);
+         }},
+        {"once on the server, at its stamps here",
+         [&](const QString& sql) {
+             return gesagt() && sql == QStringLiteral("update vereinsstamm set server_version = ?, version_datum = ? "
+                                                      "where id = ?");
+         }},
+    };
+    for (const auto& m : momente) {
+        SCOPED_TRACE(m.moment);
+        ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+        buchen401();
+        ASSERT_GT(anlegenBeiFremderSperre([this](const QString& sql) { return geschrieben(sql); }), 0);
+        ASSERT_EQ(sperre(), QStringLiteral("Erika Kasse %1").arg(neu));
+        // The program is killed; the next start logs in.
+        Form_Master->closePeriod();
+        ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+        meldungen().clear();
+        codes.clear();
+        ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Erika Kasse")));
+        {
+            sperrenSofortMelden(env->db());
+            SperreAb fremd(env->db(), env->databaseFile(), m.ab);
+            anmelden(QStringLiteral("Erika Kasse"), kPasswort);
+            ASSERT_TRUE(fremd.genommen());
+        }
+        ASSERT_EQ(meldungen().size(), 2) << meldungen().join(u'|').toStdString();
+        EXPECT_TRUE(meldungen()[0].contains(QStringLiteral("werden jetzt auf den Server übertragen: ") + kPeriode2024))
+            << meldungen()[0].toStdString();
+        EXPECT_TRUE(meldungen()[1].startsWith(gesperrtMeldung())) << meldungen()[1].toStdString();
+        EXPECT_TRUE(meldungen()[1].endsWith(abgebrochen)) << meldungen()[1].toStdString();
+        EXPECT_TRUE(codes.contains(100));
+        EXPECT_EQ(sperre(), QStringLiteral("Erika Kasse %1").arg(neu));
+        EXPECT_EQ(wartestatus(), QStringLiteral("NULL"));
+
+        ASSERT_NO_FATAL_FAILURE(naechsteAnmeldung());
+        ASSERT_EQ(meldungen().size(), 2) << meldungen().join(u'|').toStdString();
+        EXPECT_TRUE(meldungen()[1].startsWith(QStringLiteral("Die Übertragung an den Server ist abgeschlossen, die "
+                                                             "Schreibrechte sind freigegeben.")))
+            << meldungen()[1].toStdString();
+        EXPECT_EQ(sperre(), QStringLiteral("NULL"));
+        EXPECT_GT(serverVersion(neu), 0);
+        EXPECT_TRUE(eroeffnungOben());
+        ASSERT_NO_FATAL_FAILURE(ohne2024());
+        env->db().exec(QStringLiteral("delete from buchungen where vereinsstamm_id = ?"), {periode});
+    }
+}
+
+// 2024 kept here under A's lock, and meanwhile a year of another
+// workstation's on the server (the lock was away from A for a while): from
+// July 2024 to June 2025, which overlaps it, or 2025, which does not. The
+// save at the end sends 2024 only where nothing overlaps it; else it says
+// so once, naming both years, keeps 2024 here, still marked to go up, and
+// does the rest: the donors changed here go up, and the lock is given back.
+TEST_F(NeuesJahrBeiGehaltenerDatei, EinNurHierAngelegtesJahrGehtNichtNebenEinUeberschneidendesHoch)
+{
+    ASSERT_NO_FATAL_FAILURE(einrichten());
+    const qint64 anderes = neu + 1000000000;
+    const struct {
+        const char* wie;
+        QString beginn;
+        QString ende;
+        QString meldung;
+    } faelle[] = {
+        {"a year from July 2024 to June 2025 on the server", QStringLiteral("2024-07-01"), QStringLiteral("2025-06-30"),
+         QStringLiteral("Die Buchungsperiode 01.01.2024 - 31.12.2024 wurde nicht auf den Server übertragen, weil dort "
+                        "inzwischen die Buchungsperiode 01.07.2024 - 30.06.2025 angelegt ist, die sich zeitlich mit ihr "
+                        "überschneidet; Buchungsperioden, die sich zeitlich überschneiden, kann der Server nicht "
+                        "führen.\r\rSie bleibt auf diesem Arbeitsplatz gespeichert und wird nicht übertragen, solange "
+                        "die andere Buchungsperiode auf dem Server besteht.")},
+        {"the year 2025 on the server", QStringLiteral("2025-01-01"), QStringLiteral("2025-12-31"), QString()},
+    };
+    int lauf = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.wie);
+        ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+        ASSERT_GT(anlegenBeiFremderSperre([this](const QString& sql) { return geschrieben(sql); }), 0);
+        ASSERT_EQ(sperre(), QStringLiteral("Erika Kasse %1").arg(neu));
+        const QString spender = QStringLiteral("Spender von A %1").arg(++lauf);
+        spenderAendern(spender);
+        server.verbinden()->abfrage(
+            QStringLiteral("insert into online_registrierung_xq (vereinsnummer, vereinsstamm, begin_wj, ende_wj, "
+                           "version_nummer, version_datum) values ($1, $2, $3, $4, 1, '20240702-100000000')"),
+            {verein, anderes, f.beginn, f.ende});
+        meldungen().clear();
+        Form_Master->FormClose(nullptr);
+        const bool ueberschnitten = !f.meldung.isEmpty();
+        EXPECT_EQ(meldungen(), ueberschnitten ? QStringList{f.meldung} : QStringList());
+        EXPECT_EQ(serverVersion(neu) > 0, !ueberschnitten);
+        EXPECT_EQ(genommen().contains(QStringLiteral("ungesendet 2024")), ueberschnitten);
+        EXPECT_EQ(jahreLokal(), 2);
+        EXPECT_TRUE(serverStandEnthaelt(2, 0, spender));
+        EXPECT_EQ(sperre(), QStringLiteral("NULL"));
+        server.verbinden()->abfrage(
+            QStringLiteral("delete from online_registrierung_xq where vereinsnummer = $1 and vereinsstamm = $2"),
+            {verein, anderes});
         ASSERT_NO_FATAL_FAILURE(ohne2024());
     }
 }
