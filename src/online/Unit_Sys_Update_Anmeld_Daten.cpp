@@ -385,7 +385,9 @@ bool TForm_Sys_Update_Anmeld::AdministratordatenAufServerSchreiben(const QString
 void TForm_Sys_Update_Anmeld::HistorieProtokollieren(const QString& periodenId, const QString& vereinsnummer,
                                                      const QString& version, const QString& datenart)
 {
-    // The history is a note; the transfer itself went through.
+    // The history is a note; the transfer itself went through, and what its
+    // requests meet is no failure of the transfer's.
+    const ServerAbweisungenUebergehen notiz;
     historieEintragen(periodenId, vereinsnummer, version, datenart, AktNutzer,
                       currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
 }
