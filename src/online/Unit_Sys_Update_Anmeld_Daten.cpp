@@ -131,10 +131,18 @@ bool TForm_Sys_Update_Anmeld::eigeneSperreOderEnde(const QString& vereinsnummer)
     // with an error has not taken the lock: the caller that collects it
     // tells the user, else it is told here, and the program goes on.
     ServerAbweisungenSammeln abweisungen(true, true);
-    if (ServerBlockierungPruefen(vereinsnummer) == QLatin1String("Eigener Nutzer eingetragen"))
+    const QString sperre = ServerBlockierungPruefen(vereinsnummer);
+    if (sperre == QLatin1String("Eigener Nutzer eingetragen"))
         return true;
-    if (abweisungen.gemeldet())
+    // The server's answer that the lock is free or another's is its verdict,
+    // whatever the check met on the way.
+    if (sperre == QLatin1String("Fehler") && abweisungen.gemeldet())
         return false;
+    if (m_sperreUrteilSagen) {
+        // Within the save: it says so, with what did not go up.
+        m_sendestand.sperreVerloren = true;
+        return false;
+    }
     messages().showMessage(update_anmeld_daten_detail::kSperreVerloren);
     Form_DataCon->CallSubroutine(100);
     return false;

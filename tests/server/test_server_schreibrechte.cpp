@@ -575,8 +575,8 @@ TEST_F(Schreibrechte, EinFehlerBeimPruefenDerSperreNimmtKeineSchreibrechte)
     const QString bleibt = QStringLiteral(
         " Die Schreibrechte bleiben bei diesem Arbeitsplatz.\r\rIhre Änderungen an folgenden Daten konnten daher nicht "
         "auf den Server übertragen werden: Buchungsperiode 01.01.2024 - 31.12.2024. Die Daten bleiben auf diesem "
-        "Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz auf den Server "
-        "übertragen.");
+        "Arbeitsplatz gespeichert und werden beim nächsten Speichern (beim Wechsel des Buchungsjahres, spätestens beim "
+        "Beenden des Programms) auf den Server übertragen.");
     enum class Lage { Fehler, Frei, Anderer };
     const struct {
         const char* wozu;
@@ -659,6 +659,108 @@ TEST_F(Schreibrechte, EinFehlerBeimPruefenDerSperreNimmtKeineSchreibrechte)
     }
 }
 
+// A's save sends 2024 and meets a fault of the server at a step it goes on
+// past (the note of the upload in the server's history); right then the
+// lock is no longer A's: reset by the administrator, or taken by another
+// user. The upload's next check of the lock finds that, and that answer is
+// the server's verdict: the fault met before does not make it a failure to
+// wait out. One message says that the write rights were taken, A reads only,
+// and the save at the end says nothing more.
+TEST_F(Schreibrechte, EinUebergangenerFehlerVerdecktNichtDieAntwortAufDieSperre)
+{
+    ASSERT_NO_FATAL_FAILURE(zweiJahreOnline());
+    const QByteArray serverfehler = server_protokoll::fehler(QStringLiteral("Der Server konnte die Anfrage nicht "
+                                                                            "bearbeiten."));
+    const struct {
+        const char* wozu;
+        HttpReply antwort;
+        QString halter;   // the lock from the note on
+    } faelle[] = {
+        {"a fault of the server at the note, the lock another user's then", fehlerAntwort(500, serverfehler),
+         QStringLiteral("Bernd 0")},
+        {"a proxy's bad gateway at the note, the lock reset then", fehlerAntwort(502, "<html>Bad Gateway</html>"),
+         QStringLiteral("NULL")},
+    };
+    auto db = server.verbinden();
+    const auto sperreSetzen = [&](const QString& halter) {
+        db->abfrage(halter == QLatin1String("NULL")
+                        ? QStringLiteral("update online_vereine_xq set write_nutzer = null, write_pc_kennung = null, "
+                                         "write_date = null, write_time = null, write_vereinsstammid = null, status = "
+                                         "null where vereinsnummer = $1")
+                        : QStringLiteral("update online_vereine_xq set write_nutzer = 'Bernd', write_pc_kennung = "
+                                         "'Arbeitsplatz B', write_date = '02.01.2024', write_time = '10:00:00', "
+                                         "write_vereinsstammid = 0, status = null where vereinsnummer = $1"),
+                    {verein});
+    };
+    int lauf = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.wozu);
+        ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+        const QString aenderung = QStringLiteral("Vor der Notiz %1").arg(++lauf);
+        kontoAendern(periode, aenderung);
+        const qint64 vorher = serverVersion(periode);
+        bool notiert = false;
+        {
+            Vorgabe v;
+            v.dazu(
+                [&](const HttpFetcher::Request& r) {
+                    if (!Vorgabe::schreibt(QStringLiteral("mtonline_historie_xq"))(r))
+                        return false;
+                    sperreSetzen(f.halter);
+                    notiert = true;
+                    return true;
+                },
+                f.antwort);
+            EXPECT_FALSE(Form_Sys_Update_Anmeld->OnlineSIcherungSpeichern());
+        }
+        ASSERT_TRUE(notiert);
+        EXPECT_EQ(meldungen(), QStringList{kEntzogen});
+        EXPECT_FALSE(codes.contains(100));
+        EXPECT_FALSE(Form_Sys_Update_Anmeld->SicherungAbgewiesen());
+        EXPECT_EQ(NurLesen, 1);
+        EXPECT_EQ(sperre(), f.halter);
+        // 2024 went up before the lock was lost.
+        EXPECT_EQ(serverVersion(periode), vorher + 1);
+        EXPECT_TRUE(serverStandEnthaelt(1, periode, aenderung));
+        meldungen().clear();
+        Form_Master->FormClose(nullptr);
+        EXPECT_EQ(meldungen(), QStringList());
+        EXPECT_EQ(sperre(), f.halter);
+        sperreSetzen(QStringLiteral("NULL"));
+        kontoAendern(periode, QStringLiteral("Kasse Testverein"));
+        Form_Master->closePeriod();
+    }
+}
+
+// Within A's save one connection test gets no answer, and the transport's
+// own repetition of it gets through, as does everything after it: the save
+// sends the change and gives the lock back, without a word, wherever that
+// test comes.
+TEST_F(Schreibrechte, EinWiederholterVerbindungstestBrichtDasSpeichernNichtAb)
+{
+    ASSERT_NO_FATAL_FAILURE(zweiJahreOnline());
+    for (const int n : {2, 3, 5, 9}) {
+        SCOPED_TRACE(testing::Message() << "der " << n << ". Verbindungstest");
+        ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+        const QString aenderung = QStringLiteral("Nach dem Verbindungstest %1").arg(n);
+        kontoAendern(periode, aenderung);
+        {
+            Vorgabe v;
+            v.dazu([n, gezaehlt = 0, w = Vorgabe::verbindungstest()](const HttpFetcher::Request& r) mutable {
+                return w(r) && ++gezaehlt == n;
+            },
+                   Vorgabe::weg());
+            EXPECT_TRUE(Form_Sys_Update_Anmeld->OnlineSIcherungSpeichern());
+        }
+        EXPECT_EQ(meldungen(), QStringList());
+        EXPECT_EQ(NurLesen, 2);
+        EXPECT_EQ(sperre(), QStringLiteral("NULL"));
+        EXPECT_TRUE(serverStandEnthaelt(1, periode, aenderung));
+        kontoAendern(periode, QStringLiteral("Kasse Testverein"));
+        Form_Master->closePeriod();
+    }
+}
+
 const QString kAntwortetNicht =
     QStringLiteral("Der Server antwortet nicht. Möglicherweise wird er gerade beendet, neu gestartet oder gewartet.");
 
@@ -700,8 +802,9 @@ TEST_F(Schreibrechte, EinFehlerBeimJahreswechselBeendetNichtsUndNenntKeinenEntzu
                         "Arbeitsplatz.\r\rIhre Änderungen an folgenden Daten konnten daher nicht auf den Server "
                         "übertragen werden: ")
              + kPeriode2024
-             + QStringLiteral(". Die Daten bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten "
-                              "Anmeldung an diesem Arbeitsplatz auf den Server übertragen.")},
+             + QStringLiteral(". Die Daten bleiben auf diesem Arbeitsplatz gespeichert und werden beim nächsten "
+                              "Speichern (beim Wechsel des Buchungsjahres, spätestens beim Beenden des Programms) auf "
+                              "den Server übertragen.")},
         {"a fault of the server at the read of the club's state after the save",
          {{danach(Einschub::liest(QStringLiteral("online_status_xq"))), fehlerAntwort(500, serverfehler)}},
          Ausgang::Startbildschirm,
@@ -796,8 +899,9 @@ TEST_F(NeuesJahrOnline, EinFehlerBeimSpeichernVorDemNeuenJahrLaesstDieSchreibrec
                                          "(HTTP-Status 504). Die Schreibrechte bleiben bei diesem Arbeitsplatz.\r\rIhre "
                                          "Änderungen an folgenden Daten konnten daher nicht auf den Server übertragen "
                                          "werden: Buchungsperiode 01.01.2023 - 31.12.2023. Die Daten bleiben auf "
-                                         "diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an "
-                                         "diesem Arbeitsplatz auf den Server übertragen.")});
+                                         "diesem Arbeitsplatz gespeichert und werden beim nächsten Speichern (beim "
+                                         "Wechsel des Buchungsjahres, spätestens beim Beenden des Programms) auf den "
+                                         "Server übertragen.")});
     EXPECT_FALSE(codes.contains(100));
     EXPECT_EQ(jahreLokal(), 1);
     EXPECT_EQ(jahreAufDemServer(), 1);
