@@ -953,23 +953,23 @@ TEST_F(Schreibrechte, EinFehlerBeimJahreswechselBeendetNichtsUndNenntKeinenEntzu
         Frame_Sys_Vereine_Verwalten->CB_wechselnClick(nullptr);
         ASSERT_TRUE(imJahresauswahl());
         ASSERT_NO_FATAL_FAILURE(zeileWaehlen(p2023));
-        bool genommen = false;
+        bool berndHatSie = false;
         {
             Vorgabe v;
             for (const auto& [wann, antwort] : f.antworten)
                 v.dazu(wann, antwort);
             NachJederAntwort bernd([&] {
-                if (!f.bernd || genommen || sperre() != QLatin1String("NULL"))
+                if (!f.bernd || berndHatSie || sperre() != QLatin1String("NULL"))
                     return;
                 db->abfrage(QStringLiteral("update online_vereine_xq set write_nutzer = 'Bernd', write_pc_kennung = "
                                            "'Arbeitsplatz B', write_date = '02.01.2024', write_time = '10:00:00', "
                                            "write_vereinsstammid = 0 where vereinsnummer = $1"),
                             {verein});
-                genommen = true;
+                berndHatSie = true;
             });
             alsNutzer::klicken(Frame_Sys_Vereine_Verwalten->CB_BuchungsjahrWechseln_OK);
         }
-        EXPECT_EQ(genommen, f.bernd);
+        EXPECT_EQ(berndHatSie, f.bernd);
         EXPECT_EQ(meldungen(), f.meldung.isEmpty() ? QStringList() : QStringList{f.meldung});
         EXPECT_FALSE(codes.contains(100));
         switch (f.ausgang) {
