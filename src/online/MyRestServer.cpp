@@ -193,10 +193,11 @@ ServerAbweisungenSammeln::ServerAbweisungenSammeln(bool unerreichbar, bool fehle
       m_fehler(fehler),
       m_aufruferSammelt(myrestserver_detail::sammler() > 0),
       m_aufruferUnerreichbar(myrestserver_detail::unerreichbarSammler() > 0),
-      m_aufruferFehler(myrestserver_detail::fehlerSammler() > 0)
+      m_aufruferFehler(myrestserver_detail::fehlerSammler() > 0),
+      m_aufruferHielt(myrestserver_detail::abweisung())
 {
-    if (myrestserver_detail::sammler()++ == 0)
-        myrestserver_detail::abweisung() = ServerAbweisung();
+    ++myrestserver_detail::sammler();
+    myrestserver_detail::abweisung() = ServerAbweisung();
     if (m_unerreichbar)
         ++myrestserver_detail::unerreichbarSammler();
     if (m_fehler)
@@ -210,6 +211,18 @@ ServerAbweisungenSammeln::~ServerAbweisungenSammeln()
         --myrestserver_detail::unerreichbarSammler();
     if (m_fehler)
         --myrestserver_detail::fehlerSammler();
+    // What this step left is its caller's news; where it left nothing, the
+    // caller holds again what it held before the step.
+    if (m_aufruferSammelt && myrestserver_detail::nichtsBehalten())
+        myrestserver_detail::abweisung() = m_aufruferHielt;
+}
+
+ServerAbweisungenUebergehen::ServerAbweisungenUebergehen() : m_vorher(myrestserver_detail::abweisung()) {}
+
+ServerAbweisungenUebergehen::~ServerAbweisungenUebergehen()
+{
+    if (myrestserver_detail::sammler() > 0)
+        myrestserver_detail::abweisung() = m_vorher;
 }
 
 bool ServerAbweisungGesammelt()
@@ -417,6 +430,8 @@ bool TMyRestServer::Connected()
         return false;
     }
     m_errorText.clear();
+    // A failure of the first attempt that a retry below overcomes is no
+    // failure of the caller's step: what was collected before it comes back.
     const ServerAbweisung vorher = myrestserver_detail::abweisung();
     const HttpReply erster = m_restCon.Execute("GET", server_protokoll::kPfadPlattform);
     if (erster.ok) {
@@ -429,14 +444,12 @@ bool TMyRestServer::Connected()
     // may be slowing down.
     const bool abgewiesen = myrestserver_detail::voruebergehendAbgewiesen(erster);
     if (m_connected && !abgewiesen) {
-        // It worked before: a new session may be all it takes, and then the
-        // error answer of the first attempt is no failure of the caller's step.
+        // It worked before: a new session may be all it takes.
         m_restCon.SessionID.clear();
         m_restCon.Connection = "Keep-Alive";
         try {
             m_restCon.TestConnection();
-            if (myrestserver_detail::fehlerAntwort(erster))
-                myrestserver_detail::abweisung() = vorher;
+            myrestserver_detail::abweisung() = vorher;
             return true;
         } catch (const AppError& e) {
             fehler = e.text();
@@ -451,6 +464,7 @@ bool TMyRestServer::Connected()
         m_restCon.SessionID.clear();
         m_restCon.Connection = "Keep-Alive";
         m_restCon.TestConnection();
+        myrestserver_detail::abweisung() = vorher;
         return true;
     }
     if (!abgewiesen) {

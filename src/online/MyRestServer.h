@@ -110,12 +110,18 @@ QString ServerFehlerText(const ServerAbweisung& abweisung, const QString& was);
 
 // While one lives, a refusal for a while is the caller's to tell, once and in
 // the server's words: the transport shows no message of its own then, and
-// the steps of the caller skip theirs (ServerAbweisungGesammelt). One that
-// came before it is forgotten. With unerreichbar, a server that does not
-// answer at all is collected the same way (the first failure of a request),
-// for a caller that tells that once for all its steps; with fehler, so is
-// an error answer (ServerAbweisung::fehler): none of them is a verdict on
-// the club, its lock or its data.
+// the steps of the caller skip theirs (ServerAbweisungGesammelt). With
+// unerreichbar, a server that does not answer at all is collected the same
+// way (the first failure of a request), for a caller that tells that once
+// for all its steps; with fehler, so is an error answer
+// (ServerAbweisung::fehler): none of them is a verdict on the club, its lock
+// or its data. What is kept is what came since it began: one that came
+// before it is forgotten, or, where a caller collects already, kept aside
+// for the caller, who holds it again once this one ends without leaving one
+// of its own. So what a step collects explains only that step's result, and
+// only where the result itself is unknown ("Fehler"): an answer of the
+// server that the lock is free or another's is its verdict whatever was
+// collected on the way.
 class ServerAbweisungenSammeln {
 public:
     explicit ServerAbweisungenSammeln(bool unerreichbar = false, bool fehler = false);
@@ -126,9 +132,10 @@ public:
     // Whether a collector of the caller lived already: the caller then
     // tells what this one collects.
     bool aufruferSammelt() const { return m_aufruferSammelt; }
-    // For a step that collects refusals itself: true when one came. It is
-    // shown here, once, unless a collector of the step's caller collects
-    // its kind (a missing answer, an error answer) as well and tells it.
+    // For a step that collects refusals itself: true when one came since it
+    // began. It is shown here, once, unless a collector of the step's
+    // caller collects its kind (a missing answer, an error answer) as well
+    // and tells it.
     bool gemeldet() const;
 
 private:
@@ -137,9 +144,24 @@ private:
     bool m_aufruferSammelt;
     bool m_aufruferUnerreichbar;
     bool m_aufruferFehler;
+    ServerAbweisung m_aufruferHielt;
 };
 // True while refusals are collected and one has come.
 bool ServerAbweisungGesammelt();
+
+// For a step that goes on whatever the server answers it (a note in the
+// server's history): what its requests meet is no failure of the step it
+// serves, so the collector is left as the step found it.
+class ServerAbweisungenUebergehen {
+public:
+    ServerAbweisungenUebergehen();
+    ~ServerAbweisungenUebergehen();
+    ServerAbweisungenUebergehen(const ServerAbweisungenUebergehen&) = delete;
+    ServerAbweisungenUebergehen& operator=(const ServerAbweisungenUebergehen&) = delete;
+
+private:
+    ServerAbweisung m_vorher;
+};
 
 class TMyRestServer {
 public:

@@ -73,11 +73,14 @@ QString kuerzen(QString antwort)
     return antwort;
 }
 
-// The last request got an answer that failed it (its status, or an answer
-// that cannot be read), as the text says.
+// The last request got an answer that cannot be read, as the text says. A
+// fault of the server (500, 502, 504) is kept by the transport already;
+// other statuses that fail a request (401, 403, 409) refuse it and are no
+// error answer.
 void antwortFehler(const TDSRestConnection& verbindung, const QString& text)
 {
-    if (verbindung.LetzterAusfall != ServerAusfall::Keiner || verbindung.LetzterStatus == 0)
+    if (verbindung.LetzterAusfall != ServerAusfall::Keiner || verbindung.LetzterStatus < 200
+        || verbindung.LetzterStatus >= 300)
         return;
     ServerFehlerSammeln(verbindung.LetzterStatus, text);
 }

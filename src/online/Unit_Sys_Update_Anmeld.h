@@ -166,8 +166,12 @@ public:
     // still to be sent. Where the lock is no longer this workstation's (reset,
     // another holder, the club offline), NurLesen becomes 1. Changes made
     // here in a period that the lock did not name are not sent: the message
-    // names them.
-    bool OnlineSIcherungSpeichern();
+    // names them. With beimBeenden the program ends after it: what stays
+    // here goes up at the next login (else at the next save); sicherungFehlt
+    // is then why the safety backup before it could not be written, said in
+    // the same message. Another program that holds the data file is a
+    // refusal for a while, as the server's.
+    bool OnlineSIcherungSpeichern(bool beimBeenden = false, const QString& sicherungFehlt = QString());
     // Whether the last save failed only because the server turned it away
     // for a while (429, 503): nothing was lost then, and the write lock is
     // still this workstation's.
@@ -252,14 +256,21 @@ private:
         // server's overlaps it: that one, as messages name it.
         QString periodeUeberschnitten;
         bool geprueft = false;   // both were looked at
+        // An upload's check found the lock free or another's (the save
+        // says so, m_sperreUrteilSagen).
+        bool sperreVerloren = false;
     };
     Sendestand m_sendestand;
+    // While the save uploads: a lock lost among its steps is the save's to
+    // say, with what did not go up, rather than an end of the program.
+    bool m_sperreUrteilSagen = false;
     int m_pflichtversion = 0;
     int m_empfohleneVersion = 0;
     QHash<QString, QString> m_paketPruefsummen;   // package name -> SHA-256 (hex)
 
     // The lock check of the uploads: true when this workstation holds it,
-    // else the program ends (code 65632).
+    // else the program ends (code 65632), or, within the save, the save says
+    // it. A check the server did not answer ends nothing.
     bool eigeneSperreOderEnde(const QString& vereinsnummer);
     // The row of HistorieProtokollieren with the user and the time given;
     // true once the server took it.

@@ -665,7 +665,12 @@ bool TForm_Sys_Update_Anmeld::AlleDatenAktuelleStaendeVomServerHolen(const QStri
         // quietly; anything else (changes made here and never sent, a step
         // back elsewhere, a period deleted there) goes into a backup and is
         // named.
-        const d::Historie historie(mtonline_historie_xq, nummer);
+        // A history that cannot be read costs nothing (Historie): its
+        // failure is none of the download's.
+        const d::Historie historie = [&] {
+            const ServerAbweisungenUebergehen notiz;
+            return d::Historie(mtonline_historie_xq, nummer);
+        }();
         const auto markiert = [&db](qint64 periode) {
             return db.scalar(QStringLiteral("select count(*) from ungesendete_perioden where vereinsstamm_id = ?"),
                              {periode})

@@ -131,10 +131,18 @@ bool TForm_Sys_Update_Anmeld::eigeneSperreOderEnde(const QString& vereinsnummer)
     // with an error has not taken the lock: the caller that collects it
     // tells the user, else it is told here, and the program goes on.
     ServerAbweisungenSammeln abweisungen(true, true);
-    if (ServerBlockierungPruefen(vereinsnummer) == QLatin1String("Eigener Nutzer eingetragen"))
+    const QString sperre = ServerBlockierungPruefen(vereinsnummer);
+    if (sperre == QLatin1String("Eigener Nutzer eingetragen"))
         return true;
-    if (abweisungen.gemeldet())
+    // The server's answer that the lock is free or another's is its verdict,
+    // whatever the check met on the way.
+    if (sperre == QLatin1String("Fehler") && abweisungen.gemeldet())
         return false;
+    if (m_sperreUrteilSagen) {
+        // Within the save: it says so, with what did not go up.
+        m_sendestand.sperreVerloren = true;
+        return false;
+    }
     messages().showMessage(update_anmeld_daten_detail::kSperreVerloren);
     Form_DataCon->CallSubroutine(100);
     return false;
@@ -389,7 +397,9 @@ bool TForm_Sys_Update_Anmeld::AdministratordatenAufServerSchreiben(const QString
 void TForm_Sys_Update_Anmeld::HistorieProtokollieren(const QString& periodenId, const QString& vereinsnummer,
                                                      const QString& version, const QString& datenart)
 {
-    // The history is a note; the transfer itself went through.
+    // The history is a note; the transfer itself went through, and what its
+    // requests meet is no failure of the transfer's.
+    const ServerAbweisungenUebergehen notiz;
     historieEintragen(periodenId, vereinsnummer, version, datenart, AktNutzer,
                       currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
 }

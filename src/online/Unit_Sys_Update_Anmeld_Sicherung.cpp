@@ -13,6 +13,8 @@
 
 #include <QCryptographicHash>
 #include <QDate>
+#include <QFile>
+#include <QSaveFile>
 #include <exception>
 #include <functional>
 
@@ -548,36 +550,85 @@ QString TForm_Sys_Update_Anmeld::NichtUebertrageneAenderungenText() const
                          "anderen Stand, wird vorher eine Sicherung angelegt und Ihnen genannt.");
 }
 
+namespace update_anmeld_sicherung_detail {
+
+// Where the data file refused the mark of a run's end (another program
+// held it as the program ended), the mark is kept beside it, in the data
+// folder: the next login must not take that run for one that broke off.
+QString abschlussDatei(qint64 verein)
+{
+    return Datenpfad + QStringLiteral("Abschluss_ungesendet_%1").arg(verein);
+}
+
+} // namespace update_anmeld_sicherung_detail
+
 QString UngesendeterAbschluss(qint64 verein)
 {
-    if (!Form_DataCon || !Form_DataCon->FDConnection.isOpen())
+    QString abschluss;
+    try {
+        if (Form_DataCon && Form_DataCon->FDConnection.isOpen())
+            abschluss = Form_DataCon->FDConnection
+                            .scalar(QStringLiteral("select abschluss_ungesendet from vereine where vereinsnummer = ?"),
+                                    {verein})
+                            .toString();
+    } catch (const SqlError&) {
+        // Held by another program: the mark beside it may tell.
+    }
+    if (!abschluss.isEmpty() || Datenpfad.isEmpty())
+        return abschluss;
+    QFile datei(update_anmeld_sicherung_detail::abschlussDatei(verein));
+    if (!datei.open(QIODevice::ReadOnly))
         return QString();
-    return Form_DataCon->FDConnection
-        .scalar(QStringLiteral("select abschluss_ungesendet from vereine where vereinsnummer = ?"), {verein})
-        .toString();
+    return QString::fromUtf8(datei.readLine(32)).trimmed();
 }
 
 void UngesendetenAbschlussMerken(qint64 verein, bool offen)
 {
+    const QString datei = Datenpfad.isEmpty() ? QString() : update_anmeld_sicherung_detail::abschlussDatei(verein);
+    if (!offen && !datei.isEmpty())
+        QFile::remove(datei);
     if (!Form_DataCon || !Form_DataCon->FDConnection.isOpen())
         return;
-    Form_DataCon->FDConnection.exec(
-        QStringLiteral("update vereine set abschluss_ungesendet = ? where vereinsnummer = ?"),
-        {offen ? QVariant(currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))) : QVariant(), verein});
+    const QString jetzt = currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    try {
+        Form_DataCon->FDConnection.exec(
+            QStringLiteral("update vereine set abschluss_ungesendet = ? where vereinsnummer = ?"),
+            {offen ? QVariant(jetzt) : QVariant(), verein});
+    } catch (const SqlError&) {
+        if (!offen || datei.isEmpty())
+            throw;
+        QSaveFile mark(datei);
+        if (!mark.open(QIODevice::WriteOnly) || mark.write(jetzt.toUtf8()) < 0 || !mark.commit())
+            throw;
+    }
 }
 
 
-bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
+bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern(bool beimBeenden, const QString& sicherungFehlt)
 {
     namespace s = update_anmeld_sicherung_detail;
     m_sicherungAbgewiesen = false;
     m_sendestand = Sendestand();
-    if (AktVereinsstammID <= 1)
+    // The safety backup that the program's end could not write before is
+    // said with what this save says, in one message; where the same refusal
+    // of the data file stopped both, its cause is named once.
+    bool sicherungGesagt = false;
+    const auto zeigen = [&](const QString& meldung) {
+        QString text = meldung;
+        if (!sicherungFehlt.isEmpty() && !sicherungGesagt)
+            text = SicherungMeldung::nichtErstellt(sicherungFehlt)
+                + (meldung.isEmpty() ? QString() : QStringLiteral("\r\r") + meldung);
+        if (!text.isEmpty())
+            messages().showMessage(text);
+    };
+    if (AktVereinsstammID <= 1) {
+        zeigen(QString());
         return false;
-    if (OnlineModus != 1 || NurLesen != 2)
+    }
+    if (OnlineModus != 1 || NurLesen != 2) {
+        zeigen(QString());
         return true;
-    const qint64 verein = Form_DataCon->GetVereinsNummer(AktVereinsstammID);
-    const QString nummer = QString::number(verein);
+    }
     // A server that turns requests away for a while, or that cannot be
     // reached (before the save or from any of its steps on), is one fact,
     // said once with what becomes of the changes: the transport and the
@@ -586,12 +637,17 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
     // a step with an error (a fault of its own or of a proxy in front of it,
     // an answer that cannot be read).
     ServerAbweisungenSammeln abweisungen(true, true);
-    const QString bleiben = QStringLiteral(
-        "Die Daten bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem "
-        "Arbeitsplatz auf den Server übertragen.");
-    const QString freigabeSpaeter = QStringLiteral(
-        "Die Schreibrechte konnten daher nicht freigegeben werden; das geschieht bei Ihrer nächsten Anmeldung an diesem "
-        "Arbeitsplatz.");
+    // What the lock stays here for goes up with the next save: during the
+    // run that is the change of year, at the latest the program's end; at
+    // the end it is the next login here.
+    const QString wann = beimBeenden
+        ? QStringLiteral("bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz")
+        : QStringLiteral("beim nächsten Speichern (beim Wechsel des Buchungsjahres, spätestens beim Beenden des "
+                         "Programms)");
+    const QString bleiben = QStringLiteral("Die Daten bleiben auf diesem Arbeitsplatz gespeichert und werden ") + wann
+        + QStringLiteral(" auf den Server übertragen.");
+    const QString freigabeSpaeter =
+        QStringLiteral("Die Schreibrechte konnten daher nicht freigegeben werden; das geschieht ") + wann + u'.';
     // A message that says what did not reach the server names what was
     // changed here, and speaks of no changes where nothing was; read once,
     // when a message needs it. Where the data file cannot be read, it speaks
@@ -621,9 +677,8 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
         return QStringLiteral("Die ") + online_daten::periodenBezeichnung(m_sendestand.periode)
             + QStringLiteral(" wurde noch auf den Server übertragen, die Spender nicht mehr.");
     };
-    const QString spenderBleiben = QStringLiteral(
-        "Die Spender bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem "
-        "Arbeitsplatz auf den Server übertragen; bis dahin bleiben die Schreibrechte bei diesem Arbeitsplatz.");
+    const QString spenderBleiben = QStringLiteral("Die Spender bleiben auf diesem Arbeitsplatz gespeichert und werden ")
+        + wann + QStringLiteral(" auf den Server übertragen; bis dahin bleiben die Schreibrechte bei diesem Arbeitsplatz.");
     const auto unerreichbar = [&](ServerAusfall ausfall) {
         const bool antwortetNicht = ausfall == ServerAusfall::ServerAntwortetNicht;
         if (spenderFehlen())
@@ -632,8 +687,8 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
         if (nichtsGeaendert())
             return antwortetNicht ? ServerAusfallText(ausfall) + u' ' + freigabeSpaeter
                                   : QStringLiteral("Der Server ist nicht erreichbar, daher konnten die Schreibrechte "
-                                                   "nicht freigegeben werden; das geschieht bei Ihrer nächsten Anmeldung "
-                                                   "an diesem Arbeitsplatz.");
+                                                   "nicht freigegeben werden; das geschieht ")
+                    + wann + u'.';
         return (antwortetNicht
                     ? ServerAusfallText(ausfall)
                         + benannt(QStringLiteral(" Ihre Änderungen%1 konnten daher nicht auf den Server übertragen "
@@ -648,21 +703,43 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
         const Sendestand& s = m_sendestand;
         return s.geprueft && (!s.periodeFaellig || s.periodeBestaetigt) && (!s.spenderFaellig || s.spenderBestaetigt);
     };
+    // The data file held by another program: the club's number is the
+    // program's own then, for the mark of the end below.
+    qint64 verein = AktVereinsnummer.toLongLong();
     QString meldung;
     bool hochgeladen = false;
     bool gespeichert = false;
     // False where the lock is no longer this workstation's.
     bool sperreBleibt = true;
+    // Where the server's answer to a step is not known (it turned the step
+    // away, did not answer, answered with an error): what the collector
+    // holds says why. A step the server answered is its verdict, whatever
+    // was collected on the way.
+    bool unbekannt = false;
     // The step that a failure the collector keeps belongs to.
     enum class Schritt { Pruefen, Senden, Freigeben } schritt = Schritt::Pruefen;
-    const auto senden = [&] {
-        schritt = Schritt::Senden;
-        return upload_daten_wenn_lokal_vorhanden(nummer);
+    // What this workstation refused (another program holds its data file).
+    QString lokal;
+    const auto entzogen = [&] {
+        // Only the holder saves: a lock reset meanwhile is free now, and
+        // taking it here would leave an entry that blocks every other writer.
+        sperreBleibt = false;
+        meldung = QStringLiteral("Beim Serverabgleich ist ein Fehler aufgetreten. \r\rVermutlich wurden Ihrem Nutzer "
+                                 "durch den Administrator die Schreibrechte entzogen (Code 1787).");
+        const QString nichtUebertragen = NichtUebertrageneAenderungenText();
+        if (!nichtUebertragen.isEmpty())
+            meldung += QStringLiteral("\r\r") + nichtUebertragen;
     };
     try {
+        verein = Form_DataCon->GetVereinsNummer(AktVereinsstammID);
+        const QString nummer = QString::number(verein);
+        QString status;
+        QString sperre;
         if (!ServerVerbindungPruefen()) {
+            // Where the server turned the test away, its words say why.
+            unbekannt = true;
             meldung = unerreichbar(LetzterServerAusfall());
-        } else if (OnlineStatusVomServerHolen() == QLatin1String("Verein vorhanden Offlineversion")) {
+        } else if (status = OnlineStatusVomServerHolen(); status == QLatin1String("Verein vorhanden Offlineversion")) {
             // Taken offline by the server's operator: no lock to check, no
             // administrator involved.
             sperreBleibt = false;
@@ -677,74 +754,131 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
                         "später wieder online gestellt, sichert das Programm Ihre lokalen Daten, bevor es sie durch den "
                         "Stand des Servers ersetzt, und nennt Ihnen die Sicherungsdatei, aus der Sie Ihre Änderungen "
                         "zurückladen können.");
-        } else if (ServerAbweisungGesammelt()) {
+        } else if (status == QLatin1String("Fehler") && ServerAbweisungGesammelt()) {
             // The club's state could not be read (turned away, unanswered,
-            // answered with an error): nothing is known of the lock. Said below.
-        } else if (ServerBlockierungPruefen(nummer) != QLatin1String("Eigener Nutzer eingetragen")) {
-            // Only the server's answer that the lock is free or another's
-            // takes the write rights; a check that failed is said below.
-            if (!ServerAbweisungGesammelt()) {
-                // Only the holder saves: a lock reset meanwhile is free now, and
-                // taking it here would leave an entry that blocks every other writer.
-                sperreBleibt = false;
-                meldung = QStringLiteral("Beim Serverabgleich ist ein Fehler aufgetreten. \r\rVermutlich wurden "
-                                         "Ihrem Nutzer durch den Administrator die Schreibrechte entzogen (Code 1787).");
-                const QString nichtUebertragen = NichtUebertrageneAenderungenText();
-                if (!nichtUebertragen.isEmpty())
-                    meldung += QStringLiteral("\r\r") + nichtUebertragen;
-            }
-        } else if (!senden()) {
-            hochgeladen = allesOben();
-            meldung = QStringLiteral(
-                "Beim Serverabgleich ist ein Fehler aufgetreten. \r\rBitte stellen Sie sicher, dass der PC mit dem "
-                "Internet verbunden ist und starten Sie das Programm erneut, um die Daten mit dem Server zu "
-                "synchronisieren (Code 1287).");
-            if (spenderFehlen())
-                meldung += QStringLiteral("\r\r") + teilweise();
+            // answered with an error): nothing is known of the lock. Said
+            // below.
+            unbekannt = true;
+        } else if (sperre = ServerBlockierungPruefen(nummer);
+                   sperre == QLatin1String("Fehler") && ServerAbweisungGesammelt()) {
+            unbekannt = true;
+        } else if (sperre != QLatin1String("Eigener Nutzer eingetragen")) {
+            // The server's answer that the lock is free or another's, or a
+            // check it refused outright (not allowed).
+            entzogen();
         } else {
-            // The lock goes only once the server holds all of it that may go
-            // there; what may not is named.
-            schritt = Schritt::Freigeben;
-            hochgeladen = true;
-            gespeichert = ServerBlockierungFreigeben(nummer) == QLatin1String("in Ordnung");
-            meldung = gespeichert ? NichtGesendetMeldung()
-                                  : QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte wiederholen "
-                                                   "Sie den Vorgang (Code 9385).");
-            // The period written in here, where the lock named another: the
-            // save sends only that one, so what was changed here went nowhere.
-            if (gespeichert && AktVereinsstammID != m_sendestand.periode && s::periodeGeaendert(AktVereinsstammID)) {
-                const QString text =
-                    QStringLiteral("Ihre Änderungen an der ") + online_daten::periodenBezeichnung(AktVereinsstammID)
-                    + QStringLiteral(" wurden nicht auf den Server übertragen, weil dieser Arbeitsplatz sie nicht zum "
-                                     "Schreiben übernommen hatte")
-                    + (m_sendestand.periode > 0 ? QStringLiteral("; seine Schreibrechte galten der ")
-                                                      + online_daten::periodenBezeichnung(m_sendestand.periode)
-                                                : QString())
-                    + QStringLiteral(".\r\rSie bleiben auf diesem Arbeitsplatz gespeichert und gehen auf den Server, "
-                                     "sobald Sie diese Buchungsperiode hier wieder zum Schreiben öffnen; ersetzt der "
-                                     "Server sie vorher durch einen anderen Stand, wird vorher eine Sicherung angelegt "
-                                     "und Ihnen genannt.");
-                meldung = meldung.isEmpty() ? text : meldung + QStringLiteral("\r\r") + text;
+            schritt = Schritt::Senden;
+            // A check of the lock among the upload's steps that finds it free
+            // or another's is said here, with what did not go up.
+            const bool gesendet = [&] {
+                m_sperreUrteilSagen = true;
+                struct Zuruecksetzen {
+                    bool& wert;
+                    ~Zuruecksetzen() { wert = false; }
+                } zuruecksetzen{m_sperreUrteilSagen};
+                return upload_daten_wenn_lokal_vorhanden(nummer);
+            }();
+            if (!gesendet && m_sendestand.sperreVerloren) {
+                entzogen();
+            } else if (!gesendet) {
+                unbekannt = true;
+                hochgeladen = allesOben();
+                meldung = QStringLiteral(
+                    "Beim Serverabgleich ist ein Fehler aufgetreten. \r\rBitte stellen Sie sicher, dass der PC mit dem "
+                    "Internet verbunden ist und starten Sie das Programm erneut, um die Daten mit dem Server zu "
+                    "synchronisieren (Code 1287).");
+                if (spenderFehlen())
+                    meldung += QStringLiteral("\r\r") + teilweise();
+            } else {
+                // The lock goes only once the server holds all of it that may go
+                // there; what may not is named.
+                schritt = Schritt::Freigeben;
+                hochgeladen = true;
+                const QString freigabe = ServerBlockierungFreigeben(nummer);
+                gespeichert = freigabe == QLatin1String("in Ordnung");
+                if (freigabe.startsWith(QLatin1String("Anderer Nutzer: ")))
+                    entzogen();
+                else if (!gespeichert)
+                    unbekannt = true;
+                meldung = gespeichert ? NichtGesendetMeldung()
+                    : sperreBleibt    ? QStringLiteral("Bei der Verarbeitung ist ein Fehler aufgetreten, bitte "
+                                                       "wiederholen Sie den Vorgang (Code 9385).")
+                                      : meldung;
+                // The period written in here, where the lock named another: the
+                // save sends only that one, so what was changed here went nowhere.
+                if (gespeichert && AktVereinsstammID != m_sendestand.periode
+                    && s::periodeGeaendert(AktVereinsstammID)) {
+                    const QString text = QStringLiteral("Ihre Änderungen an der ")
+                        + online_daten::periodenBezeichnung(AktVereinsstammID)
+                        + QStringLiteral(" wurden nicht auf den Server übertragen, weil dieser Arbeitsplatz sie nicht "
+                                         "zum Schreiben übernommen hatte")
+                        + (m_sendestand.periode > 0 ? QStringLiteral("; seine Schreibrechte galten der ")
+                                                          + online_daten::periodenBezeichnung(m_sendestand.periode)
+                                                    : QString())
+                        + QStringLiteral(".\r\rSie bleiben auf diesem Arbeitsplatz gespeichert und gehen auf den "
+                                         "Server, sobald Sie diese Buchungsperiode hier wieder zum Schreiben öffnen; "
+                                         "ersetzt der Server sie vorher durch einen anderen Stand, wird vorher eine "
+                                         "Sicherung angelegt und Ihnen genannt.");
+                    meldung = meldung.isEmpty() ? text : meldung + QStringLiteral("\r\r") + text;
+                }
             }
         }
+    } catch (const SqlError& e) {
+        // Another program holds the data file (or it refuses this
+        // workstation otherwise): as a refusal for a while, nothing is lost,
+        // the lock stays, and the next save sends.
+        lokal = e.text();
+        sperreBleibt = true;
+        hochgeladen = allesOben();
     } catch (const std::exception& e) {
+        unbekannt = true;
         const auto* fehler = dynamic_cast<const AppError*>(&e);
         meldung = fehler ? fehler->text() : QString::fromLocal8Bit(e.what());
     }
-    // Saved: what the server turned away or failed on the way is no news
-    // for the caller's next steps.
-    if (gespeichert && ServerAbweisungGesammelt())
+    if (!lokal.isEmpty()) {
+        m_sicherungAbgewiesen = true;
         ServerAbweisungNehmen();
-    if (!gespeichert && ServerAbweisungGesammelt()) {
-        // A lock check that the server did not answer, turned away or answered
+        const bool auchSicherung = beimBeenden && sicherungFehlt == lokal;
+        sicherungGesagt = auchSicherung;
+        meldung = lokal + QStringLiteral("\r\rDaher ");
+        if (hochgeladen) {
+            meldung += (auchSicherung ? QStringLiteral("konnte die Datensicherung beim Beenden nicht erstellt "
+                                                       "werden, und ")
+                                      : QString())
+                + QStringLiteral("konnten die Schreibrechte nach der Übertragung Ihrer Daten auf den Server nicht "
+                                 "freigegeben werden; das geschieht ")
+                + wann + u'.';
+        } else {
+            // Named as the program holds them: the data file refuses a read.
+            QStringList was;
+            if (!m_sendestand.periodeBestaetigt)
+                was << QStringLiteral("die ")
+                        + online_daten::periodenBezeichnung(BeginnWJ.toString(Qt::ISODate),
+                                                            EndeWJ.toString(Qt::ISODate));
+            if (!m_sendestand.spenderBestaetigt)
+                was << QStringLiteral("die Spender");
+            meldung += (auchSicherung ? QStringLiteral("konnte die Datensicherung beim Beenden nicht erstellt "
+                                                       "werden, und ")
+                                            + was.join(QStringLiteral(" und ")) + QStringLiteral(" konnten nicht")
+                                      : QStringLiteral("konnten ") + was.join(QStringLiteral(" und "))
+                                            + QStringLiteral(" nicht"))
+                + QStringLiteral(" auf den Server übertragen werden. Sie bleiben auf diesem Arbeitsplatz gespeichert, "
+                                 "und die Schreibrechte bleiben bei diesem Arbeitsplatz: ")
+                + wann.left(1).toUpper() + wann.mid(1) + QStringLiteral(" werden sie auf den Server übertragen.");
+        }
+    } else if (!unbekannt || gespeichert) {
+        // Saved, or the server's verdict: what the server turned away or
+        // failed on the way is no news for the caller's next steps.
+        ServerAbweisungNehmen();
+    } else if (ServerAbweisungGesammelt()) {
+        // A step that the server did not answer, turned away or answered
         // with an error has not taken the lock away.
-        sperreBleibt = true;
         const ServerAbweisung abweisung = ServerAbweisungNehmen();
         if (abweisung.unerreichbar) {
             meldung = hochgeladen
                 ? QStringLiteral("Ihre Änderungen wurden auf den Server übertragen. Danach war der Server nicht mehr "
-                                 "erreichbar, daher konnten die Schreibrechte nicht freigegeben werden; das geschieht "
-                                 "bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz.")
+                                 "erreichbar, daher konnten die Schreibrechte nicht freigegeben werden; das geschieht ")
+                    + wann + u'.'
                 : unerreichbar(abweisung.ausfall);
         } else {
             // Turned away for a while, or answered with an error: either way
@@ -802,15 +936,19 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern()
                 db.exec(QStringLiteral("update vereine set spender_ungesendet = 1 where vereinsnummer = ?"), {verein});
             t.commit();
         }
-        // Where the lock stays here, the next login here uploads what is
-        // left; the mark tells it that this run ended properly.
-        UngesendetenAbschlussMerken(verein, sperreBleibt && !gespeichert);
     } catch (const AppError&) {
         // Another program holds the data file: the marks stay as they were,
         // and what the server did is done all the same. A download that
         // replaces data changed here names them by the data themselves.
     }
-    if (!meldung.isEmpty())
-        messages().showMessage(meldung);
+    try {
+        // Where the lock stays here, the next login here uploads what is
+        // left; the mark tells it that this run ended properly.
+        UngesendetenAbschlussMerken(verein, sperreBleibt && !gespeichert);
+    } catch (const AppError&) {
+        // Neither the data file nor its folder take the mark: the next login
+        // finds the lock its own all the same and sends.
+    }
+    zeigen(meldung);
     return gespeichert;
 }

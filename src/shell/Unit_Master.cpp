@@ -402,10 +402,14 @@ void TForm_Master::FormClose(QObject*)
     // The backup and its copy are for the user who logged in, not for
     // whoever reached the failed-login limit.
     if (AktVereinsstammID >= 2 && !LoginLimitReached) {
-        Offline_Und_Backup_sicherung();
-        // It reports a failure itself; the window closes all the same.
+        // One message says what of the end failed: a safety backup that
+        // could not be written is said with the save's. The window closes
+        // all the same.
+        const QString sicherungFehlt = Offline_Und_Backup_sicherung();
         if (Form_Sys_Update_Anmeld)
-            Form_Sys_Update_Anmeld->OnlineSIcherungSpeichern();
+            Form_Sys_Update_Anmeld->OnlineSIcherungSpeichern(true, sicherungFehlt);
+        else if (!sicherungFehlt.isEmpty())
+            showMessage(SicherungMeldung::nichtErstellt(sicherungFehlt));
     }
     Form_DataCon->Qu_Help.close();
     Form_DataCon->Qu_Help.clearSql();

@@ -35,8 +35,9 @@ public:
     void SB_SpendenClick(QObject* sender);
     void MultiView_MenuShown(QObject* sender);
     void MultiView_MenuHidden(QObject* sender);
-    // The safety backup when the window closes with a period open.
-    void Offline_Und_Backup_sicherung();
+    // The safety backup when the window closes with a period open. Why it
+    // could not be written, for the close's one message; empty where it was.
+    QString Offline_Und_Backup_sicherung();
 
     // ---- frames and their colours (Unit_Master_Frames.cpp)
     void FramesErzeugen();

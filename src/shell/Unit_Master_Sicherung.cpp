@@ -51,14 +51,16 @@ QString BackupDateiname()
                            master_sicherung_detail::kSlots);
 }
 
-void TForm_Master::Offline_Und_Backup_sicherung()
+QString TForm_Master::Offline_Und_Backup_sicherung()
 {
     using namespace master_sicherung_detail;
-    // Whatever fails here is shown; the window closes all the same.
+    // Whatever fails here is said; the window closes all the same. Where the
+    // backup itself fails, the close says so with the save after it.
+    bool geschrieben = false;
     try {
         const QString name = BackupDateiname();
         if (name.isEmpty())
-            return;
+            return QString();
         // Showing the status panel clears the help switch, which the close
         // stores for the period right after this: keep the user's choice.
         const bool hilfe = HilfeAn;
@@ -66,27 +68,35 @@ void TForm_Master::Offline_Und_Backup_sicherung()
             QStringLiteral("Automatisches Sicherheitsbackup wird erstellt ..."), false);
         HilfeAn = hilfe;
         const qint64 nummer = Form_DataCon->GetVereinsNummer(AktVereinsstammID);
-        const bool geschrieben = Frame_Sys_Datensicherung->VereinSichern(name, nummer);
+        QString fehler;
+        geschrieben = Frame_Sys_Datensicherung->VereinSichern(name, nummer, &fehler);
+        if (!geschrieben)
+            return fehler;
         // Without a fresh slot file there is nothing to offer as a copy.
-        if (!geschrieben || OnlineModus != 2)
-            return;
+        if (OnlineModus != 2)
+            return QString();
         if (messages().ask(QStringLiteral("Möchten Sie eine Datensicherung durchführen?"),
                            MessageService::Kind::Question,
                            MessageService::Buttons(QMessageBox::Yes | QMessageBox::No), QMessageBox::Yes)
             != QMessageBox::Yes)
-            return;
+            return QString();
         TSaveDialog& dialog = Frame_Sys_Datensicherung->SaveDialog;
         dialog.FileName = proposedBackupName(Form_DataCon->GetVereinsName(AktVereinsstammID), currentDateTime());
         if (!chooseSaveFile(dialog, FileKind::Backup))
-            return;
-        const QString fehler = kopieren(name, dialog.FileName);
+            return QString();
+        fehler = kopieren(name, dialog.FileName);
         if (!fehler.isEmpty()) {
             messages().showMessage(QStringLiteral("Die Datensicherung konnte nicht nach \"%1\" kopiert werden (%2).")
                                        .arg(dialog.FileName, fehler));
-            return;
+            return QString();
         }
         messages().showMessage(fileWrittenNotice(dialog.FileName, QStringLiteral("Datensicherung wurde durchgeführt.")));
     } catch (const AppError& e) {
+        // Before the backup was written (another program holds the data
+        // file): its cause.
+        if (!geschrieben)
+            return e.text();
         messages().showMessage(e.text());
     }
+    return QString();
 }

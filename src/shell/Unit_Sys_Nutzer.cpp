@@ -320,16 +320,24 @@ QString sperreNachAbbruchFreigeben(const QString& vereinsnummer)
     if (OnlineModus != 1 || NurLesen != 2)
         return QString();
     bool freigegeben = true;
+    ServerAbweisung abweisung;
     {
-        // A server that does not answer the release either is part of the
-        // same message, not one of its own.
-        ServerAbweisungenSammeln still(true);
+        // A server that does not answer the release either, or answers it
+        // with an error, is part of the same message, not one of its own.
+        ServerAbweisungenSammeln still(true, true);
         // A lock that another user holds by now (reset and taken meanwhile)
         // is not this workstation's to give back.
         freigegeben = loginServer().ServerBlockierungFreigeben(vereinsnummer) != QLatin1String("Fehler");
-        ServerAbweisungNehmen();
+        abweisung = ServerAbweisungNehmen();
     }
-    return freigegeben ? QString() : QStringLiteral("\r\r") + schreibrechteNichtFreigegebenText();
+    if (freigegeben)
+        return QString();
+    // The server's error answer is named; a missing answer or a refusal is
+    // the caller's cause already.
+    return QStringLiteral("\r\r")
+        + (abweisung.fehler ? ServerFehlerText(abweisung, QStringLiteral("die Freigabe der Schreibrechte")) + u' '
+                            : QString())
+        + schreibrechteNichtFreigegebenText();
 }
 
 bool serverAbweisungMeldenUndSperreFreigeben(const QString& vereinsnummer)

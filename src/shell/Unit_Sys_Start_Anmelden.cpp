@@ -259,15 +259,19 @@ void TFrame_Sys_Start::Online_Anmelden(const QString& vereinsnummer)
         // that follows is told once, as one that turns requests away: back
         // at the start screen, nothing lost, the lock as the server holds it.
         ServerAbweisungenSammeln sperrSchritte(true);
-        sperre = loginServer().ServerBlockierungSetzen(vereinsnummer, QStringLiteral("0"));
+        {
+            // So is an error answer of the lock's own steps. What they met
+            // explains only a result that is itself unknown: the server's
+            // answer on the lock is its verdict.
+            ServerAbweisungenSammeln sperren(true, true);
+            sperre = loginServer().ServerBlockierungSetzen(vereinsnummer, QStringLiteral("0"));
+            if (sperre != QLatin1String("Fehler"))
+                ServerAbweisungNehmen();
+        }
         if (sperre == QLatin1String("Eigener Nutzer eingetragen")) {
             Nachuebertragen_Und_Beenden(vereinsnummer);
             return;
         }
-        // A request that went unanswered before one that was answered
-        // says nothing about the steps after the lock.
-        if (sperre != QLatin1String("Fehler") && LetzteServerAbweisung().unerreichbar)
-            ServerAbweisungNehmen();
     }
     if (sperre == QLatin1String("Fehler") && serverAbweisungMelden()) {
         NurLesen = 1;

@@ -280,8 +280,15 @@ void TFrame_Sys_Vereine_Verwalten::CB_BuchungsjahrWechseln_OKClick(QObject*)
             return;
         }
         gespeichert = offen;
+        // The lock is given back: until it is this workstation's again, the
+        // session reads only, and no save at the end speaks of it.
+        NurLesen = 1;
+        NurLesenGrund = QString::fromUtf8(vereine_verwalten_detail::kFreigegeben);
+        const QString sperre = Form_Sys_Update_Anmeld->ServerBlockierungSetzen(nummer, QStringLiteral("0"));
         bool geladen = false;
-        if (Form_Sys_Update_Anmeld->ServerBlockierungSetzen(nummer, QStringLiteral("0")) == QLatin1String("in Ordnung")) {
+        if (sperre == QLatin1String("in Ordnung") || sperre == QLatin1String("Eigener Nutzer eingetragen"))
+            NurLesen = 2;
+        if (sperre == QLatin1String("in Ordnung")) {
             try {
                 geladen = Form_Sys_Update_Anmeld->AlleDatenAktuelleStaendeVomServerHolen(nummer);
             } catch (const AppError& e) {
@@ -292,8 +299,30 @@ void TFrame_Sys_Vereine_Verwalten::CB_BuchungsjahrWechseln_OKClick(QObject*)
             }
         }
         if (!geladen) {
-            if (!serverAbweisungMeldenUndSperreFreigeben(nummer))
-                Form_DataCon->CallSubroutine(100);
+            // Whatever stopped the change after the save (the lock another's
+            // by now, a server that failed the take or the download): one
+            // message, the year saved open for reading, and no end.
+            QString grund;
+            const ServerAbweisung abweisung = ServerAbweisungNehmen();
+            if (sperre.startsWith(QLatin1String("Anderer Nutzer: "))) {
+                // "Anderer Nutzer: " TAB user TAB computer TAB date TAB time
+                const QStringList teile = sperre.split(u'\t');
+                grund = QStringLiteral("Die Schreibrechte für diesen Mandanten hat inzwischen der Nutzer „%1“ am "
+                                       "Arbeitsplatz „%2“.")
+                            .arg(teile.value(1), TForm_DataCon::KVRComputernameAnzeige(teile.value(2)));
+            } else if (abweisung.fehler && sperre != QLatin1String("in Ordnung")) {
+                grund = ServerFehlerText(abweisung, QStringLiteral("die Übernahme der Schreibrechte"));
+            } else if (!abweisung.text.isEmpty()) {
+                grund = abweisung.text;
+            } else {
+                grund = sperre == QLatin1String("in Ordnung")
+                    ? QStringLiteral("Die Daten konnten nicht vom Server geladen werden.")
+                    : QStringLiteral("Die Schreibrechte konnten nicht vom Server übernommen werden.");
+            }
+            const QString text = grund + QStringLiteral("\r\rDas Buchungsjahr wurde daher nicht gewechselt. ")
+                + GespeichertePeriodeNurLesen(nummer, gespeichert);
+            Form_DataCon->CallSubroutine(1901);
+            showMessage(text);
             return;
         }
     }
@@ -356,8 +385,9 @@ bool PeriodeZumSchreibenNehmen(qint64 periode, QString& meldung)
     bool freigegeben = true;
     {
         // Whatever step fails, one message says why: the transport and the
-        // steps say nothing of their own.
-        ServerAbweisungenSammeln still(true);
+        // steps say nothing of their own, an error answer of the server's
+        // included.
+        ServerAbweisungenSammeln still(true, true);
         try {
             if (f.VersionstandVonServerHolenUndLokalEintragen(QString::number(periode), &grund))
                 return true;
@@ -369,8 +399,9 @@ bool PeriodeZumSchreibenNehmen(qint64 periode, QString& meldung)
         }
         if (ServerAbweisungGesammelt()) {
             const ServerAbweisung abweisung = ServerAbweisungNehmen();
-            // A refusal for a while in the server's own words; a server
-            // that did not answer is named in the reason already.
+            // A refusal for a while in the server's own words, an error
+            // answer as the server gave it; a server that did not answer is
+            // named in the reason already.
             if (!abweisung.unerreichbar)
                 grund = abweisung.text;
         }

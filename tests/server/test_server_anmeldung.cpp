@@ -168,8 +168,8 @@ TEST_F(AnmeldungAmServerAngehalten, EineStehendeDatenbankWirdAbgewartetSonstGibt
     // Nothing was changed here: no changes are spoken of.
     EXPECT_EQ(meldungen(), QStringList{steht
                                        + QStringLiteral("\r\rDie Schreibrechte konnten daher nicht freigegeben werden; "
-                                                        "das geschieht bei Ihrer nächsten Anmeldung an diesem "
-                                                        "Arbeitsplatz.")});
+                                                        "das geschieht beim nächsten Speichern (beim Wechsel des "
+                                                        "Buchungsjahres, spätestens beim Beenden des Programms).")});
     EXPECT_TRUE(Form_Sys_Update_Anmeld->SicherungAbgewiesen());
     EXPECT_EQ(sperrhalter(), QStringLiteral("Erika Kasse"));
     EXPECT_FALSE(codes.contains(100));
@@ -347,8 +347,8 @@ TEST_F(AnmeldungAmServer, EinAbgewiesenesSpeichernBeimWechselBehaeltPeriodeUndSc
     const QString bleiben = QStringLiteral(
         "\r\rIhre Änderungen an folgenden Daten konnten daher nicht auf den Server übertragen werden: Buchungsperiode "
         "01.01.2024 - 31.12.2024. Die Daten bleiben auf diesem "
-        "Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz auf den Server "
-        "übertragen.");
+        "Arbeitsplatz gespeichert und werden beim nächsten Speichern (beim Wechsel des Buchungsjahres, spätestens beim "
+        "Beenden des Programms) auf den Server übertragen.");
     const struct {
         const char* fall;
         bool stopp;

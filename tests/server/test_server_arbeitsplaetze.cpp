@@ -759,16 +759,17 @@ TEST(Arbeitsplaetze, EineRuecksicherungGehtErstMitIhremVermerkAufDenServer)
         {"the donors", true, {}},
         {"the period, the note's send failing at the save", false, {"schreibausfall online_historie_xq"},
          "Ihre Änderungen an folgenden Daten konnten daher nicht auf den Server übertragen werden: Buchungsperiode "
-         "01.01.2024 - 31.12.2024.\r\rDie Daten bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer "
-         "nächsten Anmeldung an diesem Arbeitsplatz auf den Server übertragen."},
+         "01.01.2024 - 31.12.2024.\r\rDie Daten bleiben auf diesem Arbeitsplatz gespeichert und werden beim "
+         "nächsten Speichern (beim Wechsel des Buchungsjahres, spätestens beim Beenden des Programms) auf den Server "
+         "übertragen."},
         // The period goes up first, with its own note (the first read of
         // the history fails there, unnoticed).
         {"the donors, the note's read failing at the save", true,
          {"ausfall online_historie_xq", "ausfall online_historie_xq"},
          "Die Buchungsperiode 01.01.2024 - 31.12.2024 wurde noch auf den Server übertragen, die Spender nicht "
-         "mehr.\r\rDie Spender bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung "
-         "an diesem Arbeitsplatz auf den Server übertragen; bis dahin bleiben die Schreibrechte bei diesem "
-         "Arbeitsplatz."},
+         "mehr.\r\rDie Spender bleiben auf diesem Arbeitsplatz gespeichert und werden beim nächsten Speichern (beim "
+         "Wechsel des Buchungsjahres, spätestens beim Beenden des Programms) auf den Server übertragen; bis dahin "
+         "bleiben die Schreibrechte bei diesem Arbeitsplatz."},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.wozu);

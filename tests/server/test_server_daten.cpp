@@ -226,7 +226,8 @@ TEST_F(Daten, EinServerDerBeimSchliessenFehltGibtEineMeldungUndDieNaechsteAnmeld
     frei.close();
     verbindungAuf(tot);
     env->messages().texts.clear();
-    EXPECT_FALSE(f().OnlineSIcherungSpeichern());
+    // The save of the program's end.
+    EXPECT_FALSE(f().OnlineSIcherungSpeichern(true));
     // The host refuses the connection: its server does not answer.
     EXPECT_EQ(env->messages().texts,
               QStringList{QStringLiteral("Der Server antwortet nicht. Möglicherweise wird er gerade beendet, neu "
@@ -329,7 +330,7 @@ TEST_F(Daten, EinServerDerWaehrendDesSchliessensWegfaelltGibtGenauEineMeldung)
         weg->echt = setHttpFetcher(std::unique_ptr<HttpFetcher>(weg));
         env->messages().texts.clear();
         codes.clear();
-        const bool gespeichert = f().OnlineSIcherungSpeichern();
+        const bool gespeichert = f().OnlineSIcherungSpeichern(true);
         const QStringList anfragen = weg->anfragen;
         setHttpFetcher(std::move(weg->echt));
         return std::pair{gespeichert, anfragen};

@@ -926,4 +926,67 @@ TEST_F(NeuesJahrBeiGehaltenerDatei, EinNurHierAngelegtesJahrGehtNichtNebenEinUeb
     }
 }
 
+// The program ends while another program holds the data file: right after
+// 2024 was made and kept here under A's lock, or with a change of 2023 open
+// for writing. Nothing escapes the window's close: one message says that
+// the data file is held, that neither the safety backup nor the year and the
+// donors could go anywhere, that the write rights stay here and that the
+// next login sends; the lock stays A's. Once the file is free, the next
+// login names the end of that run (no run that broke off) and sends what
+// the server lacks.
+TEST_F(NeuesJahrBeiGehaltenerDatei, EinProgrammendeBeiGehaltenerDateiSagtWasDieAnmeldungSendet)
+{
+    ASSERT_NO_FATAL_FAILURE(einrichten());
+    const auto nichtGesendet = [](const QString& jahr) {
+        return QStringLiteral("\r\rDaher konnte die Datensicherung beim Beenden nicht erstellt werden, und die ") + jahr
+            + QStringLiteral(" und die Spender konnten nicht auf den Server übertragen werden. Sie bleiben auf diesem "
+                             "Arbeitsplatz gespeichert, und die Schreibrechte bleiben bei diesem Arbeitsplatz: Bei "
+                             "Ihrer nächsten Anmeldung an diesem Arbeitsplatz werden sie auf den Server übertragen.");
+    };
+    for (const bool neuesJahr : {true, false}) {
+        SCOPED_TRACE(neuesJahr ? "2024 kept here" : "2023 changed");
+        ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+        if (neuesJahr) {
+            buchen401();
+            ASSERT_GT(anlegenBeiFremderSperre([this](const QString& sql) { return geschrieben(sql); }), 0);
+            ASSERT_EQ(NurLesen, 2);
+        } else {
+            kontoAendern(periode, QStringLiteral("Vor dem Ende"));
+        }
+        const qint64 offen = AktVereinsstammID;
+        ASSERT_EQ(sperre(), QStringLiteral("Erika Kasse %1").arg(offen));
+        meldungen().clear();
+        codes.clear();
+        {
+            sperrenSofortMelden(env->db());
+            FremdeSperre fremd(env->databaseFile());
+            ASSERT_TRUE(fremd.gehalten());
+            EXPECT_NO_THROW(Form_Master->FormClose(nullptr));
+        }
+        ASSERT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
+        EXPECT_TRUE(meldungen()[0].startsWith(gesperrtMeldung())) << meldungen()[0].toStdString();
+        EXPECT_TRUE(meldungen()[0].endsWith(nichtGesendet(neuesJahr ? kPeriode2024 : kPeriode2023)))
+            << meldungen()[0].toStdString();
+        EXPECT_EQ(sperre(), QStringLiteral("Erika Kasse %1").arg(offen));
+
+        ASSERT_NO_FATAL_FAILURE(naechsteAnmeldung());
+        ASSERT_EQ(meldungen().size(), 2) << meldungen().join(u'|').toStdString();
+        EXPECT_TRUE(meldungen()[0].startsWith(QStringLiteral("Beim Beenden des Programms am ")))
+            << meldungen()[0].toStdString();
+        EXPECT_TRUE(meldungen()[1].startsWith(QStringLiteral("Die Übertragung an den Server ist abgeschlossen, die "
+                                                             "Schreibrechte sind freigegeben.")))
+            << meldungen()[1].toStdString();
+        EXPECT_EQ(sperre(), QStringLiteral("NULL"));
+        if (neuesJahr) {
+            EXPECT_GT(serverVersion(neu), 0);
+            EXPECT_TRUE(eroeffnungOben());
+            ASSERT_NO_FATAL_FAILURE(ohne2024());
+        } else {
+            EXPECT_TRUE(serverStandEnthaelt(1, periode, QStringLiteral("Vor dem Ende")));
+            kontoAendern(periode, QStringLiteral("Kasse Testverein"));
+        }
+        EXPECT_EQ(UngesendeterAbschluss(verein), QString());
+    }
+}
+
 } // namespace

@@ -19,6 +19,7 @@
 #include "online/Unit_Sys_Datensicherung.h"
 #include "platform/crypto/PasswordHash.h"
 #include "platform/net/HttpClient.h"
+#include "shell/Unit_Sys_Nutzer.h"
 #include "shell/Unit_Sys_Verein_anlegen.h"
 
 #include <QAbstractButton>
@@ -575,8 +576,8 @@ TEST_F(Schreibrechte, EinFehlerBeimPruefenDerSperreNimmtKeineSchreibrechte)
     const QString bleibt = QStringLiteral(
         " Die Schreibrechte bleiben bei diesem Arbeitsplatz.\r\rIhre Änderungen an folgenden Daten konnten daher nicht "
         "auf den Server übertragen werden: Buchungsperiode 01.01.2024 - 31.12.2024. Die Daten bleiben auf diesem "
-        "Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz auf den Server "
-        "übertragen.");
+        "Arbeitsplatz gespeichert und werden beim nächsten Speichern (beim Wechsel des Buchungsjahres, spätestens beim "
+        "Beenden des Programms) auf den Server übertragen.");
     enum class Lage { Fehler, Frei, Anderer };
     const struct {
         const char* wozu;
@@ -659,18 +660,194 @@ TEST_F(Schreibrechte, EinFehlerBeimPruefenDerSperreNimmtKeineSchreibrechte)
     }
 }
 
+// A's save sends 2024 and meets a fault of the server at a step it goes on
+// past (the note of the upload in the server's history); right then the
+// lock is no longer A's: reset by the administrator, or taken by another
+// user. The upload's next check of the lock finds that, and that answer is
+// the server's verdict: the fault met before does not make it a failure to
+// wait out. One message says that the write rights were taken, A reads only,
+// and the save at the end says nothing more.
+TEST_F(Schreibrechte, EinUebergangenerFehlerVerdecktNichtDieAntwortAufDieSperre)
+{
+    ASSERT_NO_FATAL_FAILURE(zweiJahreOnline());
+    const QByteArray serverfehler = server_protokoll::fehler(QStringLiteral("Der Server konnte die Anfrage nicht "
+                                                                            "bearbeiten."));
+    const struct {
+        const char* wozu;
+        HttpReply antwort;
+        QString halter;   // the lock from the note on
+    } faelle[] = {
+        {"a fault of the server at the note, the lock another user's then", fehlerAntwort(500, serverfehler),
+         QStringLiteral("Bernd 0")},
+        {"a proxy's bad gateway at the note, the lock reset then", fehlerAntwort(502, "<html>Bad Gateway</html>"),
+         QStringLiteral("NULL")},
+    };
+    auto db = server.verbinden();
+    const auto sperreSetzen = [&](const QString& halter) {
+        db->abfrage(halter == QLatin1String("NULL")
+                        ? QStringLiteral("update online_vereine_xq set write_nutzer = null, write_pc_kennung = null, "
+                                         "write_date = null, write_time = null, write_vereinsstammid = null, status = "
+                                         "null where vereinsnummer = $1")
+                        : QStringLiteral("update online_vereine_xq set write_nutzer = 'Bernd', write_pc_kennung = "
+                                         "'Arbeitsplatz B', write_date = '02.01.2024', write_time = '10:00:00', "
+                                         "write_vereinsstammid = 0, status = null where vereinsnummer = $1"),
+                    {verein});
+    };
+    int lauf = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.wozu);
+        ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+        const QString aenderung = QStringLiteral("Vor der Notiz %1").arg(++lauf);
+        kontoAendern(periode, aenderung);
+        const qint64 vorher = serverVersion(periode);
+        bool notiert = false;
+        {
+            Vorgabe v;
+            v.dazu(
+                [&](const HttpFetcher::Request& r) {
+                    if (!Vorgabe::schreibt(QStringLiteral("mtonline_historie_xq"))(r))
+                        return false;
+                    sperreSetzen(f.halter);
+                    notiert = true;
+                    return true;
+                },
+                f.antwort);
+            EXPECT_FALSE(Form_Sys_Update_Anmeld->OnlineSIcherungSpeichern());
+        }
+        ASSERT_TRUE(notiert);
+        EXPECT_EQ(meldungen(), QStringList{kEntzogen});
+        EXPECT_FALSE(codes.contains(100));
+        EXPECT_FALSE(Form_Sys_Update_Anmeld->SicherungAbgewiesen());
+        EXPECT_EQ(NurLesen, 1);
+        EXPECT_EQ(sperre(), f.halter);
+        // 2024 went up before the lock was lost.
+        EXPECT_EQ(serverVersion(periode), vorher + 1);
+        EXPECT_TRUE(serverStandEnthaelt(1, periode, aenderung));
+        meldungen().clear();
+        Form_Master->FormClose(nullptr);
+        EXPECT_EQ(meldungen(), QStringList());
+        EXPECT_EQ(sperre(), f.halter);
+        sperreSetzen(QStringLiteral("NULL"));
+        kontoAendern(periode, QStringLiteral("Kasse Testverein"));
+        Form_Master->closePeriod();
+    }
+}
+
+// Within A's save one connection test gets no answer, and the transport's
+// own repetition of it gets through, as does everything after it: the save
+// sends the change and gives the lock back, without a word, wherever that
+// test comes.
+TEST_F(Schreibrechte, EinWiederholterVerbindungstestBrichtDasSpeichernNichtAb)
+{
+    ASSERT_NO_FATAL_FAILURE(zweiJahreOnline());
+    for (const int n : {2, 3, 5, 9}) {
+        SCOPED_TRACE(testing::Message() << "der " << n << ". Verbindungstest");
+        ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+        const QString aenderung = QStringLiteral("Nach dem Verbindungstest %1").arg(n);
+        kontoAendern(periode, aenderung);
+        {
+            Vorgabe v;
+            v.dazu([n, gezaehlt = 0, w = Vorgabe::verbindungstest()](const HttpFetcher::Request& r) mutable {
+                return w(r) && ++gezaehlt == n;
+            },
+                   Vorgabe::weg());
+            EXPECT_TRUE(Form_Sys_Update_Anmeld->OnlineSIcherungSpeichern());
+        }
+        EXPECT_EQ(meldungen(), QStringList());
+        EXPECT_EQ(NurLesen, 2);
+        EXPECT_EQ(sperre(), QStringLiteral("NULL"));
+        EXPECT_TRUE(serverStandEnthaelt(1, periode, aenderung));
+        kontoAendern(periode, QStringLiteral("Kasse Testverein"));
+        Form_Master->closePeriod();
+    }
+}
+
+// The login takes the write lock, and the server answers one of its reads
+// with an error; or the download after it gets no answer, and the server
+// answers the release of the lock with an error. That is no verdict on the
+// lock and ends nothing. One message names the failure (and why the lock
+// stays here), the program is back at the start screen, and the next login
+// goes through.
+TEST_F(Schreibrechte, EinFehlerBeimSperrenDerAnmeldungGibtEineMeldung)
+{
+    ASSERT_NO_FATAL_FAILURE(zweiJahreOnline());
+    const QString sperrLesung =
+        QStringLiteral("select id, vereinsnummer, status, write_nutzer, write_pc_kennung, write_date, write_time, "
+                       "write_vereinsstammid, version_spender from online_vereine_xq where vereinsnummer = ")
+        + nummer;
+    const QByteArray serverfehler = server_protokoll::fehler(QStringLiteral("Der Server konnte die Anfrage nicht "
+                                                                            "bearbeiten."));
+    // The request, once the login holds the lock.
+    const auto genommen = [this](const Einschub::Wann& anfrage) -> Einschub::Wann {
+        return [this, anfrage](const HttpFetcher::Request& r) {
+            return anfrage(r) && sperre() == QLatin1String("Erika Kasse 0");
+        };
+    };
+    using Antworten = QList<QPair<Einschub::Wann, HttpReply>>;
+    const struct {
+        const char* wozu;
+        Antworten antworten;
+        QString meldung;
+        QString sperreDanach = QStringLiteral("NULL");
+    } faelle[] = {
+        // The first read of the club's state is the login's own check.
+        {"a fault of the server at the read of the club's state",
+         {{nteLesung(QStringLiteral("online_status_xq"), 2), fehlerAntwort(500, serverfehler)}},
+         QStringLiteral("Der Server hat die Anfrage mit einem Fehler beantwortet (HTTP-Status 500): „Der Server konnte "
+                        "die Anfrage nicht bearbeiten.“")},
+        {"a proxy's bad gateway at the read of the lock",
+         {{Einschub::liestGenau(sperrLesung), fehlerAntwort(502, "<html>Bad Gateway</html>")}},
+         QStringLiteral("Der Server hat die Anfrage mit einem Fehler beantwortet (HTTP-Status 502).")},
+        {"no answer to the download, then a fault of the server at the release of the lock",
+         {{genommen(Einschub::liest(QStringLiteral("online_registrierung_xq"))), Vorgabe::weg()},
+          {genommen(Einschub::liest(QStringLiteral("online_status_xq"))), fehlerAntwort(500, serverfehler)}},
+         QStringLiteral("Die Daten konnten nicht vollständig vom Server geladen werden.\r\rDer Server antwortet nicht. "
+                        "Möglicherweise wird er gerade beendet, neu gestartet oder gewartet.\r\rEs wurde daher nichts "
+                        "vom Server übernommen: Die Daten dieses Arbeitsplatzes sind unverändert. Beim nächsten "
+                        "Abgleich mit dem Server werden sie erneut geladen.\r\rDer Server hat die Freigabe der "
+                        "Schreibrechte mit einem Fehler beantwortet (HTTP-Status 500): „Der Server konnte die Anfrage "
+                        "nicht bearbeiten.“ ")
+             + schreibrechteNichtFreigegebenText(),
+         QStringLiteral("Erika Kasse 0")},
+    };
+    ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Erika Kasse")));
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.wozu);
+        ProzessSignalSenden(QStringLiteral("Start_zurueck_zu_start"));
+        meldungen().clear();
+        codes.clear();
+        {
+            Vorgabe v;
+            for (const auto& [wann, antwort] : f.antworten)
+                v.dazu(wann, antwort);
+            anmelden(QStringLiteral("Erika Kasse"), kPasswort);
+        }
+        EXPECT_EQ(meldungen(), QStringList{f.meldung});
+        EXPECT_FALSE(codes.contains(100));
+        EXPECT_TRUE(amStartbildschirm());
+        EXPECT_EQ(NurLesen, 1);
+        EXPECT_EQ(sperre(), f.sperreDanach);
+    }
+    ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+}
+
 const QString kAntwortetNicht =
     QStringLiteral("Der Server antwortet nicht. Möglicherweise wird er gerade beendet, neu gestartet oder gewartet.");
 
 // A changes from 2024 to 2023, and the server fails a step of the change:
 // the save's check of the lock, or, once the save has sent 2024 and given
 // its lock back, the step that takes the lock for the change: an error, or
-// no answer. That ends nothing and says the failure once, as a refusal for
-// a while does. Where the save failed, A stays in 2024 and writes on, and
-// the save at the end sends the change; after the save, A goes back to the
-// start screen, and no save at the end blames the administrator for a lock
-// that this workstation gave back itself. A read that fails after the
-// lock's release was taken fails nothing.
+// no answer; or another user takes the lock right after the save gave it
+// back; or, the lock taken, the server fails the check of it as 2023 is
+// taken for writing. That ends nothing and says once what stopped the
+// change. Where the save failed, A stays in 2024 and writes on, and the save
+// at the end sends the change. After the save, A stays in 2024, which is on
+// the server, and reads only: the one message says that, that the year was
+// not changed, why, and how to write again (and why the lock taken for the
+// change stays here, where its release fails too); no save at the end
+// blames the administrator for a lock that this workstation gave back
+// itself. A read that fails after the lock's release was taken fails
+// nothing; one that fails as 2023 is taken opens it for reading.
 TEST_F(Schreibrechte, EinFehlerBeimJahreswechselBeendetNichtsUndNenntKeinenEntzug)
 {
     ASSERT_NO_FATAL_FAILURE(zweiJahreOnline());
@@ -684,7 +861,16 @@ TEST_F(Schreibrechte, EinFehlerBeimJahreswechselBeendetNichtsUndNenntKeinenEntzu
     };
     const QByteArray serverfehler = server_protokoll::fehler(QStringLiteral("Der Server konnte die Anfrage nicht "
                                                                             "bearbeiten."));
-    enum class Ausgang { Geblieben, Startbildschirm, Gewechselt };
+    // The end of the one message where the change stopped after the save.
+    const QString nichtGewechselt = QStringLiteral("\r\rDas Buchungsjahr wurde daher nicht gewechselt. Die ")
+        + kPeriode2024 + kGespeichertNurLesen;
+    enum class Ausgang { Geblieben, NurLesen, Gewechselt, GewechseltNurLesen };
+    // The request, once the lock is taken for the change.
+    const auto genommen = [this](const Einschub::Wann& anfrage) -> Einschub::Wann {
+        return [this, anfrage](const HttpFetcher::Request& r) {
+            return anfrage(r) && sperre() == QLatin1String("Erika Kasse 0");
+        };
+    };
     using Antworten = QList<QPair<Einschub::Wann, HttpReply>>;
     const HttpReply badGateway = fehlerAntwort(502, "<html>Bad Gateway</html>");
     const struct {
@@ -692,6 +878,8 @@ TEST_F(Schreibrechte, EinFehlerBeimJahreswechselBeendetNichtsUndNenntKeinenEntzu
         Antworten antworten;
         Ausgang ausgang;
         QString meldung;
+        bool bernd = false;   // Bernd takes the lock the moment the save gave it back
+        QString sperreDanach = QStringLiteral("NULL");
     } faelle[] = {
         {"a fault of the server at the save's read of the lock",
          {{Einschub::liestGenau(sperrLesung), fehlerAntwort(500, serverfehler)}}, Ausgang::Geblieben,
@@ -700,26 +888,62 @@ TEST_F(Schreibrechte, EinFehlerBeimJahreswechselBeendetNichtsUndNenntKeinenEntzu
                         "Arbeitsplatz.\r\rIhre Änderungen an folgenden Daten konnten daher nicht auf den Server "
                         "übertragen werden: ")
              + kPeriode2024
-             + QStringLiteral(". Die Daten bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten "
-                              "Anmeldung an diesem Arbeitsplatz auf den Server übertragen.")},
+             + QStringLiteral(". Die Daten bleiben auf diesem Arbeitsplatz gespeichert und werden beim nächsten "
+                              "Speichern (beim Wechsel des Buchungsjahres, spätestens beim Beenden des Programms) auf "
+                              "den Server übertragen.")},
         {"a fault of the server at the read of the club's state after the save",
          {{danach(Einschub::liest(QStringLiteral("online_status_xq"))), fehlerAntwort(500, serverfehler)}},
-         Ausgang::Startbildschirm,
-         QStringLiteral("Der Server hat die Anfrage mit einem Fehler beantwortet (HTTP-Status 500): „Der Server konnte "
-                        "die Anfrage nicht bearbeiten.“")},
+         Ausgang::NurLesen,
+         QStringLiteral("Der Server hat die Übernahme der Schreibrechte mit einem Fehler beantwortet (HTTP-Status 500): "
+                        "„Der Server konnte die Anfrage nicht bearbeiten.“")
+             + nichtGewechselt},
         {"no answer to the read of the club's state after the save",
-         {{danach(Einschub::liest(QStringLiteral("online_status_xq"))), Vorgabe::weg()}}, Ausgang::Startbildschirm,
-         kAntwortetNicht},
+         {{danach(Einschub::liest(QStringLiteral("online_status_xq"))), Vorgabe::weg()}}, Ausgang::NurLesen,
+         kAntwortetNicht + nichtGewechselt},
         {"a proxy's bad gateway at the post that takes the lock after the save",
-         {{danach(Vorgabe::schreibt(QStringLiteral("mtonline_vereine_xq"))), badGateway}}, Ausgang::Startbildschirm,
-         QStringLiteral("Der Server hat die Anfrage mit einem Fehler beantwortet (HTTP-Status 502).")},
+         {{danach(Vorgabe::schreibt(QStringLiteral("mtonline_vereine_xq"))), badGateway}}, Ausgang::NurLesen,
+         QStringLiteral("Der Server hat die Übernahme der Schreibrechte mit einem Fehler beantwortet (HTTP-Status 502).")
+             + nichtGewechselt},
         {"a proxy's bad gateway at the read after the release", {{danach(Einschub::liestGenau(sperrLesung)), badGateway}},
          Ausgang::Gewechselt, QString()},
         {"that, then no answer to the read of the club's state",
          {{danach(Einschub::liestGenau(sperrLesung)), badGateway},
           {danach(Einschub::liest(QStringLiteral("online_status_xq"))), Vorgabe::weg()}},
-         Ausgang::Startbildschirm, kAntwortetNicht},
+         Ausgang::NurLesen, kAntwortetNicht + nichtGewechselt},
+        {"the lock taken by another user right after the save gave it back", {}, Ausgang::NurLesen,
+         QStringLiteral("Die Schreibrechte für diesen Mandanten hat inzwischen der Nutzer „Bernd“ am Arbeitsplatz "
+                        "„Arbeitsplatz B“.")
+             + nichtGewechselt,
+         true, QStringLiteral("Bernd 0")},
+        {"a fault of the server at the check of the lock as 2023 is taken for writing",
+         {{genommen(Einschub::liest(QStringLiteral("online_status_xq"))), fehlerAntwort(500, serverfehler)}},
+         Ausgang::GewechseltNurLesen,
+         QStringLiteral("Der Server hat die Anfrage mit einem Fehler beantwortet (HTTP-Status 500): „Der Server konnte "
+                        "die Anfrage nicht bearbeiten.“")
+             + kNurLesen},
+        {"no answer to the download, then a fault of the server at the release of the lock",
+         {{genommen(Einschub::liest(QStringLiteral("online_registrierung_xq"))), Vorgabe::weg()},
+          {genommen(Einschub::liest(QStringLiteral("online_status_xq"))), fehlerAntwort(500, serverfehler)}},
+         Ausgang::NurLesen,
+         QStringLiteral("Die Daten konnten nicht vollständig vom Server geladen werden.\r\r") + kAntwortetNicht
+             + QStringLiteral("\r\rEs wurde daher nichts vom Server übernommen: Die Daten dieses Arbeitsplatzes sind "
+                              "unverändert. Beim nächsten Abgleich mit dem Server werden sie erneut geladen.")
+             + nichtGewechselt
+             + QStringLiteral("\r\rDer Server hat die Freigabe der Schreibrechte mit einem Fehler beantwortet "
+                              "(HTTP-Status 500): „Der Server konnte die Anfrage nicht bearbeiten.“ ")
+             + schreibrechteNichtFreigegebenText(),
+         false, QStringLiteral("Erika Kasse 0")},
     };
+    // The program's end as the window's close runs it.
+    Form_DataCon->Rec_SubRoutinen.setResizeHandler([this] {
+        const qint64 code = Form_DataCon->Rec_SubRoutinen.tag();
+        codes << code;
+        if (code == 100)
+            Form_Master->FormClose(nullptr);
+        else
+            Form_Master->MasterRoutinenResize(nullptr);
+    });
+    auto db = server.verbinden();
     int lauf = 0;
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.wozu);
@@ -729,12 +953,23 @@ TEST_F(Schreibrechte, EinFehlerBeimJahreswechselBeendetNichtsUndNenntKeinenEntzu
         Frame_Sys_Vereine_Verwalten->CB_wechselnClick(nullptr);
         ASSERT_TRUE(imJahresauswahl());
         ASSERT_NO_FATAL_FAILURE(zeileWaehlen(p2023));
+        bool berndHatSie = false;
         {
             Vorgabe v;
             for (const auto& [wann, antwort] : f.antworten)
                 v.dazu(wann, antwort);
+            NachJederAntwort bernd([&] {
+                if (!f.bernd || berndHatSie || sperre() != QLatin1String("NULL"))
+                    return;
+                db->abfrage(QStringLiteral("update online_vereine_xq set write_nutzer = 'Bernd', write_pc_kennung = "
+                                           "'Arbeitsplatz B', write_date = '02.01.2024', write_time = '10:00:00', "
+                                           "write_vereinsstammid = 0 where vereinsnummer = $1"),
+                            {verein});
+                berndHatSie = true;
+            });
             alsNutzer::klicken(Frame_Sys_Vereine_Verwalten->CB_BuchungsjahrWechseln_OK);
         }
+        EXPECT_EQ(berndHatSie, f.bernd);
         EXPECT_EQ(meldungen(), f.meldung.isEmpty() ? QStringList() : QStringList{f.meldung});
         EXPECT_FALSE(codes.contains(100));
         switch (f.ausgang) {
@@ -744,24 +979,37 @@ TEST_F(Schreibrechte, EinFehlerBeimJahreswechselBeendetNichtsUndNenntKeinenEntzu
             EXPECT_EQ(sperre(), QStringLiteral("Erika Kasse %1").arg(periode));
             EXPECT_FALSE(serverStandEnthaelt(1, periode, aenderung));
             break;
-        case Ausgang::Startbildschirm:
-            EXPECT_TRUE(amStartbildschirm());
+        case Ausgang::NurLesen:
+            EXPECT_EQ(AktVereinsstammID, periode);
+            EXPECT_EQ(OnlineModus, 1);
             EXPECT_EQ(NurLesen, 1);
-            EXPECT_EQ(sperre(), QStringLiteral("NULL"));
+            EXPECT_FALSE(NurLesenGrund.isEmpty());
+            EXPECT_FALSE(Frame_Sys_Vereine_Verwalten->CB_Neues_Jahr->isEnabled());
+            EXPECT_EQ(sperre(), f.sperreDanach);
+            EXPECT_TRUE(serverStandEnthaelt(1, periode, aenderung));
             break;
         case Ausgang::Gewechselt:
             EXPECT_EQ(AktVereinsstammID, p2023);
             EXPECT_EQ(NurLesen, 2);
             EXPECT_EQ(sperre(), QStringLiteral("Erika Kasse %1").arg(p2023));
             break;
+        case Ausgang::GewechseltNurLesen:
+            EXPECT_EQ(AktVereinsstammID, p2023);
+            EXPECT_EQ(NurLesen, 1);
+            EXPECT_EQ(sperre(), QStringLiteral("NULL"));
+            break;
         }
         // The program ends; 2024 is on the server with the change, and the
-        // lock is free.
+        // lock is free (or Bernd's, or still the one taken for the change).
         meldungen().clear();
         Form_Master->FormClose(nullptr);
         EXPECT_EQ(meldungen(), QStringList());
         EXPECT_TRUE(serverStandEnthaelt(1, periode, aenderung));
-        EXPECT_EQ(sperre(), QStringLiteral("NULL"));
+        EXPECT_EQ(sperre(), f.sperreDanach);
+        db->abfrage(QStringLiteral("update online_vereine_xq set write_nutzer = null, write_pc_kennung = null, "
+                                   "write_date = null, write_time = null, write_vereinsstammid = null where "
+                                   "vereinsnummer = $1"),
+                    {verein});
         kontoAendern(periode, QStringLiteral("Kasse Testverein"));
         Form_Master->closePeriod();
     }
@@ -796,8 +1044,9 @@ TEST_F(NeuesJahrOnline, EinFehlerBeimSpeichernVorDemNeuenJahrLaesstDieSchreibrec
                                          "(HTTP-Status 504). Die Schreibrechte bleiben bei diesem Arbeitsplatz.\r\rIhre "
                                          "Änderungen an folgenden Daten konnten daher nicht auf den Server übertragen "
                                          "werden: Buchungsperiode 01.01.2023 - 31.12.2023. Die Daten bleiben auf "
-                                         "diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an "
-                                         "diesem Arbeitsplatz auf den Server übertragen.")});
+                                         "diesem Arbeitsplatz gespeichert und werden beim nächsten Speichern (beim "
+                                         "Wechsel des Buchungsjahres, spätestens beim Beenden des Programms) auf den "
+                                         "Server übertragen.")});
     EXPECT_FALSE(codes.contains(100));
     EXPECT_EQ(jahreLokal(), 1);
     EXPECT_EQ(jahreAufDemServer(), 1);
@@ -808,6 +1057,39 @@ TEST_F(NeuesJahrOnline, EinFehlerBeimSpeichernVorDemNeuenJahrLaesstDieSchreibrec
     Form_Master->FormClose(nullptr);
     EXPECT_EQ(meldungen(), QStringList());
     EXPECT_TRUE(serverStandEnthaelt(1, periode, QStringLiteral("Vor dem neuen Jahr")));
+    EXPECT_EQ(sperre(), QStringLiteral("NULL"));
+}
+
+// A makes the new year 2024 from 2023; it is made and on the server, and
+// the server answers the check of the lock, as 2024 is taken for writing,
+// with an error. 2024 opens for reading only, the lock taken for it is given
+// back, and one message says why, naming the server's failure.
+TEST_F(NeuesJahrOnline, EinFehlerBeimNehmenDesNeuenJahresGibtEineMeldung)
+{
+    ASSERT_NO_FATAL_FAILURE(vereinOnline(2023));
+    servernutzer(QStringLiteral("Erika Kasse"), crypto::passwordHash(kPasswort, 1000));
+    ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+    const qint64 neu = QStringLiteral("2401%1").arg(verein, 9, 10, QChar(u'0')).toLongLong();
+    {
+        // The first read of the club's state once the lock names 2024 is
+        // the upload's check; the second is the one as it is taken.
+        Vorgabe v;
+        v.dazu([this, neu, gezaehlt = 0, w = Einschub::liest(QStringLiteral("online_status_xq"))](
+                   const HttpFetcher::Request& r) mutable {
+            return w(r) && sperre() == QStringLiteral("Erika Kasse %1").arg(neu) && ++gezaehlt == 2;
+        },
+               fehlerAntwort(500, server_protokoll::fehler(QStringLiteral("Der Server konnte die Anfrage nicht "
+                                                                          "bearbeiten."))));
+        ASSERT_NO_FATAL_FAILURE(neuesJahrAnlegen(QStringLiteral("2024")));
+    }
+    EXPECT_EQ(meldungen(), QStringList{QStringLiteral("Der Server hat die Anfrage mit einem Fehler beantwortet "
+                                                      "(HTTP-Status 500): „Der Server konnte die Anfrage nicht "
+                                                      "bearbeiten.“")
+                                       + kNurLesen});
+    EXPECT_FALSE(codes.contains(100));
+    EXPECT_EQ(AktVereinsstammID, neu);
+    EXPECT_GT(serverVersion(neu), 0);
+    EXPECT_EQ(NurLesen, 1);
     EXPECT_EQ(sperre(), QStringLiteral("NULL"));
 }
 

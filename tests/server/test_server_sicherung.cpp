@@ -132,21 +132,25 @@ const QString kBeendet = QStringLiteral("Der Server wird gerade beendet oder neu
                                         "gespeichert. Bitte versuchen Sie es in einigen Minuten erneut.");
 const QString kPeriodeOben = QStringLiteral(
     "Die Buchungsperiode 01.01.2023 - 31.12.2023 wurde noch auf den Server übertragen, die Spender nicht mehr.");
-const QString kSpenderBleiben = QStringLiteral(
-    "Die Spender bleiben auf diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem "
-    "Arbeitsplatz auf den Server übertragen; bis dahin bleiben die Schreibrechte bei diesem Arbeitsplatz.");
+// What stays here goes up with the next save of the run.
+const QString kNaechstesSpeichern = QStringLiteral(
+    "beim nächsten Speichern (beim Wechsel des Buchungsjahres, spätestens beim Beenden des Programms)");
+const QString kSpenderBleiben = QStringLiteral("Die Spender bleiben auf diesem Arbeitsplatz gespeichert und werden ")
+    + kNaechstesSpeichern
+    + QStringLiteral(" auf den Server übertragen; bis dahin bleiben die Schreibrechte bei diesem Arbeitsplatz.");
 const QString kNichtsOben = kAntwortetNicht
     + QStringLiteral(" Ihre Änderungen an folgenden Daten konnten daher nicht auf den Server übertragen werden: "
                      "Buchungsperiode 01.01.2023 - 31.12.2023, Spender.\r\rDie Daten bleiben auf "
-                     "diesem Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz "
-                     "auf den Server übertragen.");
+                     "diesem Arbeitsplatz gespeichert und werden ")
+    + kNaechstesSpeichern + QStringLiteral(" auf den Server übertragen.");
 // A fault of the server, in its words and as the save names it by its step.
 const QString kKonnteNicht = QStringLiteral("Der Server konnte die Anfrage nicht bearbeiten.");
 const QString kFehlerBeim = QStringLiteral("Der Server hat die %1 mit einem Fehler beantwortet (HTTP-Status 500): "
                                            "„Der Server konnte die Anfrage nicht bearbeiten.“");
-const QString kNichtFreigegeben = QStringLiteral(
-    "Ihre Änderungen wurden auf den Server übertragen. Danach war der Server nicht mehr erreichbar, daher konnten die "
-    "Schreibrechte nicht freigegeben werden; das geschieht bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz.");
+const QString kNichtFreigegeben =
+    QStringLiteral("Ihre Änderungen wurden auf den Server übertragen. Danach war der Server nicht mehr erreichbar, "
+                   "daher konnten die Schreibrechte nicht freigegeben werden; das geschieht ")
+    + kNaechstesSpeichern + u'.';
 
 // How the server goes at its moment of the save.
 enum class Weg {
@@ -189,15 +193,15 @@ TEST_F(Sicherung, DasSpeichernNachEinemAbgebrochenenSpeichernMeldetKeinOkOhneDie
          kFehlerBeim.arg(QStringLiteral("Übertragung der Daten"))
              + QStringLiteral("\r\rIhre Änderungen an folgenden Daten konnten daher nicht auf den Server übertragen "
                               "werden: Buchungsperiode 01.01.2023 - 31.12.2023, Spender. Die Daten bleiben auf diesem "
-                              "Arbeitsplatz gespeichert und werden bei Ihrer nächsten Anmeldung an diesem Arbeitsplatz "
-                              "auf den Server übertragen.")},
+                              "Arbeitsplatz gespeichert und werden ")
+             + kNaechstesSpeichern + QStringLiteral(" auf den Server übertragen.")},
         {"nach dem Hochladen der Periode, Serverfehler", nachDerNten(periodeVeroeffentlicht, 1), Weg::Fehler,
          kFehlerBeim.arg(QStringLiteral("Übertragung der Daten")) + QStringLiteral("\r\r") + kPeriodeOben + u' '
              + kSpenderBleiben},
         {"bei der Freigabe der Schreibrechte, Serverfehler", nte(vereinssatz, 4), Weg::Fehler,
          kFehlerBeim.arg(QStringLiteral("Freigabe der Schreibrechte"))
-             + QStringLiteral("\r\rDie Schreibrechte konnten daher nicht freigegeben werden; das geschieht bei Ihrer "
-                              "nächsten Anmeldung an diesem Arbeitsplatz.")},
+             + QStringLiteral("\r\rDie Schreibrechte konnten daher nicht freigegeben werden; das geschieht ")
+             + kNaechstesSpeichern + u'.'},
     };
     for (const auto& fall : faelle) {
         SCOPED_TRACE(fall.moment);

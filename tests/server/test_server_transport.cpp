@@ -7,7 +7,9 @@
 #include "Datenbank.h"
 
 #include "data/Unit_DataVar.h"
+#include "online/MyRestServer.h"
 #include "online/ServerFunctions.h"
+#include "online/ServerProtokoll.h"
 #include "online/Unit_Server_Connection.h"
 #include "online/Unit_Sys_Update_Anmeld.h"
 #include "online/Unit_XQ_ServerCon.h"
@@ -560,4 +562,54 @@ TEST_F(Transport, NachDerAbweisungBeimBeendenBleibtDerTextDesServers)
     EXPECT_EQ(a.status, 503);
     EXPECT_EQ(a.text, beendet);
     EXPECT_EQ(a.ausfall, ServerAusfall::ServerAntwortetNicht);
+}
+
+// A read that the server fails: only a fault of the server or of a proxy in
+// front of it (500, 502, 504) or an answer that cannot be read is an error
+// answer that a collecting step takes for no verdict; a status that refuses
+// the request (not allowed, unknown) is none, and the transport says it as
+// before.
+TEST_F(Transport, NurEinFehlerDesServersIstEineFehlerantwort)
+{
+    const auto antwort = [](int status, const QByteArray& body) {
+        HttpReply r;
+        r.status = status;
+        r.ok = status < 300;
+        r.failure = r.ok ? HttpFailure::None : HttpFailure::Status;
+        r.error = QStringLiteral("HTTP-Status %1").arg(status);
+        r.body = body;
+        return r;
+    };
+    const QByteArray konnteNicht = server_protokoll::fehler(QStringLiteral("Der Server konnte die Anfrage nicht "
+                                                                           "bearbeiten."));
+    const struct {
+        const char* wozu;
+        HttpReply antwort;
+        bool fehler;
+    } faelle[] = {
+        {"a fault of the server", antwort(500, konnteNicht), true},
+        {"a proxy's bad gateway", antwort(502, "<html>Bad Gateway</html>"), true},
+        {"a proxy's time-out", antwort(504, QByteArray()), true},
+        {"an answer that cannot be read", antwort(200, "<html>Wartungsarbeiten</html>"), true},
+        {"not allowed", antwort(403, server_protokoll::fehler(QStringLiteral("Diese Anfrage ist nicht erlaubt."))),
+         false},
+        {"an unknown call", antwort(404, "<html>Not Found</html>"), false},
+    };
+    MemTable m(QStringLiteral("mtonline_vereine_xq"));
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.wozu);
+        env->messages().messagesShown.clear();
+        ServerAbweisungenSammeln sammeln(true, true);
+        {
+            Vorgabe v;
+            v.dazu(Einschub::liest(QStringLiteral("online_vereine_xq")), f.antwort);
+            EXPECT_FALSE(lesen(m, sperrAnweisung(nummer), kKS3));
+        }
+        EXPECT_EQ(ServerAbweisungGesammelt(), f.fehler);
+        const ServerAbweisung a = ServerAbweisungNehmen();
+        EXPECT_EQ(a.fehler, f.fehler);
+        EXPECT_EQ(a.status, f.fehler ? f.antwort.status : 0);
+        // A refusal of the request is said by the transport, as before.
+        EXPECT_EQ(meldungen().size(), f.fehler ? 0 : 1) << meldungen().join(u'|').toStdString();
+    }
 }
