@@ -4,6 +4,8 @@
 // online): server reads and sends of kind 1, the processing-status list,
 // the temporary files in Tmp and the club's blob key.
 
+#include "platform/AppError.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
@@ -104,6 +106,14 @@ void rueckladungErledigt(qint64 periode, qint64 verein);
 // The server holds `version` as the data here: the mark goes where its
 // note names that version.
 void rueckladungHochgeladen(qint64 periode, qint64 verein, qint64 version);
+
+// A step of a transfer that this workstation refused itself (another
+// program holds its data file, its disk is full): no failure of the
+// server's, and nothing it says of the lock or the data there.
+class HierAbgelehnt : public AppError {
+public:
+    using AppError::AppError;
+};
 
 // A temporary file of the online mode in the data folder's Tmp; it goes
 // when the guard goes, so no blob lies around in the folder.

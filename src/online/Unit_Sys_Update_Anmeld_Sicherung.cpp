@@ -430,7 +430,7 @@ bool TForm_Sys_Update_Anmeld::upload_daten_wenn_lokal_vorhanden(const QString& v
     m_sendestand.periodeUeberholt = periodenStand == s::Stand::Ueberholt;
     if (m_sendestand.periodeFaellig && !BuchungsdatenAufServerSchreiben(QString::number(periode), &lokal)) {
         if (!lokal.isEmpty())
-            throw AppError(lokal);
+            throw d::HierAbgelehnt(lokal);
         return false;
     }
 
@@ -455,7 +455,7 @@ bool TForm_Sys_Update_Anmeld::upload_daten_wenn_lokal_vorhanden(const QString& v
     m_sendestand.geprueft = true;
     if (m_sendestand.spenderFaellig && !SpenderAufServerSchreiben(nummer, &lokal)) {
         if (!lokal.isEmpty())
-            throw AppError(lokal);
+            throw d::HierAbgelehnt(lokal);
         return false;
     }
     if (!ServerStatusWartenFreigeben(nummer))
@@ -823,17 +823,20 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern(bool beimBeenden, const Q
                 }
             }
         }
-    } catch (const SqlError& e) {
-        // Another program holds the data file (or it refuses this
-        // workstation otherwise): as a refusal for a while, nothing is lost,
-        // the lock stays, and the next save sends.
-        lokal = e.text();
-        sperreBleibt = true;
-        hochgeladen = allesOben();
     } catch (const std::exception& e) {
-        unbekannt = true;
         const auto* fehler = dynamic_cast<const AppError*>(&e);
-        meldung = fehler ? fehler->text() : QString::fromLocal8Bit(e.what());
+        if (dynamic_cast<const SqlError*>(&e) || dynamic_cast<const online_daten::HierAbgelehnt*>(&e)) {
+            // Another program holds the data file (or it refuses this
+            // workstation otherwise), here or in a step of the upload: as a
+            // refusal for a while, nothing is lost, the lock stays, and the
+            // next save sends.
+            lokal = fehler->text();
+            sperreBleibt = true;
+            hochgeladen = allesOben();
+        } else {
+            unbekannt = true;
+            meldung = fehler ? fehler->text() : QString::fromLocal8Bit(e.what());
+        }
     }
     if (!lokal.isEmpty()) {
         m_sicherungAbgewiesen = true;

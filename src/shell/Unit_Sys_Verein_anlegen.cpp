@@ -21,6 +21,7 @@
 #include "shell/Unit_Master.h"
 #include "shell/Unit_Menu.h"
 #include "shell/Unit_Sys_Nutzer.h"
+#include "shell/Unit_Sys_Vereine_Verwalten.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
@@ -620,7 +621,7 @@ void TFrame_Sys_Verein_anlegen::Verein_Periode_anlegen(bool BoNutzerverwaltungIg
         if (jahr == Jahresanlage::Angelegt)
             return;
         if (jahr == Jahresanlage::Weiter) {
-            Form_DataCon->CallSubroutine(1901);
+            ZumMenueNachGesagtemHalt();
             return;
         }
         // Its cause is said already: no guess about a firewall after it.

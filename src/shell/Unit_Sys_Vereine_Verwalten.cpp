@@ -273,7 +273,7 @@ void TFrame_Sys_Vereine_Verwalten::CB_BuchungsjahrWechseln_OKClick(QObject*)
             // Its message said why; the open period stays open here, its
             // write lock with it.
             if (Form_Sys_Update_Anmeld->SicherungAbgewiesen()) {
-                Form_DataCon->CallSubroutine(1901);
+                ZumMenueNachGesagtemHalt();
                 return;
             }
             Form_DataCon->CallSubroutine(100);
@@ -435,6 +435,15 @@ QString GespeichertePeriodeNurLesen(const QString& vereinsnummer, const QString&
     return QStringLiteral("Die ") + periode
         + QStringLiteral(" wurde vorher auf dem Server gespeichert und bleibt geöffnet, aber nur zum Lesen: ")
         + NurLesenFolge() + SchreibrechteAbgeben(vereinsnummer);
+}
+
+void ZumMenueNachGesagtemHalt()
+{
+    try {
+        Form_DataCon->CallSubroutine(1901);
+    } catch (const AppError&) {
+        throw ActionCancelled();
+    }
 }
 
 QString NurLesenFolge()

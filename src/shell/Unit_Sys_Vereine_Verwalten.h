@@ -27,6 +27,11 @@ QString SchreibrechteAbgeben(const QString& vereinsnummer);
 // change did not come about; the text says so, for the message of what
 // stopped the change.
 QString GespeichertePeriodeNurLesen(const QString& vereinsnummer, const QString& periode);
+// Back to the side menu of the period open after a step that has said
+// why it stopped there (a save that kept the lock); where the data file
+// that stopped it still refuses the menu, the screen stays as the click
+// found it, without a second message.
+void ZumMenueNachGesagtemHalt();
 // What a period opened for reading only means here, for the messages that
 // say so.
 QString NurLesenFolge();

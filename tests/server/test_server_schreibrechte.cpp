@@ -99,6 +99,56 @@ TEST_F(Schreibrechte, EinAbgelehnterJahreswechselLaesstSperreMarkenUndSchreibrec
     }
 }
 
+// A works in 2024, changes an account and changes to 2023; another program
+// takes the data file while the save sends 2024: as it writes 2024's data
+// for the server, or once 2024 is on the server, at its stamps here. That
+// is no failure of the server's and ends nothing: one message says that the
+// data file is held and what did not go up, A stays in 2024 and writes on
+// under its lock, and the save at the end sends what is left and gives the
+// lock back without a word.
+TEST_F(Schreibrechte, EinAbgelehntesSendenBeimJahreswechselBehaeltJahrUndSchreibrechte)
+{
+    ASSERT_NO_FATAL_FAILURE(zweiJahreOnline());
+    const struct {
+        const char* moment;
+        QString anweisung;   // the statement of the save at which the data file is taken
+        QString nicht;       // what the message names as not sent
+    } faelle[] = {
+        {"as 2024's data are written for the server",
+         QStringLiteral("select vereinsnummer, begin_wj, ende_wj from vereinsstamm where id = ?"),
+         QStringLiteral("die ") + kPeriode2024 + QStringLiteral(" und die Spender")},
+        {"once 2024 is on the server, at its stamps here",
+         QStringLiteral("update vereinsstamm set server_version = ?, version_datum = ? where id = ?"),
+         QStringLiteral("die Spender")},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.moment);
+        ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+        kontoAendern(periode, QStringLiteral("Vor dem Wechsel"));
+        bool gesperrt = false;
+        ASSERT_NO_FATAL_FAILURE(
+            wechselnBeiFremderSperre(p2023, [&](const QString& sql) { return sql == f.anweisung; }, gesperrt));
+        ASSERT_TRUE(gesperrt);
+        ASSERT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
+        EXPECT_TRUE(meldungen()[0].startsWith(gesperrtMeldung())) << meldungen()[0].toStdString();
+        EXPECT_TRUE(meldungen()[0].contains(QStringLiteral("Daher konnten ") + f.nicht
+                                            + QStringLiteral(" nicht auf den Server übertragen werden.")))
+            << meldungen()[0].toStdString();
+        EXPECT_FALSE(codes.contains(100));
+        EXPECT_EQ(AktVereinsstammID, periode);
+        EXPECT_EQ(NurLesen, 2);
+        EXPECT_EQ(sperre(), QStringLiteral("Erika Kasse %1").arg(periode));
+
+        meldungen().clear();
+        Form_Master->FormClose(nullptr);
+        EXPECT_EQ(meldungen(), QStringList());
+        EXPECT_EQ(sperre(), QStringLiteral("NULL"));
+        EXPECT_TRUE(serverStandEnthaelt(1, periode, QStringLiteral("Vor dem Wechsel")));
+        kontoAendern(periode, QStringLiteral("Kasse Testverein"));
+        Form_Master->closePeriod();
+    }
+}
+
 // A writes with a lock that names another period than the one open here
 // (or none), and has changed the open one: the save sends what the lock
 // names, says that the changes of the open one did not go up and why, and
@@ -1047,6 +1097,43 @@ TEST_F(NeuesJahrOnline, EinFehlerBeimSpeichernVorDemNeuenJahrLaesstDieSchreibrec
                                          "diesem Arbeitsplatz gespeichert und werden beim nächsten Speichern (beim "
                                          "Wechsel des Buchungsjahres, spätestens beim Beenden des Programms) auf den "
                                          "Server übertragen.")});
+    EXPECT_FALSE(codes.contains(100));
+    EXPECT_EQ(jahreLokal(), 1);
+    EXPECT_EQ(jahreAufDemServer(), 1);
+    EXPECT_EQ(AktVereinsstammID, periode);
+    EXPECT_EQ(NurLesen, 2);
+    EXPECT_EQ(sperre(), QStringLiteral("Erika Kasse %1").arg(periode));
+    meldungen().clear();
+    Form_Master->FormClose(nullptr);
+    EXPECT_EQ(meldungen(), QStringList());
+    EXPECT_TRUE(serverStandEnthaelt(1, periode, QStringLiteral("Vor dem neuen Jahr")));
+    EXPECT_EQ(sperre(), QStringLiteral("NULL"));
+}
+
+// A makes the new year 2024 from 2023, and another program takes the data
+// file while the save before it sends 2023: nothing is made, A stays in
+// 2023 and writes on, told once that the data file is held and what did
+// not go up; the save at the end sends the change made in 2023 and gives
+// the lock back.
+TEST_F(NeuesJahrOnline, EinAbgelehntesSpeichernVorDemNeuenJahrLaesstDieSchreibrechte)
+{
+    ASSERT_NO_FATAL_FAILURE(vereinOnline(2023));
+    servernutzer(QStringLiteral("Erika Kasse"), crypto::passwordHash(kPasswort, 1000));
+    ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+    kontoAendern(periode, QStringLiteral("Vor dem neuen Jahr"));
+    {
+        sperrenSofortMelden(env->db());
+        SperreAb fremd(env->db(), env->databaseFile(), [](const QString& sql) {
+            return sql == QStringLiteral("select vereinsnummer, begin_wj, ende_wj from vereinsstamm where id = ?");
+        });
+        ASSERT_NO_FATAL_FAILURE(neuesJahrAnlegen(QStringLiteral("2024")));
+        ASSERT_TRUE(fremd.genommen());
+    }
+    ASSERT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
+    EXPECT_TRUE(meldungen()[0].startsWith(gesperrtMeldung())) << meldungen()[0].toStdString();
+    EXPECT_TRUE(meldungen()[0].contains(QStringLiteral("Daher konnten die Buchungsperiode 01.01.2023 - 31.12.2023 und "
+                                                       "die Spender nicht auf den Server übertragen werden.")))
+        << meldungen()[0].toStdString();
     EXPECT_FALSE(codes.contains(100));
     EXPECT_EQ(jahreLokal(), 1);
     EXPECT_EQ(jahreAufDemServer(), 1);
