@@ -551,6 +551,17 @@ HttpReply Vorgabe::weg()
     return r;
 }
 
+HttpReply Vorgabe::fehler(int status, const QByteArray& body)
+{
+    HttpReply r;
+    r.status = status;
+    r.ok = status < 300;
+    r.failure = r.ok ? HttpFailure::None : HttpFailure::Status;
+    r.error = QStringLiteral("HTTP-Status %1").arg(status);
+    r.body = body;
+    return r;
+}
+
 Vorgabe::Wann Vorgabe::verbindungstest()
 {
     return [](const HttpFetcher::Request& r) { return r.url.path() == QLatin1String(server_protokoll::kPfadPlattform); };

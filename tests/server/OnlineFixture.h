@@ -247,6 +247,10 @@ public:
     static HttpReply abweisung(int status, const QString& text, int sekunden);
     // The host refuses the connection.
     static HttpReply weg();
+    // An answer of the server, or of a proxy in front of it, that fails a
+    // request: an error status (the server's own text in its body, or a
+    // proxy's page), or a success whose body is no answer.
+    static HttpReply fehler(int status, const QByteArray& body);
 
     // The program's connection test.
     static Wann verbindungstest();

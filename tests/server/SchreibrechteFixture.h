@@ -17,6 +17,7 @@
 #include "platform/net/HttpClient.h"
 
 #include <QDir>
+#include <algorithm>
 #include <functional>
 
 // After each answer of the server, before the program goes on with it, the
@@ -249,8 +250,13 @@ protected:
         EXPECT_TRUE(enthalten) << datei.toStdString();
     }
     // Whether the server's newest version of the year (art 1), or of the
-    // donors (art 2, year 0), holds the text.
+    // donors (art 2, year 0), holds the text; with several, one line of it
+    // holds all of them.
     bool serverStandEnthaelt(int art, qint64 jahr, const QString& text)
+    {
+        return serverStandEnthaelt(art, jahr, QStringList{text});
+    }
+    bool serverStandEnthaelt(int art, qint64 jahr, const QStringList& texte)
     {
         const QByteArray daten =
             server.verbinden()
@@ -271,7 +277,7 @@ protected:
             nummer));
         bool enthalten = false;
         BackupLines::fromFile(datei.fileName(), &aes)->forEach([&](int, const QString& z) {
-            enthalten = z.contains(text);
+            enthalten = std::all_of(texte.begin(), texte.end(), [&z](const QString& t) { return z.contains(t); });
             return !enthalten;
         });
         return enthalten;

@@ -41,18 +41,6 @@ const QByteArray kServerfehler =
     server_protokoll::fehler(QStringLiteral("Der Server konnte die Anfrage nicht bearbeiten."));
 const QString kNichtBearbeitet = QStringLiteral("„Der Server konnte die Anfrage nicht bearbeiten.“");
 
-// An answer of the server, or of a proxy in front of it, that fails a
-// request.
-HttpReply fehlerAntwort(int status, const QByteArray& body)
-{
-    HttpReply r;
-    r.status = status;
-    r.ok = false;
-    r.failure = HttpFailure::Status;
-    r.error = QStringLiteral("HTTP-Status %1").arg(status);
-    r.body = body;
-    return r;
-}
 
 // The n-th request from now on that the condition names.
 Einschub::Wann nte(Einschub::Wann wann, int n)
@@ -113,38 +101,10 @@ protected:
     {
         return AktVereinsstammID == neu && sql.startsWith(QLatin1String("commit"), Qt::CaseInsensitive);
     }
-    // Whether a line of the server's newest version of the year holds all
-    // the texts.
-    bool serverZeile(qint64 jahr, const QStringList& texte)
-    {
-        const QByteArray daten =
-            server.verbinden()
-                ->abfrage(QStringLiteral("select daten from online_datenbestand_xq where vereinsnummer = $1 and "
-                                         "vereinsstamm = $2 and art_buchungen_spender = 1 order by version desc "
-                                         "limit 1"),
-                          {verein, jahr})
-                .wert(0, 0)
-                .toByteArray();
-        QTemporaryDir ablage;
-        QFile datei(ablage.filePath(QStringLiteral("stand")));
-        if (daten.isEmpty() || !datei.open(QIODevice::WriteOnly) || datei.write(daten) != daten.size())
-            return false;
-        datei.close();
-        AesStringCipher aes;
-        aes.setKey(Form_Verschl_XQ->GK_DATSCHL_ENTSCHL_1(
-            env->db().scalar(QStringLiteral("select schluessel from vereine where vereinsnummer = ?"), {verein}).toString(),
-            nummer));
-        bool gefunden = false;
-        BackupLines::fromFile(datei.fileName(), &aes)->forEach([&](int, const QString& z) {
-            gefunden = std::all_of(texte.begin(), texte.end(), [&z](const QString& t) { return z.contains(t); });
-            return !gefunden;
-        });
-        return gefunden;
-    }
     // The opening of 401,00 that the carry-over writes, on the server.
     bool eroeffnungOben()
     {
-        return serverZeile(neu, {QStringLiteral("'2024-01-01',401,"), QStringLiteral("'Kontoeröffnung'")});
+        return serverStandEnthaelt(1, neu, QStringList{QStringLiteral("'2024-01-01',401,"), QStringLiteral("'Kontoeröffnung'")});
     }
     // The server's wait status of the club: "NULL" where none is set.
     QString wartestatus()
@@ -293,7 +253,7 @@ TEST_F(NeuesJahrBeiGehaltenerDatei, JederAbgelehnteSchrittEndetInEinemStandUndDa
         EXPECT_TRUE(imJahresauswahl());
         EXPECT_EQ(meldungen(), QStringList());
         EXPECT_EQ(jahreLokal(), gemacht ? 2 : 1);
-        EXPECT_TRUE(serverZeile(periode, {QStringLiteral("Beitrag 401 Euro")}));
+        EXPECT_TRUE(serverStandEnthaelt(1, periode, QStringLiteral("Beitrag 401 Euro")));
         ASSERT_NO_FATAL_FAILURE(ohne2024());
     }
     // The local write and every step of the server's after it.
@@ -468,7 +428,7 @@ TEST_F(NeuesJahrBeiGehaltenerDatei, DasZuruecksetzenGibtDieSperreEinesNurHierAng
          [this] {
              Vorgabe v;
              v.dazu(nte(imNeuenJahr(Vorgabe::schreibt(QStringLiteral("mtonline_registrierung_xq"))), 2),
-                    fehlerAntwort(500, kServerfehler));
+                    Vorgabe::fehler(500, kServerfehler));
              ASSERT_NO_FATAL_FAILURE(neuesJahrAnlegen(QStringLiteral("2024")));
          }},
     };
@@ -616,11 +576,11 @@ TEST_F(NeuesJahrBeiGehaltenerDatei, EinFehlerDesServersVorDemAnlegenLaesstDasOff
         QString meldung;
     } faelle[] = {
         {"a fault of the server at the read of the club's state", Einschub::liest(QStringLiteral("online_status_xq")),
-         fehlerAntwort(500, kServerfehler),
+         Vorgabe::fehler(500, kServerfehler),
          QStringLiteral("Der Server hat die Abfrage des Mandanten mit einem Fehler beantwortet (HTTP-Status 500): ")
              + kNichtBearbeitet + nichtAngelegt},
         {"a proxy's bad gateway at the sheet's read of the lock", Einschub::liestGenau(kSperrLesung + nummer),
-         fehlerAntwort(502, "<html><body>502 Bad Gateway</body></html>"),
+         Vorgabe::fehler(502, "<html><body>502 Bad Gateway</body></html>"),
          QStringLiteral("Der Server hat die Prüfung der Schreibrechte mit einem Fehler beantwortet (HTTP-Status "
                         "502).")
              + nichtAngelegt},
@@ -673,15 +633,15 @@ TEST_F(NeuesJahrBeiGehaltenerDatei, EinFehlerDesServersNachDemAnlegenBehaeltDasJ
          [this, w = Einschub::liest(QStringLiteral("online_status_xq"))](const HttpFetcher::Request& r) {
              return w(r) && sperre() == QStringLiteral("Erika Kasse %1").arg(neu);
          },
-         fehlerAntwort(500, kServerfehler),
+         Vorgabe::fehler(500, kServerfehler),
          uebertragung + QStringLiteral("(HTTP-Status 500): ") + kNichtBearbeitet + kGehtHoch},
         {"a proxy's bad gateway at the post of its data",
          imNeuenJahr(Vorgabe::schreibt(QStringLiteral("mtonline_datenbestand_xq"))),
-         fehlerAntwort(502, "<html><body>502 Bad Gateway</body></html>"),
+         Vorgabe::fehler(502, "<html><body>502 Bad Gateway</body></html>"),
          uebertragung + QStringLiteral("(HTTP-Status 502).") + kGehtHoch},
         {"a fault of the server at the post that publishes it",
          nte(imNeuenJahr(Vorgabe::schreibt(QStringLiteral("mtonline_registrierung_xq"))), 2),
-         fehlerAntwort(500, kServerfehler),
+         Vorgabe::fehler(500, kServerfehler),
          uebertragung + QStringLiteral("(HTTP-Status 500): ") + kNichtBearbeitet + kGehtHoch},
     };
     for (const auto& f : faelle) {
@@ -770,14 +730,14 @@ TEST_F(NeuesJahrBeiGehaltenerDatei, EinFehlerBeimPruefenDerSperreNachDemAnlegenI
                     return !upload && statusLesung(r) && sperre() == QStringLiteral("Erika Kasse %1").arg(neu)
                         && (upload = true);
                 },
-                fehlerAntwort(500, kServerfehler));
+                Vorgabe::fehler(500, kServerfehler));
             v.dazu(
                 [&](const HttpFetcher::Request& r) {
                     return upload && (!f.datei || fremd.genommen()) && !pruefen && sperrLesung(r) && (pruefen = true);
                 },
-                fehlerAntwort(500, kServerfehler));
+                Vorgabe::fehler(500, kServerfehler));
             v.dazu([&](const HttpFetcher::Request& r) { return f.nehmen && pruefen && !nehmen && statusLesung(r) && (nehmen = true); },
-                   fehlerAntwort(500, kServerfehler));
+                   Vorgabe::fehler(500, kServerfehler));
             ASSERT_NO_FATAL_FAILURE(neuesJahrAnlegen(QStringLiteral("2024")));
             EXPECT_EQ(fremd.genommen(), f.datei);
             EXPECT_EQ(nehmen, f.nehmen);

@@ -585,18 +585,6 @@ TEST_F(Schreibrechte, EineSchreibendeFunktionSagtWarumNurGelesenWird)
     }
 }
 
-// An answer of the server, or of a proxy in front of it, that fails a
-// request: an error status, or a success whose body is no answer.
-HttpReply fehlerAntwort(int status, const QByteArray& body)
-{
-    HttpReply r;
-    r.status = status;
-    r.ok = status < 300;
-    r.failure = r.ok ? HttpFailure::None : HttpFailure::Status;
-    r.error = QStringLiteral("HTTP-Status %1").arg(status);
-    r.body = body;
-    return r;
-}
 
 // The n-th read of the table from now on.
 Einschub::Wann nteLesung(const QString& tabelle, int n)
@@ -637,21 +625,21 @@ TEST_F(Schreibrechte, EinFehlerBeimPruefenDerSperreNimmtKeineSchreibrechte)
         QString meldung;
     } faelle[] = {
         {"a fault of the server at the read of the lock", Lage::Fehler, Einschub::liestGenau(sperrLesung),
-         fehlerAntwort(500, serverfehler),
+         Vorgabe::fehler(500, serverfehler),
          pruefung + QStringLiteral("(HTTP-Status 500): „Der Server konnte die Anfrage nicht bearbeiten.“") + bleibt},
         {"a proxy's bad gateway at the read of the lock", Lage::Fehler, Einschub::liestGenau(sperrLesung),
-         fehlerAntwort(502, "<html><body>502 Bad Gateway</body></html>"),
+         Vorgabe::fehler(502, "<html><body>502 Bad Gateway</body></html>"),
          pruefung + QStringLiteral("(HTTP-Status 502).") + bleibt},
         {"an answer of the read of the lock that cannot be read", Lage::Fehler, Einschub::liestGenau(sperrLesung),
-         fehlerAntwort(200, "<html><body>Wartungsarbeiten</body></html>"),
+         Vorgabe::fehler(200, "<html><body>Wartungsarbeiten</body></html>"),
          QStringLiteral("Die Antwort des Servers auf die Prüfung der Schreibrechte ließ sich nicht lesen: „Die Antwort "
                         "des Servers hat nicht das erwartete Format.“")
              + bleibt},
         {"a proxy's time-out at the read of the club's state", Lage::Fehler,
-         nteLesung(QStringLiteral("online_status_xq"), 1), fehlerAntwort(504, QByteArray()),
+         nteLesung(QStringLiteral("online_status_xq"), 1), Vorgabe::fehler(504, QByteArray()),
          pruefung + QStringLiteral("(HTTP-Status 504).") + bleibt},
         {"a fault of the server at the read of the club's state with the lock", Lage::Fehler,
-         nteLesung(QStringLiteral("online_status_xq"), 2), fehlerAntwort(500, serverfehler),
+         nteLesung(QStringLiteral("online_status_xq"), 2), Vorgabe::fehler(500, serverfehler),
          pruefung + QStringLiteral("(HTTP-Status 500): „Der Server konnte die Anfrage nicht bearbeiten.“") + bleibt},
         {"the lock reset by the administrator", Lage::Frei, nullptr, HttpReply(),
          kEntzogen + kNichtUebertragen + kPeriode2024 + u'.' + kBleibenGespeichert},
@@ -727,9 +715,9 @@ TEST_F(Schreibrechte, EinUebergangenerFehlerVerdecktNichtDieAntwortAufDieSperre)
         HttpReply antwort;
         QString halter;   // the lock from the note on
     } faelle[] = {
-        {"a fault of the server at the note, the lock another user's then", fehlerAntwort(500, serverfehler),
+        {"a fault of the server at the note, the lock another user's then", Vorgabe::fehler(500, serverfehler),
          QStringLiteral("Bernd 0")},
-        {"a proxy's bad gateway at the note, the lock reset then", fehlerAntwort(502, "<html>Bad Gateway</html>"),
+        {"a proxy's bad gateway at the note, the lock reset then", Vorgabe::fehler(502, "<html>Bad Gateway</html>"),
          QStringLiteral("NULL")},
     };
     auto db = server.verbinden();
@@ -842,15 +830,15 @@ TEST_F(Schreibrechte, EinFehlerBeimSperrenDerAnmeldungGibtEineMeldung)
     } faelle[] = {
         // The first read of the club's state is the login's own check.
         {"a fault of the server at the read of the club's state",
-         {{nteLesung(QStringLiteral("online_status_xq"), 2), fehlerAntwort(500, serverfehler)}},
+         {{nteLesung(QStringLiteral("online_status_xq"), 2), Vorgabe::fehler(500, serverfehler)}},
          QStringLiteral("Der Server hat die Anfrage mit einem Fehler beantwortet (HTTP-Status 500): „Der Server konnte "
                         "die Anfrage nicht bearbeiten.“")},
         {"a proxy's bad gateway at the read of the lock",
-         {{Einschub::liestGenau(sperrLesung), fehlerAntwort(502, "<html>Bad Gateway</html>")}},
+         {{Einschub::liestGenau(sperrLesung), Vorgabe::fehler(502, "<html>Bad Gateway</html>")}},
          QStringLiteral("Der Server hat die Anfrage mit einem Fehler beantwortet (HTTP-Status 502).")},
         {"no answer to the download, then a fault of the server at the release of the lock",
          {{genommen(Einschub::liest(QStringLiteral("online_registrierung_xq"))), Vorgabe::weg()},
-          {genommen(Einschub::liest(QStringLiteral("online_status_xq"))), fehlerAntwort(500, serverfehler)}},
+          {genommen(Einschub::liest(QStringLiteral("online_status_xq"))), Vorgabe::fehler(500, serverfehler)}},
          QStringLiteral("Die Daten konnten nicht vollständig vom Server geladen werden.\r\rDer Server antwortet nicht. "
                         "Möglicherweise wird er gerade beendet, neu gestartet oder gewartet.\r\rEs wurde daher nichts "
                         "vom Server übernommen: Die Daten dieses Arbeitsplatzes sind unverändert. Beim nächsten "
@@ -922,7 +910,7 @@ TEST_F(Schreibrechte, EinFehlerBeimJahreswechselBeendetNichtsUndNenntKeinenEntzu
         };
     };
     using Antworten = QList<QPair<Einschub::Wann, HttpReply>>;
-    const HttpReply badGateway = fehlerAntwort(502, "<html>Bad Gateway</html>");
+    const HttpReply badGateway = Vorgabe::fehler(502, "<html>Bad Gateway</html>");
     const struct {
         const char* wozu;
         Antworten antworten;
@@ -932,7 +920,7 @@ TEST_F(Schreibrechte, EinFehlerBeimJahreswechselBeendetNichtsUndNenntKeinenEntzu
         QString sperreDanach = QStringLiteral("NULL");
     } faelle[] = {
         {"a fault of the server at the save's read of the lock",
-         {{Einschub::liestGenau(sperrLesung), fehlerAntwort(500, serverfehler)}}, Ausgang::Geblieben,
+         {{Einschub::liestGenau(sperrLesung), Vorgabe::fehler(500, serverfehler)}}, Ausgang::Geblieben,
          QStringLiteral("Der Server hat die Prüfung der Schreibrechte mit einem Fehler beantwortet (HTTP-Status 500): "
                         "„Der Server konnte die Anfrage nicht bearbeiten.“ Die Schreibrechte bleiben bei diesem "
                         "Arbeitsplatz.\r\rIhre Änderungen an folgenden Daten konnten daher nicht auf den Server "
@@ -942,7 +930,7 @@ TEST_F(Schreibrechte, EinFehlerBeimJahreswechselBeendetNichtsUndNenntKeinenEntzu
                               "Speichern (beim Wechsel des Buchungsjahres, spätestens beim Beenden des Programms) auf "
                               "den Server übertragen.")},
         {"a fault of the server at the read of the club's state after the save",
-         {{danach(Einschub::liest(QStringLiteral("online_status_xq"))), fehlerAntwort(500, serverfehler)}},
+         {{danach(Einschub::liest(QStringLiteral("online_status_xq"))), Vorgabe::fehler(500, serverfehler)}},
          Ausgang::NurLesen,
          QStringLiteral("Der Server hat die Übernahme der Schreibrechte mit einem Fehler beantwortet (HTTP-Status 500): "
                         "„Der Server konnte die Anfrage nicht bearbeiten.“")
@@ -966,14 +954,14 @@ TEST_F(Schreibrechte, EinFehlerBeimJahreswechselBeendetNichtsUndNenntKeinenEntzu
              + nichtGewechselt,
          true, QStringLiteral("Bernd 0")},
         {"a fault of the server at the check of the lock as 2023 is taken for writing",
-         {{genommen(Einschub::liest(QStringLiteral("online_status_xq"))), fehlerAntwort(500, serverfehler)}},
+         {{genommen(Einschub::liest(QStringLiteral("online_status_xq"))), Vorgabe::fehler(500, serverfehler)}},
          Ausgang::GewechseltNurLesen,
          QStringLiteral("Der Server hat die Anfrage mit einem Fehler beantwortet (HTTP-Status 500): „Der Server konnte "
                         "die Anfrage nicht bearbeiten.“")
              + kNurLesen},
         {"no answer to the download, then a fault of the server at the release of the lock",
          {{genommen(Einschub::liest(QStringLiteral("online_registrierung_xq"))), Vorgabe::weg()},
-          {genommen(Einschub::liest(QStringLiteral("online_status_xq"))), fehlerAntwort(500, serverfehler)}},
+          {genommen(Einschub::liest(QStringLiteral("online_status_xq"))), Vorgabe::fehler(500, serverfehler)}},
          Ausgang::NurLesen,
          QStringLiteral("Die Daten konnten nicht vollständig vom Server geladen werden.\r\r") + kAntwortetNicht
              + QStringLiteral("\r\rEs wurde daher nichts vom Server übernommen: Die Daten dieses Arbeitsplatzes sind "
@@ -1086,7 +1074,7 @@ TEST_F(NeuesJahrOnline, EinFehlerBeimSpeichernVorDemNeuenJahrLaesstDieSchreibrec
         v.dazu([n = 0, w = Einschub::liestGenau(sperrLesung)](const HttpFetcher::Request& r) mutable {
             return w(r) && ++n == 2;
         },
-               fehlerAntwort(504, QByteArray()));
+               Vorgabe::fehler(504, QByteArray()));
         ASSERT_NO_FATAL_FAILURE(neuesJahrAnlegen(QStringLiteral("2024")));
     }
     EXPECT_EQ(meldungen(),
@@ -1165,7 +1153,7 @@ TEST_F(NeuesJahrOnline, EinFehlerBeimNehmenDesNeuenJahresGibtEineMeldung)
                    const HttpFetcher::Request& r) mutable {
             return w(r) && sperre() == QStringLiteral("Erika Kasse %1").arg(neu) && ++gezaehlt == 2;
         },
-               fehlerAntwort(500, server_protokoll::fehler(QStringLiteral("Der Server konnte die Anfrage nicht "
+               Vorgabe::fehler(500, server_protokoll::fehler(QStringLiteral("Der Server konnte die Anfrage nicht "
                                                                           "bearbeiten."))));
         ASSERT_NO_FATAL_FAILURE(neuesJahrAnlegen(QStringLiteral("2024")));
     }

@@ -41,18 +41,6 @@ Wann nachDerNten(const Wann& wann, int n)
     };
 }
 
-// An answer that fails a request: an error status (the server's own text
-// in its body, or a proxy's page), or a success whose body is no answer.
-HttpReply fehlerAntwort(int status, const QByteArray& body)
-{
-    HttpReply r;
-    r.status = status;
-    r.ok = status < 300;
-    r.failure = r.ok ? HttpFailure::None : HttpFailure::Status;
-    r.error = QStringLiteral("HTTP-Status %1").arg(status);
-    r.body = body;
-    return r;
-}
 
 // The request that the condition names reaches the server, but its answer
 // does not come back: from then on nobody answers, as when the connection
@@ -237,7 +225,7 @@ TEST_F(Sicherung, DasSpeichernNachEinemAbgebrochenenSpeichernMeldetKeinOkOhneDie
         }
         case Weg::Fehler: {
             Vorgabe v;
-            v.abDa(fall.wann, fehlerAntwort(500, server_protokoll::fehler(kKonnteNicht)));
+            v.abDa(fall.wann, Vorgabe::fehler(500, server_protokoll::fehler(kKonnteNicht)));
             EXPECT_FALSE(f().OnlineSIcherungSpeichern());
             EXPECT_TRUE(f().SicherungAbgewiesen());
             break;
@@ -352,22 +340,22 @@ TEST_F(Sicherung, EinFehlgeschlagenesLesenBeendetDasProgrammNicht)
         bool ende;
     } faelle[] = {
         {"the check, the club's state answered with a fault of the server", Schritt::Pruefen, Urteil::Keins, status,
-         fehlerAntwort(500, serverfehler),
+         Vorgabe::fehler(500, serverfehler),
          QStringLiteral("Der Server hat die Anfrage mit einem Fehler beantwortet (HTTP-Status 500): „Der Server konnte "
                         "die Anfrage nicht bearbeiten.“"),
          false},
         {"the check, the club's state not answered", Schritt::Pruefen, Urteil::Keins, status, Vorgabe::weg(),
          kAntwortetNicht, false},
         {"the upload, the lock answered with a proxy's bad gateway", Schritt::Hochladen, Urteil::Keins,
-         Einschub::liestGenau(sperrLesung), fehlerAntwort(502, "<html>Bad Gateway</html>"),
+         Einschub::liestGenau(sperrLesung), Vorgabe::fehler(502, "<html>Bad Gateway</html>"),
          QStringLiteral("Der Server hat die Anfrage mit einem Fehler beantwortet (HTTP-Status 502)."), false},
         {"the upload, the lock answered so that it cannot be read", Schritt::Hochladen, Urteil::Keins,
-         Einschub::liestGenau(sperrLesung), fehlerAntwort(200, "Wartungsarbeiten"),
+         Einschub::liestGenau(sperrLesung), Vorgabe::fehler(200, "Wartungsarbeiten"),
          QStringLiteral("Die Antwort des Servers auf die Anfrage ließ sich nicht lesen: „Die Antwort des Servers hat "
                         "nicht das erwartete Format.“"),
          false},
         {"the upload, the club's state answered with a proxy's time-out", Schritt::Hochladen, Urteil::Keins, status,
-         fehlerAntwort(504, QByteArray()),
+         Vorgabe::fehler(504, QByteArray()),
          QStringLiteral("Der Server hat die Anfrage mit einem Fehler beantwortet (HTTP-Status 504)."), false},
         {"the check, the club offline", Schritt::Pruefen, Urteil::Offline, nullptr, HttpReply(), beendet, true},
         {"the upload, the lock another's", Schritt::Hochladen, Urteil::Anderer, nullptr, HttpReply(), sperreWeg, true},

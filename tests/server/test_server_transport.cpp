@@ -571,15 +571,7 @@ TEST_F(Transport, NachDerAbweisungBeimBeendenBleibtDerTextDesServers)
 // before.
 TEST_F(Transport, NurEinFehlerDesServersIstEineFehlerantwort)
 {
-    const auto antwort = [](int status, const QByteArray& body) {
-        HttpReply r;
-        r.status = status;
-        r.ok = status < 300;
-        r.failure = r.ok ? HttpFailure::None : HttpFailure::Status;
-        r.error = QStringLiteral("HTTP-Status %1").arg(status);
-        r.body = body;
-        return r;
-    };
+    const auto antwort = &Vorgabe::fehler;
     const QByteArray konnteNicht = server_protokoll::fehler(QStringLiteral("Der Server konnte die Anfrage nicht "
                                                                            "bearbeiten."));
     const struct {
