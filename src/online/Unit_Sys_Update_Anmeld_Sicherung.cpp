@@ -806,8 +806,16 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern(bool beimBeenden, const Q
                                       : meldung;
                 // The period written in here, where the lock named another: the
                 // save sends only that one, so what was changed here went nowhere.
-                if (gespeichert && AktVereinsstammID != m_sendestand.periode
-                    && s::periodeGeaendert(AktVereinsstammID)) {
+                // The data file held by another program by now: the save
+                // has done its part, and what is not known is not said.
+                bool hierGeaendert = false;
+                if (gespeichert && AktVereinsstammID != m_sendestand.periode) {
+                    try {
+                        hierGeaendert = s::periodeGeaendert(AktVereinsstammID);
+                    } catch (const SqlError&) {
+                    }
+                }
+                if (hierGeaendert) {
                     const QString text = QStringLiteral("Ihre Änderungen an der ")
                         + online_daten::periodenBezeichnung(AktVereinsstammID)
                         + QStringLiteral(" wurden nicht auf den Server übertragen, weil dieser Arbeitsplatz sie nicht "
@@ -853,12 +861,13 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern(bool beimBeenden, const Q
                 + wann + u'.';
         } else {
             // Named as the program holds them: the data file refuses a read.
+            // What the check found due, or, not checked yet, all of it.
             QStringList was;
-            if (!m_sendestand.periodeBestaetigt)
+            if (m_sendestand.periodeFaellig && !m_sendestand.periodeBestaetigt)
                 was << QStringLiteral("die ")
                         + online_daten::periodenBezeichnung(BeginnWJ.toString(Qt::ISODate),
                                                             EndeWJ.toString(Qt::ISODate));
-            if (!m_sendestand.spenderBestaetigt)
+            if (m_sendestand.spenderFaellig && !m_sendestand.spenderBestaetigt)
                 was << QStringLiteral("die Spender");
             meldung += (auchSicherung ? QStringLiteral("konnte die Datensicherung beim Beenden nicht erstellt "
                                                        "werden, und ")

@@ -321,14 +321,24 @@ bool TFrame_Sys_Verein_anlegen::VereinAufServerAnlegen(const QString& datenschlu
     const QString nummer = QString::number(verein);
     const QString periode = QString::number(AktVereinsstammID);
     m_jahrGesperrt = false;
+    // Whether this workstation may have set the busy mark: one it did not
+    // set (another user's) stays.
+    bool warten = false;
 
     try {
         const QString sperre = f.ServerBlockierungSetzen(nummer, periode);
         m_jahrGesperrt = sperre == QLatin1String("in Ordnung");
-        if (sperre.startsWith(QLatin1String("Anderer Nutzer: ")))
+        if (sperre.startsWith(QLatin1String("Anderer Nutzer: "))) {
+            // Another user took the lock once the save before gave it back:
+            // the new year is written here already and stays here; the
+            // caller names who holds the lock now.
+            if (art == 2)
+                throw AppError(QStringLiteral("Das neue Buchungsjahr konnte nicht auf den Server übertragen werden."));
             fehler(45567, false);
+        }
         else if (sperre == QLatin1String("Fehler"))
             fehler(45567);
+        warten = ergebnis;
         if (ergebnis && !f.ServerStatusWartenSetzen(nummer))
             fehler(58766);
         if (ergebnis && art == 1 && datenschluessel.size() > 3
@@ -357,7 +367,8 @@ bool TFrame_Sys_Verein_anlegen::VereinAufServerAnlegen(const QString& datenschlu
     } catch (const std::exception&) {
         // A step that stops with an error here (the data file refused)
         // leaves no busy mark behind either.
-        f.StatusWartenAufServerZuruecksetzen(nummer);
+        if (warten)
+            f.StatusWartenAufServerZuruecksetzen(nummer);
         throw;
     }
     f.StatusWartenAufServerZuruecksetzen(nummer);

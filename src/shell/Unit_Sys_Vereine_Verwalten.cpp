@@ -319,6 +319,11 @@ void TFrame_Sys_Vereine_Verwalten::CB_BuchungsjahrWechseln_OKClick(QObject*)
                     ? QStringLiteral("Die Daten konnten nicht vom Server geladen werden.")
                     : QStringLiteral("Die Schreibrechte konnten nicht vom Server übernommen werden.");
             }
+            // A take that failed without a verdict may have reached the
+            // server (its entry stored, the answer or the read-back lost):
+            // its release is tried, which clears only this workstation's.
+            if (sperre != QLatin1String("in Ordnung") && !sperre.startsWith(QLatin1String("Anderer Nutzer: ")))
+                NurLesen = 2;
             const QString text = grund + QStringLiteral("\r\rDas Buchungsjahr wurde daher nicht gewechselt. ")
                 + GespeichertePeriodeNurLesen(nummer, gespeichert);
             Form_DataCon->CallSubroutine(1901);

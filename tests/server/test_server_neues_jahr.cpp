@@ -328,74 +328,93 @@ TEST_F(NeuesJahrBeiGehaltenerDatei, DasBehalteneJahrGehtMitDemNaechstenSpeichern
 }
 
 // Another user takes the write lock the moment A's save has given it back,
-// and the data file is taken right after A wrote 2024: 2024 cannot stay
-// under A's lock. It stays here, open for reading; the one message says so,
-// who holds the lock and that 2024 goes up once A opens it for writing here
-// again. Once Bernd has given the lock back, A's next login keeps 2024
-// without a word, and 2024 opened for writing goes up with the save at the
-// end.
+// and the data file is taken right after A wrote 2024, or nothing else
+// stops the new year: 2024 cannot stay under A's lock. It stays here, open
+// for reading; the one message says so, who holds the lock and that 2024
+// goes up once A opens it for writing here again; nothing ends, and the
+// end of the program blames no administrator. Once Bernd has given the
+// lock back, A's next login keeps 2024 without a word, and 2024 opened for
+// writing goes up with the save at the end.
 TEST_F(NeuesJahrBeiGehaltenerDatei, OhneSperreGehtDasJahrHochSobaldEsWiederZumSchreibenGeoeffnetWird)
 {
     ASSERT_NO_FATAL_FAILURE(einrichten());
-    ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
-    buchen401();
-    {
-        auto db = server.verbinden();
-        bool bernd = false;
-        NachJederAntwort nehmen([&] {
-            if (bernd
-                || !db->abfrage(QStringLiteral("select write_nutzer is null from online_vereine_xq where "
-                                               "vereinsnummer = $1"),
-                                {verein})
-                        .wert(0, 0)
-                        .toBool())
-                return;
-            db->abfrage(QStringLiteral("update online_vereine_xq set write_nutzer = 'Bernd', write_pc_kennung = "
-                                       "'Arbeitsplatz B', write_date = '02.01.2024', write_time = '10:00:00', "
-                                       "write_vereinsstammid = 0 where vereinsnummer = $1"),
-                        {verein});
-            bernd = true;
-        });
-        ASSERT_GT(anlegenBeiFremderSperre([this](const QString& sql) { return geschrieben(sql); }), 0);
-        ASSERT_TRUE(bernd);
-    }
-    EXPECT_FALSE(codes.contains(100));
-    ASSERT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
-    EXPECT_TRUE(meldungen()[0].startsWith(gesperrtMeldung())) << meldungen()[0].toStdString();
-    EXPECT_TRUE(meldungen()[0].endsWith(
-        QStringLiteral("\r\rDie Buchungsperiode 01.01.2024 - 31.12.2024 ist auf diesem Arbeitsplatz angelegt, aber "
-                       "noch nicht auf dem Server gespeichert; das geschieht, sobald Sie sie hier wieder zum Schreiben "
-                       "öffnen. Die Schreibrechte für diesen Mandanten hat inzwischen der Nutzer „Bernd“ am "
-                       "Arbeitsplatz „Arbeitsplatz B“. Sie ist geöffnet, aber nur zum Lesen: An diesem Arbeitsplatz "
-                       "können Sie jetzt keine Daten ändern. Um wieder zu schreiben, melden Sie sich bitte erneut an.")))
-        << meldungen()[0].toStdString();
-    EXPECT_EQ(NurLesen, 1);
-    EXPECT_EQ(AktVereinsstammID, neu);
-    EXPECT_EQ(jahreLokal(), 2);
-    EXPECT_EQ(jahreAufDemServer(), 1);
-    EXPECT_EQ(sperre(), QStringLiteral("Bernd 0"));
-    meldungen().clear();
-    Form_Master->FormClose(nullptr);
-    EXPECT_EQ(meldungen(), QStringList());
-    EXPECT_EQ(sperre(), QStringLiteral("Bernd 0"));
+    const struct {
+        const char* wozu;
+        bool datei;   // the data file taken right after 2024 is written
+        QString anfang;
+    } faelle[] = {
+        {"the data file taken after 2024 is written", true, gesperrtMeldung()},
+        {"nothing else held", false,
+         QStringLiteral("Das neue Buchungsjahr konnte nicht auf den Server übertragen werden.\r\r")},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.wozu);
+        ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+        buchen401();
+        {
+            auto db = server.verbinden();
+            bool bernd = false;
+            NachJederAntwort nehmen([&] {
+                if (bernd
+                    || !db->abfrage(QStringLiteral("select write_nutzer is null from online_vereine_xq where "
+                                                   "vereinsnummer = $1"),
+                                    {verein})
+                            .wert(0, 0)
+                            .toBool())
+                    return;
+                db->abfrage(QStringLiteral("update online_vereine_xq set write_nutzer = 'Bernd', write_pc_kennung = "
+                                           "'Arbeitsplatz B', write_date = '02.01.2024', write_time = '10:00:00', "
+                                           "write_vereinsstammid = 0 where vereinsnummer = $1"),
+                            {verein});
+                bernd = true;
+            });
+            if (f.datei)
+                ASSERT_GT(anlegenBeiFremderSperre([this](const QString& sql) { return geschrieben(sql); }), 0);
+            else
+                ASSERT_NO_FATAL_FAILURE(neuesJahrAnlegen(QStringLiteral("2024")));
+            ASSERT_TRUE(bernd);
+        }
+        EXPECT_FALSE(codes.contains(100));
+        ASSERT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
+        EXPECT_TRUE(meldungen()[0].startsWith(f.anfang)) << meldungen()[0].toStdString();
+        EXPECT_TRUE(meldungen()[0].endsWith(
+            QStringLiteral("\r\rDie Buchungsperiode 01.01.2024 - 31.12.2024 ist auf diesem Arbeitsplatz angelegt, "
+                           "aber noch nicht auf dem Server gespeichert; das geschieht, sobald Sie sie hier wieder zum "
+                           "Schreiben öffnen. Die Schreibrechte für diesen Mandanten hat inzwischen der Nutzer „Bernd“ "
+                           "am Arbeitsplatz „Arbeitsplatz B“. Sie ist geöffnet, aber nur zum Lesen: An diesem "
+                           "Arbeitsplatz können Sie jetzt keine Daten ändern. Um wieder zu schreiben, melden Sie sich "
+                           "bitte erneut an.")))
+            << meldungen()[0].toStdString();
+        EXPECT_EQ(NurLesen, 1);
+        EXPECT_EQ(AktVereinsstammID, neu);
+        EXPECT_EQ(jahreLokal(), 2);
+        EXPECT_EQ(jahreAufDemServer(), 1);
+        EXPECT_EQ(sperre(), QStringLiteral("Bernd 0"));
+        meldungen().clear();
+        Form_Master->FormClose(nullptr);
+        EXPECT_EQ(meldungen(), QStringList());
+        EXPECT_EQ(sperre(), QStringLiteral("Bernd 0"));
 
-    server.verbinden()->abfrage(QStringLiteral("update online_vereine_xq set write_nutzer = null, write_pc_kennung = "
-                                               "null, write_date = null, write_time = null, write_vereinsstammid = "
-                                               "null where vereinsnummer = $1"),
-                                {verein});
-    ASSERT_NO_FATAL_FAILURE(naechsteAnmeldung());
-    ASSERT_TRUE(imJahresauswahl());
-    EXPECT_EQ(meldungen(), QStringList());
-    ASSERT_NO_FATAL_FAILURE(zeileWaehlen(neu));
-    Frame_Sys_Vereine_Verwalten->CB_BuchungsjahrWechseln_OKClick(nullptr);
-    EXPECT_EQ(AktVereinsstammID, neu);
-    EXPECT_EQ(NurLesen, 2);
-    EXPECT_EQ(sperre(), QStringLiteral("Erika Kasse %1").arg(neu));
-    Form_Master->FormClose(nullptr);
-    EXPECT_EQ(meldungen(), QStringList());
-    EXPECT_EQ(sperre(), QStringLiteral("NULL"));
-    EXPECT_GT(serverVersion(neu), 0);
-    EXPECT_TRUE(eroeffnungOben());
+        server.verbinden()->abfrage(QStringLiteral("update online_vereine_xq set write_nutzer = null, "
+                                                   "write_pc_kennung = null, write_date = null, write_time = null, "
+                                                   "write_vereinsstammid = null where vereinsnummer = $1"),
+                                    {verein});
+        ASSERT_NO_FATAL_FAILURE(naechsteAnmeldung());
+        ASSERT_TRUE(imJahresauswahl());
+        EXPECT_EQ(meldungen(), QStringList());
+        ASSERT_NO_FATAL_FAILURE(zeileWaehlen(neu));
+        Frame_Sys_Vereine_Verwalten->CB_BuchungsjahrWechseln_OKClick(nullptr);
+        EXPECT_EQ(AktVereinsstammID, neu);
+        EXPECT_EQ(NurLesen, 2);
+        EXPECT_EQ(sperre(), QStringLiteral("Erika Kasse %1").arg(neu));
+        Form_Master->FormClose(nullptr);
+        EXPECT_EQ(meldungen(), QStringList());
+        EXPECT_EQ(sperre(), QStringLiteral("NULL"));
+        EXPECT_GT(serverVersion(neu), 0);
+        EXPECT_TRUE(eroeffnungOben());
+        ASSERT_NO_FATAL_FAILURE(ohne2024());
+        env->db().exec(QStringLiteral("delete from buchungen where vereinsstamm_id = ?"), {periode});
+    }
 }
 
 // The administrator resets the lock that names 2024, kept here by a step

@@ -17,6 +17,7 @@
 #include "FremdeSperre.h"
 #include "online/ServerProtokoll.h"
 #include "online/Unit_Sys_Datensicherung.h"
+#include "online/Unit_Sys_Update_Anmeld_Hilfen.h"
 #include "platform/crypto/PasswordHash.h"
 #include "platform/net/HttpClient.h"
 #include "shell/Unit_Sys_Nutzer.h"
@@ -99,35 +100,51 @@ TEST_F(Schreibrechte, EinAbgelehnterJahreswechselLaesstSperreMarkenUndSchreibrec
     }
 }
 
-// A works in 2024, changes an account and changes to 2023; another program
-// takes the data file while the save sends 2024: as it writes 2024's data
-// for the server, or once 2024 is on the server, at its stamps here. That
-// is no failure of the server's and ends nothing: one message says that the
-// data file is held and what did not go up, A stays in 2024 and writes on
-// under its lock, and the save at the end sends what is left and gives the
-// lock back without a word.
+// A works in 2024, changes an account (or only a donor) and changes to
+// 2023; another program takes the data file while the save sends 2024: as it
+// writes 2024's data for the server, or once 2024 is on the server, at its
+// stamps here, or, only a donor changed, as the donors are read. That is no
+// failure of the server's and ends nothing: one message says that the data
+// file is held and what did not go up (what was due of it), A stays in 2024
+// and writes on under its lock, and the save at the end sends what is left
+// and gives the lock back without a word.
 TEST_F(Schreibrechte, EinAbgelehntesSendenBeimJahreswechselBehaeltJahrUndSchreibrechte)
 {
     ASSERT_NO_FATAL_FAILURE(zweiJahreOnline());
+    const auto genau = [](const QString& anweisung) {
+        return [anweisung](const QString& sql) { return sql == anweisung; };
+    };
     const struct {
         const char* moment;
-        QString anweisung;   // the statement of the save at which the data file is taken
+        std::function<bool(const QString& sql)> ab;   // the statement of the save at which the data file is taken
+        bool nurSpender;     // only a donor changed, else an account of 2024
         QString nicht;       // what the message names as not sent
     } faelle[] = {
+        {"only a donor changed, 2024 as the server holds it, as the donors are read",
+         genau(QStringLiteral("select * from \"spender\" where \"vereinsnummer\" = ?")), true,
+         QStringLiteral("die Spender")},
         {"as 2024's data are written for the server",
-         QStringLiteral("select vereinsnummer, begin_wj, ende_wj from vereinsstamm where id = ?"),
+         genau(QStringLiteral("select vereinsnummer, begin_wj, ende_wj from vereinsstamm where id = ?")), false,
          QStringLiteral("die ") + kPeriode2024 + QStringLiteral(" und die Spender")},
         {"once 2024 is on the server, at its stamps here",
-         QStringLiteral("update vereinsstamm set server_version = ?, version_datum = ? where id = ?"),
+         genau(QStringLiteral("update vereinsstamm set server_version = ?, version_datum = ? where id = ?")), false,
          QStringLiteral("die Spender")},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.moment);
         ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
-        kontoAendern(periode, QStringLiteral("Vor dem Wechsel"));
+        const QString aenderung = QStringLiteral("Vor dem Wechsel");
+        if (f.nurSpender) {
+            // 2024 here as the server holds it, not one ahead of it: not due.
+            env->db().exec(QStringLiteral("update vereinsstamm set server_version = ? where id = ?"),
+                           {serverVersion(periode), periode});
+            online_daten::periodeAbgeglichenMerken(periode, serverVersion(periode),
+                                                   online_daten::periodenPruefsumme(periode));
+            spenderAendern(aenderung);
+        } else
+            kontoAendern(periode, aenderung);
         bool gesperrt = false;
-        ASSERT_NO_FATAL_FAILURE(
-            wechselnBeiFremderSperre(p2023, [&](const QString& sql) { return sql == f.anweisung; }, gesperrt));
+        ASSERT_NO_FATAL_FAILURE(wechselnBeiFremderSperre(p2023, f.ab, gesperrt));
         ASSERT_TRUE(gesperrt);
         ASSERT_EQ(meldungen().size(), 1) << meldungen().join(u'|').toStdString();
         EXPECT_TRUE(meldungen()[0].startsWith(gesperrtMeldung())) << meldungen()[0].toStdString();
@@ -143,8 +160,12 @@ TEST_F(Schreibrechte, EinAbgelehntesSendenBeimJahreswechselBehaeltJahrUndSchreib
         Form_Master->FormClose(nullptr);
         EXPECT_EQ(meldungen(), QStringList());
         EXPECT_EQ(sperre(), QStringLiteral("NULL"));
-        EXPECT_TRUE(serverStandEnthaelt(1, periode, QStringLiteral("Vor dem Wechsel")));
+        if (f.nurSpender)
+            EXPECT_TRUE(serverStandEnthaelt(2, 0, aenderung));
+        else
+            EXPECT_TRUE(serverStandEnthaelt(1, periode, aenderung));
         kontoAendern(periode, QStringLiteral("Kasse Testverein"));
+        spenderAendern(QStringLiteral("Spenderin"));
         Form_Master->closePeriod();
     }
 }
@@ -213,6 +234,37 @@ TEST_F(Schreibrechte, DasSpeichernSagtWennDieGeaendertePeriodeNichtDieDerSperreI
         // backup it names before that version replaces it.
         ASSERT_NO_FATAL_FAILURE(ersetztMitSicherung(periode, kPeriode2024, aenderung));
     }
+}
+
+// As that, the lock naming 2023 and 2024 changed, where another program
+// takes the data file once the save has given the lock back, as it looks
+// whether 2024 was changed here: the save has done its part, and no
+// message says that the lock it gave back stays here.
+TEST_F(Schreibrechte, EineNachDerFreigabeGehalteneDateiBehaeltKeineSchreibrechte)
+{
+    ASSERT_NO_FATAL_FAILURE(zweiJahreOnline());
+    auto& u = *Form_Sys_Update_Anmeld;
+    ASSERT_NO_FATAL_FAILURE(arbeitsplatzSein(*env, QStringLiteral("Arbeitsplatz A"), QStringLiteral("Erika Kasse")));
+    ASSERT_EQ(u.ServerBlockierungSetzen(nummer, QString::number(p2023)), QStringLiteral("in Ordnung"));
+    AktVereinsstammID = periode;
+    OnlineModus = 1;
+    NurLesen = 2;
+    kontoAendern(periode, QStringLiteral("Nur in 2024 bei A"));
+    meldungen().clear();
+    bool genommen = false;
+    {
+        sperrenSofortMelden(env->db());
+        SperreAb fremd(env->db(), env->databaseFile(), [this](const QString& sql) {
+            return sql.startsWith(QLatin1String("select version, pruefsumme, geschrieben from abgeglichene_perioden"))
+                && sperre() == QLatin1String("NULL");
+        });
+        EXPECT_TRUE(u.OnlineSIcherungSpeichern()) << meldungen().join(u'|').toStdString();
+        genommen = fremd.genommen();
+    }
+    ASSERT_TRUE(genommen);
+    EXPECT_EQ(meldungen(), QStringList());
+    EXPECT_FALSE(u.SicherungAbgewiesen());
+    EXPECT_EQ(sperre(), QStringLiteral("NULL"));
 }
 
 // The administrator resets the lock while A writes in 2024, or another user
@@ -941,6 +993,16 @@ TEST_F(Schreibrechte, EinFehlerBeimJahreswechselBeendetNichtsUndNenntKeinenEntzu
         {"a proxy's bad gateway at the post that takes the lock after the save",
          {{danach(Vorgabe::schreibt(QStringLiteral("mtonline_vereine_xq"))), badGateway}}, Ausgang::NurLesen,
          QStringLiteral("Der Server hat die Übernahme der Schreibrechte mit einem Fehler beantwortet (HTTP-Status 502).")
+             + nichtGewechselt},
+        {"the lock taken after the save, then a fault of the server at the read that confirms it",
+         {{[gezaehlt = 0, w = genommen(Einschub::liestGenau(sperrLesung))](const HttpFetcher::Request& r) mutable {
+               // The first is the post's own reload.
+               return w(r) && ++gezaehlt == 2;
+           },
+           Vorgabe::fehler(500, serverfehler)}},
+         Ausgang::NurLesen,
+         QStringLiteral("Der Server hat die Übernahme der Schreibrechte mit einem Fehler beantwortet (HTTP-Status 500): "
+                        "„Der Server konnte die Anfrage nicht bearbeiten.“")
              + nichtGewechselt},
         {"a proxy's bad gateway at the read after the release", {{danach(Einschub::liestGenau(sperrLesung)), badGateway}},
          Ausgang::Gewechselt, QString()},
