@@ -806,13 +806,14 @@ bool TForm_Sys_Update_Anmeld::OnlineSIcherungSpeichern(bool beimBeenden, const Q
                                       : meldung;
                 // The period written in here, where the lock named another: the
                 // save sends only that one, so what was changed here went nowhere.
-                // The data file held by another program by now: the save
-                // has done its part, and what is not known is not said.
                 bool hierGeaendert = false;
                 if (gespeichert && AktVereinsstammID != m_sendestand.periode) {
                     try {
                         hierGeaendert = s::periodeGeaendert(AktVereinsstammID);
                     } catch (const SqlError&) {
+                        // The data file held by another program by now: the
+                        // save has done its part, and what is not known is
+                        // not said.
                     }
                 }
                 if (hierGeaendert) {

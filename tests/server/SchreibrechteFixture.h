@@ -340,4 +340,21 @@ protected:
     {
         return serverZahl(QStringLiteral("select count(*) from online_registrierung_xq where vereinsnummer = $1"));
     }
+    // Nothing of the new year made: A stays in the open year under its lock
+    // and writes on; the save at the end sends the change made there and
+    // gives the lock back without a word.
+    void imOffenenJahrGeblieben(const QString& aenderung)
+    {
+        EXPECT_FALSE(codes.contains(100));
+        EXPECT_EQ(jahreLokal(), 1);
+        EXPECT_EQ(jahreAufDemServer(), 1);
+        EXPECT_EQ(AktVereinsstammID, periode);
+        EXPECT_EQ(NurLesen, 2);
+        EXPECT_EQ(sperre(), QStringLiteral("Erika Kasse %1").arg(periode));
+        meldungen().clear();
+        Form_Master->FormClose(nullptr);
+        EXPECT_EQ(meldungen(), QStringList());
+        EXPECT_TRUE(serverStandEnthaelt(1, periode, aenderung));
+        EXPECT_EQ(sperre(), QStringLiteral("NULL"));
+    }
 };

@@ -172,6 +172,14 @@ protected:
         codes.clear();
     }
 
+    // 2024 gone and 2023 without its 401,00: the next case starts as the
+    // first did.
+    void vonVorn()
+    {
+        ASSERT_NO_FATAL_FAILURE(ohne2024());
+        env->db().exec(QStringLiteral("delete from buchungen where vereinsstamm_id = ?"), {periode});
+    }
+
     qint64 neu = 0;
 };
 
@@ -322,8 +330,7 @@ TEST_F(NeuesJahrBeiGehaltenerDatei, DasBehalteneJahrGehtMitDemNaechstenSpeichern
             EXPECT_TRUE(imJahresauswahl());
             EXPECT_EQ(meldungen(), QStringList());
             EXPECT_EQ(jahreLokal(), 2);
-            ASSERT_NO_FATAL_FAILURE(ohne2024());
-            env->db().exec(QStringLiteral("delete from buchungen where vereinsstamm_id = ?"), {periode});
+            ASSERT_NO_FATAL_FAILURE(vonVorn());
         }
 }
 
@@ -412,8 +419,7 @@ TEST_F(NeuesJahrBeiGehaltenerDatei, OhneSperreGehtDasJahrHochSobaldEsWiederZumSc
         EXPECT_EQ(sperre(), QStringLiteral("NULL"));
         EXPECT_GT(serverVersion(neu), 0);
         EXPECT_TRUE(eroeffnungOben());
-        ASSERT_NO_FATAL_FAILURE(ohne2024());
-        env->db().exec(QStringLiteral("delete from buchungen where vereinsstamm_id = ?"), {periode});
+        ASSERT_NO_FATAL_FAILURE(vonVorn());
     }
 }
 
@@ -489,8 +495,7 @@ TEST_F(NeuesJahrBeiGehaltenerDatei, DasZuruecksetzenGibtDieSperreEinesNurHierAng
         EXPECT_EQ(meldungen(), QStringList());
         EXPECT_GT(serverVersion(neu), 0);
         EXPECT_TRUE(eroeffnungOben());
-        ASSERT_NO_FATAL_FAILURE(ohne2024());
-        env->db().exec(QStringLiteral("delete from buchungen where vereinsstamm_id = ?"), {periode});
+        ASSERT_NO_FATAL_FAILURE(vonVorn());
     }
 }
 
@@ -686,8 +691,7 @@ TEST_F(NeuesJahrBeiGehaltenerDatei, EinFehlerDesServersNachDemAnlegenBehaeltDasJ
         EXPECT_GT(serverVersion(neu), 0);
         EXPECT_TRUE(eroeffnungOben());
         EXPECT_EQ(sperre(), QStringLiteral("NULL"));
-        ASSERT_NO_FATAL_FAILURE(ohne2024());
-        env->db().exec(QStringLiteral("delete from buchungen where vereinsstamm_id = ?"), {periode});
+        ASSERT_NO_FATAL_FAILURE(vonVorn());
     }
 }
 
@@ -773,8 +777,7 @@ TEST_F(NeuesJahrBeiGehaltenerDatei, EinFehlerBeimPruefenDerSperreNachDemAnlegenI
         EXPECT_EQ(meldungen(), QStringList());
         EXPECT_EQ(serverVersion(neu) > 0, f.schreiben);
         EXPECT_EQ(sperre(), QStringLiteral("NULL"));
-        ASSERT_NO_FATAL_FAILURE(ohne2024());
-        env->db().exec(QStringLiteral("delete from buchungen where vereinsstamm_id = ?"), {periode});
+        ASSERT_NO_FATAL_FAILURE(vonVorn());
     }
 }
 
@@ -848,8 +851,7 @@ TEST_F(NeuesJahrBeiGehaltenerDatei, DasNachsendenBeiGehaltenerDateiSagtEsEinmalU
         EXPECT_EQ(sperre(), QStringLiteral("NULL"));
         EXPECT_GT(serverVersion(neu), 0);
         EXPECT_TRUE(eroeffnungOben());
-        ASSERT_NO_FATAL_FAILURE(ohne2024());
-        env->db().exec(QStringLiteral("delete from buchungen where vereinsstamm_id = ?"), {periode});
+        ASSERT_NO_FATAL_FAILURE(vonVorn());
     }
 }
 

@@ -1147,17 +1147,7 @@ TEST_F(NeuesJahrOnline, EinFehlerBeimSpeichernVorDemNeuenJahrLaesstDieSchreibrec
                                          "diesem Arbeitsplatz gespeichert und werden beim nächsten Speichern (beim "
                                          "Wechsel des Buchungsjahres, spätestens beim Beenden des Programms) auf den "
                                          "Server übertragen.")});
-    EXPECT_FALSE(codes.contains(100));
-    EXPECT_EQ(jahreLokal(), 1);
-    EXPECT_EQ(jahreAufDemServer(), 1);
-    EXPECT_EQ(AktVereinsstammID, periode);
-    EXPECT_EQ(NurLesen, 2);
-    EXPECT_EQ(sperre(), QStringLiteral("Erika Kasse %1").arg(periode));
-    meldungen().clear();
-    Form_Master->FormClose(nullptr);
-    EXPECT_EQ(meldungen(), QStringList());
-    EXPECT_TRUE(serverStandEnthaelt(1, periode, QStringLiteral("Vor dem neuen Jahr")));
-    EXPECT_EQ(sperre(), QStringLiteral("NULL"));
+    imOffenenJahrGeblieben(QStringLiteral("Vor dem neuen Jahr"));
 }
 
 // A makes the new year 2024 from 2023, and another program takes the data
@@ -1184,17 +1174,7 @@ TEST_F(NeuesJahrOnline, EinAbgelehntesSpeichernVorDemNeuenJahrLaesstDieSchreibre
     EXPECT_TRUE(meldungen()[0].contains(QStringLiteral("Daher konnten die Buchungsperiode 01.01.2023 - 31.12.2023 und "
                                                        "die Spender nicht auf den Server übertragen werden.")))
         << meldungen()[0].toStdString();
-    EXPECT_FALSE(codes.contains(100));
-    EXPECT_EQ(jahreLokal(), 1);
-    EXPECT_EQ(jahreAufDemServer(), 1);
-    EXPECT_EQ(AktVereinsstammID, periode);
-    EXPECT_EQ(NurLesen, 2);
-    EXPECT_EQ(sperre(), QStringLiteral("Erika Kasse %1").arg(periode));
-    meldungen().clear();
-    Form_Master->FormClose(nullptr);
-    EXPECT_EQ(meldungen(), QStringList());
-    EXPECT_TRUE(serverStandEnthaelt(1, periode, QStringLiteral("Vor dem neuen Jahr")));
-    EXPECT_EQ(sperre(), QStringLiteral("NULL"));
+    imOffenenJahrGeblieben(QStringLiteral("Vor dem neuen Jahr"));
 }
 
 // A makes the new year 2024 from 2023; it is made and on the server, and
