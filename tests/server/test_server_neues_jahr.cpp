@@ -586,7 +586,7 @@ TEST_F(NeuesJahrBeiGehaltenerDatei, EinNurHierAngelegtesJahrBleibtEinAufDemServe
 // or the sheet's own check of the lock (an error answer, no answer). That
 // is no verdict: one message names the failure, nothing is made, nothing
 // ends, and A writes on in 2023 under its lock; the end of the program
-// gives the lock back without a word.
+// sends the change made in 2023 and gives the lock back without a word.
 TEST_F(NeuesJahrBeiGehaltenerDatei, EinFehlerDesServersVorDemAnlegenLaesstDasOffeneJahrBeschreibbar)
 {
     ASSERT_NO_FATAL_FAILURE(einrichten());
@@ -613,25 +613,20 @@ TEST_F(NeuesJahrBeiGehaltenerDatei, EinFehlerDesServersVorDemAnlegenLaesstDasOff
                         "gewartet.")
              + nichtAngelegt},
     };
+    int lauf = 0;
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.wozu);
         ASSERT_NO_FATAL_FAILURE(angemeldetIn(periode));
+        const QString aenderung = QStringLiteral("Vor dem neuen Jahr %1").arg(++lauf);
+        kontoAendern(periode, aenderung);
         {
             Vorgabe v;
             v.dazu(f.wann, f.antwort);
             ASSERT_NO_FATAL_FAILURE(neuesJahrAnlegen(QStringLiteral("2024")));
         }
         EXPECT_EQ(meldungen(), QStringList{f.meldung});
-        EXPECT_FALSE(codes.contains(100));
         EXPECT_EQ(overlayPanel(), Frame_Menu->Rec_Base_Menu);
-        EXPECT_EQ(jahreLokal(), 1);
-        EXPECT_EQ(AktVereinsstammID, periode);
-        EXPECT_EQ(NurLesen, 2);
-        EXPECT_EQ(sperre(), QStringLiteral("Erika Kasse %1").arg(periode));
-        meldungen().clear();
-        Form_Master->FormClose(nullptr);
-        EXPECT_EQ(meldungen(), QStringList());
-        EXPECT_EQ(sperre(), QStringLiteral("NULL"));
+        imOffenenJahrGeblieben(aenderung);
         Form_Master->closePeriod();
     }
 }
